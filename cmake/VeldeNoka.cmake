@@ -1,0 +1,35 @@
+# Helpers that keep the per-folder build uniform: every folder of src/ is one static library
+# (vn_<folder>) and every folder of tests/ one GoogleTest executable (test_<folder>).
+
+set(VN_ALL_LIBS "" CACHE INTERNAL "")
+
+function(vn_add_folder_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
+  foreach(_ex IN LISTS ARG_EXCLUDE)
+    list(FILTER _src EXCLUDE REGEX "/${_ex}$")
+  endforeach()
+  string(REPLACE "/" "_" _name ${folder})
+  add_library(vn_${_name} STATIC ${_src})
+  target_include_directories(vn_${_name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(vn_${_name} PUBLIC ${ARG_DEPS})
+  set(VN_ALL_LIBS ${VN_ALL_LIBS} vn_${_name} CACHE INTERNAL "")
+endfunction()
+
+function(vn_add_folder_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  string(REPLACE "/" "_" _name ${folder})
+  add_executable(test_${_name} ${_src} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_include_directories(test_${_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_${_name} PRIVATE vn_${_name} ${ARG_DEPS} GTest::gtest GTest::gmock Qt6::Widgets)
+  target_compile_definitions(test_${_name} PRIVATE VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  add_test(NAME ${_name} COMMAND test_${_name})
+  set_tests_properties(${_name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/config;HOME=${CMAKE_BINARY_DIR}/testhome/${_name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/data;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 600)
+endfunction()

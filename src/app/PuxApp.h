@@ -1,0 +1,39 @@
+#pragma once
+// The application object: owns the Qt application, the main window and, later, the settings block, the
+// shared fonts and the symbol library.
+#include <memory>
+
+class QApplication;
+class CMainFrame;
+
+// The window title every frame title ends with, and the caption of every message box.
+inline constexpr const char* kAppTitle = "VeldeNoka v5.4.0";
+inline constexpr const char* kProductName = "VeldeNoka";
+inline constexpr const char* kAppId = "ORV.VeldeNoka.Version5";
+
+class CPuxApp {
+ public:
+  CPuxApp(int& argc, char** argv);
+  ~CPuxApp();
+  CPuxApp(const CPuxApp&) = delete;
+  CPuxApp& operator=(const CPuxApp&) = delete;
+
+  // Creates and shows the main window; false ends the program.
+  bool InitInstance();
+  // Runs the event loop; the exit code.
+  int Run();
+  // Releases what InitInstance made; the exit code.
+  int ExitInstance();
+
+  CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+
+  // Every message box passes through here so that it carries the product name as caption.
+  static int DoMessageBox(const char* text, unsigned type, unsigned helpId);
+
+ private:
+  std::unique_ptr<QApplication> m_qapp;
+  std::unique_ptr<CMainFrame> m_mainFrame;
+};
+
+// The one application object, or null before it is made.
+CPuxApp* AfxGetApp();

@@ -1,0 +1,119 @@
+#include "platform/Sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace vn {
+namespace {
+
+// One conversion through iconv; an input sequence the target lacks is replaced by `replacement`
+// and conversion goes on. Returns false only when the input itself is malformed for `from`.
+bool Convert(const char* from, const char* to, const char* in, std::size_t inLen, std::string& out,
+             std::string_view replacement, std::size_t inUnit) {
+  out.clear();
+  if (inLen == 0) return false;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string buf(inLen * 4 + 16, '\0');
+  char* src = const_cast<char*>(in);
+  std::size_t srcLeft = inLen;
+  bool ok = true;
+  while (srcLeft > 0) {
+    char* dst = buf.data();
+    std::size_t dstLeft = buf.size();
+    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf.data(), buf.size() - dstLeft);
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    if (errno == EILSEQ) {
+      // Either a character the target lacks or a malformed input byte: skip one input character.
+      std::size_t skip = inUnit;
+      if (inUnit == 1) {
+        unsigned char c = static_cast<unsigned char>(*src);
+        if (std::string_view(from) == "UTF-8") {
+          skip = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        } else if (IsLeadByte(c) && srcLeft >= 2) {
+          skip = 2;
+        }
+      } else if (inUnit == 2 && srcLeft >= 4) {
+        char16_t u;
+        std::memcpy(&u, src, 2);
+        if (u >= 0xD800 && u <= 0xDBFF) skip = 4;
+      }
+      if (skip > srcLeft) skip = srcLeft;
+      src += skip;
+      srcLeft -= skip;
+      out.append(replacement);
+      continue;
+    }
+    // EINVAL: incomplete sequence at the end.
+    out.append(replacement);
+    ok = true;
+    break;
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+}  // namespace
+
+bool SjisToUtf8(std::string_view sjis, std::string& utf8) {
+  if (!Convert("CP932", "UTF-8", sjis.data(), sjis.size(), utf8, "?", 1)) {
+    utf8.clear();
+    return false;
+  }
+  return !utf8.empty();
+}
+
+bool Utf8ToSjis(std::string_view utf8, std::string& sjis) {
+  if (!Convert("UTF-8", "CP932", utf8.data(), utf8.size(), sjis, "?", 1)) {
+    sjis.clear();
+    return false;
+  }
+  return !sjis.empty();
+}
+
+bool SjisToUtf16(std::string_view sjis, std::u16string& utf16) {
+  utf16.clear();
+  std::string bytes;
+  if (!Convert("CP932", "UTF-16LE", sjis.data(), sjis.size(), bytes, std::string_view("?\0", 2), 1)) return false;
+  utf16.resize(bytes.size() / 2);
+  std::memcpy(utf16.data(), bytes.data(), utf16.size() * 2);
+  return !utf16.empty();
+}
+
+bool Utf16ToSjis(std::u16string_view utf16, std::string& sjis) {
+  if (!Convert("UTF-16LE", "CP932", reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, sjis, "?", 2)) {
+    sjis.clear();
+    return false;
+  }
+  return !sjis.empty();
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+  std::string out;
+  SjisToUtf8(sjis, out);
+  return out;
+}
+
+std::string Utf8ToSjis(std::string_view utf8) {
+  std::string out;
+  Utf8ToSjis(utf8, out);
+  return out;
+}
+
+const char* InternSjis(const char* utf8, std::size_t length) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::string> table;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::string key(utf8, length);
+  auto it = table.find(key);
+  if (it == table.end()) it = table.emplace(key, Utf8ToSjis(key)).first;
+  return it->second.c_str();
+}
+
+}  // namespace vn

@@ -1,0 +1,86 @@
+// Test entry: a Qt application on the offscreen platform, message boxes and dialogs that never block.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "platform/Sjis.h"
+
+namespace vntest {
+
+ScopedMessageBoxes::ScopedMessageBoxes() {
+  m_previous = vn::SetMessageBoxSink([this](const vn::MessageBoxRequest& r) {
+    m_boxes.push_back(r);
+    if (m_answers.empty()) return vn::DefaultMessageBoxAnswer(r.type);
+    int a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+  });
+}
+
+ScopedMessageBoxes::~ScopedMessageBoxes() { vn::SetMessageBoxSink(std::move(m_previous)); }
+
+std::string ScopedMessageBoxes::OnlyText() const {
+  EXPECT_EQ(m_boxes.size(), 1u);
+  return m_boxes.empty() ? std::string() : m_boxes.back().text;
+}
+
+ScopedModalHook::ScopedModalHook(vn::CDialog::ModalHook hook) {
+  m_previous = vn::CDialog::SetModalHook(std::move(hook));
+}
+
+ScopedModalHook::~ScopedModalHook() { vn::CDialog::SetModalHook(std::move(m_previous)); }
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vntest-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) std::abort();
+  m_path = std::string(buf.data()) + "/";
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(m_path, ec);
+}
+
+std::string TempDir::Write(const std::string& relative, const std::string& bytes) const {
+  std::filesystem::path p = std::filesystem::path(m_path) / relative;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+  return p.string();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TestDataPath(const std::string& relative) { return std::string(VN_TEST_DATA_DIR) + "/" + relative; }
+
+}  // namespace vntest
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  // A box or dialog nobody scripted must never wait for a person: report it and take the default.
+  vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) {
+    ADD_FAILURE() << "unexpected message box: " << vn::SjisToUtf8(r.text);
+    return vn::DefaultMessageBoxAnswer(r.type);
+  });
+  vn::CDialog::SetModalHook([](vn::CDialog& d) {
+    ADD_FAILURE() << "unexpected modal dialog " << d.TemplateId();
+    d.EndDialog(vn::IDCANCEL);
+  });
+  return RUN_ALL_TESTS();
+}
