@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 #include "app/MainFrame.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
@@ -16,6 +18,8 @@ CPuxApp* AfxGetApp() { return g_app; }
 CPuxApp::CPuxApp(int& argc, char** argv) {
   // Tests make the Qt application themselves.
   if (!QCoreApplication::instance()) m_qapp = std::make_unique<QApplication>(argc, argv);
+  // Qt adopts the user's locale; numbers in files and texts always use "." as the decimal point.
+  std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setOrganizationName("ORV");
   QCoreApplication::setApplicationName("VeldeNokaPlus");
   QGuiApplication::setApplicationDisplayName(kProductName);
