@@ -1,5 +1,7 @@
 #include "util/DateTimeText.h"
 
+#include "util/TextUtil.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -15,11 +17,10 @@ namespace {
 // The first n bytes of a text, without a two-byte character cut in half at the end.
 std::string FirstBytes(const char* text, std::size_t n) {
   if (!text) return std::string();
-  std::size_t len = strnlen(text, n);
-  if (len == n && n > 2 && !vn::IsLeadByte(static_cast<unsigned char>(text[n - 2])) &&
-      vn::IsLeadByte(static_cast<unsigned char>(text[n - 1])))
-    --len;
-  return std::string(text, len);
+  std::string buf(n + 1, '\0');
+  CopyTruncatedMbcs(buf.data(), text, static_cast<int>(n));
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
 }
 
 // atoi without the undefined overflow: out-of-range values are clamped.
@@ -47,24 +48,6 @@ DateParts SplitDate(const char* text, std::size_t limit) {
   parts.month = ToInt(month);
   parts.day = ToInt(day);
   return parts;
-}
-
-// A fixed-width decimal field: leading junk is skipped, a "-" before the first digit makes it negative,
-// anything after the digits ends it.
-int ParseFixedInt(const char* p, int n) {
-  int value = 0;
-  bool negative = false;
-  for (int i = 0; i < n; ++i) {
-    char c = p[i];
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-    } else if (value != 0) {
-      break;
-    } else if (c == '-') {
-      negative = true;
-    }
-  }
-  return negative ? -value : value;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -128,12 +111,12 @@ std::int64_t ParseDateToTime(const char* text) {
 std::int64_t ParseIsoDateTime(const char* text) {
   if (!text || strnlen(text, 20) < 20) return 0;
   std::tm tm{};
-  tm.tm_year = ParseFixedInt(text, 4) - 1900;
-  tm.tm_mon = ParseFixedInt(text + 5, 2) - 1;
-  tm.tm_mday = ParseFixedInt(text + 8, 2);
-  tm.tm_hour = ParseFixedInt(text + 11, 2);
-  tm.tm_min = ParseFixedInt(text + 14, 2);
-  tm.tm_sec = ParseFixedInt(text + 17, 2);
+  tm.tm_year = ParseIntField(text, 4) - 1900;
+  tm.tm_mon = ParseIntField(text + 5, 2) - 1;
+  tm.tm_mday = ParseIntField(text + 8, 2);
+  tm.tm_hour = ParseIntField(text + 11, 2);
+  tm.tm_min = ParseIntField(text + 14, 2);
+  tm.tm_sec = ParseIntField(text + 17, 2);
   tm.tm_isdst = 0;
 
   // Fractional seconds come before the zone; they are dropped.
