@@ -1,0 +1,310 @@
+#include "util/Sax.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/FileSys.h"
+#include "platform/Sjis.h"
+#include "util/Messages.h"
+#include "util/StrtodC.h"
+
+namespace {
+
+// Splits expat's namespace names "uri SEP local [SEP prefix]"; no character of a well-formed document
+// can be this byte.
+constexpr char kNsSeparator = '\x01';
+
+constexpr std::size_t kNumberChars = 99;
+constexpr int kFileChunk = 64 * 1024;
+constexpr std::size_t kTextChunk = 1 << 20;
+
+const char kEntityRefused[] = "entity declarations are not allowed";
+
+// Local name and qualified name of an expat name; `storage` holds a qualified name that had to be built.
+void SplitName(const XML_Char* name, std::string_view& uri, std::string_view& localName,
+               std::string_view& qName, std::string& storage) {
+  std::string_view all(name);
+  std::size_t s1 = all.find(kNsSeparator);
+  if (s1 == std::string_view::npos) {
+    uri = {};
+    localName = qName = all;
+    return;
+  }
+  uri = all.substr(0, s1);
+  std::string_view rest = all.substr(s1 + 1);
+  std::size_t s2 = rest.find(kNsSeparator);
+  if (s2 == std::string_view::npos) {
+    localName = qName = rest;
+    return;
+  }
+  localName = rest.substr(0, s2);
+  storage.assign(rest.substr(s2 + 1));
+  storage += ':';
+  storage += localName;
+  qName = storage;
+}
+
+std::string_view View(const XML_Char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+}  // namespace
+
+// Drives expat for one parse and hands its events to the handlers.
+class SaxDriver final : public SAXLocator {
+ public:
+  SaxDriver(SAXContentHandlerImpl& content, SAXErrorHandlerImpl& errors) : m_content(content), m_errors(errors) {}
+  ~SaxDriver() override {
+    if (m_parser) XML_ParserFree(m_parser);
+  }
+
+  int getLineNumber() const override { return static_cast<int>(XML_GetCurrentLineNumber(m_parser)); }
+  int getColumnNumber() const override { return static_cast<int>(XML_GetCurrentColumnNumber(m_parser)) + 1; }
+
+  bool Begin() {
+    m_parser = XML_ParserCreateNS(nullptr, kNsSeparator);
+    if (!m_parser) return false;
+    XML_SetReturnNSTriplet(m_parser, 1);
+    XML_SetUserData(m_parser, this);
+    // No external DTD subset and no parameter entities; no external entity handler either, so nothing
+    // outside the document is ever read. Entity declarations stop the parse.
+    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetEntityDeclHandler(m_parser, OnEntityDecl);
+    XML_SetElementHandler(m_parser, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(m_parser, OnCharacters);
+    XML_SetProcessingInstructionHandler(m_parser, OnProcessingInstruction);
+    XML_SetNamespaceDeclHandler(m_parser, OnStartNamespace, OnEndNamespace);
+    XML_SetSkippedEntityHandler(m_parser, OnSkippedEntity);
+    return m_content.putDocumentLocator(*this) == 0 && m_content.startDocument() == 0;
+  }
+
+  // Parses one piece; false after an error or a stop (the error handler has been told of errors).
+  bool Feed(const char* data, int length, bool final) {
+    if (XML_Parse(m_parser, data, length, final) == XML_STATUS_OK) return !final || Finish();
+    return Failed();
+  }
+
+  // Parses `length` bytes already placed in expat's buffer.
+  bool FeedBuffer(int length, bool final) {
+    if (XML_ParseBuffer(m_parser, length, final) == XML_STATUS_OK) return !final || Finish();
+    return Failed();
+  }
+
+  void* Buffer(int length) { return XML_GetBuffer(m_parser, length); }
+
+  bool OutOfMemory() {
+    m_errors.fatalError(*this, XML_ErrorString(XML_ERROR_NO_MEMORY), XML_ERROR_NO_MEMORY);
+    return false;
+  }
+
+ private:
+  static SaxDriver& Self(void* userData) { return *static_cast<SaxDriver*>(userData); }
+
+  bool Finish() { return Flush() && m_content.endDocument() == 0; }
+
+  bool Failed() {
+    if (m_handlerStopped) return false;
+    if (m_entityRefused) {
+      m_errors.fatalError(*this, kEntityRefused, XML_ERROR_ABORTED);
+      return false;
+    }
+    XML_Error code = XML_GetErrorCode(m_parser);
+    m_errors.fatalError(*this, View(XML_ErrorString(code)), code);
+    return false;
+  }
+
+  bool Live() const { return !m_handlerStopped && !m_entityRefused; }
+
+  // A handler's answer: anything but 0 ends the parse.
+  bool Check(int rc) {
+    if (rc == 0) return true;
+    m_handlerStopped = true;
+    XML_StopParser(m_parser, XML_FALSE);
+    return false;
+  }
+
+  bool Flush() {
+    if (m_chars.empty()) return true;
+    int rc = m_content.characters(m_chars);
+    m_chars.clear();
+    return Check(rc);
+  }
+
+  static void XMLCALL OnStartElement(void* ud, const XML_Char* name, const XML_Char** atts) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live() || !d.Flush()) return;
+    std::size_t count = 0;
+    while (atts[2 * count]) ++count;
+    if (d.m_attrNames.size() < count) d.m_attrNames.resize(count);
+    d.m_attributes.m_items.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      SAXAttributes::Item& item = d.m_attributes.m_items[i];
+      SplitName(atts[2 * i], item.uri, item.localName, item.qName, d.m_attrNames[i]);
+      item.value = atts[2 * i + 1];
+    }
+    std::string_view uri, localName, qName;
+    SplitName(name, uri, localName, qName, d.m_elementName);
+    d.Check(d.m_content.startElement(uri, localName, qName, d.m_attributes));
+  }
+
+  static void XMLCALL OnEndElement(void* ud, const XML_Char* name) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live() || !d.Flush()) return;
+    std::string_view uri, localName, qName;
+    SplitName(name, uri, localName, qName, d.m_elementName);
+    d.Check(d.m_content.endElement(uri, localName, qName));
+  }
+
+  static void XMLCALL OnCharacters(void* ud, const XML_Char* s, int len) {
+    SaxDriver& d = Self(ud);
+    if (d.Live()) d.m_chars.append(s, static_cast<std::size_t>(len));
+  }
+
+  static void XMLCALL OnProcessingInstruction(void* ud, const XML_Char* target, const XML_Char* data) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live() || !d.Flush()) return;
+    d.Check(d.m_content.processingInstruction(View(target), View(data)));
+  }
+
+  static void XMLCALL OnStartNamespace(void* ud, const XML_Char* prefix, const XML_Char* uri) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live() || !d.Flush()) return;
+    d.Check(d.m_content.startPrefixMapping(View(prefix), View(uri)));
+  }
+
+  static void XMLCALL OnEndNamespace(void* ud, const XML_Char* prefix) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live() || !d.Flush()) return;
+    d.Check(d.m_content.endPrefixMapping(View(prefix)));
+  }
+
+  static void XMLCALL OnSkippedEntity(void* ud, const XML_Char* name, int isParameterEntity) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live() || !d.Flush()) return;
+    d.Check(d.m_content.skippedEntity(View(name)));
+  }
+
+  static void XMLCALL OnEntityDecl(void* ud, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                   const XML_Char*, const XML_Char*, const XML_Char*) {
+    SaxDriver& d = Self(ud);
+    if (!d.Live()) return;
+    d.m_entityRefused = true;
+    XML_StopParser(d.m_parser, XML_FALSE);
+  }
+
+  SAXContentHandlerImpl& m_content;
+  SAXErrorHandlerImpl& m_errors;
+  XML_Parser m_parser = nullptr;
+  bool m_handlerStopped = false;
+  bool m_entityRefused = false;
+  std::string m_chars;
+  std::string m_elementName;
+  std::vector<std::string> m_attrNames;
+  SAXAttributes m_attributes;
+};
+
+bool SAXAttributes::getValueFromQName(std::string_view qName, std::string_view& value) const {
+  for (const Item& item : m_items) {
+    if (item.qName == qName) {
+      value = item.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SAXAttributes::getValueFromLocalName(std::string_view localName, std::string_view& value) const {
+  for (const Item& item : m_items) {
+    if (item.localName == localName) {
+      value = item.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+SAXContentHandlerImpl::~SAXContentHandlerImpl() = default;
+int SAXContentHandlerImpl::putDocumentLocator(const SAXLocator&) { return 0; }
+int SAXContentHandlerImpl::startDocument() { return 0; }
+int SAXContentHandlerImpl::endDocument() { return 0; }
+int SAXContentHandlerImpl::startPrefixMapping(std::string_view, std::string_view) { return 0; }
+int SAXContentHandlerImpl::endPrefixMapping(std::string_view) { return 0; }
+int SAXContentHandlerImpl::startElement(std::string_view, std::string_view, std::string_view,
+                                        const SAXAttributes&) {
+  return 0;
+}
+int SAXContentHandlerImpl::endElement(std::string_view, std::string_view, std::string_view) { return 0; }
+int SAXContentHandlerImpl::characters(std::string_view) { return 0; }
+int SAXContentHandlerImpl::ignorableWhitespace(std::string_view) { return 0; }
+int SAXContentHandlerImpl::processingInstruction(std::string_view, std::string_view) { return 0; }
+int SAXContentHandlerImpl::skippedEntity(std::string_view) { return 0; }
+
+SAXErrorHandlerImpl::~SAXErrorHandlerImpl() = default;
+int SAXErrorHandlerImpl::error(const SAXLocator&, std::string_view, int) { return 0; }
+int SAXErrorHandlerImpl::ignorableWarning(const SAXLocator&, std::string_view, int) { return 0; }
+
+int SAXErrorHandlerImpl::fatalError(const SAXLocator& locator, std::string_view message, int) {
+  int line = locator.getLineNumber();
+  int column = locator.getColumnNumber();
+  m_errorText = FormatMessageText("行 %d、列 %d で解析エラー\n\n"_sj, line, column);
+  std::string converted;
+  WideToAnsi(message, converted);
+  m_errorText += converted;
+  return 0;
+}
+
+bool SaxParseFile(const char* sjisPath, SAXContentHandlerImpl& content, SAXErrorHandlerImpl& errors) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(vn::OpenFile(sjisPath, "rb"), std::fclose);
+  if (!file) return false;
+  SaxDriver driver(content, errors);
+  if (!driver.Begin()) return false;
+  for (;;) {
+    void* buffer = driver.Buffer(kFileChunk);
+    if (!buffer) return driver.OutOfMemory();
+    std::size_t n = std::fread(buffer, 1, kFileChunk, file.get());
+    if (std::ferror(file.get())) return false;
+    bool final = n < static_cast<std::size_t>(kFileChunk) && std::feof(file.get());
+    if (!driver.FeedBuffer(static_cast<int>(n), final)) return false;
+    if (final) return true;
+  }
+}
+
+bool SaxParseText(std::string_view xml, SAXContentHandlerImpl& content, SAXErrorHandlerImpl& errors) {
+  SaxDriver driver(content, errors);
+  if (!driver.Begin()) return false;
+  do {
+    std::size_t n = std::min(xml.size(), kTextChunk);
+    bool final = n == xml.size();
+    if (!driver.Feed(xml.data(), static_cast<int>(n), final)) return false;
+    xml.remove_prefix(n);
+  } while (!xml.empty());
+  return true;
+}
+
+namespace {
+
+std::string NumberText(std::string_view chars) { return std::string(chars.substr(0, kNumberChars)); }
+
+}  // namespace
+
+int WideToInt(std::string_view chars) {
+  std::string text = NumberText(chars);
+  long v = std::strtol(text.c_str(), nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+double WideToDouble(std::string_view chars) { return StrtodC(NumberText(chars).c_str()); }
+
+void WideToAnsi(std::string_view chars, std::string& out) {
+  if (chars.empty()) {
+    out.clear();
+    return;
+  }
+  std::string converted;
+  if (vn::Utf8ToSjis(chars, converted)) out = std::move(converted);
+}
