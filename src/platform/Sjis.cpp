@@ -12,21 +12,50 @@ namespace {
 
 // One conversion through iconv; an input sequence the target lacks is replaced by `replacement`
 // and conversion goes on. Returns false only when the input itself is malformed for `from`.
+// Opening a converter costs more than most conversions: keep one per direction and thread.
+struct Converter {
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+};
+
+iconv_t Cached(const char* from, const char* to) {
+  thread_local Converter sjisToUtf8("UTF-8", "CP932");
+  thread_local Converter utf8ToSjis("CP932", "UTF-8");
+  thread_local Converter sjisToUtf16("UTF-16LE", "CP932");
+  thread_local Converter utf16ToSjis("CP932", "UTF-16LE");
+  std::string_view f(from), t(to);
+  iconv_t cd = f == "CP932" ? (t == "UTF-8" ? sjisToUtf8.cd : sjisToUtf16.cd)
+                            : (f == "UTF-8" ? utf8ToSjis.cd : utf16ToSjis.cd);
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset state
+  return cd;
+}
+
 bool Convert(const char* from, const char* to, const char* in, std::size_t inLen, std::string& out,
              std::string_view replacement, std::size_t inUnit) {
   out.clear();
   if (inLen == 0) return false;
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = Cached(from, to);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string buf(inLen * 4 + 16, '\0');
+  char stackBuf[1024];
+  std::string heapBuf;
+  char* bufData = stackBuf;
+  std::size_t bufSize = sizeof stackBuf;
+  if (inLen * 4 + 16 > bufSize) {
+    heapBuf.resize(inLen * 4 + 16);
+    bufData = heapBuf.data();
+    bufSize = heapBuf.size();
+  }
   char* src = const_cast<char*>(in);
   std::size_t srcLeft = inLen;
   bool ok = true;
   while (srcLeft > 0) {
-    char* dst = buf.data();
-    std::size_t dstLeft = buf.size();
+    char* dst = bufData;
+    std::size_t dstLeft = bufSize;
     std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf.data(), buf.size() - dstLeft);
+    out.append(bufData, bufSize - dstLeft);
     if (r != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG) continue;
     if (errno == EILSEQ) {
@@ -55,7 +84,6 @@ bool Convert(const char* from, const char* to, const char* in, std::size_t inLen
     ok = true;
     break;
   }
-  iconv_close(cd);
   return ok;
 }
 

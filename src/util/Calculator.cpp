@@ -7,7 +7,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
-#include "util/StrtodC.h"
+#include "platform/CLocaleNumber.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ Calculator::Token Calculator::NextToken(std::string_view text, std::size_t pos) 
     }
     std::string run(text.substr(pos, e - pos));
     t.code = kNumber;
-    t.value = StrtodC(run.c_str());
+    t.value = vn::StrtodC(run.c_str());
     return t;
   }
   if (c == kCalcEscape && text.size() - pos > 8) {

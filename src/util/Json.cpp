@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "util/StrtodC.h"
+#include "platform/CLocaleNumber.h"
 
 // Large arrays grow by moving their elements, never by copying whole subtrees.
 static_assert(std::is_nothrow_move_constructible_v<JsonValue>);
@@ -136,7 +136,7 @@ class JsonParser {
     const char* b = m_pos;
     while (m_pos < m_end && IsNumberByte(*m_pos)) ++m_pos;
     text.append(b, m_pos);
-    return StrtodC(text.c_str());
+    return vn::StrtodC(text.c_str());
   }
 
   void Literal(JsonValue& value) {

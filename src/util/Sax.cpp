@@ -11,7 +11,7 @@
 #include "platform/FileSys.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
-#include "util/StrtodC.h"
+#include "platform/CLocaleNumber.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ int WideToInt(std::string_view chars) {
   return static_cast<int>(v);
 }
 
-double WideToDouble(std::string_view chars) { return StrtodC(NumberText(chars).c_str()); }
+double WideToDouble(std::string_view chars) { return vn::StrtodC(NumberText(chars).c_str()); }
 
 void WideToAnsi(std::string_view chars, std::string& out) {
   if (chars.empty()) {
