@@ -1,5 +1,6 @@
 #include "util/Sax.h"
 
+#include <cctype>
 #include <expat.h>
 
 #include <algorithm>
@@ -49,6 +50,33 @@ void SplitName(const XML_Char* name, std::string_view& uri, std::string_view& lo
   qName = storage;
 }
 
+// Japanese XML files are often declared Shift_JIS, which expat does not know: teach it CP932.
+int XMLCALL Cp932ToUnicode(void*, const char* s) {
+  char16_t u = 0;
+  std::u16string out;
+  if (!vn::SjisToUtf16(std::string_view(s, 2), out) || out.size() != 1) return -1;
+  u = out[0];
+  return u == u'?' ? -1 : static_cast<int>(u);
+}
+
+int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+  std::string enc(name ? name : "");
+  for (char& c : enc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (enc != "SHIFT_JIS" && enc != "SHIFT-JIS" && enc != "SJIS" && enc != "CP932" && enc != "WINDOWS-31J" &&
+      enc != "MS932" && enc != "X-SJIS")
+    return XML_STATUS_ERROR;
+  for (int b = 0; b < 256; ++b) {
+    if (b < 0x80) info->map[b] = b;
+    else if (vn::IsLeadByte(static_cast<unsigned char>(b))) info->map[b] = -2;
+    else if (b >= 0xA1 && b <= 0xDF) info->map[b] = 0xFF61 + (b - 0xA1);  // half-width katakana
+    else info->map[b] = -1;
+  }
+  info->data = nullptr;
+  info->convert = Cp932ToUnicode;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
 std::string_view View(const XML_Char* s) { return s ? std::string_view(s) : std::string_view(); }
 
 }  // namespace
@@ -78,6 +106,7 @@ class SaxDriver final : public SAXLocator {
     XML_SetProcessingInstructionHandler(m_parser, OnProcessingInstruction);
     XML_SetNamespaceDeclHandler(m_parser, OnStartNamespace, OnEndNamespace);
     XML_SetSkippedEntityHandler(m_parser, OnSkippedEntity);
+    XML_SetUnknownEncodingHandler(m_parser, OnUnknownEncoding, nullptr);
     return m_content.putDocumentLocator(*this) == 0 && m_content.startDocument() == 0;
   }
 

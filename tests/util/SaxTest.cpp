@@ -191,3 +191,20 @@ TEST(SaxTest, Converters) {
 }
 
 }  // namespace
+
+TEST(SaxTest, ShiftJisDocumentsArriveAsUtf8) {
+  const char* encodings[] = {"Shift_JIS", "shift_jis", "Windows-31J", "CP932"};
+  for (const char* enc : encodings) {
+    std::string xml = std::string("<?xml version=\"1.0\" encoding=\"") + enc + "\"?><a n=\"" + "表示"_sj +
+                      "\">" + "ｱ地図～"_sj + "</a>";
+    RecordingHandler content;
+    SAXErrorHandlerImpl errors;
+    ASSERT_TRUE(SaxParseText(xml, content, errors)) << enc << " " << vn::SjisToUtf8(errors.ErrorText());
+    ASSERT_GE(content.events.size(), 3u);
+    EXPECT_EQ(content.events[1], "<a local=a uri= n(n,)=表示 @1") << enc;
+    EXPECT_EQ(content.events[2], "text ｱ地図～") << enc;
+  }
+  RecordingHandler content;
+  SAXErrorHandlerImpl errors;
+  EXPECT_FALSE(SaxParseText("<?xml version=\"1.0\" encoding=\"EBCDIC-JP\"?><a/>", content, errors));
+}
