@@ -75,7 +75,7 @@ TEST(ColorSpace, RgbToHsvAndHsl) {
   }
 }
 
-TEST(ColorSpace, HslChannelPieces) {
+TEST(ColorSpace, HslChannelSections) {
   struct Row {
     double hue, out;
   } rows[] = {{30, 0.5}, {-330, 0.5}, {60, 1}, {179, 1}, {210, 0.5}, {240, 0}, {359, 0}, {390, 0.5}};
