@@ -1,0 +1,447 @@
+#include "util/Geometry.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+constexpr double kParallel = 1e-12;
+constexpr double kSnap = 1e-12;
+
+inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+inline bool IsParallel(double c) { return c > -kParallel && c < kParallel; }
+inline bool Same(const FPOINT& p, const FPOINT& q) { return p.x == q.x && p.y == q.y; }
+
+inline double Snap(double v) {
+  if (std::fabs(v) < kSnap) return 0.0;
+  if (std::fabs(v - 1.0) < kSnap) return 1.0;
+  return v;
+}
+
+// Exact point equality for the "already in the list" tests, in constant time per point.
+class PointSet {
+ public:
+  // True when the point was not in the set yet. A point with a NaN coordinate equals nothing.
+  bool Insert(const FPOINT& p) {
+    if (std::isnan(p.x) || std::isnan(p.y)) return true;
+    return m_set.insert(p).second;
+  }
+  void Reserve(std::size_t n) { m_set.reserve(n); }
+
+ private:
+  struct Hash {
+    std::size_t operator()(const FPOINT& p) const {
+      // +0.0 turns -0.0 into 0.0, which compares equal to it.
+      std::uint64_t hx = std::bit_cast<std::uint64_t>(p.x + 0.0);
+      std::uint64_t hy = std::bit_cast<std::uint64_t>(p.y + 0.0);
+      hx ^= hy + 0x9E3779B97F4A7C15ull + (hx << 6) + (hx >> 2);
+      return static_cast<std::size_t>(hx ^ (hx >> 32));
+    }
+  };
+  struct Eq {
+    bool operator()(const FPOINT& a, const FPOINT& b) const { return Same(a, b); }
+  };
+  std::unordered_set<FPOINT, Hash, Eq> m_set;
+};
+
+struct SegBox {
+  double xmin, ymin, xmax, ymax;
+  int index;  // index of the segment's first vertex
+};
+
+std::vector<SegBox> SegmentBoxes(int n, const FPOINT* p) {
+  std::vector<SegBox> boxes;
+  if (n < 2) return boxes;
+  boxes.reserve(static_cast<std::size_t>(n - 1));
+  for (int i = 0; i + 1 < n; ++i) {
+    const FPOINT& s = p[i];
+    const FPOINT& e = p[i + 1];
+    if (Same(s, e)) continue;
+    SegBox b{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y), i};
+    // A NaN box overlaps nothing, and must not reach the sort.
+    if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax)) continue;
+    boxes.push_back(b);
+  }
+  return boxes;
+}
+
+// Every (segment of A, segment of B) whose boxes overlap, touching included, ordered by A's segment and
+// then B's, as a plain double loop would visit them. A sweep over x keeps long polylines from costing
+// the product of their lengths.
+std::vector<std::pair<int, int>> OverlappingSegmentPairs(const std::vector<SegBox>& a,
+                                                         const std::vector<SegBox>& b) {
+  struct Event {
+    double xmin;
+    int side;  // 0 A, 1 B
+    int box;
+  };
+  std::vector<Event> events;
+  events.reserve(a.size() + b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) events.push_back({a[i].xmin, 0, static_cast<int>(i)});
+  for (std::size_t i = 0; i < b.size(); ++i) events.push_back({b[i].xmin, 1, static_cast<int>(i)});
+  std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.xmin < r.xmin; });
+
+  std::vector<std::pair<int, int>> pairs;
+  std::vector<int> active[2];
+  const std::vector<SegBox>* boxes[2] = {&a, &b};
+  for (const Event& ev : events) {
+    const SegBox& cur = (*boxes[ev.side])[static_cast<std::size_t>(ev.box)];
+    std::vector<int>& other = active[1 - ev.side];
+    const std::vector<SegBox>& otherBoxes = *boxes[1 - ev.side];
+    std::size_t kept = 0;
+    for (int idx : other) {
+      const SegBox& o = otherBoxes[static_cast<std::size_t>(idx)];
+      if (o.xmax < cur.xmin) continue;  // ends left of everything still to come
+      other[kept++] = idx;
+      if (o.ymin <= cur.ymax && cur.ymin <= o.ymax) {
+        if (ev.side == 0) pairs.emplace_back(cur.index, o.index);
+        else pairs.emplace_back(o.index, cur.index);
+      }
+    }
+    other.resize(kept);
+    active[ev.side].push_back(ev.box);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+template <class P>
+int CrossingNumber(double x, double y, int n, const P* pts) {
+  if (n < 3 || !pts) return 0;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const P& s = pts[i == 0 ? n - 1 : i - 1];
+    const P& e = pts[i];
+    if (s.y == e.y) continue;
+    double sx = s.x, ex = e.x;
+    if (std::max(sx, ex) <= x) continue;
+    const P& lo = s.y < e.y ? s : e;
+    const P& hi = s.y < e.y ? e : s;
+    double loy = lo.y, hiy = hi.y;
+    if (!(loy <= y && y < hiy)) continue;
+    double lox = lo.x, hix = hi.x;
+    if (std::min(sx, ex) > x || lox + (y - loy) * (hix - lox) / (hiy - loy) > x) ++count;
+  }
+  return count & 1;
+}
+
+}  // namespace
+
+int RoundToInt(double x) {
+  if (std::isnan(x)) return 0;
+  double r = x >= 0 ? x + 0.5 : x - 0.5;
+  // Out of range the conversion is undefined; far-off map points clamp to the device limits.
+  if (r >= 2147483648.0) return INT_MAX;
+  if (r <= -2147483649.0) return INT_MIN;
+  return static_cast<int>(r);
+}
+
+int PointInPolygonInt(POINT p, int n, const POINT* pts) { return CrossingNumber(p.x, p.y, n, pts); }
+
+int PointInPolygon(FPOINT p, int n, const FPOINT* pts) { return CrossingNumber(p.x, p.y, n, pts); }
+
+int SegmentCrossesPolyline(FPOINT p1, FPOINT p2, int n, const FPOINT* pts) {
+  if (Same(p1, p2) || n < 2 || !pts) return 0;
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  const double bxmin = std::min(p1.x, p2.x), bxmax = std::max(p1.x, p2.x);
+  const double bymin = std::min(p1.y, p2.y), bymax = std::max(p1.y, p2.y);
+  bool touch = false;
+  for (int i = 0; i + 1 < n; ++i) {
+    const FPOINT& s0 = pts[i];
+    const FPOINT& s1 = pts[i + 1];
+    if (Same(s0, s1)) continue;
+    if (std::max(s0.x, s1.x) < bxmin || std::min(s0.x, s1.x) > bxmax || std::max(s0.y, s1.y) < bymin ||
+        std::min(s0.y, s1.y) > bymax)
+      continue;
+    const double sx = s1.x - s0.x, sy = s1.y - s0.y;
+    const double ex = s1.x - p1.x, ey = s1.y - p1.y;
+    const double u = Cross(dx, dy, sx, sy);
+    const double numV = Cross(ex, ey, sx, sy);
+    const double numW = Cross(dx, dy, ex, ey);
+    if (!IsParallel(u)) {
+      const double v = numV / u;  // along p1-p2
+      const double w = numW / u;  // along the polyline segment, from s1
+      if (v < 0 || v > 1 || w < 0 || w > 1) continue;
+      if (v != 0 && v != 1 && w != 0 && w != 1) return 2;
+      touch = true;
+    } else if (numV == 0 && numW == 0) {
+      double t0, t1;
+      if (dx != 0) {
+        t0 = (s0.x - p1.x) / dx;
+        t1 = (s1.x - p1.x) / dx;
+      } else {
+        t0 = (s0.y - p1.y) / dy;
+        t1 = (s1.y - p1.y) / dy;
+      }
+      const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+      if (lo < 1 && hi > 0) return 2;
+      if (lo == 1 || hi == 0) touch = true;
+    }
+  }
+  return touch ? 1 : 0;
+}
+
+int CompareDoubles(const void* a, const void* b) {
+  const double x = *static_cast<const double*>(a);
+  const double y = *static_cast<const double*>(b);
+  if (x < y) return -1;
+  if (x > y) return 1;
+  return 0;
+}
+
+bool IsRingCounterClockwise(const FPOINT* pts, int n) {
+  if (!pts || n < 3) return false;
+  double sum = 0;
+  for (int i = 0; i <= n - 2; ++i) {
+    const FPOINT& prev = pts[i == 0 ? n - 2 : i - 1];
+    const FPOINT& cur = pts[i];
+    const FPOINT& next = pts[i + 1];
+    const double ix = cur.x - prev.x, iy = cur.y - prev.y;
+    const double ox = next.x - cur.x, oy = next.y - cur.y;
+    const double li = std::sqrt(ix * ix + iy * iy);
+    const double lo = std::sqrt(ox * ox + oy * oy);
+    if (li == 0 || lo == 0) continue;
+    const double m = (ix * ox + iy * oy) / (li * lo);
+    const double h = Cross(ix, iy, next.x - prev.x, next.y - prev.y);
+    if (m >= 1) continue;
+    if (m <= -1) {
+      if (h == 0) return false;
+      sum += h > 0 ? std::numbers::pi : -std::numbers::pi;
+      continue;
+    }
+    sum += h > 0 ? std::acos(m) : -std::acos(m);
+  }
+  return sum > 1.99 * std::numbers::pi && sum < 2.01 * std::numbers::pi;
+}
+
+int SideOfLine(FPOINT p, FPOINT a, FPOINT b) {
+  const double c = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
+  if (c > 0) return 1;
+  if (c < 0) return -1;
+  return 0;
+}
+
+bool IntersectSegments(const FSEGMENT& a, const FSEGMENT& b, FPOINT* out) {
+  const double dax = a.x2 - a.x1, day = a.y2 - a.y1;
+  const double dbx = b.x2 - b.x1, dby = b.y2 - b.y1;
+  const double c = Cross(dax, day, dbx, dby);
+  if (IsParallel(c)) return false;
+  const double ex = b.x1 - a.x1, ey = b.y1 - a.y1;
+  const double t = Cross(ex, ey, dbx, dby) / c;
+  const double u = Cross(ex, ey, dax, day) / c;
+  if (t < 0 || t > 1 || u < 0 || u > 1) return false;
+  if (out) *out = FPOINT{a.x1 + t * dax, a.y1 + t * day};
+  return true;
+}
+
+FPOINT PolygonCentroid(FPOINT* out, const FPOINT* pts, int n) {
+  double cx = 0, cy = 0, sw = 0;
+  if (pts) {
+    for (int i = 1; i + 1 < n; ++i) {
+      const double w = Cross(pts[i].x - pts[0].x, pts[i].y - pts[0].y, pts[i + 1].x - pts[0].x,
+                             pts[i + 1].y - pts[0].y);
+      cx += (pts[0].x + pts[i].x + pts[i + 1].x) * w;
+      cy += (pts[0].y + pts[i].y + pts[i + 1].y) * w;
+      sw += w;
+    }
+  }
+  FPOINT c;
+  if (sw == 0) {
+    c.x = c.y = std::numeric_limits<double>::quiet_NaN();
+  } else {
+    c.x = cx / (3 * sw);
+    c.y = cy / (3 * sw);
+  }
+  if (out) *out = c;
+  return c;
+}
+
+double PolygonAreaXY(const FPOINT* pts, int n) {
+  if (!pts || n < 1) return 0;
+  double s = 0;
+  for (int i = 0; i + 1 < n; ++i) s += pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y;
+  if (!Same(pts[n - 1], pts[0])) s += pts[n - 1].x * pts[0].y - pts[0].x * pts[n - 1].y;
+  return std::fabs(s) / 2;
+}
+
+double DirectionAngle(double dx, double dy) {
+  double a = std::atan2(dy, dx);
+  if (a < 0) a += 2 * std::numbers::pi;
+  return a;
+}
+
+void GetPointsExtent(const FPOINT* pts, int n, double box[4]) {
+  if (!pts || n < 1 || !box) return;
+  double xmin = pts[0].x, ymin = pts[0].y, xmax = pts[0].x, ymax = pts[0].y;
+  for (int i = 1; i < n; ++i) {
+    xmin = std::min(xmin, pts[i].x);
+    ymin = std::min(ymin, pts[i].y);
+    xmax = std::max(xmax, pts[i].x);
+    ymax = std::max(ymax, pts[i].y);
+  }
+  box[0] = xmin;
+  box[1] = ymin;
+  box[2] = xmax;
+  box[3] = ymax;
+}
+
+void GetIntPointsExtent(const POINT* pts, int n, RECT* rect) {
+  if (!pts || n < 1 || !rect) return;
+  RECT r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  for (int i = 1; i < n; ++i) {
+    r.left = std::min(r.left, pts[i].x);
+    r.top = std::min(r.top, pts[i].y);
+    r.right = std::max(r.right, pts[i].x);
+    r.bottom = std::max(r.bottom, pts[i].y);
+  }
+  *rect = r;
+}
+
+int GetPointVectorExtent(const std::vector<FPOINT>& pts, double box[4]) {
+  const int n = static_cast<int>(pts.size());
+  GetPointsExtent(pts.data(), n, box);
+  return n;
+}
+
+int PolylineIntersections(int nA, const FPOINT* a, int nB, const FPOINT* b, std::vector<FPOINT>& result,
+                          int mode) {
+  if (!a || !b || nA < 2 || nB < 2) return 0;
+  const FPOINT aFirst = a[0], aLast = a[nA - 1], bFirst = b[0], bLast = b[nB - 1];
+  auto endOfBoth = [&](const FPOINT& p) {
+    return (Same(p, aFirst) || Same(p, aLast)) && (Same(p, bFirst) || Same(p, bLast));
+  };
+
+  std::vector<FPOINT> found;
+  for (const auto& [k, l] : OverlappingSegmentPairs(SegmentBoxes(nA, a), SegmentBoxes(nB, b))) {
+    const FPOINT a0 = a[k], a1 = a[k + 1], b0 = b[l], b1 = b[l + 1];
+    const double dax = a1.x - a0.x, day = a1.y - a0.y;
+    const double dbx = b1.x - b0.x, dby = b1.y - b0.y;
+    const double ex = b1.x - a0.x, ey = b1.y - a0.y;
+    const double c = Cross(dax, day, dbx, dby);
+    const double numS = Cross(ex, ey, dbx, dby);
+    const double numU = Cross(dax, day, ex, ey);
+
+    if (IsParallel(c)) {
+      if (mode != 2 || numS != 0 || numU != 0) continue;
+      double t0, t1;
+      if (dax != 0) {
+        t0 = (b0.x - a0.x) / dax;
+        t1 = (b1.x - a0.x) / dax;
+      } else {
+        t0 = (b0.y - a0.y) / day;
+        t1 = (b1.y - a0.y) / day;
+      }
+      const double m = std::min(t0, t1), h = std::max(t0, t1);
+      if (m == 0 && h == 1) {
+        found.push_back(a0);
+        found.push_back(a1);
+      } else if (m < 1 && h > 0) {
+        const auto [xlo, xhi] = std::minmax({a0.x, a1.x, b0.x, b1.x});
+        const auto [ylo, yhi] = std::minmax({a0.y, a1.y, b0.y, b1.y});
+        const bool alongX = xhi - xlo > yhi - ylo;
+        auto key = [alongX](const FPOINT& p) { return alongX ? p.x : p.y; };
+        FPOINT aLo = a0, aHi = a1, bLo = b0, bHi = b1;
+        if (key(aLo) > key(aHi)) std::swap(aLo, aHi);
+        if (key(bLo) > key(bHi)) std::swap(bLo, bHi);
+        if (key(bLo) < key(aLo) && key(aLo) < key(bHi)) found.push_back(aLo);
+        if (key(bLo) < key(aHi) && key(aHi) < key(bHi)) found.push_back(aHi);
+        if (key(aLo) < key(bLo) && key(bLo) < key(aHi)) found.push_back(bLo);
+        if (key(aLo) < key(bHi) && key(bHi) < key(aHi)) found.push_back(bHi);
+      } else if (m == 1) {
+        if (!endOfBoth(a1)) found.push_back(a1);
+      } else if (h == 0) {
+        if (!endOfBoth(a0)) found.push_back(a0);
+      }
+      continue;
+    }
+
+    const FPOINT* shared = nullptr;
+    if (Same(a0, b0) || Same(a0, b1)) shared = &a0;
+    else if (Same(a1, b0) || Same(a1, b1)) shared = &a1;
+    if (shared) {
+      if (mode == 1 || (mode == 2 && endOfBoth(*shared))) continue;
+      found.push_back(*shared);
+      continue;
+    }
+
+    const double s = Snap(numS / c);  // along a
+    const double u = Snap(numU / c);  // along b, from its end
+    if (s < 0 || s > 1 || u < 0 || u > 1) continue;
+    FPOINT p;
+    if (s == 1) p = a1;
+    else if (u == 1) p = b0;
+    else p = FPOINT{a0.x + s * dax, a0.y + s * day};
+    if (s == 0 || s == 1 || u == 0 || u == 1) {
+      if (mode == 1 || (mode == 2 && endOfBoth(p))) continue;
+    }
+    found.push_back(p);
+  }
+
+  if (found.empty()) return 0;
+  PointSet known;
+  known.Reserve(result.size() + found.size());
+  for (const FPOINT& p : result) known.Insert(p);
+  int added = 0;
+  for (const FPOINT& p : found) {
+    if (!known.Insert(p)) continue;
+    result.push_back(p);
+    ++added;
+  }
+  return added;
+}
+
+int ExtendLineToPolyline(int nA, const FPOINT* a, int nB, const FPOINT* b, std::vector<LineExtension>& result,
+                         int mode) {
+  if ((mode != 1 && mode != 2) || !a || nA < 2) return 0;
+  FPOINT p{}, q{};
+  bool have = false;
+  if (mode == 1) {
+    for (int i = 0; i + 1 < nA && !have; ++i) {
+      if (!Same(a[i], a[i + 1])) {
+        p = a[i];
+        q = a[i + 1];
+        have = true;
+      }
+    }
+  } else {
+    for (int j = nA - 1; j >= 1 && !have; --j) {
+      if (!Same(a[j], a[j - 1])) {
+        p = a[j];
+        q = a[j - 1];
+        have = true;
+      }
+    }
+  }
+  if (!have) return 0;
+
+  const double dx = q.x - p.x, dy = q.y - p.y;
+  PointSet seen;
+  for (int i = 0; b && i + 1 < nB; ++i) {
+    const FPOINT& s0 = b[i];
+    const FPOINT& s1 = b[i + 1];
+    if (Same(s0, s1)) continue;
+    const double sx = s1.x - s0.x, sy = s1.y - s0.y;
+    const double c = Cross(dx, dy, sx, sy);
+    if (IsParallel(c)) continue;
+    const double ex = s1.x - p.x, ey = s1.y - p.y;
+    const double t = Snap(Cross(ex, ey, sx, sy) / c);  // along p-q, from p
+    const double u = Snap(Cross(dx, dy, ex, ey) / c);  // along the segment, from s1
+    if (!(t < 0) || u < 0 || u > 1) continue;
+    LineExtension r{EXT_IN_SEGMENT, i, p.x + t * dx, p.y + t * dy};
+    if (u == 0 || u == 1) {
+      const int v = u == 0 ? i + 1 : i;
+      r.index = v;
+      r.kind = v == 0 ? EXT_AT_FIRST_VERTEX : v == nB - 1 ? EXT_AT_LAST_VERTEX : EXT_AT_INNER_VERTEX;
+    }
+    if (!seen.Insert(FPOINT{r.x, r.y})) continue;
+    result.push_back(r);
+  }
+  return static_cast<int>(result.size());
+}
