@@ -59,6 +59,18 @@ std::string TempDir::Write(const std::string& relative, const std::string& bytes
   return p.string();
 }
 
+MemoryStream::MemoryStream() { m_file = open_memstream(&m_data, &m_size); }
+
+MemoryStream::~MemoryStream() {
+  if (m_file) std::fclose(m_file);
+  std::free(m_data);
+}
+
+std::string MemoryStream::Text() {
+  std::fflush(m_file);
+  return std::string(m_data, m_size);
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

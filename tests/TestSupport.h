@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the test executables: scripted message boxes and dialogs, private temporary folders.
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -48,6 +49,22 @@ class TempDir {
 
  private:
   std::string m_path;
+};
+
+// Captures what a function writes to a FILE*.
+class MemoryStream {
+ public:
+  MemoryStream();
+  ~MemoryStream();
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  FILE* File() { return m_file; }
+  std::string Text();
+
+ private:
+  FILE* m_file = nullptr;
+  char* m_data = nullptr;
+  std::size_t m_size = 0;
 };
 
 std::string ReadFileBytes(const std::string& path);

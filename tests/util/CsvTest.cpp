@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,25 +29,6 @@ std::vector<std::string> TokenFields(std::string line, char separator) {
 
 using Fields = std::vector<std::string>;
 
-// Collects what a writer puts into a stream.
-class MemoryStream {
- public:
-  MemoryStream() { m_file = open_memstream(&m_data, &m_size); }
-  ~MemoryStream() {
-    if (m_file) std::fclose(m_file);
-    std::free(m_data);
-  }
-  FILE* get() { return m_file; }
-  std::string Text() {
-    std::fflush(m_file);
-    return std::string(m_data, m_size);
-  }
-
- private:
-  FILE* m_file = nullptr;
-  char* m_data = nullptr;
-  std::size_t m_size = 0;
-};
 
 }  // namespace
 
@@ -164,10 +147,10 @@ TEST(Csv, WritersQuoteWhereNeeded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.writer << " [" << (c.text ? c.text : "null") << "]");
-    MemoryStream out;
-    int written = c.writer == kField   ? WriteCsvField(out.get(), c.text)
-                  : c.writer == kComma ? WriteCsvFieldComma(out.get(), c.text)
-                                       : WriteCsvFieldOrEmpty(out.get(), c.text);
+    vntest::MemoryStream out;
+    int written = c.writer == kField   ? WriteCsvField(out.File(), c.text)
+                  : c.writer == kComma ? WriteCsvFieldComma(out.File(), c.text)
+                                       : WriteCsvFieldOrEmpty(out.File(), c.text);
     EXPECT_EQ(out.Text(), c.output);
     EXPECT_EQ(written, static_cast<int>(c.output.size()));
   }
@@ -175,10 +158,10 @@ TEST(Csv, WritersQuoteWhereNeeded) {
 
 TEST(Csv, WrittenFieldsReadBack) {
   const Fields fields = {"plain", " lead", "", "a,b", "\"quoted\"", "two\r\nlines", "x\"y", "地図"_sj, "end "};
-  MemoryStream out;
+  vntest::MemoryStream out;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    ASSERT_GE(i + 1 < fields.size() ? WriteCsvFieldComma(out.get(), fields[i].c_str())
-                                    : WriteCsvField(out.get(), fields[i].c_str()),
+    ASSERT_GE(i + 1 < fields.size() ? WriteCsvFieldComma(out.File(), fields[i].c_str())
+                                    : WriteCsvField(out.File(), fields[i].c_str()),
               0);
   }
   EXPECT_EQ(CsvFields(out.Text()), fields);

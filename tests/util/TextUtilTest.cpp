@@ -25,25 +25,6 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-// Captures what a function writes to a FILE*.
-class MemoryStream {
- public:
-  MemoryStream() { m_file = open_memstream(&m_data, &m_size); }
-  ~MemoryStream() {
-    if (m_file) std::fclose(m_file);
-    std::free(m_data);
-  }
-  FILE* File() { return m_file; }
-  std::string Text() {
-    std::fflush(m_file);
-    return std::string(m_data, m_size);
-  }
-
- private:
-  FILE* m_file = nullptr;
-  char* m_data = nullptr;
-  std::size_t m_size = 0;
-};
 
 }  // namespace
 
@@ -356,11 +337,11 @@ TEST(TextUtil, WriteJsonStringAndKey) {
       {"a\"b", "\"a\\\"b\""},
   };
   for (const Case& c : cases) {
-    MemoryStream stream;
+    vntest::MemoryStream stream;
     EXPECT_EQ(WriteJsonString(stream.File(), c.text), static_cast<int>(c.written.size()));
     EXPECT_EQ(stream.Text(), c.written);
   }
-  MemoryStream stream;
+  vntest::MemoryStream stream;
   const std::string key = "\"名前\":";
   EXPECT_EQ(WriteJsonKey(stream.File(), Sj("名前").c_str()), static_cast<int>(key.size()));
   EXPECT_EQ(stream.Text(), key);
