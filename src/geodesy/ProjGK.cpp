@@ -1,0 +1,354 @@
+#include "geodesy/ProjGK.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "geodesy/ZoneOrigins.h"
+#include "util/Messages.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr double kRadToDeg = 180.0 / kPi;
+
+bool SameNameNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+    if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
+    if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
+    if (ca != cb) return false;
+    if (ca == 0) return true;
+  }
+}
+
+// Repeated steps of 360 would never end for a huge longitude; fmod is exact and lands within one step.
+double TameHugeLongitude(double lon) {
+  if (std::fabs(lon) > 1.0e6) return std::fmod(lon, 360.0);
+  return lon;
+}
+
+}  // namespace
+
+double NormalizeLongitude180(double lon) {
+  if (!std::isfinite(lon)) return lon;
+  lon = TameHugeLongitude(lon);
+  while (lon > 180.0) lon -= 360.0;
+  while (lon < -180.0) lon += 360.0;
+  return lon;
+}
+
+bool ProjGK::SetDatum(const char* name) {
+  if (!name) name = "";
+  if (SameNameNoCase(name, "BESSEL")) {
+    a = 6377397.155;
+    e2 = 0.006674372231802145;
+    e = std::sqrt(e2);
+    invA = 1.5680378306312334e-07;
+    oneMinusE2 = 0.9933256277681979;
+    invOneMinusE2 = 1.0067192187991747;
+    return true;
+  }
+  if (SameNameNoCase(name, "GRS80")) {
+    a = 6378137.0;
+    e2 = 0.006694380022900787;
+    e = std::sqrt(e2);
+    invA = 1.567855942887398e-07;
+    oneMinusE2 = 0.9933056199770992;
+    invOneMinusE2 = 1.006739496775479;
+    return true;
+  }
+  if (SameNameNoCase(name, "WGS84")) {
+    SetEllipsoid(6378137.0, 298.257223563);
+    return true;
+  }
+  ShowWarningNoActivate("NOT support DATUM %s\n", name);
+  return false;
+}
+
+void ProjGK::SetEllipsoid(double semiMajor, double inverseFlattening) {
+  const double f = 1.0 / inverseFlattening;
+  a = semiMajor;
+  e2 = (2.0 - f) * f;
+  e = std::sqrt(e2);
+  invA = 1.0 / a;
+  oneMinusE2 = 1.0 - e2;
+  invOneMinusE2 = 1.0 / oneMinusE2;
+}
+
+bool ProjGK::SetUtmZone(int zone) {
+  if (zone < 1 || zone > 60) {
+    ShowWarningNoActivate("NOT support Zone %d\n", zone);
+    return false;
+  }
+  utmZone = zone;
+  mode = kUtmZone;
+  return true;
+}
+
+bool ProjGK::SetUtmZoneByLongitude(double lonDeg) {
+  int zone = UtmZoneOfLongitude(lonDeg);
+  if (zone == 61) zone = 1;
+  if (zone < 1 || zone > 60) {
+    ShowWarningNoActivate("NOT support Zone %d\n", zone);
+    return false;
+  }
+  utmZone = zone;
+  mode = kUtmZone;
+  return true;
+}
+
+void ProjGK::SetCentralMeridian(double lonDeg) {
+  centralMeridianDeg = lonDeg;
+  mode = kUtmMeridian;
+}
+
+bool ProjGK::SetPlaneZone(int zone) {
+  if (zone < 1 || zone > 19) {
+    ShowWarningNoActivate("NOT support System %d\n", zone);
+    return false;
+  }
+  planeZone = zone;
+  mode = kPlaneZone;
+  return true;
+}
+
+void ProjGK::SetOrigin(double lon, double lat) {
+  lon0 = lon;
+  lat0 = lat;
+  mode = kLocal;
+}
+
+void ProjGK::Setup() {
+  switch (mode) {
+    case kUtmZone:
+      falseEasting = 500000.0;
+      falseNorthing = 0.0;
+      k0 = 0.9996;
+      lon0 = ((utmZone - 1) + 0.5) * kPi / 30.0 - kPi;
+      lat0 = 0.0;
+      break;
+    case kUtmMeridian:
+      falseEasting = 500000.0;
+      falseNorthing = 0.0;
+      k0 = 0.9996;
+      lon0 = kPi * centralMeridianDeg / 180.0;
+      lat0 = 0.0;
+      break;
+    case kPlaneZone: {
+      falseEasting = 0.0;
+      falseNorthing = 0.0;
+      k0 = 0.9999;
+      if (const PlaneZoneOrigin* o = GetPlaneZoneOrigin(planeZone)) {
+        lon0 = o->lon;
+        lat0 = o->lat;
+      }
+      break;
+    }
+    case kLocal:
+    default:
+      falseEasting = 0.0;
+      falseNorthing = 0.0;
+      k0 = 1.0;
+      break;
+  }
+  const double x = e2;
+  arcCoeff[0] = 1.0 - x * (1.0 / 4.0 + x * (3.0 / 64.0 + x * (5.0 / 256.0 + x * 175.0 / 16384.0)));
+  arcCoeff[1] = x * (3.0 / 4.0 - x * (3.0 / 64.0 + x * (5.0 / 256.0 + x * 175.0 / 16384.0)));
+  arcCoeff[2] = x * x * (15.0 / 32.0 - x * (5.0 / 384.0 + x * 175.0 / 24576.0));
+  arcCoeff[3] = x * x * x * (35.0 / 96.0 - x * 35.0 / 6144.0);
+  arcCoeff[4] = x * x * x * x * 315.0 / 1024.0;
+  ep2 = e2 / (1.0 - e2);
+  m0 = MeridianArc(lat0);
+}
+
+double ProjGK::MeridianArc(double phi) const {
+  const double s = std::sin(phi), c = std::cos(phi);
+  const double s2 = s * s;
+  return arcCoeff[0] * phi - c * s * (arcCoeff[1] + s2 * (arcCoeff[2] + s2 * (arcCoeff[3] + s2 * arcCoeff[4])));
+}
+
+double ProjGK::FootpointLatitude(double m) const {
+  double phi = m;
+  for (int i = 0; i < 10; ++i) {
+    const double s = std::sin(phi);
+    const double t = 1.0 - e2 * s * s;
+    const double delta = (MeridianArc(phi) - m) * t * std::sqrt(t) / (1.0 - e2);
+    phi -= delta;
+    if (std::fabs(delta) < 1e-11) break;
+  }
+  return phi;
+}
+
+void ProjGK::Project(double lam, double phi, double& X, double& Y) const {
+  const double s = std::sin(phi), c = std::cos(phi);
+  const double t = std::fabs(c) > 1e-10 ? (s / c) * (s / c) : 0.0;
+  const double n = ep2 * c * c;
+  const double A = c * lam;
+  const double A2 = A * A;
+  const double al = A / std::sqrt(1.0 - e2 * s * s);
+  X = k0 * al *
+      (1.0 + A2 / 6.0 *
+                 (1.0 - t + n +
+                  A2 / 20.0 *
+                      (5.0 + t * (t - 18.0) + n * (14.0 - 58.0 * t) +
+                       A2 / 42.0 * (61.0 + t * (t * (179.0 - t) - 479.0)))));
+  Y = k0 * (MeridianArc(phi) - m0 +
+            s * al * lam / 2.0 *
+                (1.0 + A2 / 12.0 *
+                           (5.0 - t + n * (9.0 + 4.0 * n) +
+                            A2 / 30.0 *
+                                (61.0 + t * (t - 58.0) + n * (270.0 - 330.0 * t) +
+                                 A2 / 56.0 * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
+}
+
+void ProjGK::Unproject(double X, double Y, double& lam, double& phi) const {
+  const double phi1 = FootpointLatitude(m0 + Y / k0);
+  if (std::fabs(phi1) >= kPi / 2.0) {
+    phi = Y < 0.0 ? -kPi / 2.0 : kPi / 2.0;
+    lam = 0.0;
+    return;
+  }
+  const double s = std::sin(phi1), c = std::cos(phi1);
+  const double T = std::fabs(c) > 1e-10 ? s / c : 0.0;
+  const double n = ep2 * c * c;
+  const double W2 = 1.0 - e2 * s * s;
+  const double D = X * std::sqrt(W2) / k0;
+  const double con = W2 * T;
+  const double T2 = T * T;
+  const double D2 = D * D;
+  phi = phi1 - (con * D2 / (1.0 - e2)) / 2.0 *
+                   (1.0 - D2 / 12.0 *
+                              (5.0 + T2 * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
+                               D2 / 30.0 *
+                                   (61.0 + T2 * (90.0 - 252.0 * n + 45.0 * T2) + 46.0 * n -
+                                    D2 / 56.0 * (1385.0 + T2 * (3633.0 + T2 * (4095.0 + 1574.0 * T2))))));
+  lam = D *
+        (1.0 - D2 / 6.0 *
+                   (1.0 + 2.0 * T2 + n -
+                    D2 / 20.0 *
+                        (5.0 + T2 * (28.0 + 24.0 * T2 + 8.0 * n) + 6.0 * n -
+                         D2 / 42.0 * (61.0 + T2 * (662.0 + T2 * (1320.0 + 720.0 * T2)))))) /
+        c;
+}
+
+GeoPoint ProjGK::LonLatToXY(double lon, double lat) const {
+  GeoPoint p;
+  LonLatToXY(lon, lat, p.x, p.y);
+  return p;
+}
+
+void ProjGK::LonLatToXY(double lon, double lat, double& x, double& y) const {
+  double X = 0.0, Y = 0.0;
+  Project(lon - lon0, lat, X, Y);
+  x = a * X + falseEasting;
+  y = a * Y + falseNorthing;
+}
+
+GeoPoint ProjGK::XYToLonLat(const GeoPoint& xy) const { return XYToLonLat(xy.x, xy.y); }
+
+GeoPoint ProjGK::XYToLonLat(double x, double y) const {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  if (x == inf || y == inf) return GeoPoint{inf, inf};
+  double lam = 0.0, phi = 0.0;
+  Unproject((x - falseEasting) * invA, (y - falseNorthing) * invA, lam, phi);
+  return GeoPoint{lam + lon0, phi};
+}
+
+int UtmZoneOfLongitude(double lonDeg) {
+  if (!std::isfinite(lonDeg)) return 0;
+  const double lon = NormalizeLongitude180(lonDeg);
+  const int zone = 1 + static_cast<int>(std::floor((lon + 180.0) / 6.0));
+  return zone == 61 ? 1 : zone;
+}
+
+int LatLonToUtmAuto(GeoPoint* points, int n, const char* ellipsoid) {
+  if (n < 1) return 0;
+  double lonMin = points[0].x, lonMax = points[0].x;
+  for (int i = 1; i < n; ++i) {
+    if (points[i].x < lonMin) lonMin = points[i].x;
+    if (points[i].x > lonMax) lonMax = points[i].x;
+  }
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetUtmZoneByLongitude((lonMin + lonMax) / 2.0);
+  proj.Setup();
+  const bool wrapEast = proj.utmZone < 59;
+  for (int i = 0; i < n; ++i) {
+    double lon = points[i].x;
+    if (wrapEast && std::isfinite(lon) && lon >= 174.0) {
+      lon = TameHugeLongitude(lon);
+      while (lon >= 174.0) lon -= 360.0;
+    }
+    proj.LonLatToXY(lon * kDegToRad, points[i].y * kDegToRad, points[i].x, points[i].y);
+  }
+  return proj.utmZone;
+}
+
+void LatLonToTm(GeoPoint* points, int n, double centralMeridianDeg, const char* ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetCentralMeridian(centralMeridianDeg);
+  proj.Setup();
+  for (int i = 0; i < n; ++i) {
+    const double lon = NormalizeLongitude180(points[i].x);
+    proj.LonLatToXY(lon * kDegToRad, points[i].y * kDegToRad, points[i].x, points[i].y);
+  }
+}
+
+void UtmToLatLon(GeoPoint& point, int zone, const char* ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetUtmZone(zone);
+  proj.Setup();
+  const GeoPoint r = proj.XYToLonLat(point);
+  point.x = r.x * kRadToDeg;
+  point.y = r.y * kRadToDeg;
+}
+
+void LatLonToLocalTm(GeoPoint* points, int n, const GeoPoint& origin, const char* ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetOrigin(origin.x, origin.y);
+  proj.Setup();
+  for (int i = 0; i < n; ++i)
+    proj.LonLatToXY(points[i].x * kDegToRad, points[i].y * kDegToRad, points[i].x, points[i].y);
+}
+
+void LocalTmToLatLon(GeoPoint* points, int n, const GeoPoint& origin, const char* ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetOrigin(origin.x, origin.y);
+  proj.Setup();
+  for (int i = 0; i < n; ++i) {
+    const GeoPoint r = proj.XYToLonLat(points[i]);
+    points[i].x = r.x * kRadToDeg;
+    points[i].y = r.y * kRadToDeg;
+  }
+}
+
+bool LatLonToPlaneRect(GeoPoint* points, int n, int zone, const char* ellipsoid) {
+  ProjGK proj;
+  if (!proj.SetDatum(ellipsoid)) return false;
+  if (!proj.SetPlaneZone(zone)) return false;
+  proj.Setup();
+  for (int i = 0; i < n; ++i)
+    proj.LonLatToXY(points[i].x * kDegToRad, points[i].y * kDegToRad, points[i].x, points[i].y);
+  return true;
+}
+
+bool PlaneRectToLatLonCorners(int zone, const GeoRect& rect, GeoPoint corners[4]) {
+  ProjGK proj;
+  proj.SetDatum("GRS80");
+  if (!proj.SetPlaneZone(zone)) return false;
+  proj.Setup();
+  const GeoPoint plane[4] = {{rect.xmin, rect.ymin}, {rect.xmin, rect.ymax}, {rect.xmax, rect.ymax},
+                             {rect.xmax, rect.ymin}};
+  for (int i = 0; i < 4; ++i) {
+    const GeoPoint r = proj.XYToLonLat(plane[i]);
+    corners[i].x = r.x * kRadToDeg;
+    corners[i].y = r.y * kRadToDeg;
+  }
+  return true;
+}
