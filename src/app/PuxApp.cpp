@@ -5,9 +5,12 @@
 #include <clocale>
 
 #include "app/MainFrame.h"
+#include "geodesy/GSConv.h"
+#include "geodesy/MeasureSettings.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "util/PathUtil.h"
 
 namespace {
 CPuxApp* g_app = nullptr;
@@ -40,7 +43,25 @@ int CPuxApp::DoMessageBox(const char* text, unsigned type, unsigned helpId) {
   return vn::ShowMessageBox(text, type, kProductName);
 }
 
+std::string CPuxApp::DataFolder() {
+  // Installed beside the program; a build tree uses the source tree's data folder.
+  std::string folder = GetExeFolder() + "data/";
+  if (vn::IsDirectory(folder.c_str())) return folder;
+  return vn::FromNativePath(VN_SOURCE_DATA_DIR "/");
+}
+
+void CPuxApp::LoadMeasureSettings() {
+  MeasureSettings m;
+  m.calcDistMethod = vn::GetProfileInt("Config", "calcDistMethod", 0);
+  m.calcAreaMethod = vn::GetProfileInt("Config", "calcAreaMethod", 0);
+  m.zahyokei = vn::GetProfileInt("Config", "zahyokei", 0);
+  m.mercatorMode = vn::GetProfileInt("Config", "projMerca", 0) != 0;
+  SetMeasureSettings(m);
+}
+
 bool CPuxApp::InitInstance() {
+  LoadMeasureSettings();
+  GSConv::LoadGridsFromFolder(DataFolder().c_str());
   m_mainFrame = std::make_unique<CMainFrame>();
   m_mainFrame->show();
   return true;

@@ -2,6 +2,7 @@
 // The application object: owns the Qt application, the main window and, later, the settings block, the
 // shared fonts and the symbol library.
 #include <memory>
+#include <string>
 
 class QApplication;
 class CMainFrame;
@@ -27,10 +28,15 @@ class CPuxApp {
 
   CMainFrame* MainFrame() const { return m_mainFrame.get(); }
 
+  // The folder of the program's data files (datum grids and tables), CP932 with a trailing "/".
+  static std::string DataFolder();
+
   // Every message box passes through here so that it carries the product name as caption.
   static int DoMessageBox(const char* text, unsigned type, unsigned helpId);
 
  private:
+  void LoadMeasureSettings();
+
   std::unique_ptr<QApplication> m_qapp;
   std::unique_ptr<CMainFrame> m_mainFrame;
 };

@@ -27,26 +27,13 @@ std::vector<GeoPoint> DegreeCopy(const GeoPoint* points, int n) {
 
 GeoRect Extent(const std::vector<GeoPoint>& pts) {
   GeoRect r;
-  if (pts.empty()) return r;
-  r.xmin = r.xmax = pts[0].x;
-  r.ymin = r.ymax = pts[0].y;
-  for (const GeoPoint& p : pts) {
-    if (p.x < r.xmin) r.xmin = p.x;
-    if (p.x > r.xmax) r.xmax = p.x;
-    if (p.y < r.ymin) r.ymin = p.y;
-    if (p.y > r.ymax) r.ymax = p.y;
-  }
+  double box[4];
+  if (GetPointVectorExtent(pts, box) > 0) r = {box[0], box[1], box[2], box[3]};
   return r;
 }
 
-// Shoelace area, positive; the closing edge is added only when the ring is not closed already.
 double ShoelaceArea(const std::vector<GeoPoint>& p) {
-  const std::size_t n = p.size();
-  if (n < 3) return 0.0;
-  double sum = 0.0;
-  for (std::size_t i = 0; i + 1 < n; ++i) sum += p[i].x * p[i + 1].y - p[i + 1].x * p[i].y;
-  if (p[n - 1].x != p[0].x || p[n - 1].y != p[0].y) sum += p[n - 1].x * p[0].y - p[0].x * p[n - 1].y;
-  return std::fabs(sum) / 2.0;
+  return p.size() < 3 ? 0.0 : PolygonAreaXY(p.data(), static_cast<int>(p.size()));
 }
 
 // Extra vertices every `step` along each segment longer than the step (one midpoint below two steps).

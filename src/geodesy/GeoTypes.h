@@ -2,10 +2,9 @@
 // The coordinate records the geodesy functions exchange: a point (x = longitude or easting, y = latitude or
 // northing) and a box {xmin, ymin, xmax, ymax}.
 
-struct GeoPoint {
-  double x = 0.0;
-  double y = 0.0;
-};
+#include "util/Geometry.h"
+
+using GeoPoint = FPOINT;
 
 struct GeoRect {
   double xmin = 0.0;

@@ -5,26 +5,9 @@
 
 #include "geodesy/ProjGK.h"
 #include "util/Messages.h"
+#include "util/TextUtil.h"
 
 namespace {
-
-// Fixed-width decimal field: leading non-digits skipped, a '-' before the digits negates, the first
-// non-digit after a digit ends it.
-int ParseIntField(const char* bytes, int n) {
-  int value = 0;
-  bool negative = false;
-  for (int i = 0; i < n; ++i) {
-    const char ch = bytes[i];
-    if (ch >= '0' && ch <= '9') {
-      value = value * 10 + (ch - '0');
-    } else if (value == 0) {
-      if (ch == '-') negative = true;
-    } else {
-      break;
-    }
-  }
-  return negative ? -value : value;
-}
 
 // The file name without its folder and extension.
 std::string_view BaseName(const char* path) {

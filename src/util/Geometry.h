@@ -8,8 +8,8 @@
 
 // A map point.
 struct FPOINT {
-  double x;
-  double y;
+  double x = 0.0;
+  double y = 0.0;
 };
 
 // A segment from (x1, y1) to (x2, y2).
