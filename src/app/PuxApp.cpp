@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "platform/FileSys.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
@@ -21,6 +22,7 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(kProductName);
   QGuiApplication::setDesktopFileName("veldenoka");
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
+  vn::InstallKeyStateTracker();
   g_app = this;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// Plain value types of the drawing interface the system was designed against: colour values, device
+// points and rectangles, and the logical font record. No behaviour; the drawing classes come later.
+#include <cstdint>
+
+// 0x00BBGGRR.
+using COLORREF = std::uint32_t;
+
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
+  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+struct POINT {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+struct RECT {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+inline constexpr int LF_FACESIZE = 32;
+inline constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
+
+// The face name is CP932, at most 31 bytes and a terminator.
+struct LOGFONT {
+  std::int32_t lfHeight = 0;
+  std::int32_t lfWidth = 0;
+  std::int32_t lfEscapement = 0;
+  std::int32_t lfOrientation = 0;
+  std::int32_t lfWeight = 0;
+  std::uint8_t lfItalic = 0;
+  std::uint8_t lfUnderline = 0;
+  std::uint8_t lfStrikeOut = 0;
+  std::uint8_t lfCharSet = 0;
+  std::uint8_t lfOutPrecision = 0;
+  std::uint8_t lfClipPrecision = 0;
+  std::uint8_t lfQuality = 0;
+  std::uint8_t lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+  friend bool operator==(const LOGFONT&, const LOGFONT&) = default;
+};
+static_assert(sizeof(LOGFONT) == 60);
