@@ -1,7 +1,6 @@
 #include "document/PuxDoc.h"
 
 #include <algorithm>
-#include <set>
 
 #include "document/FontInfo.h"
 #include "document/PuxData.h"
