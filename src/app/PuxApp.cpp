@@ -8,6 +8,7 @@
 #include "geodesy/GSConv.h"
 #include "geodesy/MeasureSettings.h"
 #include "platform/FileSys.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "util/PathUtil.h"
@@ -28,6 +29,7 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(kProductName);
   QGuiApplication::setDesktopFileName("veldenoka");
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
+  vn::InstallKeyStateTracker();
   g_app = this;
 }
 

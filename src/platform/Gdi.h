@@ -1,41 +1,54 @@
 #pragma once
-// The plain GDI value types the system passes around: colours as 0x00BBGGRR, device points and
-// rectangles in integer device units. Standard library only, so model code can use them.
+// The plain GDI value types the system passes around: colours as 0x00BBGGRR, device points and rectangles
+// in integer device units, and the logical font record. Standard library only, so model code can use them.
 #include <cstdint>
 
-namespace vn {
-
-// Red in the low byte, green in the second, blue in the third; the top byte 0.
+// 0x00BBGGRR.
 using COLORREF = std::uint32_t;
 
-constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
+  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
+
 constexpr std::uint8_t GetRValue(COLORREF c) { return static_cast<std::uint8_t>(c & 0xFF); }
 constexpr std::uint8_t GetGValue(COLORREF c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
 constexpr std::uint8_t GetBValue(COLORREF c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
 
 // A device point.
 struct POINT {
-  int x;
-  int y;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const POINT&, const POINT&) = default;
 };
 
 // A device rectangle; right and bottom are exclusive where the system draws with it.
 struct RECT {
-  int left;
-  int top;
-  int right;
-  int bottom;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-}  // namespace vn
+inline constexpr int LF_FACESIZE = 32;
+inline constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
 
-// The system's code names these as the design does, without a namespace.
-using vn::COLORREF;
-using vn::GetBValue;
-using vn::GetGValue;
-using vn::GetRValue;
-using vn::POINT;
-using vn::RECT;
-using vn::RGB;
+// The face name is CP932, at most 31 bytes and a terminator.
+struct LOGFONT {
+  std::int32_t lfHeight = 0;
+  std::int32_t lfWidth = 0;
+  std::int32_t lfEscapement = 0;
+  std::int32_t lfOrientation = 0;
+  std::int32_t lfWeight = 0;
+  std::uint8_t lfItalic = 0;
+  std::uint8_t lfUnderline = 0;
+  std::uint8_t lfStrikeOut = 0;
+  std::uint8_t lfCharSet = 0;
+  std::uint8_t lfOutPrecision = 0;
+  std::uint8_t lfClipPrecision = 0;
+  std::uint8_t lfQuality = 0;
+  std::uint8_t lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+  friend bool operator==(const LOGFONT&, const LOGFONT&) = default;
+};
+static_assert(sizeof(LOGFONT) == 60);

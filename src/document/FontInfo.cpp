@@ -1,0 +1,92 @@
+#include "document/FontInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Sjis.h"
+
+namespace {
+
+// Splits a CSV line into at most `maxFields` fields; a quoted field may hold commas and doubled quotes.
+std::vector<std::string> SplitCsvFields(const std::string& line, std::size_t maxFields) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (fields.size() < maxFields) {
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += line[i++];
+      }
+      while (i < line.size() && line[i] != ',') field += line[i++];
+    } else {
+      while (i < line.size() && line[i] != ',') field += line[i++];
+    }
+    fields.push_back(field);
+    if (i >= line.size()) break;
+    ++i;  // the comma
+  }
+  return fields;
+}
+
+int FieldInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+std::string FormatFontInfo(const FontRecord& font) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%s,%d,%d,%d,%d,%d", font.lf.lfHeight, font.lf.lfWeight,
+                font.lf.lfItalic, font.lf.lfCharSet, font.lf.lfFaceName, static_cast<int>(font.color), font.backMode,
+                font.horizontal, font.verticalPosition, static_cast<int>(font.backColor));
+  return buf;
+}
+
+void GetDefaultInfoFont(FontRecord& font) {
+  font.lf = LOGFONT{};
+  font.lf.lfHeight = -14;
+  font.lf.lfWeight = 400;
+  font.lf.lfCharSet = SHIFTJIS_CHARSET;
+  font.SetFaceName("ＭＳ Ｐゴシック"_sj);
+  font.color = 0;
+  font.backColor = 0xFFFFFF;
+  font.backMode = 2;
+  font.verticalPosition = 0;
+}
+
+void ParseFontInfoText(FontRecord& font, const char* text, int defaultHeight) {
+  GetDefaultInfoFont(font);
+  font.horizontal = 0;
+  font.lf.lfHeight = defaultHeight;
+  // The working buffer holds 127 bytes; longer texts are cut at a character boundary.
+  std::string line = text ? text : "";
+  std::size_t n = 0;
+  while (n < line.size()) {
+    std::size_t step = vn::IsLeadByte(static_cast<unsigned char>(line[n])) && n + 1 < line.size() ? 2 : 1;
+    if (n + step > 127) break;
+    n += step;
+  }
+  line.resize(n);
+  std::vector<std::string> f = SplitCsvFields(line, 10);
+  if (f.size() < 9) return;
+  font.lf = LOGFONT{};
+  font.lf.lfHeight = FieldInt(f[0]);
+  font.lf.lfWeight = FieldInt(f[1]);
+  font.lf.lfItalic = static_cast<std::uint8_t>(FieldInt(f[2]));
+  font.lf.lfCharSet = static_cast<std::uint8_t>(FieldInt(f[3]));
+  font.SetFaceName(f[4].c_str());
+  font.color = static_cast<COLORREF>(FieldInt(f[5]));
+  font.backMode = FieldInt(f[6]);
+  font.horizontal = FieldInt(f[7]);
+  font.verticalPosition = FieldInt(f[8]);
+  if (f.size() >= 10) font.backColor = static_cast<COLORREF>(FieldInt(f[9]));
+}

@@ -1,0 +1,287 @@
+#include "document/PuxDoc.h"
+
+#include <algorithm>
+
+#include "document/FontInfo.h"
+#include "document/PuxData.h"
+#include "exchange/KmlExportOptions.h"
+#include "platform/FileSys.h"
+#include "platform/Profile.h"
+#include "platform/Sjis.h"
+
+namespace {
+
+constexpr const char* kDataFolderSection = "DataDirectory";
+constexpr const char* kSettingsSection = "Settings";
+
+constexpr const char* kDataFolderKeys[DF_COUNT] = {
+    "Gen",      "Wrk",       "Csv",       "Vnb",      "Vne",      "Vnk",      "Dm",       "Dxf",
+    "Gpx",      "Kkd",       "Kml",       "Sal",      "Shp",      "Sim",      "Zmn",      "GeoJson",
+    "GenShp",   "Vaszo",     "Camera",    "Import",   "Export",   "ImgGsi",   "ImgGsi2",  "ImgJmc",
+    "ImgNrm",   "ImgMap",    "Dem50cm",   "Dem2",     "Dem5",     "Dem50",    "Dem250",   "Dem1km",
+    "DemGml1",  "DemGml5",   "DemGml10",  "DemGml50", "DemGml250", "DemAster", "DemTiff", "Kbn",
+    "Kbn2500",  "Kbn25000",  "Sokuchi",   "Lumo50",   "Osm",      "IntraTile", "AutoEtc", "Gsimap",
+};
+
+constexpr int kInfoFontHeight = -14;
+constexpr int kInfoFont2Height = 80;
+
+}  // namespace
+
+CPuxDoc::CPuxDoc() : m_pKmlOptions(std::make_unique<KmlExportOptions>()) {
+  // The shared image kinds draw no outline.
+  for (RasterDispSettings& s : m_imageKindSettings) s.drawBoundary = 0;
+
+  m_fonts[FONT_TITLE].lf.lfHeight = -21;
+  m_fonts[FONT_TITLE].lf.lfWeight = 700;
+  m_fonts[FONT_CHART_TITLE].lf.lfWeight = 700;
+  m_fonts[FONT_RANK_TITLE].lf.lfWeight = 700;
+  m_fonts[FONT_RANK_ITEMS].SetFaceName("ＭＳ ゴシック"_sj);
+  m_fonts[FONT_DEM_ITEMS].SetFaceName("ＭＳ ゴシック"_sj);
+
+  for (int i = 0; i < DF_COUNT; ++i) {
+    m_dataFolders[static_cast<std::size_t>(i)] = vn::GetProfileString(kDataFolderSection, kDataFolderKeys[i], "");
+  }
+  ParseFontInfo(vn::GetProfileString(kSettingsSection, "fontInfo", "").c_str(), FONT_INFO);
+  ParseFontInfo(vn::GetProfileString(kSettingsSection, "fontInfo2", "").c_str(), FONT_INFO2);
+}
+
+CPuxDoc::~CPuxDoc() {
+  for (int i = 0; i < DF_COUNT; ++i) {
+    vn::WriteProfileString(kDataFolderSection, kDataFolderKeys[i], m_dataFolders[static_cast<std::size_t>(i)].c_str());
+  }
+  vn::WriteProfileString(kSettingsSection, "fontInfo", FormatFontInfo(m_fonts[FONT_INFO]).c_str());
+  vn::WriteProfileString(kSettingsSection, "fontInfo2", FormatFontInfo(m_fonts[FONT_INFO2]).c_str());
+  if (!m_linkRequestPath.empty()) vn::DeleteFile(m_linkRequestPath.c_str());
+  vn::DeleteProfileSection("ZoomScale");
+  RemoveTempKmlFiles();
+  CloseAllLayers();
+}
+
+// The unpacked "doc.kml" copies of KMZ imports live in this process's private temporary folder; only
+// those are removed, nothing in a folder other programs share.
+void CPuxDoc::RemoveTempKmlFiles() {
+  const std::string& folder = vn::PrivateTempFolder();
+  if (folder.empty()) return;
+  std::vector<vn::DirEntry> entries;
+  if (!vn::ListDirectory(folder.c_str(), entries)) return;
+  for (const vn::DirEntry& e : entries) {
+    const std::string& n = e.name;
+    if (e.isDirectory || n.rfind("veldenoka", 0) != 0 || n.size() < 4 || n.compare(n.size() - 4, 4, ".kml") != 0) {
+      continue;
+    }
+    vn::DeleteFile((folder + n).c_str());
+  }
+}
+
+void CPuxDoc::DeleteListLayers(LayerList& list) {
+  for (PuxData* layer : list) delete layer;
+  list.clear();
+}
+
+void CPuxDoc::CloseAllLayers() {
+  // Each layer stands in exactly one of these lists (groups in the user-layer or a group list); the
+  // drawing orders and member lists only point at them.
+  DeleteListLayers(m_userLayers);
+  DeleteListLayers(m_bklLayers);
+  DeleteListLayers(m_dxfLayers);
+  DeleteListLayers(m_kkdLayers);
+  DeleteListLayers(m_salLayers);
+  for (LayerList& list : m_shpLayers) DeleteListLayers(list);
+  DeleteListLayers(m_imgJmc);
+  DeleteListLayers(m_imgGsi);
+  DeleteListLayers(m_imgGsi2);
+  DeleteListLayers(m_imgNrm);
+  DeleteListLayers(m_imgMap);
+  DeleteListLayers(m_imgKml);
+  DeleteListLayers(m_rasterGroups);
+  DeleteListLayers(m_vectorGroups);
+  m_pEditLayer = nullptr;
+  m_pCurrentImage = nullptr;
+  m_vectorOrder.clear();
+  m_rasterOrder.clear();
+  m_groupsToExpand.clear();
+  m_placeholders.clear();
+}
+
+LayerList* CPuxDoc::ShpLayers(int kind) {
+  if (kind < LK_SHP_LATLON || kind > LK_SHP_UTM) return nullptr;
+  return &m_shpLayers[kind - LK_SHP_LATLON];
+}
+
+LayerList* CPuxDoc::ImageLayers(int kind) {
+  switch (kind) {
+    case LK_IMG_JMC:
+      return &m_imgJmc;
+    case LK_IMG_GSI:
+      return &m_imgGsi;
+    case LK_IMG_GSI2:
+      return &m_imgGsi2;
+    case LK_IMG_NRM:
+      return &m_imgNrm;
+    case LK_IMG_MAP:
+    case 55:
+    case 56:
+    case 57:
+      return &m_imgMap;
+    case LK_IMG_KML:
+      return &m_imgKml;
+    default:
+      return nullptr;
+  }
+}
+
+const std::string& CPuxDoc::GetDataFolder(int folder) const {
+  static const std::string empty;
+  if (folder < 0 || folder >= DF_COUNT) return empty;
+  return m_dataFolders[static_cast<std::size_t>(folder)];
+}
+
+void CPuxDoc::SetDataFolder(int folder, const std::string& path) {
+  if (folder >= 0 && folder < DF_COUNT) m_dataFolders[static_cast<std::size_t>(folder)] = path;
+}
+
+const char* CPuxDoc::DataFolderKey(int folder) {
+  return folder >= 0 && folder < DF_COUNT ? kDataFolderKeys[folder] : nullptr;
+}
+
+int CPuxDoc::DataFolderForKind(int kind) {
+  switch (kind) {
+    case LK_VNT_V3:
+    case LK_VNT:
+    case LK_GEN:
+      return DF_GEN;
+    case LK_CHOOSE_VNE:
+      return DF_VNE;
+    case LK_CHOOSE_VNK:
+      return DF_VNK;
+    case LK_BKL:
+      return DF_VNB;
+    case LK_GEN_SHP_LATLON:
+    case LK_GEN_SHP_PLANE:
+    case LK_GEN_SHP_UTM:
+      return DF_GENSHP;
+    case LK_CHOOSE_DXF_IMPORT:
+    case LK_DXF:
+      return DF_DXF;
+    case LK_GEN_STAT_SHP:
+      return DF_VASZO;
+    case LK_KKD:
+      return DF_KKD;
+    case LK_SAL:
+      return DF_SAL;
+    case LK_SHP_LATLON:
+    case LK_SHP_PLANE:
+    case LK_SHP_UTM:
+      return DF_SHP;
+    case LK_DM:
+      return DF_DM;
+    case LK_CHOOSE_GEOJSON:
+      return DF_GEOJSON;
+    case LK_CHOOSE_KML:
+    case LK_CHOOSE_KMZ:
+    case LK_IMG_KML:
+      return DF_KML;
+    case LK_CHOOSE_GPX:
+      return DF_GPX;
+    case LK_CHOOSE_SIMA:
+      return DF_SIM;
+    case LK_CHOOSE_MAPXML:
+      return DF_ZMN;
+    case LK_KBN:
+      return DF_KBN;
+    case LK_KBN2500:
+      return DF_KBN2500;
+    case LK_KBN25000:
+      return DF_KBN25000;
+    case LK_CHOOSE_CSV_LATLON:
+    case LK_CHOOSE_CSV_PLANE:
+      return DF_IMPORT;
+    case 37:
+      return DF_DEMGML1;
+    case 38:
+      return DF_DEMGML5;
+    case 39:
+      return DF_DEMGML10;
+    case 40:
+      return DF_DEMGML50;
+    case 41:
+      return DF_DEMGML250;
+    case 42:
+      return DF_DEM2;
+    case 43:
+      return DF_DEM5;
+    case 44:
+      return DF_DEM50;
+    case 45:
+      return DF_DEM250;
+    case 46:
+      return DF_DEM1KM;
+    case 47:
+      return DF_DEM50CM;
+    case 48:
+      return DF_DEMASTER;
+    case 49:
+      return DF_DEMTIFF;
+    case LK_IMG_JMC:
+      return DF_IMG_JMC;
+    case LK_IMG_GSI:
+      return DF_IMG_GSI;
+    case LK_IMG_GSI2:
+      return DF_IMG_GSI2;
+    case LK_IMG_NRM:
+      return DF_IMG_NRM;
+    case LK_IMG_MAP:
+    case 55:
+    case 56:
+    case 57:
+      return DF_IMG_MAP;
+    case LK_VECTILE:
+      return DF_GSIMAP;
+    case LK_TILE_LUMO50:
+      return DF_LUMO50;
+    case LK_TILE_OSM:
+      return DF_OSM;
+    default:
+      break;
+  }
+  if (kind >= LK_GSIMAP_FIRST && kind < LK_INTRA_FIRST) return DF_GSIMAP;  // 68-111
+  if (kind >= LK_INTRA_FIRST && kind < LK_AUTOETC_FIRST) return DF_INTRATILE;
+  if (kind >= LK_AUTOETC_FIRST && kind < LK_KJMAP_FIRST) return DF_AUTOETC;
+  return -1;
+}
+
+RasterDispSettings* CPuxDoc::ImageKindSettings(int kind) {
+  switch (kind) {
+    case LK_IMG_GSI:
+      return &m_imageKindSettings[0];
+    case LK_IMG_GSI2:
+      return &m_imageKindSettings[1];
+    case LK_IMG_JMC:
+      return &m_imageKindSettings[2];
+    case LK_IMG_KML:
+      return &m_imageKindSettings[3];
+    default:
+      return nullptr;
+  }
+}
+
+void CPuxDoc::ParseFontInfo(const char* text, int number) {
+  if (number != FONT_INFO && number != FONT_INFO2) return;
+  ParseFontInfoText(m_fonts[number], text, number == FONT_INFO ? kInfoFontHeight : kInfoFont2Height);
+}
+
+int CPuxDoc::TileRecordIndex(int kind) {
+  if (kind >= LK_GSIMAP_FIRST && kind < LK_INTRA_FIRST) return kind - 68;
+  if (kind >= LK_INTRA_FIRST && kind <= LK_KJMAP_LAST) return kind - 65;
+  switch (kind) {
+    case LK_VECTILE:
+      return 44;
+    case LK_TILE_OSM:
+      return 45;
+    case LK_TILE_LUMO50:
+      return 46;
+    default:
+      return -1;
+  }
+}

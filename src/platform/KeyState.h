@@ -1,0 +1,24 @@
+#pragma once
+// Whether a key is held down right now, for the few keys the map tools look at while another event is
+// handled (Tab, Esc, the 無変換 key). The application installs the tracker once; it follows key presses and
+// releases of every window of the program and forgets them when the program loses the focus.
+
+namespace vn {
+
+// Virtual-key codes of the keys that are tracked.
+enum : int {
+  VK_TAB = 0x09,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_ESCAPE = 0x1B,
+  VK_NONCONVERT = 0x1D,
+  VK_SPACE = 0x20,
+};
+
+bool IsKeyDown(int vk);
+// Records a key state (the tracker's own entry; tests use it to hold a key).
+void SetKeyDown(int vk, bool down);
+// Installs the application-wide tracker once (needs the Qt application).
+void InstallKeyStateTracker();
+
+}  // namespace vn

@@ -1,0 +1,85 @@
+#pragma once
+// Display settings of one vector layer, held by its drawer: which elements and labels are drawn, their
+// styles, the label source and expressions, the label font and the two scale ranges. A plain value record
+// compared field by field; the reserved words are carried unchanged.
+#include "platform/Gdi.h"
+#include "styling/FontRecord.h"
+
+// Indices of the element flag words.
+enum : int {
+  VDI_LAYER = 0,    // value 8: the layer is shown
+  VDI_LINE = 1,
+  VDI_NODE = 2,     // line ends
+  VDI_POINT = 3,
+  VDI_POLYGON = 4,
+  VDI_TEXT = 5,     // annotations and texts
+  VDI_CIRCLE = 6,
+  VDI_ARC = 7,
+  VDI_FLAG_WORDS = 10,
+};
+
+// Bits of an element flag word.
+enum : int {
+  VDF_SHAPE = 1,
+  VDF_LABEL = 8,
+  VDF_VISIBLE = 8,  // in the layer word
+};
+
+// Bits of displayFlags.
+enum : int {
+  VDD_CHART = 1,
+  VDD_RANK = 2,
+  VDD_FLAG4 = 4,
+};
+
+struct VectorDispInfo {
+  int elementFlags[VDI_FLAG_WORDS];
+  int reserved11;
+  int labelSource;        // 0 the joined table, 1 the attribute record
+  int lineLabelItem;      // 0-9 standard items, 10 the label expression
+  int pointLabelItem;
+  int polygonLabelItem;
+  int reserved16[5];
+  char attrLabelExpr[256];
+  char tableLabelExpr[256];
+  COLORREF lineColor;
+  int lineStyle;
+  int reserved21;
+  COLORREF pointColor;
+  int pointMark;
+  int reserved24;
+  COLORREF fillColor;
+  int fillPattern;
+  COLORREF borderColor;
+  int borderStyle;
+  int reserved29[2];
+  int lineTableColumn;
+  int pointTableColumn;
+  int polygonTableColumn;
+  int reserved34[3];
+  int reserved37;
+  FontRecord labelFont;
+  int reserved39;
+  int reserved40;
+  int displayFlags;       // VDD_*
+  int shapeScaleLimit;    // 1: elements drawn only inside their scale range
+  int labelScaleLimit;
+  // Drawn while shapeMaxScaleDenom <= view denominator <= shapeMinScaleDenom (both ends included).
+  double shapeMinScaleDenom;  // smallest scale: the largest denominator
+  double shapeMaxScaleDenom;  // largest scale: the smallest denominator
+  double labelMinScaleDenom;
+  double labelMaxScaleDenom;
+
+  VectorDispInfo() { SetDefaults(); }
+
+  VectorDispInfo& SetDefaults();
+  // True when a line, point or polygon label is drawn from an expression, which can change anywhere.
+  bool NeedsFullRedraw() const;
+  // Clear one bit of displayFlags; true when it was set.
+  bool ClearChartFlag();
+  bool ClearRankFlag();
+  bool ClearFlag4();
+
+  friend bool operator==(const VectorDispInfo&, const VectorDispInfo&) = default;
+};
+static_assert(sizeof(VectorDispInfo) == 808);
