@@ -5,39 +5,10 @@
 #include <vector>
 
 #include "platform/Sjis.h"
+#include "util/Csv.h"
+#include "util/TextUtil.h"
 
 namespace {
-
-// Splits a CSV line into at most `maxFields` fields; a quoted field may hold commas and doubled quotes.
-std::vector<std::string> SplitCsvFields(const std::string& line, std::size_t maxFields) {
-  std::vector<std::string> fields;
-  std::size_t i = 0;
-  while (fields.size() < maxFields) {
-    std::string field;
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      while (i < line.size()) {
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            field += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += line[i++];
-      }
-      while (i < line.size() && line[i] != ',') field += line[i++];
-    } else {
-      while (i < line.size() && line[i] != ',') field += line[i++];
-    }
-    fields.push_back(field);
-    if (i >= line.size()) break;
-    ++i;  // the comma
-  }
-  return fields;
-}
 
 int FieldInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
 
@@ -68,15 +39,9 @@ void ParseFontInfoText(FontRecord& font, const char* text, int defaultHeight) {
   font.horizontal = 0;
   font.lf.lfHeight = defaultHeight;
   // The working buffer holds 127 bytes; longer texts are cut at a character boundary.
-  std::string line = text ? text : "";
-  std::size_t n = 0;
-  while (n < line.size()) {
-    std::size_t step = vn::IsLeadByte(static_cast<unsigned char>(line[n])) && n + 1 < line.size() ? 2 : 1;
-    if (n + step > 127) break;
-    n += step;
-  }
-  line.resize(n);
-  std::vector<std::string> f = SplitCsvFields(line, 10);
+  std::string line = TruncatedMbcs(text, 127);
+  std::vector<std::string> f;
+  SplitCsvToStrings(line.c_str(), f);
   if (f.size() < 9) return;
   font.lf = LOGFONT{};
   font.lf.lfHeight = FieldInt(f[0]);

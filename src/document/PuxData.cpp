@@ -16,6 +16,10 @@
 #include "styling/FontRecord.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/PuxUndo.h"
+#include "util/Calculator.h"
+#include "util/PathUtil.h"
+#include "util/StrCalculator.h"
+#include "util/TextUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -25,24 +29,6 @@ constexpr std::size_t kMaxExpressionBytes = 511;
 constexpr std::size_t kMaxFieldNameBytes = 255;
 
 bool g_ctrlRectSelect = false;
-PuxData::ExpressionChecker g_expressionChecker = nullptr;
-
-// At most `limit` bytes of the text, never ending in the first byte of a two-byte character.
-std::string CopyTruncatedSjis(const char* text, std::size_t limit) {
-  std::size_t n = 0;
-  while (text && text[n]) {
-    std::size_t step = (vn::IsLeadByte(static_cast<unsigned char>(text[n])) && text[n + 1]) ? 2 : 1;
-    if (n + step > limit) break;
-    n += step;
-  }
-  return std::string(text ? text : "", n);
-}
-
-// File name with extension: what follows the last "/".
-std::string FileNameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Opens an existing file for reading under a shared lock; -1 when it cannot be opened. A file another
 // program locks exclusively is still held, only without the lock.
@@ -133,7 +119,7 @@ void PuxData::SetUndoLogs(PuxUndo* undo, PuxUndo* redo) {
   if (m_pRedo) m_pRedo->SetPartner(m_pUndo);
 }
 
-void PuxData::SetName(const char* text) { m_name = CopyTruncatedSjis(text, kMaxPathBytes); }
+void PuxData::SetName(const char* text) { m_name = TruncatedMbcs(text, kMaxPathBytes); }
 
 // ---- Coordinate state -------------------------------------------------------------------------------------
 
@@ -595,17 +581,11 @@ int PuxData::NextStatusOnDeselect(int status) const { return status == ST_SELECT
 // ---- Names ------------------------------------------------------------------------------------------------
 
 void PuxData::SetPathName(const char* path) {
-  m_path = CopyTruncatedSjis(path, kMaxPathBytes);
-  m_name = FileNameOf(m_path);
+  m_path = TruncatedMbcs(path, kMaxPathBytes);
+  m_name = GetFileNameExt(m_path.c_str());
 }
 
 // ---- Expressions ------------------------------------------------------------------------------------------
-
-PuxData::ExpressionChecker PuxData::SetExpressionChecker(ExpressionChecker checker) {
-  ExpressionChecker previous = g_expressionChecker;
-  g_expressionChecker = checker;
-  return previous;
-}
 
 bool PuxData::CompileFieldExpression(const std::vector<std::string>& fieldNames, const char* text,
                                      bool stringMode) {
@@ -643,11 +623,7 @@ bool PuxData::CompileFieldExpression(const std::vector<std::string>& fieldNames,
         expr += "xxx";
       } else {
         // The calculators' embedded number: ESC and the eight little-endian bytes of the double 1.0.
-        const double sample = 1.0;
-        unsigned char bytes[8];
-        std::memcpy(bytes, &sample, sizeof bytes);
-        expr.push_back('\x1B');
-        expr.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        AppendEscapedNumber(expr, 1.0);
       }
     } else {
       expr.push_back(static_cast<char>(s[i]));
@@ -658,7 +634,8 @@ bool PuxData::CompileFieldExpression(const std::vector<std::string>& fieldNames,
       return false;
     }
   }
-  if (!g_expressionChecker || !g_expressionChecker(expr, stringMode)) {
+  bool compiles = stringMode ? StrCalculator().Evaluate(expr) : Calculator().Evaluate(expr);
+  if (!compiles) {
     ShowWarning("%s", kInvalid);
     return false;
   }

@@ -238,10 +238,6 @@ class PuxData : public VcCoord {
   // "[%s]\nフィールド名が不正です。" and answers false on an error; a null text answers false at once.
   bool CompileFieldExpression(const std::vector<std::string>& fieldNames, const char* text, bool stringMode);
   const std::vector<int>& GetFieldIndexes() const { return m_fieldIndexes; }
-  // The compile step: numeric (Calculator) or text (StrCalculator) evaluation of an expression that may
-  // hold escaped operands. Installed once at start-up; without one every expression is refused.
-  using ExpressionChecker = bool (*)(const std::string& expression, bool stringMode);
-  static ExpressionChecker SetExpressionChecker(ExpressionChecker checker);
 
   // ---- Virtual operations, in the order of the design's table ------------------------------------------
   // Base answers: 0/false/nothing, FR_UNSUPPORTED_FORMAT (14) for writers and exports, or as noted.

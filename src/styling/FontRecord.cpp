@@ -5,23 +5,12 @@
 #include <cstring>
 
 #include "platform/Sjis.h"
+#include "util/TextUtil.h"
 
 namespace {
 
 // Decimal value of a field as the C library reads it; text that does not parse counts as 0.
 int FieldInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
-
-// Copies at most `limit` bytes, never ending in the first byte of a two-byte character.
-void CopyTruncatedSjis(char* dest, std::size_t limit, const char* src) {
-  std::size_t n = 0;
-  while (src && src[n]) {
-    std::size_t step = (vn::IsLeadByte(static_cast<unsigned char>(src[n])) && src[n + 1]) ? 2 : 1;
-    if (n + step > limit) break;
-    n += step;
-  }
-  std::memcpy(dest, src, n);
-  dest[n] = '\0';
-}
 
 }  // namespace
 
@@ -41,7 +30,7 @@ void FontRecord::SetDefault() {
 
 void FontRecord::SetFaceName(const char* face) {
   std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-  CopyTruncatedSjis(lf.lfFaceName, LF_FACESIZE - 1, face);
+  CopyTruncatedMbcs(lf.lfFaceName, face, LF_FACESIZE - 1);
 }
 
 void FontRecord::Parse(const std::vector<std::string>& fields) {

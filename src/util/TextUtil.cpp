@@ -98,6 +98,15 @@ int HalfWidthForm(unsigned code, char* out) {
 
 }  // namespace
 
+std::string TruncatedMbcs(const char* src, std::size_t n) {
+  if (!src) return std::string();
+  std::size_t len = strnlen(src, n);
+  std::string out(len + 1, '\0');
+  CopyTruncatedMbcs(out.data(), src, static_cast<int>(len));
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
 char* CopyTruncatedMbcs(char* dest, const char* src, int n) {
   if (!dest) return dest;
   if (!src || n <= 0) {

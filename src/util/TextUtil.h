@@ -7,6 +7,8 @@
 // Copies at most n bytes of `src` into `dest` (n + 1 bytes) and terminates; a two-byte character cut
 // at the end is dropped whole.
 char* CopyTruncatedMbcs(char* dest, const char* src, int n);
+// The same as a string: at most n bytes of `src`, no cut two-byte character at the end.
+std::string TruncatedMbcs(const char* src, std::size_t n);
 
 // Removes trailing tab, LF, CR and blank, then leading blank and tab, in place. Null gives null.
 char* TrimBlanks(char* text);

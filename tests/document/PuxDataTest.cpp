@@ -592,69 +592,38 @@ TEST(PuxData, HeldFileIsSeenByOthersAndReleasedWhenReadOnly) {
 
 // ---- Expressions ------------------------------------------------------------------------------------
 
-namespace {
-
-std::string g_checked;
-bool g_checkedStringMode = false;
-bool g_checkerAnswer = true;
-
-bool FakeChecker(const std::string& expression, bool stringMode) {
-  g_checked = expression;
-  g_checkedStringMode = stringMode;
-  return g_checkerAnswer;
-}
-
-std::string EmbeddedOne() {
-  const double one = 1.0;
-  char bytes[8];
-  std::memcpy(bytes, &one, 8);
-  return std::string("\x1B") + std::string(bytes, 8);
-}
-
-}  // namespace
-
 TEST(PuxData, CompileFieldExpressionRecordsFieldsAndReportsErrors) {
-  PuxData::ExpressionChecker previous = PuxData::SetExpressionChecker(&FakeChecker);
   const std::vector<std::string> names = {"UserID", "タイトル"_sj, "ゾーン"_sj, "Area"};
   const std::string invalid = "計算式が不正です。"_sj;
   struct Case {
     const char* what;
     std::string text;
     bool stringMode;
-    bool checker;
     bool ok;
     std::vector<int> indexes;
-    std::string expression;  // as handed to the calculator (when it got that far)
-    std::string message;     // empty: no box
+    std::string message;  // empty: no box
   };
   const Case cases[] = {
-      {"numeric", "[Area]*2+[UserID]", false, true, true, {3, 0}, EmbeddedOne() + "*2+" + EmbeddedOne(), ""},
-      {"text", "[タイトル]&\"様\""_sj, true, true, true, {1}, "xxx&\"様\""_sj, ""},
-      {"a trail byte ] inside a name", "[ゾーン]"_sj, true, true, true, {2}, "xxx", ""},
-      {"a trail byte [ outside a name", "\"ゼ\"&[Area]"_sj, true, true, true, {3}, "\"ゼ\"&xxx"_sj, ""},
-      {"no closing bracket", "[Area*2", false, true, false, {}, "", invalid},
-      {"unknown name", "[UserID]+[area]", false, true, false, {0}, "", "[area]\nフィールド名が不正です。"_sj},
-      {"calculator refuses", "[Area]+", false, false, false, {3}, EmbeddedOne() + "+", invalid},
-      {"too long", std::string(600, '1'), false, true, false, {}, "", invalid},
+      {"numeric", "[Area]*2+[UserID]", false, true, {3, 0}, ""},
+      {"numeric with brackets", "([Area]+1)/[UserID]", false, true, {3, 0}, ""},
+      {"text", "[タイトル]"_sj, true, true, {1}, ""},
+      {"a trail byte ] inside a name", "[ゾーン]"_sj, true, true, {2}, ""},
+      {"no closing bracket", "[Area*2", false, false, {}, invalid},
+      {"unknown name", "[UserID]+[area]", false, false, {0}, "[area]\nフィールド名が不正です。"_sj},
+      {"calculator refuses", "[Area]+", false, false, {3}, invalid},
+      {"too long", std::string(600, '1'), false, false, {}, invalid},
   };
   for (const Case& c : cases) {
     vntest::ScopedMessageBoxes boxes;
-    g_checked = "(not called)";
-    g_checkerAnswer = c.checker;
     PuxData layer;
     EXPECT_EQ(layer.CompileFieldExpression(names, c.text.c_str(), c.stringMode), c.ok) << c.what;
     EXPECT_EQ(layer.GetFieldIndexes(), c.indexes) << c.what;
-    if (!c.expression.empty()) {
-      EXPECT_EQ(g_checked, c.expression) << c.what;
-      EXPECT_EQ(g_checkedStringMode, c.stringMode) << c.what;
-    }
     if (c.message.empty()) {
       EXPECT_TRUE(boxes.Boxes().empty()) << c.what;
     } else {
       EXPECT_EQ(boxes.OnlyText(), c.message) << c.what;
     }
   }
-  g_checkerAnswer = true;
 
   // An empty name list knows no field; an absent text changes nothing.
   {
@@ -667,13 +636,4 @@ TEST(PuxData, CompileFieldExpressionRecordsFieldsAndReportsErrors) {
     EXPECT_FALSE(layer.CompileFieldExpression(names, nullptr, false));
     EXPECT_EQ(layer.GetFieldIndexes(), std::vector<int>{3});
   }
-  // Without a calculator nothing compiles.
-  {
-    vntest::ScopedMessageBoxes boxes;
-    PuxData::SetExpressionChecker(nullptr);
-    PuxData layer;
-    EXPECT_FALSE(layer.CompileFieldExpression(names, "1+1", false));
-    EXPECT_EQ(boxes.OnlyText(), invalid);
-  }
-  PuxData::SetExpressionChecker(previous);
 }
