@@ -10,7 +10,8 @@
 
 namespace {
 
-int FieldInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+int FieldInt(const char* s) { return static_cast<int>(std::strtol(s, nullptr, 10)); }
+int FieldInt(const std::string& s) { return FieldInt(s.c_str()); }
 
 }  // namespace
 
@@ -54,4 +55,19 @@ void ParseFontInfoText(FontRecord& font, const char* text, int defaultHeight) {
   font.horizontal = FieldInt(f[7]);
   font.verticalPosition = FieldInt(f[8]);
   if (f.size() >= 10) font.backColor = static_cast<COLORREF>(FieldInt(f[9]));
+}
+
+void ParseFontFields(FontRecord& font, int count, const char* const* fields) {
+  if (count <= 4) return;
+  font.lf = LOGFONT{};
+  font.lf.lfHeight = FieldInt(fields[0]);
+  font.lf.lfWeight = FieldInt(fields[1]);
+  font.lf.lfItalic = static_cast<std::uint8_t>(FieldInt(fields[2]));
+  font.lf.lfCharSet = static_cast<std::uint8_t>(FieldInt(fields[3]));
+  font.SetFaceName(fields[4]);
+  if (count > 5) font.color = static_cast<COLORREF>(FieldInt(fields[5]));
+  if (count > 6) font.backMode = FieldInt(fields[6]);
+  if (count > 7) font.horizontal = FieldInt(fields[7]);
+  if (count > 8) font.verticalPosition = FieldInt(fields[8]);
+  if (count > 9) font.backColor = static_cast<COLORREF>(FieldInt(fields[9]));
 }

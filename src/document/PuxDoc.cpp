@@ -2,12 +2,27 @@
 
 #include <algorithm>
 
+#include "attributes/FindAttrDlg.h"
+#include "attributes/FindAttrNumDlg.h"
+#include "attributes/FindAttrTxtDlg.h"
+#include "attributes/FindDateDlg.h"
 #include "document/FontInfo.h"
+#include "document/LayerWindow.h"
 #include "document/PuxData.h"
+#include "elevation/GsiDem.h"
 #include "exchange/KmlExportOptions.h"
+#include "formats/jpgeo/Dm.h"
+#include "formats/jpgeo/Kbn.h"
+#include "formats/jpgeo/KkdDraw.h"
+#include "formats/jpgeo/SalDraw.h"
 #include "platform/FileSys.h"
 #include "platform/Profile.h"
 #include "platform/Sjis.h"
+#include "tiles/GsimapLayer.h"
+#include "tiles/KjmapLayer.h"
+#include "tiles/OsmLayer.h"
+#include "tiles/VecTileManager.h"
+#include "util/WindowUtil.h"
 
 namespace {
 
@@ -47,6 +62,8 @@ CPuxDoc::CPuxDoc() : m_pKmlOptions(std::make_unique<KmlExportOptions>()) {
 }
 
 CPuxDoc::~CPuxDoc() {
+  // The view and the frame are gone by now.
+  m_pHooks = nullptr;
   for (int i = 0; i < DF_COUNT; ++i) {
     vn::WriteProfileString(kDataFolderSection, kDataFolderKeys[i], m_dataFolders[static_cast<std::size_t>(i)].c_str());
   }
@@ -56,6 +73,18 @@ CPuxDoc::~CPuxDoc() {
   vn::DeleteProfileSection("ZoomScale");
   RemoveTempKmlFiles();
   CloseAllLayers();
+  m_pKkdDraw.reset();
+  m_pSalDraw.reset();
+  for (auto& h : m_demHandlers) h.reset();
+  m_pDm.reset();
+  for (auto& k : m_kbnSets) k.reset();
+  m_pKmlOptions.reset();
+  m_osm[0].reset();  // record 45
+  m_osm[1].reset();  // record 46
+  m_pVecTile.reset();
+  for (auto& r : m_gsimap) r.reset();
+  for (auto& r : m_kjmap) r.reset();
+  for (auto& r : m_osm) r.reset();
 }
 
 // The unpacked "doc.kml" copies of KMZ imports live in this process's private temporary folder; only
@@ -102,6 +131,29 @@ void CPuxDoc::CloseAllLayers() {
   m_rasterOrder.clear();
   m_groupsToExpand.clear();
   m_placeholders.clear();
+  CloseAllCallouts();
+  CloseAllLegendWindows();
+  CloseAllLinkMenus();
+  CloseAllTitleWindows();
+  DestroyWindows();
+}
+
+void CPuxDoc::DestroyWindows() {
+  DocWindows& w = m_windows;
+  DestroyAndDeleteWindow(w.layerDisp);
+  DestroyAndDeleteWindow(w.layerSnap);
+  DestroyAndDeleteWindow(w.layerSet);
+  DestroyAndDeleteWindow(w.findAttr);
+  DestroyAndDeleteWindow(w.findAttr2);
+  DestroyAndDeleteWindow(w.findAttrTxt);
+  DestroyAndDeleteWindow(w.findAttrNum);
+  DestroyAndDeleteWindow(w.findDate);
+  DestroyAndDeleteWindow(w.azimuth);
+  DestroyAndDeleteWindow(w.scaleBar);
+  DestroyAndDeleteWindow(w.webDownload);
+  DestroyAndDeleteWindow(w.titleList);
+  DestroyAndDeleteWindow(w.legendList);
+  DestroyAndDeleteWindow(w.linkMenuList);
 }
 
 LayerList* CPuxDoc::ShpLayers(int kind) {
@@ -251,19 +303,24 @@ int CPuxDoc::DataFolderForKind(int kind) {
   return -1;
 }
 
-RasterDispSettings* CPuxDoc::ImageKindSettings(int kind) {
+int CPuxDoc::ImageKindSlot(int kind) {
   switch (kind) {
     case LK_IMG_GSI:
-      return &m_imageKindSettings[0];
+      return 0;
     case LK_IMG_GSI2:
-      return &m_imageKindSettings[1];
+      return 1;
     case LK_IMG_JMC:
-      return &m_imageKindSettings[2];
+      return 2;
     case LK_IMG_KML:
-      return &m_imageKindSettings[3];
+      return 3;
     default:
-      return nullptr;
+      return -1;
   }
+}
+
+RasterDispSettings* CPuxDoc::ImageKindSettings(int kind) {
+  const int slot = ImageKindSlot(kind);
+  return slot >= 0 ? &m_imageKindSettings[slot] : nullptr;
 }
 
 void CPuxDoc::ParseFontInfo(const char* text, int number) {

@@ -4,14 +4,17 @@
 // display records. Every list runs from head (drawn first, bottom) to tail (drawn last, top). A layer is
 // deleted only by the closing operations, once, whichever lists it stands in; list nodes own nothing.
 #include <array>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
+#include "document/DocSettings.h"
 #include "document/DrawOrderEntry.h"
 #include "document/LayerKind.h"
+#include "platform/Gdi.h"
 #include "raster/RasterDispSettings.h"
 #include "styling/FontRecord.h"
 #include "view/VcCoord.h"
@@ -19,7 +22,27 @@
 class PuxData;
 class CMainFrame;
 class CPuxView;
+class DocViewHooks;
+class UserLayerFactory;
+class LayerWindow;
+class CFindAttrDlg;
+class CFindAttrNumDlg;
+class CFindAttrTxtDlg;
+class CFindDateDlg;
+class GsiDem;
+class Dm;
+class Kbn;
+class KkdDraw;
+class SalDraw;
+struct KkdDispInfo;
+class GsimapLayer;
+class OsmLayer;
+class KjmapLayer;
+class VecTileManager;
 struct KmlExportOptions;
+namespace vn {
+class CDialog;
+}
 
 using LayerList = std::list<PuxData*>;
 using DrawOrderList = std::list<DrawOrderEntry>;
@@ -48,6 +71,38 @@ enum : int {
   FONT_COUNT = 9,
 };
 
+// The modeless and floating windows the document keeps. Each is created once by its command and kept
+// until the layers are closed or the program ends; null means not created (or destroyed).
+struct DocWindows {
+  LayerWindow* layerDisp = nullptr;       // layer display window
+  LayerWindow* layerSnap = nullptr;       // snap layers
+  LayerWindow* layerSet = nullptr;        // read-only layers
+  CFindAttrDlg* findAttr = nullptr;       // string search
+  vn::CDialog* findAttr2 = nullptr;       // road-information string search
+  CFindAttrTxtDlg* findAttrTxt = nullptr; // annotation text search
+  CFindAttrNumDlg* findAttrNum = nullptr; // numeric search
+  CFindDateDlg* findDate = nullptr;       // calendar search
+  vn::CDialog* azimuth = nullptr;         // north arrow
+  vn::CDialog* scaleBar = nullptr;
+  vn::CDialog* webDownload = nullptr;     // links to download sites
+  std::vector<vn::CDialog*> titles;       // map-title windows
+  std::vector<vn::CDialog*> legends;
+  std::vector<vn::CDialog*> linkMenus;    // text-type link menus
+  std::vector<vn::CDialog*> linkButtons;  // button-type link menus
+  std::vector<vn::CDialog*> callouts;     // information, measuring and terrain-profile windows
+  vn::CDialog* titleList = nullptr;
+  vn::CDialog* legendList = nullptr;
+  vn::CDialog* linkMenuList = nullptr;
+};
+
+// The number of tile-set records: 40 GSI map sets, 4 elevation-tile sets, the vector tiles, records 45
+// (kind 61) and 46 (kind 60), 20 local tile folders, 20 other tile sources, 10 historical map sets.
+inline constexpr int kTileRecordCount = 97;
+inline constexpr int kDemHandlerCount = 13;
+
+// True while the Escape key is held down; long loops poll it.
+bool IsEscapePressed();
+
 class CPuxDoc {
  public:
   // Reads the 48 data folders and the two information fonts from the profile.
@@ -61,6 +116,155 @@ class CPuxDoc {
   // ---- Frame and view (set at the view's first update) ---------------------------------------------------
   CMainFrame* GetMainFrame() const { return m_pMainFrame; }
   CPuxView* GetView() const { return m_pView; }
+  // What the document asks of the view and the frame; none before the application installs it.
+  void SetViewHooks(DocViewHooks* hooks) { m_pHooks = hooks; }
+  DocViewHooks* GetViewHooks() const { return m_pHooks; }
+  void SetUserLayerFactory(UserLayerFactory* factory) { m_pLayerFactory = factory; }
+  // Saving a user layer: 1 saved, 2 cancelled or failed, 7 refused. Installed with the save operations.
+  void SetLayerSaver(std::function<int(PuxData*)> saver) { m_layerSaver = std::move(saver); }
+  // The application settings the document reads.
+  DocSettings& Settings() { return m_settings; }
+
+  // ---- Set-up -------------------------------------------------------------------------------------------
+  // Once, at the view's first update: keeps the view and the frame, and creates the shared Digital Map
+  // 2500 and 25000 drawers, the 13 elevation handlers, the DM and the three fundamental-geodata sets and
+  // the 97 tile-set records, all switched off.
+  void CreateDataManagers(CPuxView* view, CMainFrame* frame);
+  // Once, at start-up in Web Mercator mode: switches every handler, set and tile record to Mercator.
+  void EnableMercatorMode();
+
+  // Elevation handlers in member order (kinds 48, 49, 47, 42-46, 37-41); null before set-up.
+  GsiDem* GetDemHandlerAt(int index) const;
+  // The handler of an elevation kind 37-49; null for any other code.
+  GsiDem* GetDemHandler(int kind) const;
+  Dm* GetDmSet() const { return m_pDm.get(); }
+  // The fundamental-geodata set of kind 27, 28 or 29; null for another kind.
+  Kbn* GetKbnSet(int kind) const;
+  KkdDraw* GetKkdDraw() const { return m_pKkdDraw.get(); }
+  SalDraw* GetSalDraw() const { return m_pSalDraw.get(); }
+  // Tile-set records by record index (TileRecordIndex): 0-43, 44, 45-86 and 87-96; null for an index of
+  // another family or before set-up.
+  GsimapLayer* GetGsimapRecord(int index) const;
+  VecTileManager* GetVecTileManager() const { return m_pVecTile.get(); }
+  OsmLayer* GetOsmRecord(int index) const;
+  KjmapLayer* GetKjmapRecord(int index) const;
+
+  // ---- Kind ranges --------------------------------------------------------------------------------------
+  static bool IsGsimapKind(int kind) { return kind >= 68 && kind <= 107; }
+  static bool IsDemTileKind(int kind) { return kind >= 108 && kind <= 111; }
+  static bool IsAutoIntraKind(int kind) { return kind >= 112 && kind <= 131; }
+  static bool IsAutoEtcKind(int kind) { return kind >= 132 && kind <= 151; }
+  static bool IsAutoKjmapKind(int kind) { return kind >= 152 && kind <= 161; }
+  // A further range the layer window treats like the image series.
+  static bool IsReservedKindRange(int kind) { return kind >= 172 && kind <= 191; }
+  // 60-107 and 112-171: the elevation tiles 108-111 are not counted.
+  static bool IsTileKind(int kind) { return (kind >= 60 && kind <= 107) || (kind >= 112 && kind <= 171); }
+  static bool IsUserGroupKind(int kind) { return kind == LK_GROUP_USER; }
+  static bool IsVectorGroupKind(int kind) { return kind == LK_GROUP_SHP || kind == LK_GROUP_DXF; }
+  static bool IsRasterGroupKind(int kind) { return kind == LK_GROUP_IMGNRM || kind == LK_GROUP_IMGMAP; }
+  static bool IsDbfBackedLayer(const PuxData* layer);
+  // The extension is ".wrk" in any letter case.
+  static bool IsWorkFileName(const char* path);
+  // The place of a kind's display switch in BackgroundDisplayFlags; -1 for a kind without one.
+  static int DisplaySwitchIndex(int kind);
+
+  // ---- State queries (the edit layer is read only while the user-layer list is not empty) ---------------
+  bool IsLatLonDisplay() const { return !m_settings.mercator; }
+  bool IsEditLayerDbfBacked() const;
+  bool IsEditLayerChartShown() const;
+  bool IsEditLayerClassified() const;
+  bool EditLayerHasSelection() const;
+  bool AnyUserLayerHasSelection() const;
+  bool AnyUserLayerHasLocked() const;
+  bool IsEditLayerReadOnly() const;
+  // The edit layer's attribute layout is 2 or 3 (field names from the data).
+  bool EditLayerHasCustomFields() const;
+  bool EditLayerHasNoJoinedTable() const;
+  bool IsEditLayerEmpty() const;
+  // The edit layer holds data, is writable and is a line (polygon) layer.
+  bool CanEditLines() const;
+  bool CanEditPolygons() const;
+  // Some plain user layer holds polygons.
+  bool AnyPolygonUserLayer() const;
+  bool AreUserLayersEmpty() const;
+  bool UserLayersHaveNoLines() const;
+  // User layers that are not groups.
+  int CountPlainUserLayers() const;
+  // Some user layer's file name without folder and extension equals the text in any letter case.
+  bool HasUserLayerNamed(const char* name) const;
+  // A visible registered image whose position is not locked.
+  bool HasMovableImageMap() const;
+  // Normalised and registered images moved and not saved.
+  int CountMovedImages() const;
+  bool IsDmEmpty() const;
+  bool IsKbnEmpty(int kind) const;
+  bool AreKbnSetsEmpty() const;
+  bool IsDemHandlerEmpty(int kind) const;
+  bool AreDemHandlersEmpty() const;
+  bool HasNoBackgroundVectors() const;
+  bool AreImageListsEmpty() const;
+  // Tile sets and vector tiles are not considered.
+  bool HasNoBackgroundData() const;
+  bool IsDocumentEmpty() const;
+  bool NoDemTileShown() const;
+  bool NoTileSetShown() const;
+  // The view's scale is 1:500,000 or larger and the vector tiles are open and switched on.
+  bool IsVectorTileQueryable() const;
+  bool GetEditLayerExtent(MapRect& out) const;
+  // The union of the extents of everything shown; the coastline's when nothing is. Always true.
+  bool GetFullExtent(MapRect& out) const;
+
+  // ---- Groups -------------------------------------------------------------------------------------------
+  // Makes (group null) or refills a group of the user-layer list with the members, which then stand
+  // directly before the group in the reverse of the given order. An empty member array dissolves and
+  // deletes the group. Returns the group it made, null when it refilled or deleted one.
+  PuxData* SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind);
+  // The same in the vector drawing order and the vector group list.
+  PuxData* SetVectorLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind);
+  // The same in the raster drawing order and the raster group list; the group is an image-layer object.
+  PuxData* SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind);
+  // After a group was made or changed: repaints, refreshes the layer windows and opens the group's item.
+  void OnGroupChanged(PuxData* group, int kind);
+
+  // ---- Floating and modeless windows --------------------------------------------------------------------
+  DocWindows& Windows() { return m_windows; }
+  // Deletes every callout window; updates the views when there was one.
+  void CloseAllCallouts();
+  void CloseAllTitleWindows();
+  void CloseAllLegendWindows();
+  // The text-type, then the button-type link menus.
+  void CloseAllLinkMenus();
+  bool IsScaleBarShown() const;
+  // Hides a shown scale bar and returns it (to show it again after printing); null otherwise.
+  vn::CDialog* HideScaleBarWindow();
+  // The tint legend of an elevation kind (37-49) or elevation-tile kind (108-111) when its data are shown;
+  // null otherwise.
+  vn::CDialog* GetElevationLegendWindow(int kind) const;
+  // False when the screen point lies over one of the visible windows that float over the map.
+  bool IsPointClearOfWindows(const POINT& screenPoint) const;
+
+  // ---- Lists and edit layer -----------------------------------------------------------------------------
+  // Appends a shared set's kind entry unless it is listed already.
+  void AddVectorKindToDrawOrder(int kind);
+  void AddRasterKindToDrawOrder(int kind);
+  // Takes a layer (first out of its group, deleting a group left empty) or a kind entry out of the order.
+  // The caller deletes the layer.
+  void RemoveFromVectorDrawOrder(const DrawOrderEntry& entry);
+  void RemoveFromRasterDrawOrder(const DrawOrderEntry& entry);
+  // Makes the layer (or none) the edit layer and titles the data menu after its kind.
+  void SetEditLayer(PuxData* layer);
+  // The user's choice of another edit layer.
+  void SwitchEditLayer(PuxData* layer);
+  // Every user layer, the newest first, deselects all its features and redraws them.
+  void DeselectAllUserLayers();
+  // An empty user layer of kind 6 or 10 on top, made the edit layer; null for another kind.
+  PuxData* NewUserLayer(const char* name, int kind, int geomType, int attrLayout);
+  // A user layer on top holding copies of the source's selected features; the edit layer stays.
+  PuxData* CopyToNewUserLayer(PuxData* source, const char* name);
+  // The main-window title, then the edit-layer selector.
+  void UpdateFrameTitle();
+  void RefreshLayerWindows(bool updateNow);
+  void RefreshSnapLayerWindow();
 
   // ---- Edit layer and current image ---------------------------------------------------------------------
   PuxData* GetEditLayer() const { return m_pEditLayer; }
@@ -105,6 +309,34 @@ class CPuxDoc {
   // Sets font FONT_INFO or FONT_INFO2 from its text form (fontInfo defaults to height -14, fontInfo2 80).
   void ParseFontInfo(const char* text, int number);
 
+  // Compare-and-store setters: a record equal to the stored one changes and repaints nothing.
+  // The callout settings; repaints when asked.
+  void SetInfoModeSettings(const BackgroundDisplayFlags& flags, bool repaint);
+  // The display switches; the background is redrawn.
+  void SetBackgroundSwitches(const BackgroundDisplayFlags& flags);
+  // The Digital Map 2500 record (default record before set-up).
+  const KkdDispInfo& GetKkdDisplaySettings() const;
+  // Repaints only the Digital Map 2500 layers unless a name label that can lie anywhere was switched.
+  void SetKkdDisplaySettings(const KkdDispInfo& settings);
+  // The display record of an image kind (50-52, 58) or tile set (59-61, 68-161); null for another kind.
+  const RasterDispSettings* GetRasterKindSettings(int kind) const;
+  // Stores the record of such a kind; false for a kind without one.
+  bool SetRasterKindSettings(const RasterDispSettings& settings, int kind);
+  // Gives every image of kind 50, 51, 52 or 58 the record and repaints them.
+  void SetImageKindSettings(const RasterDispSettings& settings, int kind);
+  // Font setters: true when something changed; the caller redraws its window.
+  bool SetTitleFont(const FontRecord& font);
+  bool SetGraphLegendFonts(const FontRecord& title, const FontRecord& items);
+  bool SetRankLegendFonts(const FontRecord& title, const FontRecord& items);
+  bool SetDemLegendFonts(const FontRecord& title, const FontRecord& items);
+  bool SetFontRecord(const FontRecord& font, int number);
+  // Copy the two fonts into the outputs that are not null.
+  void GetGraphLegendFonts(FontRecord* title, FontRecord* items) const;
+  void GetRankLegendFonts(FontRecord* title, FontRecord* items) const;
+  void GetDemLegendFonts(FontRecord* title, FontRecord* items) const;
+  // Some plain user layer shows attribute tooltips.
+  bool HasAttributeTooltips() const;
+
   // ---- Tile sets ----------------------------------------------------------------------------------------
   // Index of a tile set's record (0-96) by kind: 68-111 kind-68, 59 44, 61 45, 60 46, 112-161 kind-65;
   // -1 for any other kind.
@@ -139,9 +371,29 @@ class CPuxDoc {
  private:
   void DeleteListLayers(LayerList& list);
   static void RemoveTempKmlFiles();
+  PuxData* EditLayerOrNull() const;
+  bool SetLegendFontPair(int titleIndex, const FontRecord& title, const FontRecord& items);
+  void GetFontPair(int titleIndex, FontRecord* title, FontRecord* items) const;
+  // The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
+  static int ImageKindSlot(int kind);
+  void DestroyWindows();
 
   CMainFrame* m_pMainFrame = nullptr;
   CPuxView* m_pView = nullptr;
+  DocViewHooks* m_pHooks = nullptr;             // not owned
+  UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
+  std::function<int(PuxData*)> m_layerSaver;
+  DocSettings m_settings;
+  DocWindows m_windows;
+  std::unique_ptr<KkdDraw> m_pKkdDraw;
+  std::unique_ptr<SalDraw> m_pSalDraw;
+  std::array<std::unique_ptr<GsiDem>, kDemHandlerCount> m_demHandlers;
+  std::unique_ptr<Dm> m_pDm;
+  std::array<std::unique_ptr<Kbn>, 3> m_kbnSets;           // kinds 27, 28, 29
+  std::array<std::unique_ptr<GsimapLayer>, 44> m_gsimap;   // records 0-43
+  std::unique_ptr<VecTileManager> m_pVecTile;              // record 44
+  std::array<std::unique_ptr<OsmLayer>, 42> m_osm;         // records 45-86
+  std::array<std::unique_ptr<KjmapLayer>, 10> m_kjmap;     // records 87-96
   PuxData* m_pEditLayer = nullptr;
   PuxData* m_pCurrentImage = nullptr;
   std::array<std::string, DF_COUNT> m_dataFolders;

@@ -86,22 +86,6 @@ std::string JoinComponents(const std::vector<std::string>& comps, std::size_t fr
 
 bool IsAbsolute(const std::string& s) { return !s.empty() && s[0] == '/'; }
 
-// Letter case is folded for single-byte characters only, never inside a two-byte character.
-bool EqualNoCaseSjis(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[i]);
-    if (vn::IsLeadByte(ca) && i + 1 < a.size()) {
-      if (ca != cb || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (std::tolower(ca) != std::tolower(cb)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Lists `folder` (with its trailing separator) and its subfolders down to `depth`; stops at the first
 // match when `list` is null. Returns whether a match was found.
 bool SearchFolder(const std::string& folder, const char* ext, int depth, std::vector<std::string>* list) {
@@ -125,6 +109,21 @@ bool SearchFolder(const std::string& folder, const char* ext, int depth, std::ve
 }
 
 }  // namespace
+
+bool EqualNoCaseSjis(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (vn::IsLeadByte(ca) && i + 1 < a.size()) {
+      if (ca != cb || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (std::tolower(ca) != std::tolower(cb)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::string AddBackslash(const char* path) {
   std::string s = path ? path : "";

@@ -16,6 +16,9 @@ std::string GetFileFolder(const char* path);
 std::string GetFileNameExt(const char* path);
 // File name without extension.
 std::string GetFileBaseName(const char* path);
+// Equal texts when the letter case of single-byte characters is ignored (never inside a two-byte
+// character).
+bool EqualNoCaseSjis(const std::string& a, const std::string& b);
 // Extension with its dot; empty when there is none.
 std::string GetFileExt(const char* path);
 // Folder and file name followed by the new extension ("csv" and ".csv" alike); an empty or null extension

@@ -18,6 +18,11 @@ bool PuxDraw::SetLabelFont(const FontRecord& font) {
   return true;
 }
 
+RankStyle& PuxDraw::CreateRankSettings() {
+  if (!m_pRank) m_pRank = std::make_unique<RankStyle>();
+  return *m_pRank;
+}
+
 void PuxDraw::Redraw(vn::CDialog* window) {
   RefreshLayerWindows(window);
   // Repainting into the view and marking the map cache come with the map view.
@@ -27,3 +32,7 @@ void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
 void PuxDraw::ShowSelectionAttributes() {}
 void PuxDraw::RefreshLayerWindows(vn::CDialog*) {}
 bool PuxDraw::UsesVectorSymbols() const { return false; }
+// The legend and attribute windows come with the layer drawers; the base keeps none.
+void PuxDraw::ShowClassLegendWindow(bool) {}
+void PuxDraw::ShowChartLegendWindow(bool) {}
+bool PuxDraw::IsPointInWindows(const POINT&) const { return false; }

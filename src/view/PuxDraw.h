@@ -3,11 +3,13 @@
 // paints, and holds the layer's display settings (with the previous copy, to tell what changed), the
 // attribute-tooltip settings and the drawing switches. The layer reaches its display settings and
 // attribute windows only through here.
+#include <memory>
 #include <vector>
 
 #include "attributes/TooltipSettings.h"
 #include "platform/Gdi.h"
 #include "styling/FontRecord.h"
+#include "styling/RankStyle.h"
 #include "styling/VectorDispInfo.h"
 #include "view/VcCoord.h"
 
@@ -34,6 +36,11 @@ class PuxDraw : public VcCoord {
   // Stores the label font when it differs, keeping the whole former record as the previous settings.
   bool SetLabelFont(const FontRecord& font);
 
+  // The classification record: none until the layer is first classified.
+  const RankStyle* GetRankSettings() const { return m_pRank.get(); }
+  // Creates the record at its defaults when there is none.
+  RankStyle& CreateRankSettings();
+
   const TooltipSettings& GetTooltipSettings() const { return m_tooltip; }
   void SetTooltipSettings(const TooltipSettings& settings) { m_tooltip = settings; }
 
@@ -49,6 +56,12 @@ class PuxDraw : public VcCoord {
   virtual void RefreshLayerWindows(vn::CDialog* window);
   // Point layers: whether points are drawn with scaled map symbols.
   virtual bool UsesVectorSymbols() const;
+  // Show or hide the class-legend and chart-legend windows when they exist and are enabled.
+  virtual void ShowClassLegendWindow(bool show);
+  virtual void ShowChartLegendWindow(bool show);
+  // Whether a screen point lies over one of the visible windows the drawer keeps (attribute lists, cards,
+  // search windows).
+  virtual bool IsPointInWindows(const POINT& screenPoint) const;
 
  protected:
   CPuxView* m_pView = nullptr;    // not owned
@@ -56,6 +69,7 @@ class PuxDraw : public VcCoord {
   VectorDispInfo m_disp;
   VectorDispInfo m_dispPrev;
   TooltipSettings m_tooltip;
+  std::unique_ptr<RankStyle> m_pRank;
   bool m_bSelectedOnly = false;   // draw only the selected features
   bool m_bOneColor = false;       // one colour for every mark
   COLORREF m_highlightColor = 0x80C080;

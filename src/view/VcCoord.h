@@ -23,6 +23,14 @@ struct MapRect {
   friend bool operator==(const MapRect&, const MapRect&) = default;
 };
 
+// Lowers the minimums and raises the maximums of `r` to take in `by`.
+inline void WidenMapRect(MapRect& r, const MapRect& by) {
+  if (by.xmin < r.xmin) r.xmin = by.xmin;
+  if (by.ymin < r.ymin) r.ymin = by.ymin;
+  if (by.xmax > r.xmax) r.xmax = by.xmax;
+  if (by.ymax > r.ymax) r.ymax = by.ymax;
+}
+
 struct MapSegment {
   double x0 = 0.0;
   double y0 = 0.0;

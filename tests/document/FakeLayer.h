@@ -16,8 +16,14 @@ class FakeDraw : public PuxDraw {
     lastWindow = window;
   }
   bool UsesVectorSymbols() const override { return vectorSymbols; }
+  void ShowClassLegendWindow(bool show) override { classLegendShown += show ? 1 : 0; }
+  void ShowChartLegendWindow(bool show) override { chartLegendShown += show ? 1 : 0; }
+  bool IsPointInWindows(const POINT&) const override { return overWindows; }
   VectorDispInfo& Disp() { return m_disp; }
   int refreshes = 0;
+  int classLegendShown = 0;
+  int chartLegendShown = 0;
+  bool overWindows = false;
   vn::CDialog* lastWindow = nullptr;
   bool vectorSymbols = false;
 };
@@ -121,6 +127,24 @@ class FakeLayer : public PuxData {
     return segmentSnap;
   }
 
+  bool HasSelection() const override {
+    for (int s : status) {
+      if (s == ST_SELECTED) return true;
+    }
+    return false;
+  }
+  bool HasLockedFeatures() const override {
+    for (int s : status) {
+      if (s == ST_LOCKED) return true;
+    }
+    return false;
+  }
+  // -1: the base rule from the drawer's display settings.
+  bool IsVisible() const override { return visible < 0 ? PuxData::IsVisible() : visible != 0; }
+  void UpdateExtent() override { ++calls["UpdateExtent"]; }
+  void ResetSelection() override { ++calls["ResetSelection"]; }
+  int GetJoinedRecordCount() const override { return joinedRecords; }
+
   // Counts.
   int GetLineCount() const override { return counts[0]; }
   int GetPositionRecordCount() const override { return counts[1]; }
@@ -142,6 +166,8 @@ class FakeLayer : public PuxData {
   int vertexSnap = -1;
   int segmentSnap = -1;
   int counts[9] = {};
+  int visible = -1;
+  int joinedRecords = 0;
 
  private:
   void Found(const char* name, std::vector<int>& ids) {

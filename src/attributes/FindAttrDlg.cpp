@@ -1,0 +1,10 @@
+#include "attributes/FindAttrDlg.h"
+
+#include "attributes/SearchCaption.h"
+#include "platform/Sjis.h"
+
+CFindAttrDlg::CFindAttrDlg(CPuxDoc* doc, QWidget* parent) : vn::CDialog(442, parent), m_pDoc(doc) {}
+
+CFindAttrDlg::~CFindAttrDlg() = default;
+
+void CFindAttrDlg::RefreshTitle() { SetSearchCaption(*this, m_pDoc, "文字列検索"_sj); }

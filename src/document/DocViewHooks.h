@@ -1,0 +1,57 @@
+#pragma once
+// What the document asks of the map view and the main frame: repaints, the transform and scale, the
+// browse tool, the window title, the edit-layer selector and the data menu's title. The application
+// installs an implementation once the view and the frame exist (CPuxDoc::SetViewHooks); until then the
+// document asks nothing of them.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "view/VcCoord.h"
+
+class PuxData;
+
+class DocViewHooks {
+ public:
+  virtual ~DocViewHooks() = default;
+
+  // ---- View -----------------------------------------------------------------------------------------------
+  // The framework's update of every view (a repaint from the caches, rebuilt where they are marked dirty).
+  virtual void UpdateAllViews() = 0;
+  // Invalidates the whole client area.
+  virtual void InvalidateView() = 0;
+  // Each map rectangle redrawn in the layer cache (12-pixel margin); an empty list invalidates nothing.
+  virtual void InvalidateLayersInRects(const std::vector<MapRect>& rects) = 0;
+  // Each map rectangle redrawn in the background cache (3-pixel margin); an empty list invalidates nothing.
+  virtual void InvalidateBackgroundInRects(const std::vector<MapRect>& rects) = 0;
+  virtual void InvalidateBackgroundInRect(const MapRect& rect) = 0;
+  // The layer's whole extent redrawn in the layer cache.
+  virtual void InvalidateLayerExtent(PuxData* layer) = 0;
+  // Makes the browse tool current.
+  virtual void SelectBrowseTool() = 0;
+  // Recomputes the full extent and refits the transform; zooms to the full extent when asked.
+  virtual void RefitView(bool zoomToFullExtent) = 0;
+  // The view's current scale denominator (1 before the tracker exists).
+  virtual double GetScaleDenominator() const = 0;
+  // The map rectangle of the candidate-file frames the view shows; false when it shows none.
+  virtual bool GetImageOverlayRect(MapRect& out) const = 0;
+  // The extent of the built-in coastline.
+  virtual void GetCoastlineExtent(MapRect& out) const = 0;
+  // The tracker's current transform; none before the tracker exists.
+  virtual std::optional<VcTransform> GetTransform() const = 0;
+  // The wait cursor around long updates.
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+
+  // ---- Main frame -----------------------------------------------------------------------------------------
+  // The frame's own title, the application title that ends every window title.
+  virtual std::string GetFrameTitle() const = 0;
+  virtual void SetWindowTitle(const std::string& title) = 0;
+  // Refills the edit-layer selector from the user-layer list and selects the edit layer.
+  virtual void FillLayerCombo() = 0;
+  // The text of the main menu's top-level item at a position (counted from 0); false when the frame has no
+  // menu.
+  virtual bool GetMenuItemText(int position, std::string& text) const = 0;
+  // Retitles that top-level item, keeping its submenu, and rebuilds the menu bar from the menu.
+  virtual void SetMenuItemText(int position, const std::string& text) = 0;
+};

@@ -1,0 +1,161 @@
+// The document's compare-and-store setters of the shared display records and fonts. A record equal to
+// the stored one changes and repaints nothing, so the display dialogs may call them on every click.
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "document/PuxData.h"
+#include "document/PuxDoc.h"
+#include "formats/jpgeo/KkdDraw.h"
+#include "raster/Ras.h"
+#include "tiles/GsimapLayer.h"
+#include "tiles/KjmapLayer.h"
+#include "tiles/OsmLayer.h"
+#include "tiles/VecTileManager.h"
+#include "view/PuxDraw.h"
+
+void CPuxDoc::SetInfoModeSettings(const BackgroundDisplayFlags& flags, bool repaint) {
+  if (flags == m_displayFlags) return;
+  m_displayFlags = flags;
+  if (!repaint) return;
+  m_bLayerImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+}
+
+void CPuxDoc::SetBackgroundSwitches(const BackgroundDisplayFlags& flags) {
+  if (flags == m_displayFlags) return;
+  m_displayFlags = flags;
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+}
+
+const KkdDispInfo& CPuxDoc::GetKkdDisplaySettings() const {
+  static const KkdDispInfo defaults;
+  return m_pKkdDraw ? m_pKkdDraw->GetKkdSettings() : defaults;
+}
+
+void CPuxDoc::SetKkdDisplaySettings(const KkdDispInfo& settings) {
+  if (!m_pKkdDraw) return;
+  const KkdDispInfo old = m_pKkdDraw->GetKkdSettings();
+  if (settings == old) return;
+  m_pKkdDraw->SetKkdSettings(settings);
+  if (KkdDispInfo::NamesDiffer(old, settings)) {
+    // A name can be drawn anywhere, also outside the layers' own rectangles.
+    m_bLayerImageDirty = true;
+    if (m_pHooks) m_pHooks->UpdateAllViews();
+    return;
+  }
+  std::vector<MapRect> rects;
+  for (const PuxData* layer : m_kkdLayers) rects.push_back(layer->GetExtent());
+  if (m_pHooks) m_pHooks->InvalidateLayersInRects(rects);
+}
+
+const RasterDispSettings* CPuxDoc::GetRasterKindSettings(int kind) const {
+  const int slot = ImageKindSlot(kind);
+  if (slot >= 0) return &m_imageKindSettings[slot];
+  const int index = TileRecordIndex(kind);
+  if (const GsimapLayer* r = GetGsimapRecord(index)) return &r->GetDisplaySettings();
+  if (index == 44 && m_pVecTile) return &m_pVecTile->GetDisplaySettings();
+  if (const OsmLayer* r = GetOsmRecord(index)) return &r->GetDisplaySettings();
+  if (const KjmapLayer* r = GetKjmapRecord(index)) return &r->GetDisplaySettings();
+  return nullptr;
+}
+
+bool CPuxDoc::SetRasterKindSettings(const RasterDispSettings& settings, int kind) {
+  if (ImageKindSlot(kind) >= 0) {
+    SetImageKindSettings(settings, kind);
+    return true;
+  }
+  const int index = TileRecordIndex(kind);
+  if (index < 0) return false;
+  const RasterDispSettings* current = GetRasterKindSettings(kind);
+  // Records 45 and 46 may be missing; the others exist once the view has been set up.
+  if (!current || settings == *current) return true;
+  if (m_pHooks) m_pHooks->BeginWaitCursor();
+  if (GsimapLayer* r = GetGsimapRecord(index)) {
+    r->SetDisplaySettings(settings);
+  } else if (index == 44) {
+    m_pVecTile->SetDisplaySettings(settings);
+  } else if (OsmLayer* r = GetOsmRecord(index)) {
+    r->SetDisplaySettings(settings);
+  } else if (KjmapLayer* r = GetKjmapRecord(index)) {
+    r->SetDisplaySettings(settings);
+  }
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) {
+    m_pHooks->InvalidateView();
+    m_pHooks->EndWaitCursor();
+  }
+  return true;
+}
+
+void CPuxDoc::SetImageKindSettings(const RasterDispSettings& settings, int kind) {
+  RasterDispSettings* stored = ImageKindSettings(kind);
+  LayerList* images = ImageLayers(kind);
+  if (!stored || !images || settings == *stored) return;
+  if (m_pHooks) m_pHooks->BeginWaitCursor();
+  std::vector<MapRect> rects;
+  for (auto it = images->rbegin(); it != images->rend(); ++it) {
+    // The lists of these kinds hold images only.
+    static_cast<Ras*>(*it)->SetDisplaySettings(settings);
+    rects.push_back((*it)->GetExtent());
+  }
+  *stored = settings;
+  if (m_pHooks) {
+    m_pHooks->InvalidateBackgroundInRects(rects);
+    m_pHooks->EndWaitCursor();
+  }
+}
+
+// ---- Fonts ---------------------------------------------------------------------------------------------------
+
+bool CPuxDoc::SetFontRecord(const FontRecord& font, int number) {
+  if (number < 0 || number >= FONT_COUNT || font == m_fonts[number]) return false;
+  m_fonts[number] = font;
+  return true;
+}
+
+bool CPuxDoc::SetTitleFont(const FontRecord& font) { return SetFontRecord(font, FONT_TITLE); }
+
+bool CPuxDoc::SetLegendFontPair(int titleIndex, const FontRecord& title, const FontRecord& items) {
+  const bool titleChanged = SetFontRecord(title, titleIndex);
+  const bool itemsChanged = SetFontRecord(items, titleIndex + 1);
+  return titleChanged || itemsChanged;
+}
+
+bool CPuxDoc::SetGraphLegendFonts(const FontRecord& title, const FontRecord& items) {
+  return SetLegendFontPair(FONT_CHART_TITLE, title, items);
+}
+
+bool CPuxDoc::SetRankLegendFonts(const FontRecord& title, const FontRecord& items) {
+  return SetLegendFontPair(FONT_RANK_TITLE, title, items);
+}
+
+bool CPuxDoc::SetDemLegendFonts(const FontRecord& title, const FontRecord& items) {
+  return SetLegendFontPair(FONT_DEM_TITLE, title, items);
+}
+
+void CPuxDoc::GetFontPair(int titleIndex, FontRecord* title, FontRecord* items) const {
+  if (title) *title = m_fonts[titleIndex];
+  if (items) *items = m_fonts[titleIndex + 1];
+}
+
+void CPuxDoc::GetGraphLegendFonts(FontRecord* title, FontRecord* items) const {
+  GetFontPair(FONT_CHART_TITLE, title, items);
+}
+
+void CPuxDoc::GetRankLegendFonts(FontRecord* title, FontRecord* items) const {
+  GetFontPair(FONT_RANK_TITLE, title, items);
+}
+
+void CPuxDoc::GetDemLegendFonts(FontRecord* title, FontRecord* items) const {
+  GetFontPair(FONT_DEM_TITLE, title, items);
+}
+
+// ---- Queries -------------------------------------------------------------------------------------------------
+
+bool CPuxDoc::HasAttributeTooltips() const {
+  for (const PuxData* layer : m_userLayers) {
+    if (!layer->IsGroup() && layer->GetTooltipSettings().enabled) return true;
+  }
+  return false;
+}

@@ -1,0 +1,435 @@
+// Document set-up (the shared data managers and tile-set records), the kind-range tests, the state queries
+// and the full extent.
+#include <strings.h>
+
+#include "document/DocViewHooks.h"
+#include "document/PuxData.h"
+#include "document/PuxDoc.h"
+#include "elevation/GsiDem.h"
+#include "formats/jpgeo/Dm.h"
+#include "formats/jpgeo/Kbn.h"
+#include "formats/jpgeo/KkdDraw.h"
+#include "formats/jpgeo/SalDraw.h"
+#include "formats/shapefile/Bkl.h"
+#include "platform/KeyState.h"
+#include "tiles/GsimapLayer.h"
+#include "tiles/KjmapLayer.h"
+#include "tiles/OsmLayer.h"
+#include "tiles/VecTileManager.h"
+#include "util/PathUtil.h"
+#include "view/PuxDraw.h"
+
+namespace {
+
+// Handler types in member order, and the elevation kinds they serve.
+constexpr int kDemTypes[kDemHandlerCount] = {11, 12, 10, 9, 5, 6, 7, 8, 13, 1, 2, 3, 4};
+constexpr int kDemKinds[kDemHandlerCount] = {48, 49, 47, 42, 43, 44, 45, 46, 37, 38, 39, 40, 41};
+
+// Record indexes of the tile-set families.
+constexpr int kGsimapRecords = 44;  // 0-43
+constexpr int kVecTileRecord = 44;
+constexpr int kOsmFirstRecord = 45;  // 45-86
+constexpr int kKjmapFirstRecord = 87;
+
+constexpr double kVectorTileQueryDenominator = 500000.0;
+
+bool IsZeroRect(const MapRect& r) { return r.xmin == 0.0 && r.ymin == 0.0 && r.xmax == 0.0 && r.ymax == 0.0; }
+
+// The union of the contributions so far; an all-zero rectangle never counts.
+class ExtentUnion {
+ public:
+  void Add(const MapRect& r) {
+    if (IsZeroRect(r)) return;
+    if (!m_any) {
+      m_rect = r;
+      m_any = true;
+    } else {
+      WidenMapRect(m_rect, r);
+    }
+  }
+  bool Any() const { return m_any; }
+  const MapRect& Rect() const { return m_rect; }
+
+ private:
+  MapRect m_rect;
+  bool m_any = false;
+};
+
+}  // namespace
+
+bool IsEscapePressed() { return vn::IsKeyDown(vn::VK_ESCAPE); }
+
+// ---- Set-up --------------------------------------------------------------------------------------------------
+
+void CPuxDoc::CreateDataManagers(CPuxView* view, CMainFrame* frame) {
+  m_pView = view;
+  m_pMainFrame = frame;
+  m_pKkdDraw = std::make_unique<KkdDraw>(view, nullptr);
+  m_pSalDraw = std::make_unique<SalDraw>(view, nullptr);
+  for (int i = 0; i < kDemHandlerCount; ++i) m_demHandlers[i] = std::make_unique<GsiDem>(kDemTypes[i]);
+  m_pDm = std::make_unique<Dm>();
+  m_kbnSets[0] = std::make_unique<Kbn>(3);  // kind 27
+  m_kbnSets[1] = std::make_unique<Kbn>(1);  // kind 28
+  m_kbnSets[2] = std::make_unique<Kbn>(2);  // kind 29
+  m_osm[45 - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_OSM);
+  m_osm[46 - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LUMO50);
+  m_pVecTile = std::make_unique<VecTileManager>();
+  for (int i = 0; i < m_nGsimapCount; ++i) m_gsimap[i] = std::make_unique<GsimapLayer>(i);
+  for (int i = 0; i < m_nDemTileCount; ++i) {
+    m_gsimap[m_nGsimapCount + i] = std::make_unique<GsimapLayer>(m_nGsimapCount + i);
+  }
+  for (int i = 0; i < m_nKjmapCount; ++i) m_kjmap[i] = std::make_unique<KjmapLayer>(i);
+  for (int i = 0; i < m_nIntraCount; ++i)
+    m_osm[47 - kOsmFirstRecord + i] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LOCAL);
+  for (int i = 0; i < m_nAutoEtcCount; ++i)
+    m_osm[67 - kOsmFirstRecord + i] = std::make_unique<OsmLayer>(i, OSM_SOURCE_URL);
+}
+
+void CPuxDoc::EnableMercatorMode() {
+  for (auto& h : m_demHandlers) {
+    if (h) h->SetMercator(true);
+  }
+  if (m_pDm) m_pDm->SetMercator(true);
+  for (auto& k : m_kbnSets) {
+    if (k) k->SetMercator(true);
+  }
+  for (int index : {45, 46}) {
+    if (OsmLayer* r = GetOsmRecord(index)) r->EnableMercator();
+  }
+  if (m_pVecTile) m_pVecTile->EnableMercator();
+  for (auto& r : m_gsimap) {
+    if (r) r->EnableMercator();
+  }
+  for (auto& r : m_kjmap) {
+    if (r) r->EnableMercator();
+  }
+  for (int index = 47; index <= 86; ++index) {
+    if (OsmLayer* r = GetOsmRecord(index)) r->EnableMercator();
+  }
+}
+
+GsiDem* CPuxDoc::GetDemHandlerAt(int index) const {
+  return index >= 0 && index < kDemHandlerCount ? m_demHandlers[index].get() : nullptr;
+}
+
+GsiDem* CPuxDoc::GetDemHandler(int kind) const {
+  for (int i = 0; i < kDemHandlerCount; ++i) {
+    if (kDemKinds[i] == kind) return m_demHandlers[i].get();
+  }
+  return nullptr;
+}
+
+Kbn* CPuxDoc::GetKbnSet(int kind) const {
+  return kind >= LK_KBN && kind <= LK_KBN25000 ? m_kbnSets[kind - LK_KBN].get() : nullptr;
+}
+
+GsimapLayer* CPuxDoc::GetGsimapRecord(int index) const {
+  return index >= 0 && index < kGsimapRecords ? m_gsimap[index].get() : nullptr;
+}
+
+OsmLayer* CPuxDoc::GetOsmRecord(int index) const {
+  return index >= kOsmFirstRecord && index < kKjmapFirstRecord ? m_osm[index - kOsmFirstRecord].get() : nullptr;
+}
+
+KjmapLayer* CPuxDoc::GetKjmapRecord(int index) const {
+  return index >= kKjmapFirstRecord && index < kTileRecordCount ? m_kjmap[index - kKjmapFirstRecord].get() : nullptr;
+}
+
+// ---- Kind ranges ---------------------------------------------------------------------------------------------
+
+bool CPuxDoc::IsDbfBackedLayer(const PuxData* layer) { return layer && layer->GetKind() == LK_GENEX; }
+
+bool CPuxDoc::IsWorkFileName(const char* path) { return path && ::strcasecmp(GetFileExt(path).c_str(), ".wrk") == 0; }
+
+int CPuxDoc::DisplaySwitchIndex(int kind) {
+  switch (kind) {
+    case LK_DM:
+      return BDF_DM;
+    case LK_KKD:
+      return BDF_KKD;
+    case LK_SAL:
+      return BDF_SAL;
+    case LK_IMG_JMC:
+      return BDF_IMG_JMC;
+    case LK_IMG_GSI:
+      return BDF_IMG_JMC + 1;
+    case LK_IMG_GSI2:
+      return BDF_IMG_JMC + 2;
+    case LK_IMG_KML:
+      return BDF_IMG_JMC + 3;
+    case 47:
+    case 48:
+    case 49:
+      return BDF_DEM_LASER + kind - 47;
+    case LK_VECTILE:
+      return BDF_VECTILE;
+    case LK_TILE_OSM:
+      return BDF_VECTILE + 1;
+    case LK_TILE_LUMO50:
+      return BDF_VECTILE + 2;
+    case 66:
+    case 67:
+      return BDF_KIND66 + kind - 66;
+    default:
+      break;
+  }
+  if (kind >= LK_KBN && kind <= LK_KBN25000) return BDF_KBN + kind - LK_KBN;
+  if (kind >= 42 && kind <= 46) return BDF_DEM_NUMERIC + kind - 42;
+  if (kind >= 37 && kind <= 41) return BDF_DEM_GML + kind - 37;
+  if (IsGsimapKind(kind)) return BDF_GSIMAP + kind - LK_GSIMAP_FIRST;
+  if (IsDemTileKind(kind)) return BDF_DEMTILE + kind - LK_DEMTILE_FIRST;
+  if (IsAutoIntraKind(kind)) return BDF_INTRA + kind - LK_INTRA_FIRST;
+  if (IsAutoEtcKind(kind)) return BDF_AUTOETC + kind - LK_AUTOETC_FIRST;
+  if (IsAutoKjmapKind(kind)) return BDF_KJMAP + kind - LK_KJMAP_FIRST;
+  return -1;
+}
+
+// ---- State queries -------------------------------------------------------------------------------------------
+
+PuxData* CPuxDoc::EditLayerOrNull() const { return m_userLayers.empty() ? nullptr : m_pEditLayer; }
+
+bool CPuxDoc::IsEditLayerDbfBacked() const { return IsDbfBackedLayer(EditLayerOrNull()); }
+
+bool CPuxDoc::IsEditLayerChartShown() const {
+  const PuxData* edit = EditLayerOrNull();
+  return edit && edit->GetDrawer() && (edit->GetDrawer()->GetDisplaySettings().displayFlags & VDD_CHART);
+}
+
+bool CPuxDoc::IsEditLayerClassified() const {
+  const PuxData* edit = EditLayerOrNull();
+  const PuxDraw* draw = edit ? edit->GetDrawer() : nullptr;
+  return draw && (draw->GetDisplaySettings().displayFlags & VDD_RANK) && draw->GetRankSettings();
+}
+
+bool CPuxDoc::EditLayerHasSelection() const {
+  const PuxData* edit = EditLayerOrNull();
+  return edit && edit->HasSelection();
+}
+
+bool CPuxDoc::AnyUserLayerHasSelection() const {
+  for (const PuxData* layer : m_userLayers) {
+    if (layer->HasSelection()) return true;
+  }
+  return false;
+}
+
+bool CPuxDoc::AnyUserLayerHasLocked() const {
+  for (const PuxData* layer : m_userLayers) {
+    if (layer->HasLockedFeatures()) return true;
+  }
+  return false;
+}
+
+bool CPuxDoc::IsEditLayerReadOnly() const {
+  const PuxData* edit = EditLayerOrNull();
+  return edit && edit->IsReadOnly();
+}
+
+bool CPuxDoc::EditLayerHasCustomFields() const {
+  const PuxData* edit = EditLayerOrNull();
+  return edit && (edit->GetAttrLayout() == 2 || edit->GetAttrLayout() == 3);
+}
+
+bool CPuxDoc::EditLayerHasNoJoinedTable() const {
+  const PuxData* edit = EditLayerOrNull();
+  return !edit || edit->GetJoinedRecordCount() <= 0;
+}
+
+bool CPuxDoc::IsEditLayerEmpty() const {
+  const PuxData* edit = EditLayerOrNull();
+  return !edit || edit->GetFeatureCount() <= 0;
+}
+
+bool CPuxDoc::CanEditLines() const {
+  const PuxData* edit = EditLayerOrNull();
+  return edit && edit->GetFeatureCount() > 0 && !edit->IsReadOnly() && edit->GetGeomType() == GEOM_LINE;
+}
+
+bool CPuxDoc::CanEditPolygons() const {
+  const PuxData* edit = EditLayerOrNull();
+  return edit && edit->GetFeatureCount() > 0 && !edit->IsReadOnly() && edit->GetGeomType() == GEOM_POLYGON;
+}
+
+bool CPuxDoc::AnyPolygonUserLayer() const {
+  for (const PuxData* layer : m_userLayers) {
+    if (!layer->IsGroup() && layer->GetFeatureCount() > 0 && layer->GetGeomType() == GEOM_POLYGON) return true;
+  }
+  return false;
+}
+
+bool CPuxDoc::AreUserLayersEmpty() const {
+  for (const PuxData* layer : m_userLayers) {
+    if (layer->GetFeatureCount() > 0) return false;
+  }
+  return true;
+}
+
+bool CPuxDoc::UserLayersHaveNoLines() const {
+  for (const PuxData* layer : m_userLayers) {
+    if (layer->GetLineCount() > 0) return false;
+  }
+  return true;
+}
+
+int CPuxDoc::CountPlainUserLayers() const {
+  int n = 0;
+  for (const PuxData* layer : m_userLayers) {
+    if (!layer->IsGroup()) ++n;
+  }
+  return n;
+}
+
+bool CPuxDoc::HasUserLayerNamed(const char* name) const {
+  if (!name) return false;
+  for (const PuxData* layer : m_userLayers) {
+    if (EqualNoCaseSjis(GetFileBaseName(layer->GetPathName().c_str()), name)) return true;
+  }
+  return false;
+}
+
+bool CPuxDoc::HasMovableImageMap() const {
+  for (const PuxData* image : m_imgMap) {
+    if (image->GetKind() == LK_IMG_MAP && image->IsVisible() && !image->HasLockedFeatures()) return true;
+  }
+  return false;
+}
+
+int CPuxDoc::CountMovedImages() const {
+  int n = 0;
+  for (const LayerList* list : {&m_imgNrm, &m_imgMap}) {
+    for (const PuxData* image : *list) {
+      if (image->GetModifiedCount() != 0) ++n;
+    }
+  }
+  return n;
+}
+
+bool CPuxDoc::IsDmEmpty() const { return !m_pDm || m_pDm->IsEmpty(); }
+
+bool CPuxDoc::IsKbnEmpty(int kind) const {
+  const Kbn* set = GetKbnSet(kind);
+  return !set || set->IsEmpty();
+}
+
+bool CPuxDoc::AreKbnSetsEmpty() const {
+  return IsKbnEmpty(LK_KBN) && IsKbnEmpty(LK_KBN2500) && IsKbnEmpty(LK_KBN25000);
+}
+
+bool CPuxDoc::IsDemHandlerEmpty(int kind) const {
+  const GsiDem* handler = GetDemHandler(kind);
+  return !handler || handler->IsEmpty();
+}
+
+bool CPuxDoc::AreDemHandlersEmpty() const {
+  for (const auto& h : m_demHandlers) {
+    if (h && !h->IsEmpty()) return false;
+  }
+  return true;
+}
+
+bool CPuxDoc::HasNoBackgroundVectors() const {
+  return m_bklLayers.empty() && m_dxfLayers.empty() && m_kkdLayers.empty() && m_salLayers.empty() &&
+         m_shpLayers[0].empty() && m_shpLayers[1].empty() && m_shpLayers[2].empty() && IsDmEmpty() && AreKbnSetsEmpty();
+}
+
+bool CPuxDoc::AreImageListsEmpty() const {
+  return m_imgJmc.empty() && m_imgGsi.empty() && m_imgGsi2.empty() && m_imgNrm.empty() && m_imgMap.empty() &&
+         m_imgKml.empty();
+}
+
+bool CPuxDoc::HasNoBackgroundData() const {
+  return HasNoBackgroundVectors() && AreImageListsEmpty() && AreDemHandlersEmpty();
+}
+
+bool CPuxDoc::IsDocumentEmpty() const { return m_userLayers.empty() && HasNoBackgroundData(); }
+
+bool CPuxDoc::NoDemTileShown() const {
+  for (int i = 0; i < m_nDemTileCount; ++i) {
+    const GsimapLayer* r = GetGsimapRecord(m_nGsimapCount + i);
+    if (r && r->enabled) return false;
+  }
+  return true;
+}
+
+bool CPuxDoc::NoTileSetShown() const {
+  for (const auto& r : m_gsimap) {
+    if (r && r->enabled) return false;
+  }
+  if (m_pVecTile && m_pVecTile->enabled) return false;
+  for (const auto& r : m_osm) {
+    if (r && r->enabled) return false;
+  }
+  for (const auto& r : m_kjmap) {
+    if (r && r->enabled) return false;
+  }
+  return true;
+}
+
+bool CPuxDoc::IsVectorTileQueryable() const {
+  const double scale = m_pHooks ? m_pHooks->GetScaleDenominator() : 1.0;
+  return scale <= kVectorTileQueryDenominator && m_pVecTile && m_pVecTile->enabled && m_displayFlags.place[BDF_VECTILE];
+}
+
+bool CPuxDoc::GetEditLayerExtent(MapRect& out) const {
+  const PuxData* edit = EditLayerOrNull();
+  if (!edit) return false;
+  out = edit->GetExtent();
+  return true;
+}
+
+bool CPuxDoc::GetFullExtent(MapRect& out) const {
+  ExtentUnion u;
+  MapRect frames;
+  const bool showsFrames = m_pHooks && m_pHooks->GetImageOverlayRect(frames);
+  if (showsFrames) u.Add(frames);
+
+  if (!IsDocumentEmpty()) {
+    const BackgroundDisplayFlags& sw = m_displayFlags;
+    auto addVisible = [&u](const LayerList& list) {
+      for (const PuxData* layer : list) {
+        if (layer->IsVisible()) u.Add(layer->GetExtent());
+      }
+    };
+    auto addAllWhenOn = [&u, &sw](const LayerList& list, int kind) {
+      if (!sw.place[DisplaySwitchIndex(kind)]) return;
+      for (const PuxData* layer : list) u.Add(layer->GetExtent());
+    };
+
+    for (const PuxData* layer : m_userLayers) {
+      if (!layer->IsGroup() && layer->IsVisible()) u.Add(layer->GetExtent());
+    }
+    for (const LayerList& list : m_shpLayers) addVisible(list);
+    addVisible(m_dxfLayers);
+    const double scale = m_pHooks ? m_pHooks->GetScaleDenominator() : 1.0;
+    for (const PuxData* layer : m_bklLayers) {
+      // Only background-line layers stand in this list.
+      if (static_cast<const Bkl*>(layer)->IsVisibleAtScale(scale)) u.Add(layer->GetExtent());
+    }
+    addVisible(m_imgNrm);
+    addVisible(m_imgMap);
+    addAllWhenOn(m_kkdLayers, LK_KKD);
+    addAllWhenOn(m_salLayers, LK_SAL);
+    addAllWhenOn(m_imgJmc, LK_IMG_JMC);
+    addAllWhenOn(m_imgGsi, LK_IMG_GSI);
+    addAllWhenOn(m_imgGsi2, LK_IMG_GSI2);
+    addAllWhenOn(m_imgKml, LK_IMG_KML);
+    for (int i = 0; i < kDemHandlerCount; ++i) {
+      const GsiDem* h = m_demHandlers[i].get();
+      if (h && sw.place[DisplaySwitchIndex(kDemKinds[i])] && !h->IsEmpty()) u.Add(h->GetExtent());
+    }
+    for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
+      const Kbn* set = GetKbnSet(kind);
+      if (set && sw.place[DisplaySwitchIndex(kind)] && !set->IsEmpty()) u.Add(set->GetExtent());
+    }
+    if (m_pDm && sw.place[BDF_DM] && !m_pDm->IsEmpty()) u.Add(m_pDm->GetExtent());
+  }
+
+  if (!u.Any() && !showsFrames && m_pHooks) {
+    MapRect coast;
+    m_pHooks->GetCoastlineExtent(coast);
+    out = coast;
+    return true;
+  }
+  out = u.Rect();
+  return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// One set of fundamental geospatial data (set type 1 "基盤地図情報 2500", 2 "基盤地図情報 25000", 3
+// "基盤地図情報 基本項目"; the document's kinds 28, 29 and 27): its layers, their union extent and the
+// Web-Mercator flag. Only what the document's lists and queries need is here so far.
+#include <list>
+
+#include "view/VcCoord.h"
+
+class PuxData;
+
+class Kbn {
+ public:
+  explicit Kbn(int setType);
+  virtual ~Kbn();
+  Kbn(const Kbn&) = delete;
+  Kbn& operator=(const Kbn&) = delete;
+
+  int GetSetType() const { return m_nSetType; }
+  bool IsMercator() const { return m_bMercator; }
+  void SetMercator(bool on) { m_bMercator = on; }
+
+  // The layers in loading order, owned.
+  const std::list<PuxData*>& GetLayers() const { return m_layers; }
+  bool IsEmpty() const { return m_layers.empty(); }
+  // Takes ownership and widens the union extent by the layer's extent.
+  void AddLayer(PuxData* layer);
+  const MapRect& GetExtent() const { return m_extent; }
+
+ private:
+  int m_nSetType;
+  bool m_bMercator = false;
+  MapRect m_extent;
+  std::list<PuxData*> m_layers;
+};

@@ -1,0 +1,13 @@
+#include "raster/Ras.h"
+
+Ras::Ras() = default;
+
+Ras::~Ras() = default;
+
+bool Ras::SetDisplaySettings(const RasterDispSettings& settings) {
+  if (settings == m_raster) return false;
+  m_raster = settings;
+  return true;
+}
+
+bool Ras::IsVisible() const { return (m_raster.flags & RDS_SHOWN) != 0; }

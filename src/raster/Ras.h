@@ -1,0 +1,22 @@
+#pragma once
+// Base of every image layer, and the plain layer object of a raster group. Only the display record and
+// the visibility it gives are here so far; the bitmap, loading and drawing come with the image readers.
+#include "document/PuxData.h"
+#include "raster/RasterDispSettings.h"
+
+class Ras : public PuxData {
+ public:
+  Ras();
+  ~Ras() override;
+
+  const RasterDispSettings& GetRasterSettings() const { return m_raster; }
+  // Keeps the record when it differs from the current one; true when it did.
+  virtual bool SetDisplaySettings(const RasterDispSettings& settings);
+  using PuxData::SetDisplaySettings;
+
+  // The shown bit of the display record.
+  bool IsVisible() const override;
+
+ protected:
+  RasterDispSettings m_raster;
+};

@@ -1,0 +1,12 @@
+#include "tiles/RasManager.h"
+
+#include "platform/Dialog.h"
+#include "util/WindowUtil.h"
+
+RasManager::~RasManager() { DestroyAndDeleteWindow(m_pLegend); }
+
+void RasManager::SetLegendWindow(vn::CDialog* window) {
+  if (window == m_pLegend) return;
+  DestroyAndDeleteWindow(m_pLegend);
+  m_pLegend = window;
+}

@@ -1,0 +1,9 @@
+#include "tiles/VecTileManager.h"
+
+VecTileManager::~VecTileManager() = default;
+
+bool VecTileManager::SetDisplaySettings(const RasterDispSettings& settings) {
+  if (settings == m_disp) return false;
+  m_disp = settings;
+  return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The aerial-photo shooting-period vector tiles (the document's kind 59): its record and tile source in
+// one, created by the document when the view first updates. Only what the document needs so far is here:
+// on/off, the display settings and the Web-Mercator flag.
+#include "raster/RasterDispSettings.h"
+
+class VecTileManager {
+ public:
+  VecTileManager() = default;
+  virtual ~VecTileManager();
+  VecTileManager(const VecTileManager&) = delete;
+  VecTileManager& operator=(const VecTileManager&) = delete;
+
+  int enabled = 0;  // 1: shown
+
+  void EnableMercator() { m_bMercator = true; }
+  bool IsMercator() const { return m_bMercator; }
+
+  const RasterDispSettings& GetDisplaySettings() const { return m_disp; }
+  // Keeps the record when it differs; true when it did.
+  bool SetDisplaySettings(const RasterDispSettings& settings);
+
+ private:
+  bool m_bMercator = false;
+  RasterDispSettings m_disp;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// Fakes for the document tests: a layer window, an image layer and a user-layer factory that record what
+// the document asks of them, and a document wired to fake view hooks.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "FakeHooks.h"
+#include "FakeLayer.h"
+#include "document/LayerWindow.h"
+#include "document/PuxDoc.h"
+#include "document/UserLayerFactory.h"
+#include "platform/Profile.h"
+#include "raster/Ras.h"
+
+class FakeLayerWindow : public LayerWindow {
+ public:
+  FakeLayerWindow() : LayerWindow(0) {}
+  void RefreshLists() override { ++refreshes; }
+  void ExpandUserLayerItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_USER, g); }
+  void ExpandVectorItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_SHP, g); }
+  void ExpandRasterItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_IMGNRM, g); }
+  int refreshes = 0;
+  std::vector<std::pair<int, PuxData*>> expanded;  // tree family (32, 33, 35) and group
+};
+
+class FakeImage : public Ras {
+ public:
+  explicit FakeImage(const MapRect& extent = MapRect{}, int kind = LK_IMG_NRM) {
+    SetExtent(extent);
+    SetKind(kind);
+  }
+  bool SetDisplaySettings(const RasterDispSettings& s) override {
+    ++settingsCalls;
+    return Ras::SetDisplaySettings(s);
+  }
+  using PuxData::SetDisplaySettings;
+  bool HasLockedFeatures() const override { return locked; }
+  int settingsCalls = 0;
+  bool locked = false;
+};
+
+class FakeFactory : public UserLayerFactory {
+ public:
+  PuxData* CreateUserLayer(bool dbfBacked, CPuxView* view) override {
+    auto* layer = new FakeLayer(2);
+    layer->AttachDrawer();
+    created.emplace_back(layer, dbfBacked);
+    return layer;
+  }
+  void CopySelectedFeatures(PuxData& target, PuxData& source) override { copies.emplace_back(&target, &source); }
+  std::vector<std::pair<PuxData*, bool>> created;
+  std::vector<std::pair<PuxData*, PuxData*>> copies;
+};
+
+// Clears the profile sections the document reads and writes, before it is built and after it is gone.
+struct DocProfileReset {
+  DocProfileReset() { Clear(); }
+  ~DocProfileReset() { Clear(); }
+  static void Clear() {
+    vn::DeleteProfileSection("DataDirectory");
+    vn::DeleteProfileSection("Settings");
+  }
+};
+
+// A document with the fake hooks installed and a fresh profile.
+struct DocFixture {
+  DocFixture() { doc.SetViewHooks(&hooks); }
+  // A plain user layer appended to the user-layer list (owned by the document).
+  FakeLayer* AddUserLayer(const char* path, int kind = LK_GEN, int geom = GEOM_LINE) {
+    auto* layer = new FakeLayer(3);
+    layer->AttachDrawer();
+    layer->SetPathName(path);
+    layer->SetKind(kind);
+    layer->SetGeomType(geom);
+    doc.UserLayers().push_back(layer);
+    return layer;
+  }
+  DocProfileReset profile;
+  FakeHooks hooks;
+  CPuxDoc doc;
+};

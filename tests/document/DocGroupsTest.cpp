@@ -1,0 +1,297 @@
+// Group layers in the lists and drawing orders, and the document's floating and modeless windows.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <vector>
+
+#include "DocFakes.h"
+#include "attributes/FindAttrDlg.h"
+#include "elevation/GsiDem.h"
+#include "tiles/GsimapLayer.h"
+
+namespace {
+
+template <class List>
+std::vector<PuxData*> Layers(const List& list) {
+  std::vector<PuxData*> out;
+  for (const auto& item : list) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, DrawOrderEntry>) {
+      out.push_back(item.GetLayer());
+    } else {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+std::vector<PuxData*> Members(const PuxData* group) {
+  return std::vector<PuxData*>(group->GetMembers().begin(), group->GetMembers().end());
+}
+
+}  // namespace
+
+TEST(DocGroups, UserGroupStandsAfterItsMembersInReverseOrder) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  FakeLayer* p = f.AddUserLayer("/d/p.gen");
+  FakeLayer* a = f.AddUserLayer("/d/a.gen");
+  FakeLayer* b = f.AddUserLayer("/d/b.gen");
+  FakeLayer* c = f.AddUserLayer("/d/c.gen");
+  FakeLayer* q = f.AddUserLayer("/d/q.gen");
+
+  PuxData* g = doc.SetUserLayerGroup(nullptr, "道路"_sj, {a, b, c}, LK_GROUP_USER);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetKind(), LK_GROUP_USER);
+  EXPECT_EQ(g->GetName(), "道路"_sj);
+  EXPECT_EQ(Layers(doc.UserLayers()), (std::vector<PuxData*>{p, q, c, b, a, g}));
+  EXPECT_EQ(Members(g), (std::vector<PuxData*>{c, b, a}));
+  for (PuxData* m : {a, b, c}) EXPECT_EQ(m->GetParentGroup(), g);
+  EXPECT_EQ(p->GetParentGroup(), nullptr);
+
+  // Refilling returns none; the members that left stay in the list without a group.
+  EXPECT_EQ(doc.SetUserLayerGroup(g, "道路2"_sj, {p, a}, LK_GROUP_USER), nullptr);
+  EXPECT_EQ(Layers(doc.UserLayers()), (std::vector<PuxData*>{q, c, b, a, p, g}));
+  EXPECT_EQ(Members(g), (std::vector<PuxData*>{a, p}));
+  EXPECT_EQ(b->GetParentGroup(), nullptr);
+  EXPECT_EQ(c->GetParentGroup(), nullptr);
+  EXPECT_EQ(p->GetParentGroup(), g);
+  EXPECT_EQ(g->GetName(), "道路2"_sj);
+
+  // An empty member array dissolves and deletes the group.
+  EXPECT_EQ(doc.SetUserLayerGroup(g, "x", {}, LK_GROUP_USER), nullptr);
+  EXPECT_EQ(Layers(doc.UserLayers()), (std::vector<PuxData*>{q, c, b, a, p}));
+  for (PuxData* m : {a, b, c, p, q}) EXPECT_EQ(m->GetParentGroup(), nullptr);
+  EXPECT_EQ(doc.SetUserLayerGroup(nullptr, "x", {}, LK_GROUP_USER), nullptr) << "nothing made of nothing";
+  EXPECT_EQ(doc.UserLayers().size(), 5u);
+}
+
+TEST(DocGroups, VectorGroupAndRemovalOfItsMembers) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  int deletions = 0;
+  auto* s1 = new FakeLayer(0, &deletions);
+  auto* s2 = new FakeLayer(0, &deletions);
+  doc.ShpLayers(16)->push_back(s1);
+  doc.ShpLayers(16)->push_back(s2);
+  doc.VectorOrder() = {DrawOrderEntry::Kind(13), DrawOrderEntry::Layer(s1), DrawOrderEntry::Layer(s2),
+                       DrawOrderEntry::Kind(19)};
+  PuxData* g = doc.SetVectorLayerGroup(nullptr, "shapes", {s1, s2}, LK_GROUP_SHP);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetName(), "shapes");
+  EXPECT_EQ(g->GetPathName(), "") << "vector groups get a name only";
+  EXPECT_EQ(Layers(doc.VectorOrder()), (std::vector<PuxData*>{nullptr, nullptr, s2, s1, g}));
+  EXPECT_EQ(doc.VectorOrder().front(), DrawOrderEntry::Kind(13));
+  EXPECT_EQ(Layers(doc.VectorGroups()), (std::vector<PuxData*>{g}));
+
+  // A kind entry never touches a group; an entry that is not listed changes nothing.
+  doc.RemoveFromVectorDrawOrder(DrawOrderEntry::Kind(13));
+  doc.RemoveFromVectorDrawOrder(DrawOrderEntry::Kind(27));
+  EXPECT_EQ(Layers(doc.VectorOrder()), (std::vector<PuxData*>{nullptr, s2, s1, g}));
+  EXPECT_EQ(Members(g).size(), 2u);
+
+  // One member of two leaves: the group stays in place with one member.
+  doc.RemoveFromVectorDrawOrder(DrawOrderEntry::Layer(s1));
+  EXPECT_EQ(Layers(doc.VectorOrder()), (std::vector<PuxData*>{nullptr, s2, g}));
+  EXPECT_EQ(Members(g), (std::vector<PuxData*>{s2}));
+  doc.ShpLayers(16)->remove(s1);
+  delete s1;
+
+  // The last member leaves: the group leaves the order and the group list and is deleted.
+  doc.RemoveFromVectorDrawOrder(DrawOrderEntry::Layer(s2));
+  EXPECT_EQ(doc.VectorOrder(), (DrawOrderList{DrawOrderEntry::Kind(19)}));
+  EXPECT_TRUE(doc.VectorGroups().empty());
+  doc.ShpLayers(16)->remove(s2);
+  delete s2;
+  EXPECT_EQ(deletions, 2);
+}
+
+TEST(DocGroups, RasterGroupIsAnImageLayerObject) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  auto* i1 = new FakeImage(MapRect{1, 1, 2, 2});
+  auto* i2 = new FakeImage(MapRect{2, 2, 3, 3});
+  doc.ImageLayers(LK_IMG_NRM)->push_back(i1);
+  doc.ImageLayers(LK_IMG_NRM)->push_back(i2);
+  doc.RasterOrder() = {DrawOrderEntry::Layer(i1), DrawOrderEntry::Kind(61), DrawOrderEntry::Layer(i2)};
+  PuxData* g = doc.SetRasterLayerGroup(nullptr, "images", {i2, i1}, LK_GROUP_IMGNRM);
+  ASSERT_NE(g, nullptr);
+  EXPECT_NE(dynamic_cast<Ras*>(g), nullptr);
+  EXPECT_TRUE(g->IsVisible()) << "shown by its display record";
+  EXPECT_EQ(Layers(doc.RasterOrder()), (std::vector<PuxData*>{nullptr, i1, i2, g}));
+  EXPECT_EQ(Layers(doc.RasterGroups()), (std::vector<PuxData*>{g}));
+  doc.RemoveFromRasterDrawOrder(DrawOrderEntry::Layer(i1));
+  doc.RemoveFromRasterDrawOrder(DrawOrderEntry::Layer(i2));
+  EXPECT_EQ(doc.RasterOrder(), (DrawOrderList{DrawOrderEntry::Kind(61)}));
+  EXPECT_TRUE(doc.RasterGroups().empty());
+  // Refill to nothing deletes a raster group too.
+  PuxData* h = doc.SetRasterLayerGroup(nullptr, "again", {i1}, LK_GROUP_IMGNRM);
+  EXPECT_EQ(doc.SetRasterLayerGroup(h, "again", {}, LK_GROUP_IMGNRM), nullptr);
+  EXPECT_TRUE(doc.RasterGroups().empty());
+  EXPECT_EQ(i1->GetParentGroup(), nullptr);
+}
+
+TEST(DocGroups, ChangedGroupRepaintsAndOpensItsTreeItem) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  doc.OnGroupChanged(nullptr, LK_GROUP_USER);  // without a layer window
+  EXPECT_TRUE(doc.m_bLayerImageDirty);
+  EXPECT_FALSE(doc.m_bBackgroundImageDirty);
+  EXPECT_EQ(f.hooks.updates, 1);
+
+  auto* disp = new FakeLayerWindow;
+  doc.Windows().layerDisp = disp;
+  FakeLayer group;
+  struct Case {
+    int kind;
+    int family;
+    bool background;
+  };
+  const Case cases[] = {{LK_GROUP_USER, LK_GROUP_USER, false},
+                        {LK_GROUP_SHP, LK_GROUP_SHP, false},
+                        {LK_GROUP_DXF, LK_GROUP_SHP, false},
+                        {LK_GROUP_IMGNRM, LK_GROUP_IMGNRM, true},
+                        {LK_GROUP_IMGMAP, LK_GROUP_IMGNRM, true}};
+  for (const Case& c : cases) {
+    doc.m_bLayerImageDirty = doc.m_bBackgroundImageDirty = false;
+    disp->expanded.clear();
+    const int refreshes = disp->refreshes;
+    doc.OnGroupChanged(&group, c.kind);
+    EXPECT_EQ(doc.m_bBackgroundImageDirty, c.background) << c.kind;
+    EXPECT_EQ(doc.m_bLayerImageDirty, !c.background) << c.kind;
+    EXPECT_EQ(disp->refreshes, refreshes + 1) << c.kind;
+    ASSERT_EQ(disp->expanded.size(), 1u) << c.kind;
+    EXPECT_EQ(disp->expanded[0].first, c.family) << c.kind;
+    EXPECT_EQ(disp->expanded[0].second, &group);
+  }
+  disp->expanded.clear();
+  doc.OnGroupChanged(nullptr, LK_GROUP_SHP);
+  EXPECT_TRUE(disp->expanded.empty());
+}
+
+TEST(DocWindowsTest, ClosingFloatingWindows) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  doc.CloseAllCallouts();
+  EXPECT_EQ(f.hooks.updates, 0) << "no callout, no repaint";
+
+  QPointer<vn::CDialog> c1 = new vn::CDialog;
+  QPointer<vn::CDialog> c2 = new vn::CDialog;
+  doc.Windows().callouts = {c1, c2};
+  doc.CloseAllCallouts();
+  EXPECT_TRUE(c1.isNull() && c2.isNull());
+  EXPECT_TRUE(doc.Windows().callouts.empty());
+  EXPECT_EQ(f.hooks.updates, 1);
+
+  QPointer<vn::CDialog> title = new vn::CDialog;
+  QPointer<vn::CDialog> legend = new vn::CDialog;
+  QPointer<vn::CDialog> menu = new vn::CDialog;
+  QPointer<vn::CDialog> button = new vn::CDialog;
+  doc.Windows().titles = {title};
+  doc.Windows().legends = {legend};
+  doc.Windows().linkMenus = {menu};
+  doc.Windows().linkButtons = {button};
+  doc.CloseAllTitleWindows();
+  EXPECT_TRUE(title.isNull());
+  EXPECT_FALSE(legend.isNull());
+  doc.CloseAllLegendWindows();
+  doc.CloseAllLinkMenus();
+  EXPECT_TRUE(legend.isNull() && menu.isNull() && button.isNull());
+  EXPECT_EQ(f.hooks.updates, 1) << "only callouts repaint";
+
+  // Closing all layers closes every floating and modeless window.
+  QPointer<vn::CDialog> callout = new vn::CDialog;
+  QPointer<LayerWindow> layerDisp = new FakeLayerWindow;
+  QPointer<CFindAttrDlg> find = new CFindAttrDlg(&doc);
+  QPointer<vn::CDialog> scaleBar = new vn::CDialog;
+  QPointer<vn::CDialog> list = new vn::CDialog;
+  doc.Windows().callouts = {callout};
+  doc.Windows().layerDisp = layerDisp;
+  doc.Windows().findAttr = find;
+  doc.Windows().scaleBar = scaleBar;
+  doc.Windows().legendList = list;
+  doc.CloseAllLayers();
+  EXPECT_TRUE(callout.isNull() && layerDisp.isNull() && find.isNull() && scaleBar.isNull() && list.isNull());
+  EXPECT_EQ(doc.Windows().layerDisp, nullptr);
+  EXPECT_EQ(doc.Windows().findAttr, nullptr);
+  EXPECT_EQ(doc.Windows().scaleBar, nullptr);
+  EXPECT_EQ(doc.Windows().legendList, nullptr);
+}
+
+TEST(DocWindowsTest, ScaleBarHidesOnlyWhenShown) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  EXPECT_FALSE(doc.IsScaleBarShown());
+  EXPECT_EQ(doc.HideScaleBarWindow(), nullptr);
+  auto* bar = new vn::CDialog;
+  doc.Windows().scaleBar = bar;
+  EXPECT_FALSE(doc.IsScaleBarShown()) << "exists but hidden";
+  EXPECT_EQ(doc.HideScaleBarWindow(), nullptr);
+  bar->show();
+  EXPECT_TRUE(doc.IsScaleBarShown());
+  EXPECT_EQ(doc.HideScaleBarWindow(), bar);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(DocWindowsTest, ElevationLegendOnlyForShownData) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  EXPECT_EQ(doc.GetElevationLegendWindow(47), nullptr) << "before set-up";
+  doc.CreateDataManagers(nullptr, nullptr);
+  auto* legend = new vn::CDialog;
+  GsiDem* laser = doc.GetDemHandler(47);
+  laser->SetLegendWindow(legend);
+  EXPECT_EQ(doc.GetElevationLegendWindow(47), nullptr) << "no mesh loaded";
+  laser->AddMesh(std::make_unique<GsiDemMesh>());
+  EXPECT_EQ(doc.GetElevationLegendWindow(47), legend);
+  doc.DisplayFlags().place[20] = 0;
+  EXPECT_EQ(doc.GetElevationLegendWindow(47), nullptr) << "switch 20 off";
+
+  auto* tileLegend = new vn::CDialog;
+  doc.GetGsimapRecord(CPuxDoc::TileRecordIndex(109))->GetManager()->SetLegendWindow(tileLegend);
+  EXPECT_EQ(doc.GetElevationLegendWindow(109), tileLegend);
+  doc.DisplayFlags().place[119] = 0;
+  EXPECT_EQ(doc.GetElevationLegendWindow(109), nullptr);
+  EXPECT_EQ(doc.GetElevationLegendWindow(108), nullptr) << "no legend made";
+  EXPECT_EQ(doc.GetElevationLegendWindow(50), nullptr);
+  EXPECT_EQ(doc.GetElevationLegendWindow(107), nullptr);
+}
+
+TEST(DocWindowsTest, PointOverFloatingWindows) {
+  DocFixture f;
+  CPuxDoc& doc = f.doc;
+  const POINT inside{150, 130};
+  const POINT outside{20, 20};
+  EXPECT_TRUE(doc.IsPointClearOfWindows(inside));
+
+  auto place = [](QWidget* w) {
+    w->setGeometry(100, 100, 200, 150);
+    w->show();
+  };
+  // The read-only layer window and the list windows are not tested.
+  auto* layerSet = new FakeLayerWindow;
+  place(layerSet);
+  doc.Windows().layerSet = layerSet;
+  auto* list = new vn::CDialog;
+  place(list);
+  doc.Windows().titleList = list;
+  EXPECT_TRUE(doc.IsPointClearOfWindows(inside));
+
+  auto* legend = new vn::CDialog;
+  doc.Windows().legends = {legend};
+  EXPECT_TRUE(doc.IsPointClearOfWindows(inside)) << "hidden";
+  place(legend);
+  EXPECT_FALSE(doc.IsPointClearOfWindows(inside));
+  EXPECT_TRUE(doc.IsPointClearOfWindows(outside));
+  legend->hide();
+
+  auto* find = new CFindAttrDlg(&doc);
+  doc.Windows().findAttr = find;
+  place(find);
+  EXPECT_FALSE(doc.IsPointClearOfWindows(inside));
+  find->hide();
+
+  // The windows a user layer's drawer keeps count too.
+  FakeLayer* layer = f.AddUserLayer("/d/a.gen");
+  static_cast<FakeDraw*>(layer->GetDrawer())->overWindows = true;
+  EXPECT_FALSE(doc.IsPointClearOfWindows(inside));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A stand-in for the view and the main frame: records what the document asks of them and answers from
+// fields the test sets.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "platform/Sjis.h"
+
+class FakeHooks : public DocViewHooks {
+ public:
+  void UpdateAllViews() override { ++updates; }
+  void InvalidateView() override { ++viewInvalidations; }
+  void InvalidateLayersInRects(const std::vector<MapRect>& rects) override { layerRects.push_back(rects); }
+  void InvalidateBackgroundInRects(const std::vector<MapRect>& rects) override { backgroundRects.push_back(rects); }
+  void InvalidateBackgroundInRect(const MapRect& rect) override { backgroundRects.push_back({rect}); }
+  void InvalidateLayerExtent(PuxData* layer) override { invalidatedLayers.push_back(layer); }
+  void SelectBrowseTool() override { ++browseTool; }
+  void RefitView(bool zoom) override { refits.push_back(zoom); }
+  double GetScaleDenominator() const override { return scale; }
+  bool GetImageOverlayRect(MapRect& out) const override {
+    if (!frames) return false;
+    out = *frames;
+    return true;
+  }
+  void GetCoastlineExtent(MapRect& out) const override { out = coastline; }
+  std::optional<VcTransform> GetTransform() const override { return transform; }
+  void BeginWaitCursor() override { ++waitCursor; }
+  void EndWaitCursor() override { --waitCursor; }
+  std::string GetFrameTitle() const override { return "VeldeNoka v5.4.0"; }
+  void SetWindowTitle(const std::string& t) override { title = t; }
+  void FillLayerCombo() override { ++comboFills; }
+  bool GetMenuItemText(int position, std::string& text) const override {
+    if (!hasMenu || position < 0 || position >= static_cast<int>(menu.size())) return false;
+    text = menu[position];
+    return true;
+  }
+  void SetMenuItemText(int position, const std::string& text) override {
+    menu[position] = text;
+    ++menuRebuilds;
+  }
+
+  // Answers.
+  double scale = 25000.0;
+  std::optional<MapRect> frames;
+  MapRect coastline{122.9, 24.0, 153.99, 45.56};
+  std::optional<VcTransform> transform;
+  bool hasMenu = true;
+  std::vector<std::string> menu = {"ファイル(&F)"_sj, "編集(&E)"_sj, "表示(&V)"_sj,      "データ(&D)"_sj,
+                                   "ツール(&T)"_sj,   "検索(&S)"_sj, "CSVデータ(&C)"_sj, "ヘルプ(&H)"_sj};
+
+  // Records.
+  int updates = 0;
+  int viewInvalidations = 0;
+  std::vector<std::vector<MapRect>> layerRects;
+  std::vector<std::vector<MapRect>> backgroundRects;
+  std::vector<PuxData*> invalidatedLayers;
+  int browseTool = 0;
+  std::vector<bool> refits;
+  int waitCursor = 0;
+  std::string title;
+  int comboFills = 0;
+  int menuRebuilds = 0;
+};
