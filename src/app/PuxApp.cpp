@@ -4,7 +4,10 @@
 
 #include <clocale>
 
+#include "app/FrameHooks.h"
 #include "app/MainFrame.h"
+#include "document/PuxData.h"
+#include "document/PuxDoc.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/MeasureSettings.h"
 #include "platform/FileSys.h"
@@ -34,6 +37,8 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
 }
 
 CPuxApp::~CPuxApp() {
+  m_doc.reset();
+  m_hooks.reset();
   m_mainFrame.reset();
   vn::SetAppMessageBoxHandler(nullptr);
   g_app = nullptr;
@@ -52,19 +57,32 @@ std::string CPuxApp::DataFolder() {
   return vn::FromNativePath(VN_SOURCE_DATA_DIR "/");
 }
 
-void CPuxApp::LoadMeasureSettings() {
+void CPuxApp::LoadSettings() {
   MeasureSettings m;
   m.calcDistMethod = vn::GetProfileInt("Config", "calcDistMethod", 0);
   m.calcAreaMethod = vn::GetProfileInt("Config", "calcAreaMethod", 0);
   m.zahyokei = vn::GetProfileInt("Config", "zahyokei", 0);
   m.mercatorMode = vn::GetProfileInt("Config", "projMerca", 0) != 0;
   SetMeasureSettings(m);
+  PuxData::SetCtrlRectSelect(vn::GetProfileInt("Config", "ctrlRectSelect", 0) != 0);
+  if (m_doc) {
+    DocSettings& d = m_doc->Settings();
+    d.mercator = m.mercatorMode;
+    d.titleFullpath = vn::GetProfileInt("Config", "titleFullpath", d.titleFullpath);
+    d.askSaveLayer = vn::GetProfileInt("Config", "askSaveLayer", d.askSaveLayer);
+    d.deselectAllData = vn::GetProfileInt("Config", "deselectAllData", d.deselectAllData);
+  }
 }
 
 bool CPuxApp::InitInstance() {
-  LoadMeasureSettings();
   GSConv::LoadGridsFromFolder(DataFolder().c_str());
+  m_doc = std::make_unique<CPuxDoc>();
+  LoadSettings();
   m_mainFrame = std::make_unique<CMainFrame>();
+  m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get());
+  m_doc->SetViewHooks(m_hooks.get());
+  m_doc->CreateDataManagers(nullptr, m_mainFrame.get());
+  m_doc->UpdateFrameTitle();
   m_mainFrame->show();
   return true;
 }
@@ -72,6 +90,9 @@ bool CPuxApp::InitInstance() {
 int CPuxApp::Run() { return QApplication::exec(); }
 
 int CPuxApp::ExitInstance() {
+  // The document writes its folders and fonts to the profile as it goes.
+  m_doc.reset();
+  m_hooks.reset();
   m_mainFrame.reset();
   vn::FlushProfile();
   vn::RemovePrivateTempFolder();

@@ -6,6 +6,8 @@
 
 class QApplication;
 class CMainFrame;
+class CPuxDoc;
+class FrameHooks;
 
 // The window title every frame title ends with, and the caption of every message box.
 inline constexpr const char* kAppTitle = "VeldeNoka v5.4.0";
@@ -27,6 +29,7 @@ class CPuxApp {
   int ExitInstance();
 
   CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+  CPuxDoc* Document() const { return m_doc.get(); }
 
   // The folder of the program's data files (datum grids and tables), CP932 with a trailing "/".
   static std::string DataFolder();
@@ -35,10 +38,13 @@ class CPuxApp {
   static int DoMessageBox(const char* text, unsigned type, unsigned helpId);
 
  private:
-  void LoadMeasureSettings();
+  // Hands the profile's "Config" values to the records the document and the measuring code read.
+  void LoadSettings();
 
   std::unique_ptr<QApplication> m_qapp;
+  std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<CMainFrame> m_mainFrame;
+  std::unique_ptr<FrameHooks> m_hooks;
 };
 
 // The one application object, or null before it is made.

@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/PuxApp.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 TEST(App, StartsWithTheTitleAndExitsCleanly) {
   int argc = 1;
@@ -31,4 +32,23 @@ TEST(App, EveryBoxCarriesTheProductCaption) {
   vn::AfxMessageBox("x", vn::MB_YESNO);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, "VeldeNoka");
+}
+
+TEST(App, DocumentKeepsItsFoldersInTheProfile) {
+  int argc = 1;
+  char name[] = "veldenoka";
+  char* argv[] = {name, nullptr};
+  vn::WriteProfileString("ZoomScale", "s1", "25000");
+  {
+    CPuxApp app(argc, argv);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(app.Document(), nullptr);
+    // An empty document shows the program's title alone.
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QString("VeldeNoka v5.4.0"));
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  vn::FlushProfile();
+  EXPECT_FALSE(vn::ProfileHasSection("ZoomScale"));
+  EXPECT_NE(vn::GetProfileString("Settings", "fontInfo", "none"), "none");
+  EXPECT_TRUE(vn::ProfileHasSection("DataDirectory"));
 }
