@@ -1,0 +1,107 @@
+#pragma once
+// The user layer: the user's own points, lines, polygons or annotations (one geometry kind per layer), each
+// feature with a GENATR of nine texts. Records are numbered from 1 and never removed while the layer is
+// open (deleting sets status 8), so indices stay stable for undo, the attribute lists and the joined rows.
+// A point layer uses the point table, a line layer the line and node tables, a polygon layer the polygon
+// table with its rings in the line table (and the node table), an annotation layer the annotation table.
+//
+// Attribute kind (PuxData::GetAttrLayout): 0 the nine standard texts, 1 the road-route set of twelve names
+// packed into the nine texts, 2 and 3 no attribute texts of their own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/PuxData.h"
+#include "userlayer/GenRecords.h"
+#include "userlayer/GenTable.h"
+#include "util/TFile.h"
+
+class Gen : public PuxData {
+ public:
+  Gen();
+  ~Gen() override;
+
+  // ---- Tables ------------------------------------------------------------------------------------------
+  GenTable<GENNODE>& Nodes() { return m_nodes; }
+  GenTable<GENARC>& Lines() { return m_lines; }
+  GenTable<GENPOL>& Polygons() { return m_polygons; }
+  GenTable<GENPNT>& Points() { return m_points; }
+  GenTable<GENTXT>& Texts() { return m_texts; }
+  const GenTable<GENNODE>& Nodes() const { return m_nodes; }
+  const GenTable<GENARC>& Lines() const { return m_lines; }
+  const GenTable<GENPOL>& Polygons() const { return m_polygons; }
+  const GenTable<GENPNT>& Points() const { return m_points; }
+  const GenTable<GENTXT>& Texts() const { return m_texts; }
+
+  // Frees every table; all counts and capacities become 0.
+  void FreeRecords();
+  // Room for n records after the current count; false after the out-of-memory message.
+  bool ReserveLines(int n) { return m_lines.Reserve(n); }
+  bool ReservePoints(int n) { return m_points.Reserve(n); }
+  bool ReservePolygons(int n) { return m_polygons.Reserve(n); }
+  bool ReserveTexts(int n) { return m_texts.Reserve(n); }
+  // Records of the table of the layer's geometry kind (deleted ones included); 0 for another kind.
+  int GetRecordCount() const;
+  // Whether i is a record of the layer's kind that is not deleted.
+  bool IsLiveFeature(int i) const;
+  // The status word of record i of the layer's kind; ST_DELETED when there is no such record.
+  int GetFeatureStatus(int i) const;
+  // Largest UserID of the records of the layer's kind, deleted ones included; 0 for none or annotations.
+  virtual int GetMaxUserId() const;
+
+  // ---- Attribute records -------------------------------------------------------------------------------
+  // Indexed like the table of the layer's kind; element 0 is a placeholder (or the header texts of a read
+  // ".csv" file).
+  std::vector<std::unique_ptr<GENATR>>& Attributes() { return m_attributes; }
+  const std::vector<std::unique_ptr<GENATR>>& Attributes() const { return m_attributes; }
+  // The attribute record of feature i, or null.
+  GENATR* GetAttribute(int i) const;
+  // Attribute records 1 .. n-1 whose status is not 8.
+  int CountAttributeRecords() const;
+  void FreeAttributeRecords();
+
+  // ---- Geometry helpers --------------------------------------------------------------------------------
+  // Extent of polygon i from the stored extents of its ring lines.
+  void ComputePolygonExtent(int i);
+  void ComputePolygonExtents();
+  // Orders the rings of polygon i (more than one ring) into parts and fills its ringsPerPart.
+  void BuildRingParts(int i);
+  // Sum of the point counts of polygon i's rings.
+  int CountPolygonVertices(int i) const;
+  // Writes the device points of ring number `ring` (index into polygon i's ring list) from position
+  // `start` on, keeping a vertex only when it lies a device unit or more from the last one kept; the last
+  // vertex is always kept. Returns the position after the last point, or `start` when fewer than 4 points
+  // remain (the ring is dropped); 0 while either scale is 0.
+  int RingToDevicePoints(int i, int ring, std::vector<POINT>& points, int start) const;
+  // Node hash scale for a layer of this x width: 8192 / width truncated, 1 below 10, 1 for a width that is
+  // 0 or not a number; never beyond the int range.
+  static int NodeHashScale(double width);
+
+  // ---- PuxData operations ------------------------------------------------------------------------------
+  int GetLineCount() const override;
+  int GetPolygonCount() const override;
+  int GetPointCount() const override;
+  int GetTextCount() const override;
+  // Names the layer "<file name> <suffix>": （点）, （線）, （面）, （注記）; empty suffix for another kind.
+  void SetPathName(const char* path) override;
+  // Union of the live lines' extents; else the live points; else the live annotations; then padded. All
+  // records deleted: the previous extent stays.
+  void UpdateExtent() override;
+  // Rebuilds the node table from the live lines' ends (bit-identical coordinates meet); false without
+  // line records or when the table cannot be allocated.
+  bool BuildNodes() override;
+
+  // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
+  virtual bool HasDbfTable() const { return false; }
+
+ protected:
+  void AddNode(double x, double y, int ref, std::vector<std::vector<int>>& buckets, double xmin, int scale);
+
+  TFile m_reader;
+  GenTable<GENNODE> m_nodes;
+  GenTable<GENARC> m_lines;
+  GenTable<GENPOL> m_polygons;
+  GenTable<GENPNT> m_points;
+  GenTable<GENTXT> m_texts;
+  std::vector<std::unique_ptr<GENATR>> m_attributes;
+};
