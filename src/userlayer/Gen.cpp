@@ -174,3 +174,21 @@ void Gen::UpdateExtent() {
   if (any) m_extent = r;
   PadDegenerateExtent();
 }
+
+// ---- Item names ---------------------------------------------------------------------------------------------
+
+const char* GenStandardItemName(int i) {
+  static const char* const names[kGenAttrTexts] = {
+      "タイトル"_sj, "登録日"_sj,       "登録者"_sj,         "キーワード"_sj, "内容"_sj,
+      "画像ファイル"_sj, "リンクファイル"_sj, "備考"_sj, "更新日"_sj,
+  };
+  return i >= 0 && i < kGenAttrTexts ? names[i] : nullptr;
+}
+
+const char* GenRoadItemName(int i) {
+  static const char* const names[kGenRoadItems] = {
+      "路線番号ID"_sj, "路線名"_sj,     "通称名"_sj,     "区間延長"_sj,   "事務所名"_sj,  "住所"_sj,
+      "重用路線２"_sj, "重用路線３"_sj, "重用路線４"_sj, "重用路線５"_sj, "通称名２"_sj, "通称名３"_sj,
+  };
+  return i >= 0 && i < kGenRoadItems ? names[i] : nullptr;
+}

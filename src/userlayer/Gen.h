@@ -7,6 +7,8 @@
 //
 // Attribute kind (PuxData::GetAttrLayout): 0 the nine standard texts, 1 the road-route set of twelve names
 // packed into the nine texts, 2 and 3 no attribute texts of their own.
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,7 +96,53 @@ class Gen : public PuxData {
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
 
+  // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
+  // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it. 1, or
+  // 19 when the user declined the attribute file; 10, 11 or 17 from opening, 14 for a malformed line, 18
+  // when the file holds no feature. A block the reader cannot take (a line of one vertex, a ring of fewer
+  // than 4 points, an extra ring without its polygon) is kept as a deleted record, so that the attribute
+  // rows still meet their features, and is named in one warning.
+  FileResult Read(const char* path) override;
+  // Writes the ".gen" and ".csv" pair (null: the layer's own path) through temporary files that replace
+  // both only when both were written: 1; 10 when the ".gen" cannot be created; 12 when it cannot be
+  // written; 19 when the attribute file failed (its message has been shown). On failure the previous pair
+  // is untouched.
+  FileResult Write(const char* path = nullptr) override;
+  // Fills the attribute records (one per record of the layer's kind, record 0 included) and the styles
+  // from a ".csv" file; 1, or 19 when the user declined.
+  int ReadAttributeCsv(const char* path);
+  // Coordinate columns of the attribute writer.
+  enum : int { CSV_NO_COORDS = 0, CSV_LATLON = 1, CSV_PLANE = 2 };
+  // Writes the attribute file alone (the selected records only when asked); 1, or 0 after the message.
+  int WriteAttributeCsv(const char* path, int coordColumns, bool selectedOnly);
+  // Turns the old style code held in the point's colour into a mark code and colour.
+  static void ApplyLegacyPointCode(GENPNT& point);
+  // Whether the writers write feature i: live, a line of 2 or more vertices, a polygon with a ring of 4 or
+  // more points. The ".gen" and ".csv" writers skip the same features.
+  bool IsWritableFeature(int i) const;
+  // Whether ring line `line` of a polygon is written.
+  bool IsWritableRing(int line) const;
+
+  // The question for the plane rectangular zone of the attribute writer's X/Y columns: given the layer's
+  // name, answers the zone 1-19, or 0 when the user cancelled. Returns the previous chooser.
+  using PlaneZoneChooser = std::function<int(const char* caption)>;
+  static PlaneZoneChooser SetPlaneZoneChooser(PlaneZoneChooser chooser);
+
  protected:
+  FileResult ReadGenPoints(std::string& messages);
+  FileResult ReadGenLines(std::string& messages);
+  FileResult ReadGenPolygons(std::string& messages);
+  // Reads the annotation attribute file from the reader's start for c annotations.
+  void ReadAnnotationCsv(TFile& reader, int count);
+  bool WriteGenBody(FILE* f) const;
+  // Checks the attribute records against the features (steps that need no file); false after the message.
+  bool CheckAttributesForWrite();
+  bool WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool selectedOnly, int planeZone);
+  bool WriteAnnotationCsv(FILE* f);
+  bool WriteRoadRouteCsv(FILE* f);
+  // The texts 5 and 6 as the attribute file at `path` stores them.
+  std::string PathForCsv(const char* csvPath, const std::string& text, bool link) const;
+
   void AddNode(double x, double y, int ref, std::vector<std::vector<int>>& buckets, double xmin, int scale);
 
   TFile m_reader;

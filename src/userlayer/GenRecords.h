@@ -108,3 +108,9 @@ class GENATR {
   std::int32_t status = 0;  // 8 marks a deleted feature
   std::string texts[kGenAttrTexts];
 };
+
+// The nine standard item names in record order (null outside 0-8).
+const char* GenStandardItemName(int i);
+// The twelve road-route item names (null outside 0-11).
+inline constexpr int kGenRoadItems = 12;
+const char* GenRoadItemName(int i);
