@@ -31,6 +31,7 @@ Gen::Gen() {
 
 Gen::~Gen() {
   FreeRecords();
+  ReleaseJoinedTable();
   FreeAttributeRecords();
   m_reader.Close();
 }

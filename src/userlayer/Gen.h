@@ -15,7 +15,9 @@
 
 #include "document/PuxData.h"
 #include "userlayer/GenRecords.h"
+#include "userlayer/GenRows.h"
 #include "userlayer/GenTable.h"
+#include "userlayer/JoinedCsv.h"
 #include "util/TFile.h"
 
 class Gen : public PuxData {
@@ -128,6 +130,48 @@ class Gen : public PuxData {
   using PlaneZoneChooser = std::function<int(const char* caption)>;
   static PlaneZoneChooser SetPlaneZoneChooser(PlaneZoneChooser chooser);
 
+  // ---- Joined CSV table ---------------------------------------------------------------------------------
+  // The join key mode is PuxData::GetJoinedKey; the table path PuxData::GetJoinedPath; its change count
+  // PuxData::GetJoinedModifiedCount.
+  //
+  // Reads a CSV file (or its ".ref" twin when it does not exist) into the released, empty table. Nothing
+  // happens for a missing, unreadable or empty file; a first record of fewer than 2 fields is reported.
+  void LoadJoinedCsv(const char* path);
+  // Row choice: 0 the rows of the selected features, 1 all rows. 1 written, 18 nothing to write, 19 failed
+  // (reported). The previous file stays when the write fails.
+  FileResult SaveJoinedCsv(const char* path, int rowChoice, bool keepChangeCount);
+  void ReleaseJoinedTable();
+  void RebuildJoinedIndex();
+  JoinedCsvRow* FindJoinedRowById(int userId) const;
+  JoinedCsvRow* FindJoinedRowByKeyword(const char* text) const;
+  // The row of a feature: by its keyword text in mode 1, else by the UserID given.
+  JoinedCsvRow* FindJoinedRow(int feature, int userId) const;
+  // Value column `column` of the feature's row; null when there is none.
+  const char* GetJoinedText(int feature, int userId, int column) const;
+  // The same as a number (thousands commas allowed); 1e-12 for no value.
+  double GetJoinedNumber(int feature, int userId, int column) const;
+  // Header element i (0 the key column), or null.
+  const char* GetJoinedColumnName(int i) const;
+  // Table flag 0: name of attribute field n of the layer's attribute kind; else value column n.
+  const char* GetFieldName(int tableFlag, int n) const override;
+  int GetJoinedRecordCount() const override { return static_cast<int>(m_joinedRows.size()); }
+  // One row as a CSV line; false as soon as a write fails.
+  bool WriteJoinedRow(FILE* f, const JoinedCsvRow& row) const;
+
+  std::vector<std::string>& JoinedHeader() { return m_joinedHeader; }
+  const std::vector<std::string>& JoinedHeader() const { return m_joinedHeader; }
+  std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() { return m_joinedRows; }
+  const std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() const { return m_joinedRows; }
+  bool IsJoinedHeaderFromFile() const { return m_joinedHeaderFromFile != 0; }
+  void SetJoinedHeaderFromFile(bool on) { m_joinedHeaderFromFile = on ? 1 : 0; }
+
+  // ---- Attribute list rows and value collections -----------------------------------------------------
+  // One row per live feature of the layer's kind (only the selected ones when asked), in index order.
+  void ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) const;
+  // The joined rows keyed to at least one listed feature, in file order, each with those features.
+  // Annotation layers list none.
+  void ListJoinedRows(std::vector<JoinedListRow>& rows, bool onlySelected, bool flagUnmatched) const;
+
  protected:
   FileResult ReadGenPoints(std::string& messages);
   FileResult ReadGenLines(std::string& messages);
@@ -152,4 +196,8 @@ class Gen : public PuxData {
   GenTable<GENPNT> m_points;
   GenTable<GENTXT> m_texts;
   std::vector<std::unique_ptr<GENATR>> m_attributes;
+  int m_joinedHeaderFromFile = 0;
+  std::vector<std::string> m_joinedHeader;
+  std::vector<std::unique_ptr<JoinedCsvRow>> m_joinedRows;  // file order
+  std::vector<JoinedCsvRow*> m_joinedIndex;                 // by ascending key
 };
