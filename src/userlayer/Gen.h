@@ -7,6 +7,7 @@
 //
 // Attribute kind (PuxData::GetAttrLayout): 0 the nine standard texts, 1 the road-route set of twelve names
 // packed into the nine texts, 2 and 3 no attribute texts of their own.
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -165,6 +166,47 @@ class Gen : public PuxData {
   bool IsJoinedHeaderFromFile() const { return m_joinedHeaderFromFile != 0; }
   void SetJoinedHeaderFromFile(bool on) { m_joinedHeaderFromFile = on ? 1 : 0; }
 
+  // ---- Attribute fields -------------------------------------------------------------------------------
+  // Column numbers (0 "UserID", 1.. the texts, then styles and measures) and field numbers (column - 1 for
+  // the texts) of the layer's attribute kind. Kinds 2 and 3 have neither.
+  //
+  // Name of a column, or null.
+  const char* GetAttributeColumnName(int column) const;
+  // Appends the nine standard names (kind 0) or the twelve road-route names (kind 1).
+  void GetFieldNames(std::vector<std::string>& names) const;
+  // Text of a field of feature i; null for kinds 2 and 3, a bad index, a deleted record or a field without
+  // text. A road-route part of text 5 lives in a buffer of the layer until the next call.
+  const char* GetAttributeText(int feature, int field) const;
+  // The text as a number (thousands commas allowed); 1e-12 for no value.
+  double GetAttributeNumber(int feature, int field) const;
+  // Kind 0 fields 0-8 and kind 1 fields 0-4 store into the text of the same number; false otherwise.
+  bool SetAttributeText(int feature, int field, const char* text);
+  // At least one live record holds a number in the field and none a non-blank text that is not one.
+  bool IsAttributeFieldNumeric(int field) const;
+  // One width per field name: the longer of the name and the longest text of the field (bytes).
+  void MeasureFieldWidths(std::vector<int>& widths) const;
+  // The number of one column of an attribute-list row (table flag: of a joined value column).
+  virtual double GetRowCellNumber(int tableFlag, int column, const FeatureListRow& row) const;
+  // Text i = cell map[i] for every text whose entry names an existing cell.
+  static void SetAttributesFromRow(const std::array<int, 13>& map, GENATR& attr, const std::vector<std::string>& cells);
+  // Texts and styles of every live feature with a joined row, from the mapped cells.
+  void CopyJoinedToAttributes(const std::array<int, 13>& map);
+  // Whether the joined table (made from a DBF) has the program's own column layout.
+  bool IsOwnDbfLayout() const;
+  // Attribute records from the joined DBF table after a Shapefile import: 1, or 19 when the user cancelled
+  // the mapping dialog.
+  int RestoreAttributesFromDbf();
+  // Runs the mapping dialog for n features; false on Cancel.
+  bool MapDbfColumnsToAttributes(int n);
+  // Statistical boundary layouts: 1, 2, 3 or 0; the row cells of the named columns go to `cells` (-1 when
+  // absent), in the order of EstatColumn.
+  enum EstatColumn : int { ES_KEY_CODE, ES_PREF_NAME, ES_CITY_NAME, ES_S_NAME, ES_KEN_NAME, ES_GST_NAME,
+                           ES_CSS_NAME, ES_MOJI, ES_COUNT };
+  int DetectEstatDbfLayout(std::array<int, ES_COUNT>& cells) const;
+  // Attribute records from a statistical boundary DBF: 1, or 14 (nothing changed) when rows and features
+  // differ or the layout is unknown.
+  int AttributesFromEstatDbf();
+
   // ---- Attribute list rows and value collections -----------------------------------------------------
   // One row per live feature of the layer's kind (only the selected ones when asked), in index order.
   void ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) const;
@@ -196,6 +238,7 @@ class Gen : public PuxData {
   GenTable<GENPNT> m_points;
   GenTable<GENTXT> m_texts;
   std::vector<std::unique_ptr<GENATR>> m_attributes;
+  mutable std::string m_partBuffer;  // a road-route part of text 5
   int m_joinedHeaderFromFile = 0;
   std::vector<std::string> m_joinedHeader;
   std::vector<std::unique_ptr<JoinedCsvRow>> m_joinedRows;  // file order
