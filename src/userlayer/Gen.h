@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/PuxData.h"
+#include "styling/UniqueValue.h"
 #include "userlayer/GenRecords.h"
 #include "userlayer/GenRows.h"
 #include "userlayer/GenTable.h"
@@ -213,6 +214,24 @@ class Gen : public PuxData {
   // The joined rows keyed to at least one listed feature, in file order, each with those features.
   // Annotation layers list none.
   void ListJoinedRows(std::vector<JoinedListRow>& rows, bool onlySelected, bool flagUnmatched) const;
+  // Text of a column code of a row on a layer of the standard attribute kind; false for -1 or a column
+  // without a value.
+  bool FormatRowCell(int code, const FeatureListRow& row, std::string& out) const;
+  // Table flag: joined value column `column` of the row's feature; else attribute field column - 1.
+  virtual const char* GetRowCellText(int tableFlag, int column, const FeatureListRow& row) const;
+  // Smallest and largest number of a column over the live features; left untouched when none has one.
+  void GetValueRange(int tableFlag, int column, double& minimum, double& maximum) const override;
+  // Distinct texts (trimmed, at most 63 bytes) of a joined value column or a 0-based attribute field over
+  // the live features; the list stops at 1001 entries, which tells the caller there are too many.
+  virtual void CollectUniqueValues(int tableFlag, int column, std::vector<UniqueValue>& values) const;
+  // Distinct (value, second value) pairs of one or two column codes (second -1: one column), with the
+  // first style number of the feature that first showed each pair; stops at 1001 entries.
+  void CollectFieldValues(int tableFlag, int column, int second, std::vector<UniqueValue>& values,
+                          std::vector<COLORREF>& colours) const override;
+  // Whether a live point, line or polygon has a joined row.
+  bool HasJoinedMatch() const;
+  // Over the rows having the value column: true when one holds a number and none a non-blank non-number.
+  bool IsJoinedColumnNumeric(int column) const;
 
  protected:
   FileResult ReadGenPoints(std::string& messages);

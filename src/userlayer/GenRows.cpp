@@ -1,8 +1,10 @@
 // The attribute list and the joined-table list of a user layer, cell values and value collections.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "userlayer/Gen.h"
+#include "util/TextUtil.h"
 
 void Gen::ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) const {
   rows.clear();
@@ -135,4 +137,171 @@ void Gen::ListJoinedRows(std::vector<JoinedListRow>& rows, bool onlySelected, bo
     rows.push_back(std::move(out));
   }
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
+}
+
+// ---- Cells --------------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMaxDistinct = 1000;
+
+std::string Cut63(const char* text) {
+  std::string s = TruncatedMbcs(text, 63);
+  TrimBlanks(s.data());
+  s.resize(std::strlen(s.c_str()));
+  return s;
+}
+
+}  // namespace
+
+bool Gen::FormatRowCell(int code, const FeatureListRow& row, std::string& out) const {
+  auto integer = [&](int v) {
+    out = FormatMessageText("%d", v);
+    return true;
+  };
+  auto measure = [&](double v) {
+    out = FormatMessageText("%.0f", v);
+    return true;
+  };
+  auto field = [&](int f) {
+    const char* t = GetAttributeText(row.feature, f);
+    if (!t) return false;
+    out = t;
+    return true;
+  };
+  if (code < 0) return false;
+  if (code == 0) return integer(row.userId);
+  if (m_nGeomType == GEOM_POLYGON) {
+    switch (code) {
+      case 10: return integer(row.style[0]);
+      case 11: return integer(row.style[1]);
+      case 12: return integer(row.style[2]);
+      case 13: return integer(row.style[3]);
+      case 14: return measure(row.measure1);
+      case 15: return measure(row.measure2);
+      default: return field(code - 1);
+    }
+  }
+  switch (code) {
+    case 10: return integer(row.style[0]);
+    case 11: return integer(row.style[1]);
+    case 12: return measure(row.measure1);
+    default: return field(code - 1);
+  }
+}
+
+const char* Gen::GetRowCellText(int tableFlag, int column, const FeatureListRow& row) const {
+  if (tableFlag) return GetJoinedText(row.feature, row.userId, column);
+  return GetAttributeText(row.feature, column - 1);
+}
+
+void Gen::GetValueRange(int tableFlag, int column, double& minimum, double& maximum) const {
+  std::vector<FeatureListRow> rows;
+  ListFeatureRows(rows, false);
+  bool any = false;
+  double lo = 0.0;
+  double hi = 0.0;
+  for (const FeatureListRow& r : rows) {
+    const double v = GetRowCellNumber(tableFlag, column, r);
+    if (v == 1e-12) continue;
+    if (!any || v < lo) lo = v;
+    if (!any || v > hi) hi = v;
+    any = true;
+  }
+  if (any) {
+    minimum = lo;
+    maximum = hi;
+  }
+}
+
+void Gen::CollectUniqueValues(int tableFlag, int column, std::vector<UniqueValue>& values) const {
+  std::vector<FeatureListRow> rows;
+  ListFeatureRows(rows, false);
+  values.reserve(std::min(rows.size(), kMaxDistinct));
+  std::unordered_set<std::string> seen;
+  for (const FeatureListRow& r : rows) {
+    const char* text = tableFlag ? GetJoinedText(r.feature, r.userId, column) : GetAttributeText(r.feature, column);
+    if (!text || !*text) continue;
+    std::string v = Cut63(text);
+    if (v.empty() || !seen.insert(v).second) continue;
+    values.push_back(UniqueValue{v, v, 1});
+    if (values.size() > kMaxDistinct) break;
+  }
+}
+
+void Gen::CollectFieldValues(int tableFlag, int column, int second, std::vector<UniqueValue>& values,
+                             std::vector<COLORREF>& colours) const {
+  std::vector<FeatureListRow> rows;
+  ListFeatureRows(rows, false);
+  values.reserve(std::min(rows.size(), kMaxDistinct));
+  const bool standard = m_nAttrLayout == 0;
+  // The text of a column code for this row; false when it has none.
+  auto cell = [&](const FeatureListRow& r, int code, std::string& out) -> bool {
+    if (tableFlag) {
+      const char* t = GetJoinedText(r.feature, r.userId, code);
+      if (!t) return false;
+      out = t;
+      return true;
+    }
+    if (standard) return FormatRowCell(code, r, out);
+    const char* t = nullptr;
+    switch (code) {
+      case 0: out = FormatMessageText("%d", r.userId); return true;
+      case 4: out = FormatMessageText("%.0f", r.measure1); return true;
+      case 13: out = FormatMessageText("%d", r.style[0]); return true;
+      case 14: out = FormatMessageText("%d", r.style[1]); return true;
+      default: t = GetAttributeText(r.feature, code - 1); break;
+    }
+    if (!t) return false;
+    out = t;
+    return true;
+  };
+  const bool two = second != -1 && (tableFlag || standard);
+  std::unordered_set<std::string> seen;
+  std::string text;
+  std::string text2;
+  for (const FeatureListRow& r : rows) {
+    if (!cell(r, column, text) || text.empty()) continue;
+    std::string v = Cut63(text.c_str());
+    if (v.empty()) continue;
+    std::string v2;
+    if (two && cell(r, second, text2)) v2 = Cut63(text2.c_str());
+    std::string key = v;
+    if (two) {
+      key.push_back('\0');
+      key += v2;
+    }
+    if (!seen.insert(key).second) continue;
+    values.push_back(UniqueValue{v, v2, 1});
+    colours.push_back(static_cast<COLORREF>(r.style[0]));
+    if (values.size() > kMaxDistinct) break;
+  }
+}
+
+bool Gen::HasJoinedMatch() const {
+  const int n = GetRecordCount();
+  for (int i = 1; i <= n; ++i) {
+    if (!IsLiveFeature(i)) continue;
+    int userId = 0;
+    switch (m_nGeomType) {
+      case GEOM_POINT: userId = m_points[i].userId; break;
+      case GEOM_LINE: userId = m_lines[i].userId; break;
+      case GEOM_POLYGON: userId = m_polygons[i].userId; break;
+      default: return false;
+    }
+    if (FindJoinedRow(i, userId)) return true;
+  }
+  return false;
+}
+
+bool Gen::IsJoinedColumnNumeric(int column) const {
+  if (column < 0) return false;
+  bool any = false;
+  for (const auto& row : m_joinedRows) {
+    if (column >= static_cast<int>(row->values.size())) continue;
+    const int kind = IsNumericText(row->values[static_cast<std::size_t>(column)].c_str());
+    if (kind == 0) return false;
+    if (kind == 1) any = true;
+  }
+  return any;
 }
