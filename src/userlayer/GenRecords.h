@@ -1,0 +1,116 @@
+#pragma once
+// The records of a user layer. Every record starts with its status word (ST_NORMAL, ST_DESELECTED,
+// ST_SELECTED, ST_LOCKED, ST_DELETED of document/PuxData.h); a deleted record stays in its table with its
+// index while the layer is open. Classification fields are -1 when the feature is in no class.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Gdi.h"
+#include "view/VcCoord.h"
+
+// Number of attribute texts of a record.
+inline constexpr int kGenAttrTexts = 9;
+
+struct GENPNT {
+  std::int32_t status = 0;
+  std::int32_t userId = 0;
+  double x = 0.0;
+  double y = 0.0;
+  COLORREF color = 0;
+  std::int32_t mark = 0;        // MarkLib code
+  std::int32_t classColor = 0;
+  std::int32_t classMark = 0;
+};
+
+// A line, or a ring of a polygon (which carries its polygon's UserID, or -99999 for an extra ring read from
+// a ".gen" file).
+struct GENARC {
+  std::int32_t status = 0;
+  std::int32_t userId = 0;
+  std::vector<MapPoint> points;
+  MapRect extent;
+  COLORREF color = 0;
+  std::int32_t lineStyle = 0;
+  std::int32_t classColor = 0;
+  std::int32_t classLineStyle = 0;
+  double length = 0.0;  // metres
+
+  int PointCount() const { return static_cast<int>(points.size()); }
+};
+
+// A polygon names its rings (line records of the same layer). With more than one ring the list runs part by
+// part, each an outer ring followed by the holes directly inside it, and ringsPerPart counts each part's
+// rings; a single ring has no parts array.
+struct GENPOL {
+  std::int32_t status = 0;
+  std::int32_t userId = 0;
+  MapRect extent;
+  MapPoint label;
+  std::vector<std::int32_t> rings;
+  std::vector<std::int32_t> ringsPerPart;
+  COLORREF fillColor = 0;
+  std::int32_t fillPattern = 0;
+  COLORREF borderColor = 0;
+  std::int32_t borderLine = 0;
+  std::int32_t classFillColor = 0;
+  std::int32_t classFillPattern = 0;
+  std::int32_t classBorderColor = 0;
+  std::int32_t classBorderLine = 0;
+  double area = 0.0;       // square metres
+  double perimeter = 0.0;  // metres
+
+  int RingCount() const { return static_cast<int>(rings.size()); }
+  int PartCount() const { return static_cast<int>(ringsPerPart.size()); }
+};
+
+// An annotation; its text is text 0 of its attribute record.
+struct GENTXT {
+  std::int32_t status = 0;
+  std::int32_t reserved = 0;
+  double x = 0.0;
+  double y = 0.0;
+  COLORREF textColor = 0;
+  COLORREF backColor = 0;
+  std::int32_t backMode = 0;    // 1 transparent, 2 opaque
+  std::int32_t vertical = 0;
+  std::int32_t realHeight = 0;  // hundredths of a metre on the ground; 0: the font height
+  char faceName[32] = {};       // at most 31 bytes
+  std::int32_t fontHeight = 0;  // LOGFONT height
+  std::int32_t fontWeight = 0;
+  std::int32_t angle = 0;       // tenths of a degree
+  std::uint8_t italic = 0;
+  std::int32_t hAlign = 0;      // 0 anchor at the left end, 1 centred, 2 at the right end
+  std::int32_t vAlign = 0;      // 0 anchor at the top, 1 middle, 2 at the bottom
+};
+
+// Where line ends meet: +n where line n starts, -n where it ends. Derived from the live lines.
+struct GENNODE {
+  std::int32_t status = 0;
+  double x = 0.0;
+  double y = 0.0;
+  std::vector<std::int32_t> lines;
+};
+
+// The attribute record of a feature: nine texts. Standard item names: 0 "タイトル", 1 "登録日", 2 "登録者",
+// 3 "キーワード", 4 "内容", 5 "画像ファイル" (absolute path in memory), 6 "リンクファイル" (absolute path or
+// http/https URL), 7 "備考", 8 "更新日".
+class GENATR {
+ public:
+  GENATR() = default;
+  virtual ~GENATR();
+
+  // Text i (0-8), or null for a deleted record or another index.
+  const char* GetField(int i) const;
+  // Its length in bytes; 0 in the same cases.
+  int GetFieldLength(int i) const;
+
+  std::int32_t status = 0;  // 8 marks a deleted feature
+  std::string texts[kGenAttrTexts];
+};
+
+// The nine standard item names in record order (null outside 0-8).
+const char* GenStandardItemName(int i);
+// The twelve road-route item names (null outside 0-11).
+inline constexpr int kGenRoadItems = 12;
+const char* GenRoadItemName(int i);

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "orvlib/RingNesting.h"
+
+namespace {
+
+void SetSquare(RingNesting& nest, int i, double x0, double y0, double size) {
+  NestRing& r = nest.Ring(i);
+  r.points = {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}};
+  r.xmin = x0;
+  r.ymin = y0;
+  r.xmax = x0 + size;
+  r.ymax = y0 + size;
+}
+
+}  // namespace
+
+TEST(RingNesting, NestedSquaresFormAChainWhateverTheirOrder) {
+  // Inner first, outer last: each new ring takes the earlier ones it contains as its children.
+  RingNesting nest;
+  nest.Resize(3);
+  SetSquare(nest, 1, 4, 4, 2);   // inner
+  SetSquare(nest, 2, 0, 0, 10);  // outer
+  SetSquare(nest, 3, 2, 2, 6);   // middle
+  nest.Build();
+  EXPECT_EQ(nest.GetNode(0).children, std::vector<int>({2}));
+  EXPECT_EQ(nest.GetNode(2).children, std::vector<int>({3}));
+  EXPECT_EQ(nest.GetNode(3).children, std::vector<int>({1}));
+  EXPECT_TRUE(nest.GetNode(1).children.empty());
+}
+
+TEST(RingNesting, SiblingsAndRingsSharingAllVertices) {
+  RingNesting nest;
+  nest.Resize(4);
+  SetSquare(nest, 1, 0, 0, 10);
+  SetSquare(nest, 2, 1, 1, 2);
+  SetSquare(nest, 3, 5, 5, 2);
+  SetSquare(nest, 4, 0, 0, 10);  // same vertices as ring 1: not inside it
+  nest.Build();
+  EXPECT_EQ(nest.GetNode(0).children, std::vector<int>({1, 4}));
+  EXPECT_EQ(nest.GetNode(1).children, std::vector<int>({2, 3}));
+  EXPECT_FALSE(nest.Contains(4, 1));
+  EXPECT_FALSE(nest.Contains(1, 4));
+}
+
+TEST(RingNesting, ARingTouchingItsOuterAtOneVertexIsTestedAtItsNextVertex) {
+  RingNesting nest;
+  nest.Resize(2);
+  SetSquare(nest, 1, 0, 0, 10);
+  NestRing& r = nest.Ring(2);
+  r.points = {{0, 0}, {2, 1}, {1, 2}, {0, 0}};  // shares (0, 0) with the outer ring
+  r.xmin = 0;
+  r.ymin = 0;
+  r.xmax = 2;
+  r.ymax = 2;
+  EXPECT_TRUE(nest.Contains(2, 1));
+  r.points.clear();
+  EXPECT_FALSE(nest.Contains(2, 1)) << "a ring without points lies nowhere";
+}

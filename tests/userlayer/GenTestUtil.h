@@ -1,0 +1,59 @@
+#pragma once
+// Builders of small user layers for the tests.
+#include <initializer_list>
+#include <vector>
+
+#include "userlayer/Gen.h"
+
+namespace gentest {
+
+inline MapRect ExtentOf(const std::vector<MapPoint>& pts) {
+  MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  for (const MapPoint& p : pts) {
+    r.xmin = std::min(r.xmin, p.x);
+    r.ymin = std::min(r.ymin, p.y);
+    r.xmax = std::max(r.xmax, p.x);
+    r.ymax = std::max(r.ymax, p.y);
+  }
+  return r;
+}
+
+inline int AddLine(Gen& g, std::vector<MapPoint> pts, int userId = 0, int status = ST_NORMAL) {
+  GENARC* a = g.Lines().Append();
+  a->userId = userId;
+  a->status = status;
+  a->points = std::move(pts);
+  if (!a->points.empty()) a->extent = ExtentOf(a->points);
+  return g.Lines().Count();
+}
+
+inline int AddPoint(Gen& g, double x, double y, int userId = 0, int status = ST_NORMAL) {
+  GENPNT* p = g.Points().Append();
+  p->x = x;
+  p->y = y;
+  p->userId = userId;
+  p->status = status;
+  return g.Points().Count();
+}
+
+inline std::vector<MapPoint> Square(double x0, double y0, double size) {
+  return {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}};
+}
+
+// A polygon whose rings are the given closed rings, in this order.
+inline int AddPolygon(Gen& g, const std::vector<std::vector<MapPoint>>& rings, int userId = 0) {
+  std::vector<int> lines;
+  for (const auto& r : rings) lines.push_back(AddLine(g, r, userId));
+  GENPOL* p = g.Polygons().Append();
+  p->userId = userId;
+  for (int l : lines) p->rings.push_back(l);
+  const int index = g.Polygons().Count();
+  g.ComputePolygonExtent(index);
+  return index;
+}
+
+inline void AddEmptyAttributes(Gen& g, int n) {
+  for (int i = 0; i < n; ++i) g.Attributes().push_back(std::make_unique<GENATR>());
+}
+
+}  // namespace gentest
