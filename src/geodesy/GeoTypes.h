@@ -6,9 +6,4 @@
 
 using GeoPoint = FPOINT;
 
-struct GeoRect {
-  double xmin = 0.0;
-  double ymin = 0.0;
-  double xmax = 0.0;
-  double ymax = 0.0;
-};
+using GeoRect = MapRect;

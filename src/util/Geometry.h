@@ -6,10 +6,20 @@
 
 #include "platform/Gdi.h"
 
-// A map point.
+// A map point: degrees (x longitude, y latitude) or metres (x easting, y northing).
 struct FPOINT {
   double x = 0.0;
   double y = 0.0;
+  friend bool operator==(const FPOINT&, const FPOINT&) = default;
+};
+
+// A map rectangle: least x, least y, greatest x, greatest y.
+struct MapRect {
+  double xmin = 0.0;
+  double ymin = 0.0;
+  double xmax = 0.0;
+  double ymax = 0.0;
+  friend bool operator==(const MapRect&, const MapRect&) = default;
 };
 
 // A segment from (x1, y1) to (x2, y2).

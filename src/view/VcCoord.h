@@ -8,20 +8,9 @@
 
 #include "platform/Gdi.h"
 
-// Map coordinates: degrees (x longitude, y latitude) or metres (x easting, y northing).
-struct MapPoint {
-  double x = 0.0;
-  double y = 0.0;
-  friend bool operator==(const MapPoint&, const MapPoint&) = default;
-};
+#include "util/Geometry.h"
 
-struct MapRect {
-  double xmin = 0.0;
-  double ymin = 0.0;
-  double xmax = 0.0;
-  double ymax = 0.0;
-  friend bool operator==(const MapRect&, const MapRect&) = default;
-};
+using MapPoint = FPOINT;
 
 // Lowers the minimums and raises the maximums of `r` to take in `by`.
 inline void WidenMapRect(MapRect& r, const MapRect& by) {
