@@ -111,6 +111,9 @@ class PuxData : public VcCoord {
   bool SetPlaneZone(int zone);      // 1-19
   // "BESSEL" for the Tokyo datum, "GRS80" for JGD2000 and JGD2011, "WGS84", empty when not set.
   const char* GetEllipsoidName() const;
+  // True at once when the plane zone is set; otherwise asks for it with the zone dialog captioned with the
+  // layer's name and stores the answer. False when the user cancels.
+  bool AskPlaneZone();
   bool IsGridCorrected() const { return m_bGridCorrected; }
   void SetGridCorrected(bool on) { m_bGridCorrected = on; }
 

@@ -22,6 +22,9 @@
 #include "userlayer/JoinedCsv.h"
 #include "util/TFile.h"
 
+class LayerCoordConversion;
+class ProjGK;
+
 class Gen : public PuxData {
  public:
   Gen();
@@ -96,6 +99,24 @@ class Gen : public PuxData {
   // Rebuilds the node table from the live lines' ends (bit-identical coordinates meet); false without
   // line records or when the table cannot be allocated.
   bool BuildNodes() override;
+
+  // ---- Coordinate conversions (every record, whatever its status) -----------------------------------------
+  bool LatLonToPlane() override;
+  bool PlaneToLatLon() override;
+  bool LatLonToMercator() override;
+  bool MercatorToLatLon() override;
+  bool TokyoToJgd2011() override;
+  // Kind 4 with a UTM zone -> degrees; degrees with a UTM zone -> kind 4.
+  bool UtmToLatLon();
+  bool LatLonToUtm();
+  // Degrees -> the given kind (2 or 4) with a projection after Setup, and back; false in another state.
+  bool ProjectAll(const ProjGK& proj, int kind);
+  bool UnprojectAll(const ProjGK& proj);
+  // Hands every coordinate of the layer to fn: line vertices, nodes, points, polygon label points and
+  // annotation anchors.
+  void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
+  // Each line's box from its points, each polygon's box from its rings, then the extent.
+  void RecomputeBoxes();
 
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
@@ -247,6 +268,8 @@ class Gen : public PuxData {
   bool WriteRoadRouteCsv(FILE* f);
   // The texts 5 and 6 as the attribute file at `path` stores them.
   std::string PathForCsv(const char* csvPath, const std::string& text, bool link) const;
+
+  LayerCoordConversion Conversion();
 
   void AddNode(double x, double y, int ref, std::vector<std::vector<int>>& buckets, double xmin, int scale);
 
