@@ -148,10 +148,6 @@ class Gen : public PuxData {
   // Whether ring line `line` of a polygon is written.
   bool IsWritableRing(int line) const;
 
-  // The question for the plane rectangular zone of the attribute writer's X/Y columns: given the layer's
-  // name, answers the zone 1-19, or 0 when the user cancelled. Returns the previous chooser.
-  using PlaneZoneChooser = std::function<int(const char* caption)>;
-  static PlaneZoneChooser SetPlaneZoneChooser(PlaneZoneChooser chooser);
 
   // ---- Joined CSV table ---------------------------------------------------------------------------------
   // The join key mode is PuxData::GetJoinedKey; the table path PuxData::GetJoinedPath; its change count

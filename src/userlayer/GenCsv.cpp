@@ -14,6 +14,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+
+#include "geodesy/ZahyokeiDlg.h"
+#include "platform/MessageBox.h"
 #include "util/Csv.h"
 #include "util/PathUtil.h"
 #include "util/ShellUtil.h"
@@ -24,9 +27,11 @@ namespace {
 constexpr int kMaxFields = 20;
 constexpr double kPi = 3.14159265358979323846;
 
-Gen::PlaneZoneChooser& ZoneChooser() {
-  static Gen::PlaneZoneChooser chooser;
-  return chooser;
+// The zone of the plane X/Y columns, asked with the layer's name as caption; 0 when cancelled.
+int AskZoneForColumns(const char* caption) {
+  CZahyokeiDlg dlg(caption, false);
+  if (dlg.DoModal() != vn::IDOK) return 0;
+  return dlg.m_zoneIndex + 1;
 }
 
 long long ParseLong(const char* s) {
@@ -69,11 +74,6 @@ std::string PathFromCsv(const std::string& folder, const char* text) {
 
 }  // namespace
 
-Gen::PlaneZoneChooser Gen::SetPlaneZoneChooser(PlaneZoneChooser chooser) {
-  PlaneZoneChooser old = std::move(ZoneChooser());
-  ZoneChooser() = std::move(chooser);
-  return old;
-}
 
 void Gen::ApplyLegacyPointCode(GENPNT& point) {
   const int a = static_cast<int>(static_cast<std::int32_t>(point.color));
@@ -319,7 +319,7 @@ int Gen::WriteAttributeCsv(const char* path, int coordColumns, bool selectedOnly
   if (!CheckAttributesForWrite()) return 0;
   int zone = 0;
   if (coordColumns == CSV_PLANE) {
-    zone = ZoneChooser() ? ZoneChooser()(m_name.c_str()) : 0;
+    zone = AskZoneForColumns(m_name.c_str());
     if (zone < 1 || zone > 19) return 0;
   }
   vn::AtomicFileWriter writer(path);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "geodesy/ZahyokeiDlg.h"
+
 #include <cstdio>
 
 #include "GenTestUtil.h"
@@ -342,15 +344,21 @@ TEST(GenFile, CoordinateColumnsAndSelectedRows) {
   EXPECT_EQ(text.find("\r\n8,"), std::string::npos);
   EXPECT_NE(text.find("\r\n9,"), std::string::npos);
 
-  // Plane X/Y: the zone comes from the chooser; X is the northing. Zone 9 has its origin at 36N 139 50E.
-  auto previous = Gen::SetPlaneZoneChooser([](const char*) { return 9; });
+  // Plane X/Y: the zone is asked in the zone dialog; X is the northing. Zone 9 has its origin at 36N 139 50E.
   g.Points()[1].x = 139.0 + 50.0 / 60.0;
   g.Points()[1].y = 36.0;
-  ASSERT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 1);
+  {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) {
+      d.ClickButton(CZahyokeiDlg::IDC_ZONE1 + 8);
+      d.ClickButton(vn::IDOK);
+    });
+    ASSERT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 1);
+  }
   EXPECT_NE(vntest::ReadFileBytes(path).find("\r\n8,0.0000,0.0000,"), std::string::npos);
-  Gen::SetPlaneZoneChooser([](const char*) { return 0; });
-  EXPECT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 0) << "cancelled, without a message";
-  Gen::SetPlaneZoneChooser(previous);
+  {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) { d.ClickButton(vn::IDCANCEL); });
+    EXPECT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 0) << "cancelled, without a message";
+  }
 
   // Attribute records that no longer match the features: nothing is written.
   vntest::ScopedMessageBoxes boxes;
