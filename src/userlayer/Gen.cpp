@@ -88,6 +88,15 @@ int Gen::GetFeatureStatus(int i) const {
 
 bool Gen::IsLiveFeature(int i) const { return GetFeatureStatus(i) != ST_DELETED; }
 
+int Gen::GetUserId(int i) const {
+  switch (m_nGeomType) {
+    case GEOM_POINT: return i >= 1 && i <= m_points.Count() ? m_points[i].userId : 0;
+    case GEOM_LINE: return i >= 1 && i <= m_lines.Count() ? m_lines[i].userId : 0;
+    case GEOM_POLYGON: return i >= 1 && i <= m_polygons.Count() ? m_polygons[i].userId : 0;
+    default: return 0;
+  }
+}
+
 int Gen::GetMaxUserId() const {
   int best = 0;
   bool any = false;

@@ -57,6 +57,9 @@ class Gen : public PuxData {
   int GetFeatureStatus(int i) const;
   // Largest UserID of the records of the layer's kind, deleted ones included; 0 for none or annotations.
   virtual int GetMaxUserId() const;
+  // The UserID of feature i of the layer's kind (points, lines or polygons); 0 out of range or for
+  // annotation layers.
+  int GetUserId(int i) const;
 
   // ---- Attribute records -------------------------------------------------------------------------------
   // Indexed like the table of the layer's kind; element 0 is a placeholder (or the header texts of a read

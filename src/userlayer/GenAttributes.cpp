@@ -203,13 +203,7 @@ void Gen::CopyJoinedToAttributes(const std::array<int, 13>& map) {
   };
   for (int i = 1; i <= n; ++i) {
     if (!IsLiveFeature(i)) continue;
-    int userId = 0;
-    switch (m_nGeomType) {
-      case GEOM_POINT: userId = m_points[i].userId; break;
-      case GEOM_LINE: userId = m_lines[i].userId; break;
-      case GEOM_POLYGON: userId = m_polygons[i].userId; break;
-      default: break;
-    }
+    const int userId = GetUserId(i);
     const JoinedCsvRow* row = FindJoinedRow(i, userId);
     GENATR* attr = GetAttribute(i);
     if (!row || !attr) continue;

@@ -54,14 +54,6 @@ bool IsBlankRecord(const std::string& r) {
   return true;
 }
 
-bool Put(FILE* f, const char* format, ...) VN_PRINTF_FORMAT(2, 3);
-bool Put(FILE* f, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = std::vfprintf(f, format, args);
-  va_end(args);
-  return n >= 0;
-}
 
 bool Field(FILE* f, const std::string& text) { return WriteCsvFieldComma(f, text.c_str()) >= 0; }
 
@@ -346,9 +338,9 @@ bool Gen::WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool s
   if (coordColumns != CSV_NO_COORDS && m_nGeomType != GEOM_POINT) coordColumns = CSV_NO_COORDS;
 
   // Header.
-  if (!Put(f, "UserID,")) return false;
-  if (coordColumns == CSV_LATLON && !Put(f, "%s", "緯度,経度,"_sj)) return false;
-  if (coordColumns == CSV_PLANE && !Put(f, "%s", "X座標,Y座標,"_sj)) return false;
+  if (!WriteFormatted(f, "UserID,")) return false;
+  if (coordColumns == CSV_LATLON && !WriteFormatted(f, "%s", "緯度,経度,"_sj)) return false;
+  if (coordColumns == CSV_PLANE && !WriteFormatted(f, "%s", "X座標,Y座標,"_sj)) return false;
   for (int t = 0; t < kGenAttrTexts; ++t) {
     if (!Field(f, GenStandardItemName(t))) return false;
   }
@@ -359,7 +351,7 @@ bool Gen::WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool s
     case GEOM_POLYGON: derived = "表示色,塗り,境界線色,境界線,面積(m2),周長(m)"_sj; break;
     default: break;
   }
-  if (!Put(f, "%s\r\n", derived)) return false;
+  if (!WriteFormatted(f, "%s\r\n", derived)) return false;
 
   const int n = GetRecordCount();
   int running = 0;
@@ -368,25 +360,19 @@ bool Gen::WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool s
     const GENATR& a = *m_attributes[static_cast<std::size_t>(i)];
     if (selectedOnly && a.status != ST_SELECTED) continue;
     ++running;
-    int userId = 0;
-    switch (m_nGeomType) {
-      case GEOM_POINT: userId = m_points[i].userId; break;
-      case GEOM_LINE: userId = m_lines[i].userId; break;
-      case GEOM_POLYGON: userId = m_polygons[i].userId; break;
-      default: break;
-    }
-    if (!Put(f, "%d,", HasDbfTable() ? running : userId)) return false;
+    const int userId = GetUserId(i);
+    if (!WriteFormatted(f, "%d,", HasDbfTable() ? running : userId)) return false;
     if (coordColumns != CSV_NO_COORDS) {
       double lon = m_points[i].x;
       double lat = m_points[i].y;
       if (m_nCoordSystem == COORD_MERCATOR) MercatorXYToLonLat(m_points[i].x, m_points[i].y, lon, lat);
       if (coordColumns == CSV_LATLON) {
-        if (!Put(f, "%.8f,%.8f,", lat, lon)) return false;
+        if (!WriteFormatted(f, "%.8f,%.8f,", lat, lon)) return false;
       } else {
         double x = 0.0;
         double y = 0.0;
         proj.LonLatToXY(lon * kPi / 180.0, lat * kPi / 180.0, x, y);
-        if (!Put(f, "%.4f,%.4f,", y, x)) return false;  // X is the northing
+        if (!WriteFormatted(f, "%.4f,%.4f,", y, x)) return false;  // X is the northing
       }
     }
     for (int t = 0; t < kGenAttrTexts; ++t) {
@@ -397,19 +383,19 @@ bool Gen::WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool s
     bool ok = true;
     switch (m_nGeomType) {
       case GEOM_POINT:
-        ok = Put(f, "%u,%d\r\n", m_points[i].color, m_points[i].mark);
+        ok = WriteFormatted(f, "%u,%d\r\n", m_points[i].color, m_points[i].mark);
         break;
       case GEOM_LINE:
-        ok = Put(f, "%u,%d,%.0f\r\n", m_lines[i].color, m_lines[i].lineStyle, m_lines[i].length);
+        ok = WriteFormatted(f, "%u,%d,%.0f\r\n", m_lines[i].color, m_lines[i].lineStyle, m_lines[i].length);
         break;
       case GEOM_POLYGON: {
         const GENPOL& p = m_polygons[i];
-        ok = Put(f, "%u,%d,%u,%d,%.0f,%.0f\r\n", p.fillColor, p.fillPattern, p.borderColor, p.borderLine, p.area,
+        ok = WriteFormatted(f, "%u,%d,%u,%d,%.0f,%.0f\r\n", p.fillColor, p.fillPattern, p.borderColor, p.borderLine, p.area,
                  p.perimeter);
         break;
       }
       default:
-        ok = Put(f, "\r\n");
+        ok = WriteFormatted(f, "\r\n");
         break;
     }
     if (!ok) return false;
@@ -418,14 +404,14 @@ bool Gen::WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool s
 }
 
 bool Gen::WriteAnnotationCsv(FILE* f) {
-  if (!Put(f, "%s", "UserID,注記,3,4,5,6,7,8,9,10,11,12,13,14\r\n"_sj)) return false;
+  if (!WriteFormatted(f, "%s", "UserID,注記,3,4,5,6,7,8,9,10,11,12,13,14\r\n"_sj)) return false;
   int running = 0;
   for (int i = 1; i <= m_texts.Count(); ++i) {
     if (!IsWritableFeature(i)) continue;
     const GENTXT& t = m_texts[i];
     const GENATR* a = GetAttribute(i);
-    if (!Put(f, "%d,", ++running) || !Field(f, a ? a->texts[0] : std::string())) return false;
-    if (!Put(f, "%u,%u,%u,%u,%u,%s,%d,%d,%d,%d,%d,%d\r\n", t.textColor, t.backColor,
+    if (!WriteFormatted(f, "%d,", ++running) || !Field(f, a ? a->texts[0] : std::string())) return false;
+    if (!WriteFormatted(f, "%u,%u,%u,%u,%u,%s,%d,%d,%d,%d,%d,%d\r\n", t.textColor, t.backColor,
              static_cast<unsigned>(t.backMode), static_cast<unsigned>(t.vertical),
              static_cast<unsigned>(t.realHeight), t.faceName, t.fontHeight, t.fontWeight, t.angle,
              static_cast<int>(t.italic), t.hAlign, t.vAlign)) {
@@ -438,13 +424,13 @@ bool Gen::WriteAnnotationCsv(FILE* f) {
 bool Gen::WriteRoadRouteCsv(FILE* f) {
   const GENATR* header = GetAttribute(0);
   const std::string extra = header ? header->texts[8] : std::string();
-  if (!Put(f, "UserID,")) return false;
+  if (!WriteFormatted(f, "UserID,")) return false;
   for (int k = 0; k < kGenRoadItems; ++k) {
     if (!Field(f, GenRoadItemName(k))) return false;
   }
-  if (!Put(f, "%s", "表示色,線種"_sj)) return false;
-  if (!extra.empty() && (!Put(f, ",") || WriteCsvField(f, extra.c_str()) < 0)) return false;
-  if (!Put(f, "\r\n")) return false;
+  if (!WriteFormatted(f, "%s", "表示色,線種"_sj)) return false;
+  if (!extra.empty() && (!WriteFormatted(f, ",") || WriteCsvField(f, extra.c_str()) < 0)) return false;
+  if (!WriteFormatted(f, "\r\n")) return false;
 
   for (int i = 1; i <= m_lines.Count(); ++i) {
     if (m_nGeomType != GEOM_LINE || !IsWritableFeature(i)) continue;
@@ -452,9 +438,9 @@ bool Gen::WriteRoadRouteCsv(FILE* f) {
     const GENATR* a = GetAttribute(i);
     static const GENATR kEmpty;
     const GENATR& r = a ? *a : kEmpty;
-    if (!Put(f, "%d,", line.userId)) return false;
+    if (!WriteFormatted(f, "%d,", line.userId)) return false;
     if (!Field(f, r.texts[0]) || !Field(f, r.texts[1]) || !Field(f, r.texts[2])) return false;
-    if (!Put(f, "%.0f,", line.length)) return false;
+    if (!WriteFormatted(f, "%.0f,", line.length)) return false;
     if (!Field(f, r.texts[3]) || !Field(f, r.texts[4])) return false;
     // The four 重用路線 values share text 5; they always take four columns.
     std::vector<std::string> parts;
@@ -465,9 +451,9 @@ bool Gen::WriteRoadRouteCsv(FILE* f) {
       }
     }
     if (!Field(f, r.texts[6]) || !Field(f, r.texts[7])) return false;
-    if (!Put(f, "%u,%d", line.color, line.lineStyle)) return false;
-    if (!r.texts[8].empty() && (!Put(f, ",") || WriteCsvField(f, r.texts[8].c_str()) < 0)) return false;
-    if (!Put(f, "\r\n")) return false;
+    if (!WriteFormatted(f, "%u,%d", line.color, line.lineStyle)) return false;
+    if (!r.texts[8].empty() && (!WriteFormatted(f, ",") || WriteCsvField(f, r.texts[8].c_str()) < 0)) return false;
+    if (!WriteFormatted(f, "\r\n")) return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "util/TextUtil.h"
 #include "util/DateTimeText.h"
 #include "util/PathUtil.h"
 
@@ -91,14 +92,6 @@ T* AppendCounted(GenTable<T>& table) {
   return &r;
 }
 
-bool Put(FILE* f, const char* format, ...) VN_PRINTF_FORMAT(2, 3);
-bool Put(FILE* f, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = std::vfprintf(f, format, args);
-  va_end(args);
-  return n >= 0;
-}
 
 }  // namespace
 
@@ -365,9 +358,9 @@ bool Gen::IsWritableFeature(int i) const {
 bool Gen::WriteGenBody(FILE* f) const {
   auto vertexLines = [&](const GENARC& a) {
     for (const MapPoint& p : a.points) {
-      if (!Put(f, "%s %s\r\n", FormatE21(p.x).c_str(), FormatE21(p.y).c_str())) return false;
+      if (!WriteFormatted(f, "%s %s\r\n", FormatE21(p.x).c_str(), FormatE21(p.y).c_str())) return false;
     }
-    return Put(f, "END\r\n");
+    return WriteFormatted(f, "END\r\n");
   };
   const bool numbered = m_nAttrLayout == 2 || m_nAttrLayout == 3;
   int running = 0;
@@ -377,7 +370,7 @@ bool Gen::WriteGenBody(FILE* f) const {
         if (!IsWritableFeature(i)) continue;
         const GENPNT& p = m_points[i];
         ++running;
-        if (!Put(f, "%10d %s %s\r\n", numbered ? running : p.userId, FormatE21(p.x).c_str(), FormatE21(p.y).c_str())) {
+        if (!WriteFormatted(f, "%10d %s %s\r\n", numbered ? running : p.userId, FormatE21(p.x).c_str(), FormatE21(p.y).c_str())) {
           return false;
         }
       }
@@ -386,26 +379,26 @@ bool Gen::WriteGenBody(FILE* f) const {
       for (int i = 1; i <= m_texts.Count(); ++i) {
         if (!IsWritableFeature(i)) continue;
         const GENTXT& t = m_texts[i];
-        if (!Put(f, "%10d %s %s\r\n", ++running, FormatE21(t.x).c_str(), FormatE21(t.y).c_str())) return false;
+        if (!WriteFormatted(f, "%10d %s %s\r\n", ++running, FormatE21(t.x).c_str(), FormatE21(t.y).c_str())) return false;
       }
       break;
     case GEOM_LINE:
       for (int i = 1; i <= m_lines.Count(); ++i) {
         if (!IsWritableFeature(i)) continue;
-        if (!Put(f, "%d\r\n", m_lines[i].userId) || !vertexLines(m_lines[i])) return false;
+        if (!WriteFormatted(f, "%d\r\n", m_lines[i].userId) || !vertexLines(m_lines[i])) return false;
       }
       break;
     case GEOM_POLYGON:
       for (int i = 1; i <= m_polygons.Count(); ++i) {
         if (!IsWritableFeature(i)) continue;
         const GENPOL& pol = m_polygons[i];
-        if (!Put(f, "%d %s %s\r\n", pol.userId, FormatE21(pol.label.x).c_str(), FormatE21(pol.label.y).c_str())) {
+        if (!WriteFormatted(f, "%d %s %s\r\n", pol.userId, FormatE21(pol.label.x).c_str(), FormatE21(pol.label.y).c_str())) {
           return false;
         }
         bool first = true;
         for (int ring : pol.rings) {
           if (!IsWritableRing(ring)) continue;
-          if (!first && !Put(f, "-99999\r\n")) return false;
+          if (!first && !WriteFormatted(f, "-99999\r\n")) return false;
           if (!vertexLines(m_lines[ring])) return false;
           first = false;
         }
@@ -414,7 +407,7 @@ bool Gen::WriteGenBody(FILE* f) const {
     default:
       break;
   }
-  return Put(f, "END\r\n");
+  return WriteFormatted(f, "END\r\n");
 }
 
 FileResult Gen::Write(const char* path) {

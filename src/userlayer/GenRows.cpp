@@ -279,17 +279,11 @@ void Gen::CollectFieldValues(int tableFlag, int column, int second, std::vector<
 }
 
 bool Gen::HasJoinedMatch() const {
+  if (m_nGeomType != GEOM_POINT && m_nGeomType != GEOM_LINE && m_nGeomType != GEOM_POLYGON) return false;
   const int n = GetRecordCount();
   for (int i = 1; i <= n; ++i) {
     if (!IsLiveFeature(i)) continue;
-    int userId = 0;
-    switch (m_nGeomType) {
-      case GEOM_POINT: userId = m_points[i].userId; break;
-      case GEOM_LINE: userId = m_lines[i].userId; break;
-      case GEOM_POLYGON: userId = m_polygons[i].userId; break;
-      default: return false;
-    }
-    if (FindJoinedRow(i, userId)) return true;
+    if (FindJoinedRow(i, GetUserId(i))) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "util/TextUtil.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <string_view>
 
@@ -97,6 +98,15 @@ int HalfWidthForm(unsigned code, char* out) {
 }
 
 }  // namespace
+
+bool WriteFormatted(FILE* stream, const char* format, ...) {
+  if (!stream) return false;
+  va_list args;
+  va_start(args, format);
+  int n = std::vfprintf(stream, format, args);
+  va_end(args);
+  return n >= 0;
+}
 
 std::string TruncatedMbcs(const char* src, std::size_t n) {
   if (!src) return std::string();

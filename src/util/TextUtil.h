@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+// fprintf that tells whether the write succeeded.
+bool WriteFormatted(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Copies at most n bytes of `src` into `dest` (n + 1 bytes) and terminates; a two-byte character cut
 // at the end is dropped whole.
 char* CopyTruncatedMbcs(char* dest, const char* src, int n);
