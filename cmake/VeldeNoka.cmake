@@ -28,6 +28,8 @@ function(vn_add_folder_tests folder)
   target_include_directories(test_${_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${_name} PRIVATE vn_${_name} ${ARG_DEPS} GTest::gtest GTest::gmock Qt6::Widgets)
   target_compile_definitions(test_${_name} PRIVATE VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  # GoogleTest's headers are the bulk of every test source.
+  target_precompile_headers(test_${_name} PRIVATE <gtest/gtest.h> <string> <vector>)
   add_test(NAME ${_name} COMMAND test_${_name})
   set_tests_properties(${_name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/config;HOME=${CMAKE_BINARY_DIR}/testhome/${_name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/data;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "platform/Dialog.h"
 #include "platform/Sjis.h"
 
 namespace vntest {
@@ -32,7 +33,7 @@ std::string ScopedMessageBoxes::OnlyText() const {
   return m_boxes.empty() ? std::string() : m_boxes.back().text;
 }
 
-ScopedModalHook::ScopedModalHook(vn::CDialog::ModalHook hook) {
+ScopedModalHook::ScopedModalHook(Hook hook) {
   m_previous = vn::CDialog::SetModalHook(std::move(hook));
 }
 

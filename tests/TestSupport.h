@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
 #include "platform/MessageBox.h"
+
+namespace vn {
+class CDialog;
+}
 
 namespace vntest {
 
@@ -31,11 +34,12 @@ class ScopedMessageBoxes {
 // Hands every modal dialog to a function while alive.
 class ScopedModalHook {
  public:
-  explicit ScopedModalHook(vn::CDialog::ModalHook hook);
+  using Hook = std::function<void(vn::CDialog&)>;
+  explicit ScopedModalHook(Hook hook);
   ~ScopedModalHook();
 
  private:
-  vn::CDialog::ModalHook m_previous;
+  Hook m_previous;
 };
 
 // A fresh folder (UTF-8 path, trailing "/") removed with its contents at the end of the scope.

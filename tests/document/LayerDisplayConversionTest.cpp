@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Dialog.h"
 #include "document/LayerDisplayConversion.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"

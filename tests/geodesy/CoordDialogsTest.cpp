@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Dialog.h"
 #include "geodesy/CoordDlg.h"
 #include "geodesy/CoordFormDlg.h"
 #include "geodesy/ZahyokeiDlg.h"

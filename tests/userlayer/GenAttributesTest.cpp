@@ -2,6 +2,7 @@
 
 #include "GenTestUtil.h"
 #include "TestSupport.h"
+#include "platform/Dialog.h"
 #include "exchange/ImportDbfDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"

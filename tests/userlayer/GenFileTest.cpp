@@ -6,6 +6,7 @@
 
 #include "GenTestUtil.h"
 #include "TestSupport.h"
+#include "platform/Dialog.h"
 #include "platform/AtomicFileSet.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
