@@ -1,43 +1,5 @@
 #include "tiles/GsimapLayer.h"
 
-namespace {
+GsimapLayer::GsimapLayer(int layerIndex) : m_nLayerIndex(layerIndex) { Reset(); }
 
-constexpr int kMaxDenominatorLatLon = 20000000;
-constexpr int kMaxDenominatorMercator = 1000000000;
-
-}  // namespace
-
-void ResetTileDisplaySettings(RasterDispSettings& s, int stretchMode) {
-  s.showTileCoords = 0;
-  s.tone = 0;
-  s.alpha = 255;
-  s.multiply = 0;
-  s.stretchMode = stretchMode;
-  s.scaleLimitOn = 0;
-  s.minScaleDenom = 100000000.0;
-  s.maxScaleDenom = 1.0;
-}
-
-GsimapLayer::GsimapLayer(int layerIndex) : m_nLayerIndex(layerIndex), m_pManager(std::make_unique<RasManager>()) {
-  Reset();
-}
-
-GsimapLayer::~GsimapLayer() = default;
-
-void GsimapLayer::Reset() {
-  enabled = 0;
-  m_nMaxDenominator = m_bMercator ? kMaxDenominatorMercator : kMaxDenominatorLatLon;
-  ResetTileDisplaySettings(m_disp, IsElevationTiles() ? 3 : 4);
-}
-
-void GsimapLayer::EnableMercator() {
-  m_bMercator = true;
-  m_nMaxDenominator = kMaxDenominatorMercator;
-  m_pManager->SetMercator(true);
-}
-
-bool GsimapLayer::SetDisplaySettings(const RasterDispSettings& settings) {
-  if (settings == m_disp) return false;
-  m_disp = settings;
-  return true;
-}
+void GsimapLayer::Reset() { ResetRecord(IsElevationTiles() ? 3 : 4, false); }
