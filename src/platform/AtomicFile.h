@@ -2,7 +2,8 @@
 // Saving without destroying the only copy: the new contents go to a temporary file in the target's
 // folder, which replaces the target only after every write and the close succeeded.
 #include <cstdio>
-#include <string>
+
+#include "platform/AtomicFileSet.h"
 
 namespace vn {
 
@@ -22,10 +23,7 @@ class AtomicFileWriter {
   bool Commit();
 
  private:
-  void Discard();
-
-  std::string m_target;  // on-disk path
-  std::string m_temp;    // on-disk path of the temporary file
+  AtomicFileSet m_set;
   FILE* m_file = nullptr;
 };
 

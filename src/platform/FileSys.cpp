@@ -56,6 +56,12 @@ bool IsExecutableFile(const char* sjisPath) {
   return Stat(sjisPath, st) && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
+bool IsSymbolicLink(const char* sjisPath) {
+  if (!sjisPath || !*sjisPath) return false;
+  struct stat st;
+  return ::lstat(ToNativePath(sjisPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool MakeDirectory(const char* sjisPath) {
   if (!sjisPath || !*sjisPath) return false;
   return ::mkdir(ToNativePath(sjisPath).c_str(), 0777) == 0;

@@ -20,6 +20,9 @@ bool PathExists(const char* sjisPath);
 bool IsDirectory(const char* sjisPath);
 bool IsRegularFile(const char* sjisPath);
 bool IsExecutableFile(const char* sjisPath);
+// True when the path itself (not what it points to) is a symbolic link; a folder walk that deletes must
+// remove such links instead of following them.
+bool IsSymbolicLink(const char* sjisPath);
 bool MakeDirectory(const char* sjisPath);
 bool RemoveDirectory(const char* sjisPath);
 bool DeleteFile(const char* sjisPath);

@@ -8,7 +8,6 @@
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
-#include "platform/SymbolicLink.h"
 #include "util/Messages.h"
 
 namespace {
