@@ -3,6 +3,15 @@
 
 set(VN_ALL_LIBS "" CACHE INTERNAL "")
 
+# Sanitizer builds optimise library code a little (the tests run faster) and compile test sources
+# without optimisation (they dominate the compile time and run in seconds either way).
+set(VN_LIB_OPT "")
+set(VN_TEST_OPT "")
+if(VN_SANITIZE)
+  set(VN_LIB_OPT -O1)
+  set(VN_TEST_OPT -O0)
+endif()
+
 function(vn_add_folder_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
@@ -14,7 +23,19 @@ function(vn_add_folder_library folder)
   add_library(vn_${_name} STATIC ${_src})
   target_include_directories(vn_${_name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(vn_${_name} PUBLIC ${ARG_DEPS})
+  target_compile_options(vn_${_name} PRIVATE ${VN_LIB_OPT})
   set(VN_ALL_LIBS ${VN_ALL_LIBS} vn_${_name} CACHE INTERNAL "")
+endfunction()
+
+# The test entry and the helpers of tests/TestSupport.h, compiled once for every test executable, which
+# also share its precompiled GoogleTest header.
+function(vn_add_test_support)
+  add_library(vn_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_include_directories(vn_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(vn_testsupport PUBLIC vn_platform GTest::gtest GTest::gmock Qt6::Widgets)
+  target_compile_definitions(vn_testsupport PUBLIC VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  target_compile_options(vn_testsupport PUBLIC ${VN_TEST_OPT})
+  target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)
 endfunction()
 
 function(vn_add_folder_tests folder)
@@ -24,12 +45,9 @@ function(vn_add_folder_tests folder)
     return()
   endif()
   string(REPLACE "/" "_" _name ${folder})
-  add_executable(test_${_name} ${_src} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
-  target_include_directories(test_${_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(test_${_name} PRIVATE vn_${_name} ${ARG_DEPS} GTest::gtest GTest::gmock Qt6::Widgets)
-  target_compile_definitions(test_${_name} PRIVATE VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  # GoogleTest's headers are the bulk of every test source.
-  target_precompile_headers(test_${_name} PRIVATE <gtest/gtest.h> <string> <vector>)
+  add_executable(test_${_name} ${_src})
+  target_link_libraries(test_${_name} PRIVATE vn_${_name} ${ARG_DEPS} vn_testsupport)
+  target_precompile_headers(test_${_name} REUSE_FROM vn_testsupport)
   add_test(NAME ${_name} COMMAND test_${_name})
   set_tests_properties(${_name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/config;HOME=${CMAKE_BINARY_DIR}/testhome/${_name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/data;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"

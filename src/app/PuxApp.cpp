@@ -6,7 +6,7 @@
 
 #include "app/FrameHooks.h"
 #include "app/MainFrame.h"
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "document/PuxDoc.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/MeasureSettings.h"

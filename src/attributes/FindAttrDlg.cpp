@@ -3,7 +3,7 @@
 #include "attributes/SearchCaption.h"
 #include "platform/Sjis.h"
 
-CFindAttrDlg::CFindAttrDlg(CPuxDoc* doc, QWidget* parent) : vn::CDialog(442, parent), m_pDoc(doc) {}
+CFindAttrDlg::CFindAttrDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(442, parent), m_pDoc(doc) {}
 
 CFindAttrDlg::~CFindAttrDlg() = default;
 

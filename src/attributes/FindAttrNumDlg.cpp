@@ -3,7 +3,7 @@
 #include "attributes/SearchCaption.h"
 #include "platform/Sjis.h"
 
-CFindAttrNumDlg::CFindAttrNumDlg(CPuxDoc* doc, QWidget* parent) : vn::CDialog(445, parent), m_pDoc(doc) {}
+CFindAttrNumDlg::CFindAttrNumDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(445, parent), m_pDoc(doc) {}
 
 CFindAttrNumDlg::~CFindAttrNumDlg() = default;
 

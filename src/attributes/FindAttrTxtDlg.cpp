@@ -3,7 +3,7 @@
 #include "attributes/SearchCaption.h"
 #include "platform/Sjis.h"
 
-CFindAttrTxtDlg::CFindAttrTxtDlg(CPuxDoc* doc, QWidget* parent) : vn::CDialog(444, parent), m_pDoc(doc) {}
+CFindAttrTxtDlg::CFindAttrTxtDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(444, parent), m_pDoc(doc) {}
 
 CFindAttrTxtDlg::~CFindAttrTxtDlg() = default;
 

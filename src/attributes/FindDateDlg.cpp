@@ -3,7 +3,7 @@
 #include "attributes/SearchCaption.h"
 #include "platform/Sjis.h"
 
-CFindDateDlg::CFindDateDlg(CPuxDoc* doc, QWidget* parent) : vn::CDialog(446, parent), m_pDoc(doc) {}
+CFindDateDlg::CFindDateDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(446, parent), m_pDoc(doc) {}
 
 CFindDateDlg::~CFindDateDlg() = default;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "document/PuxDoc.h"
 #include "platform/QtText.h"
 

@@ -1,16 +1,13 @@
 #include "document/PuxDoc.h"
+#include "document/SearchWindow.h"
 
 #include <algorithm>
 
-#include "attributes/FindAttrDlg.h"
-#include "attributes/FindAttrNumDlg.h"
-#include "attributes/FindAttrTxtDlg.h"
-#include "attributes/FindDateDlg.h"
 #include "document/FontInfo.h"
 #include "document/LayerWindow.h"
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
-#include "exchange/KmlExportOptions.h"
+#include "layer/KmlExportOptions.h"
 #include "formats/jpgeo/Dm.h"
 #include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KkdDraw.h"
@@ -103,28 +100,68 @@ void CPuxDoc::RemoveTempKmlFiles() {
   }
 }
 
-void CPuxDoc::DeleteListLayers(LayerList& list) {
-  for (PuxData* layer : list) delete layer;
-  list.clear();
+// ---- Ownership -----------------------------------------------------------------------------------------------
+
+PuxData* CPuxDoc::AdoptLayer(std::unique_ptr<PuxData> layer) {
+  if (!layer) return nullptr;
+  m_layerStore.push_back(std::move(layer));
+  return m_layerStore.back().get();
+}
+
+PuxData* CPuxDoc::AddLayer(std::unique_ptr<PuxData> layer, LayerList& list) {
+  PuxData* p = AdoptLayer(std::move(layer));
+  if (p) list.push_back(p);
+  return p;
+}
+
+bool CPuxDoc::OwnsLayer(const PuxData* layer) const {
+  return layer && std::any_of(m_layerStore.begin(), m_layerStore.end(),
+                              [layer](const std::unique_ptr<PuxData>& p) { return p.get() == layer; });
+}
+
+void CPuxDoc::DetachLayer(PuxData* layer) {
+  auto dropFrom = [layer](LayerList& list) { list.remove(layer); };
+  for (LayerList* list : {&m_userLayers, &m_bklLayers, &m_dxfLayers, &m_kkdLayers, &m_salLayers, &m_vectorGroups,
+                          &m_imgGsi, &m_imgGsi2, &m_imgJmc, &m_imgNrm, &m_imgMap, &m_imgKml, &m_rasterGroups}) {
+    dropFrom(*list);
+  }
+  for (LayerList& list : m_shpLayers) dropFrom(list);
+  const DrawOrderEntry entry = DrawOrderEntry::Layer(layer);
+  m_vectorOrder.remove(entry);
+  m_rasterOrder.remove(entry);
+  std::erase(m_groupsToExpand, layer);
+  std::erase(m_placeholders, layer);
+  if (m_pEditLayer == layer) m_pEditLayer = nullptr;
+  if (m_pCurrentImage == layer) m_pCurrentImage = nullptr;
+  for (PuxData* member : layer->GetMembers()) member->SetParentGroup(nullptr);
+  layer->GetMembers().clear();
+}
+
+void CPuxDoc::DestroyLayer(PuxData* layer) {
+  auto it = std::find_if(m_layerStore.begin(), m_layerStore.end(),
+                         [layer](const std::unique_ptr<PuxData>& p) { return p.get() == layer; });
+  if (!layer || it == m_layerStore.end()) return;
+  PuxData* group = layer->GetParentGroup();
+  if (group) {
+    group->GetMembers().remove(layer);
+    layer->SetParentGroup(nullptr);
+  }
+  DetachLayer(layer);
+  m_layerStore.erase(it);
+  if (group && group->GetMembers().empty()) DestroyLayer(group);
 }
 
 void CPuxDoc::CloseAllLayers() {
-  // Each layer stands in exactly one of these lists (groups in the user-layer or a group list); the
-  // drawing orders and member lists only point at them.
-  DeleteListLayers(m_userLayers);
-  DeleteListLayers(m_bklLayers);
-  DeleteListLayers(m_dxfLayers);
-  DeleteListLayers(m_kkdLayers);
-  DeleteListLayers(m_salLayers);
-  for (LayerList& list : m_shpLayers) DeleteListLayers(list);
-  DeleteListLayers(m_imgJmc);
-  DeleteListLayers(m_imgGsi);
-  DeleteListLayers(m_imgGsi2);
-  DeleteListLayers(m_imgNrm);
-  DeleteListLayers(m_imgMap);
-  DeleteListLayers(m_imgKml);
-  DeleteListLayers(m_rasterGroups);
-  DeleteListLayers(m_vectorGroups);
+  m_userLayers.clear();
+  m_bklLayers.clear();
+  m_dxfLayers.clear();
+  m_kkdLayers.clear();
+  m_salLayers.clear();
+  for (LayerList& list : m_shpLayers) list.clear();
+  for (LayerList* list : {&m_imgJmc, &m_imgGsi, &m_imgGsi2, &m_imgNrm, &m_imgMap, &m_imgKml}) list->clear();
+  m_rasterGroups.clear();
+  m_vectorGroups.clear();
+  m_layerStore.clear();
   m_pEditLayer = nullptr;
   m_pCurrentImage = nullptr;
   m_vectorOrder.clear();

@@ -1,8 +1,9 @@
 #pragma once
-// The one document: created at start-up, destroyed at exit. It owns every open layer and keeps them in
-// per-kind lists and two drawing orders, and holds the last-used data folders, the document-wide fonts and
-// display records. Every list runs from head (drawn first, bottom) to tail (drawn last, top). A layer is
-// deleted only by the closing operations, once, whichever lists it stands in; list nodes own nothing.
+// The one document: created at start-up, destroyed at exit. It owns every open layer and group once, in
+// its layer store, and keeps them in per-kind lists, two drawing orders and the group lists, and holds the
+// last-used data folders, the document-wide fonts and display records. Every list runs from head (drawn
+// first, bottom) to tail (drawn last, top). Lists, orders, groups, the edit layer and the current image only
+// point at layers; DestroyLayer and CloseAllLayers are the only ways a layer ends.
 #include <array>
 #include <functional>
 #include <list>
@@ -12,8 +13,8 @@
 
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocSettings.h"
-#include "document/DrawOrderEntry.h"
-#include "document/LayerKind.h"
+#include "layer/DrawOrderEntry.h"
+#include "layer/LayerKind.h"
 #include "platform/Gdi.h"
 #include "raster/RasterDispSettings.h"
 #include "styling/FontRecord.h"
@@ -25,10 +26,7 @@ class CPuxView;
 class DocViewHooks;
 class UserLayerFactory;
 class LayerWindow;
-class CFindAttrDlg;
-class CFindAttrNumDlg;
-class CFindAttrTxtDlg;
-class CFindDateDlg;
+class SearchWindow;
 class GsiDem;
 class Dm;
 class Kbn;
@@ -77,11 +75,11 @@ struct DocWindows {
   LayerWindow* layerDisp = nullptr;       // layer display window
   LayerWindow* layerSnap = nullptr;       // snap layers
   LayerWindow* layerSet = nullptr;        // read-only layers
-  CFindAttrDlg* findAttr = nullptr;       // string search
+  SearchWindow* findAttr = nullptr;       // string search
   vn::CDialog* findAttr2 = nullptr;       // road-information string search
-  CFindAttrTxtDlg* findAttrTxt = nullptr; // annotation text search
-  CFindAttrNumDlg* findAttrNum = nullptr; // numeric search
-  CFindDateDlg* findDate = nullptr;       // calendar search
+  SearchWindow* findAttrTxt = nullptr;    // annotation text search
+  SearchWindow* findAttrNum = nullptr;    // numeric search
+  SearchWindow* findDate = nullptr;       // calendar search
   vn::CDialog* azimuth = nullptr;         // north arrow
   vn::CDialog* scaleBar = nullptr;
   vn::CDialog* webDownload = nullptr;     // links to download sites
@@ -247,8 +245,8 @@ class CPuxDoc {
   // Appends a shared set's kind entry unless it is listed already.
   void AddVectorKindToDrawOrder(int kind);
   void AddRasterKindToDrawOrder(int kind);
-  // Takes a layer (first out of its group, deleting a group left empty) or a kind entry out of the order.
-  // The caller deletes the layer.
+  // Takes a layer (first out of its group, destroying a group left empty) or a kind entry out of the order.
+  // The layer stays open.
   void RemoveFromVectorDrawOrder(const DrawOrderEntry& entry);
   void RemoveFromRasterDrawOrder(const DrawOrderEntry& entry);
   // Makes the layer (or none) the edit layer and titles the data menu after its kind.
@@ -288,7 +286,19 @@ class CPuxDoc {
   std::vector<PuxData*>& Placeholders() { return m_placeholders; }
   std::vector<PuxData*>& GroupsToExpand() { return m_groupsToExpand; }
 
-  // Deletes every layer and group once, empties every list and the drawing orders, and leaves no edit
+  // ---- Ownership ----------------------------------------------------------------------------------------
+  // Takes a layer or group into the store and returns it; the caller places it in the lists.
+  PuxData* AdoptLayer(std::unique_ptr<PuxData> layer);
+  // Takes it into the store and appends it to a list of this document.
+  PuxData* AddLayer(std::unique_ptr<PuxData> layer, LayerList& list);
+  bool OwnsLayer(const PuxData* layer) const;
+  int OwnedLayerCount() const { return static_cast<int>(m_layerStore.size()); }
+  // The one removal path: takes the layer out of every list, drawing order and group (a group left without
+  // members is destroyed too; a destroyed group's members stay open), clears it as the edit layer or current
+  // image, then destroys it. Nothing for a layer the document does not own.
+  void DestroyLayer(PuxData* layer);
+
+  // Destroys every layer and group once, empties every list and the drawing orders, and leaves no edit
   // layer and no current image. Asks nothing.
   void CloseAllLayers();
 
@@ -369,7 +379,9 @@ class CPuxDoc {
   std::string m_workFilePath;
 
  private:
-  void DeleteListLayers(LayerList& list);
+  // Takes the layer out of every list and order and releases its group links; does not destroy it.
+  void DetachLayer(PuxData* layer);
+  void RemoveFromDrawOrder(DrawOrderList& order, const DrawOrderEntry& entry);
   static void RemoveTempKmlFiles();
   PuxData* EditLayerOrNull() const;
   bool SetLegendFontPair(int titleIndex, const FontRecord& title, const FontRecord& items);
@@ -407,6 +419,7 @@ class CPuxDoc {
   int m_nLastDemKind = 0;
   double m_downloadGrid[2] = {0.0, 0.0};
   std::vector<PuxData*> m_groupsToExpand;
+  std::vector<std::unique_ptr<PuxData>> m_layerStore;  // every layer and group, once
   LayerList m_userLayers;
   LayerList m_bklLayers;
   LayerList m_dxfLayers;

@@ -4,14 +4,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "attributes/FindAttrDlg.h"
-#include "attributes/FindAttrNumDlg.h"
-#include "attributes/FindAttrTxtDlg.h"
-#include "attributes/FindDateDlg.h"
 #include "document/DocViewHooks.h"
 #include "document/LayerWindow.h"
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "document/PuxDoc.h"
+#include "document/SearchWindow.h"
 #include "elevation/GsiDem.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
@@ -26,12 +23,6 @@ PuxData* LayerOf(const DrawOrderEntry& e) { return e.GetLayer(); }
 template <class List>
 auto FindLayer(List& list, const PuxData* layer) {
   return std::find_if(list.begin(), list.end(), [layer](const auto& item) { return LayerOf(item) == layer; });
-}
-
-template <class List>
-void RemoveFirst(List& list, const PuxData* layer) {
-  auto it = FindLayer(list, layer);
-  if (it != list.end()) list.erase(it);
 }
 
 // The members join the group's member list one by one at its head, leave the list, and come back
@@ -78,15 +69,13 @@ void DeleteWindows(std::vector<vn::CDialog*>& windows, bool* anyHadWindow = null
 PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind) {
   PuxData* created = nullptr;
   if (!group) {
-    group = created = new PuxData;
+    group = created = AddLayer(std::make_unique<PuxData>(), m_userLayers);
     group->SetKind(kind);
-    m_userLayers.push_back(group);
   } else {
     ReleaseMembers(group);
   }
   if (members.empty()) {
-    RemoveFirst(m_userLayers, group);
-    delete group;
+    DestroyLayer(group);
     return nullptr;
   }
   group->SetPathName(name);
@@ -98,17 +87,14 @@ PuxData* CPuxDoc::SetVectorLayerGroup(PuxData* group, const char* name, const st
                                       int kind) {
   PuxData* created = nullptr;
   if (!group) {
-    group = created = new PuxData;
+    group = created = AddLayer(std::make_unique<PuxData>(), m_vectorGroups);
     group->SetKind(kind);
     m_vectorOrder.push_back(DrawOrderEntry::Layer(group));
-    m_vectorGroups.push_back(group);
   } else {
     ReleaseMembers(group);
   }
   if (members.empty()) {
-    RemoveFirst(m_vectorOrder, group);
-    RemoveFirst(m_vectorGroups, group);
-    delete group;
+    DestroyLayer(group);
     return nullptr;
   }
   group->SetName(name);
@@ -120,17 +106,14 @@ PuxData* CPuxDoc::SetRasterLayerGroup(PuxData* group, const char* name, const st
                                       int kind) {
   PuxData* created = nullptr;
   if (!group) {
-    group = created = new Ras;
+    group = created = AddLayer(std::make_unique<Ras>(), m_rasterGroups);
     group->SetKind(kind);
     m_rasterOrder.push_back(DrawOrderEntry::Layer(group));
-    m_rasterGroups.push_back(group);
   } else {
     ReleaseMembers(group);
   }
   if (members.empty()) {
-    RemoveFirst(m_rasterOrder, group);
-    RemoveFirst(m_rasterGroups, group);
-    delete group;
+    DestroyLayer(group);
     return nullptr;
   }
   group->SetName(name);

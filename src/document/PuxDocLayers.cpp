@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "attributes/FindAttrDlg.h"
-#include "attributes/FindAttrNumDlg.h"
-#include "attributes/FindAttrTxtDlg.h"
-#include "attributes/FindDateDlg.h"
 #include "document/DocViewHooks.h"
 #include "document/LayerWindow.h"
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "document/PuxDoc.h"
+#include "document/SearchWindow.h"
 #include "document/UserLayerFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
@@ -31,27 +28,6 @@ void AddKindEntry(DrawOrderList& order, int kind) {
   if (std::find(order.begin(), order.end(), e) == order.end()) order.push_back(e);
 }
 
-// Takes a layer out of its group (deleting the group when that was its last member) and the entry out of
-// the order. The layer keeps its pointer to the group: the caller deletes the layer next.
-void RemoveFromOrder(DrawOrderList& order, LayerList& groups, const DrawOrderEntry& entry) {
-  if (PuxData* layer = entry.GetLayer()) {
-    if (PuxData* group = layer->GetParentGroup()) {
-      auto& members = group->GetMembers();
-      auto it = std::find(members.begin(), members.end(), layer);
-      if (it != members.end()) members.erase(it);
-      if (members.empty()) {
-        auto g = std::find(order.begin(), order.end(), DrawOrderEntry::Layer(group));
-        if (g != order.end()) order.erase(g);
-        auto gl = std::find(groups.begin(), groups.end(), group);
-        if (gl != groups.end()) groups.erase(gl);
-        delete group;
-      }
-    }
-  }
-  auto it = std::find(order.begin(), order.end(), entry);
-  if (it != order.end()) order.erase(it);
-}
-
 std::string TitlePart(const std::string& path, bool fullPath) { return fullPath ? path : GetFileNameExt(path.c_str()); }
 
 }  // namespace
@@ -68,13 +44,25 @@ void CPuxDoc::AddRasterKindToDrawOrder(int kind) {
   RefreshLayerWindows(false);
 }
 
+void CPuxDoc::RemoveFromDrawOrder(DrawOrderList& order, const DrawOrderEntry& entry) {
+  if (PuxData* layer = entry.GetLayer()) {
+    if (PuxData* group = layer->GetParentGroup()) {
+      group->GetMembers().remove(layer);
+      layer->SetParentGroup(nullptr);
+      if (group->GetMembers().empty()) DestroyLayer(group);
+    }
+  }
+  auto it = std::find(order.begin(), order.end(), entry);
+  if (it != order.end()) order.erase(it);
+}
+
 void CPuxDoc::RemoveFromVectorDrawOrder(const DrawOrderEntry& entry) {
-  RemoveFromOrder(m_vectorOrder, m_vectorGroups, entry);
+  RemoveFromDrawOrder(m_vectorOrder, entry);
   RefreshLayerWindows(false);
 }
 
 void CPuxDoc::RemoveFromRasterDrawOrder(const DrawOrderEntry& entry) {
-  RemoveFromOrder(m_rasterOrder, m_rasterGroups, entry);
+  RemoveFromDrawOrder(m_rasterOrder, entry);
   RefreshLayerWindows(false);
 }
 
@@ -130,8 +118,9 @@ PuxData* CPuxDoc::NewUserLayer(const char* name, int kind, int geomType, int att
   if (!m_pLayerFactory) return nullptr;
   MapRect full;
   GetFullExtent(full);
-  PuxData* layer = m_pLayerFactory->CreateUserLayer(kind == LK_GENEX, m_pView);
-  if (!layer) return nullptr;
+  std::unique_ptr<PuxData> made = m_pLayerFactory->CreateUserLayer(kind == LK_GENEX, m_pView);
+  if (!made) return nullptr;
+  PuxData* layer = made.get();
   layer->SetKind(kind);
   layer->SetGeomType(geomType);
   layer->SetAttrLayout(attrLayout);
@@ -144,7 +133,7 @@ PuxData* CPuxDoc::NewUserLayer(const char* name, int kind, int geomType, int att
   layer->SetDatum(DATUM_JGD2011);
   layer->SetCoordSystem(m_settings.mercator ? COORD_MERCATOR : COORD_LATLON);
   layer->SetCoordUnit(m_settings.mercator ? UNIT_NONE : UNIT_DEGREE);
-  m_userLayers.push_back(layer);
+  AddLayer(std::move(made), m_userLayers);
   SetEditLayer(layer);
   DeselectAllUserLayers();
   UpdateFrameTitle();
@@ -154,8 +143,9 @@ PuxData* CPuxDoc::NewUserLayer(const char* name, int kind, int geomType, int att
 
 PuxData* CPuxDoc::CopyToNewUserLayer(PuxData* source, const char* name) {
   if (!source || !m_pLayerFactory) return nullptr;
-  PuxData* layer = m_pLayerFactory->CreateUserLayer(source->GetKind() == LK_GENEX, m_pView);
-  if (!layer) return nullptr;
+  std::unique_ptr<PuxData> made = m_pLayerFactory->CreateUserLayer(source->GetKind() == LK_GENEX, m_pView);
+  if (!made) return nullptr;
+  PuxData* layer = made.get();
   layer->SetKind(source->GetKind());
   layer->SetGeomType(source->GetGeomType());
   layer->SetAttrLayout(source->GetAttrLayout());
@@ -171,7 +161,7 @@ PuxData* CPuxDoc::CopyToNewUserLayer(PuxData* source, const char* name) {
   layer->SetModifiedCount(layer->GetModifiedCount() + 1);
   layer->UpdateExtent();
   layer->ResetSelection();
-  m_userLayers.push_back(layer);
+  AddLayer(std::move(made), m_userLayers);
   if (m_pHooks) m_pHooks->InvalidateLayerExtent(layer);
   UpdateFrameTitle();
   RefreshLayerWindows(false);

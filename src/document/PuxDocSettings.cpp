@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document/DocViewHooks.h"
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "document/PuxDoc.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "raster/Ras.h"

@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "document/DocViewHooks.h"
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
 #include "formats/jpgeo/Dm.h"

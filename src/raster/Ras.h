@@ -1,7 +1,7 @@
 #pragma once
 // Base of every image layer, and the plain layer object of a raster group. Only the display record and
 // the visibility it gives are here so far; the bitmap, loading and drawing come with the image readers.
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "raster/RasterDispSettings.h"
 
 class Ras : public PuxData {

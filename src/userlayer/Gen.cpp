@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Sjis.h"
-#include "userlayer/PuxUndo.h"
+#include "layer/PuxUndo.h"
 #include "util/PathUtil.h"
 
 // ---- GENATR -------------------------------------------------------------------------------------------------
@@ -24,9 +24,7 @@ int GENATR::GetFieldLength(int i) const {
 
 Gen::Gen() {
   // The undo log first, then the redo log; each empties the other when a new step begins.
-  PuxUndo* undo = new PuxUndo;
-  PuxUndo* redo = new PuxUndo;
-  SetUndoLogs(undo, redo);
+  SetUndoLogs(std::make_unique<PuxUndo>(), std::make_unique<PuxUndo>());
 }
 
 Gen::~Gen() {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 #include "styling/UniqueValue.h"
 #include "userlayer/GenRecords.h"
 #include "userlayer/GenRows.h"
@@ -110,7 +110,7 @@ class Gen : public PuxData {
   bool MercatorToLatLon() override;
   bool TokyoToJgd2011() override;
   // Kind 4 with a UTM zone -> degrees; degrees with a UTM zone -> kind 4.
-  bool UtmToLatLon();
+  bool UtmToLatLon() override;
   bool LatLonToUtm();
   // Degrees -> the given kind (2 or 4) with a projection after Setup, and back; false in another state.
   bool ProjectAll(const ProjGK& proj, int kind);
@@ -138,7 +138,7 @@ class Gen : public PuxData {
   FileResult Write(const char* path = nullptr) override;
   // Fills the attribute records (one per record of the layer's kind, record 0 included) and the styles
   // from a ".csv" file; 1, or 19 when the user declined.
-  int ReadAttributeCsv(const char* path);
+  FileResult ReadAttributeCsv(const char* path);
   // Coordinate columns of the attribute writer.
   enum : int { CSV_NO_COORDS = 0, CSV_LATLON = 1, CSV_PLANE = 2 };
   // Writes the attribute file alone (the selected records only when asked); 1, or 0 after the message.

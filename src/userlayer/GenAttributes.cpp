@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exchange/ImportDbfDlg.h"
+#include "userlayer/ImportDbfDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"

@@ -1,7 +1,7 @@
 // Coordinate conversions of the user layer.
 #include <algorithm>
 
-#include "document/LayerCoordConversion.h"
+#include "layer/LayerCoordConversion.h"
 #include "userlayer/Gen.h"
 
 void Gen::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) {

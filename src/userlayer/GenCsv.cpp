@@ -94,7 +94,7 @@ void Gen::ApplyLegacyPointCode(GENPNT& point) {
 
 // ---- Reading ------------------------------------------------------------------------------------------------
 
-int Gen::ReadAttributeCsv(const char* path) {
+FileResult Gen::ReadAttributeCsv(const char* path) {
   int n = 0;
   switch (m_nGeomType) {
     case GEOM_POINT: n = m_points.Count(); break;

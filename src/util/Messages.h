@@ -5,8 +5,8 @@
 #include <string>
 
 // Result of every format reader and writer.
-using FileResult = int;
-enum : int {
+enum FileResult : int {
+  FR_NONE = 0,  // the layer base, which reads nothing
   FR_SUCCESS = 1,
   FR_CANNOT_OPEN = 10,
   FR_READ_FAILED = 11,

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "attributes/TooltipSettings.h"
+#include "styling/TooltipSettings.h"
 #include "platform/Gdi.h"
 #include "styling/FontRecord.h"
 #include "styling/RankStyle.h"

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "FakeHooks.h"
-#include "FakeLayer.h"
+#include "layer/FakeLayer.h"
 #include "document/LayerWindow.h"
 #include "document/PuxDoc.h"
+#include "document/SearchWindow.h"
 #include "document/UserLayerFactory.h"
 #include "platform/Profile.h"
 #include "raster/Ras.h"
@@ -22,6 +23,13 @@ class FakeLayerWindow : public LayerWindow {
   void ExpandRasterItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_IMGNRM, g); }
   int refreshes = 0;
   std::vector<std::pair<int, PuxData*>> expanded;  // tree family (32, 33, 35) and group
+};
+
+class FakeSearchWindow : public SearchWindow {
+ public:
+  FakeSearchWindow() : SearchWindow(0) {}
+  void RefreshTitle() override { ++retitles; }
+  int retitles = 0;
 };
 
 class FakeImage : public Ras {
@@ -42,10 +50,10 @@ class FakeImage : public Ras {
 
 class FakeFactory : public UserLayerFactory {
  public:
-  PuxData* CreateUserLayer(bool dbfBacked, CPuxView* view) override {
-    auto* layer = new FakeLayer(2);
+  std::unique_ptr<PuxData> CreateUserLayer(bool dbfBacked, CPuxView* view) override {
+    auto layer = std::make_unique<FakeLayer>(2);
     layer->AttachDrawer();
-    created.emplace_back(layer, dbfBacked);
+    created.emplace_back(layer.get(), dbfBacked);
     return layer;
   }
   void CopySelectedFeatures(PuxData& target, PuxData& source) override { copies.emplace_back(&target, &source); }
@@ -68,13 +76,17 @@ struct DocFixture {
   DocFixture() { doc.SetViewHooks(&hooks); }
   // A plain user layer appended to the user-layer list (owned by the document).
   FakeLayer* AddUserLayer(const char* path, int kind = LK_GEN, int geom = GEOM_LINE) {
-    auto* layer = new FakeLayer(3);
+    auto layer = std::make_unique<FakeLayer>(3);
     layer->AttachDrawer();
     layer->SetPathName(path);
     layer->SetKind(kind);
     layer->SetGeomType(geom);
-    doc.UserLayers().push_back(layer);
-    return layer;
+    return static_cast<FakeLayer*>(doc.AddLayer(std::move(layer), doc.UserLayers()));
+  }
+  // Any layer, taken into the document and appended to a list.
+  template <class T>
+  T* Add(std::unique_ptr<T> layer, LayerList& list) {
+    return static_cast<T*>(doc.AddLayer(std::move(layer), list));
   }
   DocProfileReset profile;
   FakeHooks hooks;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "DocFakes.h"
-#include "attributes/FindAttrDlg.h"
 #include "elevation/GsiDem.h"
 #include "tiles/GsimapLayer.h"
 
@@ -69,10 +68,8 @@ TEST(DocGroups, VectorGroupAndRemovalOfItsMembers) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   int deletions = 0;
-  auto* s1 = new FakeLayer(0, &deletions);
-  auto* s2 = new FakeLayer(0, &deletions);
-  doc.ShpLayers(16)->push_back(s1);
-  doc.ShpLayers(16)->push_back(s2);
+  auto* s1 = f.Add(std::make_unique<FakeLayer>(0, &deletions), *doc.ShpLayers(16));
+  auto* s2 = f.Add(std::make_unique<FakeLayer>(0, &deletions), *doc.ShpLayers(16));
   doc.VectorOrder() = {DrawOrderEntry::Kind(13), DrawOrderEntry::Layer(s1), DrawOrderEntry::Layer(s2),
                        DrawOrderEntry::Kind(19)};
   PuxData* g = doc.SetVectorLayerGroup(nullptr, "shapes", {s1, s2}, LK_GROUP_SHP);
@@ -93,25 +90,26 @@ TEST(DocGroups, VectorGroupAndRemovalOfItsMembers) {
   doc.RemoveFromVectorDrawOrder(DrawOrderEntry::Layer(s1));
   EXPECT_EQ(Layers(doc.VectorOrder()), (std::vector<PuxData*>{nullptr, s2, g}));
   EXPECT_EQ(Members(g), (std::vector<PuxData*>{s2}));
-  doc.ShpLayers(16)->remove(s1);
-  delete s1;
+  EXPECT_EQ(s1->GetParentGroup(), nullptr);
+  EXPECT_EQ(deletions, 0) << "a layer taken out of the order stays open";
 
-  // The last member leaves: the group leaves the order and the group list and is deleted.
+  // The last member leaves: the group leaves the order and the group list and is destroyed.
+  const int owned = doc.OwnedLayerCount();
   doc.RemoveFromVectorDrawOrder(DrawOrderEntry::Layer(s2));
   EXPECT_EQ(doc.VectorOrder(), (DrawOrderList{DrawOrderEntry::Kind(19)}));
   EXPECT_TRUE(doc.VectorGroups().empty());
-  doc.ShpLayers(16)->remove(s2);
-  delete s2;
+  EXPECT_EQ(doc.OwnedLayerCount(), owned - 1);
+  doc.DestroyLayer(s1);
+  doc.DestroyLayer(s2);
+  EXPECT_TRUE(doc.ShpLayers(16)->empty());
   EXPECT_EQ(deletions, 2);
 }
 
 TEST(DocGroups, RasterGroupIsAnImageLayerObject) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
-  auto* i1 = new FakeImage(MapRect{1, 1, 2, 2});
-  auto* i2 = new FakeImage(MapRect{2, 2, 3, 3});
-  doc.ImageLayers(LK_IMG_NRM)->push_back(i1);
-  doc.ImageLayers(LK_IMG_NRM)->push_back(i2);
+  auto* i1 = f.Add(std::make_unique<FakeImage>(MapRect{1, 1, 2, 2}), *doc.ImageLayers(LK_IMG_NRM));
+  auto* i2 = f.Add(std::make_unique<FakeImage>(MapRect{2, 2, 3, 3}), *doc.ImageLayers(LK_IMG_NRM));
   doc.RasterOrder() = {DrawOrderEntry::Layer(i1), DrawOrderEntry::Kind(61), DrawOrderEntry::Layer(i2)};
   PuxData* g = doc.SetRasterLayerGroup(nullptr, "images", {i2, i1}, LK_GROUP_IMGNRM);
   ASSERT_NE(g, nullptr);
@@ -201,7 +199,7 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   // Closing all layers closes every floating and modeless window.
   QPointer<vn::CDialog> callout = new vn::CDialog;
   QPointer<LayerWindow> layerDisp = new FakeLayerWindow;
-  QPointer<CFindAttrDlg> find = new CFindAttrDlg(&doc);
+  QPointer<SearchWindow> find = new FakeSearchWindow;
   QPointer<vn::CDialog> scaleBar = new vn::CDialog;
   QPointer<vn::CDialog> list = new vn::CDialog;
   doc.Windows().callouts = {callout};
@@ -284,7 +282,7 @@ TEST(DocWindowsTest, PointOverFloatingWindows) {
   EXPECT_TRUE(doc.IsPointClearOfWindows(outside));
   legend->hide();
 
-  auto* find = new CFindAttrDlg(&doc);
+  auto* find = new FakeSearchWindow;
   doc.Windows().findAttr = find;
   place(find);
   EXPECT_FALSE(doc.IsPointClearOfWindows(inside));

@@ -6,11 +6,6 @@
 
 #include "DocFakes.h"
 #include "TestSupport.h"
-#include "attributes/FindAttrDlg.h"
-#include "attributes/FindAttrNumDlg.h"
-#include "attributes/FindAttrTxtDlg.h"
-#include "attributes/FindDateDlg.h"
-#include "platform/QtText.h"
 
 namespace {
 
@@ -269,16 +264,16 @@ TEST(DocTitle, TitleNamesTheEditLayerAndTheWorkFile) {
   }
 }
 
-TEST(DocWindowsRefresh, LayerWindowsAndSearchCaptions) {
+TEST(DocWindowsRefresh, LayerWindowsAndSearchWindows) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   auto* disp = new FakeLayerWindow;
   auto* snap = new FakeLayerWindow;
   auto* set = new FakeLayerWindow;
-  auto* findAttr = new CFindAttrDlg(&doc);
-  auto* findNum = new CFindAttrNumDlg(&doc);
-  auto* findTxt = new CFindAttrTxtDlg(&doc);
-  auto* findDate = new CFindDateDlg(&doc);
+  auto* findAttr = new FakeSearchWindow;
+  auto* findNum = new FakeSearchWindow;
+  auto* findTxt = new FakeSearchWindow;
+  auto* findDate = new FakeSearchWindow;
   DocWindows& w = doc.Windows();
   w.layerDisp = disp;
   w.layerSnap = snap;
@@ -287,30 +282,18 @@ TEST(DocWindowsRefresh, LayerWindowsAndSearchCaptions) {
   w.findAttrNum = findNum;
   w.findAttrTxt = findTxt;
   w.findDate = findDate;
-  EXPECT_EQ(findAttr->TemplateId(), 442);
-  EXPECT_EQ(findNum->TemplateId(), 445);
-  EXPECT_EQ(findDate->TemplateId(), 446);
 
   // Without user layers the search captions are left alone.
   doc.RefreshLayerWindows(false);
   EXPECT_EQ(disp->refreshes, 1);
   EXPECT_EQ(snap->refreshes, 1);
   EXPECT_EQ(set->refreshes, 1);
-  EXPECT_TRUE(findAttr->windowTitle().isEmpty());
+  EXPECT_EQ(findAttr->retitles, 0);
 
-  FakeLayer* layer = f.AddUserLayer("/d/道路.gen"_sj);
-  doc.SetEditLayer(layer);
+  f.AddUserLayer("/d/道路.gen"_sj);
   doc.RefreshLayerWindows(true);
   EXPECT_EQ(disp->refreshes, 2);
-  EXPECT_EQ(vn::FromQString(findAttr->windowTitle()), "文字列検索  道路.gen"_sj);
-  EXPECT_EQ(vn::FromQString(findNum->windowTitle()), "数値検索  道路.gen"_sj);
-  EXPECT_EQ(vn::FromQString(findTxt->windowTitle()), "注記検索  道路.gen"_sj);
-  EXPECT_EQ(vn::FromQString(findDate->windowTitle()), "カレンダー検索  道路.gen"_sj);
-
-  // Without an edit layer a caption names the search only.
-  doc.SetEditLayer(nullptr);
-  findAttr->RefreshTitle();
-  EXPECT_EQ(vn::FromQString(findAttr->windowTitle()), "文字列検索"_sj);
+  for (FakeSearchWindow* find : {findAttr, findNum, findTxt, findDate}) EXPECT_EQ(find->retitles, 1);
 
   doc.RefreshSnapLayerWindow();
   EXPECT_EQ(snap->refreshes, 3);

@@ -48,11 +48,10 @@ TEST(DocSettings, DigitalMap2500SwitchesRepaintTheirLayersUnlessANameMayLieAnywh
   doc.SetKkdDisplaySettings(s);  // before set-up: nothing to store
   EXPECT_TRUE(f.hooks.layerRects.empty());
   doc.CreateDataManagers(nullptr, nullptr);
-  auto* sheet1 = new FakeLayer;
+  auto* sheet1 = f.Add(std::make_unique<FakeLayer>(), doc.KkdLayers());
   sheet1->SetExtent(MapRect{139, 35, 139.1, 35.1});
-  auto* sheet2 = new FakeLayer;
+  auto* sheet2 = f.Add(std::make_unique<FakeLayer>(), doc.KkdLayers());
   sheet2->SetExtent(MapRect{139.1, 35, 139.2, 35.1});
-  doc.KkdLayers() = {sheet1, sheet2};
 
   EXPECT_EQ(doc.GetKkdDisplaySettings().sw[KKD_ROAD], 1);
   EXPECT_EQ(doc.GetKkdDisplaySettings().sw[KKD_CITY_NAME], 0);

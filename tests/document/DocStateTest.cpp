@@ -27,8 +27,8 @@ std::unique_ptr<GsiDemMesh> Mesh(const MapRect& r) {
   return m;
 }
 
-PuxData* PlainLayer(const MapRect& extent, int kind = 0) {
-  auto* layer = new FakeLayer;
+std::unique_ptr<FakeLayer> PlainLayer(const MapRect& extent, int kind = 0) {
+  auto layer = std::make_unique<FakeLayer>();
   layer->SetExtent(extent);
   layer->SetKind(kind);
   return layer;
@@ -318,8 +318,7 @@ TEST(DocQueries, ImagesMovedAndMovable) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   EXPECT_FALSE(doc.HasMovableImageMap());
-  auto* registered = new FakeImage(MapRect{}, LK_IMG_MAP);
-  doc.ImageLayers(LK_IMG_MAP)->push_back(registered);
+  auto* registered = f.Add(std::make_unique<FakeImage>(MapRect{}, LK_IMG_MAP), *doc.ImageLayers(LK_IMG_MAP));
   EXPECT_TRUE(doc.HasMovableImageMap());
   registered->locked = true;
   EXPECT_FALSE(doc.HasMovableImageMap()) << "position locked";
@@ -329,10 +328,8 @@ TEST(DocQueries, ImagesMovedAndMovable) {
   registered->SetDisplaySettings(hidden);
   EXPECT_FALSE(doc.HasMovableImageMap()) << "hidden";
 
-  auto* normalised = new FakeImage(MapRect{}, LK_IMG_NRM);
-  doc.ImageLayers(LK_IMG_NRM)->push_back(normalised);
-  auto* series = new FakeImage(MapRect{}, LK_IMG_GSI);
-  doc.ImageLayers(LK_IMG_GSI)->push_back(series);
+  auto* normalised = f.Add(std::make_unique<FakeImage>(MapRect{}, LK_IMG_NRM), *doc.ImageLayers(LK_IMG_NRM));
+  auto* series = f.Add(std::make_unique<FakeImage>(MapRect{}, LK_IMG_GSI), *doc.ImageLayers(LK_IMG_GSI));
   EXPECT_EQ(doc.CountMovedImages(), 0);
   normalised->SetModifiedCount(2);
   registered->SetModifiedCount(1);
@@ -370,7 +367,7 @@ TEST(DocQueries, BackgroundDataAndEmptiness) {
   EXPECT_FALSE(g.doc.HasNoBackgroundData());
 
   DocFixture h;
-  h.doc.ImageLayers(LK_IMG_KML)->push_back(new FakeImage);
+  h.Add(std::make_unique<FakeImage>(), *h.doc.ImageLayers(LK_IMG_KML));
   EXPECT_FALSE(h.doc.AreImageListsEmpty());
   EXPECT_TRUE(h.doc.HasNoBackgroundVectors());
   EXPECT_FALSE(h.doc.HasNoBackgroundData());
@@ -456,9 +453,8 @@ TEST(DocExtent, UnionOfWhatIsShown) {
   EXPECT_EQ(r, (MapRect{139, 35, 140, 36})) << "a hidden user layer adds nothing";
 
   // A Digital Map 2500 layer counts whenever its switch is on, whatever its own visibility.
-  auto* kkd = static_cast<FakeLayer*>(PlainLayer(MapRect{138, 34, 139.5, 35.5}, LK_KKD));
+  auto* kkd = f.Add(PlainLayer(MapRect{138, 34, 139.5, 35.5}, LK_KKD), doc.KkdLayers());
   kkd->visible = 0;
-  doc.KkdLayers().push_back(kkd);
   doc.GetFullExtent(r);
   EXPECT_EQ(r, (MapRect{138, 34, 140, 36}));
   doc.DisplayFlags().place[BDF_KKD] = 0;
@@ -467,14 +463,13 @@ TEST(DocExtent, UnionOfWhatIsShown) {
   doc.DisplayFlags().place[BDF_KKD] = 1;
 
   // Background lines count when visible at the view's scale.
-  auto* bkl = new Bkl;
+  auto* bkl = f.Add(std::make_unique<Bkl>(), doc.BklLayers());
   bkl->SetExtent(MapRect{141, 37, 142, 38});
   BklLineStyle style;
   style.scaleLimit = 1;
   style.minScaleDenom = 1;
   style.maxScaleDenom = 10000;
   bkl->SetLineStyle(style);
-  doc.BklLayers().push_back(bkl);
   f.hooks.scale = 25000;
   doc.GetFullExtent(r);
   EXPECT_EQ(r, (MapRect{138, 34, 140, 36}));
@@ -500,8 +495,8 @@ TEST(DocExtent, UnionOfWhatIsShown) {
   EXPECT_EQ(r, (MapRect{130, 33, 142, 38}));
 
   // Images: normalised ones by their own visibility, series by the switch of their kind.
-  doc.ImageLayers(LK_IMG_NRM)->push_back(new FakeImage(MapRect{145, 41, 146, 42}));
-  doc.ImageLayers(LK_IMG_JMC)->push_back(new FakeImage(MapRect{120, 20, 121, 21}, LK_IMG_JMC));
+  f.Add(std::make_unique<FakeImage>(MapRect{145, 41, 146, 42}), *doc.ImageLayers(LK_IMG_NRM));
+  f.Add(std::make_unique<FakeImage>(MapRect{120, 20, 121, 21}, LK_IMG_JMC), *doc.ImageLayers(LK_IMG_JMC));
   doc.GetFullExtent(r);
   EXPECT_EQ(r, (MapRect{120, 20, 146, 42}));
   doc.DisplayFlags().place[BDF_IMG_JMC] = 0;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "FakeLayer.h"
+#include "layer/FakeLayer.h"
 #include "TestSupport.h"
 #include "document/BackgroundDisplayFlags.h"
 #include "document/FontInfo.h"
 #include "document/PuxDoc.h"
-#include "exchange/KmlExportOptions.h"
+#include "layer/KmlExportOptions.h"
 #include "platform/FileSys.h"
 #include "platform/Profile.h"
 #include "platform/Sjis.h"
@@ -261,35 +261,33 @@ TEST(PuxDoc, ClosingDeletesEveryLayerOnce) {
   int deletions = 0;
   {
     CPuxDoc doc;
-    auto* user = new FakeLayer(0, &deletions);
-    auto* userGroup = new FakeLayer(0, &deletions);
+    auto add = [&](LayerList& list) {
+      return static_cast<FakeLayer*>(doc.AddLayer(std::make_unique<FakeLayer>(0, &deletions), list));
+    };
+    FakeLayer* user = add(doc.UserLayers());
+    FakeLayer* userGroup = add(doc.UserLayers());
     userGroup->GetMembers().push_back(user);
     user->SetParentGroup(userGroup);
-    doc.UserLayers().push_back(user);
-    doc.UserLayers().push_back(userGroup);
 
-    auto* shp1 = new FakeLayer(0, &deletions);
-    auto* shp2 = new FakeLayer(0, &deletions);
-    auto* shpGroup = new FakeLayer(0, &deletions);
+    FakeLayer* shp1 = add(*doc.ShpLayers(16));
+    FakeLayer* shp2 = add(*doc.ShpLayers(18));
+    FakeLayer* shpGroup = add(doc.VectorGroups());
     shpGroup->GetMembers() = {shp1, shp2};
-    doc.ShpLayers(16)->push_back(shp1);
-    doc.ShpLayers(18)->push_back(shp2);
-    doc.VectorGroups().push_back(shpGroup);
     for (PuxData* p : {static_cast<PuxData*>(shp1), static_cast<PuxData*>(shp2), static_cast<PuxData*>(shpGroup)}) {
       doc.VectorOrder().push_back(DrawOrderEntry::Layer(p));
     }
     doc.VectorOrder().push_back(DrawOrderEntry::Kind(13));
 
-    auto* image = new FakeLayer(0, &deletions);
-    doc.ImageLayers(56)->push_back(image);
+    FakeLayer* image = add(*doc.ImageLayers(56));
     doc.RasterOrder().push_back(DrawOrderEntry::Layer(image));
     doc.RasterOrder().push_back(DrawOrderEntry::Kind(61));
     doc.SetCurrentImage(image);
-    doc.BklLayers().push_back(new FakeLayer(0, &deletions));
-    doc.ImageLayers(50)->push_back(new FakeLayer(0, &deletions));
+    add(doc.BklLayers());
+    add(*doc.ImageLayers(50));
 
     doc.CloseAllLayers();
     EXPECT_EQ(deletions, 8);
+    EXPECT_EQ(doc.OwnedLayerCount(), 0);
     EXPECT_TRUE(doc.UserLayers().empty());
     EXPECT_TRUE(doc.VectorOrder().empty());
     EXPECT_TRUE(doc.RasterOrder().empty());
@@ -301,9 +299,73 @@ TEST(PuxDoc, ClosingDeletesEveryLayerOnce) {
     EXPECT_EQ(doc.ShpLayers(19), nullptr);
     EXPECT_EQ(doc.ImageLayers(49), nullptr);
 
-    doc.DxfLayers().push_back(new FakeLayer(0, &deletions));
+    add(doc.DxfLayers());
   }
   EXPECT_EQ(deletions, 9) << "the document closes what is left when it is destroyed";
+  ClearProfile();
+}
+
+// DestroyLayer is the one way a single layer ends: it leaves no pointer to itself anywhere in the document.
+TEST(PuxDoc, DestroyLayerDetachesFromEveryPlace) {
+  int deletions = 0;
+  {
+    CPuxDoc doc;
+    auto add = [&](LayerList& list) {
+      return static_cast<FakeLayer*>(doc.AddLayer(std::make_unique<FakeLayer>(0, &deletions), list));
+    };
+    FakeLayer* a = add(*doc.ShpLayers(17));
+    FakeLayer* b = add(*doc.ShpLayers(17));
+    FakeLayer* group = add(doc.VectorGroups());
+    group->GetMembers() = {a, b};
+    a->SetParentGroup(group);
+    b->SetParentGroup(group);
+    doc.VectorOrder() = {DrawOrderEntry::Layer(a), DrawOrderEntry::Layer(b), DrawOrderEntry::Layer(group)};
+    doc.GroupsToExpand().push_back(group);
+    doc.Placeholders().push_back(a);
+
+    doc.DestroyLayer(a);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(doc.ShpLayers(17)->size(), 1u);
+    EXPECT_EQ(doc.VectorOrder().size(), 2u);
+    EXPECT_TRUE(doc.Placeholders().empty());
+    ASSERT_EQ(group->GetMembers().size(), 1u);
+    EXPECT_EQ(group->GetMembers().front(), b) << "the group keeps its other member";
+
+    doc.DestroyLayer(b);
+    EXPECT_EQ(deletions, 3) << "a group left without members ends with its last member";
+    EXPECT_TRUE(doc.VectorGroups().empty());
+    EXPECT_TRUE(doc.VectorOrder().empty());
+    EXPECT_TRUE(doc.GroupsToExpand().empty());
+    EXPECT_EQ(doc.OwnedLayerCount(), 0);
+
+    // Destroying a group releases its members, which stay open.
+    FakeLayer* user = add(doc.UserLayers());
+    FakeLayer* userGroup = add(doc.UserLayers());
+    userGroup->GetMembers().push_back(user);
+    user->SetParentGroup(userGroup);
+    doc.SetEditLayer(userGroup);
+    doc.DestroyLayer(userGroup);
+    EXPECT_EQ(deletions, 4);
+    EXPECT_EQ(user->GetParentGroup(), nullptr);
+    EXPECT_EQ(doc.GetEditLayer(), nullptr);
+    EXPECT_EQ(doc.UserLayers(), LayerList{user});
+
+    FakeLayer* image = add(*doc.ImageLayers(LK_IMG_MAP));
+    doc.RasterOrder().push_back(DrawOrderEntry::Layer(image));
+    doc.SetCurrentImage(image);
+    doc.DestroyLayer(image);
+    EXPECT_EQ(doc.GetCurrentImage(), nullptr);
+    EXPECT_TRUE(doc.RasterOrder().empty());
+
+    // A layer the document does not own is left alone.
+    FakeLayer stranger(0, &deletions);
+    doc.DestroyLayer(&stranger);
+    doc.DestroyLayer(nullptr);
+    EXPECT_EQ(deletions, 5);
+    EXPECT_TRUE(doc.OwnsLayer(user));
+    EXPECT_FALSE(doc.OwnsLayer(&stranger));
+  }
+  EXPECT_EQ(deletions, 7) << "the user layer and the stranger";
   ClearProfile();
 }
 

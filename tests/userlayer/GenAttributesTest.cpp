@@ -3,7 +3,7 @@
 #include "GenTestUtil.h"
 #include "TestSupport.h"
 #include "platform/Dialog.h"
-#include "exchange/ImportDbfDlg.h"
+#include "userlayer/ImportDbfDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/CoordinateText.h"

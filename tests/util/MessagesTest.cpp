@@ -9,7 +9,7 @@
 
 TEST(Messages, FileErrorTextForEveryCode) {
   struct Case {
-    FileResult code;
+    int code;  // by number: the codes are part of the file formats and messages
     const char* path;
     const char* message;  // null: no box
   };
@@ -34,7 +34,7 @@ TEST(Messages, FileErrorTextForEveryCode) {
   };
   for (const Case& c : cases) {
     vntest::ScopedMessageBoxes boxes;
-    ShowFileError(c.code, c.path);
+    ShowFileError(static_cast<FileResult>(c.code), c.path);
     if (!c.message) {
       EXPECT_TRUE(boxes.Boxes().empty()) << c.code;
       continue;

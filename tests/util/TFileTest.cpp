@@ -14,7 +14,7 @@ namespace {
 struct OpenedFile {
   vntest::TempDir dir;
   TFile file;
-  FileResult result = 0;
+  FileResult result = FR_NONE;
   explicit OpenedFile(const std::string& bytes) {
     std::string path = dir.Write("t.txt", bytes);
     result = file.Open(path.c_str());

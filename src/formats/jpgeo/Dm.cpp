@@ -1,17 +1,15 @@
 #include "formats/jpgeo/Dm.h"
 
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 
-Dm::~Dm() {
-  for (PuxData* file : m_files) delete file;
-}
+Dm::~Dm() = default;
 
-void Dm::AddFile(PuxData* file) {
+void Dm::AddFile(std::unique_ptr<PuxData> file) {
   if (!file) return;
   if (m_files.empty()) {
     m_extent = file->GetExtent();
   } else {
     WidenMapRect(m_extent, file->GetExtent());
   }
-  m_files.push_back(file);
+  m_files.push_back(std::move(file));
 }

@@ -2,6 +2,7 @@
 // The set of all loaded DM files (the document's kind 19): the file layers, their union extent and the
 // Web-Mercator flag. Only what the document's lists and queries need is here so far.
 #include <list>
+#include <memory>
 
 #include "view/VcCoord.h"
 
@@ -17,15 +18,15 @@ class Dm {
   bool IsMercator() const { return m_bMercator; }
   void SetMercator(bool on) { m_bMercator = on; }
 
-  // The file layers in load order, owned.
-  const std::list<PuxData*>& GetFiles() const { return m_files; }
+  // The file layers in load order.
+  const std::list<std::unique_ptr<PuxData>>& GetFiles() const { return m_files; }
   bool IsEmpty() const { return m_files.empty(); }
-  // Takes ownership and widens the union extent by the file's extent.
-  void AddFile(PuxData* file);
+  // Keeps the file and widens the union extent by its extent.
+  void AddFile(std::unique_ptr<PuxData> file);
   const MapRect& GetExtent() const { return m_extent; }
 
  private:
   bool m_bMercator = false;
   MapRect m_extent;
-  std::list<PuxData*> m_files;
+  std::list<std::unique_ptr<PuxData>> m_files;
 };

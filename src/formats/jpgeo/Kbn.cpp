@@ -1,19 +1,17 @@
 #include "formats/jpgeo/Kbn.h"
 
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 
 Kbn::Kbn(int setType) : m_nSetType(setType) {}
 
-Kbn::~Kbn() {
-  for (PuxData* layer : m_layers) delete layer;
-}
+Kbn::~Kbn() = default;
 
-void Kbn::AddLayer(PuxData* layer) {
+void Kbn::AddLayer(std::unique_ptr<PuxData> layer) {
   if (!layer) return;
   if (m_layers.empty()) {
     m_extent = layer->GetExtent();
   } else {
     WidenMapRect(m_extent, layer->GetExtent());
   }
-  m_layers.push_back(layer);
+  m_layers.push_back(std::move(layer));
 }

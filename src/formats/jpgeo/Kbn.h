@@ -3,6 +3,7 @@
 // "基盤地図情報 基本項目"; the document's kinds 28, 29 and 27): its layers, their union extent and the
 // Web-Mercator flag. Only what the document's lists and queries need is here so far.
 #include <list>
+#include <memory>
 
 #include "view/VcCoord.h"
 
@@ -19,16 +20,16 @@ class Kbn {
   bool IsMercator() const { return m_bMercator; }
   void SetMercator(bool on) { m_bMercator = on; }
 
-  // The layers in loading order, owned.
-  const std::list<PuxData*>& GetLayers() const { return m_layers; }
+  // The layers in loading order.
+  const std::list<std::unique_ptr<PuxData>>& GetLayers() const { return m_layers; }
   bool IsEmpty() const { return m_layers.empty(); }
-  // Takes ownership and widens the union extent by the layer's extent.
-  void AddLayer(PuxData* layer);
+  // Keeps the layer and widens the union extent by its extent.
+  void AddLayer(std::unique_ptr<PuxData> layer);
   const MapRect& GetExtent() const { return m_extent; }
 
  private:
   int m_nSetType;
   bool m_bMercator = false;
   MapRect m_extent;
-  std::list<PuxData*> m_layers;
+  std::list<std::unique_ptr<PuxData>> m_layers;
 };

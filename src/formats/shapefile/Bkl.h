@@ -3,7 +3,7 @@
 // whole layer. Only the style record and its operations are here so far.
 #include <cstdio>
 
-#include "document/PuxData.h"
+#include "layer/PuxData.h"
 
 // The layer's display settings, compared and replaced as a whole.
 struct BklLineStyle {

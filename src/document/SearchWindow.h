@@ -1,0 +1,13 @@
+#pragma once
+// Base of the document's modeless search windows (string, numeric, annotation-text and calendar search):
+// created once by their commands above the document, kept by it, and retitled when the edit layer
+// changes.
+#include "platform/Dialog.h"
+
+class SearchWindow : public vn::CDialog {
+ public:
+  using vn::CDialog::CDialog;
+
+  // The search's name, followed by the edit layer's name when there is one.
+  virtual void RefreshTitle() = 0;
+};

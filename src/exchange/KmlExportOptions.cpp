@@ -1,1 +1,0 @@
-#include "exchange/KmlExportOptions.h"

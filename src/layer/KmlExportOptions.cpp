@@ -1,0 +1,1 @@
+#include "layer/KmlExportOptions.h"

@@ -1,0 +1,134 @@
+#include "layer/LayerCoordConversion.h"
+
+#include <numbers>
+#include <utility>
+
+#include "layer/PuxData.h"
+#include "geodesy/GSConv.h"
+#include "geodesy/ProjGK.h"
+#include "geodesy/WebMercator.h"
+#include "geodesy/ZahyokeiDlg.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+
+bool IsLatLonInDegrees(const PuxData& layer) {
+  return layer.GetCoordSystem() == COORD_LATLON && layer.GetCoordUnit() == UNIT_DEGREE;
+}
+
+}  // namespace
+
+// ---- The zone question ------------------------------------------------------------------------------------
+
+bool PuxData::AskPlaneZone() {
+  if (m_nPlaneZone != 0) return true;
+  CZahyokeiDlg dlg(m_name.c_str(), false);
+  if (dlg.DoModal() != vn::IDOK) return false;
+  return SetPlaneZone(dlg.m_zoneIndex + 1);
+}
+
+// ---- Conversions ------------------------------------------------------------------------------------------
+
+LayerCoordConversion::LayerCoordConversion(PuxData& layer, Visitor visit, std::function<void()> recomputeBoxes)
+    : m_layer(layer), m_visit(std::move(visit)), m_recomputeBoxes(std::move(recomputeBoxes)) {}
+
+void LayerCoordConversion::Apply(const PointFn& fn) {
+  m_visit(fn);
+  // A layer whose records are all deleted keeps its extent through the recomputation; it must still be in
+  // the new coordinates.
+  MapRect extent = m_layer.GetExtent();
+  fn(extent.xmin, extent.ymin);
+  fn(extent.xmax, extent.ymax);
+  m_layer.SetExtent(extent);
+  if (m_recomputeBoxes) m_recomputeBoxes();
+}
+
+bool LayerCoordConversion::ProjectAll(const ProjGK& proj, int kind) {
+  if (kind != COORD_PLANE && kind != COORD_UTM) return false;
+  if (!IsLatLonInDegrees(m_layer)) return false;
+  Apply([&proj](double& x, double& y) { proj.LonLatToXY(x * kDegToRad, y * kDegToRad, x, y); });
+  m_layer.SetCoordSystem(kind);
+  m_layer.SetCoordUnit(UNIT_METRE);
+  return true;
+}
+
+bool LayerCoordConversion::UnprojectAll(const ProjGK& proj) {
+  const int kind = m_layer.GetCoordSystem();
+  if (kind != COORD_PLANE && kind != COORD_UTM) return false;
+  Apply([&proj](double& x, double& y) {
+    const GeoPoint ll = proj.XYToLonLat(x, y);
+    x = ll.x * kRadToDeg;
+    y = ll.y * kRadToDeg;
+  });
+  m_layer.SetCoordSystem(COORD_LATLON);
+  m_layer.SetCoordUnit(UNIT_DEGREE);
+  return true;
+}
+
+bool LayerCoordConversion::LatLonToPlane() {
+  if (!IsLatLonInDegrees(m_layer) || !m_layer.AskPlaneZone()) return false;
+  ProjGK proj;
+  if (!proj.SetDatum(m_layer.GetEllipsoidName()) || !proj.SetPlaneZone(m_layer.GetPlaneZone())) return false;
+  proj.Setup();
+  return ProjectAll(proj, COORD_PLANE);
+}
+
+bool LayerCoordConversion::PlaneToLatLon() {
+  if (m_layer.GetCoordSystem() != COORD_PLANE || !m_layer.AskPlaneZone()) return false;
+  ProjGK proj;
+  if (!proj.SetDatum(m_layer.GetEllipsoidName()) || !proj.SetPlaneZone(m_layer.GetPlaneZone())) return false;
+  proj.Setup();
+  return UnprojectAll(proj);
+}
+
+bool LayerCoordConversion::LatLonToUtm() {
+  if (!IsLatLonInDegrees(m_layer) || m_layer.GetUtmZone() == 0) return false;
+  ProjGK proj;
+  if (!proj.SetDatum(m_layer.GetEllipsoidName()) || !proj.SetUtmZone(m_layer.GetUtmZone())) return false;
+  proj.Setup();
+  return ProjectAll(proj, COORD_UTM);
+}
+
+bool LayerCoordConversion::UtmToLatLon() {
+  if (m_layer.GetCoordSystem() != COORD_UTM || m_layer.GetUtmZone() == 0) return false;
+  ProjGK proj;
+  if (!proj.SetDatum(m_layer.GetEllipsoidName()) || !proj.SetUtmZone(m_layer.GetUtmZone())) return false;
+  proj.Setup();
+  return UnprojectAll(proj);
+}
+
+bool LayerCoordConversion::LatLonToMercator() {
+  if (!IsLatLonInDegrees(m_layer)) return false;
+  const MapRect& e = m_layer.GetExtent();
+  // The answer only says whether the warning was shown; the latitudes are clamped either way.
+  WarnBeyondMercatorRange(m_layer.GetPathName().c_str(), GeoRect{e.xmin, e.ymin, e.xmax, e.ymax});
+  Apply([](double& x, double& y) { LonLatToMercatorXY(x, y, x, y); });
+  m_layer.SetCoordSystem(COORD_MERCATOR);
+  m_layer.SetCoordUnit(UNIT_NONE);
+  return true;
+}
+
+bool LayerCoordConversion::MercatorToLatLon() {
+  if (m_layer.GetCoordSystem() != COORD_MERCATOR) return false;
+  Apply([](double& x, double& y) { MercatorXYToLonLat(x, y, x, y); });
+  m_layer.SetCoordSystem(COORD_LATLON);
+  m_layer.SetCoordUnit(UNIT_DEGREE);
+  return true;
+}
+
+bool LayerCoordConversion::TokyoToJgd2011() {
+  if (!IsLatLonInDegrees(m_layer)) return false;
+  m_layer.SetGridCorrected(true);
+  GSConv conv;
+  Apply([&conv](double& x, double& y) {
+    GeoPoint p{x, y};
+    conv.ConvertPoint(p);
+    x = p.x;
+    y = p.y;
+  });
+  m_layer.SetDatum(DATUM_JGD2011);
+  return true;
+}

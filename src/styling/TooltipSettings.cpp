@@ -1,0 +1,1 @@
+#include "styling/TooltipSettings.h"
