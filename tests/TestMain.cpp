@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "platform/Dialog.h"
+#include "platform/KeyState.h"
 #include "platform/Sjis.h"
 
 namespace vntest {
@@ -38,6 +39,30 @@ ScopedModalHook::ScopedModalHook(Hook hook) {
 }
 
 ScopedModalHook::~ScopedModalHook() { vn::CDialog::SetModalHook(std::move(m_previous)); }
+
+ScopedOpenSink::ScopedOpenSink(bool succeed) {
+  m_previous = vn::SetOpenSink([this, succeed](const vn::OpenRequest& r) {
+    requests.push_back(r);
+    return succeed;
+  });
+}
+
+ScopedOpenSink::~ScopedOpenSink() { vn::SetOpenSink(std::move(m_previous)); }
+
+ScopedSaveFault::ScopedSaveFault(vn::AtomicFileSet::FaultHook fails)
+    : m_previous(vn::AtomicFileSet::SetFaultHook(std::move(fails))) {}
+
+ScopedSaveFault::~ScopedSaveFault() { vn::AtomicFileSet::SetFaultHook(std::move(m_previous)); }
+
+ScopedDebugText::ScopedDebugText() : m_previous(SetDebugSink([this](const std::string& s) { text += s; })) {}
+
+ScopedDebugText::~ScopedDebugText() { SetDebugSink(std::move(m_previous)); }
+
+HeldKey::HeldKey(int vk) : m_vk(vk) { vn::SetKeyDown(vk, true); }
+
+HeldKey::~HeldKey() { vn::SetKeyDown(m_vk, false); }
+
+std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vntest-XXXXXX").string();

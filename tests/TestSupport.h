@@ -1,12 +1,17 @@
 #pragma once
-// Helpers shared by the test executables: scripted message boxes and dialogs, private temporary folders.
+// Helpers shared by the test executables: one scope guard per test hook (message boxes, modal dialogs,
+// the desktop opener, save faults, debug text, held keys), so a failing assertion never leaves a hook
+// installed; CP932 literals; private temporary folders.
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFileSet.h"
+#include "platform/DesktopOpener.h"
 #include "platform/MessageBox.h"
+#include "util/Messages.h"
 
 namespace vn {
 class CDialog;
@@ -41,6 +46,53 @@ class ScopedModalHook {
  private:
   Hook m_previous;
 };
+
+// Records what the desktop opener would open while alive; the desktop answers `succeed`.
+class ScopedOpenSink {
+ public:
+  explicit ScopedOpenSink(bool succeed = true);
+  ~ScopedOpenSink();
+  std::vector<vn::OpenRequest> requests;
+
+ private:
+  vn::OpenSink m_previous;
+};
+
+// Makes the saves of the files the predicate names fail as a failed write would, while alive.
+class ScopedSaveFault {
+ public:
+  explicit ScopedSaveFault(vn::AtomicFileSet::FaultHook fails);
+  ~ScopedSaveFault();
+
+ private:
+  vn::AtomicFileSet::FaultHook m_previous;
+};
+
+// Collects debug text while alive.
+class ScopedDebugText {
+ public:
+  ScopedDebugText();
+  ~ScopedDebugText();
+  std::string text;
+
+ private:
+  DebugSink m_previous;
+};
+
+// Holds a key down (a virtual-key code of platform/KeyState.h) for the scope.
+class HeldKey {
+ public:
+  explicit HeldKey(int vk);
+  ~HeldKey();
+  HeldKey(const HeldKey&) = delete;
+  HeldKey& operator=(const HeldKey&) = delete;
+
+ private:
+  int m_vk;
+};
+
+// A UTF-8 text (as the sources are written) in CP932, the program's own encoding.
+std::string Sj(const char* utf8);
 
 // A fresh folder (UTF-8 path, trailing "/") removed with its contents at the end of the scope.
 class TempDir {

@@ -209,9 +209,9 @@ LayerList* CPuxDoc::ImageLayers(int kind) {
     case LK_IMG_NRM:
       return &m_imgNrm;
     case LK_IMG_MAP:
-    case 55:
-    case 56:
-    case 57:
+    case LK_CHOOSE_IMG_IMW:
+    case LK_CHOOSE_IMG_REG:
+    case LK_CHOOSE_IMG_PLANE:
       return &m_imgMap;
     case LK_IMG_KML:
       return &m_imgKml;
@@ -286,31 +286,31 @@ int CPuxDoc::DataFolderForKind(int kind) {
     case LK_CHOOSE_CSV_LATLON:
     case LK_CHOOSE_CSV_PLANE:
       return DF_IMPORT;
-    case 37:
+    case LK_DEM_GML1:
       return DF_DEMGML1;
-    case 38:
+    case LK_DEM_GML5:
       return DF_DEMGML5;
-    case 39:
+    case LK_DEM_GML10:
       return DF_DEMGML10;
-    case 40:
+    case LK_DEM_GML50:
       return DF_DEMGML50;
-    case 41:
+    case LK_DEM_GML250:
       return DF_DEMGML250;
-    case 42:
+    case LK_DEM_NUM2:
       return DF_DEM2;
-    case 43:
+    case LK_DEM_NUM5:
       return DF_DEM5;
-    case 44:
+    case LK_DEM_NUM50:
       return DF_DEM50;
-    case 45:
+    case LK_DEM_NUM250:
       return DF_DEM250;
-    case 46:
+    case LK_DEM_NUM1KM:
       return DF_DEM1KM;
-    case 47:
+    case LK_DEM_LASER:
       return DF_DEM50CM;
-    case 48:
+    case LK_DEM_ASTER:
       return DF_DEMASTER;
-    case 49:
+    case LK_DEM_TIFF:
       return DF_DEMTIFF;
     case LK_IMG_JMC:
       return DF_IMG_JMC;
@@ -321,9 +321,9 @@ int CPuxDoc::DataFolderForKind(int kind) {
     case LK_IMG_NRM:
       return DF_IMG_NRM;
     case LK_IMG_MAP:
-    case 55:
-    case 56:
-    case 57:
+    case LK_CHOOSE_IMG_IMW:
+    case LK_CHOOSE_IMG_REG:
+    case LK_CHOOSE_IMG_PLANE:
       return DF_IMG_MAP;
     case LK_VECTILE:
       return DF_GSIMAP;
@@ -334,9 +334,9 @@ int CPuxDoc::DataFolderForKind(int kind) {
     default:
       break;
   }
-  if (kind >= LK_GSIMAP_FIRST && kind < LK_INTRA_FIRST) return DF_GSIMAP;  // 68-111
-  if (kind >= LK_INTRA_FIRST && kind < LK_AUTOETC_FIRST) return DF_INTRATILE;
-  if (kind >= LK_AUTOETC_FIRST && kind < LK_KJMAP_FIRST) return DF_AUTOETC;
+  if (kind >= LK_GSIMAP_FIRST && kind <= LK_DEMTILE_LAST) return DF_GSIMAP;
+  if (IsAutoIntraKind(kind)) return DF_INTRATILE;
+  if (IsAutoEtcKind(kind)) return DF_AUTOETC;
   return -1;
 }
 
@@ -366,15 +366,17 @@ void CPuxDoc::ParseFontInfo(const char* text, int number) {
 }
 
 int CPuxDoc::TileRecordIndex(int kind) {
-  if (kind >= LK_GSIMAP_FIRST && kind < LK_INTRA_FIRST) return kind - 68;
-  if (kind >= LK_INTRA_FIRST && kind <= LK_KJMAP_LAST) return kind - 65;
+  // The GSI map and elevation-tile sets take records 0-43, the vector tiles 44, kinds 61 and 60 records 45
+  // and 46, and the local, other and historical sets follow from 47 on.
+  if (kind >= LK_GSIMAP_FIRST && kind <= LK_DEMTILE_LAST) return kind - LK_GSIMAP_FIRST;
+  if (kind >= LK_INTRA_FIRST && kind <= LK_KJMAP_LAST) return kind - LK_INTRA_FIRST + kIntraFirstRecord;
   switch (kind) {
     case LK_VECTILE:
-      return 44;
+      return kVecTileRecord;
     case LK_TILE_OSM:
-      return 45;
+      return kOsmRecord;
     case LK_TILE_LUMO50:
-      return 46;
+      return kLumo50Record;
     default:
       return -1;
   }

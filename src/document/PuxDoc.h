@@ -96,6 +96,14 @@ struct DocWindows {
 // The number of tile-set records: 40 GSI map sets, 4 elevation-tile sets, the vector tiles, records 45
 // (kind 61) and 46 (kind 60), 20 local tile folders, 20 other tile sources, 10 historical map sets.
 inline constexpr int kTileRecordCount = 97;
+// Record indexes of the tile-set families.
+inline constexpr int kGsimapRecords = 44;        // records 0-43: GSI map sets, then elevation-tile sets
+inline constexpr int kVecTileRecord = 44;
+inline constexpr int kOsmRecord = 45;            // kind 61
+inline constexpr int kLumo50Record = 46;         // kind 60
+inline constexpr int kIntraFirstRecord = 47;     // 47-66
+inline constexpr int kAutoEtcFirstRecord = 67;   // 67-86
+inline constexpr int kKjmapFirstRecord = 87;     // 87-96
 inline constexpr int kDemHandlerCount = 13;
 
 // True while the Escape key is held down; long loops poll it.
@@ -148,15 +156,17 @@ class CPuxDoc {
   KjmapLayer* GetKjmapRecord(int index) const;
 
   // ---- Kind ranges --------------------------------------------------------------------------------------
-  static bool IsGsimapKind(int kind) { return kind >= 68 && kind <= 107; }
-  static bool IsDemTileKind(int kind) { return kind >= 108 && kind <= 111; }
-  static bool IsAutoIntraKind(int kind) { return kind >= 112 && kind <= 131; }
-  static bool IsAutoEtcKind(int kind) { return kind >= 132 && kind <= 151; }
-  static bool IsAutoKjmapKind(int kind) { return kind >= 152 && kind <= 161; }
+  static bool IsGsimapKind(int kind) { return kind >= LK_GSIMAP_FIRST && kind <= LK_GSIMAP_LAST; }
+  static bool IsDemTileKind(int kind) { return kind >= LK_DEMTILE_FIRST && kind <= LK_DEMTILE_LAST; }
+  static bool IsAutoIntraKind(int kind) { return kind >= LK_INTRA_FIRST && kind <= LK_INTRA_LAST; }
+  static bool IsAutoEtcKind(int kind) { return kind >= LK_AUTOETC_FIRST && kind <= LK_AUTOETC_LAST; }
+  static bool IsAutoKjmapKind(int kind) { return kind >= LK_KJMAP_FIRST && kind <= LK_KJMAP_LAST; }
   // A further range the layer window treats like the image series.
-  static bool IsReservedKindRange(int kind) { return kind >= 172 && kind <= 191; }
+  static bool IsReservedKindRange(int kind) { return kind >= LK_RESERVED_FIRST && kind <= LK_RESERVED_LAST; }
   // 60-107 and 112-171: the elevation tiles 108-111 are not counted.
-  static bool IsTileKind(int kind) { return (kind >= 60 && kind <= 107) || (kind >= 112 && kind <= 171); }
+  static bool IsTileKind(int kind) {
+    return (kind >= LK_TILE_LUMO50 && kind <= LK_GSIMAP_LAST) || (kind >= LK_INTRA_FIRST && kind <= LK_TILE_LAST);
+  }
   static bool IsUserGroupKind(int kind) { return kind == LK_GROUP_USER; }
   static bool IsVectorGroupKind(int kind) { return kind == LK_GROUP_SHP || kind == LK_GROUP_DXF; }
   static bool IsRasterGroupKind(int kind) { return kind == LK_GROUP_IMGNRM || kind == LK_GROUP_IMGMAP; }

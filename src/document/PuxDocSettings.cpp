@@ -54,7 +54,7 @@ const RasterDispSettings* CPuxDoc::GetRasterKindSettings(int kind) const {
   if (slot >= 0) return &m_imageKindSettings[slot];
   const int index = TileRecordIndex(kind);
   if (const GsimapLayer* r = GetGsimapRecord(index)) return &r->GetDisplaySettings();
-  if (index == 44 && m_pVecTile) return &m_pVecTile->GetDisplaySettings();
+  if (index == kVecTileRecord && m_pVecTile) return &m_pVecTile->GetDisplaySettings();
   if (const OsmLayer* r = GetOsmRecord(index)) return &r->GetDisplaySettings();
   if (const KjmapLayer* r = GetKjmapRecord(index)) return &r->GetDisplaySettings();
   return nullptr;
@@ -73,7 +73,7 @@ bool CPuxDoc::SetRasterKindSettings(const RasterDispSettings& settings, int kind
   if (m_pHooks) m_pHooks->BeginWaitCursor();
   if (GsimapLayer* r = GetGsimapRecord(index)) {
     r->SetDisplaySettings(settings);
-  } else if (index == 44) {
+  } else if (index == kVecTileRecord) {
     m_pVecTile->SetDisplaySettings(settings);
   } else if (OsmLayer* r = GetOsmRecord(index)) {
     r->SetDisplaySettings(settings);

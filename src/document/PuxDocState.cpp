@@ -23,13 +23,11 @@ namespace {
 
 // Handler types in member order, and the elevation kinds they serve.
 constexpr int kDemTypes[kDemHandlerCount] = {11, 12, 10, 9, 5, 6, 7, 8, 13, 1, 2, 3, 4};
-constexpr int kDemKinds[kDemHandlerCount] = {48, 49, 47, 42, 43, 44, 45, 46, 37, 38, 39, 40, 41};
+constexpr int kDemKinds[kDemHandlerCount] = {
+    LK_DEM_ASTER, LK_DEM_TIFF,   LK_DEM_LASER, LK_DEM_NUM2,  LK_DEM_NUM5,  LK_DEM_NUM50,   LK_DEM_NUM250,
+    LK_DEM_NUM1KM, LK_DEM_GML1, LK_DEM_GML5,  LK_DEM_GML10, LK_DEM_GML50, LK_DEM_GML250};
 
-// Record indexes of the tile-set families.
-constexpr int kGsimapRecords = 44;  // 0-43
-constexpr int kVecTileRecord = 44;
-constexpr int kOsmFirstRecord = 45;  // 45-86
-constexpr int kKjmapFirstRecord = 87;
+constexpr int kOsmFirstRecord = kOsmRecord;  // records 45-86 are OSM-type sources
 
 constexpr double kVectorTileQueryDenominator = 500000.0;
 
@@ -71,8 +69,8 @@ void CPuxDoc::CreateDataManagers(CPuxView* view, CMainFrame* frame) {
   m_kbnSets[0] = std::make_unique<Kbn>(3);  // kind 27
   m_kbnSets[1] = std::make_unique<Kbn>(1);  // kind 28
   m_kbnSets[2] = std::make_unique<Kbn>(2);  // kind 29
-  m_osm[45 - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_OSM);
-  m_osm[46 - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LUMO50);
+  m_osm[kOsmRecord - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_OSM);
+  m_osm[kLumo50Record - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LUMO50);
   m_pVecTile = std::make_unique<VecTileManager>();
   for (int i = 0; i < m_nGsimapCount; ++i) m_gsimap[i] = std::make_unique<GsimapLayer>(i);
   for (int i = 0; i < m_nDemTileCount; ++i) {
@@ -80,9 +78,9 @@ void CPuxDoc::CreateDataManagers(CPuxView* view, CMainFrame* frame) {
   }
   for (int i = 0; i < m_nKjmapCount; ++i) m_kjmap[i] = std::make_unique<KjmapLayer>(i);
   for (int i = 0; i < m_nIntraCount; ++i)
-    m_osm[47 - kOsmFirstRecord + i] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LOCAL);
+    m_osm[kIntraFirstRecord - kOsmFirstRecord + i] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LOCAL);
   for (int i = 0; i < m_nAutoEtcCount; ++i)
-    m_osm[67 - kOsmFirstRecord + i] = std::make_unique<OsmLayer>(i, OSM_SOURCE_URL);
+    m_osm[kAutoEtcFirstRecord - kOsmFirstRecord + i] = std::make_unique<OsmLayer>(i, OSM_SOURCE_URL);
 }
 
 void CPuxDoc::EnableMercatorMode() {
@@ -93,7 +91,7 @@ void CPuxDoc::EnableMercatorMode() {
   for (auto& k : m_kbnSets) {
     if (k) k->SetMercator(true);
   }
-  for (int index : {45, 46}) {
+  for (int index : {kOsmRecord, kLumo50Record}) {
     if (OsmLayer* r = GetOsmRecord(index)) r->EnableMercator();
   }
   if (m_pVecTile) m_pVecTile->EnableMercator();
@@ -103,7 +101,7 @@ void CPuxDoc::EnableMercatorMode() {
   for (auto& r : m_kjmap) {
     if (r) r->EnableMercator();
   }
-  for (int index = 47; index <= 86; ++index) {
+  for (int index = kIntraFirstRecord; index < kKjmapFirstRecord; ++index) {
     if (OsmLayer* r = GetOsmRecord(index)) r->EnableMercator();
   }
 }
@@ -157,25 +155,25 @@ int CPuxDoc::DisplaySwitchIndex(int kind) {
       return BDF_IMG_JMC + 2;
     case LK_IMG_KML:
       return BDF_IMG_JMC + 3;
-    case 47:
-    case 48:
-    case 49:
-      return BDF_DEM_LASER + kind - 47;
+    case LK_DEM_LASER:
+    case LK_DEM_ASTER:
+    case LK_DEM_TIFF:
+      return BDF_DEM_LASER + kind - LK_DEM_LASER;
     case LK_VECTILE:
       return BDF_VECTILE;
     case LK_TILE_OSM:
       return BDF_VECTILE + 1;
     case LK_TILE_LUMO50:
       return BDF_VECTILE + 2;
-    case 66:
-    case 67:
-      return BDF_KIND66 + kind - 66;
+    case LK_HISTORIC_FIRST:
+    case LK_HISTORIC_LAST:
+      return BDF_KIND66 + kind - LK_HISTORIC_FIRST;
     default:
       break;
   }
   if (kind >= LK_KBN && kind <= LK_KBN25000) return BDF_KBN + kind - LK_KBN;
-  if (kind >= 42 && kind <= 46) return BDF_DEM_NUMERIC + kind - 42;
-  if (kind >= 37 && kind <= 41) return BDF_DEM_GML + kind - 37;
+  if (kind >= LK_DEM_NUM2 && kind <= LK_DEM_NUM1KM) return BDF_DEM_NUMERIC + kind - LK_DEM_NUM2;
+  if (kind >= LK_DEM_GML1 && kind <= LK_DEM_GML250) return BDF_DEM_GML + kind - LK_DEM_GML1;
   if (IsGsimapKind(kind)) return BDF_GSIMAP + kind - LK_GSIMAP_FIRST;
   if (IsDemTileKind(kind)) return BDF_DEMTILE + kind - LK_DEMTILE_FIRST;
   if (IsAutoIntraKind(kind)) return BDF_INTRA + kind - LK_INTRA_FIRST;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DocFakes.h"
+#include "TestSupport.h"
 #include "elevation/GsiDem.h"
 #include "formats/jpgeo/Dm.h"
 #include "formats/jpgeo/Kbn.h"
@@ -419,9 +420,10 @@ TEST(DocQueries, VectorTilesAreQueryableAtLargeScalesWhenShown) {
 }
 
 TEST(DocQueries, EscapeKeyState) {
-  vn::SetKeyDown(vn::VK_ESCAPE, true);
-  EXPECT_TRUE(IsEscapePressed());
-  vn::SetKeyDown(vn::VK_ESCAPE, false);
+  {
+    vntest::HeldKey escape(vn::VK_ESCAPE);
+    EXPECT_TRUE(IsEscapePressed());
+  }
   EXPECT_FALSE(IsEscapePressed());
 }
 

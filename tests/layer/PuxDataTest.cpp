@@ -19,15 +19,6 @@
 
 namespace {
 
-// Holds a key down for the scope.
-class HeldKey {
- public:
-  explicit HeldKey(int vk) : m_vk(vk) { vn::SetKeyDown(vk, true); }
-  ~HeldKey() { vn::SetKeyDown(m_vk, false); }
-
- private:
-  int m_vk;
-};
 
 }  // namespace
 
@@ -501,7 +492,7 @@ TEST(PuxData, SnappingUsesTheStoredFlagsAndTheKeys) {
     layer.SetSnapFlags(c.flags);
     layer.vertexSnap = c.vertex;
     layer.segmentSnap = c.segment;
-    std::optional<HeldKey> tab;
+    std::optional<vntest::HeldKey> tab;
     if (c.tab) tab.emplace(vn::VK_TAB);
     MapPoint out;
     double d = -1;
@@ -521,7 +512,7 @@ TEST(PuxData, NonconvertKeySuspendsSnappingWithoutLosingTheFlags) {
   layer.vertexSnap = 2;
   EXPECT_EQ(layer.GetEditModeFlags(), 3);
   {
-    HeldKey key(vn::VK_NONCONVERT);
+    vntest::HeldKey key(vn::VK_NONCONVERT);
     EXPECT_EQ(layer.GetEditModeFlags(), 0);
     EXPECT_EQ(layer.GetSnapFlags(), 3);
     MapPoint out;

@@ -30,15 +30,14 @@ TEST(AtomicFileSet, ReplacesEveryFileOnlyWhenAllWereWritten) {
   EXPECT_EQ(vntest::ReadFileBytes(b), "new b");
 
   // A failed write of the second file keeps both old files.
-  auto previous = vn::AtomicFileSet::SetFaultHook([&](const std::string& t) { return t == b; });
   {
+    vntest::ScopedSaveFault fault([&](const std::string& t) { return t == b; });
     vn::AtomicFileSet set;
     ASSERT_TRUE(Put(set, a, "newer a"));
     ASSERT_TRUE(Put(set, b, "newer b"));
     EXPECT_FALSE(set.CommitAll());
     EXPECT_EQ(set.FailedTarget(), b);
   }
-  vn::AtomicFileSet::SetFaultHook(previous);
   EXPECT_EQ(vntest::ReadFileBytes(a), "new a");
   EXPECT_EQ(vntest::ReadFileBytes(b), "new b");
 

@@ -95,16 +95,12 @@ TEST(Clipboard, PrivateFormatsKeepTheirBytes) {
 }
 
 TEST(DesktopOpener, OnlyWebUrlsAndArgumentVectors) {
-  std::vector<vn::OpenRequest> seen;
-  vn::OpenSink old = vn::SetOpenSink([&](const vn::OpenRequest& r) {
-    seen.push_back(r);
-    return true;
-  });
+  vntest::ScopedOpenSink opener;
+  const std::vector<vn::OpenRequest>& seen = opener.requests;
   EXPECT_TRUE(vn::OpenUrlInDesktop("https://example.org/a?b=1"));
   EXPECT_FALSE(vn::OpenUrlInDesktop("javascript:alert(1)"));
   EXPECT_FALSE(vn::OpenUrlInDesktop("file:///etc/passwd"));
   EXPECT_TRUE(vn::StartProgram("/usr/bin/viewer", {"a b.txt", ";rm -rf /"}));
-  vn::SetOpenSink(std::move(old));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].kind, vn::OpenRequest::Url);
   EXPECT_EQ(seen[1].kind, vn::OpenRequest::Program);

@@ -13,7 +13,7 @@ using namespace gentest;
 
 namespace {
 
-std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
+using vntest::Sj;
 
 std::string Name(const char* p) { return p ? vn::SjisToUtf8(p) : std::string("<none>"); }
 

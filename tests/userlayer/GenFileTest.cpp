@@ -17,7 +17,7 @@ using namespace gentest;
 
 namespace {
 
-std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
+using vntest::Sj;
 
 // Copies fixture files into a temporary folder (the image the point fixture refers to as well).
 void CopyFixture(const vntest::TempDir& dir, const std::string& base) {
@@ -385,9 +385,11 @@ TEST(GenFile, AnInterruptedSaveKeepsThePreviousPair) {
 
   for (const std::string& failing : {csvTarget, path}) {
     vntest::ScopedMessageBoxes boxes;
-    auto previous = vn::AtomicFileSet::SetFaultHook([&](const std::string& t) { return t == failing; });
-    const FileResult r = g.Write();
-    vn::AtomicFileSet::SetFaultHook(previous);
+    FileResult r;
+    {
+      vntest::ScopedSaveFault fault([&](const std::string& t) { return t == failing; });
+      r = g.Write();
+    }
     if (failing == csvTarget) {
       EXPECT_EQ(r, FR_CANCELLED);
       EXPECT_EQ(vn::SjisToUtf8(boxes.OnlyText()), csvTarget + "\n\nの書き込みに失敗しました。");

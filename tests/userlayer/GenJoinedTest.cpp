@@ -10,7 +10,7 @@ using namespace gentest;
 
 namespace {
 
-std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
+using vntest::Sj;
 
 std::vector<std::string> Values(const JoinedCsvRow* row) { return row ? row->values : std::vector<std::string>{"<none>"}; }
 

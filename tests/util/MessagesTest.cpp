@@ -89,9 +89,7 @@ TEST(Messages, LastErrorWithAndWithoutSystemText) {
 }
 
 TEST(Messages, DebugTextGoesToTheSinkOnly) {
-  std::string seen;
-  DebugSink old = SetDebugSink([&](const std::string& s) { seen = s; });
+  vntest::ScopedDebugText debug;
   DebugPrint("n=%d\n", 5);
-  SetDebugSink(std::move(old));
-  EXPECT_EQ(seen, "n=5\n");
+  EXPECT_EQ(debug.text, "n=5\n");
 }

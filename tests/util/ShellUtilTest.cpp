@@ -13,21 +13,7 @@ using namespace std::string_literals;
 
 namespace {
 
-// Records what would be opened while alive; the desktop answers `succeed`.
-class ScopedOpenSink {
- public:
-  explicit ScopedOpenSink(bool succeed = true) {
-    m_previous = vn::SetOpenSink([this, succeed](const vn::OpenRequest& r) {
-      requests.push_back(r);
-      return succeed;
-    });
-  }
-  ~ScopedOpenSink() { vn::SetOpenSink(std::move(m_previous)); }
-  std::vector<vn::OpenRequest> requests;
-
- private:
-  vn::OpenSink m_previous;
-};
+using vntest::ScopedOpenSink;
 
 std::string Question(const std::string& shown) { return "次のプログラムを実行しますか？\n\n"_sj + shown; }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
+using vntest::Sj;
 
 std::string Hex(const std::string& bytes) {
   std::string out;
