@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "geodesy/GeoTypes.h"
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kRadToDeg = 180.0 / kPi;
 const double kRadPerSecond = kPi / 180.0 / 3600.0;
 
 double ClampLat90(double lat) { return lat < -90.0 ? -90.0 : (lat > 90.0 ? 90.0 : lat); }

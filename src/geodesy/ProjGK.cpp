@@ -4,14 +4,12 @@
 #include <limits>
 #include <numbers>
 
+#include "geodesy/GeoTypes.h"
 #include "geodesy/ZoneOrigins.h"
 #include "util/Messages.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kRadToDeg = 180.0 / kPi;
 
 bool SameNameNoCase(const char* a, const char* b) {
   for (;; ++a, ++b) {

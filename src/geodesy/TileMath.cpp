@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "geodesy/Distance.h"
+#include "geodesy/GeoTypes.h"
 #include "geodesy/MeasureSettings.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 double TileCount(int z) { return static_cast<double>(1u << (static_cast<unsigned>(z) & 31u)); }
 

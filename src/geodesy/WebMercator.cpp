@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "geodesy/GeoTypes.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 }  // namespace
 
 double ClampMercatorLat(double lat) {

@@ -3,6 +3,7 @@
 #include <numbers>
 #include <utility>
 
+#include "geodesy/GeoTypes.h"
 #include "layer/PuxData.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 bool IsLatLonInDegrees(const PuxData& layer) {
   return layer.GetCoordSystem() == COORD_LATLON && layer.GetCoordUnit() == UNIT_DEGREE;

@@ -12,7 +12,7 @@ namespace vn {
 
 namespace {
 
-AtomicFileSet::FaultHook& Hook() {
+AtomicFileSet::FaultHook& SaveFaultHook() {
   static AtomicFileSet::FaultHook hook;
   return hook;
 }
@@ -25,8 +25,8 @@ std::string UniqueName(const std::string& base, const char* tag) {
 }  // namespace
 
 AtomicFileSet::FaultHook AtomicFileSet::SetFaultHook(FaultHook hook) {
-  FaultHook old = std::move(Hook());
-  Hook() = std::move(hook);
+  FaultHook old = std::move(SaveFaultHook());
+  SaveFaultHook() = std::move(hook);
   return old;
 }
 
@@ -72,7 +72,7 @@ bool AtomicFileSet::CommitAll() {
   bool ok = true;
   for (Entry& e : m_entries) {
     bool good = std::ferror(e.file) == 0;
-    if (Hook() && Hook()(e.sjisTarget)) good = false;
+    if (SaveFaultHook() && SaveFaultHook()(e.sjisTarget)) good = false;
     good = std::fflush(e.file) == 0 && good;
     good = std::fclose(e.file) == 0 && good;
     e.file = nullptr;

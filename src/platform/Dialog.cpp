@@ -19,7 +19,7 @@
 namespace vn {
 namespace {
 
-CDialog::ModalHook& Hook() {
+CDialog::ModalHook& InstalledModalHook() {
   static CDialog::ModalHook hook;
   return hook;
 }
@@ -31,8 +31,8 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateI
 CDialog::~CDialog() = default;
 
 CDialog::ModalHook CDialog::SetModalHook(ModalHook hook) {
-  ModalHook old = std::move(Hook());
-  Hook() = std::move(hook);
+  ModalHook old = std::move(InstalledModalHook());
+  InstalledModalHook() = std::move(hook);
   return old;
 }
 
@@ -48,9 +48,9 @@ int CDialog::DoModal() {
   m_result = IDCANCEL;
   OnInitDialog();
   if (m_ended) return m_result;
-  if (Hook()) {
+  if (InstalledModalHook()) {
     // Hold the hook while it runs so that a dialog it opens itself sees the same hook.
-    ModalHook hook = Hook();
+    ModalHook hook = InstalledModalHook();
     hook(*this);
     if (!m_ended) EndDialog(IDCANCEL);
     return m_result;

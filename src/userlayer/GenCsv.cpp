@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "geodesy/ProjGK.h"
+#include "geodesy/GeoTypes.h"
 #include "geodesy/WebMercator.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSys.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kMaxFields = 20;
-constexpr double kPi = 3.14159265358979323846;
 
 // The zone of the plane X/Y columns, asked with the layer's name as caption; 0 when cancelled.
 int AskZoneForColumns(const char* caption) {

@@ -50,7 +50,7 @@ DateParts SplitDate(const char* text, std::size_t limit) {
   return parts;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDateDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool BreakDown(bool utc, std::int64_t time, std::tm& tm) {
   std::time_t t = static_cast<std::time_t>(time);
@@ -123,16 +123,16 @@ std::int64_t ParseIsoDateTime(const char* text) {
   const char* p = text + 19;
   if (*p == '.' || *p == ',') {
     ++p;
-    while (IsDigit(*p)) ++p;
+    while (IsDateDigit(*p)) ++p;
   }
   if (*p == 'Z') return static_cast<std::int64_t>(timegm(&tm));
-  if ((*p == '+' || *p == '-') && IsDigit(p[1]) && IsDigit(p[2])) {
+  if ((*p == '+' || *p == '-') && IsDateDigit(p[1]) && IsDateDigit(p[2])) {
     int sign = *p == '-' ? -1 : 1;
     int hours = (p[1] - '0') * 10 + (p[2] - '0');
     int minutes = 0;
     const char* q = p + 3;
     if (*q == ':') ++q;
-    if (IsDigit(q[0]) && IsDigit(q[1])) minutes = (q[0] - '0') * 10 + (q[1] - '0');
+    if (IsDateDigit(q[0]) && IsDateDigit(q[1])) minutes = (q[0] - '0') * 10 + (q[1] - '0');
     return static_cast<std::int64_t>(timegm(&tm)) - sign * (hours * 3600 + minutes * 60);
   }
   return static_cast<std::int64_t>(std::mktime(&tm));

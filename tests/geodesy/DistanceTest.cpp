@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kD2R = std::numbers::pi / 180.0;
 
 // Sets the measuring settings for one test and restores the defaults afterwards.
 class ScopedSettings {
@@ -51,14 +50,14 @@ TEST(Distance, GeodesicDistance) {
   const GeoPoint tokyo{139.7, 35.68};
   EXPECT_EQ(GeodesicDistance(tokyo, tokyo), 0.0);
   // One degree along the equator is a times the angle exactly.
-  EXPECT_NEAR(GeodesicDistance({0.0, 0.0}, {1.0, 0.0}), 6378137.0 * kD2R, 1e-6);
+  EXPECT_NEAR(GeodesicDistance({0.0, 0.0}, {1.0, 0.0}), 6378137.0 * kDegToRad, 1e-6);
   // Along a meridian it follows the meridian arc of the projection series (110,949.8 m from 35 to 36)
   // within the formula's accuracy.
   ProjGK arc;
   arc.SetDatum("GRS80");
   arc.Setup();
   const double north = GeodesicDistance({139.0, 35.0}, {139.0, 36.0});
-  EXPECT_NEAR(north, 6378137.0 * (arc.MeridianArc(36.0 * kD2R) - arc.MeridianArc(35.0 * kD2R)), 0.5);
+  EXPECT_NEAR(north, 6378137.0 * (arc.MeridianArc(36.0 * kDegToRad) - arc.MeridianArc(35.0 * kDegToRad)), 0.5);
   EXPECT_DOUBLE_EQ(north, GeodesicDistance({139.0, 36.0}, {139.0, 35.0}));
   // Short distances agree with the plane rectangular zone (scale 0.9999 near the origin).
   GeoPoint plane[2] = {{139.8, 36.0}, {139.9, 36.05}};
@@ -82,15 +81,15 @@ TEST(Distance, DestinationOnSphere) {
                         {{10.0, 60.0}, 300000.0, 0.0}};
   for (const Case& c : cases) {
     GeoPoint out;
-    ASSERT_TRUE(DestinationOnSphere(c.start, c.distance, c.azimuthDeg * kD2R, out));
+    ASSERT_TRUE(DestinationOnSphere(c.start, c.distance, c.azimuthDeg * kDegToRad, out));
     // The great-circle distance back to the start is the distance asked for.
-    const double p1 = c.start.y * kD2R, p2 = out.y * kD2R, dl = (out.x - c.start.x) * kD2R;
+    const double p1 = c.start.y * kDegToRad, p2 = out.y * kDegToRad, dl = (out.x - c.start.x) * kDegToRad;
     const double angle = std::acos(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl));
     EXPECT_NEAR(angle * 6371000.0, c.distance, 1e-3) << c.start.x << " " << c.start.y;
   }
   GeoPoint east;
-  DestinationOnSphere({0.0, 0.0}, 1000000.0, 90.0 * kD2R, east);
-  EXPECT_NEAR(east.x, 1000000.0 / 6371000.0 / kD2R, 1e-9);
+  DestinationOnSphere({0.0, 0.0}, 1000000.0, 90.0 * kDegToRad, east);
+  EXPECT_NEAR(east.x, 1000000.0 / 6371000.0 / kDegToRad, 1e-9);
   EXPECT_NEAR(east.y, 0.0, 1e-12);
 }
 
@@ -253,7 +252,7 @@ TEST(Distance, PolygonAreaPlaneWideAndRefused) {
     const std::vector<GeoPoint> box = Box(w.x0, w.y0, w.x1, w.y1);
     EXPECT_EQ(PolygonAreaMetres(box.data(), 4, false), -1.0);
     const double R = 6371000.0;
-    const double exact = R * R * (w.x1 - w.x0) * kD2R * (std::sin(w.y1 * kD2R) - std::sin(w.y0 * kD2R));
+    const double exact = R * R * (w.x1 - w.x0) * kDegToRad * (std::sin(w.y1 * kDegToRad) - std::sin(w.y0 * kDegToRad));
     EXPECT_NEAR(PolygonAreaMetres(box.data(), 4, true), exact, exact * 1e-9) << w.x0;
   }
   const double inf = std::numeric_limits<double>::infinity();

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kD2R = std::numbers::pi / 180.0;
-constexpr double kR2D = 180.0 / std::numbers::pi;
 
 ProjGK Prepared(const char* datum, int planeZone) {
   ProjGK p;
@@ -35,12 +33,12 @@ TEST(ProjGK, PlaneZoneNineKnownPoints) {
   };
   const ProjGK p = Prepared("GRS80", 9);
   for (const Case& c : cases) {
-    const GeoPoint xy = p.LonLatToXY(c.lon * kD2R, c.lat * kD2R);
+    const GeoPoint xy = p.LonLatToXY(c.lon * kDegToRad, c.lat * kDegToRad);
     EXPECT_NEAR(xy.x, c.x, c.tol) << c.lon << " " << c.lat;
     EXPECT_NEAR(xy.y, c.y, c.tol) << c.lon << " " << c.lat;
     const GeoPoint back = p.XYToLonLat(xy);
-    EXPECT_NEAR(back.x * kR2D, c.lon, 1e-10);
-    EXPECT_NEAR(back.y * kR2D, c.lat, 1e-10);
+    EXPECT_NEAR(back.x * kRadToDeg, c.lon, 1e-10);
+    EXPECT_NEAR(back.y * kRadToDeg, c.lat, 1e-10);
   }
 }
 
@@ -55,7 +53,7 @@ TEST(ProjGK, UtmZone54KnownPoints) {
   const Case cases[] = {{141.0, 0.0, 500000.0, 0.0}, {139.7, 35.68, 382359.325, 3949235.212}};
   for (const Case& c : cases) {
     double x = 0, y = 0;
-    p.LonLatToXY(c.lon * kD2R, c.lat * kD2R, x, y);
+    p.LonLatToXY(c.lon * kDegToRad, c.lat * kDegToRad, x, y);
     EXPECT_NEAR(x, c.x, 1e-3) << c.lon;
     EXPECT_NEAR(y, c.y, 1e-3) << c.lon;
     GeoPoint pt{x, y};
@@ -75,10 +73,10 @@ TEST(ProjGK, RoundTripWithinOneMillimetreInEveryZone) {
       for (double dLon = -2.0; dLon <= 2.0; dLon += 0.5) {
         for (double dLat = -2.0; dLat <= 2.0; dLat += 0.5) {
           const double lon = o->lonDeg + dLon, lat = o->latDeg + dLat;
-          const GeoPoint xy = p.LonLatToXY(lon * kD2R, lat * kD2R);
+          const GeoPoint xy = p.LonLatToXY(lon * kDegToRad, lat * kDegToRad);
           const GeoPoint back = p.XYToLonLat(xy);
-          const double northErr = (back.y * kR2D - lat) * 111000.0;
-          const double eastErr = (back.x * kR2D - lon) * 111000.0 * std::cos(lat * kD2R);
+          const double northErr = (back.y * kRadToDeg - lat) * 111000.0;
+          const double eastErr = (back.x * kRadToDeg - lon) * 111000.0 * std::cos(lat * kDegToRad);
           EXPECT_LT(std::hypot(northErr, eastErr), 1e-3) << datum << " zone " << zone << " " << lon << " " << lat;
         }
       }
@@ -92,9 +90,9 @@ TEST(ProjGK, RoundTripWithinOneMillimetreInEveryZone) {
     const double cm = (zone - 1) * 6.0 - 177.0;
     for (double dLon = -3.0; dLon <= 3.0; dLon += 1.0) {
       for (double lat = -60.0; lat <= 70.0; lat += 10.0) {
-        const GeoPoint back = p.XYToLonLat(p.LonLatToXY((cm + dLon) * kD2R, lat * kD2R));
-        EXPECT_NEAR(back.y * kR2D, lat, 1e-8) << zone;
-        EXPECT_NEAR(back.x * kR2D, cm + dLon, 1e-8) << zone;
+        const GeoPoint back = p.XYToLonLat(p.LonLatToXY((cm + dLon) * kDegToRad, lat * kDegToRad));
+        EXPECT_NEAR(back.y * kRadToDeg, lat, 1e-8) << zone;
+        EXPECT_NEAR(back.x * kRadToDeg, cm + dLon, 1e-8) << zone;
       }
     }
   }
@@ -196,7 +194,7 @@ TEST(ProjGK, InfinityAndPolePassThrough) {
   // Arc values beyond a quarter meridian give the pole on the central meridian.
   for (double y : {2.0e7, -2.0e7}) {
     const GeoPoint pole = p.XYToLonLat(1000.0, y);
-    EXPECT_DOUBLE_EQ(pole.y * kR2D, y > 0 ? 90.0 : -90.0);
+    EXPECT_DOUBLE_EQ(pole.y * kRadToDeg, y > 0 ? 90.0 : -90.0);
     EXPECT_DOUBLE_EQ(pole.x, GetPlaneZoneOrigin(9)->lon);
   }
 }
@@ -215,8 +213,8 @@ TEST(ProjGK, UtmAutoPicksTheMiddleZoneAndWrapsEastOnlyBelowZone59) {
     p.SetDatum("GRS80");
     p.SetUtmZone(c.zone);
     p.Setup();
-    const GeoPoint e1 = p.LonLatToXY(c.lon1 * kD2R, 35.0 * kD2R);
-    const GeoPoint e2 = p.LonLatToXY(c.projectedLon2 * kD2R, 36.0 * kD2R);
+    const GeoPoint e1 = p.LonLatToXY(c.lon1 * kDegToRad, 35.0 * kDegToRad);
+    const GeoPoint e2 = p.LonLatToXY(c.projectedLon2 * kDegToRad, 36.0 * kDegToRad);
     EXPECT_DOUBLE_EQ(pts[0].x, e1.x);
     EXPECT_DOUBLE_EQ(pts[0].y, e1.y);
     EXPECT_DOUBLE_EQ(pts[1].x, e2.x);
@@ -237,7 +235,7 @@ TEST(ProjGK, TmAtAMeridianNormalisesLongitudes) {
 }
 
 TEST(ProjGK, LocalTmHasScaleOneAndRoundTrips) {
-  const GeoPoint origin{139.0 * kD2R, 35.0 * kD2R};
+  const GeoPoint origin{139.0 * kDegToRad, 35.0 * kDegToRad};
   GeoPoint pts[3] = {{139.0, 35.0}, {139.0, 35.01}, {139.05, 34.98}};
   const GeoPoint orig[3] = {pts[0], pts[1], pts[2]};
   LatLonToLocalTm(pts, 3, origin, "GRS80");
@@ -277,8 +275,8 @@ TEST(ProjGK, PlaneRectFunctions) {
   const GeoPoint expected[4] = {{-12069.001, -35494.191}, {-12069.001, 0.0}, {0.0, 0.0}, {0.0, -35494.191}};
   for (int i = 0; i < 4; ++i) {
     const GeoPoint ll = p.XYToLonLat(expected[i]);
-    EXPECT_DOUBLE_EQ(corners[i].x, ll.x * kR2D) << i;
-    EXPECT_DOUBLE_EQ(corners[i].y, ll.y * kR2D) << i;
+    EXPECT_DOUBLE_EQ(corners[i].x, ll.x * kRadToDeg) << i;
+    EXPECT_DOUBLE_EQ(corners[i].y, ll.y * kRadToDeg) << i;
   }
   EXPECT_NEAR(corners[0].x, 139.7, 1e-8);
   EXPECT_NEAR(corners[0].y, 35.68, 1e-8);
