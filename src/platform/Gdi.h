@@ -30,7 +30,15 @@ struct RECT {
   friend bool operator==(const RECT&, const RECT&) = default;
 };
 
+// A device size.
+struct SIZE {
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+  friend bool operator==(const SIZE&, const SIZE&) = default;
+};
+
 inline constexpr int LF_FACESIZE = 32;
+inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
 inline constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
 
 // The face name is CP932, at most 31 bytes and a terminator.
@@ -52,3 +60,6 @@ struct LOGFONT {
   friend bool operator==(const LOGFONT&, const LOGFONT&) = default;
 };
 static_assert(sizeof(LOGFONT) == 60);
+
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;

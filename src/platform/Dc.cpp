@@ -1,0 +1,740 @@
+#include "platform/Dc.h"
+
+#include <QBitmap>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/QtText.h"
+
+namespace {
+
+QColor GdiColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QPen GdiQPen(const CPen& pen) {
+  if (pen.IsNull()) return QPen(Qt::NoPen);
+  QPen q(GdiColor(pen.Color()));
+  const int style = pen.Style() & PS_STYLE_MASK;
+  if (!pen.IsGeometric()) {
+    if (pen.Width() <= 1) {
+      q.setWidth(1);
+      q.setCosmetic(true);
+      q.setCapStyle(Qt::FlatCap);
+      std::vector<std::uint32_t> dashes = StandardDashPattern(style);
+      if (!dashes.empty()) q.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+      return q;
+    }
+    // A wide cosmetic pen draws solid with round ends and joins, whatever its style.
+    q.setWidth(pen.Width());
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    return q;
+  }
+  const int w = pen.Width();
+  q.setWidth(w);
+  switch (pen.Style() & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_FLAT:
+      q.setCapStyle(Qt::FlatCap);
+      break;
+    case PS_ENDCAP_SQUARE:
+      q.setCapStyle(Qt::SquareCap);
+      break;
+    default:
+      q.setCapStyle(Qt::RoundCap);
+      break;
+  }
+  switch (pen.Style() & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL:
+      q.setJoinStyle(Qt::BevelJoin);
+      break;
+    case PS_JOIN_MITER:
+      q.setJoinStyle(Qt::MiterJoin);
+      break;
+    default:
+      q.setJoinStyle(Qt::RoundJoin);
+      break;
+  }
+  // Qt measures dashes in pen widths.
+  QList<qreal> pattern;
+  if (style == PS_USERSTYLE) {
+    for (std::uint32_t d : pen.UserDashes()) pattern << static_cast<qreal>(d) / w;
+    if (pattern.size() % 2) pattern += QList<qreal>(pattern);
+  } else {
+    for (std::uint32_t d : StandardDashPattern(style)) pattern << static_cast<qreal>(d);
+  }
+  if (!pattern.isEmpty()) q.setDashPattern(pattern);
+  return q;
+}
+
+QFont GdiQFont(const LOGFONT& lf) {
+  QFont f(QString::fromStdString(SubstituteFontFace(lf.lfFaceName)));
+  int h = lf.lfHeight;
+  if (h < 0) {
+    f.setPixelSize(-h);
+  } else if (h > 0) {
+    // A positive height is the cell height (ascent and descent), not the character height.
+    f.setPixelSize(h);
+    QFontMetrics fm(f);
+    if (fm.height() > h) f.setPixelSize(std::max(1, h * h / fm.height()));
+  } else {
+    f.setPixelSize(12);
+  }
+  if (lf.lfWeight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 1, 1000)));
+  f.setItalic(lf.lfItalic != 0);
+  f.setUnderline(lf.lfUnderline != 0);
+  f.setStrikeOut(lf.lfStrikeOut != 0);
+  return f;
+}
+
+QPainter::CompositionMode GdiRopMode(int rop) {
+  switch (rop) {
+    case R2_BLACK:
+      return QPainter::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+      return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT:
+      return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN:
+      return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN:
+      return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN:
+      return QPainter::RasterOp_SourceOrDestination;
+    case R2_WHITE:
+      return QPainter::RasterOp_SetDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+// A one-bit image in the colours a GDI device gives it: 0 the text colour, 1 the background colour.
+QImage MonoInDcColours(const QImage& mono, COLORREF text, COLORREF bk) {
+  QImage out = mono.convertToFormat(QImage::Format_RGB32);
+  const QRgb fg = GdiColor(text).rgb();
+  const QRgb bg = GdiColor(bk).rgb();
+  for (int y = 0; y < mono.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < mono.width(); ++x) line[x] = mono.pixelIndex(x, y) ? bg : fg;
+  }
+  return out;
+}
+
+QBitmap HatchTexture(int hatch) {
+  QImage img(8, 8, QImage::Format_MonoLSB);
+  img.setColorCount(2);
+  img.setColor(0, 0xFFFFFFFF);
+  img.setColor(1, 0xFF000000);
+  img.fill(0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (HatchPatternBit(hatch, x, y)) img.setPixel(x, y, 1);
+    }
+  }
+  return QBitmap::fromImage(img);
+}
+
+}  // namespace
+
+struct CDC::State {
+  CPen pen = *CPen::Stock(BLACK_PEN);
+  CPen* penToken = CPen::Stock(BLACK_PEN);
+  CBrush brush = *CBrush::Stock(WHITE_BRUSH);
+  CBrush* brushToken = CBrush::Stock(WHITE_BRUSH);
+  CFont font;
+  CFont* fontToken = nullptr;
+  int rop = R2_COPYPEN;
+  int bkMode = OPAQUE;
+  COLORREF bk = 0xFFFFFF;
+  COLORREF text = 0;
+  unsigned align = TA_LEFT | TA_TOP;
+  int fillMode = ALTERNATE;
+  POINT brushOrg;
+  POINT viewport;
+  POINT current;
+  bool hasClip = false;
+  QRegion clip;  // device coordinates
+  // The brush texture is rebuilt only when the brush or the colours it depends on change.
+  mutable bool brushDirty = true;
+  mutable QBrush qbrush;
+};
+
+CDC::CDC() : m_state(std::make_unique<State>()) {
+  m_state->font.CreateFont(-12, FW_NORMAL, "");
+}
+
+CDC::~CDC() { EndPainting(); }
+
+bool CDC::CreateCompatibleDC(const CDC* reference) {
+  EndPainting();
+  m_memory = true;
+  m_device = nullptr;
+  if (reference) m_logPixels = reference->GetDeviceCaps(LOGPIXELSX);
+  return true;
+}
+
+bool CDC::Attach(QPaintDevice* device) {
+  EndPainting();
+  m_memory = false;
+  m_bitmap = nullptr;
+  return Begin(device);
+}
+
+void CDC::Detach() {
+  EndPainting();
+  m_device = nullptr;
+}
+
+bool CDC::Begin(QPaintDevice* device) {
+  m_device = device;
+  if (!device) return false;
+  m_painter = std::make_unique<QPainter>();
+  if (!m_painter->begin(device)) {
+    m_painter.reset();
+    return false;
+  }
+  m_painter->setRenderHint(QPainter::Antialiasing, false);
+  m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  // A new target starts unclipped.
+  m_state->hasClip = false;
+  m_state->clip = QRegion();
+  return true;
+}
+
+void CDC::EndPainting() {
+  if (m_painter) {
+    if (m_painter->isActive()) m_painter->end();
+    m_painter.reset();
+  }
+}
+
+bool CDC::IsDrawable() const { return Ready(); }
+bool CDC::Ready() const { return m_painter && m_painter->isActive(); }
+QPainter* CDC::Painter() const { return m_painter.get(); }
+
+CPen* CDC::SelectObject(CPen* pen) {
+  CPen* previous = m_state->penToken;
+  if (pen) {
+    m_state->pen = pen->IsCreated() ? *pen : *CPen::Stock(BLACK_PEN);
+    m_state->penToken = pen;
+  }
+  return previous;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+  CBrush* previous = m_state->brushToken;
+  if (brush) {
+    m_state->brush = brush->IsCreated() ? *brush : *CBrush::Stock(WHITE_BRUSH);
+    m_state->brushToken = brush;
+    m_state->brushDirty = true;
+  }
+  return previous;
+}
+
+CFont* CDC::SelectObject(CFont* font) {
+  CFont* previous = m_state->fontToken;
+  if (font && font->IsCreated()) {
+    m_state->font = *font;
+    m_state->fontToken = font;
+  }
+  return previous;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+  CBitmap* previous = m_bitmap;
+  if (!m_memory) return nullptr;
+  EndPainting();
+  m_device = nullptr;
+  m_bitmap = bitmap;
+  if (bitmap && bitmap->IsCreated()) Begin(&bitmap->Image());
+  return previous;
+}
+
+void* CDC::SelectStockObject(int id) {
+  switch (id) {
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN:
+      return SelectObject(CPen::Stock(id));
+    case WHITE_BRUSH:
+    case BLACK_BRUSH:
+    case NULL_BRUSH:
+      return SelectObject(CBrush::Stock(id));
+    default:
+      return nullptr;
+  }
+}
+
+const CPen& CDC::CurrentPen() const { return m_state->pen; }
+const CBrush& CDC::CurrentBrush() const { return m_state->brush; }
+const CFont& CDC::CurrentFont() const { return m_state->font; }
+
+int CDC::SetROP2(int mode) {
+  int previous = m_state->rop;
+  if (mode >= R2_BLACK && mode <= R2_WHITE) m_state->rop = mode;
+  return previous;
+}
+int CDC::GetROP2() const { return m_state->rop; }
+
+int CDC::SetBkMode(int mode) {
+  int previous = m_state->bkMode;
+  if (mode == TRANSPARENT || mode == OPAQUE) m_state->bkMode = mode;
+  return previous;
+}
+int CDC::GetBkMode() const { return m_state->bkMode; }
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+  COLORREF previous = m_state->bk;
+  m_state->bk = color & 0xFFFFFF;
+  m_state->brushDirty = true;
+  return previous;
+}
+COLORREF CDC::GetBkColor() const { return m_state->bk; }
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+  COLORREF previous = m_state->text;
+  m_state->text = color & 0xFFFFFF;
+  m_state->brushDirty = true;
+  return previous;
+}
+COLORREF CDC::GetTextColor() const { return m_state->text; }
+
+unsigned CDC::SetTextAlign(unsigned align) {
+  unsigned previous = m_state->align;
+  m_state->align = align;
+  return previous;
+}
+unsigned CDC::GetTextAlign() const { return m_state->align; }
+
+int CDC::SetPolyFillMode(int mode) {
+  int previous = m_state->fillMode;
+  if (mode == ALTERNATE || mode == WINDING) m_state->fillMode = mode;
+  return previous;
+}
+
+POINT CDC::SetBrushOrg(int x, int y) {
+  POINT previous = m_state->brushOrg;
+  m_state->brushOrg = POINT{x, y};
+  return previous;
+}
+POINT CDC::GetBrushOrg() const { return m_state->brushOrg; }
+
+POINT CDC::SetViewportOrg(int x, int y) {
+  POINT previous = m_state->viewport;
+  m_state->viewport = POINT{x, y};
+  if (Ready()) m_painter->setTransform(QTransform::fromTranslate(x, y));
+  return previous;
+}
+POINT CDC::GetViewportOrg() const { return m_state->viewport; }
+
+void CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+  QRegion r(QRect(QPoint(left + m_state->viewport.x, top + m_state->viewport.y),
+                  QPoint(right - 1 + m_state->viewport.x, bottom - 1 + m_state->viewport.y)));
+  if (right <= left || bottom <= top) r = QRegion();
+  m_state->clip = m_state->hasClip ? m_state->clip.intersected(r) : r;
+  m_state->hasClip = true;
+  if (Ready()) {
+    m_painter->resetTransform();
+    m_painter->setClipRegion(m_state->clip);
+    m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  }
+}
+
+void CDC::SelectClipRgn(const CRgn* region) {
+  m_state->hasClip = region && region->IsCreated();
+  m_state->clip = m_state->hasClip ? region->Region() : QRegion();
+  if (!Ready()) return;
+  if (m_state->hasClip) {
+    m_painter->resetTransform();
+    m_painter->setClipRegion(m_state->clip);
+    m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  } else {
+    m_painter->setClipping(false);
+  }
+}
+
+RECT CDC::GetClipBox() const {
+  QRect box = m_device ? QRect(0, 0, m_device->width(), m_device->height()) : QRect();
+  if (m_state->hasClip) box = box.intersected(m_state->clip.boundingRect());
+  if (box.isEmpty()) return RECT{};
+  return RECT{box.left() - m_state->viewport.x, box.top() - m_state->viewport.y,
+              box.right() + 1 - m_state->viewport.x, box.bottom() + 1 - m_state->viewport.y};
+}
+
+void CDC::ApplyRop() const {
+  const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster;
+  m_painter->setCompositionMode(raster ? GdiRopMode(m_state->rop) : QPainter::CompositionMode_SourceOver);
+}
+
+void CDC::ApplyPen() const {
+  m_painter->setPen(GdiQPen(m_state->pen));
+  m_painter->setBackgroundMode(m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  m_painter->setBackground(GdiColor(m_state->bk));
+}
+
+void CDC::ApplyBrush() const {
+  if (m_state->brushDirty) {
+    const CBrush& b = m_state->brush;
+    switch (b.GetKind()) {
+      case CBrush::Null:
+        m_state->qbrush = QBrush(Qt::NoBrush);
+        break;
+      case CBrush::Hatched: {
+        QBrush q(GdiColor(b.Color()));
+        q.setTexture(HatchTexture(b.Hatch()));
+        m_state->qbrush = q;
+        break;
+      }
+      case CBrush::Pattern: {
+        const CBitmap* bm = b.PatternBitmap();
+        QImage tile = bm->IsMono() ? MonoInDcColours(bm->Image(), m_state->text, m_state->bk)
+                                   : bm->Image().convertToFormat(QImage::Format_RGB32);
+        m_state->qbrush = QBrush(tile);
+        break;
+      }
+      default:
+        m_state->qbrush = QBrush(GdiColor(b.Color()));
+        break;
+    }
+    m_state->brushDirty = false;
+  }
+  m_painter->setBrush(m_state->qbrush);
+  m_painter->setBackgroundMode(m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  m_painter->setBackground(GdiColor(m_state->bk));
+  // The pattern is anchored to the brush origin in device pixels.
+  m_painter->setBrushOrigin(m_state->brushOrg.x - m_state->viewport.x, m_state->brushOrg.y - m_state->viewport.y);
+}
+
+void CDC::Touch(int left, int top, int right, int bottom, bool stroked) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  int grow = 0;
+  if (stroked && !m_state->pen.IsNull()) grow = m_state->pen.Width() + 1;
+  QRect r(QPoint(left - grow + m_state->viewport.x, top - grow + m_state->viewport.y),
+          QPoint(right + grow + m_state->viewport.x - 1, bottom + grow + m_state->viewport.y - 1));
+  if (m_device) r = r.intersected(QRect(0, 0, m_device->width(), m_device->height()));
+  if (m_state->hasClip) r = r.intersected(m_state->clip.boundingRect());
+  if (r.isEmpty()) return;
+  RECT add{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+  if (m_touched.right <= m_touched.left || m_touched.bottom <= m_touched.top) {
+    m_touched = add;
+    return;
+  }
+  m_touched.left = std::min(m_touched.left, add.left);
+  m_touched.top = std::min(m_touched.top, add.top);
+  m_touched.right = std::max(m_touched.right, add.right);
+  m_touched.bottom = std::max(m_touched.bottom, add.bottom);
+}
+
+POINT CDC::MoveTo(int x, int y) {
+  POINT previous = m_state->current;
+  m_state->current = POINT{x, y};
+  return previous;
+}
+
+POINT CDC::GetCurrentPosition() const { return m_state->current; }
+
+void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
+  QPolygon poly(count);
+  for (int i = 0; i < count; ++i) poly.setPoint(i, points[i].x, points[i].y);
+  const POINT last = points[count - 1];
+  const bool closed = count > 2 && last == points[0];
+  if (!m_state->pen.IsThinCosmetic() || closed) {
+    m_painter->drawPolyline(poly);
+    return;
+  }
+  // A thin cosmetic line ends before its last point, so joined lines and XOR drawings meet without overlap.
+  QRegion allowed = m_state->hasClip ? m_state->clip
+                                     : QRegion(0, 0, m_device ? m_device->width() : INT_MAX / 2,
+                                               m_device ? m_device->height() : INT_MAX / 2);
+  allowed -= QRegion(last.x + m_state->viewport.x, last.y + m_state->viewport.y, 1, 1);
+  m_painter->save();
+  m_painter->resetTransform();
+  m_painter->setClipRegion(allowed);
+  m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  m_painter->drawPolyline(poly);
+  m_painter->restore();
+}
+
+bool CDC::LineTo(int x, int y) {
+  POINT pts[2] = {m_state->current, POINT{x, y}};
+  m_state->current = pts[1];
+  if (!Ready()) return false;
+  if (m_state->rop == R2_NOP || m_state->pen.IsNull()) return true;
+  ApplyRop();
+  ApplyPen();
+  StrokeWithoutEndPixel(pts, 2);
+  Touch(std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x) + 1,
+        std::max(pts[0].y, pts[1].y) + 1, true);
+  return true;
+}
+
+bool CDC::Polyline(const POINT* points, int count) {
+  if (!points || count < 2 || !Ready()) return false;
+  if (m_state->rop == R2_NOP || m_state->pen.IsNull()) return true;
+  ApplyRop();
+  ApplyPen();
+  StrokeWithoutEndPixel(points, count);
+  int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+  for (int i = 0; i < count; ++i) {
+    l = std::min(l, points[i].x);
+    t = std::min(t, points[i].y);
+    r = std::max(r, points[i].x);
+    b = std::max(b, points[i].y);
+  }
+  Touch(l, t, r + 1, b + 1, true);
+  return true;
+}
+
+bool CDC::Polygon(const POINT* points, int count) {
+  if (!points || count < 2 || !Ready()) return false;
+  return PolyPolygon(points, &count, 1);
+}
+
+bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
+  if (!points || !counts || polygons <= 0 || !Ready()) return false;
+  if (m_state->rop == R2_NOP) return true;
+  QPainterPath path;
+  path.setFillRule(m_state->fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+  const POINT* p = points;
+  for (int k = 0; k < polygons; ++k) {
+    if (counts[k] < 2) return false;
+    QPolygon poly(counts[k]);
+    for (int i = 0; i < counts[k]; ++i) {
+      poly.setPoint(i, p[i].x, p[i].y);
+      l = std::min(l, p[i].x);
+      t = std::min(t, p[i].y);
+      r = std::max(r, p[i].x);
+      b = std::max(b, p[i].y);
+    }
+    path.addPolygon(QPolygonF(poly));
+    path.closeSubpath();
+    p += counts[k];
+  }
+  ApplyRop();
+  ApplyPen();
+  ApplyBrush();
+  m_painter->drawPath(path);
+  Touch(l, t, r + 1, b + 1, true);
+  return true;
+}
+
+bool CDC::Rectangle(int left, int top, int right, int bottom) {
+  if (!Ready()) return false;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (m_state->rop == R2_NOP || right - left < 2 || bottom - top < 2) return true;
+  ApplyRop();
+  ApplyPen();
+  ApplyBrush();
+  // With a pen the outline covers left .. right - 1; without one the fill stops a pixel short of that.
+  m_painter->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+  Touch(left, top, right, bottom, true);
+  return true;
+}
+
+bool CDC::Ellipse(int left, int top, int right, int bottom) {
+  if (!Ready()) return false;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (m_state->rop == R2_NOP || right - left < 2 || bottom - top < 2) return true;
+  ApplyRop();
+  ApplyPen();
+  ApplyBrush();
+  m_painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+  Touch(left, top, right, bottom, true);
+  return true;
+}
+
+void CDC::FillSolidRect(const RECT& r, COLORREF color) {
+  if (!Ready() || r.right <= r.left || r.bottom <= r.top) return;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), GdiColor(color));
+  Touch(r.left, r.top, r.right, r.bottom, false);
+}
+
+void CDC::FillRect(const RECT& r, const CBrush* brush) {
+  if (!Ready() || !brush || r.right <= r.left || r.bottom <= r.top) return;
+  CBrush keep = m_state->brush;
+  m_state->brush = *brush;
+  m_state->brushDirty = true;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  ApplyBrush();
+  m_painter->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), m_painter->brush());
+  m_state->brush = keep;
+  m_state->brushDirty = true;
+  Touch(r.left, r.top, r.right, r.bottom, false);
+}
+
+bool CDC::FillRgn(const CRgn& region, const CBrush& brush) {
+  if (!Ready() || !region.IsCreated()) return false;
+  CBrush keep = m_state->brush;
+  m_state->brush = brush;
+  m_state->brushDirty = true;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  ApplyBrush();
+  QPainterPath path;
+  path.addRegion(region.Region().translated(-m_state->viewport.x, -m_state->viewport.y));
+  m_painter->fillPath(path, m_painter->brush());
+  m_state->brush = keep;
+  m_state->brushDirty = true;
+  RECT box = region.GetRgnBox();
+  Touch(box.left - m_state->viewport.x, box.top - m_state->viewport.y, box.right - m_state->viewport.x,
+        box.bottom - m_state->viewport.y, false);
+  return true;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+  if (!Ready()) return CLR_INVALID;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->fillRect(QRect(x, y, 1, 1), GdiColor(color));
+  Touch(x, y, x + 1, y + 1, false);
+  return color & 0xFFFFFF;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  if (!m_device || m_device->devType() != QInternal::Image) return CLR_INVALID;
+  const auto* image = static_cast<const QImage*>(m_device);
+  const int dx = x + m_state->viewport.x, dy = y + m_state->viewport.y;
+  if (!image->valid(dx, dy)) return CLR_INVALID;
+  QRgb c = image->pixel(dx, dy);
+  return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+bool CDC::TextOut(int x, int y, const std::string& text) {
+  if (!Ready()) return false;
+  if (text.empty()) return true;
+  const LOGFONT& lf = m_state->font.GetLogFont();
+  QFont font = GdiQFont(lf);
+  QFontMetrics fm(font);
+  QString s = vn::ToQString(text);
+  const int width = fm.horizontalAdvance(s);
+  const unsigned align = m_state->align;
+  int dx = 0;
+  if ((align & TA_CENTER) == TA_CENTER) {
+    dx = -width / 2;
+  } else if (align & TA_RIGHT) {
+    dx = -width;
+  }
+  int baseline = fm.ascent();
+  if ((align & TA_BASELINE) == TA_BASELINE) {
+    baseline = 0;
+  } else if (align & TA_BOTTOM) {
+    baseline = -fm.descent();
+  }
+  m_painter->save();
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->translate(x, y);
+  const double angle = lf.lfEscapement / 10.0;
+  if (angle != 0.0) m_painter->rotate(-angle);
+  QRect box(dx, baseline - fm.ascent(), width, fm.height());
+  if (m_state->bkMode == OPAQUE) m_painter->fillRect(box, GdiColor(m_state->bk));
+  m_painter->setFont(font);
+  m_painter->setPen(GdiColor(m_state->text));
+  m_painter->drawText(dx, baseline, s);
+  QRect touched = m_painter->transform().mapRect(box);
+  m_painter->restore();
+  Touch(touched.left() - m_state->viewport.x, touched.top() - m_state->viewport.y,
+        touched.right() + 1 - m_state->viewport.x, touched.bottom() + 1 - m_state->viewport.y, false);
+  return true;
+}
+
+SIZE CDC::GetTextExtent(const std::string& text) const {
+  QFontMetrics fm(GdiQFont(m_state->font.GetLogFont()));
+  return SIZE{fm.horizontalAdvance(vn::ToQString(text)), fm.height()};
+}
+
+void CDC::GetTextMetrics(int& ascent, int& descent, int& height) const {
+  QFontMetrics fm(GdiQFont(m_state->font.GetLogFont()));
+  ascent = fm.ascent();
+  descent = fm.descent();
+  height = fm.height();
+}
+
+bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, unsigned rop) {
+  return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                     unsigned rop) {
+  if (!Ready() || width <= 0 || height <= 0) return false;
+  const QRect target(x, y, width, height);
+  if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
+    m_painter->setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination
+                                                   : QPainter::CompositionMode_Source);
+    m_painter->fillRect(target, rop == WHITENESS ? QColor(Qt::white) : QColor(Qt::black));
+    Touch(x, y, x + width, y + height, false);
+    return true;
+  }
+  if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
+  // A copy, so a DC may copy within its own bitmap.
+  QImage part = source->m_bitmap->Image().copy(
+      QRect(sx + source->m_state->viewport.x, sy + source->m_state->viewport.y, sw, sh));
+  if (source->m_bitmap->IsMono()) part = MonoInDcColours(part, m_state->text, m_state->bk);
+  QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
+  switch (rop) {
+    case SRCPAINT:
+      mode = QPainter::RasterOp_SourceOrDestination;
+      break;
+    case SRCAND:
+      mode = QPainter::RasterOp_SourceAndDestination;
+      break;
+    case SRCINVERT:
+      mode = QPainter::RasterOp_SourceXorDestination;
+      break;
+    case NOTSRCCOPY:
+      mode = QPainter::RasterOp_NotSource;
+      break;
+    default:
+      break;
+  }
+  const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster;
+  if (!raster) mode = QPainter::CompositionMode_SourceOver;
+  m_painter->setCompositionMode(mode);
+  if (mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) {
+    part = part.convertToFormat(QImage::Format_RGB32);
+  }
+  m_painter->drawImage(target, part, QRect(0, 0, part.width(), part.height()));
+  Touch(x, y, x + width, y + height, false);
+  return true;
+}
+
+int CDC::GetDeviceCaps(int index) const {
+  const bool image = !m_device || m_device->devType() == QInternal::Image;
+  switch (index) {
+    case LOGPIXELSX:
+      return image ? m_logPixels : m_device->logicalDpiX();
+    case LOGPIXELSY:
+      return image ? m_logPixels : m_device->logicalDpiY();
+    case HORZRES:
+      return m_device ? m_device->width() : 0;
+    case VERTRES:
+      return m_device ? m_device->height() : 0;
+    default:
+      return 0;
+  }
+}
