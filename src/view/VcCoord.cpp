@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Dc.h"
+#include "view/ArcAttrPos.h"
+
 int RoundHalfAwayFromZero(double v) {
   double r = v >= 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
   if (!(r >= static_cast<double>(std::numeric_limits<int>::min()))) {
@@ -72,12 +75,136 @@ bool VcCoord::MapXYToDeviceXY(double x, double y, int& X, int& Y) const {
   return true;
 }
 
+void VcCoord::BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip) {
+  SetTransform(t);
+  if (m_sx != 0.0 && m_sy != 0.0) {
+    m_unitsPerPixel[0] = 1.0 / m_sx;
+    m_unitsPerPixel[1] = 1.0 / std::fabs(m_sy);
+    m_unitsPerPixelInt[0] = RoundHalfAwayFromZero(m_unitsPerPixel[0]);
+    m_unitsPerPixelInt[1] = RoundHalfAwayFromZero(m_unitsPerPixel[1]);
+  }
+  m_client = client;
+  m_clip = clip;
+  RECT area = clip;
+  InflateRectForPrint(9, area);
+  MapRect visible;
+  if (DeviceRectToMap(area, visible)) SetVisibleMapRect(visible);
+  if (dc) {
+    if (m_printing) {
+      dc->SetBrushOrg(m_brushOrigin[0] - clip.left, m_brushOrigin[1] - clip.top);
+    } else {
+      dc->SetBrushOrg(client.left - clip.left, client.top - clip.top);
+    }
+  }
+  m_noShift = m_printing == 1 ? 1 : 0;
+}
+
 bool VcCoord::MapXYToDevice(double x, double y, POINT& out) const {
   int X = 0, Y = 0;
   if (!MapXYToDeviceXY(x, y, X, Y)) return false;
   out.x = X;
   out.y = Y;
   return true;
+}
+
+bool VcCoord::MapToDeviceF(const MapPoint& p, MapPoint& device) const {
+  if (m_sx == 0.0) return false;
+  device.x = m_sx * p.x + m_ox;
+  device.y = -m_sy * p.y + m_oy;
+  return true;
+}
+
+bool VcCoord::MapRectToDevice(const MapRect& r, RECT& out) const {
+  if (m_sx == 0.0) return false;
+  out.left = RoundHalfAwayFromZero(m_sx * r.xmin + m_ox);
+  out.right = RoundHalfAwayFromZero(m_sx * r.xmax + m_ox);
+  out.top = RoundHalfAwayFromZero(-m_sy * r.ymax + m_oy);
+  out.bottom = RoundHalfAwayFromZero(-m_sy * r.ymin + m_oy);
+  return true;
+}
+
+bool VcCoord::MapSegmentToDevice(const MapSegment& s, int out[4]) const {
+  if (m_sx == 0.0) return false;
+  out[0] = RoundHalfAwayFromZero(m_sx * s.x0 + m_ox);
+  out[1] = RoundHalfAwayFromZero(-m_sy * s.y0 + m_oy);
+  out[2] = RoundHalfAwayFromZero(m_sx * s.x1 + m_ox);
+  out[3] = RoundHalfAwayFromZero(-m_sy * s.y1 + m_oy);
+  return true;
+}
+
+bool VcCoord::MapLengthToDevice(double dx, double dy, int& DX, int& DY) const {
+  if (m_sx == 0.0) return false;
+  DX = RoundHalfAwayFromZero(dx * m_sx);
+  DY = RoundHalfAwayFromZero(-dy * m_sy);
+  return true;
+}
+
+bool VcCoord::DeviceToMap(const POINT& p, MapPoint& out) const {
+  return DeviceToMapF(MapPoint{static_cast<double>(p.x), static_cast<double>(p.y)}, out);
+}
+
+bool VcCoord::DeviceToMapF(const MapPoint& device, MapPoint& out) const {
+  if (m_sx == 0.0) return false;
+  out.x = (device.x - m_ox) / m_sx;
+  out.y = -(device.y - m_oy) / m_sy;
+  return true;
+}
+
+bool VcCoord::DeviceRectToMap(const RECT& r, MapRect& out) const {
+  if (m_sx == 0.0) return false;
+  MapRect m;
+  m.xmin = (r.left - m_ox) / m_sx;
+  m.xmax = (r.right - m_ox) / m_sx;
+  m.ymin = -(r.bottom - m_oy) / m_sy;
+  m.ymax = -(r.top - m_oy) / m_sy;
+  out = m;
+  return true;
+}
+
+void VcCoord::ShiftToClipOrigin(POINT* points, int n) const {
+  if (m_noShift || (m_clip.left == 0 && m_clip.top == 0)) return;
+  for (int i = 0; i < n; ++i) {
+    points[i].x -= m_clip.left;
+    points[i].y -= m_clip.top;
+  }
+}
+
+int VcCoord::MapPolylineToDevice(int n, const MapPoint* points, POINT* out) const {
+  if (n < 1 || !points || !out) return 0;
+  const double sx = m_sx, sy = m_sy, ox = m_ox, oy = m_oy;
+  const double ux = m_unitsPerPixel[0], uy = m_unitsPerPixel[1];
+  double lastX = -999999999.999, lastY = -999999999.999;
+  int k = 0;
+  for (int i = 0; i < n - 1; ++i) {
+    const double x = points[i].x, y = points[i].y;
+    if (std::fabs(x - lastX) >= ux || std::fabs(y - lastY) >= uy) {
+      out[k].x = RoundHalfAwayFromZero(sx * x + ox);
+      out[k].y = RoundHalfAwayFromZero(-sy * y + oy);
+      ++k;
+      lastX = x;
+      lastY = y;
+    }
+  }
+  POINT end{RoundHalfAwayFromZero(sx * points[n - 1].x + ox), RoundHalfAwayFromZero(-sy * points[n - 1].y + oy)};
+  // A polyline that collapses into one pixel stays one point.
+  if (!(k == 1 && out[0] == end)) out[k++] = end;
+  ShiftToClipOrigin(out, k);
+  return k;
+}
+
+int VcCoord::ArcLabelPositions(int n, const MapPoint* points, POINT* buffer, std::vector<POINT>& positions) const {
+  int m = MapPolylineToDevice(n, points, buffer);
+  RECT area = m_client;
+  if (!m_noShift) {
+    area.left -= m_clip.left;
+    area.right -= m_clip.left;
+    area.top -= m_clip.top;
+    area.bottom -= m_clip.top;
+  }
+  ArcAttrPos collector;
+  collector.Collect(buffer, m, area);
+  positions = collector.Positions();
+  return static_cast<int>(positions.size());
 }
 
 int VcCoord::OutCodeXY(double x, double y) const {
@@ -98,6 +225,10 @@ int VcCoord::OutCodeXY(double x, double y) const {
 bool VcCoord::IsRectOutside(const MapRect& r) const {
   return m_visibleMap.xmin > r.xmax || r.xmin > m_visibleMap.xmax || m_visibleMap.ymin > r.ymax ||
          r.ymin > m_visibleMap.ymax;
+}
+
+bool VcCoord::IsRectOutsideMaxFirst(const double r[4]) const {
+  return IsRectOutside(MapRect{r[2], r[3], r[0], r[1]});
 }
 
 bool VcCoord::ClipSegment(const MapSegment& in, MapSegment& out) const {

@@ -4,7 +4,9 @@
 // axis down). Integer device values are always rounded half away from zero. The visible map rectangle is
 // the clip box of a drawing and, for a layer, its hit-test rectangle.
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/Gdi.h"
 
@@ -29,7 +31,7 @@ struct MapSegment {
 };
 
 // One transform handed from the view tracker to the drawers. Two snapshots describe the same picture when
-// every field is equal; the reserved field is always 0.
+// they are equal byte for byte; the reserved field is always 0.
 struct VcTransform {
   double sx = 0.0;
   double sy = 0.0;
@@ -41,7 +43,9 @@ struct VcTransform {
   std::int32_t outputDpi = 0;
   std::int32_t brushOriginX = 0;
   std::int32_t brushOriginY = 0;
-  friend bool operator==(const VcTransform&, const VcTransform&) = default;
+  friend bool operator==(const VcTransform& a, const VcTransform& b) {
+    return std::memcmp(&a, &b, sizeof(VcTransform)) == 0;
+  }
 };
 static_assert(sizeof(VcTransform) == 64);
 
@@ -51,12 +55,17 @@ int RoundHalfAwayFromZero(double v);
 // Out-codes of a point against a rectangle.
 enum : int { OUT_LEFT = 1, OUT_RIGHT = 2, OUT_BELOW = 4, OUT_ABOVE = 8 };
 
+class CDC;
+class CFont;
+class CPen;
+
 class VcCoord {
  public:
   VcCoord();
   virtual ~VcCoord();
 
-  // Snapshot of the transform; none while sx is 0 (no transform).
+  // ---- Snapshot and set-up -----------------------------------------------------------------------------------
+  // Snapshot of the transform; none while sx is 0 (no transform). The reserved field is 0.
   std::optional<VcTransform> GetTransform() const;
   // Copies scales, offsets, printing, output DPI and brush origin; the denominator goes into both the
   // scale denominator and the previous one. Rectangles, units per pixel and no-shift are not touched.
@@ -68,27 +77,64 @@ class VcCoord {
   const RECT& GetVisibleIntRect() const { return m_visibleInt; }
   // Returns the previous value.
   int SetNoShift(int value);
+  int GetNoShift() const { return m_noShift; }
+  // Binds a drawable before it paints: the snapshot, units per pixel, client and clip rectangles (device),
+  // the visible map rectangle of the clip box (grown by the width of line code 9 while printing), the DC's
+  // brush origin and no-shift (set while printing straight to the output).
+  void BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip);
 
   double GetScaleX() const { return m_sx; }
   double GetScaleY() const { return m_sy; }
   double GetOffsetX() const { return m_ox; }
   double GetOffsetY() const { return m_oy; }
+  bool HasTransform() const { return m_sx != 0.0; }
   double GetScaleDenominator() const { return m_scale; }
   void SetScaleDenominator(double denominator) { m_scale = denominator; }
+  double GetPreviousScaleDenominator() const { return m_prevScale; }
+  // Map units of one device pixel along x and y (the vertex-dropping threshold).
+  double GetUnitsPerPixelX() const { return m_unitsPerPixel[0]; }
+  double GetUnitsPerPixelY() const { return m_unitsPerPixel[1]; }
+  const RECT& GetClipRect() const { return m_clip; }
+  const RECT& GetClientRect() const { return m_client; }
   int GetOutputDpi() const { return m_outputDpi; }
   int GetScreenDpi() const { return m_screenDpi; }
+  void SetScreenDpi(int dpi) { m_screenDpi = dpi; }
   int GetPrinting() const { return m_printing; }
+  void SetPrinting(int printing, int outputDpi) {
+    m_printing = printing;
+    m_outputDpi = outputDpi;
+  }
+  void SetBrushOrigin(int x, int y) {
+    m_brushOrigin[0] = x;
+    m_brushOrigin[1] = y;
+  }
 
-  // One point, rounded; false (output untouched) without a transform.
+  // ---- Conversions: false (output untouched) without a transform -------------------------------------------
   bool MapXYToDevice(double x, double y, POINT& out) const;
   bool MapXYToDeviceXY(double x, double y, int& X, int& Y) const;
   bool MapToDevice(const MapPoint& p, POINT& out) const { return MapXYToDevice(p.x, p.y, out); }
+  bool MapToDeviceXY(const MapPoint& p, int& X, int& Y) const { return MapXYToDeviceXY(p.x, p.y, X, Y); }
+  // Not rounded.
+  bool MapToDeviceF(const MapPoint& p, MapPoint& device) const;
+  // Left from xmin, right from xmax, top from ymax, bottom from ymin.
+  bool MapRectToDevice(const MapRect& r, RECT& out) const;
+  // (x0, y0, x1, y1) to (X0, Y0, X1, Y1).
+  bool MapSegmentToDevice(const MapSegment& s, int out[4]) const;
+  // A map length: DX = round(dx * sx), DY = round(-dy * sy).
+  bool MapLengthToDevice(double dx, double dy, int& DX, int& DY) const;
+  bool DeviceToMap(const POINT& p, MapPoint& out) const;
+  bool DeviceToMapF(const MapPoint& device, MapPoint& out) const;
+  // xmin from left, ymin from bottom, xmax from right, ymax from top.
+  bool DeviceRectToMap(const RECT& r, MapRect& out) const;
 
-  // Against the visible map rectangle; points on the border are inside. No transform needed.
+  // ---- Culling against the visible map rectangle (no transform needed) --------------------------------------
+  // Points on the border are inside.
   int OutCodeXY(double x, double y) const;
   int OutCode(const MapPoint& p) const { return OutCodeXY(p.x, p.y); }
   // True when the rectangle does not meet the visible one (touching rectangles meet).
   bool IsRectOutside(const MapRect& r) const;
+  // The same for a bounds record stored as xmax, ymax, xmin, ymin.
+  bool IsRectOutsideMaxFirst(const double r[4]) const;
 
   // The part of a segment inside the visible map rectangle (Cohen-Sutherland), in the input's direction;
   // false when nothing of it is inside and for a segment whose two ends are equal.
@@ -98,6 +144,30 @@ class VcCoord {
   // Label point of a polyline: the device middle of the visible part of the segment nearest the middle of
   // the line that crosses the visible rectangle (middle segment first, then alternating outwards).
   bool VisibleLineLabelPoint(int count, const MapPoint* points, POINT& out) const;
+
+  // ---- Device point lists ------------------------------------------------------------------------------------
+  // Unless no-shift is set, moves the points by minus the clip origin.
+  void ShiftToClipOrigin(POINT* points, int n) const;
+  // Converts a polyline, dropping each vertex closer than one pixel on both axes to the last kept one (the
+  // last vertex is kept whenever more than one point results), then shifts to the clip origin. `out` holds
+  // at least n points. Needs a transform. Returns the number of points written.
+  int MapPolylineToDevice(int n, const MapPoint* points, POINT* out) const;
+  // Label positions along a polyline within the client rectangle: the middles of its visible runs.
+  // `buffer` holds at least n points.
+  int ArcLabelPositions(int n, const MapPoint* points, POINT* buffer, std::vector<POINT>& positions) const;
+
+  // ---- Pens and fonts for screen and print --------------------------------------------------------------------
+  // A width in screen pixels as drawn: scaled to the output DPI while printing.
+  int DeviceLineWidth(int width) const;
+  // While printing, grows the rectangle on every side by the output width of a line-width code.
+  void InflateRectForPrint(int widthCode, RECT& r) const;
+  // Makes the pen of a decoded line style; returns the kind actually made (see LineStyle.h).
+  int CreateStyledPen(CPen& pen, int kind, int style, int width, COLORREF color) const;
+  // Decodes a line-style code and makes its pen; hands back style and width when asked.
+  int CreateStylePen(int code, COLORREF color, CPen& pen, int* style = nullptr, int* width = nullptr) const;
+  // The font of a LOGFONT, its height scaled to the output DPI while printing.
+  void CreateScaledFont(const LOGFONT& lf, CFont& font) const;
+  void CreateFontByHeight(int height, int weight, const char* face, CFont& font) const;
 
  protected:
   double m_sx = 0.0;              // device pixels per map unit; 0 means no transform
