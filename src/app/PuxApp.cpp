@@ -14,7 +14,9 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "util/Messages.h"
 #include "util/PathUtil.h"
+#include "view/FillTiles.h"
 
 namespace {
 CPuxApp* g_app = nullptr;
@@ -33,6 +35,7 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   QGuiApplication::setDesktopFileName("veldenoka");
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
+  InstallAppSettings(&m_settings);
   g_app = this;
 }
 
@@ -41,6 +44,8 @@ CPuxApp::~CPuxApp() {
   m_hooks.reset();
   m_mainFrame.reset();
   vn::SetAppMessageBoxHandler(nullptr);
+  InstallFillPatternTiles(nullptr);
+  InstallAppSettings(nullptr);
   g_app = nullptr;
   m_qapp.reset();
 }
@@ -58,25 +63,35 @@ std::string CPuxApp::DataFolder() {
 }
 
 void CPuxApp::LoadSettings() {
+  m_settings.LoadFromProfile();
+  const AppSettings& s = m_settings;
   MeasureSettings m;
-  m.calcDistMethod = vn::GetProfileInt("Config", "calcDistMethod", 0);
-  m.calcAreaMethod = vn::GetProfileInt("Config", "calcAreaMethod", 0);
-  m.zahyokei = vn::GetProfileInt("Config", "zahyokei", 0);
-  m.mercatorMode = vn::GetProfileInt("Config", "projMerca", 0) != 0;
+  m.calcDistMethod = s.calcDistMethod;
+  m.calcAreaMethod = s.calcAreaMethod;
+  m.zahyokei = s.zahyokei;
+  m.mercatorMode = s.projMerca != 0;
   SetMeasureSettings(m);
-  PuxData::SetCtrlRectSelect(vn::GetProfileInt("Config", "ctrlRectSelect", 0) != 0);
+  PuxData::SetCtrlRectSelect(s.ctrlRectSelect != 0);
   if (m_doc) {
     DocSettings& d = m_doc->Settings();
     d.mercator = m.mercatorMode;
-    d.titleFullpath = vn::GetProfileInt("Config", "titleFullpath", d.titleFullpath);
-    d.askSaveLayer = vn::GetProfileInt("Config", "askSaveLayer", d.askSaveLayer);
-    d.deselectAllData = vn::GetProfileInt("Config", "deselectAllData", d.deselectAllData);
+    d.titleFullpath = s.titleFullpath;
+    d.askSaveLayer = s.askSaveLayer;
+    d.deselectAllData = s.deselectAllData;
+  }
+}
+
+void CPuxApp::SaveSettings() {
+  if (m_settings.loaded && !m_settings.SaveToProfile()) {
+    DebugPrint("The settings block could not be written to the profile.\n");
   }
 }
 
 bool CPuxApp::InitInstance() {
   GSConv::LoadGridsFromFolder(DataFolder().c_str());
   m_doc = std::make_unique<CPuxDoc>();
+  m_fillTiles = std::make_unique<FillPatternTiles>();
+  InstallFillPatternTiles(m_fillTiles.get());
   LoadSettings();
   m_mainFrame = std::make_unique<CMainFrame>();
   m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get());
@@ -94,6 +109,7 @@ int CPuxApp::ExitInstance() {
   m_doc.reset();
   m_hooks.reset();
   m_mainFrame.reset();
+  SaveSettings();
   vn::FlushProfile();
   vn::RemovePrivateTempFolder();
   return 0;

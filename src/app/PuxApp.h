@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "view/AppSettings.h"
+
 class QApplication;
 class CMainFrame;
 class CPuxDoc;
 class FrameHooks;
+class FillPatternTiles;
 
 // The window title every frame title ends with, and the caption of every message box.
 inline constexpr const char* kAppTitle = "VeldeNoka v5.4.0";
@@ -37,14 +40,22 @@ class CPuxApp {
   // Every message box passes through here so that it carries the product name as caption.
   static int DoMessageBox(const char* text, unsigned type, unsigned helpId);
 
+  // The settings block every part of the program reads (installed for them through GetAppSettings).
+  AppSettings& Settings() { return m_settings; }
+  // Writes the settings block to the profile when it was read from there.
+  void SaveSettings();
+
  private:
-  // Hands the profile's "Config" values to the records the document and the measuring code read.
+  // Reads the settings block from the profile and hands its values to the records the document and the
+  // measuring code read.
   void LoadSettings();
 
   std::unique_ptr<QApplication> m_qapp;
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<FrameHooks> m_hooks;
+  AppSettings m_settings;
+  std::unique_ptr<FillPatternTiles> m_fillTiles;
 };
 
 // The one application object, or null before it is made.
