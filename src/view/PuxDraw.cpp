@@ -1,5 +1,25 @@
 #include "view/PuxDraw.h"
 
+#include <cstring>
+
+#include "platform/Dc.h"
+#include "util/Csv.h"
+#include "view/AppSettings.h"
+#include "view/Marks.h"
+#include "view/PuxDrawHost.h"
+
+namespace {
+PuxDrawHost* g_drawHost = nullptr;
+}
+
+PuxDrawHost* GetPuxDrawHost() { return g_drawHost; }
+
+PuxDrawHost* InstallPuxDrawHost(PuxDrawHost* host) {
+  PuxDrawHost* previous = g_drawHost;
+  g_drawHost = host;
+  return previous;
+}
+
 PuxDraw::PuxDraw(CPuxView* view, PuxData* layer) : m_pView(view), m_pLayer(layer) {}
 
 PuxDraw::~PuxDraw() = default;
@@ -24,8 +44,160 @@ RankStyle& PuxDraw::CreateRankSettings() {
 }
 
 void PuxDraw::Redraw(vn::CDialog* window) {
+  PuxDrawHost* host = GetPuxDrawHost();
+  if (host) host->ClearViewMoved();
   RefreshLayerWindows(window);
-  // Repainting into the view and marking the map cache come with the map view.
+  if (!host || host->WasViewMoved()) return;
+  const bool first = host->IsFirstUserLayer(m_pLayer);
+  const bool rankShown = (m_disp.displayFlags & VDD_RANK) != 0;
+  const bool chartShown = (m_disp.displayFlags & VDD_CHART) != 0;
+  // Anything that mixes with what lies below or above it must be rebuilt in the cached map.
+  const bool throughCache = m_bSelectedOnly || m_printing || UsesTranslucentFill() ||
+                            (rankShown && m_pRank && m_pRank->alpha != 255) || (chartShown && m_graph.alpha != 255) ||
+                            (host->GetGeometryKind(m_pLayer) == 5 && !first);
+  if (throughCache) {
+    host->MarkLayerCacheDirty();
+    host->InvalidateView();
+    return;
+  }
+  if (std::unique_ptr<CDC> dc = host->GetPreparedClientDC()) {
+    MapRect visible;
+    if (DeviceRectToMap(m_client, visible)) SetVisibleMapRect(visible);
+    CDC* bound = m_pDC;
+    m_pDC = dc.get();
+    // The features just deselected, then the selected ones.
+    SetNoShift(1);
+    Draw();
+    SetNoShift(2);
+    Draw();
+    SetNoShift(0);
+    m_pDC = bound;
+  }
+  host->MarkLayerCacheDirty();
+  host->SetFullRedraw();
+  if (!first) {
+    std::vector<MapRect> rects;
+    host->CollectChangedRects(m_pLayer, rects);
+    if (!rects.empty()) host->InvalidateLayersInRects(rects);
+  }
+}
+
+void PuxDraw::BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip) {
+  m_pDC = dc;
+  VcCoord::BeginDraw(dc, t, client, clip);
+}
+
+void PuxDraw::PrepareColours() {
+  if (PuxDrawHost* host = GetPuxDrawHost()) host->PassTransformToLayer(m_pLayer, m_sx, m_sy, m_ox, m_oy);
+  if (m_bOneColor) {
+    m_bendColor = m_nodeColor = m_highlightColor;
+    return;
+  }
+  const AppSettings& s = GetAppSettings();
+  m_bendColor = static_cast<COLORREF>(s.bendColor);
+  m_nodeColor = static_cast<COLORREF>(s.tnodeColor);
+}
+
+std::vector<std::pair<int, std::string>> PuxDraw::TextLinePositions(int y, const char* text, int verticalAlign,
+                                                                    int pitch) {
+  std::vector<std::pair<int, std::string>> lines;
+  if (!text || !*text) return lines;
+  std::string copy(text, strnlen(text, 1023));
+  CsvCursor cursor;
+  for (char* part = NextToken(cursor, copy.data(), ';'); part && lines.size() < 10;
+       part = NextToken(cursor, nullptr, ';')) {
+    lines.emplace_back(0, part);
+  }
+  const int n = static_cast<int>(lines.size());
+  if (n > 1) {
+    const int d = pitch * (n - 1);
+    if (verticalAlign == 1) {
+      y -= d / 2;
+    } else if (verticalAlign == 2) {
+      y -= d;
+    }
+  }
+  for (auto& line : lines) {
+    line.first = y;
+    y += pitch;
+  }
+  return lines;
+}
+
+void PuxDraw::DrawTextLines(int x, int y, const char* text, int verticalAlign, int pitch) {
+  if (!m_pDC) return;
+  for (const auto& [lineY, line] : TextLinePositions(y, text, verticalAlign, pitch)) m_pDC->TextOut(x, lineY, line);
+}
+
+void PuxDraw::ShowMarkers(const std::vector<MapPoint>& points) {
+  if (points.empty()) return;
+  m_markers = points;
+  PuxDrawHost* host = GetPuxDrawHost();
+  if (!host) return;
+  if (std::unique_ptr<CDC> dc = host->GetPreparedClientDC()) DrawMarkerCircles(dc.get());
+}
+
+void PuxDraw::DrawMarkerCircles(CDC* dc) {
+  if (!dc || m_markers.empty()) return;
+  CPen pen(PS_SOLID, DeviceLineWidth(2), 0xFF00FF);
+  CPen* oldPen = dc->SelectObject(&pen);
+  void* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  for (const MapPoint& p : m_markers) {
+    int X = 0, Y = 0;
+    if (MapToDeviceXY(p, X, Y)) dc->Ellipse(X - 8, Y - 8, X + 9, Y + 9);
+  }
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(static_cast<CBrush*>(oldBrush));
+  dc->SelectObject(oldPen);
+}
+
+void PuxDraw::ClearMarkers() {
+  if (m_markers.empty()) return;
+  if (PuxDrawHost* host = GetPuxDrawHost()) {
+    std::vector<MapRect> rects;
+    rects.reserve(m_markers.size());
+    for (const MapPoint& p : m_markers) rects.push_back(MapRect{p.x, p.y, p.x, p.y});
+    host->InvalidateLayersInRects(rects);
+    host->UpdateView();
+  }
+  m_markers.clear();
+}
+
+void PuxDraw::DrawBendMark(const MapPoint& p) { DrawEditMark(p, GetAppSettings().bendStyle, m_bendColor); }
+
+void PuxDraw::DrawEditMark(const MapPoint& p, int type, COLORREF color) {
+  POINT d{};
+  if (!m_pDC || !MapToDeviceXY(p, d.x, d.y)) return;
+  ShiftToClipOrigin(&d, 1);
+  CPen pen(PS_SOLID, DeviceLineWidth(1), color);
+  CPen* oldPen = m_pDC->SelectObject(&pen);
+  void* oldBrush = m_pDC->SelectStockObject(NULL_BRUSH);
+  if (m_printing) {
+    DrawEditMarkPrint(m_pDC, d.x, d.y, type, color, m_outputDpi);
+  } else {
+    DrawEditMarkScreen(m_pDC, d.x, d.y, type, color);
+  }
+  m_pDC->SelectObject(static_cast<CBrush*>(oldBrush));
+  m_pDC->SelectObject(oldPen);
+}
+
+void PuxDraw::DrawNodeMark(const MapPoint& p) {
+  POINT d{};
+  if (!m_pDC || !MapToDeviceXY(p, d.x, d.y)) return;
+  ShiftToClipOrigin(&d, 1);
+  if (m_printing) {
+    DrawPointSymbolPrint(m_pDC, d.x, d.y, 0, m_nodeColor, m_outputDpi);
+    return;
+  }
+  const int X = d.x, Y = d.y;
+  m_pDC->MoveTo(X - 3, Y - 3);
+  m_pDC->LineTo(X + 4, Y + 4);
+  m_pDC->MoveTo(X - 3, Y + 3);
+  m_pDC->LineTo(X + 4, Y - 4);
+  void* oldBrush = m_pDC->SelectStockObject(NULL_BRUSH);
+  m_pDC->Ellipse(X - 5, Y - 5, X + 6, Y + 6);
+  m_pDC->SelectObject(static_cast<CBrush*>(oldBrush));
 }
 
 void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
@@ -36,3 +208,11 @@ bool PuxDraw::UsesVectorSymbols() const { return false; }
 void PuxDraw::ShowClassLegendWindow(bool) {}
 void PuxDraw::ShowChartLegendWindow(bool) {}
 bool PuxDraw::IsPointInWindows(const POINT&) const { return false; }
+void PuxDraw::Draw() {}
+bool PuxDraw::IsOpaqueInRect(const VcTransform&, const RECT&) const { return true; }
+bool PuxDraw::UsesTranslucentFill() const { return false; }
+bool PuxDraw::HasTranslucentStyle() const { return false; }
+void PuxDraw::HideLayerWindows() {}
+void PuxDraw::DestroyLayerWindows() {}
+bool PuxDraw::IsAnyLayerWindowVisible() const { return false; }
+RECT PuxDraw::GetSymbolMargins(const VectorDispInfo&, bool) const { return RECT{}; }
