@@ -47,3 +47,4 @@ void BM_PolylineToDeviceCloseUp(benchmark::State& state) { ViewBenchPolyline(sta
 
 BENCHMARK(BM_PolylineToDeviceOverview)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolylineToDeviceCloseUp)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

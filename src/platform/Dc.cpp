@@ -543,7 +543,7 @@ bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
   return true;
 }
 
-bool CDC::Rectangle(int left, int top, int right, int bottom) {
+bool CDC::DrawBox(int left, int top, int right, int bottom, bool ellipse) {
   if (!Ready()) return false;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -552,23 +552,19 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
   ApplyPen();
   ApplyBrush();
   // With a pen the outline covers left .. right - 1; without one the fill stops a pixel short of that.
-  m_painter->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+  const QRect box(left, top, right - left - 1, bottom - top - 1);
+  if (ellipse) {
+    m_painter->drawEllipse(box);
+  } else {
+    m_painter->drawRect(box);
+  }
   Touch(left, top, right, bottom, true);
   return true;
 }
 
-bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  if (!Ready()) return false;
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  if (m_state->rop == R2_NOP || right - left < 2 || bottom - top < 2) return true;
-  ApplyRop();
-  ApplyPen();
-  ApplyBrush();
-  m_painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-  Touch(left, top, right, bottom, true);
-  return true;
-}
+bool CDC::Rectangle(int left, int top, int right, int bottom) { return DrawBox(left, top, right, bottom, false); }
+
+bool CDC::Ellipse(int left, int top, int right, int bottom) { return DrawBox(left, top, right, bottom, true); }
 
 void CDC::FillSolidRect(const RECT& r, COLORREF color) {
   if (!Ready() || r.right <= r.left || r.bottom <= r.top) return;
@@ -577,31 +573,30 @@ void CDC::FillSolidRect(const RECT& r, COLORREF color) {
   Touch(r.left, r.top, r.right, r.bottom, false);
 }
 
-void CDC::FillRect(const RECT& r, const CBrush* brush) {
-  if (!Ready() || !brush || r.right <= r.left || r.bottom <= r.top) return;
-  CBrush keep = m_state->brush;
-  m_state->brush = *brush;
-  m_state->brushDirty = true;
-  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  ApplyBrush();
-  m_painter->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), m_painter->brush());
-  m_state->brush = keep;
-  m_state->brushDirty = true;
-  Touch(r.left, r.top, r.right, r.bottom, false);
-}
-
-bool CDC::FillRgn(const CRgn& region, const CBrush& brush) {
-  if (!Ready() || !region.IsCreated()) return false;
+void CDC::FillWithBrush(const CBrush& brush, const QPainterPath& path) {
   CBrush keep = m_state->brush;
   m_state->brush = brush;
   m_state->brushDirty = true;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   ApplyBrush();
-  QPainterPath path;
-  path.addRegion(region.Region().translated(-m_state->viewport.x, -m_state->viewport.y));
   m_painter->fillPath(path, m_painter->brush());
   m_state->brush = keep;
   m_state->brushDirty = true;
+}
+
+void CDC::FillRect(const RECT& r, const CBrush* brush) {
+  if (!Ready() || !brush || r.right <= r.left || r.bottom <= r.top) return;
+  QPainterPath path;
+  path.addRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  FillWithBrush(*brush, path);
+  Touch(r.left, r.top, r.right, r.bottom, false);
+}
+
+bool CDC::FillRgn(const CRgn& region, const CBrush& brush) {
+  if (!Ready() || !region.IsCreated()) return false;
+  QPainterPath path;
+  path.addRegion(region.Region().translated(-m_state->viewport.x, -m_state->viewport.y));
+  FillWithBrush(brush, path);
   RECT box = region.GetRgnBox();
   Touch(box.left - m_state->viewport.x, box.top - m_state->viewport.y, box.right - m_state->viewport.x,
         box.bottom - m_state->viewport.y, false);

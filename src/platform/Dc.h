@@ -15,6 +15,7 @@
 
 class QPaintDevice;
 class QPainter;
+class QPainterPath;
 
 // Raster operations of pens and brushes.
 enum : int {
@@ -171,6 +172,9 @@ class CDC {
   // Widens the touched rectangle by a logical box, grown by the pen's reach when `stroked`.
   void Touch(int left, int top, int right, int bottom, bool stroked);
   void StrokeWithoutEndPixel(const POINT* points, int count);
+  bool DrawBox(int left, int top, int right, int bottom, bool ellipse);
+  // Fills the path with the brush, whatever the raster operation, keeping the selected brush.
+  void FillWithBrush(const CBrush& brush, const QPainterPath& path);
 
   std::unique_ptr<State> m_state;
   std::unique_ptr<QPainter> m_painter;

@@ -1,5 +1,4 @@
 // Pens and fonts of a drawable for the screen and for print.
-#include <cstring>
 #include <vector>
 
 #include "platform/GdiObjects.h"
@@ -59,14 +58,5 @@ void VcCoord::CreateScaledFont(const LOGFONT& lf, CFont& font) const {
 }
 
 void VcCoord::CreateFontByHeight(int height, int weight, const char* face, CFont& font) const {
-  LOGFONT lf;
-  lf.lfHeight = m_printing ? height * m_outputDpi / 109 : height;
-  lf.lfWeight = weight;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  if (face) {
-    std::size_t n = std::strlen(face);
-    if (n > LF_FACESIZE - 1) n = LF_FACESIZE - 1;
-    std::memcpy(lf.lfFaceName, face, n);
-  }
-  font.CreateFontIndirect(lf);
+  font.CreateFont(m_printing ? height * m_outputDpi / 109 : height, weight, face);
 }
