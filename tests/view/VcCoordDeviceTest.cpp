@@ -22,6 +22,15 @@ VcCoord TenPixelsPerUnit() {
   return c;
 }
 
+// One map unit is one pixel; map y 100 is device y 0.
+VcTransform OnePixelPerUnit() {
+  VcTransform t;
+  t.sx = 1;
+  t.sy = 1;
+  t.oy = 100;
+  return t;
+}
+
 }  // namespace
 
 TEST(VcCoordDevice, RectanglesSegmentsLengthsAndTheirInverse) {
@@ -140,10 +149,7 @@ TEST(VcCoordDevice, PolylinesDropVerticesWithinOnePixelOfTheLastKept) {
 
 TEST(VcCoordDevice, DevicePointsMoveByTheClipOriginUnlessNoShift) {
   VcCoord c;
-  VcTransform t;
-  t.sx = 1;
-  t.sy = 1;
-  t.oy = 100;
+  const VcTransform t = OnePixelPerUnit();
   c.BeginDraw(nullptr, t, RECT{0, 0, 100, 100}, RECT{30, 40, 60, 70});
   EXPECT_EQ(c.GetNoShift(), 0);
   EXPECT_EQ(c.GetVisibleMapRect(), (MapRect{30, 30, 60, 60}));
@@ -180,11 +186,7 @@ TEST(VcCoordDevice, DevicePointsMoveByTheClipOriginUnlessNoShift) {
 
 TEST(VcCoordDevice, LabelPositionsAreTheMiddlesOfTheVisibleRuns) {
   VcCoord c;
-  VcTransform t;
-  t.sx = 1;
-  t.sy = 1;
-  t.oy = 100;
-  c.BeginDraw(nullptr, t, RECT{0, 0, 100, 100}, RECT{0, 0, 100, 100});
+  c.BeginDraw(nullptr, OnePixelPerUnit(), RECT{0, 0, 100, 100}, RECT{0, 0, 100, 100});
   // In at x 0, out at x 100 and back in: two visible runs.
   std::vector<MapPoint> line = {{10, 50}, {90, 50}, {150, 50}, {150, 20}, {60, 20}};
   std::vector<POINT> buffer(line.size());
