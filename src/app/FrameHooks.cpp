@@ -2,10 +2,27 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QWidget>
 
 #include "app/MainFrame.h"
 #include "app/PuxApp.h"
+#include "document/MapViewWindow.h"
 #include "platform/QtText.h"
+
+void FrameHooks::UpdateAllViews() { InvalidateView(); }
+
+void FrameHooks::InvalidateView() {
+  if (MapViewWindow* view = m_frame ? m_frame->View() : nullptr) view->Widget()->update();
+}
+
+void FrameHooks::RefitView(bool zoomToFullExtent) {
+  if (MapViewWindow* view = m_frame ? m_frame->View() : nullptr) view->RefitView(zoomToFullExtent);
+}
+
+double FrameHooks::GetScaleDenominator() const {
+  MapViewWindow* view = m_frame ? m_frame->View() : nullptr;
+  return view ? view->GetScaleDenominator() : 1.0;
+}
 
 void FrameHooks::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
@@ -15,4 +32,25 @@ std::string FrameHooks::GetFrameTitle() const { return kAppTitle; }
 
 void FrameHooks::SetWindowTitle(const std::string& title) {
   if (m_frame) m_frame->setWindowTitle(vn::ToQString(title));
+}
+
+void FrameHooks::FillLayerCombo() {
+  if (m_frame) m_frame->FillLayerCombo(m_doc);
+}
+
+bool FrameHooks::GetMenuItemText(int position, std::string& text) const {
+  return m_frame && m_frame->GetMenuItemText(position, text);
+}
+
+void FrameHooks::SetMenuItemText(int position, const std::string& text) {
+  if (m_frame) m_frame->SetMenuItemText(position, text);
+}
+
+bool FrameHooks::GetFocusedLayerComboSelection(PuxData*& layer) const {
+  layer = nullptr;
+  return m_frame && m_frame->GetFocusedLayerComboSelection(layer);
+}
+
+void FrameHooks::FocusLayerCombo() {
+  if (m_frame) m_frame->FocusLayerCombo();
 }

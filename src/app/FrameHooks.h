@@ -1,23 +1,24 @@
 #pragma once
-// What the document asks of the view and the main frame. Until the map view exists, the map requests do
-// nothing; the window title and the frame's base title are the frame's own.
+// What the document asks of the view and the main frame. The frame's part is the frame's; the view's
+// part goes to the map view where it offers it, and does nothing before the map view can.
 #include "document/DocViewHooks.h"
 
 class CMainFrame;
+class CPuxDoc;
 
 class FrameHooks : public DocViewHooks {
  public:
-  explicit FrameHooks(CMainFrame* frame) : m_frame(frame) {}
+  FrameHooks(CMainFrame* frame, CPuxDoc* doc) : m_frame(frame), m_doc(doc) {}
 
-  void UpdateAllViews() override {}
-  void InvalidateView() override {}
+  void UpdateAllViews() override;
+  void InvalidateView() override;
   void InvalidateLayersInRects(const std::vector<MapRect>&) override {}
   void InvalidateBackgroundInRects(const std::vector<MapRect>&) override {}
   void InvalidateBackgroundInRect(const MapRect&) override {}
   void InvalidateLayerExtent(PuxData*) override {}
   void SelectBrowseTool() override {}
-  void RefitView(bool) override {}
-  double GetScaleDenominator() const override { return 1.0; }
+  void RefitView(bool zoomToFullExtent) override;
+  double GetScaleDenominator() const override;
   bool GetImageOverlayRect(MapRect&) const override { return false; }
   void GetCoastlineExtent(MapRect& out) const override { out = MapRect{}; }
   std::optional<VcTransform> GetTransform() const override { return std::nullopt; }
@@ -25,10 +26,13 @@ class FrameHooks : public DocViewHooks {
   void EndWaitCursor() override;
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;
-  void FillLayerCombo() override {}
-  bool GetMenuItemText(int, std::string&) const override { return false; }
-  void SetMenuItemText(int, const std::string&) override {}
+  void FillLayerCombo() override;
+  bool GetMenuItemText(int position, std::string& text) const override;
+  void SetMenuItemText(int position, const std::string& text) override;
+  bool GetFocusedLayerComboSelection(PuxData*& layer) const override;
+  void FocusLayerCombo() override;
 
  private:
   CMainFrame* m_frame;
+  CPuxDoc* m_doc;
 };

@@ -1,26 +1,41 @@
 #include "app/PuxApp.h"
 
 #include <QApplication>
+#include <QStringList>
+#include <QWidget>
 
+#include <algorithm>
 #include <clocale>
 
+#include "app/FileAssociations.h"
+#include "app/FrameDocOps.h"
 #include "app/FrameHooks.h"
 #include "app/MainFrame.h"
-#include "layer/PuxData.h"
+#include "app/MapPlaceholderView.h"
+#include "app/SharedFonts.h"
+#include "app/SplashWnd.h"
+#include "app/ToolbarPictures.h"
+#include "document/MapViewWindow.h"
 #include "document/PuxDoc.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/MeasureSettings.h"
+#include "layer/PuxData.h"
+#include "platform/CommandRouter.h"
 #include "platform/FileSys.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "util/Messages.h"
+#include "platform/RecentFileList.h"
+#include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
 #include "view/FillTiles.h"
 
 namespace {
+
 CPuxApp* g_app = nullptr;
-}
+
+}  // namespace
 
 CPuxApp* AfxGetApp() { return g_app; }
 
@@ -33,6 +48,10 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   QCoreApplication::setApplicationName("VeldeNokaPlus");
   QGuiApplication::setApplicationDisplayName(kProductName);
   QGuiApplication::setDesktopFileName("veldenoka");
+  QApplication::setWindowIcon(AppIcon());
+  // The private clipboard formats, in their fixed order, before anything copies.
+  GetClipFormat(CLIP_GEN_ARC);
+  m_fonts = std::make_unique<SharedFonts>();
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
   InstallAppSettings(&m_settings);
@@ -40,13 +59,12 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
 }
 
 CPuxApp::~CPuxApp() {
-  m_doc.reset();
-  m_hooks.reset();
-  m_mainFrame.reset();
+  ExitInstance();
   vn::SetAppMessageBoxHandler(nullptr);
   InstallFillPatternTiles(nullptr);
   InstallAppSettings(nullptr);
   g_app = nullptr;
+  m_fonts.reset();
   m_qapp.reset();
 }
 
@@ -62,19 +80,19 @@ std::string CPuxApp::DataFolder() {
   return vn::FromNativePath(VN_SOURCE_DATA_DIR "/");
 }
 
+std::string CPuxApp::HelpFilePath() { return GetExeFolder() + "veldedoc/index.html"; }
+
 void CPuxApp::LoadSettings() {
   m_settings.LoadFromProfile();
   const AppSettings& s = m_settings;
-  MeasureSettings m;
+  MeasureSettings m = GetMeasureSettings();
   m.calcDistMethod = s.calcDistMethod;
   m.calcAreaMethod = s.calcAreaMethod;
   m.zahyokei = s.zahyokei;
-  m.mercatorMode = s.projMerca != 0;
   SetMeasureSettings(m);
   PuxData::SetCtrlRectSelect(s.ctrlRectSelect != 0);
   if (m_doc) {
     DocSettings& d = m_doc->Settings();
-    d.mercator = m.mercatorMode;
     d.titleFullpath = s.titleFullpath;
     d.askSaveLayer = s.askSaveLayer;
     d.deselectAllData = s.deselectAllData;
@@ -87,28 +105,90 @@ void CPuxApp::SaveSettings() {
   }
 }
 
+bool CPuxApp::ApplyFileAssociations(bool report) {
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  return ::ApplyFileAssociations(m_settings.regRelation, report, program);
+}
+
 bool CPuxApp::InitInstance() {
+  // The command line decides only whether the splash window shows; its files are opened last.
+  std::vector<std::string> args;
+  const QStringList qargs = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
+  m_commandLine = ParseCommandLine(args);
+  CSplashWnd::EnableSplashScreen(m_commandLine.showSplash);
+
+  vn::RecentFiles().Load();
+
+  // The document, the frame with its bars and splash, the view and its first update.
   GSConv::LoadGridsFromFolder(DataFolder().c_str());
   m_doc = std::make_unique<CPuxDoc>();
+  if (!m_doc->OnNewDocument()) return false;
+  m_docOps = m_docOpsFactory ? m_docOpsFactory(*m_doc) : std::make_unique<DocFrameOps>(*m_doc);
+  m_mainFrame = std::make_unique<CMainFrame>();
+  m_mainFrame->SetDocument(m_doc.get(), m_docOps.get());
+  std::unique_ptr<MapViewWindow> view =
+      m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps)
+                    : std::make_unique<CMapPlaceholderView>(*m_doc, *m_mainFrame, *m_docOps);
+  if (!view || !view->Widget()) return false;
+  m_mainFrame->SetView(view.get());
+  m_view = view.release();  // the frame owns its client widget
+  m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
+  m_doc->SetViewHooks(m_hooks.get());
+  m_doc->RegisterFrameCommands(vn::Commands());
+  RegisterCommands();
+  m_view->OnInitialUpdate();
+  m_doc->UpdateFrameTitle();
+
+  m_mainFrame->show();
+
   m_fillTiles = std::make_unique<FillPatternTiles>();
   InstallFillPatternTiles(m_fillTiles.get());
   LoadSettings();
-  m_mainFrame = std::make_unique<CMainFrame>();
-  m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get());
-  m_doc->SetViewHooks(m_hooks.get());
-  m_doc->CreateDataManagers(nullptr, m_mainFrame.get());
-  m_doc->UpdateFrameTitle();
-  m_mainFrame->show();
+  m_mainFrame->SetLayerComboWidth(m_settings.layerBarWidth);
+
+  ApplyFileAssociations(false);
+  // The display mode is fixed here for the whole run.
+  m_bWebMercator = m_settings.projMerca == 1;
+  MeasureSettings m = GetMeasureSettings();
+  m.mercatorMode = m_bWebMercator;
+  SetMeasureSettings(m);
+  m_doc->Settings().mercator = m_bWebMercator;
+  if (m_bWebMercator) {
+    m_view->SetWebMercatorDisplay();
+    m_doc->EnableMercatorMode();
+  }
+  m_bDrawSuspended = false;
+  m_view->RefitView(true);
+  m_mainFrame->EnableDropFiles();
+  if (!m_commandLine.files.empty()) {
+    // Once the event loop runs; the view opens them.
+    MapViewWindow* target = m_view;
+    std::vector<std::string> files = m_commandLine.files;
+    QMetaObject::invokeMethod(
+        m_mainFrame.get(), [target, files] { target->OpenCommandLineFiles(files); }, Qt::QueuedConnection);
+  }
+  m_mainFrame->ScheduleIdleUpdate();
   return true;
 }
 
 int CPuxApp::Run() { return QApplication::exec(); }
 
 int CPuxApp::ExitInstance() {
-  // The document writes its folders and fonts to the profile as it goes.
+  if (!m_mainFrame && !m_doc) return 0;
+  vn::CommandRouter& router = vn::Commands();
+  router.RemoveTarget(vn::CmdTarget::App);
+  router.RemoveTarget(vn::CmdTarget::Document);
+  router.RemoveTarget(vn::CmdTarget::View);
+  // The document goes first (it writes its folders and fonts to the profile), asking nothing of the frame
+  // and view while it is destroyed; the windows it owns go before the frame they may sit in.
+  if (m_doc) m_doc->SetViewHooks(nullptr);
   m_doc.reset();
   m_hooks.reset();
   m_mainFrame.reset();
+  m_view = nullptr;
+  m_docOps.reset();
+  vn::RecentFiles().Save();
   SaveSettings();
   vn::FlushProfile();
   vn::RemovePrivateTempFolder();

@@ -1,16 +1,24 @@
 #pragma once
-// The application object: owns the Qt application, the main window and, later, the settings block, the
-// shared fonts and the symbol library.
+// The application object: owns the Qt application, the document, the main frame, the shared fonts and
+// the settings it starts with; starts the program in the documented order and handles the application's
+// commands (version information, help and web pages, the recent-file list, exit).
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
 
 #include "view/AppSettings.h"
 
 class QApplication;
 class CMainFrame;
 class CPuxDoc;
+class FrameDocOps;
 class FrameHooks;
 class FillPatternTiles;
+class MapViewWindow;
+class SharedFonts;
 
 // The window title every frame title ends with, and the caption of every message box.
 inline constexpr const char* kAppTitle = "VeldeNoka v5.4.0";
@@ -19,23 +27,50 @@ inline constexpr const char* kAppId = "ORV.VeldeNoka.Version5";
 
 class CPuxApp {
  public:
+  // Makes the Qt application (unless one exists), registers the clipboard formats and makes the shared
+  // fonts. Map drawing is suspended until start-up allows it.
   CPuxApp(int& argc, char** argv);
   ~CPuxApp();
   CPuxApp(const CPuxApp&) = delete;
   CPuxApp& operator=(const CPuxApp&) = delete;
 
-  // Creates and shows the main window; false ends the program.
+  // What makes the map view and the document operations; the defaults are the application's own. Set
+  // before InitInstance.
+  using ViewFactory = std::function<std::unique_ptr<MapViewWindow>(CPuxDoc&, CMainFrame&, FrameDocOps&)>;
+  using DocOpsFactory = std::function<std::unique_ptr<FrameDocOps>(CPuxDoc&)>;
+  void SetViewFactory(ViewFactory factory) { m_viewFactory = std::move(factory); }
+  void SetDocOpsFactory(DocOpsFactory factory) { m_docOpsFactory = std::move(factory); }
+
+  // Starts the program: command line, recent files, document, frame and view, the window shown, the
+  // settings, file associations, display mode, the full extent, dropped files, and the command-line files
+  // posted to the view. False ends the program.
   bool InitInstance();
   // Runs the event loop; the exit code.
   int Run();
-  // Releases what InitInstance made; the exit code.
+  // Releases what InitInstance made and writes the recent files and the profile; the exit code.
   int ExitInstance();
 
   CMainFrame* MainFrame() const { return m_mainFrame.get(); }
   CPuxDoc* Document() const { return m_doc.get(); }
+  MapViewWindow* View() const { return m_view; }
+  FrameDocOps* DocOps() const { return m_docOps.get(); }
+  const SharedFonts& Fonts() const { return *m_fonts; }
+  const CommandLineInfo& CommandLine() const { return m_commandLine; }
+
+  // Flags of the run.
+  bool IsMapDrawingSuspended() const { return m_bDrawSuspended; }
+  bool IsPrinting() const { return m_bPrinting; }
+  void SetPrinting(bool on) { m_bPrinting = on; }
+  bool IsWebMercator() const { return m_bWebMercator; }
+
+  // Associates the file types with the program or removes the association, by regRelation; silently
+  // only when the files on disk differ from the setting, with a report always.
+  bool ApplyFileAssociations(bool report);
 
   // The folder of the program's data files (datum grids and tables), CP932 with a trailing "/".
   static std::string DataFolder();
+  // The manual "veldedoc/index.html" beside the program (CP932).
+  static std::string HelpFilePath();
 
   // Every message box passes through here so that it carries the product name as caption.
   static int DoMessageBox(const char* text, unsigned type, unsigned helpId);
@@ -49,13 +84,24 @@ class CPuxApp {
   // Reads the settings block from the profile and hands its values to the records the document and the
   // measuring code read.
   void LoadSettings();
+  void RegisterCommands();
+  void OpenRecentFile(int index);
 
   std::unique_ptr<QApplication> m_qapp;
+  std::unique_ptr<SharedFonts> m_fonts;
   std::unique_ptr<CPuxDoc> m_doc;
+  std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<FrameHooks> m_hooks;
   AppSettings m_settings;
   std::unique_ptr<FillPatternTiles> m_fillTiles;
+  MapViewWindow* m_view = nullptr;  // owned by the main frame (its client widget)
+  ViewFactory m_viewFactory;
+  DocOpsFactory m_docOpsFactory;
+  CommandLineInfo m_commandLine;
+  bool m_bDrawSuspended = true;
+  bool m_bPrinting = false;
+  bool m_bWebMercator = true;
 };
 
 // The one application object, or null before it is made.

@@ -54,4 +54,14 @@ class DocViewHooks {
   virtual bool GetMenuItemText(int position, std::string& text) const = 0;
   // Retitles that top-level item, keeping its submenu, and rebuilds the menu bar from the menu.
   virtual void SetMenuItemText(int position, const std::string& text) = 0;
+  // The layer of the current entry of the edit-layer selector when the selector holds the keyboard focus
+  // or is ending a choice (the layer may be null); false when no selector has the focus.
+  virtual bool GetFocusedLayerComboSelection(PuxData*& layer) const {
+    layer = nullptr;
+    return false;
+  }
+  // Puts the keyboard focus into the edit-layer selector.
+  virtual void FocusLayerCombo() {}
+  // The radius-search tool is the current tool.
+  virtual bool IsFindAreaToolActive() const { return false; }
 };

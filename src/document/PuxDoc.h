@@ -40,6 +40,8 @@ class VecTileManager;
 struct KmlExportOptions;
 namespace vn {
 class CDialog;
+class CommandRouter;
+struct PopupMenu;
 }
 
 using LayerList = std::list<PuxData*>;
@@ -373,6 +375,24 @@ class CPuxDoc {
   int& DownloadZoom() { return m_nDownloadZoom; }
   int& LastDemKind() { return m_nLastDemKind; }
   double* DownloadGrid() { return m_downloadGrid; }
+
+  // ---- Frame commands (PuxDocFrame.cpp) ------------------------------------------------------------------
+  // The framework's new-document step: the one document is never made again, so it clears nothing.
+  bool OnNewDocument();
+  // Command 33025, from the edit-layer selector, a menu or a key: the layer of the focused selector's
+  // current entry becomes the edit layer; without a focused selector the selector takes the focus.
+  void OnEditLayerCombo();
+  // The drop-down buttons 33085, 33086 and 33087: nothing without user layers, else the pop-up of menu 141
+  // with its checks at the cursor, its choice routed as a menu command.
+  void OnSearchMenu();
+  void OnListMenu();
+  void OnClassifyMenu();
+  // Those pop-ups as they show; false (and an empty menu) without user layers.
+  bool BuildSearchMenu(vn::PopupMenu& menu) const;
+  bool BuildListMenu(vn::PopupMenu& menu) const;
+  bool BuildClassifyMenu(vn::PopupMenu& menu) const;
+  // Registers the handlers and update rules of the commands above.
+  void RegisterFrameCommands(vn::CommandRouter& router);
 
   // ---- Guards and cache flags ---------------------------------------------------------------------------
   bool m_bFillingUserTree = false;
