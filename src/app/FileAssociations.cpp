@@ -78,17 +78,22 @@ std::string AssociationIconBytes() {
   return std::string(png.constData(), static_cast<std::size_t>(png.size()));
 }
 
-// A desktop-entry argument in double quotes: the characters the specification reserves inside quotes are
-// escaped with a backslash, and "%" is doubled so it is never taken for a field code.
+// A desktop-entry argument in double quotes: the characters reserved inside quotes get a backslash, and
+// the value's own escaping then doubles every backslash (a literal backslash ends up as four); "%" is
+// doubled so it is never taken for a field code.
 std::string QuoteExecArgument(const std::string& arg) {
   std::string out = "\"";
   for (char c : arg) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += "\\\\";
-    if (c == '%') {
+    if (c == '"' || c == '`' || c == '$') {
+      out += "\\\\";
+      out += c;
+    } else if (c == '\\') {
+      out += "\\\\\\\\";
+    } else if (c == '%') {
       out += "%%";
-      continue;
+    } else {
+      out += c;
     }
-    out += c;
   }
   return out + "\"";
 }

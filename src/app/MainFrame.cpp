@@ -200,7 +200,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  const QPoint p = pos();
+  const QPoint p = event->pos();
   if (std::abs(p.x()) > kParkedPosition || std::abs(p.y()) > kParkedPosition || isMinimized()) return;
   if (m_docOps) m_docOps->MoveOverlayWindows(p.x() - m_lastPos.x(), p.y() - m_lastPos.y());
   m_lastPos = p;

@@ -1,7 +1,6 @@
 #include "app/PuxApp.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,6 +41,8 @@ CPuxApp* AfxGetApp() { return g_app; }
 CPuxApp::CPuxApp(int& argc, char** argv) {
   // Tests make the Qt application themselves.
   if (!QCoreApplication::instance()) m_qapp = std::make_unique<QApplication>(argc, argv);
+  // Qt has taken its own options out of the vector by now.
+  for (int i = 1; i < argc && argv[i]; ++i) m_arguments.emplace_back(argv[i]);
   // Qt adopts the user's locale; numbers in files and texts always use "." as the decimal point.
   std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setOrganizationName("ORV");
@@ -112,10 +113,7 @@ bool CPuxApp::ApplyFileAssociations(bool report) {
 
 bool CPuxApp::InitInstance() {
   // The command line decides only whether the splash window shows; its files are opened last.
-  std::vector<std::string> args;
-  const QStringList qargs = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
-  m_commandLine = ParseCommandLine(args);
+  m_commandLine = ParseCommandLine(m_arguments);
   CSplashWnd::EnableSplashScreen(m_commandLine.showSplash);
 
   vn::RecentFiles().Load();

@@ -98,6 +98,7 @@ class CPuxApp {
   MapViewWindow* m_view = nullptr;  // owned by the main frame (its client widget)
   ViewFactory m_viewFactory;
   DocOpsFactory m_docOpsFactory;
+  std::vector<std::string> m_arguments;  // after the program name, UTF-8
   CommandLineInfo m_commandLine;
   bool m_bDrawSuspended = true;
   bool m_bPrinting = false;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kGeomAnnotation = 5;
-
 void CheckPopupItem(vn::PopupMenu& menu, int id, bool on) {
   if (vn::PopupItem* item = menu.Find(id)) item->checked = on;
 }
@@ -120,6 +118,6 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
                   [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty()); });
   router.OnUpdate(CmdTarget::Document, res::ID_CLASSIFY_MENU, [this](vn::CCmdUI& ui) {
     const PuxData* edit = EditLayerOrNull();
-    ui.Enable(edit && edit->GetGeomType() != kGeomAnnotation);
+    ui.Enable(edit && edit->GetGeomType() != GEOM_TEXT);
   });
 }
