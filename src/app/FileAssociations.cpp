@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -190,12 +191,15 @@ std::string MimePackageText(const FileAssociation& association) {
 }
 
 bool RegisterFileAssociation(const FileAssociation& association, const std::string& programPath) {
+  // A desktop entry is one value per line: a path with a control character cannot be written safely.
+  if (programPath.empty() || std::any_of(programPath.begin(), programPath.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    return false;
+  }
   if (!WriteAssociationFile(MimePackagePath(association), MimePackageText(association))) return false;
   if (!WriteAssociationFile(DesktopEntryPath(), DesktopEntryText(programPath))) return false;
   // The icon is no part of the result, as the shell's default icon was not.
-  if (!FileHasBytes(AssociationIconPath(), AssociationIconBytes())) {
-    WriteAssociationFile(AssociationIconPath(), AssociationIconBytes());
-  }
+  if (!AssociationFileExists(AssociationIconPath())) WriteAssociationFile(AssociationIconPath(), AssociationIconBytes());
   return true;
 }
 
@@ -208,8 +212,8 @@ bool FileAssociationsMatch(bool associate, const std::string& programPath) {
     for (const FileAssociation& a : kAssociations) {
       if (!FileHasBytes(MimePackagePath(a), MimePackageText(a))) return false;
     }
-    return FileHasBytes(DesktopEntryPath(), DesktopEntryText(programPath)) &&
-           FileHasBytes(AssociationIconPath(), AssociationIconBytes());
+    // The icon only has to be there: drawing it for a comparison at every start costs more than it tells.
+    return FileHasBytes(DesktopEntryPath(), DesktopEntryText(programPath)) && AssociationFileExists(AssociationIconPath());
   }
   for (const FileAssociation& a : kAssociations) {
     if (AssociationFileExists(MimePackagePath(a))) return false;

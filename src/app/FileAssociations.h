@@ -33,9 +33,9 @@ bool RegisterFileAssociation(const FileAssociation& association, const std::stri
 // Removes the association's package; true when it existed and is gone.
 bool UnregisterFileAssociation(const FileAssociation& association);
 
-// Whether the files on disk already are what the setting asks: with `associate` every package, the
-// desktop entry for this program path and the icon exist with the contents they would be written with;
-// without it none of them exists.
+// Whether the files on disk already are what the setting asks: with `associate` every package and the
+// desktop entry for this program path exist with the contents they would be written with, and the icon
+// exists; without it none of them exists.
 bool FileAssociationsMatch(bool associate, const std::string& programPath);
 
 // Applies the setting (1 associate, 0 remove). Silently (report false) it acts only when the files on

@@ -20,7 +20,6 @@
 #include "app/LayerComboEntries.h"
 #include "app/PuxStatusBar.h"
 #include "app/SplashWnd.h"
-#include "app/ToolbarPictures.h"
 #include "document/MapViewWindow.h"
 #include "document/PuxDoc.h"
 #include "platform/CommandRouter.h"
@@ -80,7 +79,6 @@ std::string LowerExtension(const std::string& path) {
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("mainFrame"));
-  setWindowIcon(AppIcon());
   setMinimumSize(kMinFrameWidth, kMinFrameHeight);
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
   m_idleTimer.setSingleShot(true);

@@ -1,12 +1,15 @@
 #include "app/ToolbarPictures.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -455,9 +458,10 @@ bool HasToolbarPicture(int commandId) { return Pictures().count(commandId) != 0;
 QIcon ToolbarIcon(int commandId) {
   auto it = Pictures().find(commandId);
   if (it == Pictures().end()) return QIcon();
+  // Drawn at the screens' pixel ratio only; Qt scales it for any other.
+  const qreal ratio = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? qApp->devicePixelRatio() : 1.0;
   QIcon icon;
-  icon.addPixmap(RenderButton(it->second, 1));
-  icon.addPixmap(RenderButton(it->second, 2));
+  icon.addPixmap(RenderButton(it->second, std::max(1, static_cast<int>(std::ceil(ratio)))));
   return icon;
 }
 
@@ -494,7 +498,7 @@ QImage DrawAppIconImage(int size) {
 
 QIcon AppIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(QPixmap::fromImage(DrawAppIconImage(size)));
+  for (int size : {16, 32, 64}) icon.addPixmap(QPixmap::fromImage(DrawAppIconImage(size)));
   return icon;
 }
 

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-// The button picture of a command id, at 1x and 2x; a null icon for an id without a picture.
+// The button picture of a command id at the screens' pixel ratio; a null icon for an id without a picture.
 QIcon ToolbarIcon(int commandId);
 // Whether a command id has a button picture.
 bool HasToolbarPicture(int commandId);

@@ -126,6 +126,15 @@ TEST(FileAssociations, AFolderThatCannotBeWrittenIsReported) {
   EXPECT_EQ(vntest::ReadFileBytes(f.data + "/mime"), "not a folder");
 }
 
+TEST(FileAssociations, AProgramPathWithALineBreakIsNotWritten) {
+  AssociationFixture f;
+  const std::set<std::string> before = FilesBelow(f.data);
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_FALSE(ApplyFileAssociations(1, true, "/opt/v\nExec=/bin/sh"));
+  EXPECT_EQ(Outcome(boxes), vntest::Sj("設定できませんでした。"));
+  EXPECT_EQ(FilesBelow(f.data), before);
+}
+
 TEST(FileAssociations, ProgramPathsAreQuotedForTheDesktopEntry) {
   struct Case {
     const char* path;
