@@ -9,7 +9,7 @@
 namespace vn {
 namespace {
 
-OpenSink& Sink() {
+OpenSink& OpenerSink() {
   static OpenSink sink;
   return sink;
 }
@@ -19,27 +19,27 @@ bool HasGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance
 }  // namespace
 
 OpenSink SetOpenSink(OpenSink sink) {
-  OpenSink old = std::move(Sink());
-  Sink() = std::move(sink);
+  OpenSink old = std::move(OpenerSink());
+  OpenerSink() = std::move(sink);
   return old;
 }
 
 bool OpenUrlInDesktop(const std::string& urlUtf8) {
   QUrl url(QString::fromStdString(urlUtf8), QUrl::StrictMode);
   if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return false;
-  if (Sink()) return Sink()({OpenRequest::Url, urlUtf8, {}});
+  if (OpenerSink()) return OpenerSink()({OpenRequest::Url, urlUtf8, {}});
   return HasGui() && QDesktopServices::openUrl(url);
 }
 
 bool OpenFileInDesktop(const std::string& pathUtf8) {
   if (pathUtf8.empty()) return false;
-  if (Sink()) return Sink()({OpenRequest::File, pathUtf8, {}});
+  if (OpenerSink()) return OpenerSink()({OpenRequest::File, pathUtf8, {}});
   return HasGui() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pathUtf8)));
 }
 
 bool StartProgram(const std::string& programUtf8, const std::vector<std::string>& argsUtf8) {
   if (programUtf8.empty()) return false;
-  if (Sink()) return Sink()({OpenRequest::Program, programUtf8, argsUtf8});
+  if (OpenerSink()) return OpenerSink()({OpenRequest::Program, programUtf8, argsUtf8});
   QStringList args;
   for (const std::string& a : argsUtf8) args << QString::fromStdString(a);
   return QProcess::startDetached(QString::fromStdString(programUtf8), args);

@@ -14,7 +14,7 @@
 namespace vn {
 namespace {
 
-MessageBoxSink& Sink() {
+MessageBoxSink& MessageBoxSinkSlot() {
   static MessageBoxSink sink;
   return sink;
 }
@@ -32,8 +32,8 @@ QWidget* MainWindow() {
 }  // namespace
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink) {
-  MessageBoxSink old = std::move(Sink());
-  Sink() = std::move(sink);
+  MessageBoxSink old = std::move(MessageBoxSinkSlot());
+  MessageBoxSinkSlot() = std::move(sink);
   return old;
 }
 
@@ -79,7 +79,7 @@ int ShowMessageBox(const char* text, unsigned type, const char* caption) {
   req.text = text ? text : "";
   req.caption = caption ? caption : "";
   req.type = ResolveMessageBoxIcon(type);
-  if (Sink()) return Sink()(req);
+  if (MessageBoxSinkSlot()) return MessageBoxSinkSlot()(req);
 
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     std::fprintf(stderr, "%s\n", SjisToUtf8(req.text).c_str());

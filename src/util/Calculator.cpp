@@ -5,48 +5,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/CalcTokens.h"
+
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/CLocaleNumber.h"
 
 namespace {
 
-enum : int {
-  kEnd = -1,
-  kUnknown = 0,
-  kNumber = 256,  // outside the 256 operator codes
-  kOpen = 40,
-  kClose = 41,
-  kAdd = 43,
-  kSub = 45,
-  kMul = 42,
-  kDiv = 47,
-  kMod = 129,
-  kConcat = 38,
-  kNe = 130,
-  kLe = 131,
-  kGe = 132,
-  kLt = 60,
-  kGt = 62,
-  kEq = 61,
-  kAnd = 133,
-  kOr = 134,
-};
-
-struct OperatorText {
-  const char* text;
-  int precedence;
-  int code;
-};
+using namespace calc;
 
 // Matched in this order, by prefix: "<>" and "<=" must come before "<".
-constexpr OperatorText kOperators[] = {
+constexpr OperatorText kNumericOperators[] = {
     {"+", 5, kAdd},  {"-", 5, kSub},  {"*", 6, kMul},  {"/", 6, kDiv},  {"MOD", 6, kMod}, {"&", 5, kConcat},
     {"<>", 3, kNe},  {"<=", 4, kLe},  {">=", 4, kGe},  {"<", 4, kLt},   {">", 4, kGt},    {"=", 3, kEq},
     {"and", 2, kAnd}, {"AND", 2, kAnd}, {"or", 1, kOr}, {"OR", 1, kOr}, {"(", 99, kOpen}, {")", 0, kClose},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 double ReadEscapedDouble(const char* bytes) {
@@ -74,7 +49,7 @@ Calculator::Calculator() {
   std::memset(m_operands, 0, sizeof m_operands);
   std::memset(m_operators, 0, sizeof m_operators);
   std::memset(m_precedence, 0, sizeof m_precedence);
-  for (const OperatorText& op : kOperators) m_precedence[op.code] = op.precedence;
+  for (const OperatorText& op : kNumericOperators) m_precedence[op.code] = op.precedence;
 }
 
 Calculator::~Calculator() = default;
@@ -86,7 +61,7 @@ Calculator::Token Calculator::NextToken(std::string_view text, std::size_t pos) 
   if (pos >= text.size() || text[pos] == '\0') return t;
 
   std::string_view rest = text.substr(pos);
-  for (const OperatorText& op : kOperators) {
+  for (const OperatorText& op : kNumericOperators) {
     if (rest.starts_with(op.text)) {
       t.code = op.code;
       t.end = pos + std::strlen(op.text);

@@ -2,33 +2,18 @@
 
 #include <cstring>
 
+#include "util/CalcTokens.h"
+
 namespace {
 
-enum : int {
-  kEnd = -1,
-  kLiteral = 256,
-  kOpen = 40,
-  kClose = 41,
-  kConcat = 38,
-  kNe = 130,
-  kEq = 61,
-  kAnd = 133,
-  kOr = 134,
-};
-
-struct OperatorText {
-  const char* text;
-  int precedence;
-  int code;
-};
+using namespace calc;
 
 // Matched in this order, by prefix.
-constexpr OperatorText kOperators[] = {
+constexpr OperatorText kStringOperators[] = {
     {"&", 5, kConcat}, {"<>", 3, kNe}, {"=", 3, kEq},    {"and", 2, kAnd}, {"AND", 2, kAnd},
     {"or", 1, kOr},    {"OR", 1, kOr}, {"(", 99, kOpen}, {")", 0, kClose},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool AtEnd(std::string_view text, std::size_t pos) { return pos >= text.size() || text[pos] == '\0'; }
 
 }  // namespace
@@ -48,7 +33,7 @@ struct StrCalculator::Token {
 StrCalculator::StrCalculator() {
   std::memset(m_operators, 0, sizeof m_operators);
   std::memset(m_precedence, 0, sizeof m_precedence);
-  for (const OperatorText& op : kOperators) m_precedence[op.code] = op.precedence;
+  for (const OperatorText& op : kStringOperators) m_precedence[op.code] = op.precedence;
 }
 
 StrCalculator::~StrCalculator() = default;
@@ -60,7 +45,7 @@ StrCalculator::Token StrCalculator::NextToken(std::string_view text, std::size_t
   if (AtEnd(text, pos)) return t;
 
   std::string_view rest = text.substr(pos);
-  for (const OperatorText& op : kOperators) {
+  for (const OperatorText& op : kStringOperators) {
     if (rest.starts_with(op.text)) {
       t.code = op.code;
       t.end = pos + std::strlen(op.text);

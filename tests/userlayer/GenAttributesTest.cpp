@@ -17,12 +17,6 @@ using vntest::Sj;
 
 std::string Name(const char* p) { return p ? vn::SjisToUtf8(p) : std::string("<none>"); }
 
-void AddRow(Gen& g, std::vector<std::string> cells, int key = 0) {
-  auto row = std::make_unique<JoinedCsvRow>();
-  row->key = key;
-  row->values = std::move(cells);
-  g.JoinedRows().push_back(std::move(row));
-}
 
 void SetHeader(Gen& g, std::vector<const char*> utf8) {
   g.JoinedHeader().clear();
@@ -161,7 +155,7 @@ TEST(GenAttributes, RowCellNumbers) {
   l.ListFeatureRows(rows, false);
   EXPECT_EQ(l.GetRowCellNumber(0, 11, rows[0]), 5);
   EXPECT_EQ(l.GetRowCellNumber(0, 12, rows[0]), 111.4);
-  AddRow(l, {"7.5"}, 3);
+  AddJoinedRow(l, {"7.5"}, 3);
   l.RebuildJoinedIndex();
   EXPECT_EQ(l.GetRowCellNumber(1, 0, rows[0]), 7.5);
 }
@@ -173,8 +167,8 @@ TEST(GenAttributes, OwnDbfLayoutRestoresTextsAndStyles) {
   AddPoint(g, 1, 1);
   SetHeader(g, {"id", "#UserID", "タイトル", "登録日", "登録者", "キーワード", "内容", "画像ファイ", "リンクファイ",
                 "備考", "更新日", "表示色", "記号"});
-  AddRow(g, {"11", "a", "2024", "me", "k", "c", "", "", "", "", "255", "3"}, 1);
-  AddRow(g, {"12", "b"}, 2);
+  AddJoinedRow(g, {"11", "a", "2024", "me", "k", "c", "", "", "", "", "255", "3"}, 1);
+  AddJoinedRow(g, {"12", "b"}, 2);
   EXPECT_TRUE(g.IsOwnDbfLayout());
   ASSERT_EQ(g.RestoreAttributesFromDbf(), FR_SUCCESS);
   EXPECT_EQ(g.Points()[1].userId, 11);
@@ -191,7 +185,7 @@ TEST(GenAttributes, OwnDbfLayoutRestoresTextsAndStyles) {
   old.SetGeomType(GEOM_POINT);
   AddPoint(old, 0, 0);
   SetHeader(old, {"id", "UserID", "タイトル", "登録日", "登録者", "キーワード", "内容", "6", "7", "8", "9", "記号"});
-  AddRow(old, {"1", "", "", "", "", "", "", "", "", "", "7"}, 1);
+  AddJoinedRow(old, {"1", "", "", "", "", "", "", "", "", "", "7"}, 1);
   ASSERT_EQ(old.RestoreAttributesFromDbf(), FR_SUCCESS);
   EXPECT_EQ(old.Points()[1].mark, 2);
   EXPECT_EQ(old.Points()[1].color, 0x00FF00u);
@@ -225,8 +219,8 @@ TEST(GenAttributes, UserMappingThroughTheDialog) {
   AddPolygon(g, {Square(0, 0, 1)}, 1);
   AddPolygon(g, {Square(2, 0, 1)}, 2);
   SetHeader(g, {"id", "NAME", "CODE", "COL"});
-  AddRow(g, {"Tokyo", "13", "255"}, 1);
-  AddRow(g, {"Osaka", "27", "65280"}, 2);
+  AddJoinedRow(g, {"Tokyo", "13", "255"}, 1);
+  AddJoinedRow(g, {"Osaka", "27", "65280"}, 2);
   g.RebuildJoinedIndex();
   {
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressCancel(); });
@@ -258,7 +252,7 @@ TEST(GenAttributes, UserMappingThroughTheDialog) {
   p.SetGeomType(GEOM_POINT);
   AddPoint(p, 0, 0, 1);
   SetHeader(p, {"id", "A"});
-  AddRow(p, {"x"}, 1);
+  AddJoinedRow(p, {"x"}, 1);
   vntest::ScopedModalHook pointHook([](vn::CDialog& d) {
     auto& dlg = dynamic_cast<CImportDbfDlg&>(d);
     EXPECT_EQ(dlg.m_color, 255u);
@@ -277,7 +271,7 @@ TEST(GenAttributes, StatisticalBoundaryLayouts) {
   g.SetGeomType(GEOM_POLYGON);
   AddPolygon(g, {Square(0, 0, 1)}, 0);
   SetHeader(g, {"id", "KEY_CODE", "PREF_NAME", "CITY_NAME", "S_NAME", "X"});
-  AddRow(g, {"131010010", Sj("東京都"), Sj("千代田区"), Sj("丸の内"), "x"});
+  AddJoinedRow(g, {"131010010", Sj("東京都"), Sj("千代田区"), Sj("丸の内"), "x"});
   std::array<int, Gen::ES_COUNT> cells{};
   EXPECT_EQ(g.DetectEstatDbfLayout(cells), 1);
   EXPECT_EQ(cells[Gen::ES_S_NAME], 3);
@@ -299,7 +293,7 @@ TEST(GenAttributes, StatisticalBoundaryLayouts) {
   SetHeader(k, {"id", "KEY_CODE", "KEN_NAME", "GST_NAME", "CSS_NAME", "MOJI"});
   EXPECT_EQ(k.DetectEstatDbfLayout(cells), 2);
   EXPECT_EQ(k.AttributesFromEstatDbf(), FR_UNSUPPORTED_FORMAT) << "no row for the polygon";
-  AddRow(k, {"1", "a", "b", "c", "d"});
+  AddJoinedRow(k, {"1", "a", "b", "c", "d"});
   SetHeader(k, {"id", "KEY_CODE", "OTHER"});
   ASSERT_EQ(k.AttributesFromEstatDbf(), FR_SUCCESS);
   EXPECT_EQ(k.Polygons()[1].fillPattern, 7);

@@ -9,12 +9,6 @@ using namespace gentest;
 
 namespace {
 
-void AddRow(Gen& g, int key, std::vector<std::string> cells) {
-  auto row = std::make_unique<JoinedCsvRow>();
-  row->key = key;
-  row->values = std::move(cells);
-  g.JoinedRows().push_back(std::move(row));
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ TEST(GenRows, FeatureRowsSkipDeletedAndFollowTheSelection) {
   EXPECT_EQ(rows[1].userId, 2);
   EXPECT_EQ(rows[1].style[0], 0);
   std::vector<JoinedListRow> joined;
-  AddRow(t, 1, {"x"});
+  AddJoinedRow(t, {"x"}, 1);
   t.ListJoinedRows(joined, false, false);
   EXPECT_TRUE(joined.empty()) << "annotation layers list no joined rows";
 }
@@ -95,7 +89,7 @@ TEST(GenRows, CellTextsAndRanges) {
   ASSERT_TRUE(p.FormatRowCell(12, rows[0], text));
   EXPECT_EQ(text, "10526880") << "border colour on a polygon layer";
 
-  AddRow(p, 1, {"t"});
+  AddJoinedRow(p, {"t"}, 1);
   p.RebuildJoinedIndex();
   EXPECT_STREQ(p.GetRowCellText(1, 0, rows[0]), "t");
   EXPECT_TRUE(p.HasJoinedMatch());
@@ -151,7 +145,7 @@ TEST(GenRows, DistinctValues) {
   big.CollectFieldValues(0, 0, -1, values, colours);
   EXPECT_EQ(values.size(), 1001u);
   EXPECT_EQ(colours.size(), 1001u);
-  for (int i = 0; i < 1500; ++i) AddRow(big, i, {std::to_string(i * 7)});
+  for (int i = 0; i < 1500; ++i) AddJoinedRow(big, {std::to_string(i * 7)}, i);
   big.RebuildJoinedIndex();
   values.clear();
   big.CollectUniqueValues(1, 0, values);
@@ -161,12 +155,12 @@ TEST(GenRows, DistinctValues) {
 
 TEST(GenRows, JoinedColumnNumeric) {
   Gen g;
-  AddRow(g, 1, {"1", "a"});
-  AddRow(g, 2, {"2.5"});
-  AddRow(g, 3, {"", "b"});
+  AddJoinedRow(g, {"1", "a"}, 1);
+  AddJoinedRow(g, {"2.5"}, 2);
+  AddJoinedRow(g, {"", "b"}, 3);
   EXPECT_TRUE(g.IsJoinedColumnNumeric(0));
   EXPECT_FALSE(g.IsJoinedColumnNumeric(1));
   EXPECT_FALSE(g.IsJoinedColumnNumeric(2)) << "no row has it";
-  AddRow(g, 4, {"x"});
+  AddJoinedRow(g, {"x"}, 4);
   EXPECT_FALSE(g.IsJoinedColumnNumeric(0));
 }

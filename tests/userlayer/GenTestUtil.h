@@ -1,6 +1,8 @@
 #pragma once
 // Builders of small user layers for the tests.
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "userlayer/Gen.h"
@@ -16,6 +18,14 @@ inline MapRect ExtentOf(const std::vector<MapPoint>& pts) {
     r.ymax = std::max(r.ymax, p.y);
   }
   return r;
+}
+
+// A row of the joined table with its key.
+inline void AddJoinedRow(Gen& g, std::vector<std::string> cells, int key = 0) {
+  auto row = std::make_unique<JoinedCsvRow>();
+  row->key = key;
+  row->values = std::move(cells);
+  g.JoinedRows().push_back(std::move(row));
 }
 
 inline int AddLine(Gen& g, std::vector<MapPoint> pts, int userId = 0, int status = ST_NORMAL) {
