@@ -1,6 +1,7 @@
 // Field names and texts between UTF-8 (".cpg" naming UTF-8) and CP932, with the "_err.txt" log of the texts
 // that do not survive the conversion.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kDbfMaxTextLength = 254;
 
 // At most n bytes of a UTF-8 text, never ending inside a character.
-std::string CutUtf8(std::string text, std::size_t n) {
+std::string CutUtf8AtChar(std::string text, std::size_t n) {
   if (text.size() <= n) return text;
   std::size_t end = n;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
@@ -26,7 +27,7 @@ std::string CutUtf8(std::string text, std::size_t n) {
 }
 
 // At most n bytes of a CP932 text, never ending inside a character.
-std::string CutSjis(const std::string& text, std::size_t n) {
+std::string CutSjisAtChar(const std::string& text, std::size_t n) {
   if (text.size() <= n) return text;
   return TruncatedMbcs(text.c_str(), n);
 }
@@ -102,7 +103,7 @@ bool Dbase::ConvertFromUtf8(const char* dataPath) {
   for (std::size_t i = 0; i < m_fields.size(); ++i) {
     DbfFieldDef& f = m_fields[i];
     oldNames.emplace_back(f.name);
-    f.SetName(CutSjis(vn::Utf8ToSjis(oldNames.back()), 10).c_str());
+    f.SetName(CutSjisAtChar(vn::Utf8ToSjis(oldNames.back()), 10).c_str());
     if (vn::SjisToUtf8(f.name) != oldNames.back()) {
       log.Add("項目名[" + std::to_string(i + 1) + "]: " + oldNames.back() + "\n");
     }
@@ -114,7 +115,7 @@ bool Dbase::ConvertFromUtf8(const char* dataPath) {
       if (f.kind != DBF_TEXT) continue;
       const std::string text = f.StoredText(rec);
       if (text.empty()) continue;
-      const std::string stored = CutSjis(vn::Utf8ToSjis(text), static_cast<std::size_t>(f.width));
+      const std::string stored = CutSjisAtChar(vn::Utf8ToSjis(text), static_cast<std::size_t>(f.width));
       std::memcpy(rec + f.offset, stored.data(), stored.size());
       std::memset(rec + f.offset + stored.size(), 0, static_cast<std::size_t>(f.width) - stored.size());
       if (vn::SjisToUtf8(stored) != text) log.AddText(static_cast<int>(i + 1), oldNames[i].c_str(), r, text);
@@ -134,7 +135,7 @@ bool Dbase::ConvertToUtf8(const char* dataPath, const std::vector<int>& records)
   for (std::size_t i = 0; i < m_fields.size(); ++i) {
     DbfFieldDef& f = m_fields[i];
     oldNames.emplace_back(f.name);
-    f.SetName(CutUtf8(vn::SjisToUtf8(oldNames.back()), 10).c_str());
+    f.SetName(CutUtf8AtChar(vn::SjisToUtf8(oldNames.back()), 10).c_str());
     if (vn::Utf8ToSjis(f.name) != oldNames.back()) {
       log.Add(std::string("項目名["_sj) + std::to_string(i + 1) + "]: " + oldNames.back() + "\n");
     }
@@ -153,8 +154,9 @@ bool Dbase::ConvertToUtf8(const char* dataPath, const std::vector<int>& records)
   for (std::size_t i = 0; i < m_fields.size(); ++i) {
     if (m_fields[i].kind == DBF_TEXT) textFields.push_back(static_cast<int>(i));
   }
+  // The results one after another; the second pass walks them in the same order.
   std::string arena;
-  std::vector<std::pair<std::size_t, std::size_t>> spans(order.size() * textFields.size());
+  std::vector<std::uint32_t> sizes(order.size() * textFields.size(), 0);
   std::vector<std::size_t> longest(textFields.size(), 0);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::uint8_t* rec = Record(order[k]);
@@ -165,7 +167,7 @@ bool Dbase::ConvertToUtf8(const char* dataPath, const std::vector<int>& records)
       if (len == 0) continue;
       std::string converted;
       vn::SjisToUtf8(std::string_view(p, len), converted);
-      spans[k * textFields.size() + t] = {arena.size(), converted.size()};
+      sizes[k * textFields.size() + t] = static_cast<std::uint32_t>(converted.size());
       arena += converted;
       longest[t] = std::max(longest[t], converted.size());
     }
@@ -192,6 +194,7 @@ bool Dbase::ConvertToUtf8(const char* dataPath, const std::vector<int>& records)
     Relayout(std::move(fields), keep);
   }
 
+  std::size_t at = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
     std::uint8_t* rec = Record(order[k]);
     for (std::size_t t = 0; t < textFields.size(); ++t) {
@@ -200,8 +203,9 @@ bool Dbase::ConvertToUtf8(const char* dataPath, const std::vector<int>& records)
       char* p = reinterpret_cast<char*>(rec + f.offset);
       const std::string before(p, strnlen(p, static_cast<std::size_t>(f.width)));
       if (before.empty()) continue;
-      const auto [at, size] = spans[k * textFields.size() + t];
-      const std::string stored = CutUtf8(arena.substr(at, size), static_cast<std::size_t>(f.width));
+      const std::size_t size = sizes[k * textFields.size() + t];
+      const std::string stored = CutUtf8AtChar(arena.substr(at, size), static_cast<std::size_t>(f.width));
+      at += size;
       std::memcpy(p, stored.data(), stored.size());
       std::memset(p + stored.size(), 0, static_cast<std::size_t>(f.width) - stored.size());
       if (vn::Utf8ToSjis(stored) != before) log.AddText(field + 1, oldNames[static_cast<std::size_t>(field)].c_str(), order[k], before);

@@ -15,22 +15,22 @@
 
 namespace {
 
-constexpr double kRoundLimit = 281474976710656.0;  // 2^48: beyond it a double has no fraction to round
+constexpr double kDbfRoundLimit = 281474976710656.0;  // 2^48: beyond it a double has no fraction to round
 
-std::int32_t LoadInt(const std::uint8_t* p) {
+std::int32_t DbfLoadInt(const std::uint8_t* p) {
   std::int32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-double LoadDouble(const std::uint8_t* p) {
+double DbfLoadDouble(const std::uint8_t* p) {
   double v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-void StoreInt(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, sizeof v); }
-void StoreDouble(std::uint8_t* p, double v) { std::memcpy(p, &v, sizeof v); }
+void DbfStoreInt(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, sizeof v); }
+void DbfStoreDouble(std::uint8_t* p, double v) { std::memcpy(p, &v, sizeof v); }
 
 // Rounded half away from zero and held to the int range (NaN gives 0), so no conversion is undefined.
 int DbfRoundToInt(double x) {
@@ -67,16 +67,19 @@ void AppendDbfPrintf(std::string& out, const char* format, Args... args) {
 
 double RoundHalfAwayAt(double x, int d) {
   if (d <= 0) {
-    if (!(x >= -kRoundLimit && x <= kRoundLimit)) return x;
+    if (!(x >= -kDbfRoundLimit && x <= kDbfRoundLimit)) return x;
     return static_cast<double>(static_cast<std::int64_t>(x < 0 ? x - 0.5 : x + 0.5));
   }
   const double s = std::pow(10.0, d);
   const double y = s * x;
-  if (!(y >= -kRoundLimit && y <= kRoundLimit)) return x;
+  if (!(y >= -kDbfRoundLimit && y <= kDbfRoundLimit)) return x;
   return static_cast<double>(static_cast<std::int64_t>(y < 0 ? y - 0.5 : y + 0.5)) / s;
 }
 
 int DbfKindFromType(int type, int length, int decimals) {
+  // No characters hold no number; as a number it would still take 4 or 8 bytes in every record, so that a
+  // small file of such fields could ask for any amount of memory.
+  if (length <= 0) return DBF_TEXT;
   if (type == 'F') return DBF_REAL;
   if (type == 'N') return decimals == 0 && length <= 9 ? DBF_INTEGER : DBF_REAL;
   return DBF_TEXT;
@@ -116,10 +119,10 @@ void DbfFieldDef::ParseText(std::uint8_t* record, const char* text, std::size_t 
   const int avail = static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(std::max(length, 0))));
   switch (kind) {
     case DBF_INTEGER:
-      StoreInt(p, ParseIntField(text, avail));
+      DbfStoreInt(p, ParseIntField(text, avail));
       break;
     case DBF_REAL:
-      StoreDouble(p, ParseDoubleField(text, avail));
+      DbfStoreDouble(p, ParseDoubleField(text, avail));
       break;
     default: {
       std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(avail), static_cast<std::size_t>(width));
@@ -136,10 +139,10 @@ void DbfFieldDef::SetText(std::uint8_t* record, const char* text) const {
   std::uint8_t* p = record + offset;
   switch (kind) {
     case DBF_INTEGER:
-      StoreInt(p, DbfClampLong(std::strtol(text, nullptr, 10)));
+      DbfStoreInt(p, DbfClampLong(std::strtol(text, nullptr, 10)));
       break;
     case DBF_REAL:
-      StoreDouble(p, vn::StrtodC(text));
+      DbfStoreDouble(p, vn::StrtodC(text));
       break;
     default: {
       const std::size_t len = std::strlen(text);
@@ -164,11 +167,11 @@ bool DbfFieldDef::SetNumber(std::uint8_t* record, double x) const {
       if (std::isnan(x)) return false;
       const double r = x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5);
       if (r < static_cast<double>(INT_MIN) || r > static_cast<double>(INT_MAX)) return false;
-      StoreInt(p, static_cast<std::int32_t>(r));
+      DbfStoreInt(p, static_cast<std::int32_t>(r));
       return true;
     }
     case DBF_REAL:
-      StoreDouble(p, x);
+      DbfStoreDouble(p, x);
       return true;
     default: {
       std::string text;
@@ -184,8 +187,8 @@ bool DbfFieldDef::SetNumber(std::uint8_t* record, double x) const {
 int DbfFieldDef::GetInt(const std::uint8_t* record) const {
   const std::uint8_t* p = record + offset;
   switch (kind) {
-    case DBF_INTEGER: return LoadInt(p);
-    case DBF_REAL: return DbfRoundToInt(LoadDouble(p));
+    case DBF_INTEGER: return DbfLoadInt(p);
+    case DBF_REAL: return DbfRoundToInt(DbfLoadDouble(p));
     default: return ParseIntField(reinterpret_cast<const char*>(p), width);
   }
 }
@@ -193,8 +196,8 @@ int DbfFieldDef::GetInt(const std::uint8_t* record) const {
 double DbfFieldDef::GetDouble(const std::uint8_t* record) const {
   const std::uint8_t* p = record + offset;
   switch (kind) {
-    case DBF_INTEGER: return LoadInt(p);
-    case DBF_REAL: return LoadDouble(p);
+    case DBF_INTEGER: return DbfLoadInt(p);
+    case DBF_REAL: return DbfLoadDouble(p);
     default: return ParseDoubleField(reinterpret_cast<const char*>(p), width);
   }
 }
@@ -208,10 +211,10 @@ void DbfFieldDef::AppendFormatText(const std::uint8_t* record, std::string& out)
   const std::uint8_t* p = record + offset;
   switch (kind) {
     case DBF_INTEGER:
-      AppendDbfPrintf(out, "%d", LoadInt(p));
+      AppendDbfPrintf(out, "%d", DbfLoadInt(p));
       break;
     case DBF_REAL:
-      AppendDbfPrintf(out, "%.*f", decimals, LoadDouble(p));
+      AppendDbfPrintf(out, "%.*f", decimals, DbfLoadDouble(p));
       break;
     default: {
       const char* t = reinterpret_cast<const char*>(p);
@@ -232,9 +235,9 @@ bool DbfFieldDef::ValueEquals(const std::uint8_t* record, const char* text) cons
   const std::uint8_t* p = record + offset;
   switch (kind) {
     case DBF_INTEGER:
-      return *text && std::strtol(text, nullptr, 10) == static_cast<long>(LoadInt(p));
+      return *text && std::strtol(text, nullptr, 10) == static_cast<long>(DbfLoadInt(p));
     case DBF_REAL:
-      return *text && vn::StrtodC(text) == LoadDouble(p);
+      return *text && vn::StrtodC(text) == DbfLoadDouble(p);
     default: {
       const char* t = reinterpret_cast<const char*>(p);
       const std::size_t len = strnlen(t, static_cast<std::size_t>(width));
@@ -245,8 +248,8 @@ bool DbfFieldDef::ValueEquals(const std::uint8_t* record, const char* text) cons
 
 bool DbfFieldDef::FieldEquals(const std::uint8_t* a, const std::uint8_t* b) const {
   switch (kind) {
-    case DBF_INTEGER: return LoadInt(a + offset) == LoadInt(b + offset);
-    case DBF_REAL: return LoadDouble(a + offset) == LoadDouble(b + offset);
+    case DBF_INTEGER: return DbfLoadInt(a + offset) == DbfLoadInt(b + offset);
+    case DBF_REAL: return DbfLoadDouble(a + offset) == DbfLoadDouble(b + offset);
     default: return std::memcmp(a + offset, b + offset, static_cast<std::size_t>(width)) == 0;
   }
 }
@@ -263,11 +266,11 @@ bool DbfFieldDef::FormatFixed(const std::uint8_t* record, std::string& out) cons
   }
   const std::size_t at = out.size();
   if (kind == DBF_INTEGER) {
-    AppendDbfPrintf(out, "%*d", length, LoadInt(p));
+    AppendDbfPrintf(out, "%*d", length, DbfLoadInt(p));
   } else {
     // printf rounds the exact binary value half to even: 0.125 is exact in binary, so "%.2f" prints 0.12.
     // Rounding half away from zero at the decimals first (12.5 -> 13) gives 0.13, the dBase rule.
-    AppendDbfPrintf(out, "%*.*f", length, decimals, RoundHalfAwayAt(LoadDouble(p), decimals));
+    AppendDbfPrintf(out, "%*.*f", length, decimals, RoundHalfAwayAt(DbfLoadDouble(p), decimals));
   }
   if (out.size() - at <= len) return true;
   // Cutting "1234567" to "123456" would store another number; dBase marks an overflow with stars.

@@ -17,7 +17,7 @@ inline constexpr int kDbfDescriptorSize = 32;
 double RoundHalfAwayAt(double x, int d);
 
 // The storage kind of a type letter: 'F' real; 'N' integer when it has no decimals and a length of at most
-// 9, else real; any other letter text.
+// 9, else real; any other letter text. A field of length 0 is text (of no bytes) whatever its letter.
 int DbfKindFromType(int type, int length, int decimals);
 
 struct DbfFieldDef {

@@ -6,12 +6,12 @@
 
 namespace {
 
-std::int32_t BlockInt(const std::uint8_t* p) {
+std::int32_t DbfBlockInt(const std::uint8_t* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void PutBlockInt(std::uint8_t* p, std::int32_t value) {
+void DbfPutBlockInt(std::uint8_t* p, std::int32_t value) {
   const auto v = static_cast<std::uint32_t>(value);
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -20,15 +20,15 @@ void PutBlockInt(std::uint8_t* p, std::int32_t value) {
 }
 
 // One definition of a block, checked on its own; false when it cannot describe a field.
-bool ReadBlockField(const std::uint8_t* p, DbfFieldDef& def) {
+bool ReadDbfBlockField(const std::uint8_t* p, DbfFieldDef& def) {
   if (std::memchr(p, 0, 11) == nullptr || std::memchr(p + 36, 0, 260) == nullptr) return false;
   def.SetName(reinterpret_cast<const char*>(p));
-  def.type = BlockInt(p + 12);
-  def.length = BlockInt(p + 16);
-  def.decimals = BlockInt(p + 20);
-  def.kind = BlockInt(p + 24);
-  def.width = BlockInt(p + 28);
-  def.offset = BlockInt(p + 32);
+  def.type = DbfBlockInt(p + 12);
+  def.length = DbfBlockInt(p + 16);
+  def.decimals = DbfBlockInt(p + 20);
+  def.kind = DbfBlockInt(p + 24);
+  def.width = DbfBlockInt(p + 28);
+  def.offset = DbfBlockInt(p + 32);
   def.SetJoinedFile(reinterpret_cast<const char*>(p + 36));
   // Letters, lengths and decimals are single bytes in a ".dbf".
   if (def.type < 0 || def.type > 255 || def.length < 0 || def.length > 255 || def.decimals < 0 || def.decimals > 255) {
@@ -44,21 +44,21 @@ bool ReadBlockField(const std::uint8_t* p, DbfFieldDef& def) {
 
 void WriteDbfBlockHeader(std::uint8_t* block, int records, int fieldCount, int recordLength) {
   std::memset(block, 0, kDbfBlockHeaderSize);
-  PutBlockInt(block + 8, records);
-  PutBlockInt(block + 12, records);
-  PutBlockInt(block + 16, fieldCount);
-  PutBlockInt(block + 20, recordLength);
+  DbfPutBlockInt(block + 8, records);
+  DbfPutBlockInt(block + 12, records);
+  DbfPutBlockInt(block + 16, fieldCount);
+  DbfPutBlockInt(block + 20, recordLength);
 }
 
 void WriteDbfBlockField(const DbfFieldDef& def, std::uint8_t* out) {
   std::memset(out, 0, kDbfBlockFieldSize);
   std::memcpy(out, def.name, sizeof def.name);
-  PutBlockInt(out + 12, def.type);
-  PutBlockInt(out + 16, def.length);
-  PutBlockInt(out + 20, def.decimals);
-  PutBlockInt(out + 24, def.kind);
-  PutBlockInt(out + 28, def.width);
-  PutBlockInt(out + 32, def.offset);
+  DbfPutBlockInt(out + 12, def.type);
+  DbfPutBlockInt(out + 16, def.length);
+  DbfPutBlockInt(out + 20, def.decimals);
+  DbfPutBlockInt(out + 24, def.kind);
+  DbfPutBlockInt(out + 28, def.width);
+  DbfPutBlockInt(out + 32, def.offset);
   std::memcpy(out + 36, def.joinedFile, sizeof def.joinedFile);
 }
 
@@ -66,9 +66,9 @@ bool ParseDbfRecordBlock(const void* bytes, std::size_t size, DbfRecordBlockView
   view = DbfRecordBlockView();
   if (!bytes || size < kDbfBlockHeaderSize) return false;
   const auto* b = static_cast<const std::uint8_t*>(bytes);
-  const std::int32_t n = BlockInt(b + 8);
-  const std::int32_t f = BlockInt(b + 16);
-  const std::int32_t len = BlockInt(b + 20);
+  const std::int32_t n = DbfBlockInt(b + 8);
+  const std::int32_t f = DbfBlockInt(b + 16);
+  const std::int32_t len = DbfBlockInt(b + 20);
   if (n < 0 || f < 0 || len < 0) return false;
   // Rows of no bytes cannot be checked against anything.
   if (n > 0 && len == 0) return false;
@@ -79,7 +79,7 @@ bool ParseDbfRecordBlock(const void* bytes, std::size_t size, DbfRecordBlockView
   std::int64_t offset = 0;
   for (std::int32_t i = 0; i < f; ++i) {
     DbfFieldDef& def = view.fields[static_cast<std::size_t>(i)];
-    if (!ReadBlockField(b + kDbfBlockHeaderSize + kDbfBlockFieldSize * static_cast<std::size_t>(i), def)) {
+    if (!ReadDbfBlockField(b + kDbfBlockHeaderSize + kDbfBlockFieldSize * static_cast<std::size_t>(i), def)) {
       view.fields.clear();
       return false;
     }

@@ -24,7 +24,7 @@ TEST(Dbase, KindAndWidthFollowTheTypeLetter) {
   const Case cases[] = {
       {'N', 9, 0, DBF_INTEGER, 4}, {'N', 10, 0, DBF_REAL, 8}, {'N', 5, 1, DBF_REAL, 8},  {'F', 3, 0, DBF_REAL, 8},
       {'F', 20, 5, DBF_REAL, 8},   {'C', 12, 0, DBF_TEXT, 12}, {'D', 8, 0, DBF_TEXT, 8}, {'L', 1, 0, DBF_TEXT, 1},
-      {'M', 10, 0, DBF_TEXT, 10},
+      {'M', 10, 0, DBF_TEXT, 10},  {'N', 0, 0, DBF_TEXT, 0},   {'F', 0, 0, DBF_TEXT, 0},
   };
   for (const Case& c : cases) {
     const DbfFieldDef d = Def("f", c.type, c.length, c.decimals);

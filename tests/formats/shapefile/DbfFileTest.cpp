@@ -179,6 +179,19 @@ TEST(DbfFile, ReadsWhatOtherProgramsWrite) {
   Dbase p;
   ASSERT_EQ(p.ReadDbf(dir.Write("padded.dbf", padded).c_str()), FR_SUCCESS);
   EXPECT_EQ(p.GetText(2, 0), "cd");
+
+  // Numeric fields of no characters take no room (thousands of them, as a small file can declare, would
+  // otherwise take 8 bytes each in every record) and are written back as they were.
+  std::vector<std::string> empties(2000, Descriptor("Z", 'F', 0));
+  empties.push_back(Descriptor("A", 'C', 1));
+  const std::string many = dbftest::File(empties, std::vector<std::string>(1000, " x"), 2);
+  Dbase z;
+  ASSERT_EQ(z.ReadDbf(dir.Write("zero.dbf", many).c_str()), FR_SUCCESS);
+  EXPECT_EQ(z.GetRecordLength(), 1);
+  EXPECT_EQ(z.GetText(1000, 2000), "x");
+  EXPECT_EQ(z.GetText(1, 0), "");
+  ASSERT_EQ(z.WriteDbf(out.c_str(), z.AllRecordNumbers()), FR_SUCCESS);
+  ExpectSameDbf(vntest::ReadFileBytes(out), many);
 }
 
 TEST(DbfFile, DeletedRecordsStayInPlaceAndMarked) {
@@ -202,6 +215,7 @@ TEST(DbfFile, DeletedRecordsStayInPlaceAndMarked) {
 TEST(DbfFile, RefusesTruncatedAndCorruptedFiles) {
   const std::string desc = Descriptor("A", 'C', 3) + Descriptor("N", 'N', 4);
   const std::string good = Header(2, 32 * 2 + 33, 8) + desc + "\x0D" + " abc  12" + " def -34" + "\x1A";
+  const std::string eleven = dbftest::File({Descriptor("A", 'C', 3)}, std::vector<std::string>(11, " abc"), 4);
   struct Case {
     const char* what;
     std::string bytes;
@@ -219,6 +233,7 @@ TEST(DbfFile, RefusesTruncatedAndCorruptedFiles) {
        FR_UNSUPPORTED_FORMAT, false},
       {"no terminator", Header(2, 97, 8) + desc + "X" + " abc  12" + " def -34", -1, FR_UNSUPPORTED_FORMAT, false},
       {"other record count expected", good, 3, FR_UNSUPPORTED_FORMAT, false},
+      {"ten shapes, eleven records", eleven, 10, FR_UNSUPPORTED_FORMAT, false},
       {"cut in the last record", good.substr(0, good.size() - 3), -1, FR_DAMAGED, false},
       {"count beyond the file", Header(0xFFFFFFFFu, 97, 8) + desc + "\x0D" + " abc  12", -1, FR_DAMAGED, false},
       {"count times length beyond 32 bits", Header(0x10000000u, 97, 0xFFFF) + desc + "\x0D" + " abc  12", -1, FR_DAMAGED, false},
