@@ -8,6 +8,11 @@
 
 Dbase::~Dbase() = default;
 
+std::uint8_t* Dbase::NoBytes() {
+  static std::uint8_t none[8];
+  return none;
+}
+
 void Dbase::Relayout(std::vector<DbfFieldDef> fields, const std::vector<int>& keep) {
   int offset = 0;
   for (DbfFieldDef& f : fields) {

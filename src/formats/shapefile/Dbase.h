@@ -111,12 +111,16 @@ class Dbase {
  private:
   bool IsValidRecord(int record) const { return record >= 1 && record <= GetRecordCount(); }
   bool IsValidField(int field) const { return field >= 0 && field < GetFieldCount(); }
+  // Fields of no bytes (text of length 0) still get a valid address to copy nothing to or from.
   std::uint8_t* Record(int record) {
+    if (m_nRecordLength == 0) return NoBytes();
     return m_data.data() + static_cast<std::size_t>(record - 1) * static_cast<std::size_t>(m_nRecordLength);
   }
   const std::uint8_t* Record(int record) const {
+    if (m_nRecordLength == 0) return NoBytes();
     return m_data.data() + static_cast<std::size_t>(record - 1) * static_cast<std::size_t>(m_nRecordLength);
   }
+  static std::uint8_t* NoBytes();
   // Lays out the new fields and moves the records into it: new field i keeps min(new, old width) bytes of
   // old field keep[i] (-1: zero-filled).
   void Relayout(std::vector<DbfFieldDef> fields, const std::vector<int>& keep);

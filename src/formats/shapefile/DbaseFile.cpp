@@ -96,7 +96,7 @@ FileResult Dbase::ReadDbf(const char* path, int expectedRecords) {
       const std::uint8_t* src = &slice[j * recLength];
       if (src[0] != ' ' && src[0] != '*') return FR_UNSUPPORTED_FORMAT;
       table.m_marks[first + j] = static_cast<char>(src[0]);
-      std::uint8_t* dst = table.m_data.data() + (first + j) * memLength;
+      std::uint8_t* dst = table.Record(static_cast<int>(first + j + 1));
       std::size_t at = 1;
       for (const DbfFieldDef& f : table.m_fields) {
         f.ParseText(dst, reinterpret_cast<const char*>(src + at), static_cast<std::size_t>(f.length));

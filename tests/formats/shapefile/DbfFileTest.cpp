@@ -192,6 +192,23 @@ TEST(DbfFile, ReadsWhatOtherProgramsWrite) {
   EXPECT_EQ(z.GetText(1, 0), "");
   ASSERT_EQ(z.WriteDbf(out.c_str(), z.AllRecordNumbers()), FR_SUCCESS);
   ExpectSameDbf(vntest::ReadFileBytes(out), many);
+
+  // Only fields of no characters: records of no bytes in memory, which still read, show, convert, copy and
+  // write.
+  const std::string nothing = dbftest::File({Descriptor("E", 'C', 0)}, {" ", "*", " "}, 1);
+  Dbase e;
+  ASSERT_EQ(e.ReadDbf(dir.Write("nothing.dbf", nothing).c_str(), 3), FR_SUCCESS);
+  EXPECT_EQ(e.GetRecordLength(), 0);
+  EXPECT_EQ(e.GetText(3, 0), "");
+  EXPECT_TRUE(e.IsRecordDeleted(2));
+  EXPECT_TRUE(e.ValueEquals(1, 0, ""));
+  EXPECT_TRUE(e.ConvertFromUtf8(out.c_str()));
+  std::vector<std::uint8_t> block;
+  e.CopyRecordsTo({1, 2}, block);
+  Dbase rows;
+  EXPECT_FALSE(rows.AppendRecords(block.data(), block.size()));  // rows of no bytes do not travel
+  ASSERT_EQ(e.WriteDbf(out.c_str(), e.AllRecordNumbers()), FR_SUCCESS);
+  ExpectSameDbf(vntest::ReadFileBytes(out), nothing);
 }
 
 TEST(DbfFile, DeletedRecordsStayInPlaceAndMarked) {
