@@ -40,8 +40,12 @@ class DbfConversionLog {
         m_writer(std::in_place, m_path.c_str()),
         m_prefix(fieldCount < 10 ? "[%d]" : fieldCount < 100 ? "[%2d]" : "[%3d]") {}
 
-  bool Created() const { return m_writer->File() != nullptr; }
-  const std::string& Path() const { return m_path; }
+  // False after telling the user when the log cannot be created.
+  bool CreatedOrReported() const {
+    if (m_writer->File()) return true;
+    ShowFileError(FR_CANNOT_OPEN, m_path.c_str());
+    return false;
+  }
   int Errors() const { return m_errors; }
 
   void Add(const std::string& line) {
@@ -86,6 +90,21 @@ class DbfConversionLog {
   int m_errors = 0;
 };
 
+// Every field name converted (at most 10 bytes, never ending inside a character); names that do not convert
+// back are listed. Returns the names as they were.
+std::vector<std::string> ConvertDbfFieldNames(std::vector<DbfFieldDef>& fields, DbfConversionLog& log, bool toUtf8) {
+  std::vector<std::string> old;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    DbfFieldDef& f = fields[i];
+    old.emplace_back(f.name);
+    f.SetName((toUtf8 ? CutUtf8AtChar(vn::SjisToUtf8(old.back()), 10) : CutSjisAtChar(vn::Utf8ToSjis(old.back()), 10)).c_str());
+    if ((toUtf8 ? vn::Utf8ToSjis(f.name) : vn::SjisToUtf8(f.name)) == old.back()) continue;
+    // The log is in the encoding the texts had before the conversion; so is its label.
+    log.Add(std::string(toUtf8 ? "項目名["_sj : "項目名[") + std::to_string(i + 1) + "]: " + old.back() + "\n");
+  }
+  return old;
+}
+
 }  // namespace
 
 std::string Dbase::ErrorLogPath(const char* dataPath) {
@@ -94,20 +113,9 @@ std::string Dbase::ErrorLogPath(const char* dataPath) {
 
 bool Dbase::ConvertFromUtf8(const char* dataPath) {
   DbfConversionLog log(dataPath, GetFieldCount());
-  if (!log.Created()) {
-    ShowFileError(FR_CANNOT_OPEN, log.Path().c_str());
-    return false;
-  }
+  if (!log.CreatedOrReported()) return false;
   log.Start("\xEF\xBB\xBF");
-  std::vector<std::string> oldNames;
-  for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    DbfFieldDef& f = m_fields[i];
-    oldNames.emplace_back(f.name);
-    f.SetName(CutSjisAtChar(vn::Utf8ToSjis(oldNames.back()), 10).c_str());
-    if (vn::SjisToUtf8(f.name) != oldNames.back()) {
-      log.Add("項目名[" + std::to_string(i + 1) + "]: " + oldNames.back() + "\n");
-    }
-  }
+  const std::vector<std::string> oldNames = ConvertDbfFieldNames(m_fields, log, false);
   for (int r = 1; r <= GetRecordCount(); ++r) {
     std::uint8_t* rec = Record(r);
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
@@ -127,19 +135,8 @@ bool Dbase::ConvertFromUtf8(const char* dataPath) {
 
 bool Dbase::ConvertToUtf8(const char* dataPath, const std::vector<int>& records) {
   DbfConversionLog log(dataPath, GetFieldCount());
-  if (!log.Created()) {
-    ShowFileError(FR_CANNOT_OPEN, log.Path().c_str());
-    return false;
-  }
-  std::vector<std::string> oldNames;
-  for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    DbfFieldDef& f = m_fields[i];
-    oldNames.emplace_back(f.name);
-    f.SetName(CutUtf8AtChar(vn::SjisToUtf8(oldNames.back()), 10).c_str());
-    if (vn::Utf8ToSjis(f.name) != oldNames.back()) {
-      log.Add(std::string("項目名["_sj) + std::to_string(i + 1) + "]: " + oldNames.back() + "\n");
-    }
-  }
+  if (!log.CreatedOrReported()) return false;
+  const std::vector<std::string> oldNames = ConvertDbfFieldNames(m_fields, log, true);
 
   // Each listed record once, in list order.
   std::vector<int> order;

@@ -126,7 +126,8 @@ FileResult Dbase::WriteDbf(const char* path, const std::vector<int>& records) co
   std::uint32_t written = 0;
   for (int r : records) written += IsValidRecord(r) ? 1 : 0;
   std::string out;
-  out.reserve(kDbfIoSlice + static_cast<std::size_t>(recordBytes));
+  const std::int64_t total = headerBytes + static_cast<std::int64_t>(written) * recordBytes + 1;
+  out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(total, static_cast<std::int64_t>(kDbfIoSlice) + recordBytes)));
   const std::time_t now = std::time(nullptr);
   std::tm local {};
   localtime_r(&now, &local);
