@@ -19,6 +19,11 @@ class DbfJoinIndex {
  public:
   DbfJoinIndex(const DbfFieldDef& key, const std::vector<std::vector<std::string>>& rows, int keyColumn)
       : m_key(key) {
+    switch (key.kind) {
+      case DBF_INTEGER: m_ints.reserve(rows.size()); break;
+      case DBF_REAL: m_reals.reserve(rows.size()); break;
+      default: m_texts.reserve(rows.size()); break;
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const std::vector<std::string>& row = rows[i];
       const bool has = keyColumn >= 0 && static_cast<std::size_t>(keyColumn) < row.size();

@@ -180,3 +180,19 @@ TEST(DbaseConvert, ALogThatCannotBeCreatedStopsTheConversion) {
   EXPECT_EQ(Field(t, 1, 0), "東京");
   EXPECT_STREQ(t.GetField(0)->name, "A");
 }
+
+TEST(DbaseConvert, ALogThatCannotBeWrittenIsReported) {
+  Dbase t;
+  Make(t, {Def("A", 'C', 10)}, 1);
+  t.SetText(1, 0, "𠮷");
+  vntest::TempDir dir;
+  const std::string path = dir.Path() + "full.dbf";
+  const std::string log = dir.Path() + "full_err.txt";
+  vntest::ScopedSaveFault fault([&](const std::string& target) { return target == log; });
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_TRUE(t.ConvertFromUtf8(path.c_str()));
+  // The failed log is reported instead of a warning that points at a file that is not there.
+  EXPECT_EQ(boxes.OnlyText(), log + "\n\n" + FileResultText(FR_WRITE_FAILED) + "\n");
+  EXPECT_FALSE(vn::PathExists(log.c_str()));
+  EXPECT_EQ(Field(t, 1, 0), "?");
+}
