@@ -11,13 +11,8 @@
 
 using dbftest::Def;
 using dbftest::Make;
+using dbftest::Text;
 using vntest::Sj;
-
-namespace {
-
-std::string Field(const Dbase& t, int record, int field) { return t.GetText(record, field).value_or("<none>"); }
-
-}  // namespace
 
 TEST(DbaseConvert, Utf8RoundTripListsTheUnconvertibleText) {
   // Twelve fields of UTF-8 texts as a ".cpg" UTF-8 file carries them; "𠮷" has no CP932 form.
@@ -43,9 +38,9 @@ TEST(DbaseConvert, Utf8RoundTripListsTheUnconvertibleText) {
     EXPECT_EQ(boxes.OnlyText(), Sj("Shift_JISに変換できない文字がありました。\n ") + log + Sj(" を参照してください。"));
   }
   EXPECT_EQ(vntest::ReadFileBytes(log), "\xEF\xBB\xBF[ 3]F3        (1): 𠮷野家\r\n");
-  EXPECT_EQ(Field(t, 1, 2), "?" + Sj("野家"));
-  EXPECT_EQ(Field(t, 2, 11), Sj("東京211"));
-  EXPECT_EQ(Field(t, 1, 0), Sj("東京100"));
+  EXPECT_EQ(Text(t, 1, 2), "?" + Sj("野家"));
+  EXPECT_EQ(Text(t, 2, 11), Sj("東京211"));
+  EXPECT_EQ(Text(t, 1, 0), Sj("東京100"));
 
   // And back to UTF-8 for saving: everything converts, so no log is left.
   Dbase copy;
@@ -64,7 +59,7 @@ TEST(DbaseConvert, Utf8RoundTripListsTheUnconvertibleText) {
   expected.insert(expected.find("野家", at) + 6, 3, ' ');  // the field keeps its width
   const std::string bytes = vntest::ReadFileBytes(saved);
   EXPECT_EQ(bytes.substr(4), expected.substr(4));
-  EXPECT_EQ(Field(t, 1, 2), "?" + Sj("野家"));  // the table itself is unchanged by converting a copy
+  EXPECT_EQ(Text(t, 1, 2), "?" + Sj("野家"));  // the table itself is unchanged by converting a copy
 }
 
 TEST(DbaseConvert, NothingToListLeavesNoLog) {
@@ -77,8 +72,8 @@ TEST(DbaseConvert, NothingToListLeavesNoLog) {
   ASSERT_TRUE(t.ConvertFromUtf8((dir.Path() + "a.dbf").c_str()));
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_FALSE(vn::PathExists(log.c_str()));
-  EXPECT_EQ(Field(t, 1, 0), Sj("大阪"));
-  EXPECT_EQ(Field(t, 2, 0), "");
+  EXPECT_EQ(Text(t, 1, 0), Sj("大阪"));
+  EXPECT_EQ(Text(t, 2, 0), "");
 }
 
 TEST(DbaseConvert, FieldNamesAreCutAtACharacterBoundary) {
@@ -124,18 +119,18 @@ TEST(DbaseConvert, TextFieldsWidenToHoldTheirUtf8Text) {
     EXPECT_EQ(boxes.Boxes().size(), 1u);
   }
   EXPECT_EQ(t.GetField(0)->length, 15);
-  EXPECT_EQ(Field(t, 1, 0), "東京都港区");
-  EXPECT_EQ(Field(t, 2, 0), "abc");
+  EXPECT_EQ(Text(t, 1, 0), "東京都港区");
+  EXPECT_EQ(Text(t, 2, 0), "abc");
   EXPECT_EQ(t.GetInt(1, 1), 77);
   // A date field keeps the length its type prescribes: cut, never inside a character, and listed.
   EXPECT_EQ(t.GetField(2)->length, 4);
-  EXPECT_EQ(Field(t, 1, 2), "日");
+  EXPECT_EQ(Text(t, 1, 2), "日");
   // No text field grows beyond 254 bytes.
   EXPECT_EQ(t.GetField(3)->length, 254);
   std::string cut;
   for (int i = 0; i < 84; ++i) cut += "字";
-  EXPECT_EQ(Field(t, 1, 3), cut);
-  EXPECT_EQ(Field(t, 2, 3), "字");
+  EXPECT_EQ(Text(t, 1, 3), cut);
+  EXPECT_EQ(Text(t, 2, 3), "字");
   EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "wide_err.txt"),
             Sj("[3]DATE      (1): 日付\r\n[4]LONG      (1): ") + hundred + "\r\n");
 
@@ -146,7 +141,7 @@ TEST(DbaseConvert, TextFieldsWidenToHoldTheirUtf8Text) {
   EXPECT_EQ(back.GetField(0)->length, 15);
   vntest::ScopedMessageBoxes boxes;
   ASSERT_TRUE(back.ConvertFromUtf8(path.c_str()));
-  EXPECT_EQ(Field(back, 1, 0), Sj("東京都港区"));
+  EXPECT_EQ(Text(back, 1, 0), Sj("東京都港区"));
 }
 
 TEST(DbaseConvert, ListsTheTableRecordNumber) {
@@ -162,8 +157,8 @@ TEST(DbaseConvert, ListsTheTableRecordNumber) {
   ASSERT_TRUE(t.ConvertToUtf8(path.c_str(), {3, 3}));
   EXPECT_EQ(boxes.OnlyText(), Sj("UTF-8に変換できない文字がありました。\n ") + log + Sj(" を参照してください。"));
   EXPECT_EQ(vntest::ReadFileBytes(log), "[1]A         (3): " + bad + "\r\n");
-  EXPECT_EQ(Field(t, 3, 0), "x?y");
-  EXPECT_EQ(Field(t, 1, 0), bad);  // not listed: untouched
+  EXPECT_EQ(Text(t, 3, 0), "x?y");
+  EXPECT_EQ(Text(t, 1, 0), bad);  // not listed: untouched
 }
 
 TEST(DbaseConvert, ALogThatCannotBeCreatedStopsTheConversion) {
@@ -175,9 +170,9 @@ TEST(DbaseConvert, ALogThatCannotBeCreatedStopsTheConversion) {
   vntest::ScopedMessageBoxes boxes;
   EXPECT_FALSE(t.ConvertFromUtf8(path.c_str()));
   EXPECT_EQ(boxes.OnlyText(), dir.Path() + "missing/x_err.txt\n\n" + FileResultText(FR_CANNOT_OPEN) + "\n");
-  EXPECT_EQ(Field(t, 1, 0), "東京");
+  EXPECT_EQ(Text(t, 1, 0), "東京");
   EXPECT_FALSE(t.ConvertToUtf8(path.c_str(), {1}));
-  EXPECT_EQ(Field(t, 1, 0), "東京");
+  EXPECT_EQ(Text(t, 1, 0), "東京");
   EXPECT_STREQ(t.GetField(0)->name, "A");
 }
 
@@ -194,5 +189,5 @@ TEST(DbaseConvert, ALogThatCannotBeWrittenIsReported) {
   // The failed log is reported instead of a warning that points at a file that is not there.
   EXPECT_EQ(boxes.OnlyText(), log + "\n\n" + FileResultText(FR_WRITE_FAILED) + "\n");
   EXPECT_FALSE(vn::PathExists(log.c_str()));
-  EXPECT_EQ(Field(t, 1, 0), "?");
+  EXPECT_EQ(Text(t, 1, 0), "?");
 }

@@ -9,13 +9,12 @@
 
 using dbftest::Def;
 using dbftest::Make;
+using dbftest::Text;
 using vntest::Sj;
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-std::string Field(const Dbase& t, int record, int field) { return t.GetText(record, field).value_or("<none>"); }
 
 // A table keyed by an integer field (records 7, 8, 9) and by a text field ("a", "b", "").
 void MakeKeyed(Dbase& t) {
@@ -51,17 +50,17 @@ TEST(DbaseJoin, MatchesKeysByTheKeyFieldsKind) {
     EXPECT_STREQ(t.GetField(0)->joinedFile, "");
     EXPECT_EQ(t.GetField(2)->offset, 4 + 4);
     EXPECT_EQ(t.GetRecordLength(), 4 + 4 + 6 + 4);
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(Field(t, r, 2), c.names[static_cast<std::size_t>(r - 1)]) << c.keyField << r;
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(Text(t, r, 2), c.names[static_cast<std::size_t>(r - 1)]) << c.keyField << r;
     EXPECT_EQ(t.GetInt(1, 0), 7);  // the table's own fields are kept
-    EXPECT_EQ(Field(t, 2, 1), "b");
+    EXPECT_EQ(Text(t, 2, 1), "b");
   }
   // A real key compares numbers; an empty text is no number.
   Dbase real;
   Make(real, {Def("X", 'N', 8, 2)}, 2);
   real.SetDouble(1, 0, 1.5);
   real.JoinCsv("r.csv", {1}, defs, 0, {{"", "zero"}, {"1.50", "one"}}, 0);
-  EXPECT_EQ(Field(real, 1, 1), "one");
-  EXPECT_EQ(Field(real, 2, 1), "");
+  EXPECT_EQ(Text(real, 1, 1), "one");
+  EXPECT_EQ(Text(real, 2, 1), "");
 }
 
 TEST(DbaseJoin, ShortRowsCountAsEmptyValues) {
@@ -72,23 +71,23 @@ TEST(DbaseJoin, ShortRowsCountAsEmptyValues) {
   MakeKeyed(t);
   t.SetText(3, 1, "");
   t.JoinCsv("short.csv", {1, 2}, defs, 0, rows, 0);
-  EXPECT_EQ(Field(t, 1, 2), "seven");
+  EXPECT_EQ(Text(t, 1, 2), "seven");
   EXPECT_EQ(t.GetInt(1, 3), 0);
-  EXPECT_EQ(Field(t, 2, 2), "");
+  EXPECT_EQ(Text(t, 2, 2), "");
   // By a text key the row without its key column holds an empty key.
   Dbase byText;
   MakeKeyed(byText);
   byText.JoinCsv("short.csv", {1}, defs, 1, {{"a"}, {}, {"", "x"}}, 5);
-  EXPECT_EQ(Field(byText, 3, 2), "");
+  EXPECT_EQ(Text(byText, 3, 2), "");
   byText.JoinCsv("more.csv", {1}, defs, 1, {{}, {"", "x"}}, 0);
-  EXPECT_EQ(Field(byText, 3, 3), "");
+  EXPECT_EQ(Text(byText, 3, 3), "");
 }
 
 TEST(DbaseJoin, LongTextsAreCutAtACharacterBoundary) {
   Dbase t;
   MakeKeyed(t);
   t.JoinCsv("k.csv", {1}, {Def("K", 'C', 1), Def("NAME", 'C', 5)}, 0, {{"7", Sj("東京都")}}, 0);
-  EXPECT_EQ(Field(t, 1, 2), Sj("東京"));
+  EXPECT_EQ(Text(t, 1, 2), Sj("東京"));
 }
 
 TEST(DbaseJoin, RemovingOneFilesFieldsKeepsTheRest) {
@@ -108,9 +107,9 @@ TEST(DbaseJoin, RemovingOneFilesFieldsKeepsTheRest) {
   t.GetFieldNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "CODE", "B1", "B2"}));
   EXPECT_EQ(t.GetRecordLength(), 4 + 4 + 2 + 4);
-  EXPECT_EQ(Field(t, 2, 2), "bb");
+  EXPECT_EQ(Text(t, 2, 2), "bb");
   EXPECT_EQ(t.GetInt(2, 3), 42);
-  EXPECT_EQ(Field(t, 1, 1), "a");
+  EXPECT_EQ(Text(t, 1, 1), "a");
 
   t.ClearJoinedMarks();
   EXPECT_FALSE(t.HasJoinedFields());

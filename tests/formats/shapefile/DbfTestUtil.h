@@ -18,6 +18,9 @@ inline DbfFieldDef Def(const char* name, char type, int length, int decimals = 0
   return d;
 }
 
+// The display text of a value, "<none>" for a bad number.
+inline std::string Text(const Dbase& t, int record, int field) { return t.GetText(record, field).value_or("<none>"); }
+
 // A table of these fields with n empty records.
 inline void Make(Dbase& t, const std::vector<DbfFieldDef>& defs, int n) {
   t.RedefineFields(defs, {});
