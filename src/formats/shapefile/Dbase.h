@@ -77,8 +77,8 @@ class Dbase {
   bool CompareRecordField(int record1, int field, int record2) const;
 
   // ".dbf" files (DbaseFile.cpp). ReadDbf: 1, 10, 14 (unsupported content, or not the expected count),
-  // 16 (damaged: record area short, or records longer than the header says), 19 (no field definitions,
-  // already reported); the table changes only on success. WriteDbf: the listed records in list order
+  // 16 (damaged: record area short, or fields longer than the records the header states), 17, 19 (no field
+  // definitions, already reported); the table changes only on success. WriteDbf: the listed records in list order
   // through a temporary file; 1, 10, 12 (a write or the close failed; the target is as it was), 14 (more
   // fields or longer records than a ".dbf" header can state). A number too wide for its field is written
   // as stars and reported in one warning naming the field and the record.
@@ -88,8 +88,8 @@ class Dbase {
   std::vector<int> AllRecordNumbers() const;
 
   // Code pages (DbaseConvert.cpp). Texts that do not convert back unchanged are listed in "<name>_err.txt"
-  // beside the data file and announced once. False only when that log cannot be created; then nothing is
-  // converted. ConvertToUtf8 widens a 'C' field whose converted texts are longer (up to 254 bytes); what
+  // beside the data file and announced once; with nothing to list no such file is left. False only when that
+  // log cannot be created; then nothing is converted. ConvertToUtf8 widens a 'C' field whose converted texts are longer (up to 254 bytes); what
   // still does not fit is cut at a character boundary and listed.
   bool ConvertFromUtf8(const char* dataPath);
   bool ConvertToUtf8(const char* dataPath, const std::vector<int>& records);

@@ -46,7 +46,6 @@ class DbfConversionLog {
     ShowFileError(FR_CANNOT_OPEN, m_path.c_str());
     return false;
   }
-  int Errors() const { return m_errors; }
 
   void Add(const std::string& line) {
     ++m_errors;
@@ -56,11 +55,12 @@ class DbfConversionLog {
     }
   }
   void AddText(int field, const char* name, int record, const std::string& text) {
-    Add(FormatMessageText(m_prefix, field) + Format("%-10s(%d): ", name, record) + text + "\n");
+    Add(FormatMessageText(m_prefix, field) + FormatMessageText("%-10s(%d): ", name, record) + text + "\n");
   }
   void Start(const char* bytes) { m_text = bytes; }
 
-  // Removes the log when nothing was listed; otherwise writes it and tells the user where it is.
+  // Removes the log (and an earlier one of that name) when nothing was listed; otherwise writes it and tells
+  // the user where it is.
   void Finish(const char* warning) {
     if (m_errors == 0) {
       m_writer.reset();
@@ -77,12 +77,6 @@ class DbfConversionLog {
   }
 
  private:
-  static std::string Format(const char* format, const char* name, int record) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, format, name, record);
-    return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
-  }
-
   std::string m_path;
   std::optional<vn::AtomicFileWriter> m_writer;
   const char* m_prefix;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 
 #include "formats/shapefile/Dbase.h"
 #include "platform/AtomicFile.h"
@@ -85,8 +86,13 @@ FileResult Dbase::ReadDbf(const char* path, int expectedRecords) {
   const std::size_t count = n;
   const std::size_t memLength = static_cast<std::size_t>(table.m_nRecordLength);
   const std::size_t recLength = fileRecordLength;
-  table.m_marks.assign(count, ' ');
-  table.m_data.assign(count * memLength, 0);
+  // The sizes are bounded by the file's own, which may still be more than this machine can hold.
+  try {
+    table.m_marks.assign(count, ' ');
+    table.m_data.assign(count * memLength, 0);
+  } catch (const std::bad_alloc&) {
+    return FR_OUT_OF_MEMORY;
+  }
   const std::size_t perSlice = std::max<std::size_t>(1, kDbfIoSlice / recLength);
   std::vector<std::uint8_t> slice(std::min(count, perSlice) * recLength);
   for (std::size_t first = 0; first < count; first += perSlice) {
