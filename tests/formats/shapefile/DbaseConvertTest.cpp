@@ -161,32 +161,27 @@ TEST(DbaseConvert, ListsTheTableRecordNumber) {
   EXPECT_EQ(Text(t, 1, 0), bad);  // not listed: untouched
 }
 
-TEST(DbaseConvert, ALogThatCannotBeCreatedStopsTheConversion) {
-  Dbase t;
-  Make(t, {Def("A", 'C', 10)}, 1);
-  t.SetText(1, 0, "東京");
-  vntest::TempDir dir;
-  const std::string path = dir.Path() + "missing/x.dbf";
-  vntest::ScopedMessageBoxes boxes;
-  EXPECT_FALSE(t.ConvertFromUtf8(path.c_str()));
-  EXPECT_EQ(boxes.OnlyText(), dir.Path() + "missing/x_err.txt\n\n" + FileResultText(FR_CANNOT_OPEN) + "\n");
-  EXPECT_EQ(Text(t, 1, 0), "東京");
-  EXPECT_FALSE(t.ConvertToUtf8(path.c_str(), {1}));
-  EXPECT_EQ(Text(t, 1, 0), "東京");
-  EXPECT_STREQ(t.GetField(0)->name, "A");
-}
-
-TEST(DbaseConvert, ALogThatCannotBeWrittenIsReported) {
+TEST(DbaseConvert, ALogThatFailsIsReported) {
   Dbase t;
   Make(t, {Def("A", 'C', 10)}, 1);
   t.SetText(1, 0, "𠮷");
   vntest::TempDir dir;
-  const std::string path = dir.Path() + "full.dbf";
+  {
+    // Not created: nothing is converted.
+    const std::string path = dir.Path() + "missing/x.dbf";
+    vntest::ScopedMessageBoxes boxes;
+    EXPECT_FALSE(t.ConvertFromUtf8(path.c_str()));
+    EXPECT_EQ(boxes.OnlyText(), dir.Path() + "missing/x_err.txt\n\n" + FileResultText(FR_CANNOT_OPEN) + "\n");
+    EXPECT_FALSE(t.ConvertToUtf8(path.c_str(), {1}));
+    EXPECT_EQ(Text(t, 1, 0), "𠮷");
+    EXPECT_STREQ(t.GetField(0)->name, "A");
+  }
+  // Not written: the texts are converted, and the failed log is reported instead of a warning that points
+  // at a file that is not there.
   const std::string log = dir.Path() + "full_err.txt";
   vntest::ScopedSaveFault fault([&](const std::string& target) { return target == log; });
   vntest::ScopedMessageBoxes boxes;
-  EXPECT_TRUE(t.ConvertFromUtf8(path.c_str()));
-  // The failed log is reported instead of a warning that points at a file that is not there.
+  EXPECT_TRUE(t.ConvertFromUtf8((dir.Path() + "full.dbf").c_str()));
   EXPECT_EQ(boxes.OnlyText(), log + "\n\n" + FileResultText(FR_WRITE_FAILED) + "\n");
   EXPECT_FALSE(vn::PathExists(log.c_str()));
   EXPECT_EQ(Text(t, 1, 0), "?");
