@@ -10,6 +10,7 @@
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
+#include "util/Polyline.h"
 
 namespace {
 
@@ -32,33 +33,6 @@ GeoRect Extent(const std::vector<GeoPoint>& pts) {
 
 double ShoelaceArea(const std::vector<GeoPoint>& p) {
   return p.size() < 3 ? 0.0 : PolygonAreaXY(p.data(), static_cast<int>(p.size()));
-}
-
-// Extra vertices every `step` along each segment longer than the step (one midpoint below two steps).
-std::vector<GeoPoint> Densify(const std::vector<GeoPoint>& in, double step) {
-  std::vector<GeoPoint> out;
-  if (in.size() < 2) return in;
-  out.reserve(in.size());
-  out.push_back(in[0]);
-  for (std::size_t i = 0; i + 1 < in.size(); ++i) {
-    const GeoPoint a = in[i], b = in[i + 1];
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len = std::hypot(dx, dy);
-    if (len > step) {
-      if (len < 2.0 * step) {
-        out.push_back({a.x + dx / 2.0, a.y + dy / 2.0});
-      } else {
-        const int count = static_cast<int>(std::ceil(len / step)) - 1;
-        for (int k = 1; k <= count; ++k) {
-          const double t = k * step / len;
-          if (t >= 1.0) break;
-          out.push_back({a.x + dx * t, a.y + dy * t});
-        }
-      }
-    }
-    out.push_back(b);
-  }
-  return out;
 }
 
 std::string FormatUnit(const char* numberFormat, double value, const char* unit) {
@@ -210,7 +184,8 @@ double PolygonAreaMetres(const GeoPoint* points, int n, bool allowWide) {
     return -1.0;
   if (box.xmax - box.xmin > 6.0 || box.ymax > 84.0 || box.ymin < -80.0) {
     if (!allowWide) return -1.0;
-    std::vector<GeoPoint> dense = Densify(ring, 0.1);
+    std::vector<GeoPoint> dense;
+    if (!DensifyPolyline(n, ring.data(), 0.1, dense)) dense = ring;
     for (GeoPoint& p : dense) {
       p.x = p.x * kMeanEarthRadius * kPi / 180.0;
       p.y = std::sin(p.y * kDegToRad) * kMeanEarthRadius;

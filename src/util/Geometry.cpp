@@ -51,65 +51,18 @@ class PointSet {
   std::unordered_set<FPOINT, Hash, Eq> m_set;
 };
 
-struct SegBox {
-  double xmin, ymin, xmax, ymax;
-  int index;  // index of the segment's first vertex
-};
-
-std::vector<SegBox> SegmentBoxes(int n, const FPOINT* p) {
-  std::vector<SegBox> boxes;
+std::vector<SegmentBox> SegmentBoxes(int n, const FPOINT* p) {
+  std::vector<SegmentBox> boxes;
   if (n < 2) return boxes;
   boxes.reserve(static_cast<std::size_t>(n - 1));
   for (int i = 0; i + 1 < n; ++i) {
     const FPOINT& s = p[i];
     const FPOINT& e = p[i + 1];
     if (Same(s, e)) continue;
-    SegBox b{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y), i};
-    // A NaN box overlaps nothing, and must not reach the sort.
-    if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax)) continue;
+    SegmentBox b{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y), i};
     boxes.push_back(b);
   }
   return boxes;
-}
-
-// Every (segment of A, segment of B) whose boxes overlap, touching included, ordered by A's segment and
-// then B's, as a plain double loop would visit them. A sweep over x keeps long polylines from costing
-// the product of their lengths.
-std::vector<std::pair<int, int>> OverlappingSegmentPairs(const std::vector<SegBox>& a,
-                                                         const std::vector<SegBox>& b) {
-  struct Event {
-    double xmin;
-    int side;  // 0 A, 1 B
-    int box;
-  };
-  std::vector<Event> events;
-  events.reserve(a.size() + b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) events.push_back({a[i].xmin, 0, static_cast<int>(i)});
-  for (std::size_t i = 0; i < b.size(); ++i) events.push_back({b[i].xmin, 1, static_cast<int>(i)});
-  std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.xmin < r.xmin; });
-
-  std::vector<std::pair<int, int>> pairs;
-  std::vector<int> active[2];
-  const std::vector<SegBox>* boxes[2] = {&a, &b};
-  for (const Event& ev : events) {
-    const SegBox& cur = (*boxes[ev.side])[static_cast<std::size_t>(ev.box)];
-    std::vector<int>& other = active[1 - ev.side];
-    const std::vector<SegBox>& otherBoxes = *boxes[1 - ev.side];
-    std::size_t kept = 0;
-    for (int idx : other) {
-      const SegBox& o = otherBoxes[static_cast<std::size_t>(idx)];
-      if (o.xmax < cur.xmin) continue;  // ends left of everything still to come
-      other[kept++] = idx;
-      if (o.ymin <= cur.ymax && cur.ymin <= o.ymax) {
-        if (ev.side == 0) pairs.emplace_back(cur.index, o.index);
-        else pairs.emplace_back(o.index, cur.index);
-      }
-    }
-    other.resize(kept);
-    active[ev.side].push_back(ev.box);
-  }
-  std::sort(pairs.begin(), pairs.end());
-  return pairs;
 }
 
 template <class P>
@@ -308,6 +261,50 @@ int GetPointVectorExtent(const std::vector<FPOINT>& pts, double box[4]) {
   const int n = static_cast<int>(pts.size());
   GetPointsExtent(pts.data(), n, box);
   return n;
+}
+
+// A sweep over x keeps long polylines from costing the product of their lengths.
+std::vector<std::pair<int, int>> OverlappingSegmentPairs(const std::vector<SegmentBox>& a,
+                                                         const std::vector<SegmentBox>& b) {
+  struct Event {
+    double xmin;
+    int side;  // 0 A, 1 B
+    int box;
+  };
+  std::vector<Event> events;
+  events.reserve(a.size() + b.size());
+  // A NaN box overlaps nothing, and must not reach the sort.
+  auto usable = [](const SegmentBox& s) {
+    return !std::isnan(s.xmin) && !std::isnan(s.ymin) && !std::isnan(s.xmax) && !std::isnan(s.ymax);
+  };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (usable(a[i])) events.push_back({a[i].xmin, 0, static_cast<int>(i)});
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (usable(b[i])) events.push_back({b[i].xmin, 1, static_cast<int>(i)});
+  std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.xmin < r.xmin; });
+
+  std::vector<std::pair<int, int>> pairs;
+  std::vector<int> active[2];
+  const std::vector<SegmentBox>* boxes[2] = {&a, &b};
+  for (const Event& ev : events) {
+    const SegmentBox& cur = (*boxes[ev.side])[static_cast<std::size_t>(ev.box)];
+    std::vector<int>& other = active[1 - ev.side];
+    const std::vector<SegmentBox>& otherBoxes = *boxes[1 - ev.side];
+    std::size_t kept = 0;
+    for (int idx : other) {
+      const SegmentBox& o = otherBoxes[static_cast<std::size_t>(idx)];
+      if (o.xmax < cur.xmin) continue;  // ends left of everything still to come
+      other[kept++] = idx;
+      if (o.ymin <= cur.ymax && cur.ymin <= o.ymax) {
+        if (ev.side == 0) pairs.emplace_back(cur.index, o.index);
+        else pairs.emplace_back(o.index, cur.index);
+      }
+    }
+    other.resize(kept);
+    active[ev.side].push_back(ev.box);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
 }
 
 int PolylineIntersections(int nA, const FPOINT* a, int nB, const FPOINT* b, std::vector<FPOINT>& result,

@@ -2,6 +2,7 @@
 // Plane geometry on map coordinates (x longitude or easting, y latitude or northing) and on device points:
 // rounding to device units, point in polygon, segment and polyline intersections, orientation, centroid,
 // area, direction and extents. No state; degenerate input follows the rule given with each function.
+#include <utility>
 #include <vector>
 
 #include "platform/Gdi.h"
@@ -85,6 +86,18 @@ void GetPointsExtent(const FPOINT* pts, int n, double box[4]);
 void GetIntPointsExtent(const POINT* pts, int n, RECT* rect);
 // GetPointsExtent of the list; returns the number of points.
 int GetPointVectorExtent(const std::vector<FPOINT>& pts, double box[4]);
+
+// The box of one segment and a number the caller chooses (usually the index of its first vertex).
+struct SegmentBox {
+  double xmin, ymin, xmax, ymax;
+  int index;
+};
+
+// Every (A box, B box) pair whose boxes overlap, touching included, as (A index, B index) sorted
+// ascending, as a plain double loop over boxes in index order would visit them. Boxes with a NaN bound
+// meet nothing.
+std::vector<std::pair<int, int>> OverlappingSegmentPairs(const std::vector<SegmentBox>& a,
+                                                         const std::vector<SegmentBox>& b);
 
 // Appends the points where polyline A meets polyline B that the list does not hold yet; returns how many
 // were appended. Mode 0: crossings and touches; mode 1: proper crossings only; mode 2: crossings, touches
