@@ -263,45 +263,110 @@ int GetPointVectorExtent(const std::vector<FPOINT>& pts, double box[4]) {
   return n;
 }
 
-// A sweep over x keeps long polylines from costing the product of their lengths.
+namespace {
+
+// A uniform grid over a set of boxes. Cells are a few times as large as the average box (and never more
+// numerous than a few per box), so a box meets few cells and a cell holds few boxes whatever the shape of
+// the data; larger cells than that would fill each cell, smaller ones cost more memory to look up.
+class BoxGrid {
+ public:
+  explicit BoxGrid(const std::vector<const SegmentBox*>& boxes) {
+    double xmin = boxes[0]->xmin, ymin = boxes[0]->ymin, xmax = boxes[0]->xmax, ymax = boxes[0]->ymax;
+    double sumW = 0, sumH = 0;
+    for (const SegmentBox* b : boxes) {
+      xmin = std::min(xmin, b->xmin);
+      ymin = std::min(ymin, b->ymin);
+      xmax = std::max(xmax, b->xmax);
+      ymax = std::max(ymax, b->ymax);
+      sumW += b->xmax - b->xmin;
+      sumH += b->ymax - b->ymin;
+    }
+    const double n = static_cast<double>(boxes.size());
+    const double width = xmax - xmin, height = ymax - ymin;
+    double cw = std::max(3.0 * sumW / n, width / 4096.0), ch = std::max(3.0 * sumH / n, height / 4096.0);
+    double gx = cw > 0 ? std::ceil(width / cw) : 1.0, gy = ch > 0 ? std::ceil(height / ch) : 1.0;
+    const double cap = 4.0 * n + 64.0;
+    if (gx * gy > cap) {
+      const double grow = std::sqrt(gx * gy / cap);
+      cw *= grow;
+      ch *= grow;
+      gx = cw > 0 ? std::ceil(width / cw) : 1.0;
+      gy = ch > 0 ? std::ceil(height / ch) : 1.0;
+    }
+    // Infinite or NaN sizes leave a single cell on that axis.
+    m_ox = xmin;
+    m_oy = ymin;
+    m_cw = std::isfinite(cw) && std::isfinite(gx) && gx >= 1.0 ? cw : 0.0;
+    m_ch = std::isfinite(ch) && std::isfinite(gy) && gy >= 1.0 ? ch : 0.0;
+    m_gx = m_cw > 0 ? static_cast<int>(std::min(gx, cap)) : 1;
+    m_gy = m_ch > 0 ? static_cast<int>(std::min(gy, cap)) : 1;
+
+    m_start.assign(static_cast<std::size_t>(m_gx) * m_gy + 1, 0);
+    ForCells(boxes, [&](const SegmentBox*, std::size_t cell) { ++m_start[cell + 1]; });
+    for (std::size_t i = 1; i < m_start.size(); ++i) m_start[i] += m_start[i - 1];
+    m_items.resize(m_start.back());
+    std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
+    ForCells(boxes, [&](const SegmentBox* b, std::size_t cell) { m_items[fill[cell]++] = *b; });
+  }
+
+  int Column(double x) const { return Cell(x, m_ox, m_cw, m_gx); }
+  int Row(double y) const { return Cell(y, m_oy, m_ch, m_gy); }
+  std::size_t Index(int column, int row) const { return static_cast<std::size_t>(column) * m_gy + row; }
+  const SegmentBox* Begin(std::size_t cell) const { return m_items.data() + m_start[cell]; }
+  const SegmentBox* End(std::size_t cell) const { return m_items.data() + m_start[cell + 1]; }
+
+ private:
+  static int Cell(double v, double origin, double size, int count) {
+    if (count <= 1) return 0;
+    const double q = std::floor((v - origin) / size);
+    if (!(q > 0)) return 0;
+    if (q >= count - 1) return count - 1;
+    return static_cast<int>(q);
+  }
+  template <class F>
+  void ForCells(const std::vector<const SegmentBox*>& boxes, F f) const {
+    for (const SegmentBox* b : boxes)
+      for (int c = Column(b->xmin), c1 = Column(b->xmax); c <= c1; ++c)
+        for (int r = Row(b->ymin), r1 = Row(b->ymax); r <= r1; ++r) f(b, Index(c, r));
+  }
+
+  double m_ox, m_oy, m_cw, m_ch;
+  int m_gx, m_gy;
+  std::vector<std::size_t> m_start;  // the boxes of cell i are m_items[m_start[i] .. m_start[i + 1])
+  std::vector<SegmentBox> m_items;  // copies, so a cell's boxes lie together in memory
+};
+
+}  // namespace
+
+// B's boxes go into a grid; each box of A looks into the cells it covers. A pair is reported only from
+// the cell that holds the lower-left corner of the two boxes' overlap, so a pair sharing several cells is
+// found once.
 std::vector<std::pair<int, int>> OverlappingSegmentPairs(const std::vector<SegmentBox>& a,
                                                          const std::vector<SegmentBox>& b) {
-  struct Event {
-    double xmin;
-    int side;  // 0 A, 1 B
-    int box;
-  };
-  std::vector<Event> events;
-  events.reserve(a.size() + b.size());
-  // A NaN box overlaps nothing, and must not reach the sort.
+  // A NaN box overlaps nothing.
   auto usable = [](const SegmentBox& s) {
     return !std::isnan(s.xmin) && !std::isnan(s.ymin) && !std::isnan(s.xmax) && !std::isnan(s.ymax);
   };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (usable(a[i])) events.push_back({a[i].xmin, 0, static_cast<int>(i)});
-  for (std::size_t i = 0; i < b.size(); ++i)
-    if (usable(b[i])) events.push_back({b[i].xmin, 1, static_cast<int>(i)});
-  std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.xmin < r.xmin; });
-
+  std::vector<const SegmentBox*> bs;
+  bs.reserve(b.size());
+  for (const SegmentBox& s : b)
+    if (usable(s)) bs.push_back(&s);
   std::vector<std::pair<int, int>> pairs;
-  std::vector<int> active[2];
-  const std::vector<SegmentBox>* boxes[2] = {&a, &b};
-  for (const Event& ev : events) {
-    const SegmentBox& cur = (*boxes[ev.side])[static_cast<std::size_t>(ev.box)];
-    std::vector<int>& other = active[1 - ev.side];
-    const std::vector<SegmentBox>& otherBoxes = *boxes[1 - ev.side];
-    std::size_t kept = 0;
-    for (int idx : other) {
-      const SegmentBox& o = otherBoxes[static_cast<std::size_t>(idx)];
-      if (o.xmax < cur.xmin) continue;  // ends left of everything still to come
-      other[kept++] = idx;
-      if (o.ymin <= cur.ymax && cur.ymin <= o.ymax) {
-        if (ev.side == 0) pairs.emplace_back(cur.index, o.index);
-        else pairs.emplace_back(o.index, cur.index);
+  if (bs.empty()) return pairs;
+  const BoxGrid grid(bs);
+  for (const SegmentBox& p : a) {
+    if (!usable(p)) continue;
+    for (int c = grid.Column(p.xmin), c1 = grid.Column(p.xmax); c <= c1; ++c) {
+      for (int r = grid.Row(p.ymin), r1 = grid.Row(p.ymax); r <= r1; ++r) {
+        const std::size_t cell = grid.Index(c, r);
+        for (const SegmentBox* it = grid.Begin(cell); it != grid.End(cell); ++it) {
+          const SegmentBox& o = *it;
+          if (o.xmax < p.xmin || p.xmax < o.xmin || o.ymax < p.ymin || p.ymax < o.ymin) continue;
+          if (grid.Column(std::max(p.xmin, o.xmin)) != c || grid.Row(std::max(p.ymin, o.ymin)) != r) continue;
+          pairs.emplace_back(p.index, o.index);
+        }
       }
     }
-    other.resize(kept);
-    active[ev.side].push_back(ev.box);
   }
   std::sort(pairs.begin(), pairs.end());
   return pairs;
