@@ -46,29 +46,29 @@ bool OrvMapLine::ContainsPoint(double px, double py) const {
   return inside;
 }
 
-void OrvMapLine::CrossingsAtY(double y, std::vector<double>& out) const {
-  const std::int64_t n = Count();
-  if (n < 2 || !(y >= extent.y && y <= extent.y + extent.height)) return;
-  const OrvPoint* p = Data();
+namespace {
+
+// Where the ring's edges cross the line v = value, v being y (then the crossings are x values) or x;
+// both ends of an edge count, edges along the line do not.
+void OrvRingCrossings(const OrvMapLine& ring, double value, bool horizontal, std::vector<double>& out) {
+  const std::int64_t n = ring.Count();
+  const OrvBBox& e = ring.extent;
+  const double lo = horizontal ? e.y : e.x, hi = horizontal ? e.y + e.height : e.x + e.width;
+  if (n < 2 || !(value >= lo && value <= hi)) return;
+  const OrvPoint* p = ring.Data();
   for (std::int64_t i = 1; i < n; ++i) {
-    const OrvPoint& q = p[i - 1];
-    const OrvPoint& c = p[i];
-    if ((q.y > c.y && c.y <= y && y <= q.y) || (q.y < c.y && q.y <= y && y <= c.y))
-      out.push_back(q.x + (c.x - q.x) * (y - q.y) / (c.y - q.y));
+    const double qv = horizontal ? p[i - 1].y : p[i - 1].x, cv = horizontal ? p[i].y : p[i].x;
+    const double qu = horizontal ? p[i - 1].x : p[i - 1].y, cu = horizontal ? p[i].x : p[i].y;
+    if ((qv > cv && cv <= value && value <= qv) || (qv < cv && qv <= value && value <= cv))
+      out.push_back(qu + (cu - qu) * (value - qv) / (cv - qv));
   }
 }
 
-void OrvMapLine::CrossingsAtX(double x, std::vector<double>& out) const {
-  const std::int64_t n = Count();
-  if (n < 2 || !(x >= extent.x && x <= extent.x + extent.width)) return;
-  const OrvPoint* p = Data();
-  for (std::int64_t i = 1; i < n; ++i) {
-    const OrvPoint& q = p[i - 1];
-    const OrvPoint& c = p[i];
-    if ((q.x > c.x && c.x <= x && x <= q.x) || (q.x < c.x && q.x <= x && x <= c.x))
-      out.push_back(q.y + (c.y - q.y) * (x - q.x) / (c.x - q.x));
-  }
-}
+}  // namespace
+
+void OrvMapLine::CrossingsAtY(double y, std::vector<double>& out) const { OrvRingCrossings(*this, y, true, out); }
+
+void OrvMapLine::CrossingsAtX(double x, std::vector<double>& out) const { OrvRingCrossings(*this, x, false, out); }
 
 bool OrvMapLine::RayHitRight(double px, double py, OrvPoint& hit) const {
   const std::int64_t n = Count();
@@ -167,32 +167,26 @@ OrvPoint OrvMapPolygon::FindInteriorPoint(double x, double y) const {
   double bestGap = 0.0;
   bool found = false;
   OrvPoint candidate{x, y};
-  // The widest inside gap along the horizontal line, then along the vertical line through it.
-  if (CrossingsAtY(y, cross)) {
+  // The widest inside gap along the horizontal line, then along the vertical line through it; a vertical
+  // gap must be wider than the best horizontal one to win.
+  auto widestGap = [&](bool horizontal) {
     for (std::size_t k = 0; k + 1 < cross.size(); ++k) {
       const double gap = cross[k + 1] - cross[k];
       if (!(gap > bestGap)) continue;
       const double m = (cross[k] + cross[k + 1]) / 2.0;
-      if (Contains(m, y)) {
-        candidate = OrvPoint{m, y};
+      const OrvPoint p = horizontal ? OrvPoint{m, y} : OrvPoint{x, m};
+      if (Contains(p.x, p.y)) {
+        candidate = p;
         bestGap = gap;
         found = true;
       }
     }
+  };
+  if (CrossingsAtY(y, cross)) {
+    widestGap(true);
     if (found) x = candidate.x;
   }
-  if (CrossingsAtX(x, cross)) {
-    for (std::size_t k = 0; k + 1 < cross.size(); ++k) {
-      const double gap = cross[k + 1] - cross[k];
-      if (!(gap > bestGap)) continue;
-      const double m = (cross[k] + cross[k + 1]) / 2.0;
-      if (Contains(x, m)) {
-        candidate = OrvPoint{x, m};
-        bestGap = gap;
-        found = true;
-      }
-    }
-  }
+  if (CrossingsAtX(x, cross)) widestGap(false);
   if (found) return candidate;
   if (Contains(x, y)) return OrvPoint{x, y};
 

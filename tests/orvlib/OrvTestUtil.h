@@ -19,21 +19,27 @@ class ScopedEpsilon {
   double m_previous;
 };
 
+// A new feature of the layer with these vertices, every one kept.
+template <class Layer>
+auto MakeFeature(Layer& layer, std::initializer_list<orvlib::OrvPoint> pts, int id) {
+  auto* f = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+  for (const orvlib::OrvPoint& p : pts) f->AddPointKeepDuplicates(p.x, p.y);
+  f->id = id;
+  return f;
+}
+
+// A line, added to the layer.
 inline orvlib::OrvMapLine* MakeLine(orvlib::OrvLineLayer& layer, std::initializer_list<orvlib::OrvPoint> pts,
                                     int id = 1) {
-  orvlib::OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-  for (const orvlib::OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
-  line->id = id;
+  orvlib::OrvMapLine* line = MakeFeature(layer, pts, id);
   layer.Add(line);
   return line;
 }
 
+// A ring, not added to the layer (it may become a hole).
 inline orvlib::OrvMapPolygon* MakeRing(orvlib::OrvPolygonLayer& layer, std::initializer_list<orvlib::OrvPoint> pts,
                                        int id = 1) {
-  orvlib::OrvMapPolygon* ring = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-  for (const orvlib::OrvPoint& p : pts) ring->AddPointKeepDuplicates(p.x, p.y);
-  ring->id = id;
-  return ring;
+  return MakeFeature(layer, pts, id);
 }
 
 // The axis-aligned square [x0, x0 + size] x [y0, y0 + size], clockwise (positive area) or not.
