@@ -9,6 +9,7 @@
 
 #include "view/VcCoord.h"
 
+class GsiDem;
 class PuxData;
 
 class DocViewHooks {
@@ -42,6 +43,12 @@ class DocViewHooks {
   // The wait cursor around long updates.
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
+  // The map position of the mouse cursor; false when it lies outside the view's client area.
+  virtual bool GetCursorMapPos(MapPoint& out) const { return false; }
+  // The candidate-file frames drawn over the map, rebuilt from the meshes an elevation handler holds, or
+  // from the files named (their extents read from the files or their names).
+  virtual void SetFileFramesFromDem(const GsiDem* handler) {}
+  virtual void SetFileFramesFromPaths(const std::vector<std::string>& paths) {}
 
   // ---- Main frame -----------------------------------------------------------------------------------------
   // The frame's own title, the application title that ends every window title.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/FontInfo.h"
+#include "document/GenLayerFactory.h"
 #include "document/LayerWindow.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
@@ -40,7 +41,10 @@ constexpr int kInfoFont2Height = 80;
 
 }  // namespace
 
-CPuxDoc::CPuxDoc() : m_pKmlOptions(std::make_unique<KmlExportOptions>()) {
+CPuxDoc::CPuxDoc()
+    : m_pOwnLayerFactory(std::make_unique<GenLayerFactory>()),
+      m_pLayerFactory(m_pOwnLayerFactory.get()),
+      m_pKmlOptions(std::make_unique<KmlExportOptions>()) {
   // The shared image kinds draw no outline.
   for (RasterDispSettings& s : m_imageKindSettings) s.drawBoundary = 0;
 
@@ -98,6 +102,10 @@ void CPuxDoc::RemoveTempKmlFiles() {
     }
     vn::DeleteFile((folder + n).c_str());
   }
+}
+
+void CPuxDoc::SetUserLayerFactory(UserLayerFactory* factory) {
+  m_pLayerFactory = factory ? factory : m_pOwnLayerFactory.get();
 }
 
 // ---- Ownership -----------------------------------------------------------------------------------------------
@@ -164,6 +172,23 @@ void CPuxDoc::CloseAllLayers() {
   m_layerStore.clear();
   m_pEditLayer = nullptr;
   m_pCurrentImage = nullptr;
+  if (m_pDm) m_pDm->Clear();
+  for (auto& set : m_kbnSets) {
+    if (set) set->Clear();
+  }
+  for (auto& handler : m_demHandlers) {
+    if (handler) handler->Clear();
+  }
+  for (auto& record : m_gsimap) {
+    if (record) record->Reset();
+  }
+  for (auto& record : m_osm) {
+    if (record) record->Reset();
+  }
+  for (auto& record : m_kjmap) {
+    if (record) record->Reset();
+  }
+  if (m_pVecTile) m_pVecTile->Reset();
   m_vectorOrder.clear();
   m_rasterOrder.clear();
   m_groupsToExpand.clear();

@@ -21,6 +21,9 @@
 #include "view/VcCoord.h"
 
 class PuxData;
+class GsiDemMesh;
+class DataImporter;
+class GenLayerFactory;
 class CMainFrame;
 class CPuxView;
 class DocViewHooks;
@@ -111,6 +114,15 @@ inline constexpr int kDemHandlerCount = 13;
 // True while the Escape key is held down; long loops poll it.
 bool IsEscapePressed();
 
+// The display caption of a data kind (the open dialogs, the close list, the folder prompts); empty for a
+// kind without one.
+std::string GetLayerKindCaption(int kind);
+// The DXF unit choice 0, 1, 2 (m, cm, mm) to the unit code 2, 4, 5, and back; -1 for any other value.
+int DxfUnitCode(int choice);
+int DxfUnitChoice(int unitCode);
+// An elevation data type (1-13 meshes, 40-43 elevation tiles) to its LayerKind; other values unchanged.
+int DemTypeToLayerKind(int type);
+
 class CPuxDoc {
  public:
   // Reads the 48 data folders and the two information fonts from the profile.
@@ -127,9 +139,12 @@ class CPuxDoc {
   // What the document asks of the view and the frame; none before the application installs it.
   void SetViewHooks(DocViewHooks* hooks) { m_pHooks = hooks; }
   DocViewHooks* GetViewHooks() const { return m_pHooks; }
-  void SetUserLayerFactory(UserLayerFactory* factory) { m_pLayerFactory = factory; }
-  // Saving a user layer: 1 saved, 2 cancelled or failed, 7 refused. Installed with the save operations.
-  void SetLayerSaver(std::function<int(PuxData*)> saver) { m_layerSaver = std::move(saver); }
+  // Makes user layers; the document's own (the user layer with its drawer) unless another is installed.
+  // Null restores the document's own.
+  void SetUserLayerFactory(UserLayerFactory* factory);
+  // The imports of the foreign formats and the photo positions; none until the exchange subsystem installs
+  // them, and then their files are refused.
+  void SetDataImporter(DataImporter* importer) { m_pImporter = importer; }
   // The application settings the document reads.
   DocSettings& Settings() { return m_settings; }
 
@@ -314,6 +329,139 @@ class CPuxDoc {
   // layer and no current image. Asks nothing.
   void CloseAllLayers();
 
+  // ---- Opening data files ----------------------------------------------------------------------------------
+  // The kind of data in a file: 1 or 2 binary user layer, 6 text (taken as ".gen"), 16 Shapefile, 20 DXF,
+  // 22 KML, 24 other XML, 26 cadastral map XML; 0 after "%s を開くことができません。" (cannot open) or
+  // "%s サポートしていない形式です。" (empty file).
+  static int DetectFileKind(const char* path);
+  // Opens every ".gen" and ".vnt" file of the list as a user layer (each failure reported, the rest go on);
+  // true when the user-layer list grew.
+  bool OpenUserLayerFiles(const std::vector<std::string>& paths);
+  // The file dialog of a data type (a chooser code), then the type's opener or import.
+  void OpenFilesOfType(int type);
+  // Kinds 13, 15, 27, 28, 29: the folder prompt, the list of the folder's files, then the kind's opener.
+  void OpenFrameworkFolders(int kind);
+  // User layers (6) and images (50-57): true when the file is to be skipped. An image of 50-52 already open
+  // is skipped silently; a user layer or an image of 53-57 asks whether to open it once more (default No).
+  bool CheckAlreadyOpen(const char* path, int kind);
+  // Vector background kinds (5, 13, 15, 16-18, 20): true, after "%s は既に開いてます。", when open.
+  bool CheckBackgroundOpen(const char* path, int kind);
+  // Attaches a user layer just read and converted to degrees (its drawer, degrees, JGD2011 when it has no
+  // datum, measures in degrees, Web Mercator in that mode, nodes) and puts it on top of the user layers.
+  PuxData* AddUserLayer(std::unique_ptr<PuxData> layer, int kind);
+  // The closing steps after a batch of user layers: the newest plain user layer becomes the edit layer;
+  // unless a work file is read, deselection, browse tool, repaint, refit (zooming to the full extent when no
+  // user layer was open before), title and layer windows.
+  void OnUserLayersOpened(bool noUserLayerBefore);
+  // The closing steps after background data were opened (nothing while a work file is read).
+  void OnBackgroundLayerOpened(bool documentWasEmpty, bool raster);
+  // The command "ユーザレイヤを開く": the file dialog, then OpenUserLayerFiles.
+  void OnOpenUserLayer();
+
+  // ---- Background layer openers --------------------------------------------------------------------------
+  // Each batch opener skips what is open already, reads each file through its format's reader, converts,
+  // attaches and lists the layer, and ends with OnBackgroundLayerOpened. A format whose reader is not part of
+  // the program yet refuses each of its files with the "unsupported format" file error.
+  void OpenShpLatLonFiles(const std::vector<std::string>& paths);
+  void OpenShpPlaneFiles(const std::vector<std::string>& paths);
+  void OpenShpUtmFiles(const std::vector<std::string>& paths);
+  // One Shapefile each (the work-file reader calls them directly); true when the layer was added.
+  bool OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags);
+  bool OpenShpPlane(const char* path, bool showSettings, bool tokyo, int zone, bool zoneFromName, int snapFlags);
+  bool OpenShpUtm(const char* path, bool showSettings, int snapFlags);
+  // How a Shapefile just read is placed (the document half of the three openers above).
+  struct ShpPlacement {
+    const char* path = nullptr;
+    bool showSettings = false;
+    bool tokyo = false;         // the datum choice of the prompt: Tokyo for a file that states no datum
+    int zone = 0;               // plane: the zone for a file that states none
+    bool zoneFromName = false;  // plane: the first two digits of the file name give the zone
+    int snapFlags = 0;
+  };
+  // Converts a freshly read Shapefile layer of kind 16, 17 or 18 to degrees (a datum the file states wins
+  // over the prompt's choice), attaches it (SetupShpLayer) and lists it. False, the layer dropped, when the
+  // conversion fails or the settings dialog is cancelled.
+  bool PlaceShpLayer(std::unique_ptr<PuxData> layer, int kind, const ShpPlacement& placement);
+  // The drawer (the layer's own, else the base drawer), the kind, Web Mercator in that mode, and with
+  // `showSettings` the display-settings dialog of the layer's geometry; false when it was cancelled.
+  bool SetupShpLayer(PuxData* layer, int kind, bool showSettings);
+  void OpenDxfFiles(const std::vector<std::string>& paths);
+  bool OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags);
+  void OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags);
+  void OpenKkdFolders(const std::vector<std::string>& listFiles);
+  void OpenSalFolders(const std::vector<std::string>& slmFiles);
+  void OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo);
+  void OpenKbnFiles(const std::vector<std::string>& paths, int kind);
+  void OpenVnkFiles(const std::vector<std::string>& paths);
+  void OpenImageJmc(const std::vector<std::string>& paths);
+  void OpenImageGsi(const std::vector<std::string>& paths);
+  void OpenImageGsi2(const std::vector<std::string>& paths);
+  void OpenImageNrm(const std::vector<std::string>& paths);
+  void OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone);
+  void OpenKmlOverlays(const std::vector<std::string>& paths);
+  void OpenDemFiles(const std::vector<std::string>& paths, int kind);
+  void OpenVneFiles(const std::vector<std::string>& paths);
+
+  // ---- Saving layers and closing prompts ----------------------------------------------------------------
+  // Results of the save operations.
+  enum : int { SAVE_DONE = 1, SAVE_FAILED = 2, SAVE_REFUSED = 7 };
+  // Saves to the layer's own file (asking for a name when it has none or is an import): 1 saved, 2
+  // cancelled or failed (reported), 7 refused before any dialog (empty, read-only, locked; reported).
+  int SaveLayer(PuxData* layer);
+  // Always asks for a name; a kind change follows the chosen file type.
+  int SaveLayerAs(PuxData* layer);
+  // The joined CSV table under a name asked for: 1 saved, 2 cancelled or failed.
+  int SaveJoinedCsvAs(PuxData* layer, bool wholeTable);
+  // Offers to save a modified joined table; false when the user cancelled or the save failed.
+  bool QuerySaveJoinedCsv(PuxData* layer);
+  // Writes the position files of the moved images; false at the first that fails.
+  bool SaveMovedImages();
+  // The four questions before the document's data are given up; false keeps the document (a cancel or a
+  // save that did not succeed).
+  bool QuerySaveModified();
+  // The commands "編集レイヤを上書き保存" and "編集レイヤを名前を付けて保存".
+  void OnSaveEditLayer();
+  void OnSaveEditLayerAs();
+
+  // ---- Closing layers and background data ---------------------------------------------------------------
+  // Closes a user layer after its save questions; a cancel, or a save that did not succeed, keeps it. The
+  // topmost plain user layer becomes the edit layer.
+  void CloseUserLayer(PuxData* layer);
+  // The command "編集レイヤを閉じる".
+  void OnCloseEditLayer();
+  // Closes every layer or set of a background kind.
+  void CloseBackgroundKind(int kind);
+  // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).
+  void CloseVectorLayers(int kind, const std::vector<PuxData*>& layers);
+  // Kinds 13 and 15: every layer read from one of the paths (compared without regard to case).
+  void CloseVectorLayerFiles(int kind, const std::vector<std::string>& paths);
+  // Kinds 50-54 and 58; a moved image of 53 or 54 asks first whether to save its position file.
+  void CloseRasterLayers(int kind, const std::vector<PuxData*>& layers);
+  // Elevation kinds 37-49: the listed meshes of the kind's handler.
+  void CloseDemMeshes(int kind, const std::vector<const GsiDemMesh*>& meshes);
+  // The meshes of the current elevation kind that meet the rectangle of the two corners.
+  void CloseDemMeshesInRect(const MapPoint& p1, const MapPoint& p2);
+  // The DXF layers whose map sheet (named by the file) meets the rectangle strictly.
+  void CloseDxfFilesInRect(const MapPoint& p1, const MapPoint& p2);
+  // The items chosen in the vector or raster layer tree: kind entries and layers, groups closing with
+  // their members.
+  void CloseVectorTreeItems(const std::vector<DrawOrderEntry>& items);
+  void CloseRasterTreeItems(const std::vector<DrawOrderEntry>& items);
+
+  // ---- Dropped images and layer split -------------------------------------------------------------------
+  // Image files dropped on the map become points of the point edit layer: photos with a GPS position go to
+  // the photo import, the others to the cursor position (creating the point layer "無題" when no user layer
+  // is open).
+  void OnDropFiles(const std::vector<std::string>& imagePaths);
+  // One entry of a split: the value to match and the user layer that receives the matching features.
+  struct SplitEntry {
+    std::string value;
+    std::string layerName;
+  };
+  // Moves the edit layer's features whose item (search mode 0: attribute text; else the attached table's
+  // column) equals an entry's value into the entry's layer, made when no such layer exists.
+  void SplitEditLayerByAttribute(int searchMode, int item, const std::vector<SplitEntry>& entries);
+
   // ---- Data folders -------------------------------------------------------------------------------------
   const std::string& GetDataFolder(int folder) const;
   void SetDataFolder(int folder, const std::string& path);
@@ -419,12 +567,25 @@ class CPuxDoc {
   // The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
   static int ImageKindSlot(int kind);
   void DestroyWindows();
+  // Opening helpers.
+  PuxData* ReadUserLayerFile(const std::string& path);
+  void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
+  bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
+  bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
+  // Saving helpers.
+  int WriteLayerInDegrees(PuxData* layer, const char* path, bool binary);
+  void SaveJoinedTableAfterImport(PuxData* layer);
+  // Closing helpers.
+  void DestroyCalloutsOf(PuxData* layer);
+  bool SaveImagePositionOnClose(PuxData* image);
+  void RepaintClosedLayers(const std::vector<MapRect>& rects, bool background);
 
   CMainFrame* m_pMainFrame = nullptr;
   CPuxView* m_pView = nullptr;
   DocViewHooks* m_pHooks = nullptr;             // not owned
+  std::unique_ptr<GenLayerFactory> m_pOwnLayerFactory;
   UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
-  std::function<int(PuxData*)> m_layerSaver;
+  DataImporter* m_pImporter = nullptr;          // not owned
   DocSettings m_settings;
   DocWindows m_windows;
   std::unique_ptr<KkdDraw> m_pKkdDraw;

@@ -84,8 +84,8 @@ void CPuxDoc::SwitchEditLayer(PuxData* layer) {
   PuxData* current = EditLayerOrNull();
   if (m_settings.askSaveLayer && current && current->GetModifiedCount() != 0) {
     const std::string text = current->GetName() + " は変更されています。保存しますか？"_sj;
-    // The switch goes on whatever the save gives; the save reports its own failures.
-    if (vn::AfxMessageBox(text, vn::MB_YESNO) == vn::IDYES && m_layerSaver) m_layerSaver(current);
+    // The switch goes on whatever the save gives; the save reports its own failures and the edits stay.
+    if (vn::AfxMessageBox(text, vn::MB_YESNO) == vn::IDYES) SaveLayer(current);
   }
   if (m_settings.deselectAllData) DeselectAllUserLayers();
   if (m_pHooks) m_pHooks->SelectBrowseTool();

@@ -50,12 +50,20 @@ class GsiDem {
   const MapRect& GetExtent() const { return m_extent; }
   // Appends the extent of every mesh in list order.
   void GetMeshExtents(std::vector<MapRect>& out) const;
+  // Drops every mesh, appending each one's extent to `extents` when given.
+  void Clear(std::vector<MapRect>* extents = nullptr);
+  // Drops the listed meshes (others in the list are ignored); the union extent follows.
+  void RemoveMeshes(const std::vector<const GsiDemMesh*>& meshes);
+  // Drops every mesh whose extent meets the rectangle (edges touching count); returns how many went.
+  int RemoveMeshesInRect(const MapRect& rect);
 
   // The tint legend window, owned; none until it is shown.
   vn::CDialog* GetLegendWindow() const { return m_pLegend; }
   void SetLegendWindow(vn::CDialog* window);
 
  private:
+  void RecomputeExtent();
+
   int m_nType;
   bool m_bMercator = false;
   MapRect m_extent;

@@ -201,6 +201,11 @@ void PuxData::HoldFileOpen(const char* path) {
   m_fd = OpenShared(path);
 }
 
+void PuxData::RenewFileHold() {
+  ReleaseHeldFile();
+  if (!m_bReadOnly && !m_path.empty()) m_fd = OpenShared(m_path.c_str());
+}
+
 bool PuxData::IsFileLockedByOther(const char* path) {
   if (!path || !*path || !vn::PathExists(path)) return false;
   const bool hadHold = m_fd >= 0;
@@ -668,6 +673,7 @@ bool PuxData::UtmToLatLon() { return false; }
 int PuxData::FindByText(const FindTextRequest&, const std::vector<int>&) { return 0; }
 int PuxData::FindByNumber(const FindRequest&) { return 0; }
 int PuxData::FindByString(const FindRequest&) { return 0; }
+int PuxData::SelectTableMatches(const FindRequest&) { return 0; }
 int PuxData::FindByDate(const FindTextRequest&) { return 0; }
 void PuxData::ResetSelection() {}
 void PuxData::ClearRedrawMarks() {}

@@ -135,6 +135,9 @@ class PuxData : public VcCoord {
   // cannot be opened leaves nothing held: the layer works on, unprotected.
   void HoldFileOpen(const char* path);
   bool IsFileHeld() const { return m_fd >= 0; }
+  // Holds the layer's own file afresh after a save replaced it or the layer took a new path; a read-only
+  // layer holds nothing.
+  void RenewFileHold();
   // Whether another program holds the file (its exclusive lock cannot be taken); false when the file does
   // not exist. The layer's own hold is released for the test and taken again. Callers show
   // "他のプログラムによって上書き禁止でファイルが開かれています。" themselves.
@@ -282,6 +285,9 @@ class PuxData : public VcCoord {
   virtual int FindByText(const FindTextRequest& request, const std::vector<int>& candidates);
   virtual int FindByNumber(const FindRequest& request);
   virtual int FindByString(const FindRequest& request);
+  // The same over the table attached to the layer (its joined CSV, or the DBF of a Shapefile-backed
+  // layer): selects the features whose row matches; their number.
+  virtual int SelectTableMatches(const FindRequest& request);
   virtual int FindByDate(const FindTextRequest& request);
   virtual void ResetSelection();
   virtual void ClearRedrawMarks();

@@ -11,3 +11,5 @@ bool Ras::SetDisplaySettings(const RasterDispSettings& settings) {
 }
 
 bool Ras::IsVisible() const { return (m_raster.flags & RDS_SHOWN) != 0; }
+
+FileResult Ras::SaveCornerFile() { return FR_UNSUPPORTED_FORMAT; }

@@ -16,6 +16,9 @@ class Ras : public PuxData {
 
   // The shown bit of the display record.
   bool IsVisible() const override;
+  // Writes the position file of a moved image (clearing its edit count); the file result. The base has no
+  // position file to write: 14.
+  virtual FileResult SaveCornerFile();
 
  protected:
   RasterDispSettings m_raster;

@@ -19,6 +19,8 @@ class VecTileManager {
   const RasterDispSettings& GetDisplaySettings() const { return m_disp; }
   // Keeps the record when it differs; true when it did.
   bool SetDisplaySettings(const RasterDispSettings& settings);
+  // Closes the layer: switched off.
+  void Reset() { enabled = 0; }
 
  private:
   bool m_bMercator = false;

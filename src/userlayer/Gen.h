@@ -121,6 +121,20 @@ class Gen : public PuxData {
   // Each line's box from its points, each polygon's box from its rings, then the extent.
   void RecomputeBoxes();
 
+  // ---- Measures -------------------------------------------------------------------------------------------
+  // Line layers: every live line's length; polygon layers: every live polygon's area and perimeter; other
+  // kinds nothing. Measured as the measuring settings say, from map points.
+  void RecomputeMeasures();
+  // Perimeter: every ring, holes included. Area: per part the outer ring minus its holes; -1 when an outer
+  // ring cannot be measured.
+  void ComputePolygonMeasures(int i);
+
+  // ---- Copies between layers ------------------------------------------------------------------------------
+  // Appends copies of the source's selected live features of this layer's geometry kind, with their
+  // attribute records (a polygon's rings become new lines here), extents and measures taken over; rebuilds
+  // the nodes of a line layer. No undo step is recorded. Returns the number copied.
+  int CopySelectedFrom(const Gen& source);
+
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
 

@@ -56,7 +56,12 @@ class FakeFactory : public UserLayerFactory {
     created.emplace_back(layer.get(), dbfBacked);
     return layer;
   }
+  void AttachDrawer(PuxData& layer, CPuxView*) override {
+    if (auto* fake = dynamic_cast<FakeLayer*>(&layer)) fake->AttachDrawer();
+    ++attached;
+  }
   void CopySelectedFeatures(PuxData& target, PuxData& source) override { copies.emplace_back(&target, &source); }
+  int attached = 0;
   std::vector<std::pair<PuxData*, bool>> created;
   std::vector<std::pair<PuxData*, PuxData*>> copies;
 };

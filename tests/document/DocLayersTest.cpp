@@ -102,21 +102,18 @@ TEST(DocEditLayer, SwitchAsksToSaveAModifiedEditLayer) {
     FakeLayer* b = f.AddUserLayer("/d/River.gen");
     doc.SetEditLayer(a);
     a->SetModifiedCount(c.modified);
-    std::vector<PuxData*> saved;
-    doc.SetLayerSaver([&saved](PuxData* layer) {
-      saved.push_back(layer);
-      return 2;  // a failed save does not stop the switch
-    });
     vntest::ScopedMessageBoxes boxes;
     if (c.answer) boxes.Answer(c.answer);
     doc.SwitchEditLayer(b);
     if (c.answer) {
-      EXPECT_EQ(boxes.OnlyText(), "Road.gen は変更されています。保存しますか？"_sj);
+      // Yes runs the save, which here refuses an empty layer and says so; the switch goes on.
+      ASSERT_EQ(boxes.Boxes().size(), c.saved ? 2u : 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, "Road.gen は変更されています。保存しますか？"_sj);
       EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_TYPEMASK, vn::MB_YESNO);
+      if (c.saved) EXPECT_EQ(boxes.Boxes()[1].text, "Road.gen には保存するデータがありません。"_sj);
     } else {
       EXPECT_TRUE(boxes.Boxes().empty()) << c.askSaveLayer << c.modified;
     }
-    EXPECT_EQ(saved, c.saved ? std::vector<PuxData*>{a} : std::vector<PuxData*>{}) << c.answer;
     EXPECT_EQ(doc.GetEditLayer(), b) << "the switch goes on";
     EXPECT_EQ(a->GetModifiedCount(), c.modified) << "not saved here";
     EXPECT_EQ(f.hooks.browseTool, 1);
@@ -163,7 +160,8 @@ TEST(DocNewLayer, EmptyLayerOnTopBecomesTheEditLayer) {
     CPuxDoc& doc = f.doc;
     doc.Settings().mercator = mercator;
     FakeFactory factory;
-    EXPECT_EQ(doc.NewUserLayer("新規"_sj, LK_GEN, GEOM_POINT, 0), nullptr) << "no factory installed";
+    EXPECT_EQ(doc.NewUserLayer("新規"_sj, LK_GENEX, GEOM_POINT, 0), nullptr)
+        << "the document's own factory makes no Shapefile-backed layer yet";
     doc.SetUserLayerFactory(&factory);
     FakeLayer* old = f.AddUserLayer("/d/old.gen");
     old->SetExtent(MapRect{139, 35, 140, 36});

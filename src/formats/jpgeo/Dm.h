@@ -3,6 +3,7 @@
 // Web-Mercator flag. Only what the document's lists and queries need is here so far.
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "view/VcCoord.h"
 
@@ -24,6 +25,10 @@ class Dm {
   // Keeps the file and widens the union extent by its extent.
   void AddFile(std::unique_ptr<PuxData> file);
   const MapRect& GetExtent() const { return m_extent; }
+  // Drops every file.
+  void Clear();
+  // Drops the listed files (others in the list are ignored), appending each one's extent to `extents`.
+  void RemoveFiles(const std::vector<PuxData*>& files, std::vector<MapRect>& extents);
 
  private:
   bool m_bMercator = false;

@@ -4,6 +4,7 @@
 // Web-Mercator flag. Only what the document's lists and queries need is here so far.
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "view/VcCoord.h"
 
@@ -26,6 +27,10 @@ class Kbn {
   // Keeps the layer and widens the union extent by its extent.
   void AddLayer(std::unique_ptr<PuxData> layer);
   const MapRect& GetExtent() const { return m_extent; }
+  // Drops every layer.
+  void Clear();
+  // Drops the listed layers (others in the list are ignored), appending each one's extent to `extents`.
+  void RemoveLayers(const std::vector<PuxData*>& layers, std::vector<MapRect>& extents);
 
  private:
   int m_nSetType;

@@ -1,0 +1,19 @@
+#pragma once
+// The imports of foreign formats into user layers and the photo positions, which the data-exchange
+// subsystem above the document installs (CPuxDoc::SetDataImporter).
+#include <string>
+#include <vector>
+
+#include "util/Messages.h"
+
+class DataImporter {
+ public:
+  virtual ~DataImporter() = default;
+  // Runs the import of an import chooser type (7-9, 11, 12, 21-26, 30, 31) on the chosen files; false when
+  // it added nothing.
+  virtual bool ImportFiles(int type, const std::vector<std::string>& paths) = 0;
+  // The GPS position of a JPEG photo: 1 when it has one; 10, 100, 101 or 102 otherwise.
+  virtual FileResult ReadPhotoPosition(const char* path) = 0;
+  // Adds point features for geotagged photos after the import's own dialog; true when points were added.
+  virtual bool ImportPhotoPoints(const std::vector<std::string>& paths) = 0;
+};

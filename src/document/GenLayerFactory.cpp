@@ -1,0 +1,21 @@
+#include "document/GenLayerFactory.h"
+
+#include "userlayer/Gen.h"
+#include "view/PuxDraw.h"
+
+std::unique_ptr<PuxData> GenLayerFactory::CreateUserLayer(bool dbfBacked, CPuxView* view) {
+  if (dbfBacked) return nullptr;
+  auto layer = std::make_unique<Gen>();
+  AttachDrawer(*layer, view);
+  return layer;
+}
+
+void GenLayerFactory::AttachDrawer(PuxData& layer, CPuxView* view) {
+  layer.SetDrawer(std::make_unique<PuxDraw>(view, &layer));
+}
+
+void GenLayerFactory::CopySelectedFeatures(PuxData& target, PuxData& source) {
+  auto* to = dynamic_cast<Gen*>(&target);
+  auto* from = dynamic_cast<Gen*>(&source);
+  if (to && from) to->CopySelectedFrom(*from);
+}
