@@ -40,6 +40,30 @@ ScopedModalHook::ScopedModalHook(Hook hook) {
 
 ScopedModalHook::~ScopedModalHook() { vn::CDialog::SetModalHook(std::move(m_previous)); }
 
+ScopedFileDialogs::ScopedFileDialogs() {
+  m_previous = vn::SetFileDialogHook([this](const vn::FileDialogRequest& r, vn::FileDialogResult& out) {
+    m_requests.push_back(r);
+    if (m_script.empty()) return vn::IDCANCEL;
+    Scripted next = std::move(m_script.front());
+    m_script.pop_front();
+    if (!next.ok) return vn::IDCANCEL;
+    out = std::move(next.result);
+    return vn::IDOK;
+  });
+}
+
+ScopedFileDialogs::~ScopedFileDialogs() { vn::SetFileDialogHook(std::move(m_previous)); }
+
+void ScopedFileDialogs::Answer(std::vector<std::string> paths, int filterIndex) {
+  Scripted s;
+  s.ok = true;
+  s.result.paths = std::move(paths);
+  s.result.filterIndex = filterIndex;
+  m_script.push_back(std::move(s));
+}
+
+void ScopedFileDialogs::Cancel() { m_script.push_back(Scripted{}); }
+
 ScopedOpenSink::ScopedOpenSink(bool succeed) {
   m_previous = vn::SetOpenSink([this, succeed](const vn::OpenRequest& r) {
     requests.push_back(r);
@@ -117,6 +141,10 @@ int main(int argc, char** argv) {
   vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) {
     ADD_FAILURE() << "unexpected message box: " << vn::SjisToUtf8(r.text);
     return vn::DefaultMessageBoxAnswer(r.type);
+  });
+  vn::SetFileDialogHook([](const vn::FileDialogRequest& r, vn::FileDialogResult&) {
+    ADD_FAILURE() << "unexpected file dialog: " << vn::SjisToUtf8(r.title);
+    return vn::IDCANCEL;
   });
   vn::CDialog::SetModalHook([](vn::CDialog& d) {
     ADD_FAILURE() << "unexpected modal dialog " << d.TemplateId();

@@ -10,6 +10,7 @@
 
 #include "platform/AtomicFileSet.h"
 #include "platform/DesktopOpener.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "util/Messages.h"
 
@@ -45,6 +46,28 @@ class ScopedModalHook {
 
  private:
   Hook m_previous;
+};
+
+// Answers every file dialog from a script while alive and records the requests; a dialog without a
+// scripted answer is cancelled.
+class ScopedFileDialogs {
+ public:
+  ScopedFileDialogs();
+  ~ScopedFileDialogs();
+  // The next dialog ends with OK, these paths and the 1-based filter index.
+  void Answer(std::vector<std::string> paths, int filterIndex = 1);
+  // The next dialog is cancelled.
+  void Cancel();
+  const std::vector<vn::FileDialogRequest>& Requests() const { return m_requests; }
+
+ private:
+  struct Scripted {
+    bool ok = false;
+    vn::FileDialogResult result;
+  };
+  std::vector<vn::FileDialogRequest> m_requests;
+  std::deque<Scripted> m_script;
+  vn::FileDialogHook m_previous;
 };
 
 // Records what the desktop opener would open while alive; the desktop answers `succeed`.
