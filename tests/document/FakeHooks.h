@@ -28,6 +28,13 @@ class FakeHooks : public DocViewHooks {
   std::optional<VcTransform> GetTransform() const override { return transform; }
   void BeginWaitCursor() override { ++waitCursor; }
   void EndWaitCursor() override { --waitCursor; }
+  bool GetCursorMapPos(MapPoint& out) const override {
+    if (!cursor) return false;
+    out = *cursor;
+    return true;
+  }
+  void SetFileFramesFromDem(const GsiDem* handler) override { demFrames.push_back(handler); }
+  void SetFileFramesFromPaths(const std::vector<std::string>& paths) override { pathFrames.push_back(paths); }
   std::string GetFrameTitle() const override { return "VeldeNoka v5.4.0"; }
   void SetWindowTitle(const std::string& t) override { title = t; }
   void FillLayerCombo() override { ++comboFills; }
@@ -47,6 +54,7 @@ class FakeHooks : public DocViewHooks {
   MapRect coastline{122.9, 24.0, 153.99, 45.56};
   std::optional<VcTransform> transform;
   bool hasMenu = true;
+  std::optional<MapPoint> cursor;
   std::vector<std::string> menu = {"ファイル(&F)"_sj, "編集(&E)"_sj, "表示(&V)"_sj,      "データ(&D)"_sj,
                                    "ツール(&T)"_sj,   "検索(&S)"_sj, "CSVデータ(&C)"_sj, "ヘルプ(&H)"_sj};
 
@@ -62,4 +70,6 @@ class FakeHooks : public DocViewHooks {
   std::string title;
   int comboFills = 0;
   int menuRebuilds = 0;
+  std::vector<const GsiDem*> demFrames;
+  std::vector<std::vector<std::string>> pathFrames;
 };
