@@ -110,7 +110,9 @@ TEST(DocEditLayer, SwitchAsksToSaveAModifiedEditLayer) {
       ASSERT_EQ(boxes.Boxes().size(), c.saved ? 2u : 1u);
       EXPECT_EQ(boxes.Boxes()[0].text, "Road.gen は変更されています。保存しますか？"_sj);
       EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_TYPEMASK, vn::MB_YESNO);
-      if (c.saved) EXPECT_EQ(boxes.Boxes()[1].text, "Road.gen には保存するデータがありません。"_sj);
+      if (c.saved) {
+        EXPECT_EQ(boxes.Boxes()[1].text, "Road.gen には保存するデータがありません。"_sj);
+      }
     } else {
       EXPECT_TRUE(boxes.Boxes().empty()) << c.askSaveLayer << c.modified;
     }
