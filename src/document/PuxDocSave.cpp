@@ -241,6 +241,18 @@ bool CPuxDoc::SaveMovedImages() {
 }
 
 bool CPuxDoc::QuerySaveModified() {
+  // One question for a list: Cancel, or a save that does not succeed, keeps the document.
+  auto askAndSave = [](const std::vector<PuxData*>& layers, const char* format, const auto& save) {
+    if (layers.empty()) return true;
+    const int answer = AskYesNoCancelWarning(FormatMessageText(format, static_cast<int>(layers.size())));
+    if (answer == vn::IDCANCEL) return false;
+    if (answer != vn::IDYES) return true;
+    for (PuxData* layer : layers) {
+      if (save(layer) != SAVE_DONE) return false;
+    }
+    return true;
+  };
+  const auto saveLayer = [this](PuxData* layer) { return SaveLayer(layer); };
   std::vector<PuxData*> edited;
   std::vector<PuxData*> joined;
   for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
@@ -249,39 +261,18 @@ bool CPuxDoc::QuerySaveModified() {
     if (layer->GetModifiedCount() != 0) edited.push_back(layer);
     if (layer->GetJoinedModifiedCount() != 0) joined.push_back(layer);
   }
-  if (!edited.empty()) {
-    const int answer =
-        AskYesNoCancelWarning(FormatMessageText("編集したレイヤが %d あります。保存しますか？"_sj, static_cast<int>(edited.size())));
-    if (answer == vn::IDCANCEL) return false;
-    if (answer == vn::IDYES) {
-      for (PuxData* layer : edited) {
-        if (SaveLayer(layer) != SAVE_DONE) return false;
-      }
-    }
+  if (!askAndSave(edited, "編集したレイヤが %d あります。保存しますか？"_sj, saveLayer)) return false;
+  if (!askAndSave(joined, "変更した結合CSVが %d あります。保存しますか？"_sj,
+                  [this](PuxData* layer) { return SaveJoinedCsvAs(layer, true); })) {
+    return false;
   }
-  if (!joined.empty()) {
-    const int answer =
-        AskYesNoCancelWarning(FormatMessageText("変更した結合CSVが %d あります。保存しますか？"_sj, static_cast<int>(joined.size())));
-    if (answer == vn::IDCANCEL) return false;
-    if (answer == vn::IDYES) {
-      for (PuxData* layer : joined) {
-        if (SaveJoinedCsvAs(layer, true) != SAVE_DONE) return false;
-      }
-    }
-  }
+  // Collected only now: an import saved by the first question is an import no more.
   std::vector<PuxData*> imported;
   for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
     if (!(*it)->IsGroup() && IsImportedShpKind((*it)->GetKind())) imported.push_back(*it);
   }
-  if (!imported.empty()) {
-    const int answer = AskYesNoCancelWarning(FormatMessageText(
-        "インポートしたレイヤが %d あります。\nVeldeNokaのデータファイルとして保存しますか？"_sj, static_cast<int>(imported.size())));
-    if (answer == vn::IDCANCEL) return false;
-    if (answer == vn::IDYES) {
-      for (PuxData* layer : imported) {
-        if (SaveLayer(layer) != SAVE_DONE) return false;
-      }
-    }
+  if (!askAndSave(imported, "インポートしたレイヤが %d あります。\nVeldeNokaのデータファイルとして保存しますか？"_sj, saveLayer)) {
+    return false;
   }
   const int moved = CountMovedImages();
   if (moved != 0) {

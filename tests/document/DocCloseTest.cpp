@@ -253,6 +253,16 @@ TEST(DocClose, BackgroundKindsAndSets) {
   dem->AddMesh(Mesh({3, 3, 4, 4}));
   doc.AddRasterKindToDrawOrder(LK_DEM_GML5);
 
+  auto second = std::make_unique<FakeLayer>();
+  second->SetExtent({5, 5, 6, 6});
+  PuxData* dmFile = second.get();
+  doc.GetDmSet()->AddFile(std::move(second));
+  doc.CloseVectorLayers(LK_DM, {dmFile});
+  EXPECT_EQ(doc.GetDmSet()->GetFiles().size(), 1u) << "the chosen DM file only";
+  EXPECT_EQ(doc.VectorOrder().size(), 2u) << "the set keeps its entry while it holds files";
+  EXPECT_EQ(f.hooks.updates, 1);
+  f.hooks.updates = 0;
+
   doc.CloseBackgroundKind(LK_SHP_LATLON);
   EXPECT_TRUE(doc.ShpLayers(LK_SHP_LATLON)->empty());
   EXPECT_EQ(doc.VectorOrder(), DrawOrderList{DrawOrderEntry::Kind(LK_DM)});

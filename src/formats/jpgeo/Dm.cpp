@@ -1,7 +1,6 @@
 #include "formats/jpgeo/Dm.h"
 
-#include <algorithm>
-
+#include "formats/jpgeo/OwnedLayers.h"
 #include "layer/PuxData.h"
 
 Dm::~Dm() = default;
@@ -22,16 +21,5 @@ void Dm::Clear() {
 }
 
 void Dm::RemoveFiles(const std::vector<PuxData*>& files, std::vector<MapRect>& extents) {
-  m_files.remove_if([&](const std::unique_ptr<PuxData>& f) {
-    if (std::find(files.begin(), files.end(), f.get()) == files.end()) return false;
-    extents.push_back(f->GetExtent());
-    return true;
-  });
-  m_extent = MapRect{};
-  bool first = true;
-  for (const auto& f : m_files) {
-    if (first) m_extent = f->GetExtent();
-    else WidenMapRect(m_extent, f->GetExtent());
-    first = false;
-  }
+  RemoveOwnedLayers(m_files, files, extents, m_extent);
 }

@@ -1,7 +1,6 @@
 #include "formats/jpgeo/Kbn.h"
 
-#include <algorithm>
-
+#include "formats/jpgeo/OwnedLayers.h"
 #include "layer/PuxData.h"
 
 Kbn::Kbn(int setType) : m_nSetType(setType) {}
@@ -24,16 +23,5 @@ void Kbn::Clear() {
 }
 
 void Kbn::RemoveLayers(const std::vector<PuxData*>& layers, std::vector<MapRect>& extents) {
-  m_layers.remove_if([&](const std::unique_ptr<PuxData>& l) {
-    if (std::find(layers.begin(), layers.end(), l.get()) == layers.end()) return false;
-    extents.push_back(l->GetExtent());
-    return true;
-  });
-  m_extent = MapRect{};
-  bool first = true;
-  for (const auto& l : m_layers) {
-    if (first) m_extent = l->GetExtent();
-    else WidenMapRect(m_extent, l->GetExtent());
-    first = false;
-  }
+  RemoveOwnedLayers(m_layers, layers, extents, m_extent);
 }
