@@ -41,7 +41,7 @@ void SkipRestOfLine(std::FILE* f, const ProbeLine& line) {
   }
 }
 
-bool StartsWith(const unsigned char* bytes, const char* text) {
+bool ProbeStartsWith(const unsigned char* bytes, const char* text) {
   return std::memcmp(bytes, text, std::strlen(text)) == 0;
 }
 
@@ -78,10 +78,10 @@ int ClassifyFileStart(std::FILE* f, const char* path) {
   if (!ReadProbeLine(f, first)) return kFileKindEmpty;
   const unsigned char* b = first.bytes;
   if (b[0] == 0x00 && b[1] == 0x00 && b[2] == 0x27 && b[3] == 0x0A) return LK_SHP_LATLON;
-  if (StartsWith(b, "VeldeNoka Binary")) return BinaryUserLayerKind(f, start);
+  if (ProbeStartsWith(b, "VeldeNoka Binary")) return BinaryUserLayerKind(f, start);
 
   const bool bom = b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-  if (StartsWith(b, "<?xml") || (bom && StartsWith(b + 3, "<?xml"))) {
+  if (ProbeStartsWith(b, "<?xml") || (bom && ProbeStartsWith(b + 3, "<?xml"))) {
     if (HasKmlExtension(path)) return LK_CHOOSE_KML;
     SkipRestOfLine(f, first);
     ProbeLine second;
@@ -89,7 +89,7 @@ int ClassifyFileStart(std::FILE* f, const char* path) {
     static const unsigned char kMapRoot[7] = {0x3C, 0xE5, 0x9C, 0xB0, 0xE5, 0x9B, 0xB3};  // "<地図" in UTF-8
     return std::memcmp(second.bytes, kMapRoot, sizeof kMapRoot) == 0 ? LK_CHOOSE_MAPXML : LK_CHOOSE_GPX;
   }
-  if (StartsWith(b + 3, "<?xml")) return LK_GEN;
+  if (ProbeStartsWith(b + 3, "<?xml")) return LK_GEN;
 
   // The first line's leading number, as the C library reads it (no digits: 0).
   char text[kFileKindLineBytes];
@@ -98,7 +98,7 @@ int ClassifyFileStart(std::FILE* f, const char* path) {
   if (std::strtol(text, nullptr, 10) == 0) {
     SkipRestOfLine(f, first);
     ProbeLine second;
-    if (ReadProbeLine(f, second) && StartsWith(second.bytes, "SECTION")) return LK_DXF;
+    if (ReadProbeLine(f, second) && ProbeStartsWith(second.bytes, "SECTION")) return LK_DXF;
   }
   return LK_GEN;
 }

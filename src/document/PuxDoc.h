@@ -5,7 +5,6 @@
 // first, bottom) to tail (drawn last, top). Lists, orders, groups, the edit layer and the current image only
 // point at layers; DestroyLayer and CloseAllLayers are the only ways a layer ends.
 #include <array>
-#include <functional>
 #include <list>
 #include <memory>
 #include <string>
