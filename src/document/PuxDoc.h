@@ -356,6 +356,8 @@ class CPuxDoc {
   void OnBackgroundLayerOpened(bool documentWasEmpty, bool raster);
   // The command "ユーザレイヤを開く": the file dialog, then OpenUserLayerFiles.
   void OnOpenUserLayer();
+  // The commands and update rules of opening, saving and closing user layers.
+  void RegisterLayerFileCommands(vn::CommandRouter& router);
 
   // ---- Background layer openers --------------------------------------------------------------------------
   // Each batch opener skips what is open already, reads each file through its format's reader, converts,

@@ -16,11 +16,13 @@
 #include "geodesy/MeasureSettings.h"
 #include "layer/LayerDisplayConversion.h"
 #include "layer/PuxData.h"
+#include "platform/CommandRouter.h"
 #include "platform/FileDialog.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/RecentFileList.h"
 #include "platform/Sjis.h"
+#include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "util/FileListDlg.h"
 #include "util/Messages.h"
@@ -271,6 +273,18 @@ void CPuxDoc::OnBackgroundLayerOpened(bool documentWasEmpty, bool raster) {
   }
   if (m_pHooks) m_pHooks->RefitView(documentWasEmpty);
   RefreshLayerWindows(false);
+}
+
+void CPuxDoc::RegisterLayerFileCommands(vn::CommandRouter& router) {
+  using vn::CmdTarget;
+  router.OnCommand(CmdTarget::Document, res::ID_FILE_OPEN, [this](int) { OnOpenUserLayer(); });
+  router.OnCommand(CmdTarget::Document, res::ID_FILE_CLOSE, [this](int) { OnCloseEditLayer(); });
+  router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE, [this](int) { OnSaveEditLayer(); });
+  router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE_AS, [this](int) { OnSaveEditLayerAs(); });
+  router.OnUpdate(CmdTarget::Document, res::ID_FILE_CLOSE, [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty()); });
+  const auto writable = [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty() && !IsEditLayerReadOnly()); };
+  router.OnUpdate(CmdTarget::Document, res::ID_FILE_SAVE, writable);
+  router.OnUpdate(CmdTarget::Document, res::ID_FILE_SAVE_AS, writable);
 }
 
 void CPuxDoc::OnOpenUserLayer() {

@@ -7,6 +7,8 @@
 #include "DocFakes.h"
 #include "DocFiles.h"
 #include "TestSupport.h"
+#include "platform/CommandRouter.h"
+#include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 
 TEST(DocCommands, OpenSaveUnderANewNameAndClose) {
@@ -15,13 +17,19 @@ TEST(DocCommands, OpenSaveUnderANewNameAndClose) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   doc.SetDataFolder(DF_GEN, dir.Path());
+  vn::CommandRouter router;
+  doc.RegisterFrameCommands(router);
+  EXPECT_TRUE(router.IsEnabled(res::ID_FILE_OPEN));
+  for (int id : {res::ID_FILE_CLOSE, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS}) {
+    EXPECT_FALSE(router.IsEnabled(id)) << id << " needs a user layer";
+  }
 
   vntest::ScopedFileDialogs dialogs;
   dialogs.Cancel();
-  doc.OnOpenUserLayer();
+  EXPECT_TRUE(router.Execute(res::ID_FILE_OPEN));
   EXPECT_TRUE(doc.UserLayers().empty()) << "a cancelled dialog opens nothing";
   dialogs.Answer({path});
-  doc.OnOpenUserLayer();
+  router.Execute(res::ID_FILE_OPEN);
   ASSERT_EQ(dialogs.Requests().size(), 2u);
   const vn::FileDialogRequest& open = dialogs.Requests()[1];
   EXPECT_EQ(open.title, "ユーザレイヤファイルの選択"_sj);
@@ -41,7 +49,7 @@ TEST(DocCommands, OpenSaveUnderANewNameAndClose) {
   EXPECT_EQ(f.hooks.title, "* " + path + " - VeldeNoka v5.4.0");
   const std::string second = dir.Path() + "second";
   dialogs.Answer({second});
-  doc.OnSaveEditLayerAs();
+  EXPECT_TRUE(router.Execute(res::ID_FILE_SAVE_AS));
   EXPECT_EQ(dialogs.Requests().back().defaultName, "first");
   EXPECT_EQ(layer->GetPathName(), second + ".gen");
   EXPECT_EQ(f.hooks.title, second + ".gen - VeldeNoka v5.4.0");
@@ -51,13 +59,16 @@ TEST(DocCommands, OpenSaveUnderANewNameAndClose) {
   // Saving over its own file asks nothing.
   layer->Points()[2].y = 35.71;
   layer->SetModifiedCount(1);
-  doc.OnSaveEditLayer();
+  EXPECT_TRUE(router.Execute(res::ID_FILE_SAVE));
   EXPECT_EQ(dialogs.Requests().size(), 3u);
   EXPECT_EQ(layer->GetModifiedCount(), 0);
 
   // Closing asks nothing for a saved layer and leaves an empty document.
+  layer->SetReadOnly(true);
+  EXPECT_FALSE(router.IsEnabled(res::ID_FILE_SAVE)) << "a read-only edit layer is not saved";
+  EXPECT_TRUE(router.IsEnabled(res::ID_FILE_CLOSE));
   vntest::ScopedMessageBoxes boxes;
-  doc.OnCloseEditLayer();
+  EXPECT_TRUE(router.Execute(res::ID_FILE_CLOSE));
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_TRUE(doc.UserLayers().empty());
   EXPECT_EQ(doc.OwnedLayerCount(), 0);

@@ -166,7 +166,7 @@ TEST(DocSave, NewAndImportedLayersAskForAName) {
   EXPECT_EQ(layer->GetModifiedCount(), 0);
   EXPECT_TRUE(vntest::ReadFileBytes(target + ".gen").size() > 0);
   EXPECT_TRUE(vntest::ReadFileBytes(target + ".csv").size() > 0);
-  EXPECT_EQ(vn::RecentFiles().Entries().front(), target + ".gen");
+  EXPECT_EQ(vn::RecentFiles().Path(0), target + ".gen");
   EXPECT_EQ(doc.GetDataFolder(DF_GEN), o.dir.Path());
   EXPECT_TRUE(layer->IsFileHeld());
 }
