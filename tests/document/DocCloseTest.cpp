@@ -45,7 +45,7 @@ class PositionedImage : public FakeImage {
   std::vector<std::string>* savedLog = nullptr;
 };
 
-std::unique_ptr<GsiDemMesh> Mesh(const MapRect& r) {
+std::unique_ptr<GsiDemMesh> ClosableMesh(const MapRect& r) {
   auto m = std::make_unique<GsiDemMesh>();
   m->SetExtent(r);
   return m;
@@ -249,8 +249,8 @@ TEST(DocClose, BackgroundKindsAndSets) {
   doc.GetDmSet()->AddFile(std::make_unique<FakeLayer>());
   doc.AddVectorKindToDrawOrder(LK_DM);
   GsiDem* dem = doc.GetDemHandler(LK_DEM_GML5);
-  dem->AddMesh(Mesh({1, 1, 2, 2}));
-  dem->AddMesh(Mesh({3, 3, 4, 4}));
+  dem->AddMesh(ClosableMesh({1, 1, 2, 2}));
+  dem->AddMesh(ClosableMesh({3, 3, 4, 4}));
   doc.AddRasterKindToDrawOrder(LK_DEM_GML5);
 
   auto second = std::make_unique<FakeLayer>();
@@ -341,9 +341,9 @@ TEST(DocClose, MeshesChosenOrInAnArea) {
   CPuxDoc& doc = f.doc;
   doc.CreateDataManagers(nullptr, nullptr);
   GsiDem* dem = doc.GetDemHandler(LK_DEM_ASTER);
-  dem->AddMesh(Mesh({0, 0, 1, 1}));
-  dem->AddMesh(Mesh({5, 5, 6, 6}));
-  dem->AddMesh(Mesh({10, 10, 11, 11}));
+  dem->AddMesh(ClosableMesh({0, 0, 1, 1}));
+  dem->AddMesh(ClosableMesh({5, 5, 6, 6}));
+  dem->AddMesh(ClosableMesh({10, 10, 11, 11}));
   doc.AddRasterKindToDrawOrder(LK_DEM_ASTER);
   doc.CloseDemMeshes(LK_DEM_ASTER, {dem->GetMeshes().front().get()});
   EXPECT_EQ(dem->GetMeshes().size(), 2u);
@@ -424,7 +424,7 @@ TEST(DocClose, EverythingAtOnce) {
   CPuxDoc& doc = f.doc;
   doc.CreateDataManagers(nullptr, nullptr);
   f.AddUserLayer("/d/a.gen");
-  doc.GetDemHandler(LK_DEM_TIFF)->AddMesh(Mesh({0, 0, 1, 1}));
+  doc.GetDemHandler(LK_DEM_TIFF)->AddMesh(ClosableMesh({0, 0, 1, 1}));
   doc.GetKbnSet(LK_KBN)->AddLayer(std::make_unique<FakeLayer>());
   doc.GetGsimapRecord(3)->enabled = 1;
   vntest::ScopedMessageBoxes boxes;
