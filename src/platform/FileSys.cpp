@@ -223,4 +223,32 @@ std::string MakeTempFile(const char* prefix, const char* extension) {
 
 void RemovePrivateTempFolder() { Temp().Remove(); }
 
+std::string MakeTempFolder(const char* prefix) {
+  const std::string& folder = PrivateTempFolder();
+  if (folder.empty()) return std::string();
+  std::string tmpl = ToNativePath(folder) + (prefix ? prefix : "") + "XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return std::string();
+  return FromNativePath(buf.data()) + "/";
+}
+
+FILE* CreateFileExclusive(const char* sjisPath) {
+  if (!sjisPath || !*sjisPath) return nullptr;
+  const int fd = ::open(ToNativePath(sjisPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+bool SetFileModifiedTime(const char* sjisPath, std::int64_t seconds) {
+  if (!sjisPath || !*sjisPath) return false;
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  return ::utimensat(AT_FDCWD, ToNativePath(sjisPath).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 }  // namespace vn

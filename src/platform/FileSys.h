@@ -57,5 +57,15 @@ const std::string& PrivateTempFolder();
 std::string MakeTempFile(const char* prefix, const char* extension = "");
 // Removes the private temporary folder now (also done at exit).
 void RemovePrivateTempFolder();
+// A new empty folder in the private temporary folder whose name begins with `prefix`; its path (CP932,
+// with a trailing "/") or an empty text on failure. Only this process can enter it.
+std::string MakeTempFolder(const char* prefix);
+
+// Creates a new file for writing ("wb"); null when the name exists already (also as a symbolic link,
+// which is never followed) or the file cannot be made.
+FILE* CreateFileExclusive(const char* sjisPath);
+// Sets the last-access and last-write times of a file (seconds since the epoch); a symbolic link is not
+// followed.
+bool SetFileModifiedTime(const char* sjisPath, std::int64_t seconds);
 
 }  // namespace vn

@@ -1,5 +1,29 @@
 #include "raster/Ras.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "platform/FileSys.h"
+
+namespace {
+
+class FileImageSource : public ImageByteSource {
+ public:
+  FileImageSource(FILE* f, std::uint64_t size) : m_file(f), m_size(size) {}
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override {
+    if (offset > m_size || n > m_size - offset) return false;
+    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    return std::fread(buffer, 1, n, m_file) == n;
+  }
+  std::uint64_t Size() const override { return m_size; }
+
+ private:
+  FILE* m_file;
+  std::uint64_t m_size;
+};
+
+}  // namespace
+
 Ras::Ras() = default;
 
 Ras::~Ras() = default;
@@ -13,3 +37,15 @@ bool Ras::SetDisplaySettings(const RasterDispSettings& settings) {
 bool Ras::IsVisible() const { return (m_raster.flags & RDS_SHOWN) != 0; }
 
 FileResult Ras::SaveCornerFile() { return FR_UNSUPPORTED_FORMAT; }
+
+FileResult Ras::ProbeImageFile(const char* path, ImageHeaderInfo& info) {
+  info = ImageHeaderInfo();
+  const int kind = ImageKindOfPath(path);
+  if (kind == IMG_NONE) return FR_UNSUPPORTED_EXT;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(vn::OpenFile(path, "rb"), &std::fclose);
+  if (!f) return FR_CANNOT_OPEN;
+  const std::int64_t size = vn::FileSize(path);
+  if (size < 0) return FR_CANNOT_OPEN;
+  FileImageSource source(f.get(), static_cast<std::uint64_t>(size));
+  return ProbeImageHeader(kind, source, info);
+}

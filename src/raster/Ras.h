@@ -2,6 +2,7 @@
 // Base of every image layer, and the plain layer object of a raster group. Only the display record and
 // the visibility it gives are here so far; the bitmap, loading and drawing come with the image readers.
 #include "layer/PuxData.h"
+#include "raster/ImageProbe.h"
 #include "raster/RasterDispSettings.h"
 
 class Ras : public PuxData {
@@ -19,6 +20,11 @@ class Ras : public PuxData {
   // Writes the position file of a moved image (clearing its edit count); the file result. The base has no
   // position file to write: 14.
   virtual FileResult SaveCornerFile();
+
+  // Kind and size of a picture file from its header alone, chosen by extension: 1; 10 when the file
+  // cannot be opened; 15 for an extension other than ".bmp", ".jpg", ".jpeg", ".png", ".tif", ".tiff" and
+  // ".vnr"; otherwise the header's refusal (ProbeImageHeader).
+  static FileResult ProbeImageFile(const char* path, ImageHeaderInfo& info);
 
  protected:
   RasterDispSettings m_raster;

@@ -138,6 +138,12 @@ class Gen : public PuxData {
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
 
+  // ---- KML and KMZ export (GenExportKml.cpp) -------------------------------------------------------------
+  // The live features as KML 2.2: 1; 10 when the file cannot be created; 12 when a write fails (nothing is
+  // left behind). The KMZ export packs that document with its pictures and gives the packer's result.
+  FileResult ExportKml(const char* path, KmlExportOptions& options) override;
+  FileResult ExportKmz(const char* path, KmlExportOptions& options) override;
+
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it. 1, or
   // 19 when the user declined the attribute file; 10, 11 or 17 from opening, 14 for a malformed line, 18
