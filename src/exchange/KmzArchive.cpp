@@ -42,6 +42,19 @@ void PutZip32(std::string& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// The fields a local header and its central entry share, from the version needed to the name length.
+void PutZipSharedFields(std::string& b, const ZipLocalHeader& h) {
+  PutZip16(b, h.version);
+  PutZip16(b, h.flags);
+  PutZip16(b, h.method);
+  PutZip16(b, h.dosTime);
+  PutZip16(b, h.dosDate);
+  PutZip32(b, h.crc);
+  PutZip32(b, h.compressedSize);
+  PutZip32(b, h.size);
+  PutZip16(b, static_cast<std::uint16_t>(h.name.size()));
+}
+
 bool WriteZipBytes(FILE* f, const std::string& b) { return std::fwrite(b.data(), 1, b.size(), f) == b.size(); }
 
 bool ListZipFolderInto(const std::string& folder, const std::string& prefix, std::vector<ZipListEntry>& list) {
@@ -235,16 +248,8 @@ bool ListFolderFiles(const char* folder, std::vector<ZipListEntry>& list) {
 bool WriteZipLocalHeader(FILE* f, const ZipLocalHeader& h) {
   std::string b;
   PutZip32(b, kZipLocalSignature);
-  PutZip16(b, h.version);
-  PutZip16(b, h.flags);
-  PutZip16(b, h.method);
-  PutZip16(b, h.dosTime);
-  PutZip16(b, h.dosDate);
-  PutZip32(b, h.crc);
-  PutZip32(b, h.compressedSize);
-  PutZip32(b, h.size);
-  PutZip16(b, static_cast<std::uint16_t>(h.name.size()));
-  PutZip16(b, 0);
+  PutZipSharedFields(b, h);
+  PutZip16(b, 0);  // extra field
   b += h.name;
   return WriteZipBytes(f, b);
 }
@@ -254,15 +259,7 @@ bool WriteZipCentralEntry(FILE* f, const ZipCentralEntry& e) {
   std::string b;
   PutZip32(b, kZipCentralSignature);
   PutZip16(b, 20);  // made by
-  PutZip16(b, h.version);
-  PutZip16(b, h.flags);
-  PutZip16(b, h.method);
-  PutZip16(b, h.dosTime);
-  PutZip16(b, h.dosDate);
-  PutZip32(b, h.crc);
-  PutZip32(b, h.compressedSize);
-  PutZip32(b, h.size);
-  PutZip16(b, static_cast<std::uint16_t>(h.name.size()));
+  PutZipSharedFields(b, h);
   PutZip16(b, 0);  // extra field
   PutZip16(b, 0);  // comment
   PutZip16(b, 0);  // disk number start
@@ -307,9 +304,9 @@ FileResult WriteZipFromFolder(const char* folder, const char* zipPath) {
   std::vector<ZipCentralEntry> central;
   central.reserve(list.size());
   for (const ZipListEntry& e : list) {
-    const long long offset = ftello(out);
+    const long offset = std::ftell(out);
     if (offset < 0) return FR_WRITE_FAILED;
-    if (offset > 0xFFFFFFFFLL) return FR_UNSUPPORTED_FORMAT;
+    if (offset > 0xFFFFFFFFL) return FR_UNSUPPORTED_FORMAT;
     ZipLocalHeader h;
     h.dosDate = ZipDosDate(e.time);
     h.dosTime = ZipDosTime(e.time);
@@ -336,22 +333,22 @@ FileResult WriteZipFromFolder(const char* folder, const char* zipPath) {
     PutZip32(fields, h.crc);
     PutZip32(fields, h.compressedSize);
     PutZip32(fields, h.size);
-    const long long end = ftello(out);
-    if (end < 0 || fseeko(out, offset + 14, SEEK_SET) != 0 || !WriteZipBytes(out, fields) ||
-        fseeko(out, end, SEEK_SET) != 0) {
+    const long end = std::ftell(out);
+    if (end < 0 || std::fseek(out, offset + 14, SEEK_SET) != 0 || !WriteZipBytes(out, fields) ||
+        std::fseek(out, end, SEEK_SET) != 0) {
       return FR_WRITE_FAILED;
     }
     central.push_back(ZipCentralEntry::FromLocal(h, static_cast<std::uint32_t>(offset)));
   }
 
-  const long long directoryOffset = ftello(out);
+  const long directoryOffset = std::ftell(out);
   if (directoryOffset < 0) return FR_WRITE_FAILED;
   for (const ZipCentralEntry& c : central) {
     if (!WriteZipCentralEntry(out, c)) return FR_WRITE_FAILED;
   }
-  const long long directoryEnd = ftello(out);
+  const long directoryEnd = std::ftell(out);
   if (directoryEnd < 0) return FR_WRITE_FAILED;
-  if (directoryEnd > 0xFFFFFFFFLL) return FR_UNSUPPORTED_FORMAT;
+  if (directoryEnd > 0xFFFFFFFFL) return FR_UNSUPPORTED_FORMAT;
   if (!WriteZipEndRecord(out, static_cast<std::uint16_t>(central.size()),
                          static_cast<std::uint32_t>(directoryEnd - directoryOffset),
                          static_cast<std::uint32_t>(directoryOffset))) {

@@ -12,7 +12,7 @@ class FileImageSource : public ImageByteSource {
   FileImageSource(FILE* f, std::uint64_t size) : m_file(f), m_size(size) {}
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override {
     if (offset > m_size || n > m_size - offset) return false;
-    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
     return std::fread(buffer, 1, n, m_file) == n;
   }
   std::uint64_t Size() const override { return m_size; }

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "exchange/KmzArchive.h"
@@ -50,9 +51,11 @@ FileResult Gen::ExportKmz(const char* path, KmlExportOptions& options) {
     return FR_CANCELLED;
   }
   // Pictures are copied into the archive's "files" folder only in KMZ mode.
+  const std::uint8_t wasKmz = options.kmz;
   options.kmz = 1;
   const std::string kml = folder + "doc.kml";
   FileResult result = ExportKml(kml.c_str(), options);
+  options.kmz = wasKmz;
   if (result == FR_SUCCESS) result = WriteZipFromFolder(folder.c_str(), path);
   DeleteFolderTree(folder.c_str());
   return result;

@@ -157,9 +157,30 @@ std::string KmlFileUrl(const std::string& path) {
 
 // ---- Helpers -------------------------------------------------------------------------------------------------
 
-void KmlWriter::StyleTable::Number() {
+template <class Skipped, class LatitudesValid, class Key>
+void KmlWriter::SelectRecords(int count, Skipped skipped, LatitudesValid latitudesValid, Key key, StyleTable& table) {
+  table.written.assign(static_cast<std::size_t>(count) + 1, 0);
+  table.keys.assign(static_cast<std::size_t>(count) + 1, 0);
+  for (int i = 1; i <= count; ++i) {
+    if (skipped(i)) continue;
+    if (!latitudesValid(i)) {
+      ++m_badLatitude;
+      continue;
+    }
+    table.written[static_cast<std::size_t>(i)] = 1;
+    table.keys[static_cast<std::size_t>(i)] = key(i);
+    table.numbers.emplace(table.keys[static_cast<std::size_t>(i)], 0);
+  }
   int n = 0;
-  for (auto& [key, number] : numbers) number = n++;
+  for (auto& entry : table.numbers) entry.second = n++;
+}
+
+void KmlWriter::BeginPlacemark(const GENATR* attr, int userId, const MapPoint& position, const char* style,
+                               int number) {
+  Put("\t<Placemark>\n");
+  WriteName(attr, userId);
+  WriteDescription(attr, userId, position);
+  Put(KmlFormat("\t\t<styleUrl>#%s%d</styleUrl>\n", style, number));
 }
 
 KmlWriter::KmlWriter() = default;
@@ -315,20 +336,11 @@ void KmlWriter::SetClassOptions(bool useClassColours, bool skipUnclassified, int
 void KmlWriter::WritePoints(int count, const GENPNT* points, const Attributes& attributes) {
   if (!points) count = 0;
   StyleTable styles;
-  std::vector<std::uint32_t> keys(static_cast<std::size_t>(count) + 1, 0);
-  std::vector<char> written(static_cast<std::size_t>(count) + 1, 0);
-  for (int i = 1; i <= count; ++i) {
-    const GENPNT& p = points[i];
-    if (p.status == ST_DELETED || (m_skipUnclassified && p.classColor == -1)) continue;
-    if (!IsLatitudeValid(Converted(MapPoint{p.x, p.y}).y)) {
-      ++m_badLatitude;
-      continue;
-    }
-    written[i] = 1;
-    keys[i] = KmlPointKey(p, m_useClassColours);
-    styles.numbers.emplace(keys[i], 0);
-  }
-  styles.Number();
+  SelectRecords(
+      count,
+      [&](int i) { return points[i].status == ST_DELETED || (m_skipUnclassified && points[i].classColor == -1); },
+      [&](int i) { return IsLatitudeValid(Converted(MapPoint{points[i].x, points[i].y}).y); },
+      [&](int i) { return KmlPointKey(points[i], m_useClassColours); }, styles);
   for (const auto& [key, n] : styles.numbers) {
     Put(KmlFormat("\t<Style id=\"%s%d\">\n", "iconStyle", n));
     Put("\t\t<LabelStyle>\n");
@@ -349,14 +361,10 @@ void KmlWriter::WritePoints(int count, const GENPNT* points, const Attributes& a
     Put("\t</Style>\n");
   }
   for (int i = 1; i <= count; ++i) {
-    if (!written[i]) continue;
+    if (!styles.written[static_cast<std::size_t>(i)]) continue;
     const GENPNT& p = points[i];
     const MapPoint at = Converted(MapPoint{p.x, p.y});
-    const GENATR* attr = AttributeOf(attributes, i);
-    Put("\t<Placemark>\n");
-    WriteName(attr, p.userId);
-    WriteDescription(attr, p.userId, at);
-    Put(KmlFormat("\t\t<styleUrl>#%s%d</styleUrl>\n", "iconStyle", styles.numbers[keys[i]]));
+    BeginPlacemark(AttributeOf(attributes, i), p.userId, at, "iconStyle", styles.NumberOf(i));
     Put("\t\t<Point>\n");
     Put(KmlFormat("\t\t\t<coordinates>%.8f,%.8f</coordinates>\n", FoldLongitude(at.x), at.y));
     Put("\t\t</Point>\n");
@@ -367,21 +375,12 @@ void KmlWriter::WritePoints(int count, const GENPNT* points, const Attributes& a
 void KmlWriter::WriteLines(int count, const GENARC* lines, const Attributes& attributes) {
   if (!lines) count = 0;
   StyleTable styles;
-  std::vector<std::uint32_t> keys(static_cast<std::size_t>(count) + 1, 0);
-  std::vector<char> written(static_cast<std::size_t>(count) + 1, 0);
   std::vector<MapPoint> scratch;
-  for (int i = 1; i <= count; ++i) {
-    const GENARC& a = lines[i];
-    if (a.status == ST_DELETED || (m_skipUnclassified && a.classColor == -1)) continue;
-    if (!AreLatitudesValid(Converted(a.points, scratch))) {
-      ++m_badLatitude;
-      continue;
-    }
-    written[i] = 1;
-    keys[i] = KmlLineKey(a, m_useClassColours);
-    styles.numbers.emplace(keys[i], 0);
-  }
-  styles.Number();
+  SelectRecords(
+      count,
+      [&](int i) { return lines[i].status == ST_DELETED || (m_skipUnclassified && lines[i].classColor == -1); },
+      [&](int i) { return AreLatitudesValid(Converted(lines[i].points, scratch)); },
+      [&](int i) { return KmlLineKey(lines[i], m_useClassColours); }, styles);
   for (const auto& [key, n] : styles.numbers) {
     Put(KmlFormat("\t<Style id=\"%s%d\">\n", "lineStyle", n));
     Put("\t\t<LineStyle>\n");
@@ -391,15 +390,11 @@ void KmlWriter::WriteLines(int count, const GENARC* lines, const Attributes& att
     Put("\t</Style>\n");
   }
   for (int i = 1; i <= count; ++i) {
-    if (!written[i]) continue;
+    if (!styles.written[static_cast<std::size_t>(i)]) continue;
     const GENARC& a = lines[i];
     const std::vector<MapPoint>& pts = Converted(a.points, scratch);
     const MapPoint mid = PolylineMidPoint(static_cast<int>(pts.size()), pts.data());
-    const GENATR* attr = AttributeOf(attributes, i);
-    Put("\t<Placemark>\n");
-    WriteName(attr, a.userId);
-    WriteDescription(attr, a.userId, mid);
-    Put(KmlFormat("\t\t<styleUrl>#%s%d</styleUrl>\n", "lineStyle", styles.numbers[keys[i]]));
+    BeginPlacemark(AttributeOf(attributes, i), a.userId, mid, "lineStyle", styles.NumberOf(i));
     Put("\t\t<LineString>\n");
     Put("\t\t\t<tessellate>1</tessellate>\n");
     Put("\t\t\t<coordinates>\n");
@@ -418,23 +413,18 @@ void KmlWriter::WritePolygons(int count, const GENPOL* polygons, const GENARC* l
     return lines && line >= 1 && line <= lineCount ? lines[line].points : kNoPoints;
   };
   StyleTable styles;
-  std::vector<std::uint32_t> keys(static_cast<std::size_t>(count) + 1, 0);
-  std::vector<char> written(static_cast<std::size_t>(count) + 1, 0);
   std::vector<MapPoint> scratch;
-  for (int i = 1; i <= count; ++i) {
-    const GENPOL& p = polygons[i];
-    if (p.status == ST_DELETED || (m_skipUnclassified && p.classFillColor == -1)) continue;
-    bool valid = IsLatitudeValid(Converted(p.label).y);
-    for (int r : p.rings) valid = valid && AreLatitudesValid(Converted(ringPoints(r), scratch));
-    if (!valid) {
-      ++m_badLatitude;
-      continue;
-    }
-    written[i] = 1;
-    keys[i] = KmlPolygonKey(p, m_useClassColours);
-    styles.numbers.emplace(keys[i], 0);
-  }
-  styles.Number();
+  SelectRecords(
+      count,
+      [&](int i) {
+        return polygons[i].status == ST_DELETED || (m_skipUnclassified && polygons[i].classFillColor == -1);
+      },
+      [&](int i) {
+        bool valid = IsLatitudeValid(Converted(polygons[i].label).y);
+        for (int r : polygons[i].rings) valid = valid && AreLatitudesValid(Converted(ringPoints(r), scratch));
+        return valid;
+      },
+      [&](int i) { return KmlPolygonKey(polygons[i], m_useClassColours); }, styles);
   const int alpha = m_useClassColours ? m_fillAlpha : 160;
   for (const auto& [key, n] : styles.numbers) {
     Put(KmlFormat("\t<Style id=\"%s%d\">\n", "polyStyle", n));
@@ -457,13 +447,9 @@ void KmlWriter::WritePolygons(int count, const GENPOL* polygons, const GENARC* l
     Put("\t\t</Polygon>\n");
   };
   for (int i = 1; i <= count; ++i) {
-    if (!written[i]) continue;
+    if (!styles.written[static_cast<std::size_t>(i)]) continue;
     const GENPOL& p = polygons[i];
-    const GENATR* attr = AttributeOf(attributes, i);
-    Put("\t<Placemark>\n");
-    WriteName(attr, p.userId);
-    WriteDescription(attr, p.userId, Converted(p.label));
-    Put(KmlFormat("\t\t<styleUrl>#%s%d</styleUrl>\n", "polyStyle", styles.numbers[keys[i]]));
+    BeginPlacemark(AttributeOf(attributes, i), p.userId, Converted(p.label), "polyStyle", styles.NumberOf(i));
     if (p.RingCount() == 1) {
       putPolygon(p.rings, 0, 1);
     } else if (p.PartCount() > 0) {

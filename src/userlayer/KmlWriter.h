@@ -62,10 +62,19 @@ class KmlWriter {
   int SkippedForLatitude() const { return m_badLatitude; }
 
  private:
+  // The records a geometry writer writes, each with its style key; the keys are numbered in key order.
   struct StyleTable {
-    std::map<std::uint32_t, int> numbers;  // key -> style number, numbered in key order
-    void Number();
+    std::vector<char> written;          // per record
+    std::vector<std::uint32_t> keys;    // per record
+    std::map<std::uint32_t, int> numbers;
+    int NumberOf(int i) const { return numbers.at(keys[static_cast<std::size_t>(i)]); }
   };
+  // Fills the table for records 1..count: `skipped(i)` leaves a record out, `latitudesValid(i)` false
+  // leaves it out and counts it, `key(i)` gives its style key.
+  template <class Skipped, class LatitudesValid, class Key>
+  void SelectRecords(int count, Skipped skipped, LatitudesValid latitudesValid, Key key, StyleTable& table);
+  // The start of a placemark: name, description and style.
+  void BeginPlacemark(const GENATR* attr, int userId, const MapPoint& position, const char* style, int number);
 
   void Put(const std::string& text);
   void PutCoordinates(const char* indent, const std::vector<MapPoint>& points);

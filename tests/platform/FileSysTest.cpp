@@ -64,6 +64,35 @@ TEST(FileSys, PrivateTempFolderHoldsTempFiles) {
   EXPECT_TRUE(vn::IsRegularFile(a.c_str()));
 }
 
+TEST(FileSys, ExclusiveFilesNeverGoThroughALink) {
+  vntest::TempDir dir;
+  const std::string target = dir.Write("target.txt", "keep");
+  std::filesystem::create_symlink(target, dir.Path() + "link.txt");
+  EXPECT_EQ(vn::CreateFileExclusive((dir.Path() + "link.txt").c_str()), nullptr);
+  std::filesystem::create_symlink(dir.Path() + "nowhere.txt", dir.Path() + "dangling.txt");
+  EXPECT_EQ(vn::CreateFileExclusive((dir.Path() + "dangling.txt").c_str()), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "nowhere.txt")) << "a dangling link makes no file";
+  EXPECT_EQ(vn::CreateFileExclusive(target.c_str()), nullptr);
+  EXPECT_EQ(vntest::ReadFileBytes(target), "keep");
+
+  FILE* f = vn::CreateFileExclusive((dir.Path() + "new.txt").c_str());
+  ASSERT_NE(f, nullptr);
+  std::fputs("new", f);
+  std::fclose(f);
+  ASSERT_TRUE(vn::SetFileModifiedTime((dir.Path() + "new.txt").c_str(), 1600000000));
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  ASSERT_TRUE(vn::FileModifiedTime((dir.Path() + "new.txt").c_str(), seconds, nanoseconds));
+  EXPECT_EQ(seconds, 1600000000);
+
+  const std::string a = vn::MakeTempFolder("kmz");
+  const std::string b = vn::MakeTempFolder("kmz");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind(vn::PrivateTempFolder() + "kmz", 0), 0u);
+  EXPECT_EQ(a.back(), '/');
+  EXPECT_TRUE(vn::IsDirectory(a.c_str()));
+}
+
 TEST(FileSys, ExecutablePathIsThisTest) {
   std::string exe = vn::ExecutablePath();
   EXPECT_NE(exe.find("test_platform"), std::string::npos);
