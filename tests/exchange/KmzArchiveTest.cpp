@@ -252,15 +252,17 @@ TEST(KmzArchive, UnpacksIntoAPrivateFolderAndSkipsUnsafeNames) {
 TEST(KmzArchive, EntryNamesFollowTheUtf8Flag) {
   vntest::TempDir dir;
   const std::string kmz = dir.Path() + "names.kmz";
-  // "写真/画像.jpg" flagged as UTF-8, "地図.txt" in CP932 without the flag.
+  // "写真/画像.jpg" flagged as UTF-8, "地図.txt" in CP932 without the flag; the second byte of "表" in
+  // CP932 is 0x5C, which is no backslash.
   WriteTestKmz(kmz, {{"Doc.KML", "<kml/>"},
                      {"写真/画像.jpg", "JPEG", true},
-                     {Sj("地図.txt"), "map", false}});
+                     {Sj("地図.txt"), "map", false},
+                     {Sj("表.txt"), "table", false}});
   std::string kmlPath;
   ASSERT_TRUE(UnzipKmz(kmz.c_str(), kmlPath));
   ASSERT_FALSE(kmlPath.empty()) << "doc.kml is found without regard to case";
   const std::string folder = vn::ToNativePath(GetFileFolder(kmlPath.c_str()));
-  EXPECT_EQ(FilesBelow(folder), std::vector<std::string>({"Doc.KML", "写真/画像.jpg", "地図.txt"}));
+  EXPECT_EQ(FilesBelow(folder), std::vector<std::string>({"Doc.KML", "写真/画像.jpg", "地図.txt", "表.txt"}));
 }
 
 TEST(KmzArchive, ExistingNamesAreNotOverwrittenAndFailuresCleanUp) {
