@@ -85,7 +85,7 @@ bool CPuxDoc::BuildClassifyMenu(vn::PopupMenu& menu) const {
   menu = LoadPopupMenu(res::IDR_POPUP_EDIT, res::kPopupClassify);
   if (IsEditLayerClassified()) {
     const RankStyle* rank = EditLayerOrNull()->GetDrawer()->GetRankSettings();
-    const bool unique = rank->kind != RANK_CLASS_BREAKS;
+    const bool unique = rank->method != RANK_CLASS_BREAKS;
     CheckPopupItem(menu, unique ? res::ID_RANK_UNIQUE : res::ID_RANK_CLASS, true);
   }
   return true;

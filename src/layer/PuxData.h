@@ -147,6 +147,9 @@ class PuxData : public VcCoord {
   void SetReadOnly(bool readOnly);
   bool IsNewLayer() const { return m_bNewLayer; }
   void SetNewLayer(bool on) { m_bNewLayer = on; }
+  // Made by an import or a geometry command and not yet saved in a file of the program's own.
+  bool IsImported() const { return m_bImported; }
+  void SetImported(bool on) { m_bImported = on; }
 
   // ---- Counters and elevations -------------------------------------------------------------------------
   int GetModifiedCount() const { return m_nModified; }
@@ -424,6 +427,7 @@ class PuxData : public VcCoord {
   bool m_bGridCorrected = false;  // Tokyo-datum coordinates already shifted to JGD2011
   int m_fd = -1;                  // the held file, -1 when none
   bool m_bNewLayer = false;       // no file yet: saving asks for a name
+  bool m_bImported = false;
   bool m_bReadOnly = false;
   int m_nSnapFlags = 0;
   bool m_bHasElevation = false;

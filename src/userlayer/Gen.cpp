@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Sjis.h"
-#include "layer/PuxUndo.h"
+#include "userlayer/GenUndo.h"
 #include "util/PathUtil.h"
 
 // ---- GENATR -------------------------------------------------------------------------------------------------
@@ -24,7 +24,7 @@ int GENATR::GetFieldLength(int i) const {
 
 Gen::Gen() {
   // The undo log first, then the redo log; each empties the other when a new step begins.
-  SetUndoLogs(std::make_unique<PuxUndo>(), std::make_unique<PuxUndo>());
+  SetUndoLogs(std::make_unique<GenUndo>(this), std::make_unique<GenUndo>(this));
 }
 
 Gen::~Gen() {

@@ -8,6 +8,7 @@
 // Attribute kind (PuxData::GetAttrLayout): 0 the nine standard texts, 1 the road-route set of twelve names
 // packed into the nine texts, 2 and 3 no attribute texts of their own.
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 
 class LayerCoordConversion;
 class ProjGK;
+struct RankStyle;
 
 class Gen : public PuxData {
  public:
@@ -120,14 +122,6 @@ class Gen : public PuxData {
   void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
   // Each line's box from its points, each polygon's box from its rings, then the extent.
   void RecomputeBoxes();
-
-  // ---- Measures -------------------------------------------------------------------------------------------
-  // Line layers: every live line's length; polygon layers: every live polygon's area and perimeter; other
-  // kinds nothing. Measured as the measuring settings say, from map points.
-  void RecomputeMeasures();
-  // Perimeter: every ring, holes included. Area: per part the outer ring minus its holes; -1 when an outer
-  // ring cannot be measured.
-  void ComputePolygonMeasures(int i);
 
   // ---- Copies between layers ------------------------------------------------------------------------------
   // Appends copies of the source's selected live features of this layer's geometry kind, with their
@@ -272,6 +266,151 @@ class Gen : public PuxData {
   bool HasJoinedMatch() const;
   // Over the rows having the value column: true when one holds a number and none a non-blank non-number.
   bool IsJoinedColumnNumeric(int column) const;
+
+  // ==== Undo log, binary image, selection, classification and measures =====================================
+
+  // ---- Record steps shared by the edits ---------------------------------------------------------------
+  // Appends n attribute records (n + 1 when the list is empty: the first becomes the placeholder 0); each
+  // is empty but for text 1, today's local date as "%04d-%02d-%02d".
+  void AppendAttributeRecords(int n);
+  // Saves polygon i to the undo log, then clears it: status 8, no rings, no parts. DeletePolygonWithLines
+  // first saves and clears each of its ring lines (status 8, no vertices); DeletePolygonRecord leaves them.
+  void DeletePolygonWithLines(int i);
+  void DeletePolygonRecord(int i);
+  // The DBF side of the Shapefile-backed layer: its row copy for the undo log, a new row (copied from a
+  // source layer's table layout when one is given) and a row copied onto another. A plain user layer has
+  // none: false, 0, nothing.
+  virtual bool GetDbfRowBytes(int feature, std::vector<std::uint8_t>& row) const;
+  virtual bool SetDbfRowBytes(int feature, const std::uint8_t* bytes, int n);
+  virtual int AppendDbfRecord(const Gen* source);
+  virtual void CopyDbfRecord(int to, int from);
+
+  // ---- Binary image: the ".vnt" file and the clipboard block of copied features ------------------------
+  // Builds the image of the live features (only the selected ones when asked; the attribute statuses then
+  // become 2 or 0 from the features); a polygon's ring lines go with it. With a base path texts 5 and 6 are
+  // stored relative to it (see GENATR). Result: the length, 0 when there is nothing to write, -1 after the
+  // out-of-memory message, -2 when an attribute text holds a byte 0xFF, which the format cannot store.
+  virtual int Serialize(std::unique_ptr<std::uint8_t[]>& out, const char* basePath, bool selectedOnly);
+  // Appends the features of an image; the number appended, or -1 when the image is refused (a bad block,
+  // or another geometry kind than the layer's), with the layer unchanged. An image without features
+  // leaves a new layer's kind open. With a rectangle list (a paste) every appended record gets its added
+  // marker in the undo log, whose group the caller opened, and its map rectangle in the list.
+  virtual int Deserialize(const std::uint8_t* block, std::size_t length, std::vector<MapRect>* rects);
+  // The image as a ".vnt" file (null: the layer's own path, texts kept absolute) through a temporary file:
+  // 1; 10 when it cannot be created; 12 when it cannot be written or a text cannot be stored; 19 when there
+  // is nothing to write or the block could not be made (reported). A layer whose features are all
+  // deleted writes an image without features.
+  FileResult WriteBinary(const char* path) override;
+  // Reads a ".vnt" file into the layer: 1; 10 cannot open; 11 read error; 14 shorter than 48 bytes or
+  // refused; 17 no memory. Relative texts 5 and 6 become absolute when the file exists; then the name,
+  // extent and measures.
+  FileResult LoadVnt(const char* path);
+
+  // ---- Selection and feature status ---------------------------------------------------------------------
+  // Deselection never goes from 2 straight to 0: it leaves 1 until the drawer has repainted the feature and
+  // ClearRedrawMarks turns it into 0. Locked (4) and deleted (8) records keep their status unless named.
+  void ResetSelection() override;
+  void ClearRedrawMarks() override;
+  bool DeselectFeature(int id) override;
+  bool DeselectAll() override;
+  void InvertSelection() override;
+  void UnlockAll() override;
+  void LockMarked() override;
+  // Selects every record that is neither locked nor deleted in the four feature tables; the count set.
+  int SelectAll() override;
+  // Element types: 1 point, 2 line, 3 polygon (with its ring lines), 4 node, 5 annotation.
+  void ToggleFeature(int type, int index);
+  void SelectFeature(int type, int id) override { ToggleFeature(type, id); }
+  void MarkSelected(int type, const std::vector<int>& ids) override;
+  // Status of feature n of the layer's kind; 0 (false) outside the table or for another kind.
+  int GetStatus(int n) const;
+  bool IsDeleted(int n) const { return GetStatus(n) == ST_DELETED; }
+  bool IsLocked(int n) const { return GetStatus(n) == ST_LOCKED; }
+  bool IsSelected(int n) const { return GetStatus(n) == ST_SELECTED; }
+  bool HasSelection() const override;
+  bool HasLockedFeatures() const override;
+  // Records of an element type (0: the layer's kind) with status 2.
+  int CountSelected(int type = 0) const override;
+  bool AnyLocked(const std::vector<int>& ids) const;
+  // Lists in ascending index order; all but ListSelectedKeywords empty the list first.
+  int GetSelectedIds(std::vector<int>& ids) const override;
+  int ListSelectedUserIds(std::vector<int>& ids) const;
+  int ListSelectedKeywords(std::vector<std::string>& keywords) const;
+  int ListLiveRecords(std::vector<int>& ids) const;
+  int ListIdsByUserId(int key, std::vector<int>& ids) const;
+  // Position of record n among the live records of the layer's kind; 0 when deleted or out of range, and
+  // on annotation layers.
+  int LiveOrdinal(int n) const;
+  bool GetSelectionExtent(MapRect& out) const override;
+  const GENTXT* GetFirstSelectedAnnotation() const;
+  void GetFeatureStyle(FeatureStyle& style) const;
+  void GetFirstSelectedStyle(FeatureStyle& style) const;
+
+  // ---- Classification ------------------------------------------------------------------------------------
+  // The class style of one row by the drawer's classification record; outputs are left as they are when
+  // the row is in no class (callers preset -1). The border outputs may be null.
+  void EvaluateRankStyle(const FeatureListRow& row, int& colour, int& style, int* borderColour, int* borderLine) const;
+  void EvaluateRankStyleTwoKeys(const FeatureListRow& row, int& colour, int& style, int* borderColour,
+                                int* borderLine) const;
+  // The two-key form for unique values with a second key, else the other; false without a record.
+  bool GetRankStyle(const FeatureListRow& row, int& colour, int& style, int* borderColour, int* borderLine) const;
+  // Recomputes and stores the class of one feature, or of the features of one joined row, with undo.
+  void ApplyRankStyle(int feature);
+  void ApplyRankStyleFromRow(const JoinedListRow& row);
+  // Every live feature, without undo; true when any class changed.
+  bool UpdateClassification() override;
+  // Store class values with undo; deleted and locked features and unchanged values are left.
+  void SetPointClass(int i, int colour, int mark);
+  void SetLineClass(int i, int colour, int lineStyle);
+  void SetPolygonClass(int i, int fillColour, int fillPattern, int borderColour, int borderLine);
+  // The attribute-list row of feature i of the layer's kind (deleted ones too).
+  void BuildFeatureRow(int i, FeatureListRow& row) const;
+
+  // ---- Measures, label points, splits and layer copies ---------------------------------------------------
+  // Lengths of the live lines, or areas and perimeters of the live polygons, in metres from degrees (or Web
+  // Mercator when the layer is in it). A layer in plane or UTM coordinates keeps its values.
+  void RecomputeMeasures();
+  // Perimeter of every ring; area of each part's outer ring minus its holes, -1 when one cannot be
+  // measured.
+  void ComputePolygonMeasures(int i);
+  // The same area in map units.
+  double PolygonPlanarArea(int i) const;
+  // 1 when the point lies inside the part whose outer ring is ring number `ringPos` of polygon i and in
+  // none of its holes.
+  int IsInPolygonPart(const MapPoint& p, int i, int ringPos, int part) const;
+  // Places polygon i's label point inside it; false with the fallback (the first vertex of the working
+  // part), reported when asked.
+  bool PlaceLabelPoint(int i, bool report);
+  int IsLineInPolygon(int line) const override;
+  int LocateOnLine(const MapPoint& p, int line, int& index);
+  int IntersectLines(int line1, int line2, std::vector<MapPoint>& out, int mode) const;
+  // Splits line L at inner vertex k (at point p too when given) into L and a new line; the new index.
+  int SplitLineAt(int line, int vertex, const MapPoint* p);
+  bool MakeSplitArc(const std::vector<MapPoint>& drawn, const std::vector<MapPoint>& crossings, int ringLine,
+                    std::vector<MapPoint>& arc);
+  bool SplitPolygonByArc(int polygon, const std::vector<MapPoint>& arc, const std::vector<MapPoint>& crossings);
+  void ReleaseMultipart(int polygon);
+  void ReleaseHoles(int polygon);
+  // Fills this new, empty layer with the live (or selected) lines, polygons with their ring lines, and
+  // points of the source.
+  void CopyGeometryFrom(const Gen& source, bool selectedOnly);
+  void OffsetX(double dx);
+  void SetResultCoordinateKind(bool mercator);
+  void InheritJoinedRows(const Gen& source);
+
+ private:
+  const RankStyle* GetRankSettings() const;
+  bool EvaluateRankKey(const RankStyle& rank, int key, int kind, const FeatureListRow& row, int entry,
+                       bool& missingText) const;
+  // Attribute record `to` (the list grown to it) takes the status and texts of record `from`.
+  void CopyAttributeRecord(int to, int from);
+  // On a layer with a DBF table: a new DBF row copied from row `from`, and its marker 16.
+  void AppendDbfCopy(int to, int from);
+  // A new polygon like `model` (status 0) with these rings, its extent, label point, measures, attribute
+  // record copied from `source` and its markers; the new index.
+  int AppendPolygonFromRings(const GENPOL& model, int source, std::vector<std::int32_t> rings);
+  // Saves and clears the polygon, then rebuilds it with these rings (marker 10).
+  void RebuildPolygonFromRings(int polygon, std::vector<std::int32_t> rings);
 
  protected:
   FileResult ReadGenPoints(std::string& messages);

@@ -176,6 +176,7 @@ FileResult Gen::Read(const char* path) {
 
   SetPathName(path);
   UpdateExtent();
+  RecomputeMeasures();
   std::string csv = ChangeFileExt(path, ".csv");
   std::string found = vn::FindFileNoCase(csv.c_str());
   if (!found.empty()) csv = found;

@@ -1,60 +1,273 @@
-// Stored lengths, areas and perimeters of user-layer features.
+// Stored measures of lines and polygons, the point-in-part test and the label point placed inside every
+// polygon.
+#include <cmath>
+#include <utility>
+
 #include "geodesy/Distance.h"
+#include "geodesy/MeasureSettings.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenMeasureScope.h"
+#include "util/Geometry.h"
+#include "util/Messages.h"
+#include "platform/Sjis.h"
 
-namespace {
+// ---- Measuring frame ------------------------------------------------------------------------------------------
 
-double RingLength(const GENARC& ring) { return PolylineLengthMetres(ring.points.data(), ring.PointCount()); }
+GenMeasureScope::GenMeasureScope(const PuxData& layer) : m_saved(GetMeasureSettings()) {
+  const int kind = layer.GetCoordSystem();
+  if (kind == COORD_MERCATOR) {
+    m_usable = true;
+    m_mercator = true;
+  } else if (kind == COORD_LATLON || ((kind == COORD_NONE) && layer.IsExtentGeographic())) {
+    m_usable = true;
+  }
+  if (m_usable && m_saved.mercatorMode != m_mercator) {
+    MeasureSettings s = m_saved;
+    s.mercatorMode = m_mercator;
+    SetMeasureSettings(s);
+    m_changed = true;
+  }
+}
 
-double RingArea(const GENARC& ring) { return PolygonAreaMetres(ring.points.data(), ring.PointCount(), true); }
+GenMeasureScope::~GenMeasureScope() {
+  if (m_changed) SetMeasureSettings(m_saved);
+}
 
-}  // namespace
+double GenMeasureScope::Length(const std::vector<MapPoint>& points) const {
+  return PolylineLengthMetres(points.data(), static_cast<int>(points.size()));
+}
+
+std::vector<std::pair<int, int>> GenPolygonParts(const GENPOL& pol) {
+  std::vector<std::pair<int, int>> parts;
+  const int rings = pol.RingCount();
+  if (rings == 0) return parts;
+  if (pol.ringsPerPart.empty()) {
+    parts.emplace_back(0, rings);
+    return parts;
+  }
+  int at = 0;
+  for (std::int32_t count : pol.ringsPerPart) {
+    if (count < 1 || at >= rings) break;
+    const int n = count > rings - at ? rings - at : count;
+    parts.emplace_back(at, n);
+    at += n;
+  }
+  return parts;
+}
+
+// ---- Measures ---------------------------------------------------------------------------------------------------
 
 void Gen::RecomputeMeasures() {
+  if (m_nGeomType != GEOM_LINE && m_nGeomType != GEOM_POLYGON) return;
+  GenMeasureScope scope(*this);
+  if (!scope.Usable()) return;
   if (m_nGeomType == GEOM_LINE) {
     for (int i = 1; i <= m_lines.Count(); ++i) {
-      if (m_lines[i].status != ST_DELETED) m_lines[i].length = RingLength(m_lines[i]);
+      if (m_lines[i].status != ST_DELETED) m_lines[i].length = scope.Length(m_lines[i].points);
     }
-  } else if (m_nGeomType == GEOM_POLYGON) {
-    for (int i = 1; i <= m_polygons.Count(); ++i) {
-      if (m_polygons[i].status != ST_DELETED) ComputePolygonMeasures(i);
-    }
+    return;
+  }
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    if (m_polygons[i].status != ST_DELETED) ComputePolygonMeasures(i);
   }
 }
 
 void Gen::ComputePolygonMeasures(int i) {
   if (!m_polygons.IsIndex(i)) return;
+  GenMeasureScope scope(*this);
+  if (!scope.Usable()) return;
   GENPOL& pol = m_polygons[i];
-  auto ringAt = [&](int position) -> const GENARC* {
-    if (position < 0 || position >= pol.RingCount()) return nullptr;
-    const int line = pol.rings[static_cast<std::size_t>(position)];
-    return m_lines.IsIndex(line) ? &m_lines[line] : nullptr;
+  auto ring = [&](int pos) -> const std::vector<MapPoint>* {
+    const std::int32_t line = pol.rings[static_cast<std::size_t>(pos)];
+    return m_lines.IsIndex(line) ? &m_lines[line].points : nullptr;
   };
   double perimeter = 0.0;
-  for (int r = 0; r < pol.RingCount(); ++r) {
-    if (const GENARC* ring = ringAt(r)) perimeter += RingLength(*ring);
+  for (int k = 0; k < pol.RingCount(); ++k) {
+    if (const auto* pts = ring(k)) perimeter += scope.Length(*pts);
   }
-  // One ring: one part; otherwise the parts as ringsPerPart lists them, each its outer ring then holes.
-  std::vector<std::int32_t> parts = pol.ringsPerPart;
-  if (parts.empty() && pol.RingCount() > 0) parts.push_back(pol.RingCount() == 1 ? 1 : pol.RingCount());
   double area = 0.0;
-  int position = 0;
-  for (std::int32_t ringsInPart : parts) {
-    const GENARC* outer = ringAt(position);
-    const double outerArea = outer ? RingArea(*outer) : -1.0;
-    if (outerArea < 0.0) {
-      area = -1.0;
-      break;
+  for (const auto& [start, count] : GenPolygonParts(pol)) {
+    for (int k = start; k < start + count; ++k) {
+      const auto* pts = ring(k);
+      if (!pts) continue;
+      const double a = PolygonAreaMetres(pts->data(), static_cast<int>(pts->size()), false);
+      if (a < 0.0) {
+        area = -1.0;
+        break;
+      }
+      area += k == start ? a : -a;
     }
-    area += outerArea;
-    for (int h = 1; h < ringsInPart; ++h) {
-      if (const GENARC* hole = ringAt(position + h)) {
-        const double holeArea = RingArea(*hole);
-        if (holeArea > 0.0) area -= holeArea;
+    if (area < 0.0) break;
+  }
+  pol.perimeter = perimeter;
+  pol.area = area < 0.0 ? -1.0 : area;
+}
+
+double Gen::PolygonPlanarArea(int i) const {
+  if (!m_polygons.IsIndex(i)) return 0.0;
+  const GENPOL& pol = m_polygons[i];
+  double area = 0.0;
+  for (const auto& [start, count] : GenPolygonParts(pol)) {
+    for (int k = start; k < start + count; ++k) {
+      const std::int32_t line = pol.rings[static_cast<std::size_t>(k)];
+      if (!m_lines.IsIndex(line)) continue;
+      const std::vector<MapPoint>& pts = m_lines[line].points;
+      const double a = PolygonAreaXY(pts.data(), static_cast<int>(pts.size()));
+      area += k == start ? a : -a;
+    }
+  }
+  return area;
+}
+
+// ---- Inside tests and label points ------------------------------------------------------------------------------
+
+int Gen::IsInPolygonPart(const MapPoint& p, int i, int ringPos, int part) const {
+  if (!m_polygons.IsIndex(i)) return 0;
+  const GENPOL& pol = m_polygons[i];
+  auto inside = [&](int pos) {
+    if (pos < 0 || pos >= pol.RingCount()) return false;
+    const std::int32_t line = pol.rings[static_cast<std::size_t>(pos)];
+    if (!m_lines.IsIndex(line)) return false;
+    const std::vector<MapPoint>& pts = m_lines[line].points;
+    return PointInPolygon(p, static_cast<int>(pts.size()), pts.data()) == 1;
+  };
+  if (pol.RingCount() == 1) return inside(0) ? 1 : 0;
+  if (!inside(ringPos)) return 0;
+  int rings = pol.RingCount() - ringPos;  // without parts every later ring is a hole
+  if (part >= 0 && part < pol.PartCount()) rings = pol.ringsPerPart[static_cast<std::size_t>(part)];
+  for (int k = ringPos + 1; k < ringPos + rings && k < pol.RingCount(); ++k) {
+    if (inside(k)) return 0;
+  }
+  return 1;
+}
+
+bool Gen::PlaceLabelPoint(int i, bool report) {
+  if (!m_polygons.IsIndex(i) || m_polygons[i].rings.empty()) return false;
+  GENPOL& pol = m_polygons[i];
+  auto ringPoints = [&](int pos) -> const std::vector<MapPoint>* {
+    const std::int32_t line = pol.rings[static_cast<std::size_t>(pos)];
+    return m_lines.IsIndex(line) ? &m_lines[line].points : nullptr;
+  };
+
+  if (pol.RingCount() == 1) {
+    if (const auto* pts = ringPoints(0)) {
+      MapPoint c;
+      PolygonCentroid(&c, pts->data(), static_cast<int>(pts->size()));
+      if (PointInPolygon(c, static_cast<int>(pts->size()), pts->data()) == 1) {
+        pol.label = c;
+        return true;
       }
     }
-    position += ringsInPart > 0 ? ringsInPart : 1;
   }
-  pol.area = area;
-  pol.perimeter = perimeter;
+
+  // The working part: the largest of several parts (its outer ring's extent is the frame), else the whole.
+  const std::vector<std::pair<int, int>> parts = GenPolygonParts(pol);
+  int ringPos = 0;
+  int partIndex = 0;
+  MapRect frame = pol.extent;
+  double partArea = 0.0;
+  auto partPlanarArea = [&](int start, int count) {
+    double a = 0.0;
+    for (int k = start; k < start + count; ++k) {
+      if (const auto* pts = ringPoints(k)) {
+        const double r = PolygonAreaXY(pts->data(), static_cast<int>(pts->size()));
+        a += k == start ? r : -r;
+      }
+    }
+    return a;
+  };
+  if (parts.size() > 1) {
+    double best = 0.0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const double a = partPlanarArea(parts[k].first, parts[k].second);
+      if (k == 0 || a > best) {
+        best = a;
+        ringPos = parts[k].first;
+        partIndex = static_cast<int>(k);
+      }
+    }
+    partArea = best;
+    const std::int32_t outer = pol.rings[static_cast<std::size_t>(ringPos)];
+    if (m_lines.IsIndex(outer)) frame = m_lines[outer].extent;
+  } else if (!parts.empty()) {
+    partArea = partPlanarArea(parts[0].first, parts[0].second);
+  }
+  auto inside = [&](double x, double y) { return IsInPolygonPart(MapPoint{x, y}, i, ringPos, partIndex) == 1; };
+
+  // A part without area holds no inner point; the searches below would only spend time.
+  if (partArea > 0.0) {
+    const double u = (frame.xmin + frame.xmax) / 2.0;
+    const double v = (frame.ymin + frame.ymax) / 2.0;
+    const double w = (frame.xmax - frame.xmin) / 10.0;
+    const double h = (frame.ymax - frame.ymin) / 10.0;
+    MapPoint probe[4] = {{frame.xmin + w / 2, v}, {u, frame.ymin + h / 2}, {frame.xmin + w / 2, frame.ymin + h / 2},
+                         {frame.xmin + w / 2, frame.ymax - h / 2}};
+    const MapPoint step[4] = {{w, 0.0}, {0.0, h}, {w, h}, {w, -h}};
+    std::vector<MapPoint> found[4];
+    const bool centreInside = inside(u, v);
+    for (int s = 0; s < 10; ++s) {
+      if (s == 5 && centreInside) {
+        for (auto& list : found) list.push_back(MapPoint{u, v});
+      }
+      for (int k = 0; k < 4; ++k) {
+        if (inside(probe[k].x, probe[k].y)) found[k].push_back(probe[k]);
+        probe[k].x += step[k].x;
+        probe[k].y += step[k].y;
+      }
+    }
+    int longest = 0;
+    for (int k = 1; k < 4; ++k) {
+      if (found[k].size() > found[longest].size()) longest = k;
+    }
+    if (!found[longest].empty()) {
+      pol.label = found[longest][(found[longest].size() - 1) / 2];
+      return true;
+    }
+
+    for (int n : {100, 1000, 10000, 100000}) {
+      const double dx = (frame.xmax - frame.xmin) / (2.0 * n);
+      const double dy = (frame.ymax - frame.ymin) / (2.0 * n);
+      double a = dx / 2;
+      double b = dy / 2;
+      for (int round = 0; round < n; ++round) {
+        const MapPoint tries[8] = {{u + a, v},     {u - a, v},     {u, v + b},     {u, v - b},
+                                   {u + a, v + b}, {u - a, v + b}, {u - a, v - b}, {u + a, v - b}};
+        for (const MapPoint& t : tries) {
+          if (inside(t.x, t.y)) {
+            pol.label = t;
+            return true;
+          }
+        }
+        a += dx;
+        b += dy;
+      }
+    }
+  }
+
+  if (const auto* pts = ringPoints(ringPos); pts && !pts->empty()) pol.label = pts->front();
+  if (report) ShowWarning("ポリゴン(%d)のCentroidを生成できませんでした。\n"_sj, i);
+  return false;
+}
+
+int Gen::IsLineInPolygon(int line) const {
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    for (std::int32_t r : m_polygons[i].rings) {
+      if (r == line) return i;
+    }
+  }
+  return 0;
+}
+
+int Gen::LocateOnLine(const MapPoint& p, int line, int& index) {
+  index = -1;
+  if (!m_lines.IsIndex(line)) return 0;
+  const std::vector<MapPoint>& pts = m_lines[line].points;
+  return LocateOnPolyline(p, static_cast<int>(pts.size()), pts.data(), index);
+}
+
+int Gen::IntersectLines(int line1, int line2, std::vector<MapPoint>& out, int mode) const {
+  if (!m_lines.IsIndex(line1) || !m_lines.IsIndex(line2)) return 0;
+  const std::vector<MapPoint>& a = m_lines[line1].points;
+  const std::vector<MapPoint>& b = m_lines[line2].points;
+  return PolylineIntersections(static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data(), out, mode);
 }

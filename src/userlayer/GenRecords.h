@@ -37,6 +37,8 @@ struct GENARC {
   double length = 0.0;  // metres
 
   int PointCount() const { return static_cast<int>(points.size()); }
+  // The extent from the vertices; left as it is for a line without vertices.
+  void UpdateExtent();
 };
 
 // A polygon names its rings (line records of the same layer). With more than one ring the list runs part by
@@ -105,8 +107,30 @@ class GENATR {
   // Its length in bytes; 0 in the same cases.
   int GetFieldLength(int i) const;
 
+  // The binary form of the nine texts: each text followed by a NUL byte. With a base path (the file the
+  // block is written for) text 5 is stored relative to the base's folder when both are absolute, and text 6
+  // likewise when it is no http or https URL and the file exists; without one every text is stored as it
+  // is.
+  //
+  // Bytes the nine texts take, NULs included.
+  virtual int GetSerializedSize(const char* basePath) const;
+  // Writes them at `out` (GetSerializedSize bytes of room) and returns the position after the last NUL.
+  virtual char* Serialize(char* out, const char* basePath) const;
+  // Reads nine NUL-terminated texts from [in, end) into the record and returns the position after them;
+  // null, with the record unchanged, when a text has no NUL before `end`.
+  virtual const char* Deserialize(const char* in, const char* end);
+
   std::int32_t status = 0;  // 8 marks a deleted feature
   std::string texts[kGenAttrTexts];
+};
+
+// The style values of one feature, as the bulk-change and attribute dialogs copy them: points colour and
+// mark code; lines colour and line-style code; polygons fill colour, fill pattern, border colour and border
+// line code.
+struct FeatureStyle {
+  std::int32_t feature = 0;  // the record index, given by the caller
+  std::int32_t userId = 0;
+  std::int32_t style[4] = {0, 0, 0, 0};
 };
 
 // The nine standard item names in record order (null outside 0-8).

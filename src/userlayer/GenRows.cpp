@@ -6,6 +6,44 @@
 #include "userlayer/Gen.h"
 #include "util/TextUtil.h"
 
+void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
+  r = FeatureListRow();
+  r.feature = i;
+  r.selected = GetFeatureStatus(i) == ST_SELECTED ? 1 : 0;
+  r.attr = GetAttribute(i);
+  switch (m_nGeomType) {
+    case GEOM_POINT: {
+      const GENPNT& p = m_points[i];
+      r.userId = p.userId;
+      r.style[0] = static_cast<int>(p.color);
+      r.style[1] = p.mark;
+      break;
+    }
+    case GEOM_LINE: {
+      const GENARC& a = m_lines[i];
+      r.userId = a.userId;
+      r.style[0] = static_cast<int>(a.color);
+      r.style[1] = a.lineStyle;
+      r.measure1 = a.length;
+      break;
+    }
+    case GEOM_POLYGON: {
+      const GENPOL& p = m_polygons[i];
+      r.userId = p.userId;
+      r.style[0] = static_cast<int>(p.fillColor);
+      r.style[1] = p.fillPattern;
+      r.style[2] = static_cast<int>(p.borderColor);
+      r.style[3] = p.borderLine;
+      r.measure1 = p.area;
+      r.measure2 = p.perimeter;
+      break;
+    }
+    default:
+      r.userId = i;
+      break;
+  }
+}
+
 void Gen::ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) const {
   rows.clear();
   rows.reserve(m_attributes.size());
@@ -13,42 +51,8 @@ void Gen::ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) 
   for (int i = 1; i <= n; ++i) {
     const int status = GetFeatureStatus(i);
     if (status == ST_DELETED || (onlySelected && status != ST_SELECTED)) continue;
-    FeatureListRow r;
-    r.feature = i;
-    r.selected = status == ST_SELECTED ? 1 : 0;
-    r.attr = GetAttribute(i);
-    switch (m_nGeomType) {
-      case GEOM_POINT: {
-        const GENPNT& p = m_points[i];
-        r.userId = p.userId;
-        r.style[0] = static_cast<int>(p.color);
-        r.style[1] = p.mark;
-        break;
-      }
-      case GEOM_LINE: {
-        const GENARC& a = m_lines[i];
-        r.userId = a.userId;
-        r.style[0] = static_cast<int>(a.color);
-        r.style[1] = a.lineStyle;
-        r.measure1 = a.length;
-        break;
-      }
-      case GEOM_POLYGON: {
-        const GENPOL& p = m_polygons[i];
-        r.userId = p.userId;
-        r.style[0] = static_cast<int>(p.fillColor);
-        r.style[1] = p.fillPattern;
-        r.style[2] = static_cast<int>(p.borderColor);
-        r.style[3] = p.borderLine;
-        r.measure1 = p.area;
-        r.measure2 = p.perimeter;
-        break;
-      }
-      default:
-        r.userId = i;
-        break;
-    }
-    rows.push_back(r);
+    rows.emplace_back();
+    BuildFeatureRow(i, rows.back());
   }
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
 }

@@ -159,7 +159,7 @@ TEST(DocFrame, ListAndClassifyMenus) {
   ASSERT_TRUE(doc.BuildClassifyMenu(classify));
   EXPECT_TRUE(classify.Find(res::ID_RANK_CLASS)->checked);
   EXPECT_FALSE(classify.Find(res::ID_RANK_UNIQUE)->checked);
-  rank.kind = 1;
+  rank.method = RANK_UNIQUE_VALUES;
   ASSERT_TRUE(doc.BuildClassifyMenu(classify));
   EXPECT_FALSE(classify.Find(res::ID_RANK_CLASS)->checked);
   EXPECT_TRUE(classify.Find(res::ID_RANK_UNIQUE)->checked);
