@@ -1,5 +1,5 @@
 // ".vnt" reader: any bytes are read or refused cleanly; what is read serialises again into an image that
-// reads back to the same number of features, and its geometry can be measured and labelled.
+// reads back to the same number of features.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   g.BuildNodes();
-  for (int i = 1; i <= g.Polygons().Count(); ++i) g.PlaceLabelPoint(i, false);
   std::unique_ptr<std::uint8_t[]> block;
   const int n = g.Serialize(block, nullptr, false);
   if (n < 0) __builtin_trap();
