@@ -5,19 +5,15 @@
 
 #include "orvlib/RingNesting.h"
 #include "userlayer/Gen.h"
+#include "util/Geometry.h"
 
 // ---- Lines ------------------------------------------------------------------------------------------------------
 
 void GENARC::UpdateExtent() {
   if (points.empty()) return;
-  MapRect r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const MapPoint& p : points) {
-    if (p.x < r.xmin) r.xmin = p.x;
-    if (p.y < r.ymin) r.ymin = p.y;
-    if (p.x > r.xmax) r.xmax = p.x;
-    if (p.y > r.ymax) r.ymax = p.y;
-  }
-  extent = r;
+  double box[4];
+  GetPointsExtent(points.data(), PointCount(), box);
+  extent = MapRect{box[0], box[1], box[2], box[3]};
 }
 
 // ---- Polygons -------------------------------------------------------------------------------------------------

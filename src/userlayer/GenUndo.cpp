@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "userlayer/Gen.h"
+#include "userlayer/GenByteIo.h"
 
 namespace {
 
@@ -10,15 +11,24 @@ namespace {
 constexpr int kUndoLineFixedBytes = 3 * 4 + 4 * 8 + 4 * 4 + 8;
 constexpr int kUndoPolygonFixedBytes = 2 * 4 + 6 * 8 + 2 * 4 + 8 * 4 + 2 * 8;
 constexpr int kUndoPointBytes = 2 * 4 + 2 * 8 + 4 * 4;
-constexpr int kUndoTextBytes = 2 * 4 + 2 * 8 + 5 * 4 + 32 + 3 * 4 + 1 + 2 * 4;
+constexpr int kUndoTextBytes = 2 * 4 + static_cast<int>(kGenTextBodyBytes) + 1 + 2 * 4;
 
-// Writes payload fields after a header appended with its full length.
+// Writes payload fields after a header appended with its full length. Vertex, ring and part arrays are
+// copied whole (the log never leaves this process); the fields go little-endian like the file forms.
 class UndoPayloadWriter {
  public:
   explicit UndoPayloadWriter(PuxUndo& log) : m_log(log) {}
-  void I32(std::int32_t v) { m_log.AppendBytes(&v, 4); }
-  void U32(std::uint32_t v) { m_log.AppendBytes(&v, 4); }
-  void F64(double v) { m_log.AppendBytes(&v, 8); }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void U32(std::uint32_t v) {
+    std::uint8_t b[4];
+    GenPut32(b, v);
+    m_log.AppendBytes(b, 4);
+  }
+  void F64(double v) {
+    std::uint8_t b[8];
+    GenPutDouble(b, v);
+    m_log.AppendBytes(b, 8);
+  }
   void Bytes(const void* p, std::size_t n) { m_log.AppendBytes(p, n); }
   void Rect(const MapRect& r) {
     F64(r.xmin);
@@ -31,52 +41,14 @@ class UndoPayloadWriter {
   PuxUndo& m_log;
 };
 
-// Reads payload fields; never past the entry's end (a short read leaves ok false and zeros).
-class UndoPayloadReader {
- public:
-  UndoPayloadReader(const std::uint8_t* p, std::size_t n) : m_p(p), m_end(p + n) {}
-  bool Ok() const { return m_ok; }
-  std::size_t Left() const { return static_cast<std::size_t>(m_end - m_p); }
-  const std::uint8_t* Here() const { return m_p; }
-  bool Bytes(void* out, std::size_t n) {
-    if (!m_ok || Left() < n) {
-      m_ok = false;
-      std::memset(out, 0, n);
-      return false;
-    }
-    std::memcpy(out, m_p, n);
-    m_p += n;
-    return true;
-  }
-  std::int32_t I32() {
-    std::int32_t v = 0;
-    Bytes(&v, 4);
-    return v;
-  }
-  std::uint32_t U32() {
-    std::uint32_t v = 0;
-    Bytes(&v, 4);
-    return v;
-  }
-  double F64() {
-    double v = 0.0;
-    Bytes(&v, 8);
-    return v;
-  }
-  MapRect Rect() {
-    MapRect r;
-    r.xmin = F64();
-    r.ymin = F64();
-    r.xmax = F64();
-    r.ymax = F64();
-    return r;
-  }
-
- private:
-  const std::uint8_t* m_p;
-  const std::uint8_t* m_end;
-  bool m_ok = true;
-};
+MapRect UndoReadRect(GenByteReader& in) {
+  MapRect r;
+  r.xmin = in.F64();
+  r.ymin = in.F64();
+  r.xmax = in.F64();
+  r.ymax = in.F64();
+  return r;
+}
 
 // The status a restored record takes: a record saved while deleted stays deleted, any other comes back
 // neither selected nor locked.
@@ -183,17 +155,7 @@ void GenUndo::SaveText(int index) {
   UndoPayloadWriter w(*this);
   w.I32(t.status);
   w.I32(t.reserved);
-  w.F64(t.x);
-  w.F64(t.y);
-  w.U32(t.textColor);
-  w.U32(t.backColor);
-  w.I32(t.backMode);
-  w.I32(t.vertical);
-  w.I32(t.realHeight);
-  w.Bytes(t.faceName, sizeof t.faceName);
-  w.I32(t.fontHeight);
-  w.I32(t.fontWeight);
-  w.I32(t.angle);
+  WriteGenTextBody(w, t);
   w.Bytes(&t.italic, 1);
   w.I32(t.hAlign);
   w.I32(t.vAlign);
@@ -311,7 +273,7 @@ void GenUndo::ApplyEntry(int offset, std::vector<MapRect>& rects, std::vector<in
                          bool& topologyChanged) {
   const UndoEntryHeader h = ReadHeader(offset);
   const int index = h.index;
-  UndoPayloadReader in(EntryPayload(offset), static_cast<std::size_t>(h.length - kUndoHeaderBytes));
+  GenByteReader in(EntryPayload(offset), static_cast<std::size_t>(h.length - kUndoHeaderBytes));
   Gen& g = *m_pLayer;
   const int layerKind = g.GetGeomType();
   const bool ownKind = UndoGeometryOfKind(h.kind) == layerKind;
@@ -327,7 +289,7 @@ void GenUndo::ApplyEntry(int offset, std::vector<MapRect>& rects, std::vector<in
       a.status = UndoRestoredStatus(in.I32());
       a.userId = in.I32();
       const int count = in.I32();
-      a.extent = in.Rect();
+      a.extent = UndoReadRect(in);
       a.color = in.U32();
       a.lineStyle = in.I32();
       a.classColor = in.I32();
@@ -360,7 +322,7 @@ void GenUndo::ApplyEntry(int offset, std::vector<MapRect>& rects, std::vector<in
       GENPOL p;
       p.status = UndoRestoredStatus(in.I32());
       p.userId = in.I32();
-      p.extent = in.Rect();
+      p.extent = UndoReadRect(in);
       p.label.x = in.F64();
       p.label.y = in.F64();
       const int rings = in.I32();
@@ -429,18 +391,7 @@ void GenUndo::ApplyEntry(int offset, std::vector<MapRect>& rects, std::vector<in
       GENTXT t;
       t.status = UndoRestoredStatus(in.I32());
       t.reserved = in.I32();
-      t.x = in.F64();
-      t.y = in.F64();
-      t.textColor = in.U32();
-      t.backColor = in.U32();
-      t.backMode = in.I32();
-      t.vertical = in.I32();
-      t.realHeight = in.I32();
-      in.Bytes(t.faceName, sizeof t.faceName);
-      t.faceName[sizeof t.faceName - 1] = '\0';
-      t.fontHeight = in.I32();
-      t.fontWeight = in.I32();
-      t.angle = in.I32();
+      ReadGenTextBody(in, t);
       in.Bytes(&t.italic, 1);
       t.hAlign = in.I32();
       t.vAlign = in.I32();

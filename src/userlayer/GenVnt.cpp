@@ -13,6 +13,7 @@
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenByteIo.h"
 #include "util/PathUtil.h"
 #include "util/ShellUtil.h"
 
@@ -29,46 +30,20 @@ constexpr int kVntTextBytesV6 = 101;
 // and a stored 0x01 cannot be read.
 constexpr unsigned kVntShift = 1;
 
-void VntPut32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint32_t VntGet32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void VntPutDouble(std::uint8_t* p, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  VntPut32(p, static_cast<std::uint32_t>(bits));
-  VntPut32(p + 4, static_cast<std::uint32_t>(bits >> 32));
-}
-
-double VntGetDouble(const std::uint8_t* p) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(VntGet32(p)) | static_cast<std::uint64_t>(VntGet32(p + 4)) << 32;
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
 // Sequential writer over a block sized beforehand.
 class VntWriter {
  public:
   explicit VntWriter(std::uint8_t* p) : m_p(p) {}
   void I32(std::int32_t v) {
-    VntPut32(m_p, static_cast<std::uint32_t>(v));
+    GenPut32(m_p, static_cast<std::uint32_t>(v));
     m_p += 4;
   }
   void U32(std::uint32_t v) {
-    VntPut32(m_p, v);
+    GenPut32(m_p, v);
     m_p += 4;
   }
   void F64(double v) {
-    VntPutDouble(m_p, v);
+    GenPutDouble(m_p, v);
     m_p += 8;
   }
   void Byte(std::uint8_t v) { *m_p++ = v; }
@@ -81,40 +56,6 @@ class VntWriter {
 
  private:
   std::uint8_t* m_p;
-};
-
-// Sequential reader that never passes the block's end; Has() asks before a record is read.
-class VntReader {
- public:
-  VntReader(const std::uint8_t* p, const std::uint8_t* end) : m_p(p), m_end(end) {}
-  std::size_t Left() const { return static_cast<std::size_t>(m_end - m_p); }
-  bool Has(std::size_t n) const { return Left() >= n; }
-  std::int32_t I32() {
-    const auto v = static_cast<std::int32_t>(VntGet32(m_p));
-    m_p += 4;
-    return v;
-  }
-  std::uint32_t U32() {
-    const std::uint32_t v = VntGet32(m_p);
-    m_p += 4;
-    return v;
-  }
-  double F64() {
-    const double v = VntGetDouble(m_p);
-    m_p += 8;
-    return v;
-  }
-  std::uint8_t Byte() { return *m_p++; }
-  void Bytes(void* out, std::size_t n) {
-    std::memcpy(out, m_p, n);
-    m_p += n;
-  }
-  void Skip(std::size_t n) { m_p += n; }
-  const std::uint8_t* Here() const { return m_p; }
-
- private:
-  const std::uint8_t* m_p;
-  const std::uint8_t* m_end;
 };
 
 // Text i as a block written for `basePath` stores it.
@@ -194,23 +135,23 @@ bool ParseVntImage(const std::uint8_t* block, std::size_t length, VntImage& imag
   const std::size_t header = image.version >= 5 ? kVntHeaderV5 : kVntHeaderV3;
   if (length < header) return false;
 
-  const auto w20 = static_cast<std::int32_t>(VntGet32(block + 20));
-  const auto w24 = static_cast<std::int32_t>(VntGet32(block + 24));
+  const auto w20 = static_cast<std::int32_t>(GenGet32(block + 20));
+  const auto w24 = static_cast<std::int32_t>(GenGet32(block + 24));
   const std::int64_t stored = static_cast<std::int64_t>(image.version == 3 ? w24 : w20) - (w24 == 2 ? 2 : 0);
   if (stored != static_cast<std::int64_t>(length)) return false;
 
-  std::int32_t nPoints = static_cast<std::int32_t>(VntGet32(block + 32));
-  std::int32_t nLines = static_cast<std::int32_t>(VntGet32(block + 36));
-  std::int32_t nPolygons = static_cast<std::int32_t>(VntGet32(block + 40));
+  std::int32_t nPoints = static_cast<std::int32_t>(GenGet32(block + 32));
+  std::int32_t nLines = static_cast<std::int32_t>(GenGet32(block + 36));
+  std::int32_t nPolygons = static_cast<std::int32_t>(GenGet32(block + 40));
   std::int32_t nTexts = 0;
   std::int32_t nAttributes = 0;
   if (image.version >= 5) {
-    image.attrKind = static_cast<std::int32_t>(VntGet32(block + 28));
+    image.attrKind = static_cast<std::int32_t>(GenGet32(block + 28));
     if (image.attrKind < 0 || image.attrKind > 3) return false;
-    nTexts = static_cast<std::int32_t>(VntGet32(block + 44));
-    nAttributes = static_cast<std::int32_t>(VntGet32(block + 48));
+    nTexts = static_cast<std::int32_t>(GenGet32(block + 44));
+    nAttributes = static_cast<std::int32_t>(GenGet32(block + 48));
   } else {
-    nAttributes = static_cast<std::int32_t>(VntGet32(block + 44));
+    nAttributes = static_cast<std::int32_t>(GenGet32(block + 44));
   }
   if (nPoints < 0 || nLines < 0 || nPolygons < 0 || nTexts < 0 || nAttributes < 0) return false;
 
@@ -238,7 +179,7 @@ bool ParseVntImage(const std::uint8_t* block, std::size_t length, VntImage& imag
       break;
   }
 
-  VntReader in(block + header, block + length);
+  GenByteReader in(block + header, length - header);
   if (!in.Has(static_cast<std::size_t>(nPoints) * kVntPointBytes)) return false;
   image.points.resize(static_cast<std::size_t>(nPoints));
   for (GENPNT& p : image.points) {
@@ -307,18 +248,7 @@ bool ParseVntImage(const std::uint8_t* block, std::size_t length, VntImage& imag
   image.texts.resize(static_cast<std::size_t>(nTexts));
   for (GENTXT& t : image.texts) {
     in.Skip(4);  // reserved
-    t.x = in.F64();
-    t.y = in.F64();
-    t.textColor = in.U32();
-    t.backColor = in.U32();
-    t.backMode = in.I32();
-    t.vertical = in.I32();
-    t.realHeight = in.I32();
-    in.Bytes(t.faceName, sizeof t.faceName);
-    t.faceName[sizeof t.faceName - 1] = '\0';
-    t.fontHeight = in.I32();
-    t.fontWeight = in.I32();
-    t.angle = in.I32();
+    ReadGenTextBody(in, t);
     const std::uint8_t flags = in.Byte();
     if (image.version == 6) {
       t.italic = flags ? 1 : 0;
@@ -523,19 +453,7 @@ int Gen::Serialize(std::unique_ptr<std::uint8_t[]>& out, const char* basePath, b
     for (int i : features) {
       const GENTXT& t = m_texts[i];
       w.I32(0);
-      w.F64(t.x);
-      w.F64(t.y);
-      w.U32(t.textColor);
-      w.U32(t.backColor);
-      w.I32(t.backMode);
-      w.I32(t.vertical);
-      w.I32(t.realHeight);
-      char face[32] = {};
-      std::memcpy(face, t.faceName, sizeof face - 1);
-      w.Bytes(face, sizeof face);
-      w.I32(t.fontHeight);
-      w.I32(t.fontWeight);
-      w.I32(t.angle);
+      WriteGenTextBody(w, t);
       w.Byte(static_cast<std::uint8_t>((t.italic ? 1 : 0) + (t.hAlign & 3) * 4 + (t.vAlign & 3) * 16));
     }
   }

@@ -180,10 +180,7 @@ TEST(GenClassify, OneFeatureIsStoredWithUndoAndLockedOrRoadLayersAreLeft) {
   AddPoint(j, 1, 1, 4);
   AddPoint(j, 2, 2, 4);
   j.AppendAttributeRecords(2);
-  auto row = std::make_unique<JoinedCsvRow>();
-  row->key = 4;
-  row->values = {"4", "red"};
-  j.JoinedRows().push_back(std::move(row));
+  AddJoinedRow(j, {"4", "red"}, 4);
   j.RebuildJoinedIndex();
   RankStyle& table = Classify(j);
   table.method = RANK_UNIQUE_VALUES;

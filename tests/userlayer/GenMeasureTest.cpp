@@ -339,12 +339,7 @@ TEST(GenMeasure, CopiesShiftsAndResultLayers) {
   src.SetGeomType(GEOM_POLYGON);
   src.JoinedHeader() = {"id", "name"};
   src.SetJoinedHeaderFromFile(true);
-  for (int key : {5, 6}) {
-    auto row = std::make_unique<JoinedCsvRow>();
-    row->key = key;
-    row->values = {std::to_string(key), "n" + std::to_string(key)};
-    src.JoinedRows().push_back(std::move(row));
-  }
+  for (int key : {5, 6}) AddJoinedRow(src, {std::to_string(key), "n" + std::to_string(key)}, key);
   src.RebuildJoinedIndex();
   AddPolygon(r, {Square(3, 0, 1)}, 5);
   AddPolygon(r, {Square(6, 0, 1)}, 7);

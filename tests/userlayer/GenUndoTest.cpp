@@ -233,10 +233,7 @@ TEST(GenUndo, JoinedRowChangesCountAsRowsAndRepaintTheKeyedFeatures) {
   AddPoint(g, 2, 2, 6);
   AddPoint(g, 3, 3, 5);
   g.AppendAttributeRecords(3);
-  auto row = std::make_unique<JoinedCsvRow>();
-  row->key = 5;
-  row->values = {"5", "before"};
-  g.JoinedRows().push_back(std::move(row));
+  AddJoinedRow(g, {"5", "before"}, 5);
 
   g.GetUndoLog()->BeginGroup("row", true);
   g.GetUndoLog()->SaveJoinedRow(0);
