@@ -25,6 +25,16 @@ void SetValue(char (&slot)[kRankTextBytes], const std::string& text) {
   std::memcpy(slot, text.data(), std::min(text.size(), sizeof slot - 1));
 }
 
+// One class of text 0's numbers from `bottom` up to `top`.
+void OneClass(RankStyle& rank, double top, double bottom, COLORREF colour) {
+  rank.method = RANK_CLASS_BREAKS;
+  rank.item1 = 1;
+  rank.count = 1;
+  rank.breaks[0] = top;
+  rank.breaks[1] = bottom;
+  rank.colors[0] = colour;
+}
+
 // Points whose text 0 holds the given values.
 void PointsWithTexts(Gen& g, std::initializer_list<std::string> texts) {
   g.SetGeomType(GEOM_POINT);
@@ -147,12 +157,7 @@ TEST(GenClassify, OneFeatureIsStoredWithUndoAndLockedOrRoadLayersAreLeft) {
   Gen g;
   PointsWithTexts(g, {"10", "10"});
   g.Points()[2].status = ST_LOCKED;
-  RankStyle& rank = Classify(g);
-  rank.count = 1;
-  rank.breaks[0] = 20;
-  rank.breaks[1] = 0;
-  rank.colors[0] = 0x55;
-  rank.item1 = 1;
+  OneClass(Classify(g), 20, 0, 0x55);
   g.GetUndoLog()->BeginGroup("attr", true);
   g.ApplyRankStyle(1);
   g.ApplyRankStyle(2);
@@ -206,12 +211,7 @@ TEST(GenClassify, PastingIntoAClassifiedLayerClassifiesTheNewFeatures) {
 
   Gen g;
   g.SetGeomType(GEOM_POINT);
-  RankStyle& rank = Classify(g);
-  rank.count = 1;
-  rank.breaks[0] = 10;
-  rank.breaks[1] = 0;
-  rank.colors[0] = 0x77;
-  rank.item1 = 1;
+  OneClass(Classify(g), 10, 0, 0x77);
   VectorDispInfo disp = g.GetDisplaySettings();
   disp.displayFlags |= VDD_RANK;
   g.SetDisplaySettings(disp);
