@@ -16,7 +16,8 @@ void FillSquares(Gen& g, int n) {
   g.ReserveLines(n);
   g.ReservePolygons(n);
   for (int i = 0; i < n; ++i) {
-    const double x = 139.0 + (i % 1000) * 1e-3;
+    // Rows slightly offset so that no two squares share a corner x (the node table hashes on x).
+    const double x = 139.0 + (i % 1000) * 1e-3 + (i / 1000) * 1e-6;
     const double y = 35.0 + (i / 1000) * 1e-3;
     GENARC* ring = g.Lines().Append();
     ring->userId = i + 1;
