@@ -49,7 +49,7 @@ void FillPolygons(Gen& g) {
 }
 
 // A summary of what a layer holds, to see that a refused block changed nothing.
-std::string Snapshot(const Gen& g) {
+std::string VntLayerSnapshot(const Gen& g) {
   std::string s = std::to_string(g.GetGeomType()) + "/" + std::to_string(g.GetAttrLayout());
   s += "/" + std::to_string(g.Points().Count()) + "/" + std::to_string(g.Lines().Count());
   s += "/" + std::to_string(g.Polygons().Count()) + "/" + std::to_string(g.Texts().Count());
@@ -329,10 +329,10 @@ TEST(GenVnt, AnImageOfAnotherKindIsRefusedAndANewLayerTakesTheKind) {
   lines.SetGeomType(GEOM_LINE);
   AddLine(lines, {{0, 0}, {1, 1}}, 1);
   lines.AppendAttributeRecords(1);
-  const std::string before = Snapshot(lines);
+  const std::string before = VntLayerSnapshot(lines);
   std::vector<MapRect> rects;
   EXPECT_EQ(Read(lines, image, &rects), -1);
-  EXPECT_EQ(Snapshot(lines), before);
+  EXPECT_EQ(VntLayerSnapshot(lines), before);
   EXPECT_TRUE(rects.empty());
 
   Gen fresh;
@@ -395,10 +395,10 @@ TEST(GenVnt, TruncatedAndCorruptedBlocksAreRefusedWithoutChange) {
     if (std::string(c.what) != "length word") bytes = put32(bytes, 20, static_cast<std::int32_t>(bytes.size()));
     Gen g;
     FillPolygons(g);
-    const std::string before = Snapshot(g);
+    const std::string before = VntLayerSnapshot(g);
     std::vector<MapRect> rects;
     EXPECT_EQ(Read(g, bytes, &rects), -1);
-    EXPECT_EQ(Snapshot(g), before);
+    EXPECT_EQ(VntLayerSnapshot(g), before);
     EXPECT_EQ(g.GetUndoLog()->GetLength(), 0);
   }
   // Every shorter prefix, its length word made to fit, is refused as well.
@@ -407,7 +407,7 @@ TEST(GenVnt, TruncatedAndCorruptedBlocksAreRefusedWithoutChange) {
     if (n >= 24) cut = put32(cut, 20, static_cast<std::int32_t>(n));
     Gen g;
     ASSERT_EQ(Read(g, cut), -1) << n;
-    ASSERT_EQ(Snapshot(g), Snapshot(Gen())) << n;
+    ASSERT_EQ(VntLayerSnapshot(g), VntLayerSnapshot(Gen())) << n;
   }
 }
 
@@ -419,7 +419,7 @@ TEST(GenVnt, FilesAndTheirErrors) {
   EXPECT_EQ(g.LoadVnt(shortFile.c_str()), FR_UNSUPPORTED_FORMAT);
   const std::string corrupt = dir.Write("bad.vnt", ImageBuilder(5, 1, 0, 0, 0, 1).Point(1, 0, 0, 0, 1).Bytes());
   EXPECT_EQ(g.LoadVnt(corrupt.c_str()), FR_UNSUPPORTED_FORMAT) << "an attribute record is missing";
-  EXPECT_EQ(Snapshot(g), Snapshot(Gen()));
+  EXPECT_EQ(VntLayerSnapshot(g), VntLayerSnapshot(Gen()));
 
   // A failed save keeps the previous file.
   Gen source;
