@@ -180,6 +180,17 @@ TEST(GenMeasure, SplitArcsAlongTheRingAreRefused) {
   vntest::ScopedDebugText debug;
   EXPECT_FALSE(g.MakeSplitArc({{5, -5}, {5, 15}}, {{5, 0}, {5, 10}, {5, 5}}, 1, arc));
   EXPECT_EQ(debug.text, "makeSplitPolArc 3\n");
+
+  // Where a point lies on a line, and where two lines cross.
+  int index = -1;
+  EXPECT_EQ(g.LocateOnLine({0, 10}, 1, index), 3);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(g.LocateOnLine({10, 5}, 1, index), 4);
+  EXPECT_EQ(index, 2);
+  AddLine(g, {{-5, 5}, {15, 5}}, 2);
+  std::vector<MapPoint> crossings;
+  EXPECT_EQ(g.IntersectLines(1, 2, crossings, 1), 2);
+  EXPECT_EQ(crossings, (std::vector<MapPoint>{{0, 5}, {10, 5}}));
 }
 
 TEST(GenMeasure, CuttingAPolygonInTwo) {
