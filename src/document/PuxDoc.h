@@ -430,6 +430,14 @@ class CPuxDoc {
   void CloseUserLayer(PuxData* layer);
   // The command "編集レイヤを閉じる".
   void OnCloseEditLayer();
+
+  // ---- Undo and redo -------------------------------------------------------------------------------------
+  // The commands "元に戻す" and "やり直し": the newest group of the edit layer's undo (redo) log is applied;
+  // the edit counts follow, then the attribute windows, extent, title and the changed rectangles.
+  void OnEditUndo();
+  void OnEditRedo();
+  // Their update rules also name the newest group in the item's text.
+  void RegisterUndoCommands(vn::CommandRouter& router);
   // Closes every layer or set of a background kind.
   void CloseBackgroundKind(int kind);
   // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).
@@ -573,6 +581,8 @@ class CPuxDoc {
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
+  // Undo and redo: one step of the edit layer's log.
+  void ApplyEditLayerStep(bool redo);
   // Saving helpers.
   int WriteLayerInDegrees(PuxData* layer, const char* path, bool binary);
   void SaveJoinedTableAfterImport(PuxData* layer);

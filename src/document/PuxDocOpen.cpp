@@ -190,8 +190,12 @@ PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path) {
   if (kind != LK_VNT_V3 && kind != LK_VNT && kind != LK_GEN) return nullptr;
   std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
   if (!layer) return nullptr;
-  // The ".vnt" reader is not part of the program yet: binary user layers are refused as an unsupported format.
-  const FileResult read = kind == LK_GEN ? layer->Read(p) : FR_UNSUPPORTED_FORMAT;
+  FileResult read = FR_UNSUPPORTED_FORMAT;
+  if (kind == LK_GEN) {
+    read = layer->Read(p);
+  } else if (auto* gen = dynamic_cast<Gen*>(layer.get())) {
+    read = gen->LoadVnt(p);
+  }
   if (read != FR_SUCCESS) {
     ShowFileError(read, p);
     return nullptr;

@@ -175,16 +175,16 @@ TEST(DocSave, SaveAsFollowsTheChosenFileType) {
   struct Case {
     int kind;
     int filter;
-    int expected;
     const char* extension;
     int kindAfter;
   };
-  // The binary writer is not part of the program yet: choosing ".vnt" is refused as an unsupported format.
+  // Kind 1 is only ever written as ".vnt"; any other kind follows the filter and becomes kind 6.
   const Case cases[] = {
-      {LK_VNT, 1, CPuxDoc::SAVE_DONE, ".gen", LK_GEN},
-      {LK_VNT, 2, CPuxDoc::SAVE_FAILED, ".vnt", LK_VNT},
-      {LK_GEN, 1, CPuxDoc::SAVE_DONE, ".gen", LK_GEN},
-      {LK_VNT_V3, 1, CPuxDoc::SAVE_FAILED, ".vnt", LK_VNT_V3},
+      {LK_VNT, 1, ".gen", LK_GEN},
+      {LK_VNT, 2, ".vnt", LK_GEN},
+      {LK_GEN, 1, ".gen", LK_GEN},
+      {LK_GEN, 2, ".vnt", LK_GEN},
+      {LK_VNT_V3, 1, ".vnt", LK_VNT_V3},
   };
   for (const Case& c : cases) {
     OpenedLayer o;
@@ -193,15 +193,16 @@ TEST(DocSave, SaveAsFollowsTheChosenFileType) {
     vntest::ScopedFileDialogs dialogs;
     dialogs.Answer({o.dir.Path() + "copy"}, c.filter);
     vntest::ScopedMessageBoxes boxes;
-    EXPECT_EQ(o.f.doc.SaveLayerAs(o.layer), c.expected) << c.kind << "/" << c.filter;
+    EXPECT_EQ(o.f.doc.SaveLayerAs(o.layer), CPuxDoc::SAVE_DONE) << c.kind << "/" << c.filter;
     const std::string written = o.dir.Path() + "copy" + c.extension;
-    if (c.expected == CPuxDoc::SAVE_DONE) {
-      EXPECT_EQ(o.layer->GetPathName(), written);
-      EXPECT_TRUE(boxes.Boxes().empty());
-    } else {
-      EXPECT_EQ(boxes.OnlyText(), Failed(written, "サポートしていない形式です。"));
-      EXPECT_EQ(o.layer->GetPathName(), o.path);
-      EXPECT_EQ(o.layer->GetModifiedCount(), 1);
+    EXPECT_EQ(o.layer->GetPathName(), written);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(o.layer->GetModifiedCount(), 0);
+    if (std::string(c.extension) == ".vnt") {
+      Gen back;
+      ASSERT_EQ(back.LoadVnt(written.c_str()), FR_SUCCESS) << c.kind << "/" << c.filter;
+      EXPECT_EQ(back.GetFeatureCount(), o.layer->GetFeatureCount());
+      EXPECT_EQ(vntest::ReadFileBytes(written).substr(0, 20), std::string("VeldeNoka Binary v5\0", 20));
     }
     EXPECT_EQ(o.layer->GetKind(), c.kindAfter);
     if (c.kind == LK_VNT_V3) {
