@@ -25,7 +25,7 @@ int Read(Gen& g, const std::string& image, std::vector<MapRect>* rects = nullptr
   return g.Deserialize(reinterpret_cast<const std::uint8_t*>(image.data()), image.size(), rects);
 }
 
-void SetTexts(Gen& g, int i, std::initializer_list<std::string> texts) {
+void SetVntTexts(Gen& g, int i, std::initializer_list<std::string> texts) {
   int k = 0;
   for (const std::string& t : texts) g.Attributes()[static_cast<std::size_t>(i)]->texts[k++] = t;
 }
@@ -44,8 +44,8 @@ void FillPolygons(Gen& g) {
     g.Polygons()[p].label = {1.5 * p, 2.5};
   }
   g.AppendAttributeRecords(2);
-  SetTexts(g, 1, {Sj("池のある公園"), "", "", Sj("キーワード")});
-  SetTexts(g, 2, {"B"});
+  SetVntTexts(g, 1, {Sj("池のある公園"), "", "", Sj("キーワード")});
+  SetVntTexts(g, 2, {"B"});
 }
 
 // A summary of what a layer holds, to see that a refused block changed nothing.
@@ -71,7 +71,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
     g.Points()[1].color = 0x0000FF;
     g.Points()[1].mark = 10023;
     g.AppendAttributeRecords(2);
-    SetTexts(g, 1, {Sj("東京駅"), "2024-01-02", Sj("測量者"), "", Sj("内容\r\n二行"), "", "", Sj("備考"), "x"});
+    SetVntTexts(g, 1, {Sj("東京駅"), "2024-01-02", Sj("測量者"), "", Sj("内容\r\n二行"), "", "", Sj("備考"), "x"});
     const std::string path = dir.Path() + "p.vnt";
     ASSERT_EQ(g.WriteBinary(path.c_str()), FR_SUCCESS);
     const std::string bytes = vntest::ReadFileBytes(path);
@@ -110,7 +110,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
     g.Lines()[1].lineStyle = 6;
     g.AppendAttributeRecords(3);
     g.Attributes()[2]->status = ST_DELETED;
-    SetTexts(g, 3, {"third"});
+    SetVntTexts(g, 3, {"third"});
     Gen r;
     ASSERT_EQ(Read(r, ImageOf(g)), 2);
     EXPECT_EQ(r.GetAttrLayout(), 2);
@@ -162,7 +162,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
       std::strcpy(t->faceName, Sj("ＭＳ ゴシック").c_str());
     }
     g.AppendAttributeRecords(4);
-    SetTexts(g, 2, {Sj("注記の文字")});
+    SetVntTexts(g, 2, {Sj("注記の文字")});
     Gen r;
     ASSERT_EQ(Read(r, ImageOf(g)), 4);
     ASSERT_EQ(r.GetGeomType(), GEOM_TEXT);
@@ -185,7 +185,7 @@ TEST(GenVnt, AttributeBytesAreStoredPlusOneAndAByteThatCannotBeShiftedIsRefused)
   AddPoint(g, 1, 1, 1);
   g.AppendAttributeRecords(1);
   g.Attributes()[1]->texts[1].clear();
-  SetTexts(g, 1, {std::string("A\x81\x40", 3)});
+  SetVntTexts(g, 1, {std::string("A\x81\x40", 3)});
   const std::string image = ImageOf(g);
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(image.substr(64 + 28), std::string("B\x82\x41\0\0\0\0\0\0\0\0\0", 12));
