@@ -78,7 +78,9 @@ int CPuxDoc::SaveLayer(PuxData* layer) {
   if (layer->IsNewLayer() || (kind != LK_VNT_V3 && kind != LK_VNT && kind != LK_GEN && kind != LK_GENEX)) {
     return SaveLayerAs(layer);
   }
-  const int result = WriteLayerInDegrees(layer, path.c_str(), kind == LK_VNT_V3 || kind == LK_VNT);
+  // A binary layer saved over its own file keeps its picture and link paths absolute.
+  const bool binary = kind == LK_VNT_V3 || kind == LK_VNT;
+  const int result = WriteLayerInDegrees(layer, binary ? nullptr : path.c_str(), binary);
   if (result != FR_SUCCESS) {
     ShowFileError(static_cast<FileResult>(result), path.c_str());
     return SAVE_FAILED;

@@ -60,6 +60,19 @@ TEST(DocUndo, BinaryUserLayersOpenByTheirHeaderKind) {
   EXPECT_EQ(five->GetFeatureCount(), 2);
   EXPECT_EQ(five->GetAttribute(2)->texts[0], "p2");
   EXPECT_EQ(f.doc.GetEditLayer(), one);
+
+  // Saved over its own file, a picture path next to it stays absolute (stored plus one).
+  const std::string picture = dir.Write("photo.jpg", "x");
+  auto* edit = static_cast<Gen*>(f.doc.UserLayers().front());
+  edit->GetAttribute(1)->texts[5] = picture;
+  edit->SetModifiedCount(1);
+  EXPECT_EQ(f.doc.SaveLayer(edit), CPuxDoc::SAVE_DONE);
+  std::string shifted = picture;
+  for (char& c : shifted) c = static_cast<char>(c + 1);
+  EXPECT_NE(vntest::ReadFileBytes(v5).find(shifted), std::string::npos);
+  Gen back;
+  ASSERT_EQ(back.LoadVnt(v5.c_str()), FR_SUCCESS);
+  EXPECT_EQ(back.GetAttribute(1)->texts[5], picture);
 }
 
 TEST(DocUndo, UndoAndRedoCommandsMoveTheNamedStep) {
