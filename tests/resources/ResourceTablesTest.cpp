@@ -80,7 +80,9 @@ TEST(ResourceTables, MainMenuOrderAndItsCommandsOnce) {
   std::set<int> seen;
   for (std::size_t i = 0; i < menu->count; ++i) {
     const res::MenuEntry& e = menu->entries[i];
-    if (e.kind == res::MenuEntryKind::Item) EXPECT_TRUE(seen.insert(e.id).second) << "twice: " << e.id;
+    if (e.kind == res::MenuEntryKind::Item) {
+      EXPECT_TRUE(seen.insert(e.id).second) << "twice: " << e.id;
+    }
   }
   EXPECT_STREQ(res::FindMenuItemText(128, 57643), "元に戻す(&U)\tCtrl+Z");
   EXPECT_STREQ(res::FindMenuItemText(128, 32796), "選択\tS");
@@ -100,7 +102,9 @@ TEST(ResourceTables, ToolbarsInDockingOrderWithKnownCommands) {
     EXPECT_EQ(toolbars[i].count, buttons[i]);
     for (std::size_t b = 0; b < toolbars[i].count; ++b) {
       const int id = toolbars[i].buttons[b];
-      if (id != 0) EXPECT_FALSE(res::CommandTip(id).empty()) << "button " << id << " has a tooltip";
+      if (id != 0) {
+        EXPECT_FALSE(res::CommandTip(id).empty()) << "button " << id << " has a tooltip";
+      }
     }
   }
   EXPECT_EQ(res::FindToolbar(133)->buttons[0], res::ID_EDITLAYER_COMBO);

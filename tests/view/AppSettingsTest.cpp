@@ -38,7 +38,9 @@ TEST(AppSettings, AFreshProfileGivesTheDefaults) {
   for (const char* zero : {"setCurLayer", "ctrlRectSelect", "notDeselect", "continuousExec", "mouseWheel",
                            "mfcColorDialog", "getSysEnvMode", "calcAreaMethod", "calcDistMethod", "zahyokei"}) {
     for (int i = 0; i < AppSettings::kCount; ++i)
-      if (std::string(AppSettings::Key(i)) == zero) EXPECT_EQ(s.Value(i), 0) << zero;
+      if (std::string(AppSettings::Key(i)) == zero) {
+        EXPECT_EQ(s.Value(i), 0) << zero;
+      }
   }
   EXPECT_EQ(s.proxyServer, 0);
   EXPECT_TRUE(s.proxyAdrsHttp.empty());

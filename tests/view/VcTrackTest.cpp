@@ -421,7 +421,9 @@ TEST(VcTrack, CursorPicturesAreDrawn) {
       }
     EXPECT_GT(opaque, 20) << id;
     const bool captioned = id >= 158 && id != 164 && id != 167 && id != 168 && id != 169;
-    if (captioned) EXPECT_GT(yellow, 20) << id << " shows its caption on a yellow tag";
+    if (captioned) {
+      EXPECT_GT(yellow, 20) << id << " shows its caption on a yellow tag";
+    }
   }
   EXPECT_TRUE(VcTrack::GetCursor(IDC_SIZEALL).IsSystem());
   EXPECT_FALSE(VcTrack::GetCursor(999).IsValid());
