@@ -410,8 +410,9 @@ void CDC::ApplyBrush() const {
       }
       case CBrush::Pattern: {
         const CBitmap* bm = b.PatternBitmap();
-        QImage tile = bm->IsMono() ? MonoInDcColours(bm->Image(), m_state->text, m_state->bk)
-                                   : bm->Image().convertToFormat(QImage::Format_RGB32);
+        QImage tile = bm->IsMono()     ? MonoInDcColours(bm->Image(), m_state->text, m_state->bk)
+                      : bm->HasAlpha() ? bm->Image().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                       : bm->Image().convertToFormat(QImage::Format_RGB32);
         m_state->qbrush = QBrush(tile);
         break;
       }
@@ -540,6 +541,38 @@ bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
   ApplyBrush();
   m_painter->drawPath(path);
   Touch(l, t, r + 1, b + 1, true);
+  return true;
+}
+
+bool CDC::FillTranslucentPolyPolygon(const POINT* points, const int* counts, int polygons, COLORREF color,
+                                     int alpha) {
+  if (!points || !counts || polygons <= 0 || !Ready()) return false;
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+  const POINT* p = points;
+  for (int k = 0; k < polygons; ++k) {
+    if (counts[k] < 2) return false;
+    QPolygonF poly(counts[k]);
+    for (int i = 0; i < counts[k]; ++i) {
+      poly[i] = QPointF(p[i].x, p[i].y);
+      l = std::min(l, p[i].x);
+      t = std::min(t, p[i].y);
+      r = std::max(r, p[i].x);
+      b = std::max(b, p[i].y);
+    }
+    path.addPolygon(poly);
+    path.closeSubpath();
+    p += counts[k];
+  }
+  QColor c = GdiColor(color);
+  c.setAlpha(std::clamp(alpha, 0, 255));
+  m_painter->save();
+  m_painter->setRenderHint(QPainter::Antialiasing, true);
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->fillPath(path, c);
+  m_painter->restore();
+  Touch(l, t, r + 1, b + 1, false);
   return true;
 }
 

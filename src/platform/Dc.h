@@ -123,6 +123,9 @@ class CDC {
   bool Polyline(const POINT* points, int count);
   bool Polygon(const POINT* points, int count);
   bool PolyPolygon(const POINT* points, const int* counts, int polygons);
+  // Fills the rings (alternate rule, no outline) in the colour with an opacity of 0-255, anti-aliased, over
+  // what is there: the translucent fills that GDI+ drew.
+  bool FillTranslucentPolyPolygon(const POINT* points, const int* counts, int polygons, COLORREF color, int alpha);
   bool Rectangle(int left, int top, int right, int bottom);
   bool Rectangle(const RECT& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
   bool Ellipse(int left, int top, int right, int bottom);

@@ -95,7 +95,7 @@ class CBrush {
   bool CreateSolidBrush(COLORREF color);
   bool CreateHatchBrush(int hatch, COLORREF color);
   // A brush tiled with a copy of the bitmap. A one-bit bitmap paints its 0 pixels in the DC's text colour and
-  // its 1 pixels in the background colour.
+  // its 1 pixels in the background colour; a bitmap with alpha keeps its transparent pixels.
   bool CreatePatternBrush(const CBitmap& pattern);
   bool IsCreated() const { return m_created; }
   void DeleteObject() { *this = CBrush(); }

@@ -56,3 +56,5 @@ bool ClearBit(int& word, int bit) {
 bool VectorDispInfo::ClearChartFlag() { return ClearBit(displayFlags, VDD_CHART); }
 bool VectorDispInfo::ClearRankFlag() { return ClearBit(displayFlags, VDD_RANK); }
 bool VectorDispInfo::ClearFlag4() { return ClearBit(displayFlags, VDD_FLAG4); }
+
+int FillStyleAlpha(int code) { return code >= 12 && code <= 16 ? 32 * (code - 11) : 255; }

@@ -83,3 +83,6 @@ struct VectorDispInfo {
   friend bool operator==(const VectorDispInfo&, const VectorDispInfo&) = default;
 };
 static_assert(sizeof(VectorDispInfo) == 808);
+
+// Opacity of the translucent fill codes: 12 -> 32, 13 -> 64, 14 -> 96, 15 -> 128, 16 -> 160; 255 otherwise.
+int FillStyleAlpha(int code);

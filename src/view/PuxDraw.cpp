@@ -98,6 +98,10 @@ void PuxDraw::PrepareColours() {
   m_nodeColor = static_cast<COLORREF>(s.tnodeColor);
 }
 
+void PuxDraw::DrawPixel(const POINT& p) {
+  if (m_pDC) m_pDC->SetPixel(p.x, p.y, m_pixelColor);
+}
+
 std::vector<std::pair<int, std::string>> PuxDraw::TextLinePositions(int y, const char* text, int verticalAlign,
                                                                     int pitch) {
   std::vector<std::pair<int, std::string>> lines;

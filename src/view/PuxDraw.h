@@ -85,6 +85,11 @@ class PuxDraw : public VcCoord {
   void DrawEditMark(const MapPoint& p, int type, COLORREF color);
   void DrawNodeMark(const MapPoint& p);
 
+  // Sets one device pixel of the bound DC in the pixel colour (what a polyline of one point becomes).
+  void DrawPixel(const POINT& p);
+  void SetPixelColor(COLORREF color) { m_pixelColor = color; }
+  COLORREF GetPixelColor() const { return m_pixelColor; }
+
   // Draws the layer into the bound DC.
   virtual void Draw();
   // False when the layer draws something translucent or hatched inside the device rectangle.
@@ -127,5 +132,6 @@ class PuxDraw : public VcCoord {
   COLORREF m_highlightColor = 0x80C080;
   COLORREF m_bendColor = 0xC00000;  // interpolation points
   COLORREF m_nodeColor = 0xFF0000;  // end points
+  COLORREF m_pixelColor = 0;        // DrawPixel
   std::vector<MapPoint> m_markers;
 };
