@@ -1,6 +1,7 @@
 #pragma once
 // Containment tree of closed rings: which ring lies directly inside which. Node 0 is the root; its children
 // are the outermost rings, every ring's children the rings directly inside it. Rings are numbered 1..count.
+#include <memory>
 #include <vector>
 
 #include "util/Geometry.h"
@@ -21,9 +22,11 @@ class RingNesting {
     std::vector<int> children;
   };
 
-  RingNesting() = default;
+  RingNesting();
+  ~RingNesting();
 
-  // Makes room for rings 1..count (all empty) and nodes 0..count; the caller fills them before Build.
+  // Makes room for rings 1..count (all empty) and nodes 0..count; the caller fills them before Build and
+  // leaves them as they are until the next Resize or Clear.
   void Resize(int count);
   int Count() const { return m_count; }
   NestRing& Ring(int i) { return m_rings[i]; }
@@ -38,13 +41,20 @@ class RingNesting {
 
   // Whether ring a lies inside ring b: a's box within b's (bounds included), and the first vertex of a that
   // is not exactly a vertex of b inside b. False when a has no points or shares all its vertices with b.
+  // A large ring asked about more than once gets an index (its vertices sorted, its edges by height band),
+  // so that a ring of a million vertices holding thousands of others is not walked whole for each of them.
   bool Contains(int a, int b) const;
 
  private:
+  struct Index;
   void Insert(int r);
+  // The index of ring b, made on its second use; null for small rings and before that.
+  const Index* IndexOf(int b) const;
 
   int m_count = 0;
   std::vector<NestRing> m_rings;  // index 0 unused
   std::vector<Node> m_nodes;      // index 0 the root
   std::vector<int> m_work;
+  mutable std::vector<std::unique_ptr<Index>> m_index;  // per ring, made on demand
+  mutable std::vector<unsigned char> m_uses;            // per ring: times asked, up to 2
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "orvlib/RingNesting.h"
 
 namespace {
@@ -56,4 +60,41 @@ TEST(RingNesting, ARingTouchingItsOuterAtOneVertexIsTestedAtItsNextVertex) {
   EXPECT_TRUE(nest.Contains(2, 1));
   r.points.clear();
   EXPECT_FALSE(nest.Contains(2, 1)) << "a ring without points lies nowhere";
+}
+
+// Rings of many vertices are tested through their index from the second question on; the answers are those
+// of the plain crossing test.
+TEST(RingNesting, LargeRingsGiveTheAnswersOfTheCrossingTest) {
+  constexpr int kStar = 4000;
+  std::vector<FPOINT> star;
+  for (int i = 0; i < kStar; ++i) {
+    const double a = 2 * 3.141592653589793 * i / kStar;
+    const double r = 100 + 40 * std::sin(11 * a) + 7 * std::cos(53 * a);
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  star.push_back(star.front());
+  std::vector<FPOINT> centres;
+  for (int gx = -14; gx <= 14; ++gx) {
+    for (int gy = -14; gy <= 14; ++gy) centres.push_back({gx * 10.0 + 0.37, gy * 10.0 + 0.61});
+  }
+  RingNesting nest;
+  nest.Resize(1 + static_cast<int>(centres.size()));
+  NestRing& outer = nest.Ring(1);
+  outer.points = star;
+  outer.xmin = outer.ymin = -200;
+  outer.xmax = outer.ymax = 200;
+  for (std::size_t i = 0; i < centres.size(); ++i) SetSquare(nest, static_cast<int>(i) + 2, centres[i].x, centres[i].y, 1e-3);
+  nest.Build();
+  std::vector<int> inside = nest.GetNode(1).children;
+  std::sort(inside.begin(), inside.end());
+  std::vector<int> expected;
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    if (PointInPolygon(centres[i], static_cast<int>(star.size()), star.data()) == 1) {
+      expected.push_back(static_cast<int>(i) + 2);
+    }
+  }
+  ASSERT_GT(expected.size(), 100u);
+  ASSERT_LT(expected.size(), centres.size() - 100);
+  EXPECT_EQ(inside, expected);
+  EXPECT_EQ(nest.GetNode(0).children.size(), 1 + centres.size() - expected.size());
 }
