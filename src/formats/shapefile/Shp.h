@@ -12,6 +12,8 @@
 // - Elements of status 8 (deleted) are skipped by every operation.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,17 @@ class ProjGK;
 class LayerCoordConversion;
 class RingNesting;
 
-// One line element: a PolyLine part or a polygon ring.
+// One line element: a PolyLine part or a polygon ring. The reader takes the points of all elements from one
+// store of the layer; a copy of an element has points of its own.
 struct ShpPart {
+  ShpPart() = default;
+  explicit ShpPart(std::pmr::memory_resource* store) : points(store) {}
+
   int status = 0;
   int record = 0;                // 1-based shapefile record
   int partCount = 1;             // 1 for every element the reader builds
   std::vector<int> partStarts;   // partCount + 1 entries, only when partCount > 1
-  std::vector<MapPoint> points;
+  std::pmr::vector<MapPoint> points;
   MapRect box;
 
   int PointCount() const { return static_cast<int>(points.size()); }
@@ -198,6 +204,8 @@ class Shp : public PuxData {
 
   int m_nShapeType = SHPT_NULL;
   int m_nMultiPartLines = 0;
+  // The points of the elements read, in one block; outlives the elements.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> m_pointStore;
   std::vector<ShpPart> m_parts{1};
   std::vector<ShpPolygon> m_polygons{1};
   std::vector<ShpPoint> m_points{1};

@@ -16,6 +16,7 @@
 #include "formats/shapefile/Shp.h"
 #include "orvlib/RingNesting.h"
 #include "platform/FileSys.h"
+#include "platform/LargeMemory.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"
 
@@ -118,7 +119,9 @@ class ShpFileReader {
   int PartStart(const PartsRecord& p, int k) const {
     return k >= p.parts ? p.points : ShpLe32(p.starts + 4 * static_cast<std::size_t>(k));
   }
-  static void CopyPoints(const std::uint8_t* xy, int first, int end, std::vector<MapPoint>& out);
+  static void CopyPoints(const std::uint8_t* xy, int first, int end, std::pmr::vector<MapPoint>& out);
+  // Room for the elements and their points, in memory that fills fast.
+  void ReserveParts(std::size_t parts, std::size_t points);
   // The message of a table that cannot be made; -1.
   static int AllocationFailed();
 
@@ -168,7 +171,15 @@ bool ShpFileReader::FetchParts(const Record& r, bool multipatch, PartsRecord& p)
   return true;
 }
 
-void ShpFileReader::CopyPoints(const std::uint8_t* xy, int first, int end, std::vector<MapPoint>& out) {
+void ShpFileReader::ReserveParts(std::size_t parts, std::size_t points) {
+  std::vector<ShpPart>& table = m_layer.m_parts;
+  table.reserve(table.size() + parts);
+  vn::AdviseHugePages(table.data() + table.size(), parts * sizeof(ShpPart));
+  m_layer.m_pointStore = std::make_unique<std::pmr::monotonic_buffer_resource>(
+      std::max<std::size_t>(points * sizeof(MapPoint), 64), vn::LargeTableResource());
+}
+
+void ShpFileReader::CopyPoints(const std::uint8_t* xy, int first, int end, std::pmr::vector<MapPoint>& out) {
   out.resize(static_cast<std::size_t>(end - first));
   const std::uint8_t* p = xy + 16 * static_cast<std::size_t>(first);
   for (MapPoint& q : out) {
@@ -192,6 +203,7 @@ int ShpFileReader::ReadPoints() {
   }
   try {
     m_layer.m_points.reserve(count + 1);
+    vn::AdviseHugePages(m_layer.m_points.data() + 1, count * sizeof(ShpPoint));
     for (std::size_t i = 0; i < m_offsets.size(); ++i) {
       Fetch(i, r);
       if (r.null) continue;
@@ -216,6 +228,7 @@ int ShpFileReader::ReadMultiPoints() {
   }
   try {
     m_layer.m_points.reserve(static_cast<std::size_t>(count) + 1);
+    vn::AdviseHugePages(m_layer.m_points.data() + 1, static_cast<std::size_t>(count) * sizeof(ShpPoint));
     for (std::size_t i = 0; i < m_offsets.size(); ++i) {
       Fetch(i, r);
       if (r.null) continue;
@@ -234,6 +247,7 @@ int ShpFileReader::ReadMultiPoints() {
 int ShpFileReader::ReadPolyLines() {
   std::size_t elements = 0;
   std::size_t parts = 0;
+  std::size_t points = 0;
   int noParts = 0;
   bool multiPart = false;
   int multiPartRecords = 0;
@@ -249,6 +263,7 @@ int ShpFileReader::ReadPolyLines() {
     }
     ++elements;
     parts += static_cast<std::size_t>(pr.parts);
+    points += static_cast<std::size_t>(pr.points);
     if (pr.parts > 1) {
       multiPart = true;
       ++multiPartRecords;
@@ -257,7 +272,7 @@ int ShpFileReader::ReadPolyLines() {
   if (noParts > 0) ShowWarning("パートの個数が 0 のPolyLineが %d 個ありました。"_sj, noParts);
   m_layer.m_nMultiPartLines = multiPartRecords;
   try {
-    m_layer.m_parts.reserve((multiPart ? parts : elements) + 1);
+    ReserveParts(multiPart ? parts : elements, points);
     for (std::size_t i = 0; i < m_offsets.size(); ++i) {
       Fetch(i, r);
       if (r.null) continue;
@@ -265,7 +280,7 @@ int ShpFileReader::ReadPolyLines() {
       if (pr.parts < 1) continue;
       const MapRect box = ShpLeBox(r.content + 4);
       if (!multiPart) {
-        ShpPart& e = m_layer.m_parts.emplace_back();
+        ShpPart& e = m_layer.m_parts.emplace_back(m_layer.m_pointStore.get());
         e.record = static_cast<int>(i + 1);
         CopyPoints(pr.xy, 0, pr.points, e.points);
         e.box = box;
@@ -273,7 +288,7 @@ int ShpFileReader::ReadPolyLines() {
       }
       // Every part its own element; a record of one part keeps the record's box.
       for (int k = 0; k < pr.parts; ++k) {
-        ShpPart& e = m_layer.m_parts.emplace_back();
+        ShpPart& e = m_layer.m_parts.emplace_back(m_layer.m_pointStore.get());
         e.record = static_cast<int>(i + 1);
         CopyPoints(pr.xy, PartStart(pr, k), PartStart(pr, k + 1), e.points);
         if (pr.parts == 1) {
@@ -292,6 +307,7 @@ int ShpFileReader::ReadPolyLines() {
 int ShpFileReader::ReadPolygons(bool multipatch) {
   std::size_t records = 0;
   std::size_t rings = 0;
+  std::size_t points = 0;
   Record r;
   PartsRecord pr;
   for (std::size_t i = 0; i < m_offsets.size(); ++i) {
@@ -301,12 +317,13 @@ int ShpFileReader::ReadPolygons(bool multipatch) {
     if (pr.parts < 1) continue;
     ++records;
     rings += static_cast<std::size_t>(pr.parts);
+    points += static_cast<std::size_t>(pr.points);
   }
   int mismatches = 0;
   int firstRecord = 0, firstNew = 0, firstOld = 0;
   try {
     m_layer.m_polygons.reserve(records + 1);
-    m_layer.m_parts.reserve(rings + 1);
+    ReserveParts(rings, points);
     RingNesting scratch;
     for (std::size_t i = 0; i < m_offsets.size(); ++i) {
       Fetch(i, r);
@@ -318,7 +335,7 @@ int ShpFileReader::ReadPolygons(bool multipatch) {
       poly.box = ShpLeBox(r.content + 4);
       poly.rings.reserve(static_cast<std::size_t>(pr.parts));
       for (int k = 0; k < pr.parts; ++k) {
-        ShpPart& e = m_layer.m_parts.emplace_back();
+        ShpPart& e = m_layer.m_parts.emplace_back(m_layer.m_pointStore.get());
         e.record = poly.record;
         CopyPoints(pr.xy, PartStart(pr, k), PartStart(pr, k + 1), e.points);
         e.UpdateExtent();
@@ -458,18 +475,17 @@ FileResult Shp::Read(const char* path, bool readDbf) {
     const std::int64_t size = 2 * words - kShpHeaderBytes;
     // A header that promises more than the file holds is a short read, found before any room is made.
     if (size > fileSize - kShpHeaderBytes) return FR_READ_FAILED;
-    std::unique_ptr<std::uint8_t[]> area(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
-    if (!area) return FR_OUT_OF_MEMORY;
-    if (std::fread(area.get(), 1, static_cast<std::size_t>(size), f.get()) != static_cast<std::size_t>(size)) {
-      return FR_READ_FAILED;
-    }
+    vn::LargeBlock block(static_cast<std::size_t>(size));
+    if (!block.Data()) return FR_OUT_OF_MEMORY;
+    const std::uint8_t* area = block.Data();
+    if (std::fread(block.Data(), 1, block.Size(), f.get()) != block.Size()) return FR_READ_FAILED;
     f.reset();
     std::vector<std::int64_t> offsets;
     if (!ShpReadShxOffsets(path, offsets)) {
       offsets.clear();
-      if (!ShpScanRecordOffsets(area.get(), size, m_nShapeType, offsets)) return FR_UNSUPPORTED_FORMAT;
+      if (!ShpScanRecordOffsets(area, size, m_nShapeType, offsets)) return FR_UNSUPPORTED_FORMAT;
     }
-    ShpFileReader reader(*this, area.get(), size, offsets);
+    ShpFileReader reader(*this, area, size, offsets);
     switch (m_nShapeType) {
       case SHPT_POINT:
       case SHPT_POINTZ:

@@ -44,7 +44,7 @@ bool Shp::MakeRegion(int polygon, RingNesting& scratch) {
     NestRing& ring = scratch.Ring(k);
     if (id >= 1 && id <= PartCount()) {
       const ShpPart& part = Part(id);
-      ring.points = part.points;
+      ring.points.assign(part.points.begin(), part.points.end());
       ring.xmin = part.box.xmin;
       ring.ymin = part.box.ymin;
       ring.xmax = part.box.xmax;

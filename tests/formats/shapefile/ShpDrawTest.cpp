@@ -167,7 +167,8 @@ TEST(ShpDraw, PolygonsBelowTwoPixelsBecomeOnePixel) {
   shp.SetGeomType(GEOM_POLYGON);
   ShpPart ring;
   ring.record = 1;
-  ring.points = Square(5, 5, 0.05);
+  const std::vector<MapPoint> square = Square(5, 5, 0.05);
+  ring.points.assign(square.begin(), square.end());
   ring.UpdateExtent();
   ShpPolygon poly;
   poly.record = 1;
@@ -390,7 +391,7 @@ TEST(ShpConvert, UtmTokyoAndWebMercator) {
   Shp shp;
   shp.SetGeomType(GEOM_LINE);
   ShpPart line;
-  line.points = twins.degrees;
+  line.points.assign(twins.degrees.begin(), twins.degrees.end());
   line.UpdateExtent();
   shp.AddPart(line);
   shp.AddPoint(ShpPoint{0, 1, 139.7, 35.7});

@@ -21,7 +21,7 @@ int AddRecord(Shp& shp, const std::vector<std::vector<MapPoint>>& rings) {
   for (const auto& pts : rings) {
     ShpPart part;
     part.record = poly.record;
-    part.points = pts;
+    part.points.assign(pts.begin(), pts.end());
     part.UpdateExtent();
     poly.rings.push_back(shp.AddPart(part));
   }
@@ -92,7 +92,8 @@ TEST(ShpRegion, RingsOfNoPolygonAreReportedOnceWithTheirCount) {
   AddRecord(shp, {Square(0, 0, 1)});
   for (int i = 0; i < 3; ++i) {
     ShpPart loose;
-    loose.points = Square(10.0 + 2 * i, 0, 1, true);
+    const std::vector<MapPoint> square = Square(10.0 + 2 * i, 0, 1, true);
+    loose.points.assign(square.begin(), square.end());
     shp.AddPart(loose);
   }
   vntest::ScopedMessageBoxes boxes;
