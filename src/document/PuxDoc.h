@@ -34,6 +34,7 @@ class Dm;
 class Kbn;
 class KkdDraw;
 class SalDraw;
+class Shp;
 struct KkdDispInfo;
 class GsimapLayer;
 class OsmLayer;
@@ -581,6 +582,7 @@ class CPuxDoc {
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
+  std::unique_ptr<Shp> ReadShpLayer(const char* path);
   // Undo and redo: one step of the edit layer's log.
   void ApplyEditLayerStep(bool redo);
   // Saving helpers.
@@ -619,6 +621,10 @@ class CPuxDoc {
   int m_nDownloadLayer = 0;
   int m_nDownloadZoom = 15;
   int m_nLastDemKind = 0;
+  // The answers of the plane-rectangular Shapefile prompt, kept for the program run.
+  int m_nShpPlaneDatum = 0;
+  int m_nShpPlaneZone = 0;
+  int m_nShpPlaneZoneFromName = 0;
   double m_downloadGrid[2] = {0.0, 0.0};
   std::vector<PuxData*> m_groupsToExpand;
   std::vector<std::unique_ptr<PuxData>> m_layerStore;  // every layer and group, once

@@ -1,14 +1,16 @@
 // The openers of background data, one per format. Each takes the paths chosen in a file dialog (or named
 // by the work file, or found by an area drag), skips what is open already and reads the rest through the
-// format's reader. The readers of the background formats are not part of the program yet: until each
-// lands, its opener refuses every file with the "unsupported format" file error, and the document half of
-// the Shapefile openers (PlaceShpLayer) waits for the Shapefile reader.
+// format's reader. Readers of background formats that are not part of the program yet: until each lands,
+// its opener refuses every file with the "unsupported format" file error.
 #include <memory>
 
 #include "document/DispShpDlg2.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
+#include "formats/shapefile/FileBlDlg.h"
+#include "formats/shapefile/Shp.h"
+#include "formats/shapefile/ShpDraw.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/PuxData.h"
 #include "platform/MessageBox.h"
@@ -68,32 +70,114 @@ bool CPuxDoc::RefuseUnlessKind(const char* path, int wanted, const char* notKind
 // ---- Shapefiles ----------------------------------------------------------------------------------------------
 
 void CPuxDoc::OpenShpLatLonFiles(const std::vector<std::string>& paths) {
-  RefuseWithoutReader(paths, LK_SHP_LATLON);
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = ShpLayers(LK_SHP_LATLON)->size();
+  // The answers start at JGD2011 on every command.
+  int datum = 0, same = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const char* p = paths[i].c_str();
+    if (CheckBackgroundOpen(p, LK_SHP_LATLON)) continue;
+    Shp probe;
+    if (probe.ReadPrjFile(Shp::SiblingFile(p, ".prj").c_str()) != FR_SUCCESS && !same) {
+      CFileBlDlg prompt(GetFileNameExt(p).c_str(), &datum, &same, i + 1 == paths.size());
+      if (prompt.DoModal() != vn::IDOK) continue;
+    }
+    OpenShpLatLon(p, true, datum == 1, 0);
+  }
+  if (ShpLayers(LK_SHP_LATLON)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
 
 void CPuxDoc::OpenShpPlaneFiles(const std::vector<std::string>& paths) {
-  RefuseWithoutReader(paths, LK_SHP_PLANE);
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = ShpLayers(LK_SHP_PLANE)->size();
+  // Datum, zone and zone-from-name are remembered for the program run; the tick for the following files
+  // only for this command.
+  int same = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const char* p = paths[i].c_str();
+    if (CheckBackgroundOpen(p, LK_SHP_PLANE)) continue;
+    Shp probe;
+    if (probe.ReadPrjFile(Shp::SiblingFile(p, ".prj").c_str()) != FR_SUCCESS && !same) {
+      CFileXyShpDlg prompt(GetFileNameExt(p).c_str(), &m_nShpPlaneDatum, &m_nShpPlaneZone, &m_nShpPlaneZoneFromName,
+                           &same, i + 1 == paths.size());
+      if (prompt.DoModal() != vn::IDOK) continue;
+    }
+    OpenShpPlane(p, true, m_nShpPlaneDatum == 1, m_nShpPlaneZone, m_nShpPlaneZoneFromName != 0, 0);
+  }
+  if (ShpLayers(LK_SHP_PLANE)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
 
-void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_SHP_UTM); }
+void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = ShpLayers(LK_SHP_UTM)->size();
+  for (const std::string& path : paths) {
+    if (CheckBackgroundOpen(path.c_str(), LK_SHP_UTM)) continue;
+    OpenShpUtm(path.c_str(), true, 0);
+  }
+  if (ShpLayers(LK_SHP_UTM)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+// The Shapefile read for one of the three openers, or none after its failure was shown.
+std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path) {
+  DocWaitCursor wait(m_pHooks);
+  auto layer = std::make_unique<Shp>();
+  const FileResult r = layer->Read(path, false);
+  if (r != FR_SUCCESS) {
+    ShowFileError(r, path);
+    return nullptr;
+  }
+  return layer;
+}
 
 bool CPuxDoc::OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags) {
   if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return false;
-  ShowFileError(FR_UNSUPPORTED_FORMAT, path);
-  return false;
+  // Plane metres taken for degrees would read whole and then lie far off the map: the header tells first.
+  Shp header;
+  const FileResult r = header.ReadFileHeader(path);
+  if (r != FR_SUCCESS) {
+    ShowFileError(r, path);
+    return false;
+  }
+  if (!header.IsExtentGeographic()) {
+    ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度（度単位）ではありません。\n\n"
+                "平面直角座標系で開いてみて下さい。\n"_sj,
+                path);
+    return false;
+  }
+  std::unique_ptr<Shp> layer = ReadShpLayer(path);
+  if (!layer) return false;
+  ShpPlacement place;
+  place.path = path;
+  place.showSettings = showSettings;
+  place.tokyo = tokyo;
+  place.snapFlags = snapFlags;
+  return PlaceShpLayer(std::move(layer), LK_SHP_LATLON, place);
 }
 
 bool CPuxDoc::OpenShpPlane(const char* path, bool showSettings, bool tokyo, int zone, bool zoneFromName,
                            int snapFlags) {
   if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return false;
-  ShowFileError(FR_UNSUPPORTED_FORMAT, path);
-  return false;
+  std::unique_ptr<Shp> layer = ReadShpLayer(path);
+  if (!layer) return false;
+  ShpPlacement place;
+  place.path = path;
+  place.showSettings = showSettings;
+  place.tokyo = tokyo;
+  place.zone = zone;
+  place.zoneFromName = zoneFromName;
+  place.snapFlags = snapFlags;
+  return PlaceShpLayer(std::move(layer), LK_SHP_PLANE, place);
 }
 
 bool CPuxDoc::OpenShpUtm(const char* path, bool showSettings, int snapFlags) {
   if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return false;
-  ShowFileError(FR_UNSUPPORTED_FORMAT, path);
-  return false;
+  std::unique_ptr<Shp> layer = ReadShpLayer(path);
+  if (!layer) return false;
+  ShpPlacement place;
+  place.path = path;
+  place.showSettings = showSettings;
+  place.snapFlags = snapFlags;
+  return PlaceShpLayer(std::move(layer), LK_SHP_UTM, place);
 }
 
 bool CPuxDoc::ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement) {
@@ -147,7 +231,13 @@ bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, int kind, const ShpP
 
 bool CPuxDoc::SetupShpLayer(PuxData* layer, int kind, bool showSettings) {
   if (!layer) return false;
-  if (!layer->GetDrawer()) layer->SetDrawer(std::make_unique<PuxDraw>(m_pView, layer));
+  if (!layer->GetDrawer()) {
+    if (auto* shp = dynamic_cast<Shp*>(layer)) {
+      layer->SetDrawer(std::make_unique<ShpDraw>(m_pView, shp));
+    } else {
+      layer->SetDrawer(std::make_unique<PuxDraw>(m_pView, layer));
+    }
+  }
   layer->SetKind(kind);
   if (m_settings.mercator) layer->LatLonToMercator();
   if (!showSettings) return true;

@@ -111,6 +111,10 @@ class Shp : public PuxData {
   // cannot be written (reported).
   int WritePrjFile(const char* path) const;
 
+  // The sibling of the ".shp" with that extension, found without regard to case; the plain changed path
+  // when there is none.
+  static std::string SiblingFile(const char* path, const char* ext);
+
   // ---- Types ---------------------------------------------------------------------------------------------
   int GetShapeType() const { return m_nShapeType; }
   void SetShapeType(int type) { m_nShapeType = type; }
@@ -187,9 +191,6 @@ class Shp : public PuxData {
  private:
   friend class ShpFileReader;
 
-  // The sibling of the ".shp" with that extension, found without regard to case; the plain changed path
-  // when there is none.
-  static std::string SiblingFile(const char* path, const char* ext);
   // The first line of a text file (at most 1,023 bytes, its line feed kept): 1, 10, 14 (no line).
   static FileResult ReadFirstLine(const char* path, std::string& line);
   LayerCoordConversion Conversion();

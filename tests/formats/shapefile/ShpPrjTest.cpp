@@ -69,7 +69,9 @@ TEST(ShpPrj, NamesGiveTheCoordinateState) {
     EXPECT_EQ(s.planeZone, c.state.planeZone);
     EXPECT_EQ(s.utmZone, c.state.utmZone);
     ASSERT_EQ(static_cast<int>(boxes.Boxes().size()), c.boxes);
-    if (c.boxes) EXPECT_EQ(boxes.OnlyText(), vntest::Sj("南半球のUTM座標系に対応していません。"));
+    if (c.boxes) {
+      EXPECT_EQ(boxes.OnlyText(), vntest::Sj("南半球のUTM座標系に対応していません。"));
+    }
   }
   Shp missing;
   EXPECT_EQ(missing.ReadPrjFile("/nonexistent/a.prj"), FR_CANNOT_OPEN);

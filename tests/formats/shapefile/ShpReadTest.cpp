@@ -137,7 +137,9 @@ TEST(ShpRead, DegenerateHeaderBoxesAreWidenedAfterAWarningPerAxis) {
     Shp shp;
     ASSERT_EQ(shp.Read(w.shp.c_str(), false), FR_SUCCESS);
     ASSERT_EQ(static_cast<int>(boxes.Boxes().size()), c.warnings);
-    if (c.warnings > 0) EXPECT_NE(boxes.Boxes()[0].text.find(vntest::Sj("X方向")), std::string::npos);
+    if (c.warnings > 0) {
+      EXPECT_NE(boxes.Boxes()[0].text.find(vntest::Sj("X方向")), std::string::npos);
+    }
     EXPECT_NEAR(shp.GetExtent().xmin, c.extent.xmin, 1e-9);
     EXPECT_NEAR(shp.GetExtent().ymin, c.extent.ymin, 1e-9);
     EXPECT_NEAR(shp.GetExtent().xmax, c.extent.xmax, 1e-9);
