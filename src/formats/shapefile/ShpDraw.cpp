@@ -281,8 +281,10 @@ void ShpDraw::DrawPolygons() {
   if (filled) {
     const int oldMode = m_pDC->GetBkMode();
     m_pDC->SetBkMode(TRANSPARENT);
-    CBrush* oldBrush = translucent ? nullptr : m_pDC->SelectObject(&brush);
-    void* oldPen = translucent ? nullptr : m_pDC->SelectStockObject(NULL_PEN);
+    if (!translucent) {
+      m_pDC->SelectObject(&brush);
+      m_pDC->SelectStockObject(NULL_PEN);
+    }
     const int oldFill = m_pDC->SetPolyFillMode(ALTERNATE);
     for (int i = 1; i <= m_pShp->PolygonCount(); ++i) {
       const ShpPolygon& poly = m_pShp->Polygon(i);
@@ -299,8 +301,7 @@ void ShpDraw::DrawPolygons() {
     }
     m_pDC->SetPolyFillMode(oldFill);
     if (!translucent) {
-      (void)oldBrush;
-      (void)oldPen;
+      // The brush made here ends with this call; the DC keeps stock objects.
       m_pDC->SelectStockObject(NULL_BRUSH);
       m_pDC->SelectStockObject(BLACK_PEN);
     }
@@ -328,7 +329,7 @@ void ShpDraw::DrawPoints() {
   CPen pen(PS_SOLID, 1, lf.color);
   CFont font;
   CreateScaledFont(lf.lf, font);
-  CPen* oldPen = m_pDC->SelectObject(&pen);
+  m_pDC->SelectObject(&pen);
   CFont* oldFont = m_pDC->SelectObject(&font);
   const COLORREF oldText = m_pDC->SetTextColor(lf.color);
   const int oldMode = m_pDC->SetBkMode(lf.backMode == OPAQUE ? OPAQUE : TRANSPARENT);
@@ -376,6 +377,5 @@ void ShpDraw::DrawPoints() {
   m_pDC->SetBkMode(oldMode);
   m_pDC->SetTextColor(oldText);
   m_pDC->SelectObject(oldFont);
-  (void)oldPen;
   m_pDC->SelectStockObject(BLACK_PEN);
 }
