@@ -582,7 +582,7 @@ class CPuxDoc {
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
-  std::unique_ptr<Shp> ReadShpLayer(const char* path);
+  std::unique_ptr<Shp> ReadShpLayer(const char* path, bool degrees);
   // Undo and redo: one step of the edit layer's log.
   void ApplyEditLayerStep(bool redo);
   // Saving helpers.

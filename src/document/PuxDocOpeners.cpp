@@ -117,8 +117,25 @@ void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) {
   if (ShpLayers(LK_SHP_UTM)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
 
-// The Shapefile read for one of the three openers, or none after its failure was shown.
-std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path) {
+// The Shapefile read for one of the three openers, or none after its failure was shown. A file opened as
+// degrees is checked by its header first: plane metres taken for degrees would read whole and then lie far
+// off the map.
+std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path, bool degrees) {
+  if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return nullptr;
+  if (degrees) {
+    Shp header;
+    const FileResult r = header.ReadFileHeader(path);
+    if (r != FR_SUCCESS) {
+      ShowFileError(r, path);
+      return nullptr;
+    }
+    if (!header.IsExtentGeographic()) {
+      ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度（度単位）ではありません。\n\n"
+                  "平面直角座標系で開いてみて下さい。\n"_sj,
+                  path);
+      return nullptr;
+    }
+  }
   DocWaitCursor wait(m_pHooks);
   auto layer = std::make_unique<Shp>();
   const FileResult r = layer->Read(path, false);
@@ -130,54 +147,27 @@ std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path) {
 }
 
 bool CPuxDoc::OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags) {
-  if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return false;
-  // Plane metres taken for degrees would read whole and then lie far off the map: the header tells first.
-  Shp header;
-  const FileResult r = header.ReadFileHeader(path);
-  if (r != FR_SUCCESS) {
-    ShowFileError(r, path);
-    return false;
-  }
-  if (!header.IsExtentGeographic()) {
-    ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度（度単位）ではありません。\n\n"
-                "平面直角座標系で開いてみて下さい。\n"_sj,
-                path);
-    return false;
-  }
-  std::unique_ptr<Shp> layer = ReadShpLayer(path);
-  if (!layer) return false;
-  ShpPlacement place;
-  place.path = path;
-  place.showSettings = showSettings;
-  place.tokyo = tokyo;
-  place.snapFlags = snapFlags;
-  return PlaceShpLayer(std::move(layer), LK_SHP_LATLON, place);
+  std::unique_ptr<Shp> layer = ReadShpLayer(path, true);
+  return layer && PlaceShpLayer(std::move(layer), LK_SHP_LATLON,
+                                {.path = path, .showSettings = showSettings, .tokyo = tokyo, .snapFlags = snapFlags});
 }
 
 bool CPuxDoc::OpenShpPlane(const char* path, bool showSettings, bool tokyo, int zone, bool zoneFromName,
                            int snapFlags) {
-  if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return false;
-  std::unique_ptr<Shp> layer = ReadShpLayer(path);
-  if (!layer) return false;
-  ShpPlacement place;
-  place.path = path;
-  place.showSettings = showSettings;
-  place.tokyo = tokyo;
-  place.zone = zone;
-  place.zoneFromName = zoneFromName;
-  place.snapFlags = snapFlags;
-  return PlaceShpLayer(std::move(layer), LK_SHP_PLANE, place);
+  std::unique_ptr<Shp> layer = ReadShpLayer(path, false);
+  return layer && PlaceShpLayer(std::move(layer), LK_SHP_PLANE,
+                                {.path = path,
+                                 .showSettings = showSettings,
+                                 .tokyo = tokyo,
+                                 .zone = zone,
+                                 .zoneFromName = zoneFromName,
+                                 .snapFlags = snapFlags});
 }
 
 bool CPuxDoc::OpenShpUtm(const char* path, bool showSettings, int snapFlags) {
-  if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return false;
-  std::unique_ptr<Shp> layer = ReadShpLayer(path);
-  if (!layer) return false;
-  ShpPlacement place;
-  place.path = path;
-  place.showSettings = showSettings;
-  place.snapFlags = snapFlags;
-  return PlaceShpLayer(std::move(layer), LK_SHP_UTM, place);
+  std::unique_ptr<Shp> layer = ReadShpLayer(path, false);
+  return layer &&
+         PlaceShpLayer(std::move(layer), LK_SHP_UTM, {.path = path, .showSettings = showSettings, .snapFlags = snapFlags});
 }
 
 bool CPuxDoc::ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement) {

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/DesktopOpener.h"
 #include "platform/Dialog.h"
@@ -34,12 +36,23 @@ inline void Init() {
   vn::SetOpenSink([](const vn::OpenRequest&) { return false; });
 }
 
-// A private folder for targets that read through files, created once per process.
+// A private folder for targets that read through files, created once per process and removed at its end.
+// In memory where there is a tmpfs: a target writes files on every run, many times faster there than on a
+// disk that flushes every replaced file.
 inline const std::string& ScratchFolder() {
   static const std::string folder = [] {
-    char buf[] = "/tmp/vnfuzz-XXXXXX";
-    const char* made = mkdtemp(buf);
-    return std::string(made ? made : "/tmp") + "/";
+    for (const char* pattern : {"/dev/shm/vnfuzz-XXXXXX", "/tmp/vnfuzz-XXXXXX"}) {
+      std::string buf = pattern;
+      if (mkdtemp(buf.data())) {
+        static const std::string made = buf;
+        std::atexit([] {
+          std::error_code ec;
+          std::filesystem::remove_all(made, ec);
+        });
+        return buf + "/";
+      }
+    }
+    return std::string("/tmp/");
   }();
   return folder;
 }

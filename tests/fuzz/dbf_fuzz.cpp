@@ -5,41 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "FuzzSupport.h"
 #include "formats/shapefile/Dbase.h"
 
-namespace {
-
-// Each run writes three small files; in memory (where there is a tmpfs) that is many times faster than on
-// a disk that flushes every replaced file.
-const std::string& DbfFuzzFolder() {
-  static const std::string folder = [] {
-    char buf[] = "/dev/shm/vnfuzz-dbf-XXXXXX";
-    if (const char* made = mkdtemp(buf)) {
-      static const std::string removed = made;
-      std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(removed, ec);
-      });
-      return std::string(made) + "/";
-    }
-    return vnfuzz::ScratchFolder();
-  }();
-  return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
-  const std::string path = DbfFuzzFolder() + "in.dbf";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string path = vnfuzz::WriteScratch("in.dbf", data, size);
   Dbase t;
   if (t.ReadDbf(path.c_str()) != FR_SUCCESS) return 0;
   std::size_t sum = 0;
@@ -61,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Dbase copy;
   copy.CopyFrom(t);
   copy.ConvertFromUtf8(path.c_str());
-  const std::string out = DbfFuzzFolder() + "out.dbf";
+  const std::string out = vnfuzz::ScratchFolder() + "out.dbf";
   if (copy.WriteDbf(out.c_str(), copy.AllRecordNumbers()) != FR_SUCCESS) __builtin_trap();
   Dbase back;
   if (back.ReadDbf(out.c_str(), copy.GetRecordCount()) != FR_SUCCESS || back.GetFieldCount() != copy.GetFieldCount() ||

@@ -5,41 +5,16 @@
 // bytes, then the ".shp" bytes (lengths beyond the input are cut). A ".shx" length of 0 leaves no index.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "platform/Dc.h"
-
-namespace {
-
-const std::string& ShpFuzzFolder() {
-  static const std::string folder = [] {
-    char buf[] = "/dev/shm/vnfuzz-shp-XXXXXX";
-    if (const char* made = mkdtemp(buf)) {
-      static const std::string removed = made;
-      std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(removed, ec);
-      });
-      return std::string(made) + "/";
-    }
-    return vnfuzz::ScratchFolder();
-  }();
-  return folder;
-}
-
-void ShpFuzzWrite(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
@@ -55,16 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* prj = data + at;
   at += prjLen;
 
-  const std::string base = ShpFuzzFolder() + "in";
-  ShpFuzzWrite(base + ".shp", data + at, size - at);
+  const std::string path = vnfuzz::WriteScratch("in.shp", data + at, size - at);
   std::error_code ec;
-  std::filesystem::remove(base + ".shx", ec);
-  std::filesystem::remove(base + ".prj", ec);
-  if (shxLen) ShpFuzzWrite(base + ".shx", shx, shxLen);
-  if (prjLen) ShpFuzzWrite(base + ".prj", prj, prjLen);
+  std::filesystem::remove(vnfuzz::ScratchFolder() + "in.shx", ec);
+  std::filesystem::remove(vnfuzz::ScratchFolder() + "in.prj", ec);
+  if (shxLen) vnfuzz::WriteScratch("in.shx", shx, shxLen);
+  if (prjLen) vnfuzz::WriteScratch("in.prj", prj, prjLen);
 
   Shp shp;
-  if (shp.Read((base + ".shp").c_str(), false) != FR_SUCCESS) return 0;
+  if (shp.Read(path.c_str(), false) != FR_SUCCESS) return 0;
   const int counted = shp.GetLineCount() + shp.GetPolygonCount() + shp.GetPointCount();
   shp.UpdateExtent();
   std::vector<int> rows;

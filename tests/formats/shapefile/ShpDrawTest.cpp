@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "TestSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
-#include "geodesy/ProjGK.h"
 #include "platform/Dc.h"
 #include "view/FillTiles.h"
 
@@ -45,6 +43,13 @@ struct Canvas {
     dc.SelectObject(&bitmap);
     drawer.BeginDraw(&dc, t, r, r);
     drawer.Draw();
+  }
+  // Paints the whole picture in one colour, as something drawn under the layer.
+  void Fill(COLORREF c) {
+    CDC dc;
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(RECT{0, 0, bitmap.Width(), bitmap.Height()}, c);
   }
   COLORREF At(int x, int y) const { return bitmap.GetPixel(x, y); }
   int Count(COLORREF c) const {
@@ -141,13 +146,8 @@ TEST(ShpDraw, PatternFillsKeepWhatLiesBelow) {
   ShpDraw draw(nullptr, shp.get());
   draw.SetDisplaySettings(WithFill(draw, 10, 0x0000FF, 0));
   Canvas c(0, 0, 10);
-  {
-    // Something green under the layer must show between the dots.
-    CDC dc;
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&c.bitmap);
-    dc.FillSolidRect(RECT{0, 0, 100, 100}, 0x00FF00);
-  }
+  // Something green under the layer must show between the dots.
+  c.Fill(0x00FF00);
   c.Draw(draw);
   InstallFillPatternTiles(nullptr);
   int red = 0, green = 0;
@@ -204,12 +204,7 @@ TEST(ShpDraw, LineStyles) {
     disp.lineColor = 0x0000FF;
     draw.SetDisplaySettings(disp);
     Canvas c(0, 0, 10);
-    {
-      CDC dc;
-      dc.CreateCompatibleDC();
-      dc.SelectObject(&c.bitmap);
-      dc.FillSolidRect(RECT{0, 0, 100, 100}, 0x00FF00);
-    }
+    c.Fill(0x00FF00);
     c.Draw(draw);
     int rows = 0;
     bool white = false;
@@ -316,38 +311,17 @@ namespace {
 // Points and a line around Tokyo in degrees, and the same in plane zone 9 metres.
 struct Twins {
   std::vector<MapPoint> degrees{{139.70, 35.65}, {139.75, 35.68}, {139.78, 35.70}, {139.72, 35.72}};
-  std::vector<MapPoint> Plane() const {
-    ProjGK proj;
-    proj.SetDatum("GRS80");
-    proj.SetPlaneZone(9);
-    proj.Setup();
-    std::vector<MapPoint> out;
-    for (const MapPoint& p : degrees) {
-      double x = 0, y = 0;
-      proj.LonLatToXY(p.x * std::numbers::pi / 180, p.y * std::numbers::pi / 180, x, y);
-      out.push_back({x, y});
-    }
-    return out;
-  }
+  std::vector<MapPoint> Plane() const { return shptest::Projected(degrees, 9); }
 };
-
-std::string WriteLineSet(vntest::TempDir& dir, const char* name, const std::vector<MapPoint>& pts, const char* prj) {
-  ShpBytes b(3);
-  b.Shape(Parts{pts});
-  const std::string path = dir.Write(std::string(name) + ".shp", b.Shp());
-  dir.Write(std::string(name) + ".shx", b.Shx());
-  if (prj) dir.Write(std::string(name) + ".prj", prj);
-  return path;
-}
 
 }  // namespace
 
 TEST(ShpConvert, APlaneZoneFileShowsWhereItsDegreeTwinDoes) {
   Twins twins;
   vntest::TempDir dir;
-  const std::string deg = WriteLineSet(dir, "deg", twins.degrees, "GEOGCS[\"GCS_JGD_2011\",UNIT[\"Degree\",0.01]]");
+  const std::string deg = shptest::WriteLineSet(dir, "deg", twins.degrees, "GEOGCS[\"GCS_JGD_2011\",UNIT[\"Degree\",0.01]]");
   const std::string plane =
-      WriteLineSet(dir, "plane", twins.Plane(), "PROJCS[\"JGD2011_Japan_Zone_9\",UNIT[\"Meter\",1.0]]");
+      shptest::WriteLineSet(dir, "plane", twins.Plane(), "PROJCS[\"JGD2011_Japan_Zone_9\",UNIT[\"Meter\",1.0]]");
   Shp a, b;
   ASSERT_EQ(a.Read(deg.c_str(), false), FR_SUCCESS);
   ASSERT_EQ(b.Read(plane.c_str(), false), FR_SUCCESS);
@@ -378,7 +352,7 @@ TEST(ShpConvert, APlaneZoneFileShowsWhereItsDegreeTwinDoes) {
 TEST(ShpConvert, DegreesTakenForPlaneMetresAreRefused) {
   Twins twins;
   vntest::TempDir dir;
-  const std::string path = WriteLineSet(dir, "deg", twins.degrees, "PROJCS[\"JGD2011_Japan_Zone_9\"]");
+  const std::string path = shptest::WriteLineSet(dir, "deg", twins.degrees, "PROJCS[\"JGD2011_Japan_Zone_9\"]");
   Shp shp;
   ASSERT_EQ(shp.Read(path.c_str(), false), FR_SUCCESS);
   vntest::ScopedMessageBoxes boxes;

@@ -5,9 +5,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+#include "geodesy/ProjGK.h"
 #include "view/VcCoord.h"
 
 namespace shptest {
@@ -34,6 +37,25 @@ inline std::string LeDouble(double d) {
 
 inline std::string Box(const MapRect& r) {
   return LeDouble(r.xmin) + LeDouble(r.ymin) + LeDouble(r.xmax) + LeDouble(r.ymax);
+}
+
+// Degrees on JGD2011 projected into a plane-rectangular zone (1-19) or, with utm set, a UTM zone.
+inline std::vector<MapPoint> Projected(const std::vector<MapPoint>& degrees, int zone, bool utm = false) {
+  ProjGK proj;
+  proj.SetDatum("GRS80");
+  if (utm) {
+    proj.SetUtmZone(zone);
+  } else {
+    proj.SetPlaneZone(zone);
+  }
+  proj.Setup();
+  std::vector<MapPoint> out;
+  for (const MapPoint& p : degrees) {
+    double x = 0, y = 0;
+    proj.LonLatToXY(p.x * std::numbers::pi / 180, p.y * std::numbers::pi / 180, x, y);
+    out.push_back({x, y});
+  }
+  return out;
 }
 
 inline MapRect BoxOf(const std::vector<MapPoint>& pts) {
@@ -146,6 +168,18 @@ inline std::vector<MapPoint> Square(double x, double y, double s, bool counterCl
   std::vector<MapPoint> r = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}};
   if (counterClockwise) std::reverse(r.begin(), r.end());
   return r;
+}
+
+// Writes name.shp and name.shx of one PolyLine record into the folder, and name.prj when given; returns the
+// ".shp" path.
+inline std::string WriteLineSet(const vntest::TempDir& dir, const std::string& name, const std::vector<MapPoint>& pts,
+                                const char* prj = nullptr) {
+  ShpBytes b(3);
+  b.Shape(Parts{pts});
+  const std::string path = dir.Write(name + ".shp", b.Shp());
+  dir.Write(name + ".shx", b.Shx());
+  if (prj) dir.Write(name + ".prj", prj);
+  return path;
 }
 
 }  // namespace shptest
