@@ -124,9 +124,15 @@ const RingNesting::Index* RingNesting::IndexOf(int b) const {
     m_uses.resize(m_rings.size(), 0);
   }
   if (!m_index[b]) {
-    // A ring asked about once is walked; from the second time on it is worth its index.
-    if (m_uses[b] < 1) {
-      ++m_uses[b];
+    // A ring asked about once is walked; from the second time on it is worth its index. A ring with a
+    // coordinate that is not a finite number (a damaged file) has no height bands: it is always walked.
+    if (m_uses[b] != 1) {
+      if (m_uses[b] == 0) ++m_uses[b];
+      return nullptr;
+    }
+    const std::vector<FPOINT>& pts = m_rings[b].points;
+    if (!std::all_of(pts.begin(), pts.end(), [](const FPOINT& p) { return std::isfinite(p.x) && std::isfinite(p.y); })) {
+      m_uses[b] = 2;
       return nullptr;
     }
     m_index[b] = std::make_unique<Index>(m_rings[b]);

@@ -56,5 +56,5 @@ class RingNesting {
   std::vector<Node> m_nodes;      // index 0 the root
   std::vector<int> m_work;
   mutable std::vector<std::unique_ptr<Index>> m_index;  // per ring, made on demand
-  mutable std::vector<unsigned char> m_uses;            // per ring: times asked, up to 2
+  mutable std::vector<unsigned char> m_uses;            // per ring: 0 not asked, 1 asked once, 2 never indexed
 };

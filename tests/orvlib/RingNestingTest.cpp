@@ -98,3 +98,35 @@ TEST(RingNesting, LargeRingsGiveTheAnswersOfTheCrossingTest) {
   EXPECT_EQ(inside, expected);
   EXPECT_EQ(nest.GetNode(0).children.size(), 1 + centres.size() - expected.size());
 }
+
+// A large ring with vertices that are not numbers (a damaged file) is never indexed: asked many times, it
+// answers as the crossing test does, without reaching outside its tables.
+TEST(RingNesting, LargeRingsWithVerticesThatAreNotNumbers) {
+  const double bad[] = {std::nan(""), INFINITY, -INFINITY};
+  for (double v : bad) {
+    std::vector<FPOINT> circle;
+    for (int i = 0; i < 200; ++i) {
+      const double a = 2 * 3.141592653589793 * i / 200;
+      circle.push_back({100 * std::cos(a), 100 * std::sin(a)});
+    }
+    circle[50].y = v;
+    circle[120].x = v;
+    circle.push_back(circle.front());
+    RingNesting nest;
+    nest.Resize(4);
+    NestRing& outer = nest.Ring(1);
+    outer.points = circle;
+    outer.xmin = outer.ymin = -100;
+    outer.xmax = outer.ymax = 100;
+    SetSquare(nest, 2, -5, -5, 1);
+    SetSquare(nest, 3, 60, -70, 1);
+    SetSquare(nest, 4, 2, 3, 1);
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 2; i <= 4; ++i) {
+        const FPOINT probe = nest.Ring(i).points[0];
+        EXPECT_EQ(nest.Contains(i, 1), PointInPolygon(probe, static_cast<int>(circle.size()), circle.data()) == 1)
+            << v << " ring " << i;
+      }
+    }
+  }
+}
