@@ -39,7 +39,7 @@ struct RingNesting::Index {
   explicit Index(const NestRing& ring);
   int Band(double y) const {
     const double k = std::floor((y - y0) / bandHeight);
-    return k < 0 ? 0 : k >= bands ? bands - 1 : static_cast<int>(k);
+    return !(k >= 0) ? 0 : k >= bands ? bands - 1 : static_cast<int>(k);
   }
   bool HasVertex(const FPOINT& p) const {
     auto it = std::lower_bound(sorted.begin(), sorted.end(), p, LessPoint);
@@ -103,7 +103,8 @@ RingNesting::Index::Index(const NestRing& ring) : sorted(ring.points) {
 
 bool RingNesting::Index::ContainsPoint(const FPOINT& p, const std::vector<FPOINT>& pts) const {
   const int n = static_cast<int>(pts.size());
-  if (n < 3 || p.y < y0) return false;
+  // A point that is not a number lies inside nothing, as in the crossing test.
+  if (n < 3 || !(p.y >= y0) || std::isnan(p.x)) return false;
   const int b = Band(p.y);
   int count = 0;
   for (int k = first[static_cast<std::size_t>(b)]; k < first[static_cast<std::size_t>(b) + 1]; ++k) {

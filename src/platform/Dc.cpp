@@ -429,13 +429,17 @@ void CDC::ApplyBrush() const {
   m_painter->setBrushOrigin(m_state->brushOrg.x - m_state->viewport.x, m_state->brushOrg.y - m_state->viewport.y);
 }
 
-void CDC::Touch(int left, int top, int right, int bottom, bool stroked) {
+void CDC::Touch(long long left, long long top, long long right, long long bottom, bool stroked) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  int grow = 0;
+  long long grow = 0;
   if (stroked && !m_state->pen.IsNull()) grow = m_state->pen.Width() + 1;
-  QRect r(QPoint(left - grow + m_state->viewport.x, top - grow + m_state->viewport.y),
-          QPoint(right + grow + m_state->viewport.x - 1, bottom + grow + m_state->viewport.y - 1));
+  // Points far off the device (at the ends of the int range) are measured in 64 bits, then held to a range
+  // in which the rectangle arithmetic below cannot overflow.
+  static constexpr long long kReach = 1LL << 30;
+  auto held = [](long long v) { return static_cast<int>(std::clamp(v, -kReach, kReach)); };
+  QRect r(QPoint(held(left - grow + m_state->viewport.x), held(top - grow + m_state->viewport.y)),
+          QPoint(held(right + grow + m_state->viewport.x - 1), held(bottom + grow + m_state->viewport.y - 1)));
   if (m_device) r = r.intersected(QRect(0, 0, m_device->width(), m_device->height()));
   if (m_state->hasClip) r = r.intersected(m_state->clip.boundingRect());
   if (r.isEmpty()) return;
@@ -488,8 +492,8 @@ bool CDC::LineTo(int x, int y) {
   ApplyRop();
   ApplyPen();
   StrokeWithoutEndPixel(pts, 2);
-  Touch(std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x) + 1,
-        std::max(pts[0].y, pts[1].y) + 1, true);
+  Touch(std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x) + 1LL,
+        std::max(pts[0].y, pts[1].y) + 1LL, true);
   return true;
 }
 
@@ -506,7 +510,7 @@ bool CDC::Polyline(const POINT* points, int count) {
     r = std::max(r, points[i].x);
     b = std::max(b, points[i].y);
   }
-  Touch(l, t, r + 1, b + 1, true);
+  Touch(l, t, r + 1LL, b + 1LL, true);
   return true;
 }
 
@@ -540,7 +544,7 @@ bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
   ApplyPen();
   ApplyBrush();
   m_painter->drawPath(path);
-  Touch(l, t, r + 1, b + 1, true);
+  Touch(l, t, r + 1LL, b + 1LL, true);
   return true;
 }
 
@@ -572,7 +576,7 @@ bool CDC::FillTranslucentPolyPolygon(const POINT* points, const int* counts, int
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->fillPath(path, c);
   m_painter->restore();
-  Touch(l, t, r + 1, b + 1, false);
+  Touch(l, t, r + 1LL, b + 1LL, false);
   return true;
 }
 
@@ -639,8 +643,8 @@ bool CDC::FillRgn(const CRgn& region, const CBrush& brush) {
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   if (!Ready()) return CLR_INVALID;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  m_painter->fillRect(QRect(x, y, 1, 1), GdiColor(color));
-  Touch(x, y, x + 1, y + 1, false);
+  m_painter->fillRect(QRect(QPoint(x, y), QPoint(x, y)), GdiColor(color));
+  Touch(x, y, x + 1LL, y + 1LL, false);
   return color & 0xFFFFFF;
 }
 

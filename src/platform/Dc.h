@@ -173,7 +173,7 @@ class CDC {
   void ApplyRop() const;
   bool Ready() const;
   // Widens the touched rectangle by a logical box, grown by the pen's reach when `stroked`.
-  void Touch(int left, int top, int right, int bottom, bool stroked);
+  void Touch(long long left, long long top, long long right, long long bottom, bool stroked);
   void StrokeWithoutEndPixel(const POINT* points, int count);
   bool DrawBox(int left, int top, int right, int bottom, bool ellipse);
   // Fills the path with the brush, whatever the raster operation, keeping the selected brush.

@@ -1,5 +1,6 @@
 #include "view/VcCoord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -163,9 +164,15 @@ bool VcCoord::DeviceRectToMap(const RECT& r, MapRect& out) const {
 
 void VcCoord::ShiftToClipOrigin(POINT* points, int n) const {
   if (m_noShift || (m_clip.left == 0 && m_clip.top == 0)) return;
+  // Points held at the ends of the int range (far off the device) stay there instead of wrapping round.
+  auto shifted = [](int v, int by) {
+    return static_cast<int>(std::clamp(static_cast<long long>(v) - by,
+                                       static_cast<long long>(std::numeric_limits<int>::min()),
+                                       static_cast<long long>(std::numeric_limits<int>::max())));
+  };
   for (int i = 0; i < n; ++i) {
-    points[i].x -= m_clip.left;
-    points[i].y -= m_clip.top;
+    points[i].x = shifted(points[i].x, m_clip.left);
+    points[i].y = shifted(points[i].y, m_clip.top);
   }
 }
 

@@ -47,12 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (shp.CountRecordPoints(i) < 0) __builtin_trap();
   }
 
-  // Drawn into a small picture at its full extent, with a fill and a boundary.
+  // Drawn at its full extent as the view repaints a part of itself: a 64 x 64 client, of which the middle
+  // 48 x 48 is painted into a picture of that size, device points shifted by the clip origin.
   const MapRect e = shp.GetExtent();
   const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
   if (w > 0 && h > 0 && w < 1e300 && h < 1e300) {
     CBitmap bitmap;
-    bitmap.CreateColor(64, 64);
+    bitmap.CreateColor(48, 48);
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&bitmap);
@@ -67,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.ox = -e.xmin * t.sx;
     t.oy = 64.0 + e.ymin * t.sy;
     t.outputDpi = 96;
-    const RECT r{0, 0, 64, 64};
-    draw.BeginDraw(&dc, t, r, r);
+    draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
     draw.Draw();
   }
   shp.CleanPolygonRings();

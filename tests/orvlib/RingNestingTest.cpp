@@ -99,8 +99,9 @@ TEST(RingNesting, LargeRingsGiveTheAnswersOfTheCrossingTest) {
   EXPECT_EQ(nest.GetNode(0).children.size(), 1 + centres.size() - expected.size());
 }
 
-// A large ring with vertices that are not numbers (a damaged file) is never indexed: asked many times, it
-// answers as the crossing test does, without reaching outside its tables.
+// A large ring with vertices that are not numbers (a damaged file) is never indexed, and a ring whose
+// first vertex is not a number is looked up in an index without reaching outside it: asked many times,
+// both answer as the crossing test does.
 TEST(RingNesting, LargeRingsWithVerticesThatAreNotNumbers) {
   const double bad[] = {std::nan(""), INFINITY, -INFINITY};
   for (double v : bad) {
@@ -128,5 +129,26 @@ TEST(RingNesting, LargeRingsWithVerticesThatAreNotNumbers) {
             << v << " ring " << i;
       }
     }
+  }
+
+  // A finite large ring asked about rings whose probe vertex is not a number.
+  std::vector<FPOINT> circle;
+  for (int i = 0; i < 200; ++i) {
+    const double a = 2 * 3.141592653589793 * i / 200;
+    circle.push_back({100 * std::cos(a), 100 * std::sin(a)});
+  }
+  circle.push_back(circle.front());
+  RingNesting nest;
+  nest.Resize(1 + 6);
+  NestRing& outer = nest.Ring(1);
+  outer.points = circle;
+  outer.xmin = outer.ymin = -100;
+  outer.xmax = outer.ymax = 100;
+  for (int i = 2; i <= 7; ++i) {
+    SetSquare(nest, i, i, i, 1);
+    nest.Ring(i).points[0] = i % 2 ? FPOINT{std::nan(""), 3.0} : FPOINT{3.0, std::nan("")};
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 2; i <= 7; ++i) EXPECT_FALSE(nest.Contains(i, 1)) << i;
   }
 }

@@ -2,6 +2,7 @@
 // period and phase of dashes, hatches and pattern tiles, and that XOR drawings erase themselves.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,30 @@ TEST(Dc, XorDrawingTwiceErases) {
     dc.Rectangle(0, 0, 20, 20);
   }
   EXPECT_TRUE(same());
+}
+
+// Points far off the picture (a view zoomed far into a long line) draw the part that is on it, and the
+// touched rectangle stays the picture's, with no arithmetic wrapping round at the ends of the int range.
+TEST(Dc, PointsAtTheEndsOfTheIntRange) {
+  Canvas c(20, 20);
+  CPen pen(PS_SOLID, 1, kBlack);
+  c.dc.SelectObject(&pen);
+  CBrush brush;
+  brush.CreateSolidBrush(kBlack);
+  c.dc.SelectObject(&brush);
+  const POINT line[2] = {{5, 5}, {INT_MAX, 5}};
+  EXPECT_TRUE(c.dc.Polyline(line, 2));
+  EXPECT_EQ(c.Row(5), ".....###############");
+  c.dc.MoveTo(INT_MIN, 8);
+  EXPECT_TRUE(c.dc.LineTo(10, 8));
+  EXPECT_EQ(c.Row(8), "##########..........");
+  const POINT wedge[3] = {{INT_MIN, INT_MIN}, {INT_MAX, 15}, {INT_MIN, INT_MAX}};
+  const int counts[1] = {3};
+  EXPECT_TRUE(c.dc.PolyPolygon(wedge, counts, 1));
+  EXPECT_TRUE(c.dc.Polygon(wedge, 3));
+  EXPECT_TRUE(c.dc.FillTranslucentPolyPolygon(wedge, counts, 1, kRed, 128));
+  EXPECT_EQ(c.dc.SetPixel(INT_MAX, INT_MIN, kRed), kRed);
+  EXPECT_EQ(c.dc.GetTouchedRect(), (RECT{0, 0, 20, 20}));
 }
 
 TEST(Dc, ViewportOriginShiftsDrawingAndTouchedRectangle) {

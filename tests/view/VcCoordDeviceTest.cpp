@@ -1,6 +1,7 @@
 // Map-to-device conversions, snapshots, culling and the polyline conversion that drops sub-pixel vertices.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -161,6 +162,12 @@ TEST(VcCoordDevice, DevicePointsMoveByTheClipOriginUnlessNoShift) {
   EXPECT_EQ(c.SetNoShift(1), 0);
   ASSERT_EQ(c.MapPolylineToDevice(2, line.data(), out), 2);
   EXPECT_EQ(out[0], (POINT{30, 40}));
+  EXPECT_EQ(c.SetNoShift(0), 1);
+  // Vertices far off the device, held at the ends of the int range, stay there.
+  std::vector<MapPoint> far = {{-1e12, 1e12}, {1e12, -1e12}};
+  ASSERT_EQ(c.MapPolylineToDevice(2, far.data(), out), 2);
+  EXPECT_EQ(out[0], (POINT{INT_MIN, INT_MIN}));
+  EXPECT_EQ(out[1], (POINT{INT_MAX - 30, INT_MAX - 40}));
 
   // Printing straight to the output: no shift, the visible rectangle grows by the width of code 9 and the
   // brush origin follows the print origin.

@@ -291,7 +291,8 @@ void ShpDraw::DrawPolygons() {
       if (poly.status == ST_DELETED || IsRectOutside(poly.box) || !m_pShp->IsRecordLive(poly.record)) continue;
       RECT box{};
       MapRectToDevice(poly.box, box);
-      if (box.right - box.left >= 2 || box.bottom - box.top >= 2) {
+      // Boxes reaching far off the device span more than an int.
+      if (static_cast<long long>(box.right) - box.left >= 2 || static_cast<long long>(box.bottom) - box.top >= 2) {
         FillPolygon(poly, fill, translucent ? code : 0);
       } else {
         POINT p{box.left, box.top};

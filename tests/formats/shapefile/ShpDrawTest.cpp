@@ -182,6 +182,27 @@ TEST(ShpDraw, PolygonsBelowTwoPixelsBecomeOnePixel) {
   EXPECT_EQ(c.Count(0x0000FF), 1);
 }
 
+// A record reaching far beyond the view (its device box wider than an int) is still filled where it shows.
+TEST(ShpDraw, RecordsReachingFarOffTheViewAreFilledWhereTheyShow) {
+  Shp shp;
+  shp.SetGeomType(GEOM_POLYGON);
+  ShpPart ring;
+  ring.record = 1;
+  ring.points = {{-1e12, 5}, {9, 9}, {9, 1}, {-1e12, 5}};
+  ring.UpdateExtent();
+  ShpPolygon poly;
+  poly.record = 1;
+  poly.rings = {shp.AddPart(ring)};
+  poly.box = ring.box;
+  shp.AddPolygon(poly);
+  ShpDraw draw(nullptr, &shp);
+  draw.SetDisplaySettings(WithFill(draw, 0, 0x0000FF, 0));
+  Canvas c(0, 0, 10);
+  c.Draw(draw);
+  EXPECT_EQ(c.At(85, 50), 0x0000FFu);
+  EXPECT_EQ(c.At(85, 5), kWhite);
+}
+
 TEST(ShpDraw, LineStyles) {
   struct Case {
     int style;
