@@ -162,13 +162,15 @@ TEST(ShpDraw, PatternFillsKeepWhatLiesBelow) {
   EXPECT_EQ(red + green, 100);
 }
 
-TEST(ShpDraw, PolygonsBelowTwoPixelsBecomeOnePixel) {
+namespace {
+
+// A layer of one polygon record of one ring, filled solid red into a 100 x 100 picture of (0, 0) .. (10, 10).
+Canvas FillOneRing(const std::vector<MapPoint>& points) {
   Shp shp;
   shp.SetGeomType(GEOM_POLYGON);
   ShpPart ring;
   ring.record = 1;
-  const std::vector<MapPoint> square = Square(5, 5, 0.05);
-  ring.points.assign(square.begin(), square.end());
+  ring.points.assign(points.begin(), points.end());
   ring.UpdateExtent();
   ShpPolygon poly;
   poly.record = 1;
@@ -179,26 +181,18 @@ TEST(ShpDraw, PolygonsBelowTwoPixelsBecomeOnePixel) {
   draw.SetDisplaySettings(WithFill(draw, 0, 0x0000FF, 0));
   Canvas c(0, 0, 10);
   c.Draw(draw);
-  EXPECT_EQ(c.Count(0x0000FF), 1);
+  return c;
+}
+
+}  // namespace
+
+TEST(ShpDraw, PolygonsBelowTwoPixelsBecomeOnePixel) {
+  EXPECT_EQ(FillOneRing(Square(5, 5, 0.05)).Count(0x0000FF), 1);
 }
 
 // A record reaching far beyond the view (its device box wider than an int) is still filled where it shows.
 TEST(ShpDraw, RecordsReachingFarOffTheViewAreFilledWhereTheyShow) {
-  Shp shp;
-  shp.SetGeomType(GEOM_POLYGON);
-  ShpPart ring;
-  ring.record = 1;
-  ring.points = {{-1e12, 5}, {9, 9}, {9, 1}, {-1e12, 5}};
-  ring.UpdateExtent();
-  ShpPolygon poly;
-  poly.record = 1;
-  poly.rings = {shp.AddPart(ring)};
-  poly.box = ring.box;
-  shp.AddPolygon(poly);
-  ShpDraw draw(nullptr, &shp);
-  draw.SetDisplaySettings(WithFill(draw, 0, 0x0000FF, 0));
-  Canvas c(0, 0, 10);
-  c.Draw(draw);
+  const Canvas c = FillOneRing({{-1e12, 5}, {9, 9}, {9, 1}, {-1e12, 5}});
   EXPECT_EQ(c.At(85, 50), 0x0000FFu);
   EXPECT_EQ(c.At(85, 5), kWhite);
 }
