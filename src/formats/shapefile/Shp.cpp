@@ -7,17 +7,13 @@
 #include "formats/shapefile/ShpPropDlg.h"
 #include "layer/LayerCoordConversion.h"
 #include "platform/Sjis.h"
+#include "util/Geometry.h"
 
 void ShpPart::UpdateExtent() {
   if (points.empty()) return;
-  MapRect r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const MapPoint& p : points) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  box = r;
+  double b[4];
+  GetPointsExtent(points.data(), PointCount(), b);
+  box = MapRect{b[0], b[1], b[2], b[3]};
 }
 
 Shp::Shp() = default;
