@@ -29,6 +29,7 @@
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
 #include "view/FillTiles.h"
+#include "view/MarkLib.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ CPuxApp::~CPuxApp() {
   ExitInstance();
   vn::SetAppMessageBoxHandler(nullptr);
   InstallFillPatternTiles(nullptr);
+  InstallMarkLib(nullptr);
   InstallAppSettings(nullptr);
   g_app = nullptr;
   m_fonts.reset();
@@ -145,6 +147,8 @@ bool CPuxApp::InitInstance() {
   LoadSettings();
   m_mainFrame->SetLayerComboWidth(m_settings.layerBarWidth);
 
+  m_markLib = std::make_unique<MarkLib>();
+  InstallMarkLib(m_markLib.get());
   ApplyFileAssociations(false);
   // The display mode is fixed here for the whole run.
   m_bWebMercator = m_settings.projMerca == 1;
@@ -186,6 +190,8 @@ int CPuxApp::ExitInstance() {
   m_mainFrame.reset();
   m_view = nullptr;
   m_docOps.reset();
+  InstallMarkLib(nullptr);
+  m_markLib.reset();
   vn::RecentFiles().Save();
   SaveSettings();
   vn::FlushProfile();

@@ -17,6 +17,7 @@ class CPuxDoc;
 class FrameDocOps;
 class FrameHooks;
 class FillPatternTiles;
+class MarkLib;
 class MapViewWindow;
 class SharedFonts;
 
@@ -55,6 +56,8 @@ class CPuxApp {
   MapViewWindow* View() const { return m_view; }
   FrameDocOps* DocOps() const { return m_docOps.get(); }
   const SharedFonts& Fonts() const { return *m_fonts; }
+  // The point-symbol library, built at start-up; null before.
+  MarkLib* Marks() const { return m_markLib.get(); }
   const CommandLineInfo& CommandLine() const { return m_commandLine; }
 
   // Flags of the run.
@@ -95,6 +98,7 @@ class CPuxApp {
   std::unique_ptr<FrameHooks> m_hooks;
   AppSettings m_settings;
   std::unique_ptr<FillPatternTiles> m_fillTiles;
+  std::unique_ptr<MarkLib> m_markLib;
   MapViewWindow* m_view = nullptr;  // owned by the main frame (its client widget)
   ViewFactory m_viewFactory;
   DocOpsFactory m_docOpsFactory;

@@ -251,6 +251,17 @@ class CPuxDoc {
   // After a group was made or changed: repaints, refreshes the layer windows and opens the group's item.
   void OnGroupChanged(PuxData* group, int kind);
 
+  // ---- Nearest features ---------------------------------------------------------------------------------
+  // The features of one layer found at the smallest distance.
+  struct NearestFeatures {
+    PuxData* layer = nullptr;
+    std::vector<int> ids;
+  };
+  // The features of a geometry kind (1 point, 2 line, 3 polygon, 4 node, 5 annotation) nearest the map
+  // point within the pick distance among the shown user layers holding that kind, every feature at the
+  // smallest distance (within 1e-12) kept, grouped by layer from the bottom of the list up; the count.
+  int FindNearestFeatures(int kind, const MapPoint& p, std::vector<NearestFeatures>& found);
+
   // ---- Floating and modeless windows --------------------------------------------------------------------
   DocWindows& Windows() { return m_windows; }
   // Deletes every callout window; updates the views when there was one.

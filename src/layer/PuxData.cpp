@@ -693,15 +693,20 @@ int PuxData::SampleLine(int, double, std::vector<MapPoint>&) { return 0; }
 void PuxData::ShowProperties() {}
 void PuxData::FindLinesInRect(const MapRect&, std::vector<int>&) {}
 int PuxData::PickNode(const MapPoint&) { return 0; }
-int PuxData::FindNodeLinesAt(const MapPoint&, std::vector<int>&) { return 0; }
-int PuxData::FindLineEndsInRect(const MapRect&, std::vector<int>&) { return 0; }
+int PuxData::FindNodeLinesAt(const MapPoint&, std::vector<int>&, std::vector<int>&) { return 0; }
+int PuxData::FindLineEndsInRect(const MapRect&, std::vector<int>&, std::vector<int>&) { return 0; }
 int PuxData::FindPolygonsContaining(const MapPoint&, std::vector<int>&) { return 0; }
-int PuxData::FindLineVerticesAt(const MapPoint&, std::vector<VertexRef>&) { return 0; }
+int PuxData::FindLineVerticesAt(const MapPoint&, std::vector<int>&, std::vector<int>&, std::vector<int>&) {
+  return 0;
+}
 int PuxData::PickLineVertex(const MapPoint&, MapPoint&, int&) { return 0; }
 int PuxData::CollectVerticesInRect(const MapRect&, std::vector<MapPoint>&) { return 0; }
-int PuxData::CollectVertexRefsInRect(const MapRect&, std::vector<VertexRef>&) { return 0; }
-int PuxData::CollectVertexRefsInRect2(const MapRect&, std::vector<VertexRef>&) { return 0; }
-int PuxData::CollectVertexRefsInPolygon(const std::vector<MapPoint>&, std::vector<VertexRef>&) { return 0; }
+int PuxData::CollectVertexRefsInRect(const MapRect&, std::vector<int>&, std::vector<std::vector<int>>&) { return 0; }
+int PuxData::CollectVertexRefsInRect2(const MapRect&, std::vector<int>&, std::vector<std::vector<int>>&) { return 0; }
+int PuxData::CollectVertexRefsInPolygon(const std::vector<MapPoint>&, std::vector<int>&,
+                                        std::vector<std::vector<int>>&) {
+  return 0;
+}
 int PuxData::SnapToSegment(const MapPoint&, MapPoint&, double&) { return 0; }
 int PuxData::SnapToVertex(const MapPoint&, MapPoint&, double&, int, int) { return 0; }
 int PuxData::SnapToPoint(const MapPoint&, MapPoint&, double&) { return 0; }
@@ -730,17 +735,23 @@ void PuxData::ReverseLine(int) {}
 int PuxData::SplitLine(int, int) { return 0; }
 bool PuxData::JoinLines(int, int) { return false; }
 int PuxData::PickLinePosition(const MapPoint&, int&, int&) { return 0; }
-int PuxData::FindLinesAtPick(const MapPoint&, MapPoint&, std::vector<int>&, std::vector<int>&, std::vector<int>&) {
+int PuxData::FindLinesAtPosition(const MapPoint&, MapPoint&, std::vector<int>&, std::vector<int>&,
+                                 std::vector<int>&) {
   return 0;
 }
 int PuxData::FindLineEndAt(const MapPoint&, MapPoint&, int&, int&) { return 0; }
-bool PuxData::IsNearSelected(const MapPoint&) { return false; }
+bool PuxData::IsNearSelected(const MapPoint&, MapPoint&) { return false; }
 bool PuxData::GetLineVertex(int, int, MapPoint&) const { return false; }
-void PuxData::CollectVertexCoordinates(const std::vector<int>&, const std::vector<int>&, std::vector<MapPoint>&) {}
+void PuxData::CollectVertexCoordinates(std::vector<MapPoint>&, const std::vector<int>&,
+                                       const std::vector<std::vector<int>>&) {}
 int PuxData::GetSelectedIds(std::vector<int>&) const { return 0; }
 void PuxData::GetSelectedPositions(std::vector<MapPoint>&) const {}
 bool PuxData::GetSelectionExtent(MapRect&) const { return false; }
-void PuxData::GetGeometryByStatus(int, std::vector<std::vector<MapPoint>>&) const {}
+void PuxData::GetGeometryByStatus(std::vector<MapRect>&, int) const {}
+bool PuxData::GetFeatureRect(MapRect&, int) const { return false; }
+int PuxData::GetSelectedLineVertices(std::vector<LineVertexEntry>&) const { return 0; }
+double PuxData::SumSelectedLengths() const { return 0.0; }
+double PuxData::SumSelectedAreas() const { return 0.0; }
 bool PuxData::GetFeaturePoints(int, std::vector<MapPoint>&) const { return false; }
 bool PuxData::UpdateClassification() { return false; }
 void PuxData::GetValueRange(int, int, double&, double&) const {}

@@ -56,6 +56,15 @@ struct VertexRef {
   friend bool operator==(const VertexRef&, const VertexRef&) = default;
 };
 
+// One vertex of the vertex coordinate list: its index and position (degrees on a Web-Mercator layer); the
+// fourth value is kept 0.
+struct LineVertexEntry {
+  int index = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double reserved = 0.0;
+};
+
 // Where a point lies on a polyline: code 1 first vertex, 2 last vertex, 3 inner vertex, 4 on a segment
 // (index = its first vertex); x, y the point; distSq its squared distance from vertex `index`.
 struct PolylineHit {
@@ -310,15 +319,23 @@ class PuxData : public VcCoord {
   virtual void ShowProperties();
   virtual void FindLinesInRect(const MapRect& r, std::vector<int>& ids);
   virtual int PickNode(const MapPoint& p);
-  virtual int FindNodeLinesAt(const MapPoint& p, std::vector<int>& lines);
-  virtual int FindLineEndsInRect(const MapRect& r, std::vector<int>& lineEnds);
+  // Lines at the nearest node with the end at it (1 first, 2 last); the node, 0 for none.
+  virtual int FindNodeLinesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& ends);
+  // (line, 1) for a first vertex and (line, 2) for a last vertex in the rectangle; the number of entries.
+  virtual int FindLineEndsInRect(const MapRect& r, std::vector<int>& lines, std::vector<int>& ends);
   virtual int FindPolygonsContaining(const MapPoint& p, std::vector<int>& ids);
-  virtual int FindLineVerticesAt(const MapPoint& p, std::vector<VertexRef>& refs);
+  // Every vertex equal to the point with its line and kind (1 first, 2 last, 3 inner); the number of entries.
+  virtual int FindLineVerticesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& vertices,
+                                 std::vector<int>& kinds);
   virtual int PickLineVertex(const MapPoint& p, MapPoint& vertex, int& vertexIndex);
   virtual int CollectVerticesInRect(const MapRect& r, std::vector<MapPoint>& points);
-  virtual int CollectVertexRefsInRect(const MapRect& r, std::vector<VertexRef>& refs);
-  virtual int CollectVertexRefsInRect2(const MapRect& r, std::vector<VertexRef>& refs);
-  virtual int CollectVertexRefsInPolygon(const std::vector<MapPoint>& polygon, std::vector<VertexRef>& refs);
+  // Per line with vertices in the area: the line and the ascending indices of those vertices.
+  virtual int CollectVertexRefsInRect(const MapRect& r, std::vector<int>& lines,
+                                      std::vector<std::vector<int>>& vertices);
+  virtual int CollectVertexRefsInRect2(const MapRect& r, std::vector<int>& lines,
+                                       std::vector<std::vector<int>>& vertices);
+  virtual int CollectVertexRefsInPolygon(const std::vector<MapPoint>& polygon, std::vector<int>& lines,
+                                         std::vector<std::vector<int>>& vertices);
   // Snaps: below 0 (SnapToPoint: 0 or below) means nothing found.
   virtual int SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq);
   virtual int SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex);
@@ -350,17 +367,28 @@ class PuxData : public VcCoord {
   virtual bool JoinLines(int line1, int line2);
   // Queries of the line tools.
   virtual int PickLinePosition(const MapPoint& p, int& line, int& index);
-  virtual int FindLinesAtPick(const MapPoint& p, MapPoint& out, std::vector<int>& ids, std::vector<int>& codes,
-                              std::vector<int>& indexes);
+  // Every line at a clicked position, with the vertex or segment index and the kind (1 first, 2 last, 3
+  // inner vertex, 4 segment); the number of lines.
+  virtual int FindLinesAtPosition(const MapPoint& p, MapPoint& position, std::vector<int>& lines,
+                                  std::vector<int>& indices, std::vector<int>& kinds);
   virtual int FindLineEndAt(const MapPoint& p, MapPoint& out, int& line, int& endVertex);
-  virtual bool IsNearSelected(const MapPoint& p);
+  // A base point on the selection near the click.
+  virtual bool IsNearSelected(const MapPoint& p, MapPoint& position);
   virtual bool GetLineVertex(int line, int index, MapPoint& out) const;  // index -1 = the last segment
-  virtual void CollectVertexCoordinates(const std::vector<int>& lines, const std::vector<int>& vertexes,
-                                        std::vector<MapPoint>& out);
+  virtual void CollectVertexCoordinates(std::vector<MapPoint>& out, const std::vector<int>& lines,
+                                        const std::vector<std::vector<int>>& vertices);
   virtual int GetSelectedIds(std::vector<int>& ids) const;
   virtual void GetSelectedPositions(std::vector<MapPoint>& out) const;
   virtual bool GetSelectionExtent(MapRect& out) const;
-  virtual void GetGeometryByStatus(int status, std::vector<std::vector<MapPoint>>& out) const;
+  // Appends the rectangles of the features of the layer's kind in that status.
+  virtual void GetGeometryByStatus(std::vector<MapRect>& rects, int status) const;
+  // The rectangle of one feature of the layer's kind.
+  virtual bool GetFeatureRect(MapRect& out, int id) const;
+  // The vertices of the selected line with the lowest index; that line, 0 for none.
+  virtual int GetSelectedLineVertices(std::vector<LineVertexEntry>& vertices) const;
+  // Stored lengths (perimeters) and areas of the selection; the areas -1 when one was not measured.
+  virtual double SumSelectedLengths() const;
+  virtual double SumSelectedAreas() const;
   virtual bool GetFeaturePoints(int id, std::vector<MapPoint>& out) const;
   virtual bool UpdateClassification();
   virtual void GetValueRange(int source, int field, double& minimum, double& maximum) const;

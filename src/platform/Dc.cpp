@@ -172,6 +172,7 @@ struct CDC::State {
   COLORREF text = 0;
   unsigned align = TA_LEFT | TA_TOP;
   int fillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
   POINT brushOrg;
   POINT viewport;
   POINT current;
@@ -711,6 +712,18 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
   return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
 }
 
+namespace {
+
+// The source part of a blit, its one-bit pixels in the target's colours; null image when there is none.
+QImage BlitSourcePart(const CBitmap* bitmap, POINT viewport, int sx, int sy, int sw, int sh,
+                      COLORREF text, COLORREF bk) {
+  QImage part = bitmap->Image().copy(QRect(sx + viewport.x, sy + viewport.y, sw, sh));
+  if (bitmap->IsMono()) part = MonoInDcColours(part, text, bk);
+  return part;
+}
+
+}  // namespace
+
 bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                      unsigned rop) {
   if (!Ready() || width <= 0 || height <= 0) return false;
@@ -724,9 +737,11 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
   }
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
   // A copy, so a DC may copy within its own bitmap.
-  QImage part = source->m_bitmap->Image().copy(
-      QRect(sx + source->m_state->viewport.x, sy + source->m_state->viewport.y, sw, sh));
-  if (source->m_bitmap->IsMono()) part = MonoInDcColours(part, m_state->text, m_state->bk);
+  QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
+                               m_state->bk);
+  if (m_state->stretchMode == HALFTONE && (sw != width || sh != height)) {
+    part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
   QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
   switch (rop) {
     case SRCPAINT:
@@ -751,6 +766,35 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     part = part.convertToFormat(QImage::Format_RGB32);
   }
   m_painter->drawImage(target, part, QRect(0, 0, part.width(), part.height()));
+  Touch(x, y, x + width, y + height, false);
+  return true;
+}
+
+int CDC::SetStretchBltMode(int mode) {
+  int previous = m_state->stretchMode;
+  if (mode >= BLACKONWHITE && mode <= HALFTONE) m_state->stretchMode = mode;
+  return previous;
+}
+
+int CDC::GetStretchBltMode() const { return m_state->stretchMode; }
+
+bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                         COLORREF transparent) {
+  if (!Ready() || width <= 0 || height <= 0) return false;
+  if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
+  QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
+                               m_state->bk);
+  if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  part = part.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = GdiColor(transparent).rgb() & 0xFFFFFF;
+  for (int row = 0; row < part.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+    for (int col = 0; col < part.width(); ++col) {
+      if ((line[col] & 0xFFFFFF) == key) line[col] = 0;
+    }
+  }
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->drawImage(QPoint(x, y), part);
   Touch(x, y, x + width, y + height, false);
   return true;
 }

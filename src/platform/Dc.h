@@ -65,6 +65,9 @@ enum : int {
 // GetDeviceCaps indexes.
 enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
 
+// Stretching modes of StretchBlt: HALFTONE averages the source pixels, the others take the nearest one.
+enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
+
 class CDC {
  public:
   CDC();
@@ -148,6 +151,11 @@ class CDC {
   bool BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, unsigned rop);
   bool StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                   unsigned rop);
+  int SetStretchBltMode(int mode);
+  int GetStretchBltMode() const;
+  // Copies the source part (stretched by nearest pixels) without the source pixels of the transparent colour.
+  bool TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                      COLORREF transparent);
 
   int GetDeviceCaps(int index) const;
   // Resolution reported for LOGPIXELSX/Y where the target has none of its own (images: 96).
@@ -164,6 +172,9 @@ class CDC {
  protected:
   // Ends painting (flushes into the target).
   void EndPainting();
+
+  // The anti-aliased drawing of platform/GraphicsPlus.h paints through this DC's painter.
+  friend class CGraphicsPlus;
 
  private:
   struct State;

@@ -267,6 +267,128 @@ class Gen : public PuxData {
   // Over the rows having the value column: true when one holds a number and none a non-blank non-number.
   bool IsJoinedColumnNumeric(int column) const;
 
+  // ==== Hit tests, finding features, snapping and geometry queries =========================================
+  // Tolerances are device units turned into map units by the layer's scales (PuxData::SetPickRect), which
+  // store the test box; a candidate wins only when strictly nearer than the best so far, which starts at the
+  // box's squared half-diagonal. Deleted records, records hidden by a classification that hides features in
+  // no class, and unselected records while only the selection is shown cannot be hit; locked ones only
+  // where said. Tables are walked from the highest index down (ties go to the higher index) unless said.
+  static constexpr int GEN_PICK_TOLERANCE = 16;
+  static constexpr int GEN_SNAP_TOLERANCE = 12;
+  static constexpr int GEN_SEGMENT_SNAP_TOLERANCE = 8;
+
+  // ---- Nearest feature, vertex, node or segment ---------------------------------------------------------
+  // Index, 0 for none; the point's position.
+  int PickPoint(const MapPoint& p, MapPoint& position);
+  int PickPoint(const MapPoint& p) override;
+  // -1 for none; locked points count; the distance is written always (the box's when none).
+  int SnapToPoint(const MapPoint& p, MapPoint& position, double& distSq) override;
+  // Locked annotations count; the selected-only switch and classes do not apply.
+  int PickText(const MapPoint& p, MapPoint& anchor);
+  int PickText(const MapPoint& p) override;
+  // -1 for none; unselected annotations are left out while only the selection is shown.
+  int SnapToText(const MapPoint& p, MapPoint& anchor, double& distSq) override;
+  // The nearest point on the line and its segment; a line of two equal vertices is taken as a point.
+  int PickLine(const MapPoint& p, MapPoint& nearest, int& segment);
+  int PickLine(const MapPoint& p) override;
+  // 8 units; -1 for none; locked lines count.
+  int SnapToSegment(const MapPoint& p, MapPoint& nearest, double& distSq) override;
+  // The line of the nearest vertex but the excluded one (line 0: none excluded); 0 for none. Outputs may be
+  // null.
+  int PickLineVertex(const MapPoint& p, MapPoint* position, int* vertex, double* distSq, int excludedLine,
+                     int excludedVertex);
+  int PickLineVertex(const MapPoint& p, MapPoint& vertex, int& vertexIndex) override;
+  // -1 for none; locked lines count; the distance is written always.
+  int SnapToVertex(const MapPoint& p, MapPoint& position, double& distSq, int excludedLine,
+                   int excludedVertex) override;
+  // 16 units among the lines whose status & 2 equals `wantedState`; a ring's closing vertex is left out.
+  int PickVertexBySelection(const MapPoint& p, MapPoint& position, int& vertex, int wantedState);
+  // The first polygon from the top that contains the point.
+  int PickPolygon(const MapPoint& p) override;
+  // Selects the nearest node (walking up), then answers the topmost live unlocked line that starts (end 1)
+  // or else ends (end 2) there; 0 when none does, the node staying selected.
+  int PickNode(const MapPoint& p, int& end);
+  int PickNode(const MapPoint& p) override;
+  // The nearest node none of whose lines is locked, but the excluded one; 0 for none.
+  virtual int PickFreeNode(const MapPoint& p, MapPoint* position, double* distSq, int excludedNode);
+  // A click on a line layer: 1 first, 2 last, 3 inner vertex (of selected lines first when `preferSelected`,
+  // then of unselected ones), 4 on a segment (the vertex output its index), 0 nothing.
+  int PickLinePosition(const MapPoint& p, MapPoint& position, int& line, int& vertex, bool preferSelected);
+  int PickLinePosition(const MapPoint& p, int& line, int& index) override;
+  int FindLinesAtPosition(const MapPoint& p, MapPoint& position, std::vector<int>& lines, std::vector<int>& indices,
+                          std::vector<int>& kinds) override;
+  // The nearest free node's first line with the vertex at the node; the node, 0 for none.
+  int FindLineEndAt(const MapPoint& p, MapPoint& position, int& line, int& vertex) override;
+  bool IsNearSelected(const MapPoint& p, MapPoint& position) override;
+  // Whether the device point lies in polygon i at the present scale: holes by parity per part; a ring that
+  // collapses below 4 device points is hit at its first vertex (within 2 units when tolerant).
+  bool HitTestPolygon(const POINT& device, int polygon, bool tolerant) const;
+  // Whether a classification hiding features in no class hides line i (a ring by its first polygon).
+  bool IsHiddenByClass(int line) const;
+
+  // ---- Every feature at a point, with a running best distance -------------------------------------------
+  // Walking up: a distance equal to the running best within 1e-12 appends, a smaller one becomes the best
+  // and empties the list first.
+  void FindPointsAt(const MapPoint& p, double& best, std::vector<int>& ids) override;
+  void FindTextsAt(const MapPoint& p, double& best, std::vector<int>& ids) override;
+  // A line is listed once, with the first segment that reached its distance.
+  void FindLinesAt(const MapPoint& p, double& best, std::vector<int>& lines, std::vector<int>* segments);
+  void FindLinesAt(const MapPoint& p, double& best, std::vector<int>& ids) override;
+  // Polygons containing the point (the best is not used).
+  void FindPolygonsAt(const MapPoint& p, double& best, std::vector<int>& ids) override;
+  void FindPolygonsAtTolerant(const MapPoint& p, std::vector<int>& ids);
+  // The nearest node (at most one), its distance written.
+  void FindNodesAt(const MapPoint& p, double& distSq, std::vector<int>& ids) override;
+  int FindNodeLinesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& ends) override;
+  int FindLineVerticesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& vertices,
+                         std::vector<int>& kinds) override;
+  // The (line, vertex) pairs nearest the point, for deleting a vertex; see the definition for rings.
+  int FindNearestVertices(const MapPoint& p, std::vector<int>& lines, std::vector<int>& vertices, bool strict);
+
+  // ---- Features in a rectangle, a lasso or a ground circle (index order) -------------------------------
+  void FindPointsInRect(const MapRect& r, std::vector<int>& ids) override;
+  void FindTextsInRect(const MapRect& r, std::vector<int>& ids) override;
+  void FindLinesInRect(const MapRect& r, std::vector<int>& ids) override;
+  void FindPolygonsInRect(const MapRect& r, std::vector<int>& ids) override;
+  // Selects the nodes in the rectangle, then lists the live unlocked lines with an end in it.
+  void FindNodesInRect(const MapRect& r, std::vector<int>& lines) override;
+  int FindLineEndsInRect(const MapRect& r, std::vector<int>& lines, std::vector<int>& ends) override;
+  void FindPointsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) override;
+  void FindTextsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) override;
+  // A vertex inside or a segment cutting the outline.
+  void FindLinesInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) override;
+  // A segment cutting the outline only.
+  void FindLinesCrossingPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids);
+  void FindPolygonsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) override;
+  int FindLineEndsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines, std::vector<int>& ends);
+  // Geodesic distance from a centre (map point) at most `metres`.
+  void FindPointsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
+  void FindTextsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
+  void FindLinesWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
+  void FindPolygonsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
+
+  // ---- Vertices in an area ---------------------------------------------------------------------------------
+  // The distinct vertex positions in the rectangle, in the order met.
+  int CollectVerticesInRect(const MapRect& r, std::vector<MapPoint>& points) override;
+  int CollectVertexRefsInRect(const MapRect& r, std::vector<int>& lines,
+                              std::vector<std::vector<int>>& vertices) override;
+  int CollectVertexRefsInRect2(const MapRect& r, std::vector<int>& lines,
+                               std::vector<std::vector<int>>& vertices) override;
+  int CollectVertexRefsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines,
+                                 std::vector<std::vector<int>>& vertices) override;
+
+  // ---- Geometry of the selection and of single features ----------------------------------------------------
+  bool GetLineVertex(int line, int index, MapPoint& out) const override;
+  bool GetFeatureRect(MapRect& out, int id) const override;
+  void GetGeometryByStatus(std::vector<MapRect>& rects, int status) const override;
+  // Headers and positions of the selected features (see the definition).
+  void GetSelectedPositions(std::vector<MapPoint>& out) const override;
+  void CollectVertexCoordinates(std::vector<MapPoint>& out, const std::vector<int>& lines,
+                                const std::vector<std::vector<int>>& vertices) override;
+  int GetSelectedLineVertices(std::vector<LineVertexEntry>& vertices) const override;
+  double SumSelectedLengths() const override;
+  double SumSelectedAreas() const override;
+
   // ==== Undo log, binary image, selection, classification and measures =====================================
 
   // ---- Record steps shared by the edits ---------------------------------------------------------------

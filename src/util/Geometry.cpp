@@ -65,25 +65,80 @@ std::vector<SegmentBox> SegmentBoxes(int n, const FPOINT* p) {
   return boxes;
 }
 
+// Whether the ray from (x, y) to the right crosses the edge s-e (its lower end included, its upper end not,
+// horizontal edges never).
+template <class P>
+bool RayCrossesEdge(double x, double y, const P& s, const P& e) {
+  if (s.y == e.y) return false;
+  double sx = s.x, ex = e.x;
+  if (std::max(sx, ex) <= x) return false;
+  const P& lo = s.y < e.y ? s : e;
+  const P& hi = s.y < e.y ? e : s;
+  double loy = lo.y, hiy = hi.y;
+  if (!(loy <= y && y < hiy)) return false;
+  double lox = lo.x, hix = hi.x;
+  return std::min(sx, ex) > x || lox + (y - loy) * (hix - lox) / (hiy - loy) > x;
+}
+
 template <class P>
 int CrossingNumber(double x, double y, int n, const P* pts) {
   if (n < 3 || !pts) return 0;
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    const P& s = pts[i == 0 ? n - 1 : i - 1];
-    const P& e = pts[i];
-    if (s.y == e.y) continue;
-    double sx = s.x, ex = e.x;
-    if (std::max(sx, ex) <= x) continue;
-    const P& lo = s.y < e.y ? s : e;
-    const P& hi = s.y < e.y ? e : s;
-    double loy = lo.y, hiy = hi.y;
-    if (!(loy <= y && y < hiy)) continue;
-    double lox = lo.x, hix = hi.x;
-    if (std::min(sx, ex) > x || lox + (y - loy) * (hix - lox) / (hiy - loy) > x) ++count;
+    if (RayCrossesEdge(x, y, pts[i == 0 ? n - 1 : i - 1], pts[i])) ++count;
   }
   return count & 1;
 }
+
+// A segment p1-p2 tested against polyline edges one by one.
+struct SegmentProbe {
+  FPOINT p1;
+  double dx, dy;
+  double bxmin, bxmax, bymin, bymax;
+
+  SegmentProbe(FPOINT a, FPOINT b)
+      : p1(a),
+        dx(b.x - a.x),
+        dy(b.y - a.y),
+        bxmin(std::min(a.x, b.x)),
+        bxmax(std::max(a.x, b.x)),
+        bymin(std::min(a.y, b.y)),
+        bymax(std::max(a.y, b.y)) {}
+
+  // 2 a proper crossing or overlap, 1 a touch at an end, 0 nothing.
+  int Contact(const FPOINT& s0, const FPOINT& s1) const {
+    if (Same(s0, s1)) return 0;
+    if (std::max(s0.x, s1.x) < bxmin || std::min(s0.x, s1.x) > bxmax || std::max(s0.y, s1.y) < bymin ||
+        std::min(s0.y, s1.y) > bymax)
+      return 0;
+    const double sx = s1.x - s0.x, sy = s1.y - s0.y;
+    const double ex = s1.x - p1.x, ey = s1.y - p1.y;
+    const double u = Cross(dx, dy, sx, sy);
+    const double numV = Cross(ex, ey, sx, sy);
+    const double numW = Cross(dx, dy, ex, ey);
+    if (!IsParallel(u)) {
+      const double v = numV / u;  // along p1-p2
+      const double w = numW / u;  // along the polyline segment, from s1
+      if (v < 0 || v > 1 || w < 0 || w > 1) return 0;
+      if (v != 0 && v != 1 && w != 0 && w != 1) return 2;
+      return 1;
+    }
+    if (numV == 0 && numW == 0) {
+      double t0, t1;
+      if (dx != 0) {
+        t0 = (s0.x - p1.x) / dx;
+        t1 = (s1.x - p1.x) / dx;
+      } else {
+        t0 = (s0.y - p1.y) / dy;
+        t1 = (s1.y - p1.y) / dy;
+      }
+      const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+      if (lo < 1 && hi > 0) return 2;
+      if (lo == 1 || hi == 0) return 1;
+    }
+    return 0;
+  }
+};
 
 }  // namespace
 
@@ -102,40 +157,91 @@ int PointInPolygon(FPOINT p, int n, const FPOINT* pts) { return CrossingNumber(p
 
 int SegmentCrossesPolyline(FPOINT p1, FPOINT p2, int n, const FPOINT* pts) {
   if (Same(p1, p2) || n < 2 || !pts) return 0;
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-  const double bxmin = std::min(p1.x, p2.x), bxmax = std::max(p1.x, p2.x);
-  const double bymin = std::min(p1.y, p2.y), bymax = std::max(p1.y, p2.y);
+  const SegmentProbe probe(p1, p2);
   bool touch = false;
   for (int i = 0; i + 1 < n; ++i) {
-    const FPOINT& s0 = pts[i];
-    const FPOINT& s1 = pts[i + 1];
-    if (Same(s0, s1)) continue;
-    if (std::max(s0.x, s1.x) < bxmin || std::min(s0.x, s1.x) > bxmax || std::max(s0.y, s1.y) < bymin ||
-        std::min(s0.y, s1.y) > bymax)
-      continue;
-    const double sx = s1.x - s0.x, sy = s1.y - s0.y;
-    const double ex = s1.x - p1.x, ey = s1.y - p1.y;
-    const double u = Cross(dx, dy, sx, sy);
-    const double numV = Cross(ex, ey, sx, sy);
-    const double numW = Cross(dx, dy, ex, ey);
-    if (!IsParallel(u)) {
-      const double v = numV / u;  // along p1-p2
-      const double w = numW / u;  // along the polyline segment, from s1
-      if (v < 0 || v > 1 || w < 0 || w > 1) continue;
-      if (v != 0 && v != 1 && w != 0 && w != 1) return 2;
-      touch = true;
-    } else if (numV == 0 && numW == 0) {
-      double t0, t1;
-      if (dx != 0) {
-        t0 = (s0.x - p1.x) / dx;
-        t1 = (s1.x - p1.x) / dx;
-      } else {
-        t0 = (s0.y - p1.y) / dy;
-        t1 = (s1.y - p1.y) / dy;
-      }
-      const double lo = std::min(t0, t1), hi = std::max(t0, t1);
-      if (lo < 1 && hi > 0) return 2;
-      if (lo == 1 || hi == 0) touch = true;
+    const int contact = probe.Contact(pts[i], pts[i + 1]);
+    if (contact == 2) return 2;
+    if (contact == 1) touch = true;
+  }
+  return touch ? 1 : 0;
+}
+
+// ---- PolygonIndex -----------------------------------------------------------------------------------------
+
+PolygonIndex::PolygonIndex(const FPOINT* pts, int n) {
+  if (!pts || n <= 0) return;
+  m_pts.assign(pts, pts + n);
+  GetPointsExtent(pts, n, m_box);
+  double ymin = m_box[1], ymax = m_box[3];
+  bool finite = true;
+  for (const FPOINT& p : m_pts) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+  if (!finite || n < 2 || !(ymax > ymin)) return;  // the plain functions answer
+  // About one band per edge: a band then holds the few edges that pass its height.
+  m_bands = std::clamp(n, 1, 1 << 16);
+  m_ymin = ymin;
+  m_bandScale = m_bands / (ymax - ymin);
+  std::vector<int> counts(static_cast<std::size_t>(m_bands) + 1, 0);
+  auto forEachBand = [&](int i, auto&& fn) {
+    const FPOINT& s = m_pts[static_cast<std::size_t>(i)];
+    const FPOINT& e = m_pts[static_cast<std::size_t>((i + 1) % n)];
+    if (Same(s, e)) return;
+    const int b0 = Band(std::min(s.y, e.y)), b1 = Band(std::max(s.y, e.y));
+    for (int b = b0; b <= b1; ++b) fn(b);
+  };
+  for (int i = 0; i < n; ++i) forEachBand(i, [&](int b) { ++counts[static_cast<std::size_t>(b) + 1]; });
+  for (int b = 0; b < m_bands; ++b) counts[static_cast<std::size_t>(b) + 1] += counts[static_cast<std::size_t>(b)];
+  m_bandStart = counts;
+  m_edges.resize(static_cast<std::size_t>(counts.back()));
+  for (int i = 0; i < n; ++i) forEachBand(i, [&](int b) { m_edges[static_cast<std::size_t>(counts[static_cast<std::size_t>(b)]++)] = i; });
+  m_stamp.assign(static_cast<std::size_t>(n), 0);
+}
+
+int PolygonIndex::Band(double y) const {
+  const double b = (y - m_ymin) * m_bandScale;
+  if (!(b >= 0.0)) return 0;
+  if (b >= m_bands - 1) return m_bands - 1;
+  return static_cast<int>(b);
+}
+
+int PolygonIndex::Contains(FPOINT p) const {
+  const int n = static_cast<int>(m_pts.size());
+  if (m_bands == 0) return CrossingNumber(p.x, p.y, n, m_pts.data());
+  if (n < 3 || !(p.y >= m_box[1] && p.y <= m_box[3])) return 0;
+  const int b = Band(p.y);
+  int count = 0;
+  for (int k = m_bandStart[static_cast<std::size_t>(b)]; k < m_bandStart[static_cast<std::size_t>(b) + 1]; ++k) {
+    const int i = m_edges[static_cast<std::size_t>(k)];
+    if (RayCrossesEdge(p.x, p.y, m_pts[static_cast<std::size_t>(i)], m_pts[static_cast<std::size_t>((i + 1) % n)])) {
+      ++count;
+    }
+  }
+  return count & 1;
+}
+
+int PolygonIndex::SegmentCrosses(FPOINT a, FPOINT b) const {
+  const int n = static_cast<int>(m_pts.size());
+  const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+  if (m_bands == 0 || !finite) return SegmentCrossesPolyline(a, b, n, m_pts.data());
+  if (Same(a, b) || n < 2) return 0;
+  const SegmentProbe probe(a, b);
+  if (probe.bymax < m_box[1] || probe.bymin > m_box[3]) return 0;
+  if (++m_tick == 0) {
+    std::fill(m_stamp.begin(), m_stamp.end(), 0u);
+    m_tick = 1;
+  }
+  bool touch = false;
+  const int b0 = Band(std::max(probe.bymin, m_box[1])), b1 = Band(std::min(probe.bymax, m_box[3]));
+  for (int band = b0; band <= b1; ++band) {
+    for (int k = m_bandStart[static_cast<std::size_t>(band)]; k < m_bandStart[static_cast<std::size_t>(band) + 1];
+         ++k) {
+      const int i = m_edges[static_cast<std::size_t>(k)];
+      // The polyline runs from the first point to the last: no closing edge.
+      if (i == n - 1 || m_stamp[static_cast<std::size_t>(i)] == m_tick) continue;
+      m_stamp[static_cast<std::size_t>(i)] = m_tick;
+      const int contact = probe.Contact(m_pts[static_cast<std::size_t>(i)], m_pts[static_cast<std::size_t>(i) + 1]);
+      if (contact == 2) return 2;
+      if (contact == 1) touch = true;
     }
   }
   return touch ? 1 : 0;

@@ -2,6 +2,7 @@
 // Plane geometry on map coordinates (x longitude or easting, y latitude or northing) and on device points:
 // rounding to device units, point in polygon, segment and polyline intersections, orientation, centroid,
 // area, direction and extents. No state; degenerate input follows the rule given with each function.
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,36 @@ int PointInPolygon(FPOINT p, int n, const FPOINT* pts);
 // 2 when the segment p1-p2 properly crosses or overlaps a segment of the polyline, 1 when it only touches
 // one at an end, 0 otherwise and for a segment of zero length.
 int SegmentCrossesPolyline(FPOINT p1, FPOINT p2, int n, const FPOINT* pts);
+
+// One ring or polyline asked PointInPolygon and SegmentCrossesPolyline many times, as a lasso is by every
+// feature it is drawn over: the same answers, from the few edges of the horizontal band the point or segment
+// lies in instead of every edge. Keeps a copy of the points. Not for use from two threads at once.
+class PolygonIndex {
+ public:
+  PolygonIndex(const FPOINT* pts, int n);
+  // PointInPolygon(p, n, pts).
+  int Contains(FPOINT p) const;
+  // SegmentCrossesPolyline(a, b, n, pts).
+  int SegmentCrosses(FPOINT a, FPOINT b) const;
+  // xmin, ymin, xmax, ymax of the points (zeros for none).
+  const double* Extent() const { return m_box; }
+
+ private:
+  int Band(double y) const;
+
+  std::vector<FPOINT> m_pts;
+  double m_box[4] = {0.0, 0.0, 0.0, 0.0};
+  int m_bands = 0;  // 0: answered by the plain functions
+  double m_ymin = 0.0;
+  double m_bandScale = 0.0;
+  std::vector<int> m_bandStart;  // edges of band b: m_edges[m_bandStart[b] .. m_bandStart[b + 1])
+  std::vector<int> m_edges;      // edge i runs from point i to point i + 1 (the last one back to point 0)
+  mutable std::vector<unsigned> m_stamp;
+  mutable unsigned m_tick = 0;
+};
+
+// Two doubles closer than 1e-12.
+inline bool IsNearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-12; }
 
 // qsort-style order of two doubles: -1, 0 or 1.
 int CompareDoubles(const void* a, const void* b);

@@ -1,73 +1,75 @@
 #include "view/ArcAttrPos.h"
 
-#include <cmath>
-
 #include "view/VcCoord.h"
 
-namespace {
+int ArcAttrPos::OutCode(int x, int y) const {
+  int code = 0;
+  if (x < m_xmin) code |= 1;
+  if (x > m_xmax) code |= 2;
+  if (y < m_ymin) code |= 4;
+  if (y > m_ymax) code |= 8;
+  return code;
+}
 
-// Liang-Barsky clipping of the segment to [xmin, xmax] x [ymin, ymax]; false when nothing is inside.
-bool ClipDeviceSegment(double& x0, double& y0, double& x1, double& y1, double xmin, double ymin, double xmax,
-                       double ymax) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      if (t > t1) return false;
-      if (t > t0) t0 = t;
+bool ArcAttrPos::ClipSegment(POINT& a, POINT& b) const {
+  int ca = OutCode(a.x, a.y);
+  int cb = OutCode(b.x, b.y);
+  // Every pass puts one end on an edge line; rounding can move it back outside across another edge, which
+  // a few more passes settle.
+  for (int pass = 0; ca | cb; ++pass) {
+    if ((ca & cb) || pass == 16) return false;
+    const bool first = ca != 0;
+    const int code = first ? ca : cb;
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    POINT& end = first ? a : b;
+    if (code & (1 | 2)) {
+      const int edge = (code & 1) ? m_xmin : m_xmax;
+      end.y = a.y + RoundHalfAwayFromZero((edge - a.x) * dy / dx);
+      end.x = edge;
     } else {
-      if (t < t0) return false;
-      if (t < t1) t1 = t;
+      const int edge = (code & 4) ? m_ymin : m_ymax;
+      end.x = a.x + RoundHalfAwayFromZero((edge - a.y) * dx / dy);
+      end.y = edge;
+    }
+    if (first) {
+      ca = OutCode(a.x, a.y);
+    } else {
+      cb = OutCode(b.x, b.y);
     }
   }
-  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-  x1 = x0 + t1 * dx;
-  y1 = y0 + t1 * dy;
-  x0 = ax;
-  y0 = ay;
   return true;
 }
 
-}  // namespace
+void ArcAttrPos::FinishRun() {
+  const std::size_t k = m_run.size();
+  if (k >= 2) {
+    const POINT& p = m_run[k / 2 - 1];
+    const POINT& q = m_run[k / 2];
+    m_positions.push_back(POINT{(p.x + q.x) / 2, (p.y + q.y) / 2});
+  }
+  m_run.clear();
+}
 
 void ArcAttrPos::Collect(const POINT* points, int n, const RECT& rect) {
   m_run.clear();
   if (!points || n < 2 || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  m_xmin = rect.left;
+  m_ymin = rect.top;
+  m_xmax = rect.right;
+  m_ymax = rect.bottom;
+  POINT last{-999999999, -999999999};
   for (int i = 0; i + 1 < n; ++i) {
-    double x0 = points[i].x, y0 = points[i].y, x1 = points[i + 1].x, y1 = points[i + 1].y;
-    const bool endInside = x1 >= rect.left && x1 <= rect.right && y1 >= rect.top && y1 <= rect.bottom;
-    if (ClipDeviceSegment(x0, y0, x1, y1, rect.left, rect.top, rect.right, rect.bottom)) {
-      m_run.push_back(Piece{x0, y0, x1, y1});
-      if (!endInside) FlushRun();
-    } else {
-      FlushRun();
+    POINT s = points[i];
+    POINT e = points[i + 1];
+    if (s == e) continue;
+    if (!ClipSegment(s, e) || s == e) continue;
+    if (!(s == last)) {
+      FinishRun();
+      m_run.push_back(s);
     }
+    m_run.push_back(e);
+    last = e;
   }
-  FlushRun();
-}
-
-void ArcAttrPos::FlushRun() {
-  if (m_run.empty()) return;
-  double total = 0.0;
-  for (const Piece& p : m_run) total += std::hypot(p.x1 - p.x0, p.y1 - p.y0);
-  double half = total / 2.0;
-  POINT mid{RoundHalfAwayFromZero(m_run.front().x0), RoundHalfAwayFromZero(m_run.front().y0)};
-  for (const Piece& p : m_run) {
-    const double len = std::hypot(p.x1 - p.x0, p.y1 - p.y0);
-    if (len >= half && len > 0.0) {
-      const double t = half / len;
-      mid = POINT{RoundHalfAwayFromZero(p.x0 + t * (p.x1 - p.x0)), RoundHalfAwayFromZero(p.y0 + t * (p.y1 - p.y0))};
-      break;
-    }
-    half -= len;
-  }
-  m_positions.push_back(mid);
-  m_run.clear();
+  FinishRun();
 }

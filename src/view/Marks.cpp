@@ -183,13 +183,16 @@ void DrawEditMarkScreen(CDC* dc, int x, int y, int type, COLORREF color) {
       }
       break;
     case 7:
-      // Small crosses in the current pen: arms of one and of two pixels.
-      MarkLine(dc, x - 1, y, x + 2, y);
-      MarkLine(dc, x, y - 1, x, y + 2);
+      // A 2 x 2 dot in the current pen.
+      MarkLine(dc, x - 1, y - 1, x + 1, y - 1);
+      MarkLine(dc, x - 1, y, x + 1, y);
       break;
     case 8:
-      MarkLine(dc, x - 2, y, x + 3, y);
-      MarkLine(dc, x, y - 2, x, y + 3);
+      // A round 4 x 4 dot.
+      MarkLine(dc, x - 1, y - 2, x + 1, y - 2);
+      MarkLine(dc, x - 2, y - 1, x + 2, y - 1);
+      MarkLine(dc, x - 2, y, x + 2, y);
+      MarkLine(dc, x - 1, y + 1, x + 1, y + 1);
       break;
     default:
       break;

@@ -1,5 +1,6 @@
 #include "view/PuxDraw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Dc.h"
@@ -7,6 +8,7 @@
 #include "view/AppSettings.h"
 #include "view/Marks.h"
 #include "view/PuxDrawHost.h"
+#include "view/PuxDrawLegends.h"
 
 namespace {
 PuxDrawHost* g_drawHost = nullptr;
@@ -20,9 +22,12 @@ PuxDrawHost* InstallPuxDrawHost(PuxDrawHost* host) {
   return previous;
 }
 
-PuxDraw::PuxDraw(CPuxView* view, PuxData* layer) : m_pView(view), m_pLayer(layer) {}
+PuxDraw::PuxDraw(CPuxView* view, PuxData* layer)
+    : m_pView(view), m_pLayer(layer), m_legends(std::make_unique<PuxDrawLegends>()) {
+  FillMarkColours();
+}
 
-PuxDraw::~PuxDraw() = default;
+PuxDraw::~PuxDraw() { m_legends->DestroyAll(); }
 
 bool PuxDraw::SetDisplaySettings(const VectorDispInfo& disp) {
   if (disp == m_disp) return false;
@@ -39,8 +44,55 @@ bool PuxDraw::SetLabelFont(const FontRecord& font) {
 }
 
 RankStyle& PuxDraw::CreateRankSettings() {
-  if (!m_pRank) m_pRank = std::make_unique<RankStyle>();
+  if (m_pRank) return *m_pRank;
+  m_pRank = std::make_unique<RankStyle>();
+  if (PuxDrawHost* host = GetPuxDrawHost()) {
+    if (host->GetGeometryKind(m_pLayer) == 3) m_pRank->style = 0;
+    if (host->GetFeatureCount(m_pLayer) > 0) m_pRank->source = 1;
+  }
   return *m_pRank;
+}
+
+bool PuxDraw::SetRankSettings(const RankStyle& rank) {
+  if (!m_pRank) return false;
+  if (std::memcmp(static_cast<const void*>(m_pRank.get()), static_cast<const void*>(&rank), sizeof rank) == 0) {
+    return false;
+  }
+  *m_pRank = rank;
+  return true;
+}
+
+void PuxDraw::ResetRankSettings() {
+  if (!m_pRank) return;
+  PuxDrawHost* host = GetPuxDrawHost();
+  m_pRank->Init(host && host->GetGeometryKind(m_pLayer) == 3);
+}
+
+void PuxDraw::InvalidateRankAndChart() {
+  m_graph.source = 1;
+  if (m_pRank) m_pRank->source = 1;
+}
+
+bool PuxDraw::SetChartSettings(const GraphStyle& g) {
+  if (std::memcmp(static_cast<const void*>(&m_graph), static_cast<const void*>(&g), sizeof g) == 0) return false;
+  m_graph = g;
+  return true;
+}
+
+bool PuxDraw::HidesUnclassified() const {
+  return (m_disp.displayFlags & VDD_RANK) && m_pRank && !m_pRank->unmatch;
+}
+
+void PuxDraw::GetSymbolMarginsForChange(RECT& out) {
+  out = GetSymbolMarginsFor(m_disp, false);
+  if (!(m_dispPrev == m_disp)) {
+    const RECT before = GetSymbolMarginsFor(m_dispPrev, false);
+    out.left = std::max(out.left, before.left);
+    out.top = std::max(out.top, before.top);
+    out.right = std::max(out.right, before.right);
+    out.bottom = std::max(out.bottom, before.bottom);
+  }
+  m_dispPrev = m_disp;
 }
 
 void PuxDraw::Redraw(vn::CDialog* window) {
@@ -89,18 +141,41 @@ void PuxDraw::BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const
 
 void PuxDraw::PrepareColours() {
   if (PuxDrawHost* host = GetPuxDrawHost()) host->PassTransformToLayer(m_pLayer, m_sx, m_sy, m_ox, m_oy);
-  if (m_bOneColor) {
-    m_bendColor = m_nodeColor = m_highlightColor;
-    return;
-  }
-  const AppSettings& s = GetAppSettings();
-  m_bendColor = static_cast<COLORREF>(s.bendColor);
-  m_nodeColor = static_cast<COLORREF>(s.tnodeColor);
+  FillMarkColours();
 }
 
-void PuxDraw::DrawPixel(const POINT& p) {
-  if (m_pDC) m_pDC->SetPixel(p.x, p.y, m_pixelColor);
+void PuxDraw::FillMarkColours() {
+  const AppSettings& s = GetAppSettings();
+  // Entry 2 is the single colour either way and entry 19 is not used.
+  const COLORREF normal[MARK_COLOUR_COUNT] = {
+      0x808080, m_highlightColor, 0xFF00FF, 0x008000, 0x000000, static_cast<COLORREF>(s.bendColor), 0x0000FF,
+      0x0000FF, static_cast<COLORREF>(s.tnodeColor), 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF,
+      0x000000, 0xFF0000, 0x0000FF, 0xC0C0C0, m_markColours[18], 0x808080,
+  };
+  for (int i = 0; i < MARK_COLOUR_COUNT; ++i) {
+    const bool single = m_bOneColor && i != MARK_COLOUR_SELECTED - 1 && i != 18;
+    m_markColours[i] = single ? m_highlightColor : normal[i];
+  }
 }
+
+COLORREF PuxDraw::GetMarkColour(int entry) const {
+  return entry >= 1 && entry <= MARK_COLOUR_COUNT ? m_markColours[entry - 1] : 0;
+}
+
+bool PuxDraw::LabelPositionsInView(int count, const MapPoint* points, POINT& out) {
+  // The whole client area, not the part being painted, so a label stays where it is whatever is repainted.
+  MapRect whole;
+  if (DeviceRectToMap(m_client, whole)) SetVisibleMapRect(whole);
+  if (!VisibleLineLabelPoint(count, points, out)) return false;
+  ShiftToClipOrigin(&out, 1);
+  return true;
+}
+
+void PuxDraw::DrawPixel(CDC* dc, const POINT& p) const {
+  if (dc) dc->FillSolidRect(RECT{p.x, p.y, p.x + 1, p.y + 1}, GetMarkColour(MARK_COLOUR_PIXEL));
+}
+
+void PuxDraw::DrawPixel(const POINT& p) { DrawPixel(m_pDC, p); }
 
 std::vector<std::pair<int, std::string>> PuxDraw::TextLinePositions(int y, const char* text, int verticalAlign,
                                                                     int pitch) {
@@ -168,7 +243,7 @@ void PuxDraw::ClearMarkers() {
   m_markers.clear();
 }
 
-void PuxDraw::DrawBendMark(const MapPoint& p) { DrawEditMark(p, GetAppSettings().bendStyle, m_bendColor); }
+void PuxDraw::DrawBendMark(const MapPoint& p) { DrawEditMark(p, GetAppSettings().bendStyle, GetBendColor()); }
 
 void PuxDraw::DrawEditMark(const MapPoint& p, int type, COLORREF color) {
   POINT d{};
@@ -191,7 +266,7 @@ void PuxDraw::DrawNodeMark(const MapPoint& p) {
   if (!m_pDC || !MapToDeviceXY(p, d.x, d.y)) return;
   ShiftToClipOrigin(&d, 1);
   if (m_printing) {
-    DrawPointSymbolPrint(m_pDC, d.x, d.y, 0, m_nodeColor, m_outputDpi);
+    DrawPointSymbolPrint(m_pDC, d.x, d.y, 0, GetNodeColor(), m_outputDpi);
     return;
   }
   const int X = d.x, Y = d.y;
@@ -208,9 +283,6 @@ void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
 void PuxDraw::ShowSelectionAttributes() {}
 void PuxDraw::RefreshLayerWindows(vn::CDialog*) {}
 bool PuxDraw::UsesVectorSymbols() const { return false; }
-// The legend and attribute windows come with the layer drawers; the base keeps none.
-void PuxDraw::ShowClassLegendWindow(bool) {}
-void PuxDraw::ShowChartLegendWindow(bool) {}
 bool PuxDraw::IsPointInWindows(const POINT&) const { return false; }
 void PuxDraw::Draw() {}
 bool PuxDraw::IsOpaqueInRect(const VcTransform&, const RECT&) const { return true; }
@@ -219,4 +291,4 @@ bool PuxDraw::HasTranslucentStyle() const { return false; }
 void PuxDraw::HideLayerWindows() {}
 void PuxDraw::DestroyLayerWindows() {}
 bool PuxDraw::IsAnyLayerWindowVisible() const { return false; }
-RECT PuxDraw::GetSymbolMargins(const VectorDispInfo&, bool) const { return RECT{}; }
+RECT PuxDraw::GetSymbolMarginsFor(const VectorDispInfo&, bool) const { return RECT{}; }

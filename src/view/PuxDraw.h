@@ -17,11 +17,23 @@
 #include "view/VcCoord.h"
 
 class CDC;
+class CLegendBaseDlg;
 class CPuxView;
+class LegendCheckWindow;
 class PuxData;
+struct PuxDrawLegends;
 namespace vn {
 class CDialog;
 }
+
+// Entries of the edit-mark colour table (1-based, as PuxDraw::GetMarkColour takes them).
+enum : int {
+  MARK_COLOUR_SELECTED = 3,  // the selection colour of selected features
+  MARK_COLOUR_BEND = 6,      // interpolation points
+  MARK_COLOUR_NODE = 9,      // end points
+  MARK_COLOUR_PIXEL = 20,    // pixel points
+  MARK_COLOUR_COUNT = 20,
+};
 
 class PuxDraw : public VcCoord {
  public:
@@ -42,16 +54,33 @@ class PuxDraw : public VcCoord {
 
   // The classification record: none until the layer is first classified.
   const RankStyle* GetRankSettings() const { return m_pRank.get(); }
-  // Creates the record at its defaults when there is none.
+  RankStyle* GetRankSettings() { return m_pRank.get(); }
+  // Creates the record at its defaults when there is none (the polygon variant on a polygon layer, to be
+  // computed before its first use when the layer holds features).
   RankStyle& CreateRankSettings();
+  // Stores the record when it differs; false without a classification.
+  bool SetRankSettings(const RankStyle& rank);
+  // An existing record back at its defaults (the polygon variant on a polygon layer).
+  void ResetRankSettings();
+  // A table was attached to the layer: charts take their values from it and the classes are recomputed.
+  void InvalidateRankAndChart();
 
   const TooltipSettings& GetTooltipSettings() const { return m_tooltip; }
   void SetTooltipSettings(const TooltipSettings& settings) { m_tooltip = settings; }
 
   const GraphStyle& GetChartSettings() const { return m_graph; }
-  void SetChartSettings(const GraphStyle& g) { m_graph = g; }
+  // Stores the chart settings when they differ.
+  bool SetChartSettings(const GraphStyle& g);
+  // The attribute windows' "選択データだけを画面表示": only selected features are drawn and hit.
   void SetSelectedOnly(bool on) { m_bSelectedOnly = on; }
+  bool IsSelectedOnly() const { return m_bSelectedOnly; }
+  // One colour for every edit mark of the layer.
   void SetOneColor(bool on) { m_bOneColor = on; }
+  bool IsOneColor() const { return m_bOneColor; }
+  void SetSingleColour(COLORREF colour) { m_highlightColor = colour; }
+  COLORREF GetSingleColour() const { return m_highlightColor; }
+  // Whether a classification is shown that hides the features in no class.
+  bool HidesUnclassified() const;
 
   // After a selection change: refreshes the layer's windows other than `window` (and activates it), then
   // repaints the layer straight into the view when that is safe (an opaque layer whose drawing covers only
@@ -61,10 +90,18 @@ class PuxDraw : public VcCoord {
   // Binds the drawer before it paints: the DC, then the transform as VcCoord::BeginDraw.
   void BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip);
   CDC* GetDC() const { return m_pDC; }
-  // Before a draw: hands the transform to the layer and fills the edit-mark colours.
+  // Before a draw: hands the transform to the layer and fills the edit-mark colour table.
   void PrepareColours();
-  COLORREF GetBendColor() const { return m_bendColor; }
-  COLORREF GetNodeColor() const { return m_nodeColor; }
+  // Entry 1-20 of the edit-mark colour table; 0 for another entry.
+  COLORREF GetMarkColour(int entry) const;
+  COLORREF GetBendColor() const { return GetMarkColour(MARK_COLOUR_BEND); }
+  COLORREF GetNodeColor() const { return GetMarkColour(MARK_COLOUR_NODE); }
+
+  // The label anchor of a polyline anywhere in the client area (whatever part is being painted), shifted
+  // to the clip origin unless no-shift is set; false when no segment is visible.
+  bool LabelPositionsInView(int count, const MapPoint* points, POINT& out);
+  // A one-pixel point in the pixel-point colour.
+  void DrawPixel(CDC* dc, const POINT& p) const;
 
   // A label of lines separated by ';' (at most 10 lines of a text of at most 1,023 bytes) at (x, y): vertical
   // alignment 1 centres the block on y, 2 ends it there, any other value starts it there.
@@ -87,8 +124,8 @@ class PuxDraw : public VcCoord {
 
   // Sets one device pixel of the bound DC in the pixel colour (what a polyline of one point becomes).
   void DrawPixel(const POINT& p);
-  void SetPixelColor(COLORREF color) { m_pixelColor = color; }
-  COLORREF GetPixelColor() const { return m_pixelColor; }
+  void SetPixelColor(COLORREF color) { m_markColours[MARK_COLOUR_PIXEL - 1] = color; }
+  COLORREF GetPixelColor() const { return GetMarkColour(MARK_COLOUR_PIXEL); }
 
   // Draws the layer into the bound DC.
   virtual void Draw();
@@ -100,8 +137,14 @@ class PuxDraw : public VcCoord {
   virtual void HideLayerWindows();
   virtual void DestroyLayerWindows();
   virtual bool IsAnyLayerWindowVisible() const;
-  // Pixels the layer's marks and labels may reach beyond a feature's rectangle, per side.
-  virtual RECT GetSymbolMargins(const VectorDispInfo& disp, bool selected) const;
+  // Pixels the layer's marks and labels may reach beyond a feature's rectangle, per side, for a display-
+  // settings record; the base's symbols reach nowhere.
+  virtual RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool selected) const;
+  // The margins of the current settings.
+  void GetSymbolMargins(RECT& out, bool selected) const { out = GetSymbolMarginsFor(m_disp, selected); }
+  // After a settings change: each side the larger of the current and the previous settings' margins; the
+  // previous settings then become the current ones.
+  void GetSymbolMarginsForChange(RECT& out);
 
   // Fills the label font defaults of the layer's geometry over a record already at FontRecord defaults.
   virtual void GetDefaultLabelFont(FontRecord& font) const;
@@ -111,14 +154,43 @@ class PuxDraw : public VcCoord {
   virtual void RefreshLayerWindows(vn::CDialog* window);
   // Point layers: whether points are drawn with scaled map symbols.
   virtual bool UsesVectorSymbols() const;
-  // Show or hide the class-legend and chart-legend windows when they exist and are enabled.
+  // ---- Legend windows ----------------------------------------------------------------------------------------
+  // Show or hide the class-legend and chart-legend windows when they exist and were shown by the user;
+  // hiding also forgets that the map hid them.
   virtual void ShowClassLegendWindow(bool show);
   virtual void ShowChartLegendWindow(bool show);
+  // The main frame moved: the legend windows move with it.
+  virtual void MoveLegendWindowsBy(int dx, int dy);
+  // Whether the screen point lies in the visible class or chart legend window.
+  virtual bool HitLegendWindows(const POINT& point) const;
+  // A new class legend in place of the old one: at the rectangle given (which becomes its design size), else
+  // where the old one stood, with its own size. The chart legend likewise, a given rectangle only moving it.
+  void ShowClassLegend(const RECT* rect);
+  void ShowChartLegend(const RECT* rect);
+  // Makes the legend check window when there is none; see the definition for the rectangle and `show`.
+  void ShowLegendCheck(const RECT* rect, bool show);
+  void ShowLegendCheckWindow(bool show);
+  bool IsLegendCheckVisible() const;
+  void DestroyLegendCheckWindow();
+  // Switch the chart (classification) display off; true, with its windows destroyed, when it was on.
+  bool ClearChart();
+  bool ClearRank();
+  // Pinned class and chart legends follow the map.
+  void FollowMapLegendWindows();
+  // Work-file restore of the windows' state lines.
+  void ReadChartLegendState(const std::vector<std::string>& fields);
+  void ReadClassLegendState(const std::vector<std::string>& fields);
+  void ReadLegendCheckState(const std::vector<std::string>& fields);
+  CLegendBaseDlg* GetClassLegendWindow() const;
+  CLegendBaseDlg* GetChartLegendWindow() const;
+  LegendCheckWindow* GetLegendCheckWindow() const;
   // Whether a screen point lies over one of the visible windows the drawer keeps (attribute lists, cards,
   // search windows).
   virtual bool IsPointInWindows(const POINT& screenPoint) const;
 
  protected:
+  void FillMarkColours();
+
   CPuxView* m_pView = nullptr;    // not owned
   PuxData* m_pLayer = nullptr;    // not owned
   VectorDispInfo m_disp;
@@ -130,8 +202,7 @@ class PuxDraw : public VcCoord {
   bool m_bSelectedOnly = false;   // draw only the selected features
   bool m_bOneColor = false;       // one colour for every mark
   COLORREF m_highlightColor = 0x80C080;
-  COLORREF m_bendColor = 0xC00000;  // interpolation points
-  COLORREF m_nodeColor = 0xFF0000;  // end points
-  COLORREF m_pixelColor = 0;        // DrawPixel
+  COLORREF m_markColours[MARK_COLOUR_COUNT] = {};
   std::vector<MapPoint> m_markers;
+  std::unique_ptr<PuxDrawLegends> m_legends;
 };

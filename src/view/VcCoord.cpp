@@ -124,6 +124,17 @@ bool VcCoord::MapRectToDevice(const MapRect& r, RECT& out) const {
   return true;
 }
 
+bool VcCoord::MapRectToClip(const MapRect& r, RECT& out) const {
+  if (!MapRectToDevice(r, out)) return false;
+  if (!m_noShift) {
+    out.left -= m_clip.left;
+    out.right -= m_clip.left;
+    out.top -= m_clip.top;
+    out.bottom -= m_clip.top;
+  }
+  return true;
+}
+
 bool VcCoord::MapSegmentToDevice(const MapSegment& s, int out[4]) const {
   if (m_sx == 0.0) return false;
   out[0] = RoundHalfAwayFromZero(m_sx * s.x0 + m_ox);

@@ -118,6 +118,8 @@ class VcCoord {
   bool MapToDeviceF(const MapPoint& p, MapPoint& device) const;
   // Left from xmin, right from xmax, top from ymax, bottom from ymin.
   bool MapRectToDevice(const MapRect& r, RECT& out) const;
+  // The same, moved by minus the clip origin unless no-shift is set.
+  bool MapRectToClip(const MapRect& r, RECT& out) const;
   // (x0, y0, x1, y1) to (X0, Y0, X1, Y1).
   bool MapSegmentToDevice(const MapSegment& s, int out[4]) const;
   // A map length: DX = round(dx * sx), DY = round(-dy * sy).

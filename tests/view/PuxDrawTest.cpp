@@ -17,6 +17,7 @@ class FakeDrawHost : public PuxDrawHost {
   bool moved = false;
   bool first = true;
   int kind = 2;
+  int features = 0;
   int cacheDirty = 0;
   int fullRedraw = 0;
   int invalidateView = 0;
@@ -45,6 +46,7 @@ class FakeDrawHost : public PuxDrawHost {
   void MarkLayerCacheDirty() override { ++cacheDirty; }
   bool IsFirstUserLayer(const PuxData*) const override { return first; }
   int GetGeometryKind(const PuxData*) const override { return kind; }
+  int GetFeatureCount(const PuxData*) const override { return features; }
   void CollectChangedRects(PuxData*, std::vector<MapRect>& rects) override { rects = changed; }
   void PassTransformToLayer(PuxData*, double, double, double, double) override {}
 };
@@ -211,4 +213,104 @@ TEST(PuxDraw, EditMarksUseTheSettingsColoursAndScaleWhilePrinting) {
   EXPECT_EQ(draw.GetBendColor(), 0x80C080u);
   EXPECT_EQ(draw.GetNodeColor(), 0x80C080u);
   InstallAppSettings(previous);
+}
+
+TEST(PuxDraw, SettingsAreStoredOnlyWhenTheyChange) {
+  InstalledHost h;
+  RecordingDraw draw;
+  VectorDispInfo disp = draw.GetDisplaySettings();
+  disp.pointMark = 5;
+  EXPECT_TRUE(draw.SetDisplaySettings(disp));
+  VectorDispInfo changed = disp;
+  changed.pointMark = 6;
+  EXPECT_TRUE(draw.SetDisplaySettings(changed));
+  EXPECT_EQ(draw.GetPreviousDisplaySettings().pointMark, 5);
+  EXPECT_FALSE(draw.SetDisplaySettings(changed));
+  EXPECT_EQ(draw.GetPreviousDisplaySettings().pointMark, 5) << "the previous copy is left";
+
+  // A new label font copies the whole old record first.
+  FontRecord font = changed.labelFont;
+  font.lf.lfHeight = -20;
+  EXPECT_TRUE(draw.SetLabelFont(font));
+  EXPECT_EQ(draw.GetPreviousDisplaySettings(), changed);
+  EXPECT_FALSE(draw.SetLabelFont(font));
+
+  GraphStyle chart;
+  EXPECT_FALSE(draw.SetChartSettings(chart));
+  chart.alpha = 100;
+  EXPECT_TRUE(draw.SetChartSettings(chart));
+
+  // No classification: nothing stored, nothing made.
+  EXPECT_FALSE(draw.SetRankSettings(RankStyle()));
+  draw.ResetRankSettings();
+  EXPECT_EQ(draw.GetRankSettings(), nullptr);
+  draw.InvalidateRankAndChart();
+  EXPECT_EQ(draw.GetChartSettings().source, 1) << "charts read the attached table";
+  EXPECT_EQ(draw.GetRankSettings(), nullptr);
+
+  // A polygon layer with features starts with style 0, to be computed before use.
+  h.host.kind = 3;
+  h.host.features = 4;
+  RankStyle& rank = draw.CreateRankSettings();
+  EXPECT_EQ(rank.style, 0);
+  EXPECT_EQ(rank.source, 1);
+  RankStyle other = rank;
+  EXPECT_FALSE(draw.SetRankSettings(other));
+  other.unmatch = 1;
+  EXPECT_TRUE(draw.SetRankSettings(other));
+  draw.ResetRankSettings();
+  EXPECT_EQ(draw.GetRankSettings()->unmatch, 0);
+  EXPECT_EQ(draw.GetRankSettings()->style, 0) << "the polygon variant";
+  RecordingDraw lineDraw;
+  h.host.kind = 2;
+  h.host.features = 0;
+  EXPECT_EQ(lineDraw.CreateRankSettings().style, 1);
+  EXPECT_EQ(lineDraw.GetRankSettings()->source, 0);
+  lineDraw.InvalidateRankAndChart();
+  EXPECT_EQ(lineDraw.GetRankSettings()->source, 1);
+}
+
+TEST(PuxDraw, MarkColourTable) {
+  AppSettings s;
+  s.bendColor = 0x010203;
+  s.tnodeColor = 0x040506;
+  AppSettings* previous = InstallAppSettings(&s);
+  RecordingDraw draw;
+  draw.PrepareColours();
+  const COLORREF normal[20] = {0x808080, 0x80C080, 0xFF00FF, 0x008000, 0x000000, 0x010203, 0x0000FF,
+                               0x0000FF, 0x040506, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF,
+                               0x000000, 0xFF0000, 0x0000FF, 0xC0C0C0, 0,        0x808080};
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(draw.GetMarkColour(i), normal[i - 1]) << i;
+  EXPECT_EQ(draw.GetMarkColour(0), 0u);
+  EXPECT_EQ(draw.GetMarkColour(21), 0u);
+  draw.SetSingleColour(0x123456);
+  draw.SetOneColor(true);
+  draw.PrepareColours();
+  for (int i = 1; i <= 20; ++i) {
+    const COLORREF expected = i == 3 ? 0xFF00FF : i == 19 ? 0 : 0x123456;
+    EXPECT_EQ(draw.GetMarkColour(i), expected) << i;
+  }
+  InstallAppSettings(previous);
+}
+
+TEST(PuxDraw, SymbolMarginsCoverTheOldAndNewSettings) {
+  // A drawer whose marks reach as far as the point mark code says.
+  struct MarginDraw : RecordingDraw {
+    RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool) const override {
+      return RECT{disp.pointMark, 1, disp.pointMark, 2};
+    }
+  } draw;
+  RECT r{};
+  draw.GetSymbolMargins(r, false);
+  EXPECT_EQ(r.left, draw.GetDisplaySettings().pointMark);
+  VectorDispInfo big = draw.GetDisplaySettings();
+  big.pointMark = 30;
+  draw.SetDisplaySettings(big);
+  VectorDispInfo small = big;
+  small.pointMark = 10;
+  draw.SetDisplaySettings(small);
+  draw.GetSymbolMarginsForChange(r);
+  EXPECT_EQ(r, (RECT{30, 1, 30, 2})) << "the larger of old and new";
+  draw.GetSymbolMarginsForChange(r);
+  EXPECT_EQ(r, (RECT{10, 1, 10, 2})) << "the previous copy has caught up";
 }

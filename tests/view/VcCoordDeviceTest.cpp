@@ -191,7 +191,7 @@ TEST(VcCoordDevice, DevicePointsMoveByTheClipOriginUnlessNoShift) {
   EXPECT_EQ(dc.GetBrushOrg(), (POINT{-30, -40})) << "on the screen the client origin minus the clip origin";
 }
 
-TEST(VcCoordDevice, LabelPositionsAreTheMiddlesOfTheVisibleRuns) {
+TEST(VcCoordDevice, LabelPositionsAreTheMiddlesOfTheVisibleRunsMiddleSegments) {
   VcCoord c;
   c.BeginDraw(nullptr, OnePixelPerUnit(), RECT{0, 0, 100, 100}, RECT{0, 0, 100, 100});
   // In at x 0, out at x 100 and back in: two visible runs.
@@ -199,6 +199,6 @@ TEST(VcCoordDevice, LabelPositionsAreTheMiddlesOfTheVisibleRuns) {
   std::vector<POINT> buffer(line.size());
   std::vector<POINT> positions;
   ASSERT_EQ(c.ArcLabelPositions(static_cast<int>(line.size()), line.data(), buffer.data(), positions), 2);
-  EXPECT_EQ(positions[0], (POINT{55, 50}));
+  EXPECT_EQ(positions[0], (POINT{50, 50})) << "run (10, 50) (90, 50) (100, 50): its middle segment is the first";
   EXPECT_EQ(positions[1], (POINT{80, 80}));
 }

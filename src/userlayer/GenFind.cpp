@@ -1,0 +1,598 @@
+// Every feature of a user layer at a point, in a rectangle, in a lasso or within a ground distance, and the
+// line vertices and line ends in an area.
+#include <bit>
+#include <cstdint>
+#include <unordered_set>
+
+#include "geodesy/Distance.h"
+#include "geodesy/WebMercator.h"
+#include "userlayer/GenQuery.h"
+
+namespace {
+
+// Exact positions already met, in constant time per vertex.
+class GenVertexKeySet {
+ public:
+  bool Insert(const MapPoint& p) { return m_set.insert(Key{p.x + 0.0, p.y + 0.0}).second; }
+  void Reserve(std::size_t n) { m_set.reserve(n); }
+
+ private:
+  struct Key {
+    double x, y;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y; }
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = std::bit_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+      h ^= std::bit_cast<std::uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_set<Key, Hash> m_set;
+};
+
+// A lasso: its points, its box (the test box) and the index that answers containment and cutting.
+struct GenLasso {
+  explicit GenLasso(const std::vector<MapPoint>& points)
+      : index(points.data(), static_cast<int>(points.size())) {}
+  bool Contains(const MapPoint& p) const { return index.Contains(p) != 0; }
+  bool Cuts(const MapPoint& a, const MapPoint& b) const { return index.SegmentCrosses(a, b) != 0; }
+  MapRect Box() const {
+    const double* e = index.Extent();
+    return MapRect{e[0], e[1], e[2], e[3]};
+  }
+  PolygonIndex index;
+};
+
+// Whether a segment's box meets a rectangle (a cheap test before the exact ones).
+bool GenSegmentBoxMeets(const MapPoint& a, const MapPoint& b, const MapRect& r) {
+  return std::max(a.x, b.x) >= r.xmin && std::min(a.x, b.x) <= r.xmax && std::max(a.y, b.y) >= r.ymin &&
+         std::min(a.y, b.y) <= r.ymax;
+}
+
+bool GenPointInRect(const MapPoint& p, const MapRect& r) {
+  return p.x >= r.xmin && p.x <= r.xmax && p.y >= r.ymin && p.y <= r.ymax;
+}
+
+}  // namespace
+
+// ---- At a point -----------------------------------------------------------------------------------------------
+
+void Gen::FindPointsAt(const MapPoint& p, double& best, std::vector<int>& ids) {
+  SetPickRect(p, GEN_PICK_TOLERANCE);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_points.Count(); ++i) {
+    const GENPNT& pt = m_points[i];
+    if (vis.PointHidden(pt) || OutCodeXY(pt.x, pt.y)) continue;
+    if (GenTakeCandidate(DistanceSq(p, MapPoint{pt.x, pt.y}), best, ids)) ids.push_back(i);
+  }
+}
+
+void Gen::FindTextsAt(const MapPoint& p, double& best, std::vector<int>& ids) {
+  SetPickRect(p, GEN_PICK_TOLERANCE);
+  for (int i = 1; i <= m_texts.Count(); ++i) {
+    const GENTXT& t = m_texts[i];
+    if (t.status == ST_DELETED || OutCodeXY(t.x, t.y)) continue;
+    if (GenTakeCandidate(DistanceSq(p, MapPoint{t.x, t.y}), best, ids)) ids.push_back(i);
+  }
+}
+
+void Gen::FindLinesAt(const MapPoint& p, double& best, std::vector<int>& lines, std::vector<int>* segments) {
+  SetPickRect(p, GEN_PICK_TOLERANCE);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (a.PointCount() < 2 || vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    bool listed = false;
+    auto take = [&](double d, int segment) {
+      if (IsNearlyEqual(d, best)) {
+        if (listed) return;
+      } else if (d < best) {
+        best = d;
+        lines.clear();
+        if (segments) segments->clear();
+      } else {
+        return;
+      }
+      lines.push_back(i);
+      if (segments) segments->push_back(segment);
+      listed = true;
+    };
+    if (a.PointCount() == 2 && a.points[0] == a.points[1]) {
+      if (!OutCode(a.points[0])) take(DistanceSq(p, a.points[0]), 0);
+      continue;
+    }
+    for (int k = 0; k + 1 < a.PointCount(); ++k) {
+      const MapPoint& s = a.points[static_cast<std::size_t>(k)];
+      const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
+      const double d = DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, nullptr);
+      if (d >= 0.0) take(d, k);
+    }
+  }
+}
+
+void Gen::FindLinesAt(const MapPoint& p, double& best, std::vector<int>& ids) { FindLinesAt(p, best, ids, nullptr); }
+
+void Gen::FindPolygonsAt(const MapPoint& p, double&, std::vector<int>& ids) {
+  SetPickRect(p, GEN_PICK_TOLERANCE);
+  POINT device;
+  if (!MapToDevice(p, device)) return;
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    const GENPOL& pol = m_polygons[i];
+    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
+    if (HitTestPolygon(device, i, false)) ids.push_back(i);
+  }
+}
+
+void Gen::FindPolygonsAtTolerant(const MapPoint& p, std::vector<int>& ids) {
+  SetPickRect(p, GEN_PICK_TOLERANCE);
+  POINT device;
+  if (!MapToDevice(p, device)) return;
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    const GENPOL& pol = m_polygons[i];
+    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
+    if (HitTestPolygon(device, i, true)) ids.push_back(i);
+  }
+}
+
+namespace {
+
+// The nearest live node in the test box, walking up (the lowest index wins a tie); 0 for none.
+int GenNearestNode(const Gen& gen, const MapPoint& p, double& best) {
+  const GenTable<GENNODE>& nodes = gen.Nodes();
+  int found = 0;
+  for (int i = 1; i <= nodes.Count(); ++i) {
+    const GENNODE& node = nodes[i];
+    if (node.status == ST_DELETED || gen.OutCodeXY(node.x, node.y)) continue;
+    const double d = PuxData::DistanceSq(p, MapPoint{node.x, node.y});
+    if (d < best) {
+      best = d;
+      found = i;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void Gen::FindNodesAt(const MapPoint& p, double& distSq, std::vector<int>& ids) {
+  double best = SetPickRect(p, GEN_PICK_TOLERANCE);
+  const int node = GenNearestNode(*this, p, best);
+  if (!node) return;
+  distSq = best;
+  ids.push_back(node);
+}
+
+int Gen::FindNodeLinesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& ends) {
+  double best = SetPickRect(p, GEN_PICK_TOLERANCE);
+  const int node = GenNearestNode(*this, p, best);
+  if (!node) return 0;
+  const MapPoint at{m_nodes[node].x, m_nodes[node].y};
+  for (int i = m_lines.Count(); i >= 1; --i) {
+    const GENARC& a = m_lines[i];
+    if (a.status == ST_DELETED || a.status == ST_LOCKED || a.points.empty() || IsRectOutside(a.extent)) continue;
+    if (a.points.front() == at) {
+      lines.push_back(i);
+      ends.push_back(1);
+    }
+    if (a.points.back() == at) {
+      lines.push_back(i);
+      ends.push_back(2);
+    }
+  }
+  return node;
+}
+
+int Gen::FindLineVerticesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& vertices,
+                            std::vector<int>& kinds) {
+  SetPickRect(p, GEN_PICK_TOLERANCE);
+  const GenVisibility vis(*this);
+  const bool rings = m_nGeomType == GEOM_POLYGON;
+  for (int i = m_lines.Count(); i >= 1; --i) {
+    const GENARC& a = m_lines[i];
+    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    const int count = a.PointCount();
+    const int n = rings ? count - 1 : count;
+    for (int k = 0; k < n; ++k) {
+      const MapPoint& v = a.points[static_cast<std::size_t>(k)];
+      if (OutCode(v) || !(v == p)) continue;
+      lines.push_back(i);
+      vertices.push_back(k);
+      kinds.push_back(k == 0 ? 1 : k == count - 1 ? 2 : 3);
+    }
+  }
+  return static_cast<int>(lines.size());
+}
+
+// Rings of four points or fewer (a triangle) lose no vertex: they are dropped from the result afterwards, or,
+// in strict mode, the first of them empties it.
+int Gen::FindNearestVertices(const MapPoint& p, std::vector<int>& lines, std::vector<int>& vertices, bool strict) {
+  double best = SetPickRect(p, GEN_PICK_TOLERANCE);
+  const GenVisibility vis(*this);
+  const bool rings = m_nGeomType == GEOM_POLYGON;
+  for (int i = m_lines.Count(); i >= 1; --i) {
+    const GENARC& a = m_lines[i];
+    if (a.PointCount() < 3 || vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    const int last = rings ? a.PointCount() - 2 : a.PointCount() - 1;
+    for (int k = last; k >= 0; --k) {
+      const MapPoint& v = a.points[static_cast<std::size_t>(k)];
+      if (OutCode(v)) continue;
+      const double d = DistanceSq(p, v);
+      if (d == best) {
+        lines.push_back(i);
+        vertices.push_back(k);
+      } else if (d < best) {
+        best = d;
+        lines.assign(1, i);
+        vertices.assign(1, k);
+      }
+    }
+  }
+  if (rings) {
+    for (std::size_t j = lines.size(); j-- > 0;) {
+      if (m_lines[lines[j]].PointCount() > 4) continue;
+      if (strict) {
+        lines.clear();
+        vertices.clear();
+        break;
+      }
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+      vertices.erase(vertices.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+  }
+  return static_cast<int>(lines.size());
+}
+
+// ---- In a rectangle ------------------------------------------------------------------------------------------------
+
+void Gen::FindPointsInRect(const MapRect& r, std::vector<int>& ids) {
+  SetVisibleMapRect(r);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_points.Count(); ++i) {
+    const GENPNT& pt = m_points[i];
+    if (!vis.PointHidden(pt) && !OutCodeXY(pt.x, pt.y)) ids.push_back(i);
+  }
+}
+
+void Gen::FindTextsInRect(const MapRect& r, std::vector<int>& ids) {
+  SetVisibleMapRect(r);
+  for (int i = 1; i <= m_texts.Count(); ++i) {
+    const GENTXT& t = m_texts[i];
+    if (t.status != ST_DELETED && !OutCodeXY(t.x, t.y)) ids.push_back(i);
+  }
+}
+
+void Gen::FindLinesInRect(const MapRect& r, std::vector<int>& ids) {
+  SetVisibleMapRect(r);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    bool hit = a.extent.xmin >= r.xmin && a.extent.xmax <= r.xmax && a.extent.ymin >= r.ymin && a.extent.ymax <= r.ymax;
+    for (int k = 0; !hit && k + 1 < a.PointCount(); ++k) {
+      hit = SegmentCrossesClip(a.points[static_cast<std::size_t>(k)], a.points[static_cast<std::size_t>(k) + 1]);
+    }
+    if (hit) ids.push_back(i);
+  }
+}
+
+namespace {
+
+// Whether a segment of one of the polygon's ring lines passes `test`.
+template <class Test>
+bool GenAnyRingSegment(const Gen& gen, const GENPOL& pol, Test&& test) {
+  for (int ring : pol.rings) {
+    if (!gen.Lines().IsIndex(ring)) continue;
+    const std::vector<MapPoint>& v = gen.Lines()[ring].points;
+    for (std::size_t k = 0; k + 1 < v.size(); ++k) {
+      if (test(v[k], v[k + 1])) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Gen::FindPolygonsInRect(const MapRect& r, std::vector<int>& ids) {
+  SetVisibleMapRect(r);
+  const GenVisibility vis(*this);
+  POINT corner{};
+  const bool hasCorner = MapToDevice(MapPoint{r.xmin, r.ymin}, corner);
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    const GENPOL& pol = m_polygons[i];
+    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
+    const bool hit = GenPointInRect(pol.label, r) ||
+                     GenAnyRingSegment(*this, pol, [this](const MapPoint& a, const MapPoint& b) {
+                       return SegmentCrossesClip(a, b);
+                     }) ||
+                     (hasCorner && HitTestPolygon(corner, i, false));
+    if (hit) ids.push_back(i);
+  }
+}
+
+void Gen::FindNodesInRect(const MapRect& r, std::vector<int>& lines) {
+  SetVisibleMapRect(r);
+  for (int i = 1; i <= m_nodes.Count(); ++i) {
+    GENNODE& node = m_nodes[i];
+    if (node.status != ST_DELETED && !OutCodeXY(node.x, node.y)) node.status = ST_SELECTED;
+  }
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (a.status == ST_DELETED || a.status == ST_LOCKED || a.points.empty() || IsRectOutside(a.extent)) continue;
+    if (!OutCode(a.points.front()) || !OutCode(a.points.back())) lines.push_back(i);
+  }
+}
+
+int Gen::FindLineEndsInRect(const MapRect& r, std::vector<int>& lines, std::vector<int>& ends) {
+  SetVisibleMapRect(r);
+  const std::size_t before = lines.size();
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (a.status == ST_DELETED || a.status == ST_LOCKED || a.points.empty() || IsRectOutside(a.extent)) continue;
+    if (!OutCode(a.points.front())) {
+      lines.push_back(i);
+      ends.push_back(1);
+    }
+    if (!OutCode(a.points.back())) {
+      lines.push_back(i);
+      ends.push_back(2);
+    }
+  }
+  return static_cast<int>(lines.size() - before);
+}
+
+// ---- In a lasso -------------------------------------------------------------------------------------------------
+
+void Gen::FindPointsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+  const GenLasso area(lasso);
+  SetVisibleMapRect(area.Box());
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_points.Count(); ++i) {
+    const GENPNT& pt = m_points[i];
+    if (vis.PointHidden(pt) || OutCodeXY(pt.x, pt.y)) continue;
+    if (area.Contains(MapPoint{pt.x, pt.y})) ids.push_back(i);
+  }
+}
+
+void Gen::FindTextsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+  const GenLasso area(lasso);
+  SetVisibleMapRect(area.Box());
+  for (int i = 1; i <= m_texts.Count(); ++i) {
+    const GENTXT& t = m_texts[i];
+    if (t.status == ST_DELETED || OutCodeXY(t.x, t.y)) continue;
+    if (area.Contains(MapPoint{t.x, t.y})) ids.push_back(i);
+  }
+}
+
+namespace {
+
+// Whether some vertex of the polyline lies inside the lasso (only those in its box can).
+bool GenAnyVertexInside(const Gen& gen, const GenLasso& area, const std::vector<MapPoint>& v) {
+  for (const MapPoint& q : v) {
+    if (!gen.OutCode(q) && area.Contains(q)) return true;
+  }
+  return false;
+}
+
+// Whether some segment of the polyline cuts the lasso's outline (only those meeting its box can).
+bool GenAnySegmentCuts(const GenLasso& area, const MapRect& box, const std::vector<MapPoint>& v) {
+  for (std::size_t k = 0; k + 1 < v.size(); ++k) {
+    if (GenSegmentBoxMeets(v[k], v[k + 1], box) && area.Cuts(v[k], v[k + 1])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Gen::FindLinesInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+  const GenLasso area(lasso);
+  const MapRect box = area.Box();
+  SetVisibleMapRect(box);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    if (GenAnyVertexInside(*this, area, a.points) || GenAnySegmentCuts(area, box, a.points)) ids.push_back(i);
+  }
+}
+
+void Gen::FindLinesCrossingPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+  const GenLasso area(lasso);
+  const MapRect box = area.Box();
+  SetVisibleMapRect(box);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    if (GenAnySegmentCuts(area, box, a.points)) ids.push_back(i);
+  }
+}
+
+void Gen::FindPolygonsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+  const GenLasso area(lasso);
+  const MapRect box = area.Box();
+  SetVisibleMapRect(box);
+  const GenVisibility vis(*this);
+  POINT first{};
+  const bool hasFirst = !lasso.empty() && MapToDevice(lasso.front(), first);
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    const GENPOL& pol = m_polygons[i];
+    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
+    bool hit = area.Contains(pol.label);
+    for (std::size_t r = 0; !hit && r < pol.rings.size(); ++r) {
+      if (m_lines.IsIndex(pol.rings[r])) hit = GenAnyVertexInside(*this, area, m_lines[pol.rings[r]].points);
+    }
+    for (std::size_t r = 0; !hit && r < pol.rings.size(); ++r) {
+      if (m_lines.IsIndex(pol.rings[r])) hit = GenAnySegmentCuts(area, box, m_lines[pol.rings[r]].points);
+    }
+    if (!hit && hasFirst) hit = HitTestPolygon(first, i, false);
+    if (hit) ids.push_back(i);
+  }
+}
+
+int Gen::FindLineEndsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines, std::vector<int>& ends) {
+  const GenLasso area(lasso);
+  SetVisibleMapRect(area.Box());
+  const std::size_t before = lines.size();
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (a.status == ST_DELETED || a.status == ST_LOCKED || a.points.empty() || IsRectOutside(a.extent)) continue;
+    if (area.Contains(a.points.front())) {
+      lines.push_back(i);
+      ends.push_back(1);
+    }
+    if (area.Contains(a.points.back())) {
+      lines.push_back(i);
+      ends.push_back(2);
+    }
+  }
+  return static_cast<int>(lines.size() - before);
+}
+
+// ---- Within a ground distance ---------------------------------------------------------------------------------
+
+namespace {
+
+// The centre's measuring object; the circle's box, in the layer's coordinates, becomes the test box.
+ProjDistance GenGroundCircle(Gen& gen, const MapPoint& centre, double metres) {
+  ProjDistance measure(centre);
+  GeoRect box;
+  measure.GetCircleExtent(metres, box);
+  if (gen.GetCoordSystem() == COORD_MERCATOR) LonLatRectToMercator(box);
+  gen.SetVisibleMapRect(box);
+  return measure;
+}
+
+// Whether some segment of the polyline touching the test box comes within the radius.
+bool GenAnySegmentWithin(const Gen& gen, const ProjDistance& measure, const MapPoint& centre, double metres,
+                         const std::vector<MapPoint>& v) {
+  for (std::size_t k = 0; k + 1 < v.size(); ++k) {
+    MapPoint nearest;
+    if (gen.DistanceSqToSegment(centre, MapSegment{v[k].x, v[k].y, v[k + 1].x, v[k + 1].y}, &nearest) < 0.0) continue;
+    if (measure.DistanceTo(nearest) <= metres) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Gen::FindPointsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids) {
+  const ProjDistance measure = GenGroundCircle(*this, centre, metres);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_points.Count(); ++i) {
+    const GENPNT& pt = m_points[i];
+    if (vis.PointHidden(pt) || OutCodeXY(pt.x, pt.y)) continue;
+    if (measure.DistanceTo(MapPoint{pt.x, pt.y}) <= metres) ids.push_back(i);
+  }
+}
+
+void Gen::FindTextsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids) {
+  const ProjDistance measure = GenGroundCircle(*this, centre, metres);
+  for (int i = 1; i <= m_texts.Count(); ++i) {
+    const GENTXT& t = m_texts[i];
+    if (t.status == ST_DELETED || OutCodeXY(t.x, t.y)) continue;
+    if (measure.DistanceTo(MapPoint{t.x, t.y}) <= metres) ids.push_back(i);
+  }
+}
+
+void Gen::FindLinesWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids) {
+  const ProjDistance measure = GenGroundCircle(*this, centre, metres);
+  const GenVisibility vis(*this);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    if (GenAnySegmentWithin(*this, measure, centre, metres, a.points)) ids.push_back(i);
+  }
+}
+
+void Gen::FindPolygonsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids) {
+  const ProjDistance measure = GenGroundCircle(*this, centre, metres);
+  const GenVisibility vis(*this);
+  POINT device{};
+  const bool hasDevice = MapToDevice(centre, device);
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    const GENPOL& pol = m_polygons[i];
+    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
+    bool hit = measure.DistanceTo(pol.label) <= metres;
+    for (std::size_t r = 0; !hit && r < pol.rings.size(); ++r) {
+      if (m_lines.IsIndex(pol.rings[r])) {
+        hit = GenAnySegmentWithin(*this, measure, centre, metres, m_lines[pol.rings[r]].points);
+      }
+    }
+    if (!hit && hasDevice) hit = HitTestPolygon(device, i, false);
+    if (hit) ids.push_back(i);
+  }
+}
+
+// ---- Vertices in an area -------------------------------------------------------------------------------------
+
+int Gen::CollectVerticesInRect(const MapRect& r, std::vector<MapPoint>& points) {
+  SetVisibleMapRect(r);
+  const GenVisibility vis(*this);
+  const bool rings = m_nGeomType == GEOM_POLYGON;
+  GenVertexKeySet met;
+  for (const MapPoint& q : points) met.Insert(q);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    const GENARC& a = m_lines[i];
+    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+    const int n = rings ? a.PointCount() - 1 : a.PointCount();
+    for (int k = 0; k < n; ++k) {
+      const MapPoint& v = a.points[static_cast<std::size_t>(k)];
+      if (!OutCode(v) && met.Insert(v)) points.push_back(v);
+    }
+  }
+  return static_cast<int>(points.size());
+}
+
+namespace {
+
+// Per visible line meeting the test box: the ascending indices of its vertices `inside` takes, the closing
+// vertex of a ring left out unless `closing`; lines with none are not listed. The number of lines listed.
+template <class Inside, class Eligible>
+int GenCollectVertexRefs(const Gen& gen, bool closing, std::vector<int>& lines, std::vector<std::vector<int>>& vertices,
+                         Inside&& inside, Eligible&& eligible) {
+  const GenVisibility vis(gen);
+  const bool rings = gen.GetGeomType() == GEOM_POLYGON;
+  const std::size_t before = lines.size();
+  for (int i = 1; i <= gen.Lines().Count(); ++i) {
+    const GENARC& a = gen.Lines()[i];
+    if (vis.LineHidden(i) || gen.IsRectOutside(a.extent) || !eligible(a)) continue;
+    const int n = rings && !closing ? a.PointCount() - 1 : a.PointCount();
+    std::vector<int> found;
+    for (int k = 0; k < n; ++k) {
+      if (inside(a.points[static_cast<std::size_t>(k)])) found.push_back(k);
+    }
+    if (found.empty()) continue;
+    lines.push_back(i);
+    vertices.push_back(std::move(found));
+  }
+  return static_cast<int>(lines.size() - before);
+}
+
+}  // namespace
+
+int Gen::CollectVertexRefsInRect(const MapRect& r, std::vector<int>& lines, std::vector<std::vector<int>>& vertices) {
+  SetVisibleMapRect(r);
+  const bool rings = m_nGeomType == GEOM_POLYGON;
+  return GenCollectVertexRefs(
+      *this, false, lines, vertices, [this](const MapPoint& v) { return OutCode(v) == 0; },
+      [rings](const GENARC& a) { return rings ? a.PointCount() > 4 : a.PointCount() > 2; });
+}
+
+int Gen::CollectVertexRefsInRect2(const MapRect& r, std::vector<int>& lines, std::vector<std::vector<int>>& vertices) {
+  SetVisibleMapRect(r);
+  return GenCollectVertexRefs(
+      *this, true, lines, vertices, [this](const MapPoint& v) { return OutCode(v) == 0; },
+      [](const GENARC&) { return true; });
+}
+
+int Gen::CollectVertexRefsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines,
+                                    std::vector<std::vector<int>>& vertices) {
+  const GenLasso area(lasso);
+  SetVisibleMapRect(area.Box());
+  return GenCollectVertexRefs(
+      *this, true, lines, vertices, [this, &area](const MapPoint& v) { return OutCode(v) == 0 && area.Contains(v); },
+      [](const GENARC&) { return true; });
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The base of every window that floats over the map: legends, class and chart legends, the elevation
+// legend, the map title, scale bar, north arrow and the callouts. Such a window is a frameless child widget
+// of the map view; its positions are view positions. It can be pinned to a map rectangle, after which it
+// follows every pan and zoom, hides itself while the rectangle lies outside the view and comes back when it
+// returns. It renders its content through Render into any device context at any resolution and scale,
+// keeps a bitmap of its content at its design size and one rendered at another size, and writes its pin
+// state at the end of its owner's work-file line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "platform/Gdi.h"
+#include "platform/GdiObjects.h"
+#include "util/Geometry.h"
+
+class CDC;
+class OverlayViewHost;
+class VcCoord;
+
+// Hit-test codes of CLegendBaseDlg::HitTestMoveResize.
+enum : int {
+  HT_CLIENT = 1,
+  HT_CAPTION = 2,
+  HT_SYSMENU = 3,
+  HT_TOPLEFT = 13,
+  HT_TOPRIGHT = 14,
+  HT_BOTTOMLEFT = 16,
+  HT_BOTTOMRIGHT = 17,
+};
+
+class CLegendBaseDlg : public vn::CDialog {
+ public:
+  // A child of `parent`, or of the installed view's overlay widget when null.
+  explicit CLegendBaseDlg(int templateId, QWidget* parent = nullptr);
+  ~CLegendBaseDlg() override;
+
+  // Draws the content into `target` (coordinates of that DC). At 109 dpi and scale 1 one design pixel is one
+  // output pixel; line widths and font heights grow with dpi / 109 and with the scale.
+  virtual void Render(CDC* dc, const RECT& target, int dpi, double scale) = 0;
+
+  // ---- Pinning ------------------------------------------------------------------------------------------
+  // The pin command: unpins (the window stays), or stores the map rectangles under every floating window
+  // as their pinned rectangles and pins this one.
+  void TogglePinned();
+  // Unpins and returns to the design size at the present top-left corner.
+  void Unpin();
+  // A pinned window with a usable rectangle moves onto it, hidden while it lies outside the view.
+  void FollowMap();
+  // The move of FollowMap without hiding or showing.
+  void MoveToPinnedRect();
+  // Visible, or hidden only because its pinned rectangle left the view.
+  bool IsShown() const;
+  bool IsPinned() const { return m_nPinned != 0; }
+  // A rectangle is usable when it has width and height.
+  bool HasUsablePinnedRect() const;
+  const MapRect& GetPinnedMapRect() const { return m_pinnedRect; }
+  const MapRect& GetFreeMapRect() const { return m_freeRect; }
+  // Mode 1 the pinned rectangle, 0 the free one.
+  void SetMapRect(int mode, const MapRect& r);
+  void SetPinned(bool on) { m_nPinned = on ? 1 : 0; }
+  bool IsHiddenOutOfView() const { return m_bHiddenOutOfView; }
+  void SetHiddenOutOfView(bool on) { m_bHiddenOutOfView = on; }
+  bool IsShownOnRequest() const { return m_bShownOnRequest; }
+  void SetShownOnRequest(bool on) { m_bShownOnRequest = on; }
+  bool IsPositionLocked() const { return m_nLocked != 0; }
+  void SetPositionLocked(bool on) { m_nLocked = on ? 1 : 0; }
+  bool IsWebMercator() const { return m_nWebMercator != 0; }
+
+  // ---- Size and painting ------------------------------------------------------------------------------------
+  int GetDesignWidth() const { return m_designWidth; }
+  int GetDesignHeight() const { return m_designHeight; }
+  void SetDesignSize(int width, int height);
+  // Moves and sizes the window (view positions, right and bottom exclusive).
+  void MoveWindow(const RECT& r);
+  RECT GetWindowRect() const;
+  // The corner and caption codes for a window the user drags from anywhere and resizes at its corners; a
+  // locked or pinned window answers HT_SYSMENU everywhere. The point is a view position.
+  int HitTestMoveResize(const POINT& point) const;
+  // Renders the content at cx x cy into the rendered bitmap (white first) at 109 dpi and the scale that fits
+  // the design size; nothing while the design size is not set.
+  void RenderToBitmap(int cx, int cy);
+  // Paints the rendered bitmap when valid, else the content bitmap, into the client area: 1:1 when it fits
+  // either way, else stretched (halftone) into the centred rectangle keeping the bitmap's proportions.
+  void PaintCached(CDC* dc);
+  // Renders into the printer rectangle at its resolution and scale 1, then frames it in black with a pen of
+  // dpi / 109 pixels.
+  void PrintFramed(CDC* dc, const RECT& target, int dpi);
+  CBitmap& ContentBitmap() { return m_content; }
+  CBitmap& RenderedBitmap() { return m_rendered; }
+  bool IsRenderedValid() const { return m_bRenderedValid; }
+  void InvalidateRendered() { m_bRenderedValid = false; }
+  bool IsScaledDisplay() const { return m_bScaledDisplay; }
+  void SetScaledDisplay(bool on) { m_bScaledDisplay = on; }
+
+  // ---- Work file ------------------------------------------------------------------------------------------
+  // The pin group: pinned flag, then xmin, ymin, xmax, ymax in degrees. Fewer than five fields are not
+  // applied.
+  void ReadPinState(const std::vector<std::string>& fields);
+  // ",%d,%.8f,%.8f,%.8f,%.8f", or ",0,0,0,0,0" for a window without a usable pinned rectangle; false when
+  // the write failed.
+  bool WritePinState(FILE* f) const;
+  // The design-size group, taken only while the window is pinned; fewer than two fields are not applied.
+  void ReadDesignSize(const std::vector<std::string>& fields);
+  // ",%d,%d" for a pinned window with a usable rectangle, else ",0,0".
+  bool WriteDesignSize(FILE* f) const;
+
+ protected:
+  // Paints the client area: through the cached bitmaps in scaled display, else Render at 109 dpi.
+  virtual void OnPaint(CDC* dc);
+  // Lets the user drag the window from anywhere and resize it at its corners (see HitTestMoveResize).
+  void EnableMoveResize(bool on) { m_bMoveResize = on; }
+
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+  int m_designWidth = 0;
+  int m_designHeight = 0;
+  bool m_bScaledDisplay = false;
+  bool m_bRenderedValid = false;
+  CBitmap m_content;
+  CBitmap m_rendered;
+  OverlayViewHost* m_pView = nullptr;  // not owned
+  int m_nWebMercator = 0;
+  int m_nLocked = 0;
+  int m_nPinned = 0;
+  MapRect m_freeRect;
+  MapRect m_pinnedRect;
+  bool m_bHiddenOutOfView = false;
+  bool m_bShownOnRequest = true;
+
+ private:
+  void MoveOntoPinnedRect();
+
+  bool m_bMoveResize = false;
+  int m_dragCode = 0;
+  POINT m_dragStart;
+  RECT m_dragRect;
+};
+
+// The map rectangle under the window by the view's transform, stored as its pinned (mode 1) or free (0)
+// rectangle; what the view does for each floating window in UpdateOverlayMapRects.
+void StoreOverlayMapRect(CLegendBaseDlg& window, int mode, const VcCoord& viewTransform);
+// Moves a floating window by an offset, kept inside its parent; nothing for null or a minimised window.
+void MoveOverlayWindowBy(QWidget* window, int dx, int dy);

@@ -1,0 +1,40 @@
+#pragma once
+// The three legend windows a layer drawer keeps: the class legend and the chart legend (floating windows
+// over the map) and the legend check window. Their classes live with the styling windows above the
+// document; the application installs the factory that makes them. A drawer owns what it gets.
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+
+class CLegendBaseDlg;
+class PuxData;
+struct GraphStyle;
+struct RankStyle;
+
+// The legend check window (dialog template 481), a modeless window of the layer's classification.
+class LegendCheckWindow : public vn::CDialog {
+ public:
+  using vn::CDialog::CDialog;
+
+  bool IsOpenedByUser() const { return m_bOpenedByUser; }
+  void SetOpenedByUser(bool on) { m_bOpenedByUser = on; }
+  // Restores the window from the fields of its work-file line.
+  virtual void RestoreState(const std::vector<std::string>& fields) = 0;
+
+ private:
+  bool m_bOpenedByUser = false;
+};
+
+class LegendWindowFactory {
+ public:
+  virtual ~LegendWindowFactory() = default;
+  // Each returns a new window (not yet shown), or null when it could not be created.
+  virtual CLegendBaseDlg* CreateClassLegend(PuxData* layer, RankStyle* rank) = 0;    // template 480
+  virtual CLegendBaseDlg* CreateChartLegend(PuxData* layer, GraphStyle* chart) = 0;  // template 480
+  virtual LegendCheckWindow* CreateLegendCheck(PuxData* layer, RankStyle* rank) = 0;
+};
+
+LegendWindowFactory* GetLegendWindowFactory();
+// Returns the previous factory.
+LegendWindowFactory* InstallLegendWindowFactory(LegendWindowFactory* factory);

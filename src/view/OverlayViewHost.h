@@ -1,0 +1,28 @@
+#pragma once
+// What the floating on-map windows ask of the map view: the widget they float on, the map rectangle it
+// shows, where a map point lies in it, and storing the map rectangles under the document's floating windows.
+// Positions are client positions of the map view; they stand for the screen positions of the Windows design.
+// The map view installs it; until then floating windows neither follow the map nor pin themselves.
+#include "platform/Gdi.h"
+#include "util/Geometry.h"
+
+class QWidget;
+
+class OverlayViewHost {
+ public:
+  virtual ~OverlayViewHost() = default;
+
+  // The widget the floating windows are children of; null when none.
+  virtual QWidget* OverlayParent() = 0;
+  // The map rectangle of the view's client area; false before the view has a transform.
+  virtual bool GetVisibleMapRect(MapRect& out) const = 0;
+  // A map point as a position in the view; false before the view has a transform.
+  virtual bool MapToScreen(const FPOINT& p, POINT& out) const = 0;
+  // For every floating window of the document: the map rectangle under its window becomes its pinned
+  // (mode 1) or free (mode 0) map rectangle.
+  virtual void UpdateOverlayMapRects(int mode) = 0;
+};
+
+OverlayViewHost* GetOverlayViewHost();
+// Returns the previous host.
+OverlayViewHost* InstallOverlayViewHost(OverlayViewHost* host);

@@ -1,0 +1,165 @@
+// The drawer's legend windows: the class legend, the chart legend and the legend check window.
+#include <QPoint>
+#include <QRect>
+
+#include "util/WindowUtil.h"
+#include "view/PuxDraw.h"
+#include "view/PuxDrawLegends.h"
+
+namespace {
+
+LegendWindowFactory* g_legendFactory = nullptr;
+
+bool IsUsableLegendRect(const RECT* rect) { return rect && (rect->right != rect->left || rect->bottom != rect->top); }
+
+}  // namespace
+
+LegendWindowFactory* GetLegendWindowFactory() { return g_legendFactory; }
+
+LegendWindowFactory* InstallLegendWindowFactory(LegendWindowFactory* factory) {
+  LegendWindowFactory* previous = g_legendFactory;
+  g_legendFactory = factory;
+  return previous;
+}
+
+CLegendBaseDlg* PuxDraw::GetClassLegendWindow() const { return m_legends->classLegend.data(); }
+CLegendBaseDlg* PuxDraw::GetChartLegendWindow() const { return m_legends->chartLegend.data(); }
+LegendCheckWindow* PuxDraw::GetLegendCheckWindow() const { return m_legends->check.data(); }
+
+void PuxDraw::ShowClassLegend(const RECT* rect) {
+  bool remembered = false;
+  QPoint oldTopLeft;
+  if (CLegendBaseDlg* old = m_legends->classLegend.data()) {
+    if (!old->isMinimized()) {
+      oldTopLeft = old->geometry().topLeft();
+      remembered = true;
+    }
+    PuxDrawLegends::Destroy(m_legends->classLegend);
+  }
+  CLegendBaseDlg* window = g_legendFactory ? g_legendFactory->CreateClassLegend(m_pLayer, m_pRank.get()) : nullptr;
+  if (!window) return;
+  m_legends->classLegend = window;
+  if (IsUsableLegendRect(rect)) {
+    window->SetDesignSize(rect->right - rect->left, rect->bottom - rect->top);
+    window->MoveWindow(*rect);
+  } else if (remembered) {
+    window->move(oldTopLeft);
+  }
+  window->show();
+}
+
+void PuxDraw::ShowChartLegend(const RECT* rect) {
+  bool remembered = false;
+  QPoint oldTopLeft;
+  if (CLegendBaseDlg* old = m_legends->chartLegend.data()) {
+    if (!old->isMinimized()) {
+      oldTopLeft = old->geometry().topLeft();
+      remembered = true;
+    }
+    PuxDrawLegends::Destroy(m_legends->chartLegend);
+  }
+  CLegendBaseDlg* window = g_legendFactory ? g_legendFactory->CreateChartLegend(m_pLayer, &m_graph) : nullptr;
+  if (!window) return;
+  m_legends->chartLegend = window;
+  if (IsUsableLegendRect(rect)) {
+    window->MoveWindow(*rect);
+  } else if (remembered) {
+    window->move(oldTopLeft);
+  }
+  window->show();
+}
+
+void PuxDraw::ShowClassLegendWindow(bool show) {
+  CLegendBaseDlg* window = m_legends->classLegend.data();
+  if (!window || !window->IsShownOnRequest()) return;
+  window->setVisible(show);
+  if (!show) window->SetHiddenOutOfView(false);
+}
+
+void PuxDraw::ShowChartLegendWindow(bool show) {
+  CLegendBaseDlg* window = m_legends->chartLegend.data();
+  if (!window || !window->IsShownOnRequest()) return;
+  window->setVisible(show);
+  if (!show) window->SetHiddenOutOfView(false);
+}
+
+// With a rectangle (from a work file) the window is placed and, unless `show`, made without being opened;
+// otherwise it is brought up as the user asked for it.
+void PuxDraw::ShowLegendCheck(const RECT* rect, bool show) {
+  if (!m_legends->check) {
+    LegendCheckWindow* window = g_legendFactory ? g_legendFactory->CreateLegendCheck(m_pLayer, m_pRank.get()) : nullptr;
+    if (!window) return;
+    m_legends->check = window;
+  }
+  LegendCheckWindow* window = m_legends->check.data();
+  if (rect) {
+    if (rect->left != rect->right && rect->top != rect->bottom) {
+      window->setGeometry(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    }
+    if (!show) {
+      window->SetOpenedByUser(false);
+      return;
+    }
+  }
+  if (!window->isHidden()) {
+    window->raise();
+    window->activateWindow();
+  } else {
+    window->show();
+    window->SetOpenedByUser(true);
+  }
+}
+
+void PuxDraw::ShowLegendCheckWindow(bool show) {
+  LegendCheckWindow* window = m_legends->check.data();
+  if (window && window->IsOpenedByUser()) window->setVisible(show);
+}
+
+bool PuxDraw::IsLegendCheckVisible() const {
+  const LegendCheckWindow* window = m_legends->check.data();
+  return window && !window->isHidden();
+}
+
+void PuxDraw::DestroyLegendCheckWindow() { PuxDrawLegends::Destroy(m_legends->check); }
+
+bool PuxDraw::ClearChart() {
+  if (!m_disp.ClearChartFlag()) return false;
+  PuxDrawLegends::Destroy(m_legends->chartLegend);
+  return true;
+}
+
+bool PuxDraw::ClearRank() {
+  if (!m_disp.ClearRankFlag()) return false;
+  PuxDrawLegends::Destroy(m_legends->classLegend);
+  PuxDrawLegends::Destroy(m_legends->check);
+  return true;
+}
+
+void PuxDraw::FollowMapLegendWindows() {
+  if (CLegendBaseDlg* window = m_legends->classLegend.data()) window->FollowMap();
+  if (CLegendBaseDlg* window = m_legends->chartLegend.data()) window->FollowMap();
+}
+
+void PuxDraw::MoveLegendWindowsBy(int dx, int dy) {
+  MoveOverlayWindowBy(m_legends->classLegend.data(), dx, dy);
+  MoveOverlayWindowBy(m_legends->chartLegend.data(), dx, dy);
+  MoveOverlayWindowBy(m_legends->check.data(), dx, dy);
+}
+
+bool PuxDraw::HitLegendWindows(const POINT& point) const {
+  const QPoint p(point.x, point.y);
+  return IsPointInVisibleWindow(m_legends->classLegend.data(), p) ||
+         IsPointInVisibleWindow(m_legends->chartLegend.data(), p);
+}
+
+void PuxDraw::ReadChartLegendState(const std::vector<std::string>& fields) {
+  if (CLegendBaseDlg* window = m_legends->chartLegend.data()) window->ReadPinState(fields);
+}
+
+void PuxDraw::ReadClassLegendState(const std::vector<std::string>& fields) {
+  if (CLegendBaseDlg* window = m_legends->classLegend.data()) window->ReadPinState(fields);
+}
+
+void PuxDraw::ReadLegendCheckState(const std::vector<std::string>& fields) {
+  if (LegendCheckWindow* window = m_legends->check.data()) window->RestoreState(fields);
+}

@@ -1,0 +1,142 @@
+// Label positions along visible runs, the clip-origin shift, edit marks, pixel points and translucent fills.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/Dc.h"
+#include "platform/GraphicsPlus.h"
+#include "view/ArcAttrPos.h"
+#include "view/Marks.h"
+#include "view/PuxDraw.h"
+#include "view/TranslucentFill.h"
+
+namespace {
+
+struct PrimitiveCanvas {
+  CBitmap bitmap;
+  CDC dc;
+  explicit PrimitiveCanvas(int size = 40) {
+    bitmap.CreateColor(size, size);
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&bitmap);
+  }
+  std::set<std::pair<int, int>> Ink() const {
+    std::set<std::pair<int, int>> ink;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      for (int x = 0; x < bitmap.Width(); ++x) {
+        if (bitmap.GetPixel(x, y) != 0xFFFFFF) ink.emplace(x, y);
+      }
+    }
+    return ink;
+  }
+};
+
+}  // namespace
+
+TEST(DrawPrimitives, LabelPositionsOfVisibleRuns) {
+  struct Case {
+    const char* what;
+    std::vector<POINT> line;
+    RECT clip;
+    std::vector<POINT> positions;
+  };
+  const Case cases[] = {
+      {"two points inside: their middle", {{10, 10}, {30, 20}}, {0, 0, 100, 100}, {{20, 15}}},
+      {"inside: the middle of the middle segment", {{0, 0}, {10, 0}, {20, 0}, {40, 0}, {90, 0}},
+       {0, 0, 100, 100}, {{15, 0}}},
+      {"out and back in: one per run", {{10, 50}, {150, 50}, {150, 60}, {10, 60}}, {0, 0, 100, 100},
+       {{55, 50}, {55, 60}}},
+      {"touching a corner in one point", {{-10, 10}, {10, -10}}, {0, 0, 100, 100}, {}},
+      {"duplicates do not split a run", {{10, 10}, {10, 10}, {20, 10}, {20, 10}, {30, 10}}, {0, 0, 100, 100},
+       {{15, 10}}},
+      {"an empty rectangle", {{10, 10}, {20, 10}}, {0, 0, 0, 100}, {}},
+      {"clipped ends are rounded onto the edge", {{-50, 0}, {50, 101}}, {0, 0, 100, 100}, {{24, 75}}},
+  };
+  for (const Case& c : cases) {
+    ArcAttrPos run;
+    run.Collect(c.line.data(), static_cast<int>(c.line.size()), c.clip);
+    EXPECT_EQ(run.Positions(), c.positions) << c.what;
+  }
+}
+
+TEST(DrawPrimitives, ClipOriginShiftOnScreenNotWhenPrintingStraight) {
+  VcTransform t;
+  t.sx = 1;
+  t.sy = 1;
+  t.oy = 100;
+  for (int mode : {0, 1}) {
+    t.printing = mode;
+    t.outputDpi = mode ? 109 : 96;
+    PuxDraw draw(nullptr, nullptr);
+    draw.BeginDraw(nullptr, t, RECT{0, 0, 100, 100}, RECT{50, 40, 100, 100});
+    RECT r{};
+    ASSERT_TRUE(draw.MapRectToClip(MapRect{60, 10, 70, 50}, r));
+    const RECT expected = mode ? RECT{60, 50, 70, 90} : RECT{10, 10, 20, 50};
+    EXPECT_EQ(r, expected) << mode;
+    // The label anchor comes from the whole client area, not the part being painted.
+    const MapPoint line[] = {{10, 90}, {30, 90}};
+    POINT at{};
+    ASSERT_TRUE(draw.LabelPositionsInView(2, line, at)) << mode;
+    EXPECT_EQ(at, mode ? (POINT{20, 10}) : (POINT{-30, -30})) << mode;
+  }
+}
+
+TEST(DrawPrimitives, SmallEditMarksAndPixelPoints) {
+  struct Case {
+    int type;
+    std::set<std::pair<int, int>> ink;
+  };
+  const Case cases[] = {
+      {7, {{9, 9}, {10, 9}, {9, 10}, {10, 10}}},
+      {8, {{9, 8}, {10, 8}, {8, 9}, {9, 9}, {10, 9}, {11, 9}, {8, 10}, {9, 10}, {10, 10}, {11, 10}, {9, 11}, {10, 11}}},
+      {9, {}},
+  };
+  for (const Case& c : cases) {
+    PrimitiveCanvas canvas;
+    CPen pen(PS_SOLID, 1, 0);
+    canvas.dc.SelectObject(&pen);
+    DrawEditMarkScreen(&canvas.dc, 10, 10, c.type, 0);
+    EXPECT_EQ(canvas.Ink(), c.ink) << c.type;
+  }
+
+  PrimitiveCanvas canvas;
+  PuxDraw draw(nullptr, nullptr);
+  draw.DrawPixel(&canvas.dc, POINT{3, 4});
+  EXPECT_EQ(canvas.Ink(), (std::set<std::pair<int, int>>{{3, 4}}));
+  EXPECT_EQ(canvas.bitmap.GetPixel(3, 4), 0x808080u);
+}
+
+TEST(DrawPrimitives, TranslucentFills) {
+  const std::pair<int, int> alphas[] = {{11, 255}, {12, 32}, {13, 64}, {14, 96}, {15, 128}, {16, 160}, {17, 255}};
+  for (const auto& [style, alpha] : alphas) EXPECT_EQ(TranslucentFillAlpha(style), alpha) << style;
+  EXPECT_EQ(TranslucentFillColor(14, RGB(1, 2, 3)), 0x60010203u);
+
+  PrimitiveCanvas canvas;
+  CGraphicsPlus graphics(&canvas.dc);
+  // A square with a square hole, in red at style 14.
+  const POINT rings[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  const int counts[] = {4, 4};
+  FillTranslucentPolyPolygon(graphics, rings, counts, 2, 14, RGB(255, 0, 0));
+  EXPECT_EQ(graphics.GetLastStatus(), GP_OK);
+  const COLORREF fill = canvas.bitmap.GetPixel(5, 5);
+  EXPECT_EQ(GetRValue(fill), 255);
+  EXPECT_NEAR(GetGValue(fill), 255 - 96, 1) << "alpha 96 over white";
+  EXPECT_EQ(canvas.bitmap.GetPixel(15, 15), 0xFFFFFFu) << "the hole stays empty";
+
+  PrimitiveCanvas opaque;
+  CGraphicsPlus g2(&opaque.dc);
+  FillTranslucentPolygon(g2, rings, 4, 17, RGB(0, 0, 255));
+  EXPECT_EQ(opaque.bitmap.GetPixel(15, 15), RGB(0, 0, 255)) << "style 17 is opaque";
+  FillTranslucentPolygon(g2, rings, 0, 14, RGB(0, 255, 0));
+  EXPECT_EQ(opaque.bitmap.GetPixel(15, 15), RGB(0, 0, 255)) << "no points, nothing drawn";
+
+  CDC unbound;
+  CGraphicsPlus broken(&unbound);
+  FillTranslucentPolygon(broken, rings, 4, 14, 0);
+  EXPECT_NE(broken.GetLastStatus(), GP_OK) << "a failure is kept";
+  EXPECT_EQ(broken.GetLastStatus(), GP_OK) << "and reset once read";
+}

@@ -1,0 +1,317 @@
+// Floating windows over the map: cached painting, rendering for print, pinning, following the map, the
+// move-and-resize hit test and the pin state of the work file.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "geodesy/MeasureSettings.h"
+#include "geodesy/WebMercator.h"
+#include "platform/Dc.h"
+#include "util/Csv.h"
+#include "view/LegendBaseDlg.h"
+#include "view/OverlayViewHost.h"
+#include "view/VcCoord.h"
+
+namespace {
+
+// Fills its target with one colour and records how it was asked.
+class SolidLegend : public CLegendBaseDlg {
+ public:
+  using CLegendBaseDlg::CLegendBaseDlg;
+  void Render(CDC* dc, const RECT& target, int dpi, double scale) override {
+    renders.push_back(Call{target, dpi, scale});
+    dc->FillSolidRect(target, colour);
+  }
+  struct Call {
+    RECT target;
+    int dpi;
+    double scale;
+  };
+  std::vector<Call> renders;
+  COLORREF colour = 0x0000FF;
+};
+
+// A view of 400 x 300 pixels at one pixel per map unit; map y 300 is the top.
+class FakeOverlayView : public OverlayViewHost {
+ public:
+  FakeOverlayView() {
+    widget.resize(400, 300);
+    Pan(0, 0);
+    previous = InstallOverlayViewHost(this);
+  }
+  ~FakeOverlayView() override { InstallOverlayViewHost(previous); }
+  // The map point at the view's top-left corner.
+  void Pan(double x0, double y0) {
+    transform.SetScaleOffsets(1.0, 1.0, -x0, 300.0 + y0);
+  }
+  QWidget* OverlayParent() override { return &widget; }
+  bool GetVisibleMapRect(MapRect& out) const override {
+    return transform.DeviceRectToMap(RECT{0, 0, 400, 300}, out);
+  }
+  bool MapToScreen(const FPOINT& p, POINT& out) const override { return transform.MapToDevice(p, out); }
+  void UpdateOverlayMapRects(int mode) override {
+    for (CLegendBaseDlg* w : windows) StoreOverlayMapRect(*w, mode, transform);
+  }
+
+  QWidget widget;
+  VcCoord transform;
+  std::vector<CLegendBaseDlg*> windows;
+  OverlayViewHost* previous = nullptr;
+};
+
+struct ClientCanvas {
+  CBitmap bitmap;
+  CDC dc;
+  ClientCanvas(int w, int h) {
+    bitmap.CreateColor(w, h);
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(RECT{0, 0, w, h}, 0x00FF00);
+  }
+};
+
+// A content bitmap whose left half is red and right half blue.
+void FillHalves(CBitmap& b, int w, int h) {
+  b.CreateColor(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, x < w / 2 ? 0x0000FF : 0xFF0000);
+  }
+}
+
+struct MercatorMode {
+  MeasureSettings saved = GetMeasureSettings();
+  explicit MercatorMode(bool on) {
+    MeasureSettings s = saved;
+    s.mercatorMode = on;
+    SetMeasureSettings(s);
+  }
+  ~MercatorMode() { SetMeasureSettings(saved); }
+};
+
+}  // namespace
+
+TEST(LegendBaseDlg, PaintCachedPlacesTheBitmap) {
+  FakeOverlayView view;
+  {
+    // 200 x 100 into 100 x 100: copied 1:1 at (-50, 0), only the middle shows.
+    SolidLegend w(480);
+    FillHalves(w.ContentBitmap(), 200, 100);
+    w.resize(100, 100);
+    ClientCanvas c(100, 100);
+    w.PaintCached(&c.dc);
+    EXPECT_EQ(c.bitmap.GetPixel(49, 50), 0x0000FFu);
+    EXPECT_EQ(c.bitmap.GetPixel(50, 50), 0xFF0000u);
+    EXPECT_EQ(c.bitmap.GetPixel(0, 0), 0x0000FFu);
+  }
+  {
+    // Into 150 x 150: stretched onto (0, 37) 150 x 76.
+    SolidLegend w(480);
+    FillHalves(w.ContentBitmap(), 200, 100);
+    w.resize(150, 150);
+    ClientCanvas c(150, 150);
+    w.PaintCached(&c.dc);
+    EXPECT_EQ(c.bitmap.GetPixel(10, 36), 0xFFFFFFu);
+    EXPECT_EQ(c.bitmap.GetPixel(10, 37), 0x0000FFu);
+    EXPECT_EQ(c.bitmap.GetPixel(140, 112), 0xFF0000u);
+    EXPECT_EQ(c.bitmap.GetPixel(140, 113), 0xFFFFFFu);
+  }
+  {
+    // 100 x 100 into 300 x 200: unscaled and centred at (100, 50).
+    SolidLegend w(480);
+    FillHalves(w.ContentBitmap(), 100, 100);
+    w.resize(300, 200);
+    ClientCanvas c(300, 200);
+    w.PaintCached(&c.dc);
+    EXPECT_EQ(c.bitmap.GetPixel(99, 100), 0xFFFFFFu);
+    EXPECT_EQ(c.bitmap.GetPixel(100, 100), 0x0000FFu);
+    EXPECT_EQ(c.bitmap.GetPixel(199, 149), 0xFF0000u);
+    EXPECT_EQ(c.bitmap.GetPixel(200, 149), 0xFFFFFFu);
+    EXPECT_EQ(c.bitmap.GetPixel(150, 49), 0xFFFFFFu);
+  }
+  {
+    // The rendered bitmap is painted while valid: rendered at the design resolution and the scale that fits.
+    SolidLegend w(480);
+    w.RenderToBitmap(50, 50);
+    EXPECT_TRUE(w.renders.empty()) << "no design size yet";
+    EXPECT_FALSE(w.IsRenderedValid());
+    w.SetDesignSize(100, 50);
+    w.colour = 0x123456;
+    w.RenderToBitmap(200, 200);
+    ASSERT_EQ(w.renders.size(), 1u);
+    EXPECT_EQ(w.renders[0].target, (RECT{0, 0, 200, 200}));
+    EXPECT_EQ(w.renders[0].dpi, 109);
+    EXPECT_DOUBLE_EQ(w.renders[0].scale, 2.0);
+    EXPECT_TRUE(w.IsRenderedValid());
+    FillHalves(w.ContentBitmap(), 200, 200);
+    w.resize(200, 200);
+    ClientCanvas c(200, 200);
+    w.PaintCached(&c.dc);
+    EXPECT_EQ(c.bitmap.GetPixel(10, 10), 0x123456u);
+  }
+}
+
+TEST(LegendBaseDlg, PrintFramedRendersAndFrames) {
+  FakeOverlayView view;
+  SolidLegend w(480);
+  w.colour = 0xFF0000;
+  ClientCanvas c(100, 100);
+  w.PrintFramed(&c.dc, RECT{10, 10, 60, 60}, 218);
+  ASSERT_EQ(w.renders.size(), 1u);
+  EXPECT_EQ(w.renders[0].dpi, 218);
+  EXPECT_DOUBLE_EQ(w.renders[0].scale, 1.0);
+  EXPECT_EQ(c.bitmap.GetPixel(10, 30), 0x000000u) << "the frame";
+  EXPECT_TRUE(c.bitmap.GetPixel(9, 30) == 0 || c.bitmap.GetPixel(11, 30) == 0) << "two pixels at 218 dpi";
+  EXPECT_EQ(c.bitmap.GetPixel(30, 30), 0xFF0000u) << "the inside is not filled";
+  EXPECT_EQ(c.bitmap.GetPixel(5, 5), 0x00FF00u);
+}
+
+TEST(LegendBaseDlg, PinnedWindowsFollowTheMap) {
+  FakeOverlayView view;
+  SolidLegend w(480);
+  view.windows.push_back(&w);
+  EXPECT_EQ(w.parentWidget(), &view.widget);
+  w.SetDesignSize(50, 40);
+  w.MoveWindow(RECT{10, 50, 60, 100});
+  w.show();
+  w.TogglePinned();
+  ASSERT_TRUE(w.IsPinned());
+  EXPECT_EQ(w.GetPinnedMapRect(), (MapRect{10, 200, 60, 250})) << "the map under the window";
+
+  view.Pan(5, 0);
+  w.FollowMap();
+  EXPECT_EQ(w.GetWindowRect(), (RECT{5, 50, 55, 100}));
+  EXPECT_TRUE(w.IsShown());
+
+  view.Pan(60, 0);  // the view's xmin equals the rectangle's xmax: still inside
+  w.FollowMap();
+  EXPECT_FALSE(w.isHidden());
+  EXPECT_EQ(w.GetWindowRect(), (RECT{-50, 50, 0, 100}));
+
+  view.Pan(61, 0);
+  w.FollowMap();
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_TRUE(w.IsHiddenOutOfView());
+  EXPECT_TRUE(w.IsShown()) << "hidden only because it left the view";
+
+  view.Pan(0, 0);
+  w.FollowMap();
+  EXPECT_FALSE(w.isHidden());
+  EXPECT_FALSE(w.IsHiddenOutOfView());
+  EXPECT_EQ(w.GetWindowRect(), (RECT{10, 50, 60, 100}));
+
+  // A window the user hid stays hidden when the map moves away and back.
+  w.hide();
+  view.Pan(100, 0);
+  w.FollowMap();
+  EXPECT_FALSE(w.IsHiddenOutOfView());
+  view.Pan(0, 0);
+  w.FollowMap();
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_FALSE(w.IsShown());
+
+  // MoveToPinnedRect moves without showing.
+  view.Pan(5, 0);
+  w.MoveToPinnedRect();
+  EXPECT_EQ(w.GetWindowRect(), (RECT{5, 50, 55, 100}));
+  EXPECT_TRUE(w.isHidden());
+
+  // Unpinned: it stays where it is and returns to its design size on Unpin.
+  w.TogglePinned();
+  EXPECT_FALSE(w.IsPinned());
+  w.MoveWindow(RECT{20, 20, 200, 200});
+  w.Unpin();
+  EXPECT_EQ(w.GetWindowRect(), (RECT{20, 20, 70, 60}));
+  view.Pan(50, 0);
+  w.FollowMap();
+  EXPECT_EQ(w.GetWindowRect(), (RECT{20, 20, 70, 60})) << "an unpinned window does not follow";
+}
+
+TEST(LegendBaseDlg, MoveAndResizeHitTest) {
+  FakeOverlayView view;
+  SolidLegend w(480);
+  w.MoveWindow(RECT{10, 10, 110, 90});
+  struct Case {
+    POINT at;
+    int code;
+  };
+  const Case cases[] = {{{12, 12}, HT_TOPLEFT},     {{12, 88}, HT_BOTTOMLEFT}, {{108, 12}, HT_TOPRIGHT},
+                        {{108, 88}, HT_BOTTOMRIGHT}, {{50, 50}, HT_CAPTION},    {{12, 50}, HT_CAPTION},
+                        {{40, 12}, HT_CAPTION}};
+  for (const Case& c : cases) EXPECT_EQ(w.HitTestMoveResize(c.at), c.code) << c.at.x << "," << c.at.y;
+  w.SetPositionLocked(true);
+  EXPECT_EQ(w.HitTestMoveResize(POINT{12, 12}), HT_SYSMENU) << "a locked window, also at a corner";
+  w.SetPositionLocked(false);
+  w.SetPinned(true);
+  EXPECT_EQ(w.HitTestMoveResize(POINT{50, 50}), HT_SYSMENU);
+
+  // Moving a window by an offset keeps it inside the view.
+  w.SetPinned(false);
+  MoveOverlayWindowBy(&w, 500, -50);
+  EXPECT_EQ(w.GetWindowRect(), (RECT{300, 0, 400, 80}));
+  MoveOverlayWindowBy(&w, -20, 30);
+  EXPECT_EQ(w.GetWindowRect(), (RECT{280, 30, 380, 110}));
+}
+
+TEST(LegendBaseDlg, PinStateInTheWorkFile) {
+  FakeOverlayView view;
+  GeoRect degrees{139.0, 35.0, 140.0, 36.0};
+  std::string line;
+  {
+    // Pinned while the map is drawn in Web Mercator: written in degrees.
+    MercatorMode mercator(true);
+    SolidLegend w(480);
+    ASSERT_TRUE(w.IsWebMercator());
+    GeoRect metres = degrees;
+    LonLatRectToMercator(metres);
+    w.SetMapRect(1, metres);
+    w.SetPinned(true);
+    w.SetDesignSize(120, 80);
+    vntest::MemoryStream out;
+    ASSERT_TRUE(w.WritePinState(out.File()));
+    ASSERT_TRUE(w.WriteDesignSize(out.File()));
+    line = out.Text();
+    EXPECT_EQ(line, ",1,139.00000000,35.00000000,140.00000000,36.00000000,120,80");
+  }
+  {
+    // Read while the map is drawn in degrees: the same place.
+    MercatorMode latlon(false);
+    SolidLegend w(480);
+    std::vector<std::string> fields;
+    SplitCsvToStrings(line.c_str() + 1, fields);
+    ASSERT_EQ(fields.size(), 7u);
+    w.ReadDesignSize({fields[5], fields[6]});
+    EXPECT_EQ(w.GetDesignWidth(), 0) << "taken only while pinned";
+    w.ReadPinState(std::vector<std::string>(fields.begin(), fields.begin() + 5));
+    EXPECT_TRUE(w.IsPinned());
+    EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
+    EXPECT_NEAR(w.GetPinnedMapRect().ymax, 36.0, 1e-8);
+    w.ReadDesignSize({fields[5], fields[6]});
+    EXPECT_EQ(w.GetDesignWidth(), 120);
+    EXPECT_EQ(w.GetDesignHeight(), 80);
+
+    // A short line applies nothing; a flag of 0 unpins and keeps the rectangle.
+    w.ReadPinState({"0", "1", "2"});
+    EXPECT_TRUE(w.IsPinned());
+    w.ReadPinState({"0", "1", "2", "3", "4"});
+    EXPECT_FALSE(w.IsPinned());
+    EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
+  }
+  {
+    // Unpinned, or pinned to a rectangle without width: zeros.
+    SolidLegend w(480);
+    w.SetDesignSize(120, 80);
+    vntest::MemoryStream out;
+    w.WritePinState(out.File());
+    w.WriteDesignSize(out.File());
+    w.SetPinned(true);
+    w.SetMapRect(1, MapRect{5, 5, 5, 9});
+    w.WritePinState(out.File());
+    w.WriteDesignSize(out.File());
+    EXPECT_EQ(out.Text(), ",0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+  }
+}
