@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "geodesy/MeasureSettings.h"
@@ -289,14 +290,20 @@ void CLegendBaseDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CLegendBaseDlg::ReadPinState(const std::vector<std::string>& fields) {
   if (fields.size() < 5) return;
-  m_nPinned = std::atoi(fields[0].c_str());
-  if (!m_nPinned) return;
+  const int pinned = std::atoi(fields[0].c_str());
+  if (!pinned) {
+    m_nPinned = 0;
+    return;
+  }
   MapRect r;
   r.xmin = vn::StrtodC(fields[1].c_str());
   r.ymin = vn::StrtodC(fields[2].c_str());
   r.xmax = vn::StrtodC(fields[3].c_str());
   r.ymax = vn::StrtodC(fields[4].c_str());
+  // A rectangle that is no place on the map ("nan", "inf") is not taken.
+  if (!std::isfinite(r.xmin) || !std::isfinite(r.ymin) || !std::isfinite(r.xmax) || !std::isfinite(r.ymax)) return;
   if (m_nWebMercator) LonLatRectToMercator(r);
+  m_nPinned = pinned;
   m_pinnedRect = r;
 }
 

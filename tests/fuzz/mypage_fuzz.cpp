@@ -1,0 +1,44 @@
+// The "MyPage" line of a work file: any bytes leave a list of at most 400 known codes that is written and read
+// back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "view/MarkLib.h"
+
+namespace {
+
+// What the library writes for a key, through a temporary file.
+std::string MyPageLine(const MarkLib& lib) {
+  FILE* f = std::tmpfile();
+  if (!f) return {};
+  if (!lib.WriteMyPage(f, "K")) __builtin_trap();
+  std::string text;
+  std::rewind(f);
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
+  std::fclose(f);
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vnfuzz::Init();
+  static MarkLib lib;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  lib.ReadMyPage(text.c_str());
+  const int n = lib.GetMyPageCount();
+  if (n < 0 || n > MarkLib::kMyPageMax) __builtin_trap();
+  const MarkEntry* table = lib.GetCategoryTable(MarkLib::kMyPageCategory);
+  for (int i = 0; i < n; ++i) {
+    if (table[i].code <= 0 || lib.FindMark(table[i].code) < 0 || !table[i].name) __builtin_trap();
+  }
+  const std::string line = MyPageLine(lib);
+  if (n == 0) return 0;
+  // Read back, the same list.
+  if (!lib.ReadMyPage(line.c_str() + 2)) __builtin_trap();
+  if (MyPageLine(lib) != line) __builtin_trap();
+  return 0;
+}
