@@ -94,7 +94,11 @@ void BM_CollectVerticesInRect(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CollectVerticesInRect)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectVerticesInRect)
+    ->RangeMultiplier(4)
+    ->Range(1 << 14, 1 << 20)
+    ->Complexity(benchmark::oNLogN)
+    ->Unit(benchmark::kMillisecond);
 
 // One snap while the mouse moves: vertex snap, then segment snap.
 void BM_SnapOnAMillionVertices(benchmark::State& state) {

@@ -1,35 +1,14 @@
 // Every feature of a user layer at a point, in a rectangle, in a lasso or within a ground distance, and the
 // line vertices and line ends in an area.
-#include <bit>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <unordered_set>
 
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "userlayer/GenQuery.h"
 
 namespace {
-
-// Exact positions already met, in constant time per vertex.
-class GenVertexKeySet {
- public:
-  bool Insert(const MapPoint& p) { return m_set.insert(Key{p.x + 0.0, p.y + 0.0}).second; }
-  void Reserve(std::size_t n) { m_set.reserve(n); }
-
- private:
-  struct Key {
-    double x, y;
-    bool operator==(const Key& o) const { return x == o.x && y == o.y; }
-  };
-  struct Hash {
-    std::size_t operator()(const Key& k) const {
-      std::uint64_t h = std::bit_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-      h ^= std::bit_cast<std::uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
-  std::unordered_set<Key, Hash> m_set;
-};
 
 // A lasso: its points, its box (the test box) and the index that answers containment and cutting.
 struct GenLasso {
@@ -113,53 +92,31 @@ void Gen::FindLinesAt(const MapPoint& p, double& best, std::vector<int>& lines, 
 
 void Gen::FindLinesAt(const MapPoint& p, double& best, std::vector<int>& ids) { FindLinesAt(p, best, ids, nullptr); }
 
-void Gen::FindPolygonsAt(const MapPoint& p, double&, std::vector<int>& ids) {
-  SetPickRect(p, GEN_PICK_TOLERANCE);
-  POINT device;
-  if (!MapToDevice(p, device)) return;
-  const GenVisibility vis(*this);
-  for (int i = 1; i <= m_polygons.Count(); ++i) {
-    const GENPOL& pol = m_polygons[i];
-    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
-    if (HitTestPolygon(device, i, false)) ids.push_back(i);
-  }
-}
-
-void Gen::FindPolygonsAtTolerant(const MapPoint& p, std::vector<int>& ids) {
-  SetPickRect(p, GEN_PICK_TOLERANCE);
-  POINT device;
-  if (!MapToDevice(p, device)) return;
-  const GenVisibility vis(*this);
-  for (int i = 1; i <= m_polygons.Count(); ++i) {
-    const GENPOL& pol = m_polygons[i];
-    if (vis.PolygonHidden(pol) || IsRectOutside(pol.extent)) continue;
-    if (HitTestPolygon(device, i, true)) ids.push_back(i);
-  }
-}
-
 namespace {
 
-// The nearest live node in the test box, walking up (the lowest index wins a tie); 0 for none.
-int GenNearestNode(const Gen& gen, const MapPoint& p, double& best) {
-  const GenTable<GENNODE>& nodes = gen.Nodes();
-  int found = 0;
-  for (int i = 1; i <= nodes.Count(); ++i) {
-    const GENNODE& node = nodes[i];
-    if (node.status == ST_DELETED || gen.OutCodeXY(node.x, node.y)) continue;
-    const double d = PuxData::DistanceSq(p, MapPoint{node.x, node.y});
-    if (d < best) {
-      best = d;
-      found = i;
-    }
+// The visible polygons whose extent meets the pick box and that contain the point, in index order.
+void GenPolygonsAt(Gen& gen, const MapPoint& p, bool tolerant, std::vector<int>& ids) {
+  gen.SetPickRect(p, Gen::GEN_PICK_TOLERANCE);
+  POINT device;
+  if (!gen.MapToDevice(p, device)) return;
+  const GenVisibility vis(gen);
+  const GenTable<GENPOL>& polygons = gen.Polygons();
+  for (int i = 1; i <= polygons.Count(); ++i) {
+    if (vis.PolygonHidden(polygons[i]) || gen.IsRectOutside(polygons[i].extent)) continue;
+    if (gen.HitTestPolygon(device, i, tolerant)) ids.push_back(i);
   }
-  return found;
 }
 
 }  // namespace
 
+void Gen::FindPolygonsAt(const MapPoint& p, double&, std::vector<int>& ids) { GenPolygonsAt(*this, p, false, ids); }
+
+void Gen::FindPolygonsAtTolerant(const MapPoint& p, std::vector<int>& ids) { GenPolygonsAt(*this, p, true, ids); }
+
 void Gen::FindNodesAt(const MapPoint& p, double& distSq, std::vector<int>& ids) {
   double best = SetPickRect(p, GEN_PICK_TOLERANCE);
-  const int node = GenNearestNode(*this, p, best);
+  const int node =
+      GenNearestInBox(*this, m_nodes, p, best, false, [this](int i) { return m_nodes[i].status == ST_DELETED; });
   if (!node) return;
   distSq = best;
   ids.push_back(node);
@@ -167,7 +124,8 @@ void Gen::FindNodesAt(const MapPoint& p, double& distSq, std::vector<int>& ids) 
 
 int Gen::FindNodeLinesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& ends) {
   double best = SetPickRect(p, GEN_PICK_TOLERANCE);
-  const int node = GenNearestNode(*this, p, best);
+  const int node =
+      GenNearestInBox(*this, m_nodes, p, best, false, [this](int i) { return m_nodes[i].status == ST_DELETED; });
   if (!node) return 0;
   const MapPoint at{m_nodes[node].x, m_nodes[node].y};
   for (int i = m_lines.Count(); i >= 1; --i) {
@@ -532,16 +490,43 @@ int Gen::CollectVerticesInRect(const MapRect& r, std::vector<MapPoint>& points) 
   SetVisibleMapRect(r);
   const GenVisibility vis(*this);
   const bool rings = m_nGeomType == GEOM_POLYGON;
-  GenVertexKeySet met;
-  for (const MapPoint& q : points) met.Insert(q);
+  // Every vertex met, after the positions listed already; then the first of each position is kept. Sorting
+  // keeps this at n log n and in order in memory however many vertices the rectangle holds.
+  std::vector<MapPoint> met = points;
+  const std::size_t listed = met.size();
   for (int i = 1; i <= m_lines.Count(); ++i) {
     const GENARC& a = m_lines[i];
     if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
     const int n = rings ? a.PointCount() - 1 : a.PointCount();
     for (int k = 0; k < n; ++k) {
-      const MapPoint& v = a.points[static_cast<std::size_t>(k)];
-      if (!OutCode(v) && met.Insert(v)) points.push_back(v);
+      if (!OutCode(a.points[static_cast<std::size_t>(k)])) met.push_back(a.points[static_cast<std::size_t>(k)]);
     }
+  }
+  // A position with a NaN equals nothing and stays out of the sort, whose order it would break.
+  struct Met {
+    double x, y;
+    std::uint32_t index;
+  };
+  std::vector<char> keep(met.size(), 0);
+  std::vector<Met> sorted;
+  sorted.reserve(met.size());
+  for (std::size_t j = 0; j < met.size(); ++j) {
+    if (std::isnan(met[j].x) || std::isnan(met[j].y)) {
+      keep[j] = 1;
+    } else {
+      sorted.push_back(Met{met[j].x, met[j].y, static_cast<std::uint32_t>(j)});
+    }
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const Met& a, const Met& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.index < b.index;
+  });
+  for (std::size_t j = 0; j < sorted.size(); ++j) {
+    keep[sorted[j].index] = j == 0 || sorted[j].x != sorted[j - 1].x || sorted[j].y != sorted[j - 1].y;
+  }
+  for (std::size_t j = listed; j < met.size(); ++j) {
+    if (keep[j]) points.push_back(met[j]);
   }
   return static_cast<int>(points.size());
 }

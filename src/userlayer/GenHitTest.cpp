@@ -50,16 +50,7 @@ bool Gen::IsHiddenByClass(int line) const {
 int Gen::PickPoint(const MapPoint& p, MapPoint& position) {
   double best = SetPickRect(p, GEN_PICK_TOLERANCE);
   const GenVisibility vis(*this);
-  int found = 0;
-  for (int i = m_points.Count(); i >= 1; --i) {
-    const GENPNT& pt = m_points[i];
-    if (vis.PointHidden(pt) || OutCodeXY(pt.x, pt.y)) continue;
-    const double d = DistanceSq(p, MapPoint{pt.x, pt.y});
-    if (d < best) {
-      best = d;
-      found = i;
-    }
-  }
+  const int found = GenNearestInBox(*this, m_points, p, best, true, [&](int i) { return vis.PointHidden(m_points[i]); });
   if (found) position = MapPoint{m_points[found].x, m_points[found].y};
   return found;
 }
@@ -72,33 +63,17 @@ int Gen::PickPoint(const MapPoint& p) {
 int Gen::SnapToPoint(const MapPoint& p, MapPoint& position, double& distSq) {
   double best = SetPickRect(p, GEN_SNAP_TOLERANCE);
   const GenVisibility vis(*this);
-  int found = -1;
-  for (int i = m_points.Count(); i >= 1; --i) {
-    const GENPNT& pt = m_points[i];
-    if (vis.PointHidden(pt, true) || OutCodeXY(pt.x, pt.y)) continue;
-    const double d = DistanceSq(p, MapPoint{pt.x, pt.y});
-    if (d < best) {
-      best = d;
-      found = i;
-    }
-  }
-  if (found > 0) position = MapPoint{m_points[found].x, m_points[found].y};
+  const int found =
+      GenNearestInBox(*this, m_points, p, best, true, [&](int i) { return vis.PointHidden(m_points[i], true); });
+  if (found) position = MapPoint{m_points[found].x, m_points[found].y};
   distSq = best;
-  return found;
+  return found ? found : -1;
 }
 
 int Gen::PickText(const MapPoint& p, MapPoint& anchor) {
   double best = SetPickRect(p, GEN_PICK_TOLERANCE);
-  int found = 0;
-  for (int i = m_texts.Count(); i >= 1; --i) {
-    const GENTXT& t = m_texts[i];
-    if (t.status == ST_DELETED || OutCodeXY(t.x, t.y)) continue;
-    const double d = DistanceSq(p, MapPoint{t.x, t.y});
-    if (d < best) {
-      best = d;
-      found = i;
-    }
-  }
+  const int found =
+      GenNearestInBox(*this, m_texts, p, best, true, [this](int i) { return m_texts[i].status == ST_DELETED; });
   if (found) anchor = MapPoint{m_texts[found].x, m_texts[found].y};
   return found;
 }
@@ -111,19 +86,12 @@ int Gen::PickText(const MapPoint& p) {
 int Gen::SnapToText(const MapPoint& p, MapPoint& anchor, double& distSq) {
   double best = SetPickRect(p, GEN_SNAP_TOLERANCE);
   const bool selectedOnly = GenVisibility(*this).SelectedOnly();
-  int found = -1;
-  for (int i = m_texts.Count(); i >= 1; --i) {
-    const GENTXT& t = m_texts[i];
-    if (t.status == ST_DELETED || OutCodeXY(t.x, t.y) || (selectedOnly && t.status != ST_SELECTED)) continue;
-    const double d = DistanceSq(p, MapPoint{t.x, t.y});
-    if (d < best) {
-      best = d;
-      found = i;
-    }
-  }
-  if (found > 0) anchor = MapPoint{m_texts[found].x, m_texts[found].y};
+  const int found = GenNearestInBox(*this, m_texts, p, best, true, [&](int i) {
+    return m_texts[i].status == ST_DELETED || (selectedOnly && m_texts[i].status != ST_SELECTED);
+  });
+  if (found) anchor = MapPoint{m_texts[found].x, m_texts[found].y};
   distSq = best;
-  return found;
+  return found ? found : -1;
 }
 
 // ---- Lines and vertices -----------------------------------------------------------------------------------------
@@ -329,30 +297,10 @@ int Gen::PickPolygon(const MapPoint& p) {
 
 // ---- Nodes --------------------------------------------------------------------------------------------------
 
-namespace {
-
-// The nearest node in the test box that passes `skip`, walking up; 0 for none.
-template <class Skip>
-int NearestNodeInBox(const Gen& gen, const MapPoint& p, double& best, Skip&& skip) {
-  const GenTable<GENNODE>& nodes = gen.Nodes();
-  int found = 0;
-  for (int i = 1; i <= nodes.Count(); ++i) {
-    const GENNODE& node = nodes[i];
-    if (node.status == ST_DELETED || gen.OutCodeXY(node.x, node.y) || skip(i)) continue;
-    const double d = PuxData::DistanceSq(p, MapPoint{node.x, node.y});
-    if (d < best) {
-      best = d;
-      found = i;
-    }
-  }
-  return found;
-}
-
-}  // namespace
-
 int Gen::PickNode(const MapPoint& p, int& end) {
   double best = SetPickRect(p, GEN_PICK_TOLERANCE);
-  const int node = NearestNodeInBox(*this, p, best, [](int) { return false; });
+  const int node =
+      GenNearestInBox(*this, m_nodes, p, best, false, [this](int i) { return m_nodes[i].status == ST_DELETED; });
   if (!node) return 0;
   m_nodes[node].status = ST_SELECTED;
   const MapPoint at{m_nodes[node].x, m_nodes[node].y};
@@ -378,8 +326,8 @@ int Gen::PickNode(const MapPoint& p) {
 
 int Gen::PickFreeNode(const MapPoint& p, MapPoint* position, double* distSq, int excludedNode) {
   double best = SetPickRect(p, GEN_SNAP_TOLERANCE);
-  const int node = NearestNodeInBox(*this, p, best, [this, excludedNode](int i) {
-    if (i == excludedNode) return true;
+  const int node = GenNearestInBox(*this, m_nodes, p, best, false, [this, excludedNode](int i) {
+    if (i == excludedNode || m_nodes[i].status == ST_DELETED) return true;
     for (int ref : m_nodes[i].lines) {
       const int line = std::abs(ref);
       if (m_lines.IsIndex(line) && m_lines[line].status == ST_LOCKED) return true;

@@ -45,3 +45,23 @@ inline bool GenTakeCandidate(double d, double& best, std::vector<int>& list) {
   }
   return false;
 }
+
+// The nearest record of a table of placed records (points, annotations, nodes) inside the layer's test box
+// and strictly nearer than `best`, which it lowers; records for which `skip(index)` holds are passed over.
+// Walking down the higher index wins a tie, walking up the lower. 0 for none.
+template <class Table, class Skip>
+int GenNearestInBox(const Gen& gen, const Table& table, const MapPoint& p, double& best, bool walkDown, Skip&& skip) {
+  const int n = table.Count();
+  int found = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = walkDown ? n - k : k + 1;
+    const auto& r = table[i];
+    if (skip(i) || gen.OutCodeXY(r.x, r.y)) continue;
+    const double d = PuxData::DistanceSq(p, MapPoint{r.x, r.y});
+    if (d < best) {
+      best = d;
+      found = i;
+    }
+  }
+  return found;
+}

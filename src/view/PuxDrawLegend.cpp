@@ -26,62 +26,60 @@ CLegendBaseDlg* PuxDraw::GetClassLegendWindow() const { return m_legends->classL
 CLegendBaseDlg* PuxDraw::GetChartLegendWindow() const { return m_legends->chartLegend.data(); }
 LegendCheckWindow* PuxDraw::GetLegendCheckWindow() const { return m_legends->check.data(); }
 
-void PuxDraw::ShowClassLegend(const RECT* rect) {
+namespace {
+
+// Replaces a legend window by a new one from `make`: at the rectangle given (which, with `designFromRect`,
+// becomes its design size), else at the old window's top-left corner with its own size; then shown.
+template <class Make>
+void ReplaceLegendWindow(QPointer<CLegendBaseDlg>& slot, const RECT* rect, bool designFromRect, Make&& make) {
   bool remembered = false;
   QPoint oldTopLeft;
-  if (CLegendBaseDlg* old = m_legends->classLegend.data()) {
+  if (CLegendBaseDlg* old = slot.data()) {
     if (!old->isMinimized()) {
       oldTopLeft = old->geometry().topLeft();
       remembered = true;
     }
-    PuxDrawLegends::Destroy(m_legends->classLegend);
+    PuxDrawLegends::Destroy(slot);
   }
-  CLegendBaseDlg* window = g_legendFactory ? g_legendFactory->CreateClassLegend(m_pLayer, m_pRank.get()) : nullptr;
+  CLegendBaseDlg* window = g_legendFactory ? make(*g_legendFactory) : nullptr;
   if (!window) return;
-  m_legends->classLegend = window;
+  slot = window;
   if (IsUsableLegendRect(rect)) {
-    window->SetDesignSize(rect->right - rect->left, rect->bottom - rect->top);
+    if (designFromRect) window->SetDesignSize(rect->right - rect->left, rect->bottom - rect->top);
     window->MoveWindow(*rect);
   } else if (remembered) {
     window->move(oldTopLeft);
   }
   window->show();
+}
+
+}  // namespace
+
+void PuxDraw::ShowClassLegend(const RECT* rect) {
+  ReplaceLegendWindow(m_legends->classLegend, rect, true, [this](LegendWindowFactory& factory) {
+    return factory.CreateClassLegend(m_pLayer, m_pRank.get());
+  });
 }
 
 void PuxDraw::ShowChartLegend(const RECT* rect) {
-  bool remembered = false;
-  QPoint oldTopLeft;
-  if (CLegendBaseDlg* old = m_legends->chartLegend.data()) {
-    if (!old->isMinimized()) {
-      oldTopLeft = old->geometry().topLeft();
-      remembered = true;
-    }
-    PuxDrawLegends::Destroy(m_legends->chartLegend);
-  }
-  CLegendBaseDlg* window = g_legendFactory ? g_legendFactory->CreateChartLegend(m_pLayer, &m_graph) : nullptr;
-  if (!window) return;
-  m_legends->chartLegend = window;
-  if (IsUsableLegendRect(rect)) {
-    window->MoveWindow(*rect);
-  } else if (remembered) {
-    window->move(oldTopLeft);
-  }
-  window->show();
+  ReplaceLegendWindow(m_legends->chartLegend, rect, false, [this](LegendWindowFactory& factory) {
+    return factory.CreateChartLegend(m_pLayer, &m_graph);
+  });
 }
 
-void PuxDraw::ShowClassLegendWindow(bool show) {
-  CLegendBaseDlg* window = m_legends->classLegend.data();
+namespace {
+
+void ShowLegendOnRequest(CLegendBaseDlg* window, bool show) {
   if (!window || !window->IsShownOnRequest()) return;
   window->setVisible(show);
   if (!show) window->SetHiddenOutOfView(false);
 }
 
-void PuxDraw::ShowChartLegendWindow(bool show) {
-  CLegendBaseDlg* window = m_legends->chartLegend.data();
-  if (!window || !window->IsShownOnRequest()) return;
-  window->setVisible(show);
-  if (!show) window->SetHiddenOutOfView(false);
-}
+}  // namespace
+
+void PuxDraw::ShowClassLegendWindow(bool show) { ShowLegendOnRequest(m_legends->classLegend.data(), show); }
+
+void PuxDraw::ShowChartLegendWindow(bool show) { ShowLegendOnRequest(m_legends->chartLegend.data(), show); }
 
 // With a rectangle (from a work file) the window is placed and, unless `show`, made without being opened;
 // otherwise it is brought up as the user asked for it.

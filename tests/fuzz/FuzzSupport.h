@@ -67,4 +67,17 @@ inline std::string WriteScratch(const char* name, const std::uint8_t* data, std:
   return path;
 }
 
+// What `write(FILE*)` writes, read back through a temporary file; traps when the writer reports a failure.
+template <class Write>
+std::string CaptureWrite(Write&& write) {
+  FILE* f = std::tmpfile();
+  if (!f) return {};
+  if (!write(f)) __builtin_trap();
+  std::string text;
+  std::rewind(f);
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
+  std::fclose(f);
+  return text;
+}
+
 }  // namespace vnfuzz

@@ -10,16 +10,8 @@
 
 namespace {
 
-// What the library writes for a key, through a temporary file.
 std::string MyPageLine(const MarkLib& lib) {
-  FILE* f = std::tmpfile();
-  if (!f) return {};
-  if (!lib.WriteMyPage(f, "K")) __builtin_trap();
-  std::string text;
-  std::rewind(f);
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
+  return vnfuzz::CaptureWrite([&lib](FILE* f) { return lib.WriteMyPage(f, "K"); });
 }
 
 }  // namespace

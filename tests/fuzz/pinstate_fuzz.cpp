@@ -22,16 +22,8 @@ class FuzzLegend : public CLegendBaseDlg {
   void Render(CDC*, const RECT&, int, double) override {}
 };
 
-// The two groups as the window writes them.
 std::string PinGroups(const CLegendBaseDlg& w) {
-  FILE* f = std::tmpfile();
-  if (!f) return {};
-  if (!w.WritePinState(f) || !w.WriteDesignSize(f)) __builtin_trap();
-  std::string text;
-  std::rewind(f);
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
+  return vnfuzz::CaptureWrite([&w](FILE* f) { return w.WritePinState(f) && w.WriteDesignSize(f); });
 }
 
 }  // namespace

@@ -97,41 +97,30 @@ struct MercatorMode {
 
 TEST(LegendBaseDlg, PaintCachedPlacesTheBitmap) {
   FakeOverlayView view;
-  {
-    // 200 x 100 into 100 x 100: copied 1:1 at (-50, 0), only the middle shows.
+  struct Pixel {
+    int x, y;
+    COLORREF colour;
+  };
+  struct Case {
+    const char* what;
+    SIZE bitmap, client;
+    std::vector<Pixel> pixels;
+  };
+  const Case cases[] = {
+      {"200 x 100 into 100 x 100: 1:1 at (-50, 0), only the middle shows", {200, 100}, {100, 100},
+       {{0, 0, 0x0000FF}, {49, 50, 0x0000FF}, {50, 50, 0xFF0000}}},
+      {"200 x 100 into 150 x 150: stretched onto (0, 37) 150 x 76", {200, 100}, {150, 150},
+       {{10, 36, 0xFFFFFF}, {10, 37, 0x0000FF}, {140, 112, 0xFF0000}, {140, 113, 0xFFFFFF}}},
+      {"100 x 100 into 300 x 200: unscaled at (100, 50)", {100, 100}, {300, 200},
+       {{99, 100, 0xFFFFFF}, {100, 100, 0x0000FF}, {199, 149, 0xFF0000}, {200, 149, 0xFFFFFF}, {150, 49, 0xFFFFFF}}},
+  };
+  for (const Case& k : cases) {
     SolidLegend w(480);
-    FillHalves(w.ContentBitmap(), 200, 100);
-    w.resize(100, 100);
-    ClientCanvas c(100, 100);
+    FillHalves(w.ContentBitmap(), k.bitmap.cx, k.bitmap.cy);
+    w.resize(k.client.cx, k.client.cy);
+    ClientCanvas c(k.client.cx, k.client.cy);
     w.PaintCached(&c.dc);
-    EXPECT_EQ(c.bitmap.GetPixel(49, 50), 0x0000FFu);
-    EXPECT_EQ(c.bitmap.GetPixel(50, 50), 0xFF0000u);
-    EXPECT_EQ(c.bitmap.GetPixel(0, 0), 0x0000FFu);
-  }
-  {
-    // Into 150 x 150: stretched onto (0, 37) 150 x 76.
-    SolidLegend w(480);
-    FillHalves(w.ContentBitmap(), 200, 100);
-    w.resize(150, 150);
-    ClientCanvas c(150, 150);
-    w.PaintCached(&c.dc);
-    EXPECT_EQ(c.bitmap.GetPixel(10, 36), 0xFFFFFFu);
-    EXPECT_EQ(c.bitmap.GetPixel(10, 37), 0x0000FFu);
-    EXPECT_EQ(c.bitmap.GetPixel(140, 112), 0xFF0000u);
-    EXPECT_EQ(c.bitmap.GetPixel(140, 113), 0xFFFFFFu);
-  }
-  {
-    // 100 x 100 into 300 x 200: unscaled and centred at (100, 50).
-    SolidLegend w(480);
-    FillHalves(w.ContentBitmap(), 100, 100);
-    w.resize(300, 200);
-    ClientCanvas c(300, 200);
-    w.PaintCached(&c.dc);
-    EXPECT_EQ(c.bitmap.GetPixel(99, 100), 0xFFFFFFu);
-    EXPECT_EQ(c.bitmap.GetPixel(100, 100), 0x0000FFu);
-    EXPECT_EQ(c.bitmap.GetPixel(199, 149), 0xFF0000u);
-    EXPECT_EQ(c.bitmap.GetPixel(200, 149), 0xFFFFFFu);
-    EXPECT_EQ(c.bitmap.GetPixel(150, 49), 0xFFFFFFu);
+    for (const Pixel& p : k.pixels) EXPECT_EQ(c.bitmap.GetPixel(p.x, p.y), p.colour) << k.what << " " << p.x << "," << p.y;
   }
   {
     // The rendered bitmap is painted while valid: rendered at the design resolution and the scale that fits.
@@ -298,6 +287,10 @@ TEST(LegendBaseDlg, PinStateInTheWorkFile) {
     w.ReadPinState({"0", "1", "2"});
     EXPECT_TRUE(w.IsPinned());
     w.ReadPinState({"0", "1", "2", "3", "4"});
+    EXPECT_FALSE(w.IsPinned());
+    EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
+    // A rectangle that is no place is not taken.
+    w.ReadPinState({"1", "nan", "35", "inf", "36"});
     EXPECT_FALSE(w.IsPinned());
     EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
   }

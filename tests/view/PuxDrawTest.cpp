@@ -271,10 +271,13 @@ TEST(PuxDraw, SettingsAreStoredOnlyWhenTheyChange) {
 }
 
 TEST(PuxDraw, MarkColourTable) {
-  AppSettings s;
-  s.bendColor = 0x010203;
-  s.tnodeColor = 0x040506;
-  AppSettings* previous = InstallAppSettings(&s);
+  struct ScopedSettings {
+    AppSettings s;
+    AppSettings* previous = InstallAppSettings(&s);
+    ~ScopedSettings() { InstallAppSettings(previous); }
+  } settings;
+  settings.s.bendColor = 0x010203;
+  settings.s.tnodeColor = 0x040506;
   RecordingDraw draw;
   draw.PrepareColours();
   const COLORREF normal[20] = {0x808080, 0x80C080, 0xFF00FF, 0x008000, 0x000000, 0x010203, 0x0000FF,
@@ -290,7 +293,6 @@ TEST(PuxDraw, MarkColourTable) {
     const COLORREF expected = i == 3 ? 0xFF00FF : i == 19 ? 0 : 0x123456;
     EXPECT_EQ(draw.GetMarkColour(i), expected) << i;
   }
-  InstallAppSettings(previous);
 }
 
 TEST(PuxDraw, SymbolMarginsCoverTheOldAndNewSettings) {
