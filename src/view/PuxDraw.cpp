@@ -48,7 +48,7 @@ RankStyle& PuxDraw::CreateRankSettings() {
   m_pRank = std::make_unique<RankStyle>();
   if (PuxDrawHost* host = GetPuxDrawHost()) {
     if (host->GetGeometryKind(m_pLayer) == 3) m_pRank->style = 0;
-    if (host->GetFeatureCount(m_pLayer) > 0) m_pRank->source = 1;
+    if (host->GetJoinedRecordCount(m_pLayer) > 0) m_pRank->source = 1;
   }
   return *m_pRank;
 }

@@ -56,7 +56,7 @@ class PuxDraw : public VcCoord {
   const RankStyle* GetRankSettings() const { return m_pRank.get(); }
   RankStyle* GetRankSettings() { return m_pRank.get(); }
   // Creates the record at its defaults when there is none (the polygon variant on a polygon layer, to be
-  // computed before its first use when the layer holds features).
+  // computed before its first use when a table is attached to the layer).
   RankStyle& CreateRankSettings();
   // Stores the record when it differs; false without a classification.
   bool SetRankSettings(const RankStyle& rank);

@@ -34,8 +34,8 @@ class PuxDrawHost {
   virtual bool IsFirstUserLayer(const PuxData* layer) const = 0;
   // 1 point, 2 line, 3 polygon, 5 annotation.
   virtual int GetGeometryKind(const PuxData* layer) const = 0;
-  // Whether the layer holds features: their number (the layer's feature count).
-  virtual int GetFeatureCount(const PuxData* layer) const = 0;
+  // Records of the table attached to the layer (joined CSV or DBF); above 0 when one is attached.
+  virtual int GetJoinedRecordCount(const PuxData* layer) const = 0;
   // The map rectangles of the layer's features changed since the last redraw.
   virtual void CollectChangedRects(PuxData* layer, std::vector<MapRect>& rects) = 0;
   // Hands the drawer's current scales and offsets to its layer.

@@ -17,7 +17,7 @@ class FakeDrawHost : public PuxDrawHost {
   bool moved = false;
   bool first = true;
   int kind = 2;
-  int features = 0;
+  int joinedRows = 0;
   int cacheDirty = 0;
   int fullRedraw = 0;
   int invalidateView = 0;
@@ -46,7 +46,7 @@ class FakeDrawHost : public PuxDrawHost {
   void MarkLayerCacheDirty() override { ++cacheDirty; }
   bool IsFirstUserLayer(const PuxData*) const override { return first; }
   int GetGeometryKind(const PuxData*) const override { return kind; }
-  int GetFeatureCount(const PuxData*) const override { return features; }
+  int GetJoinedRecordCount(const PuxData*) const override { return joinedRows; }
   void CollectChangedRects(PuxData*, std::vector<MapRect>& rects) override { rects = changed; }
   void PassTransformToLayer(PuxData*, double, double, double, double) override {}
 };
@@ -248,9 +248,9 @@ TEST(PuxDraw, SettingsAreStoredOnlyWhenTheyChange) {
   EXPECT_EQ(draw.GetChartSettings().source, 1) << "charts read the attached table";
   EXPECT_EQ(draw.GetRankSettings(), nullptr);
 
-  // A polygon layer with features starts with style 0, to be computed before use.
+  // A polygon layer with an attached table starts with style 0, to be computed before use.
   h.host.kind = 3;
-  h.host.features = 4;
+  h.host.joinedRows = 4;
   RankStyle& rank = draw.CreateRankSettings();
   EXPECT_EQ(rank.style, 0);
   EXPECT_EQ(rank.source, 1);
@@ -263,7 +263,7 @@ TEST(PuxDraw, SettingsAreStoredOnlyWhenTheyChange) {
   EXPECT_EQ(draw.GetRankSettings()->style, 0) << "the polygon variant";
   RecordingDraw lineDraw;
   h.host.kind = 2;
-  h.host.features = 0;
+  h.host.joinedRows = 0;
   EXPECT_EQ(lineDraw.CreateRankSettings().style, 1);
   EXPECT_EQ(lineDraw.GetRankSettings()->source, 0);
   lineDraw.InvalidateRankAndChart();
