@@ -21,6 +21,13 @@ OverlayViewHost* g_overlayHost = nullptr;
 
 // Side of the corner squares that resize a window.
 constexpr int kLegendCornerSize = 16;
+// Window positions are kept within this many pixels of the view, so that a pinned rectangle far larger than
+// the view (deep zoom, or numbers from a work file) still gives a rectangle whose sides fit an int.
+constexpr int kLegendPositionLimit = 1 << 23;
+// The largest design width or height taken from a work file.
+constexpr int kLegendDesignSizeMax = 32767;
+
+int ClampLegendPosition(int v) { return std::clamp(v, -kLegendPositionLimit, kLegendPositionLimit); }
 
 }  // namespace
 
@@ -120,7 +127,10 @@ void CLegendBaseDlg::SetDesignSize(int width, int height) {
 }
 
 void CLegendBaseDlg::MoveWindow(const RECT& r) {
-  setGeometry(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+  const int left = ClampLegendPosition(r.left);
+  const int top = ClampLegendPosition(r.top);
+  setGeometry(left, top, std::max(0, ClampLegendPosition(r.right) - left),
+              std::max(0, ClampLegendPosition(r.bottom) - top));
   update();
 }
 
@@ -317,8 +327,12 @@ bool CLegendBaseDlg::WritePinState(FILE* f) const {
 
 void CLegendBaseDlg::ReadDesignSize(const std::vector<std::string>& fields) {
   if (fields.size() < 2 || !m_nPinned) return;
-  m_designWidth = std::atoi(fields[0].c_str());
-  m_designHeight = std::atoi(fields[1].c_str());
+  // Subclasses draw their content bitmap at this size: a negative or absurd size is not taken.
+  const long width = std::strtol(fields[0].c_str(), nullptr, 10);
+  const long height = std::strtol(fields[1].c_str(), nullptr, 10);
+  if (width < 0 || height < 0 || width > kLegendDesignSizeMax || height > kLegendDesignSizeMax) return;
+  m_designWidth = static_cast<int>(width);
+  m_designHeight = static_cast<int>(height);
 }
 
 bool CLegendBaseDlg::WriteDesignSize(FILE* f) const {

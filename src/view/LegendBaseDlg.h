@@ -72,7 +72,8 @@ class CLegendBaseDlg : public vn::CDialog {
   int GetDesignWidth() const { return m_designWidth; }
   int GetDesignHeight() const { return m_designHeight; }
   void SetDesignSize(int width, int height);
-  // Moves and sizes the window (view positions, right and bottom exclusive).
+  // Moves and sizes the window (view positions, right and bottom exclusive; each side kept within 2^23
+  // pixels of the view).
   void MoveWindow(const RECT& r);
   RECT GetWindowRect() const;
   // The corner and caption codes for a window the user drags from anywhere and resizes at its corners; a
@@ -101,7 +102,8 @@ class CLegendBaseDlg : public vn::CDialog {
   // ",%d,%.8f,%.8f,%.8f,%.8f", or ",0,0,0,0,0" for a window without a usable pinned rectangle; false when
   // the write failed.
   bool WritePinState(FILE* f) const;
-  // The design-size group, taken only while the window is pinned; fewer than two fields are not applied.
+  // The design-size group, taken only while the window is pinned; fewer than two fields, or a side below 0
+  // or above 32767, are not applied.
   void ReadDesignSize(const std::vector<std::string>& fields);
   // ",%d,%d" for a pinned window with a usable rectangle, else ",0,0".
   bool WriteDesignSize(FILE* f) const;

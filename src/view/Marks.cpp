@@ -171,7 +171,13 @@ void DrawEditMarkScreen(CDC* dc, int x, int y, int type, COLORREF color) {
       MarkSquare(dc, x, y, 7);
       break;
     case 5:
-      MarkStar(dc, x, y, 6, 5);
+      // Three parallel strokes each way, centred on the point (the print form's star is not).
+      MarkLine(dc, x - 6, y - 5, x + 6, y + 7);
+      MarkLine(dc, x - 6, y - 6, x + 7, y + 7);
+      MarkLine(dc, x - 5, y - 6, x + 7, y + 6);
+      MarkLine(dc, x - 6, y + 5, x + 6, y - 7);
+      MarkLine(dc, x - 6, y + 6, x + 7, y - 7);
+      MarkLine(dc, x - 5, y + 6, x + 7, y - 6);
       break;
     case 6:
       if (dc->GetROP2() == R2_XORPEN) {

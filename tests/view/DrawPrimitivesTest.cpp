@@ -103,6 +103,20 @@ TEST(DrawPrimitives, SmallEditMarksAndPixelPoints) {
     EXPECT_EQ(canvas.Ink(), c.ink) << c.type;
   }
 
+  // The bold X: three diagonal runs each way (start, length), 13 x 13 pixels centred on the point.
+  std::set<std::pair<int, int>> boldX;
+  const struct {
+    int x, y, stepY, length;
+  } runs[] = {{4, 5, 1, 12}, {4, 4, 1, 13}, {5, 4, 1, 12}, {4, 15, -1, 12}, {4, 16, -1, 13}, {5, 16, -1, 12}};
+  for (const auto& run : runs) {
+    for (int t = 0; t < run.length; ++t) boldX.emplace(run.x + t, run.y + run.stepY * t);
+  }
+  PrimitiveCanvas bold;
+  CPen pen(PS_SOLID, 1, 0);
+  bold.dc.SelectObject(&pen);
+  DrawEditMarkScreen(&bold.dc, 10, 10, 5, 0);
+  EXPECT_EQ(bold.Ink(), boldX);
+
   PrimitiveCanvas canvas;
   PuxDraw draw(nullptr, nullptr);
   draw.DrawPixel(&canvas.dc, POINT{3, 4});

@@ -218,6 +218,14 @@ TEST(LegendBaseDlg, PinnedWindowsFollowTheMap) {
   view.Pan(50, 0);
   w.FollowMap();
   EXPECT_EQ(w.GetWindowRect(), (RECT{20, 20, 70, 60})) << "an unpinned window does not follow";
+
+  // A pinned rectangle far wider than any screen (read from a work file) gives a window held within 2^23
+  // pixels of the view, its sides computed without overflow.
+  view.Pan(0, 0);
+  w.ReadPinState({"1", "-1e300", "100", "1e300", "200"});
+  w.FollowMap();
+  EXPECT_EQ(w.GetWindowRect().left, -(1 << 23));
+  EXPECT_EQ(w.GetWindowRect().top, 100);
 }
 
 TEST(LegendBaseDlg, MoveAndResizeHitTest) {
@@ -293,6 +301,13 @@ TEST(LegendBaseDlg, PinStateInTheWorkFile) {
     w.ReadPinState({"1", "nan", "35", "inf", "36"});
     EXPECT_FALSE(w.IsPinned());
     EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
+    // Nor a design size below 0 or beyond 32767.
+    w.SetPinned(true);
+    for (const auto& bad : {std::vector<std::string>{"-5", "80"}, {"120", "99999999999"}, {"40000", "80"}}) {
+      w.ReadDesignSize(bad);
+      EXPECT_EQ(w.GetDesignWidth(), 120) << bad[0];
+      EXPECT_EQ(w.GetDesignHeight(), 80) << bad[1];
+    }
   }
   {
     // Unpinned, or pinned to a rectangle without width: zeros.
