@@ -55,14 +55,14 @@ class PuxDraw : public VcCoord {
   // The classification record: none until the layer is first classified.
   const RankStyle* GetRankSettings() const { return m_pRank.get(); }
   RankStyle* GetRankSettings() { return m_pRank.get(); }
-  // Creates the record at its defaults when there is none (the polygon variant on a polygon layer, to be
-  // computed before its first use when a table is attached to the layer).
+  // Creates the record at its defaults when there is none (the polygon variant on a polygon layer, reading
+  // the attached table when the layer has one).
   RankStyle& CreateRankSettings();
   // Stores the record when it differs; false without a classification.
   bool SetRankSettings(const RankStyle& rank);
   // An existing record back at its defaults (the polygon variant on a polygon layer).
   void ResetRankSettings();
-  // A table was attached to the layer: charts take their values from it and the classes are recomputed.
+  // A table was attached to the layer: charts and classes take their values from it.
   void InvalidateRankAndChart();
 
   const TooltipSettings& GetTooltipSettings() const { return m_tooltip; }

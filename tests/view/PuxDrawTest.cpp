@@ -248,7 +248,7 @@ TEST(PuxDraw, SettingsAreStoredOnlyWhenTheyChange) {
   EXPECT_EQ(draw.GetChartSettings().source, 1) << "charts read the attached table";
   EXPECT_EQ(draw.GetRankSettings(), nullptr);
 
-  // A polygon layer with an attached table starts with style 0, to be computed before use.
+  // A polygon layer with an attached table starts with style 0, classifying by the table.
   h.host.kind = 3;
   h.host.joinedRows = 4;
   RankStyle& rank = draw.CreateRankSettings();
