@@ -344,28 +344,32 @@ bool GenAnySegmentCuts(const GenLasso& area, const MapRect& box, const std::vect
 
 }  // namespace
 
-void Gen::FindLinesInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+namespace {
+
+// The visible lines meeting the lasso's box that cut its outline or, with `inside`, have a vertex in it.
+void GenLinesInLasso(Gen& gen, const std::vector<MapPoint>& lasso, bool inside, std::vector<int>& ids) {
   const GenLasso area(lasso);
   const MapRect box = area.Box();
-  SetVisibleMapRect(box);
-  const GenVisibility vis(*this);
-  for (int i = 1; i <= m_lines.Count(); ++i) {
-    const GENARC& a = m_lines[i];
-    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
-    if (GenAnyVertexInside(*this, area, a.points) || GenAnySegmentCuts(area, box, a.points)) ids.push_back(i);
+  gen.SetVisibleMapRect(box);
+  const GenVisibility vis(gen);
+  const GenTable<GENARC>& lines = gen.Lines();
+  for (int i = 1; i <= lines.Count(); ++i) {
+    const GENARC& a = lines[i];
+    if (vis.LineHidden(i) || gen.IsRectOutside(a.extent)) continue;
+    if ((inside && GenAnyVertexInside(gen, area, a.points)) || GenAnySegmentCuts(area, box, a.points)) {
+      ids.push_back(i);
+    }
   }
 }
 
+}  // namespace
+
+void Gen::FindLinesInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
+  GenLinesInLasso(*this, lasso, true, ids);
+}
+
 void Gen::FindLinesCrossingPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {
-  const GenLasso area(lasso);
-  const MapRect box = area.Box();
-  SetVisibleMapRect(box);
-  const GenVisibility vis(*this);
-  for (int i = 1; i <= m_lines.Count(); ++i) {
-    const GENARC& a = m_lines[i];
-    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
-    if (GenAnySegmentCuts(area, box, a.points)) ids.push_back(i);
-  }
+  GenLinesInLasso(*this, lasso, false, ids);
 }
 
 void Gen::FindPolygonsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) {

@@ -96,6 +96,30 @@ int Gen::SnapToText(const MapPoint& p, MapPoint& anchor, double& distSq) {
 
 // ---- Lines and vertices -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The segment of the line touching the test box strictly nearer than `best`, which it lowers, with the
+// nearest point on it; false when none is.
+bool GenNearestSegment(const Gen& gen, const GENARC& a, const MapPoint& p, double& best, MapPoint& nearest,
+                       int& segment) {
+  bool found = false;
+  for (int k = 0; k + 1 < a.PointCount(); ++k) {
+    const MapPoint& s = a.points[static_cast<std::size_t>(k)];
+    const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
+    MapPoint q;
+    const double d = gen.DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, &q);
+    if (d >= 0.0 && d < best) {
+      best = d;
+      nearest = q;
+      segment = k;
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 int Gen::PickLine(const MapPoint& p, MapPoint& nearest, int& segment) {
   double best = SetPickRect(p, GEN_PICK_TOLERANCE);
   const GenVisibility vis(*this);
@@ -115,18 +139,7 @@ int Gen::PickLine(const MapPoint& p, MapPoint& nearest, int& segment) {
       }
       continue;
     }
-    for (int k = 0; k + 1 < a.PointCount(); ++k) {
-      const MapPoint& s = a.points[static_cast<std::size_t>(k)];
-      const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
-      MapPoint q;
-      const double d = DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, &q);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = i;
-        nearest = q;
-        segment = k;
-      }
-    }
+    if (GenNearestSegment(*this, a, p, best, nearest, segment)) found = i;
   }
   return found;
 }
@@ -144,17 +157,8 @@ int Gen::SnapToSegment(const MapPoint& p, MapPoint& nearest, double& distSq) {
   for (int i = m_lines.Count(); i >= 1; --i) {
     const GENARC& a = m_lines[i];
     if (a.PointCount() < 2 || vis.LineHidden(i, true) || IsRectOutside(a.extent)) continue;
-    for (int k = 0; k + 1 < a.PointCount(); ++k) {
-      const MapPoint& s = a.points[static_cast<std::size_t>(k)];
-      const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
-      MapPoint q;
-      const double d = DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, &q);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = i;
-        nearest = q;
-      }
-    }
+    int segment = 0;
+    if (GenNearestSegment(*this, a, p, best, nearest, segment)) found = i;
   }
   distSq = best;
   return found;
