@@ -1,5 +1,5 @@
 // Finding the features of a user layer in an area and snapping to it, on layers of up to a million vertices:
-// the work grows linearly with the layer (the lasso is indexed, the vertex positions hashed), not with the
+// the work grows linearly with the layer (the lasso is indexed, the vertex positions sorted), not with the
 // product of layer and lasso.
 #include <benchmark/benchmark.h>
 
