@@ -494,33 +494,41 @@ int Gen::CollectVerticesInRect(const MapRect& r, std::vector<MapPoint>& points) 
   SetVisibleMapRect(r);
   const GenVisibility vis(*this);
   const bool rings = m_nGeomType == GEOM_POLYGON;
-  // Every vertex met, after the positions listed already; then the first of each position is kept. Sorting
-  // keeps this at n log n and in order in memory however many vertices the rectangle holds.
-  std::vector<MapPoint> met = points;
-  const std::size_t listed = met.size();
-  for (int i = 1; i <= m_lines.Count(); ++i) {
-    const GENARC& a = m_lines[i];
-    if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
-    const int n = rings ? a.PointCount() - 1 : a.PointCount();
-    for (int k = 0; k < n; ++k) {
-      if (!OutCode(a.points[static_cast<std::size_t>(k)])) met.push_back(a.points[static_cast<std::size_t>(k)]);
+  auto eachVertexInRect = [&](auto&& visit) {
+    for (int i = 1; i <= m_lines.Count(); ++i) {
+      const GENARC& a = m_lines[i];
+      if (vis.LineHidden(i) || IsRectOutside(a.extent)) continue;
+      const int n = rings ? a.PointCount() - 1 : a.PointCount();
+      for (int k = 0; k < n; ++k) {
+        if (!OutCode(a.points[static_cast<std::size_t>(k)])) visit(a.points[static_cast<std::size_t>(k)]);
+      }
     }
-  }
-  // A position with a NaN equals nothing and stays out of the sort, whose order it would break.
+  };
+  // Every position is numbered in the order met, after the positions listed already, and sorted by place
+  // and number: the first of each place is kept, and a second walk appends the kept ones in order. This
+  // stays n log n and touches little memory however many vertices the rectangle holds. A position with a
+  // NaN equals nothing and stays out of the sort, whose order it would break.
   struct Met {
     double x, y;
     std::uint32_t index;
   };
-  std::vector<char> keep(met.size(), 0);
+  const std::size_t listed = points.size();
+  std::size_t total = listed;
+  eachVertexInRect([&total](const MapPoint&) { ++total; });
+  std::vector<char> keep(total, 0);
   std::vector<Met> sorted;
-  sorted.reserve(met.size());
-  for (std::size_t j = 0; j < met.size(); ++j) {
-    if (std::isnan(met[j].x) || std::isnan(met[j].y)) {
-      keep[j] = 1;
+  sorted.reserve(total);
+  std::uint32_t next = 0;
+  auto number = [&](const MapPoint& v) {
+    if (std::isnan(v.x) || std::isnan(v.y)) {
+      keep[next] = 1;
     } else {
-      sorted.push_back(Met{met[j].x, met[j].y, static_cast<std::uint32_t>(j)});
+      sorted.push_back(Met{v.x, v.y, next});
     }
-  }
+    ++next;
+  };
+  for (std::size_t j = 0; j < listed; ++j) number(points[j]);
+  eachVertexInRect(number);
   std::sort(sorted.begin(), sorted.end(), [](const Met& a, const Met& b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
@@ -529,9 +537,12 @@ int Gen::CollectVerticesInRect(const MapRect& r, std::vector<MapPoint>& points) 
   for (std::size_t j = 0; j < sorted.size(); ++j) {
     keep[sorted[j].index] = j == 0 || sorted[j].x != sorted[j - 1].x || sorted[j].y != sorted[j - 1].y;
   }
-  for (std::size_t j = listed; j < met.size(); ++j) {
-    if (keep[j]) points.push_back(met[j]);
-  }
+  points.reserve(listed + static_cast<std::size_t>(std::count(keep.begin() + static_cast<std::ptrdiff_t>(listed),
+                                                              keep.end(), 1)));
+  next = static_cast<std::uint32_t>(listed);
+  eachVertexInRect([&](const MapPoint& v) {
+    if (keep[next++]) points.push_back(v);
+  });
   return static_cast<int>(points.size());
 }
 

@@ -224,6 +224,12 @@ TEST(GenFind, VerticesInARectangle) {
   std::vector<MapPoint> coords;
   g.CollectVertexCoordinates(coords, {2, 1}, {{2, 0}, {1}});
   EXPECT_EQ(coords, (std::vector<MapPoint>{{20, 20}, {2, 2}, {2, 2}}));
+
+  // Positions listed already are not repeated, and each place keeps the turn of its first vertex.
+  AddLine(g, {{5, 5}, {4, 4}, {5, 5}, {2, 2}});
+  std::vector<MapPoint> more{{3, 3}};
+  EXPECT_EQ(g.CollectVerticesInRect(MapRect{0, 0, 10, 10}, more), 5);
+  EXPECT_EQ(more, (std::vector<MapPoint>{{3, 3}, {1, 1}, {2, 2}, {5, 5}, {4, 4}}));
 }
 
 TEST(GenFind, GroundCirclesInDegreesAndWebMercator) {

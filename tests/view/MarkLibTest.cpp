@@ -251,18 +251,19 @@ TEST(MarkLib, MyPageRoundTrip) {
   }
   EXPECT_FALSE(lib.ReadMyPage("0,-5,9500,abc"));
   EXPECT_EQ(lib.GetMyPageCount(), 0);
-  ASSERT_TRUE(lib.ReadMyPage("4001,0,-5,9500,101,x,2001"));
-  EXPECT_EQ(lib.GetMyPageCount(), 3);
+  // 9101, a numbered mark of category 11 above 9000, is kept like any other.
+  ASSERT_TRUE(lib.ReadMyPage("4001,0,-5,9500,101,x,2001,9101"));
+  EXPECT_EQ(lib.GetMyPageCount(), 4);
   EXPECT_EQ(lib.FindMyPageIndex(101), 1);
   EXPECT_EQ(lib.FindMyPageIndex(7), -1);
   int count = 0;
   const MarkEntry* table = lib.GetCategoryTable(MarkLib::kMyPageCategory, &count);
-  ASSERT_EQ(count, 3);
+  ASSERT_EQ(count, 4);
   EXPECT_EQ(std::string(table[2].name), vntest::Sj("県庁"));
   vntest::MemoryStream out;
   ASSERT_TRUE(lib.WriteMyPage(out.File(), "MyPage"));
   const std::string line = out.Text();
-  EXPECT_EQ(line, "MyPage=4001,101,2001\n");
+  EXPECT_EQ(line, "MyPage=4001,101,2001,9101\n");
 
   MarkLib again;
   ASSERT_TRUE(again.ReadMyPage(line.substr(7).c_str()));
@@ -270,7 +271,7 @@ TEST(MarkLib, MyPageRoundTrip) {
   again.WriteMyPage(back.File(), "MyPage");
   EXPECT_EQ(back.Text(), line);
   EXPECT_FALSE(again.ReadMyPage("9500")) << "a list without a known code changes nothing";
-  EXPECT_EQ(again.GetMyPageCount(), 3);
+  EXPECT_EQ(again.GetMyPageCount(), 4);
 
   std::string many;
   for (int i = 0; i < 450; ++i) many += "1,";
