@@ -26,6 +26,11 @@ constexpr int kLegendCornerSize = 16;
 constexpr int kLegendPositionLimit = 1 << 23;
 // The largest design width or height taken from a work file.
 constexpr int kLegendDesignSizeMax = 32767;
+// The largest coordinate of a pinned rectangle taken from a work file, in degrees: far beyond any map a view
+// can show, and small enough to convert to Web-Mercator metres and back.
+constexpr double kLegendPinDegreesMax = 1e6;
+
+bool IsPinnableDegrees(double v) { return std::isfinite(v) && std::fabs(v) <= kLegendPinDegreesMax; }
 
 int ClampLegendPosition(int v) { return std::clamp(v, -kLegendPositionLimit, kLegendPositionLimit); }
 
@@ -310,8 +315,11 @@ void CLegendBaseDlg::ReadPinState(const std::vector<std::string>& fields) {
   r.ymin = vn::StrtodC(fields[2].c_str());
   r.xmax = vn::StrtodC(fields[3].c_str());
   r.ymax = vn::StrtodC(fields[4].c_str());
-  // A rectangle that is no place on the map ("nan", "inf") is not taken.
-  if (!std::isfinite(r.xmin) || !std::isfinite(r.ymin) || !std::isfinite(r.xmax) || !std::isfinite(r.ymax)) return;
+  // A rectangle that is no place on the map ("nan", "inf", 1e300) is not taken.
+  if (!IsPinnableDegrees(r.xmin) || !IsPinnableDegrees(r.ymin) || !IsPinnableDegrees(r.xmax) ||
+      !IsPinnableDegrees(r.ymax)) {
+    return;
+  }
   if (m_nWebMercator) LonLatRectToMercator(r);
   m_nPinned = pinned;
   m_pinnedRect = r;

@@ -97,7 +97,7 @@ class CLegendBaseDlg : public vn::CDialog {
 
   // ---- Work file ------------------------------------------------------------------------------------------
   // The pin group: pinned flag, then xmin, ymin, xmax, ymax in degrees. Fewer than five fields, or a
-  // rectangle with a number that is not finite, are not applied.
+  // rectangle with a number that is not finite or beyond 1e6 degrees, are not applied.
   void ReadPinState(const std::vector<std::string>& fields);
   // ",%d,%.8f,%.8f,%.8f,%.8f", or ",0,0,0,0,0" for a window without a usable pinned rectangle; false when
   // the write failed.

@@ -219,10 +219,11 @@ TEST(LegendBaseDlg, PinnedWindowsFollowTheMap) {
   w.FollowMap();
   EXPECT_EQ(w.GetWindowRect(), (RECT{20, 20, 70, 60})) << "an unpinned window does not follow";
 
-  // A pinned rectangle far wider than any screen (read from a work file) gives a window held within 2^23
-  // pixels of the view, its sides computed without overflow.
-  view.Pan(0, 0);
-  w.ReadPinState({"1", "-1e300", "100", "1e300", "200"});
+  // Zoomed in far, a pinned rectangle is wider than any screen: the window is held within 2^23 pixels of
+  // the view, its sides computed without overflow.
+  view.transform.SetScaleOffsets(1000.0, 1000.0, 0.0, 300.0);
+  w.ReadPinState({"1", "-1000000", "0.1", "1000000", "0.2"});
+  ASSERT_TRUE(w.IsPinned());
   w.FollowMap();
   EXPECT_EQ(w.GetWindowRect().left, -(1 << 23));
   EXPECT_EQ(w.GetWindowRect().top, 100);
@@ -298,9 +299,11 @@ TEST(LegendBaseDlg, PinStateInTheWorkFile) {
     EXPECT_FALSE(w.IsPinned());
     EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
     // A rectangle that is no place is not taken.
-    w.ReadPinState({"1", "nan", "35", "inf", "36"});
-    EXPECT_FALSE(w.IsPinned());
-    EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8);
+    for (const char* far : {"nan", "inf", "1e300"}) {
+      w.ReadPinState({"1", far, "35", "140", "36"});
+      EXPECT_FALSE(w.IsPinned()) << far;
+      EXPECT_NEAR(w.GetPinnedMapRect().xmin, 139.0, 1e-8) << far;
+    }
     // Nor a design size below 0 or beyond 32767.
     w.SetPinned(true);
     for (const auto& bad : {std::vector<std::string>{"-5", "80"}, {"120", "99999999999"}, {"40000", "80"}}) {
