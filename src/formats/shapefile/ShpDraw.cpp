@@ -81,7 +81,7 @@ bool ShpDraw::IsOpaqueInRect(const VcTransform& t, const RECT& rect) const {
   return true;
 }
 
-RECT ShpDraw::GetSymbolMargins(const VectorDispInfo& disp, bool) const {
+RECT ShpDraw::GetSymbolMarginsFor(const VectorDispInfo& disp, bool) const {
   RECT m{};
   if (!m_pShp || m_pShp->GetGeomType() != GEOM_POINT) return m;
   const int field = disp.pointTableColumn;

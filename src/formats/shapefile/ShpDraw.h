@@ -32,7 +32,7 @@ class ShpDraw : public PuxDraw {
   bool UsesTranslucentFill() const override;
   // Point layers: how far the labels of `disp` reach beyond their points (widest and tallest label, by
   // alignment); nothing for other layers.
-  RECT GetSymbolMargins(const VectorDispInfo& disp, bool selected) const override;
+  RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool selected) const override;
 
  private:
   bool IsDrawnPart(const ShpPart& part) const;

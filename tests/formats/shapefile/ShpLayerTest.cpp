@@ -112,15 +112,15 @@ TEST(ShpLayer, LabelMarginsFollowTheAlignment) {
   VectorDispInfo disp = draw.GetDisplaySettings();
   disp.labelFont.horizontal = 0;
   disp.labelFont.verticalPosition = 2;
-  const RECT m = draw.GetSymbolMargins(disp, false);
+  const RECT m = draw.GetSymbolMarginsFor(disp, false);
   EXPECT_EQ(m.left, 0);
   EXPECT_GT(m.right, 20);
   EXPECT_GT(m.top, 5);
   EXPECT_EQ(m.bottom, 0);
   disp.labelFont.horizontal = 1;
-  const RECT centred = draw.GetSymbolMargins(disp, false);
+  const RECT centred = draw.GetSymbolMarginsFor(disp, false);
   EXPECT_EQ(centred.left, m.right / 2);
   disp.pointTableColumn = 3;
-  const RECT none = draw.GetSymbolMargins(disp, false);
+  const RECT none = draw.GetSymbolMarginsFor(disp, false);
   EXPECT_EQ(none.right, 0);
 }
