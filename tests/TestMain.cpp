@@ -78,6 +78,11 @@ ScopedSaveFault::ScopedSaveFault(vn::AtomicFileSet::FaultHook fails)
 
 ScopedSaveFault::~ScopedSaveFault() { vn::AtomicFileSet::SetFaultHook(std::move(m_previous)); }
 
+ScopedRenameFault::ScopedRenameFault(vn::AtomicFileSet::RenameFaultHook fails)
+    : m_previous(vn::AtomicFileSet::SetRenameFaultHook(std::move(fails))) {}
+
+ScopedRenameFault::~ScopedRenameFault() { vn::AtomicFileSet::SetRenameFaultHook(std::move(m_previous)); }
+
 ScopedDebugText::ScopedDebugText() : m_previous(SetDebugSink([this](const std::string& s) { text += s; })) {}
 
 ScopedDebugText::~ScopedDebugText() { SetDebugSink(std::move(m_previous)); }

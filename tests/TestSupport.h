@@ -91,6 +91,16 @@ class ScopedSaveFault {
   vn::AtomicFileSet::FaultHook m_previous;
 };
 
+// Makes the renames of a commit that the predicate names fail, while alive.
+class ScopedRenameFault {
+ public:
+  explicit ScopedRenameFault(vn::AtomicFileSet::RenameFaultHook fails);
+  ~ScopedRenameFault();
+
+ private:
+  vn::AtomicFileSet::RenameFaultHook m_previous;
+};
+
 // Collects debug text while alive.
 class ScopedDebugText {
  public:

@@ -2,6 +2,7 @@
 // The feature an information, distance/area or terrain-profile window refers to.
 #include "platform/Gdi.h"
 
+class GENATR;
 class PuxData;
 
 struct LeadTarget {
@@ -16,4 +17,7 @@ struct LeadTarget {
     layer = target;
     id = featureId;
   }
+  // The attribute record of the feature on a user layer; null for another layer or an id outside the
+  // layer's attribute table.
+  GENATR* GetAttributes() const;
 };

@@ -111,8 +111,9 @@ FileResult LoadFileInto(const char* path, std::shared_ptr<const GSGrid>& slot) {
 
 MeshCell MeshCellOfLonLat(double lon, double lat) {
   MeshCell cell;
-  // Beyond the globe the second-only arithmetic would overflow; such points have no cell in any grid.
-  if (!(std::fabs(lon) <= 360.0 && std::fabs(lat) <= 90.0)) return cell;
+  // Mesh codes number latitudes 0 to 66 2/3 and longitudes 100 to 200 degrees; elsewhere the arithmetic
+  // below would give the code of a real mesh for a point far from it, so such points have no cell.
+  if (!(lon >= 100.0 && lon < 200.0 && lat >= 0.0 && lat < 200.0 / 3.0)) return cell;
   const int L = static_cast<int>(lon * 3600.0);
   const int B = static_cast<int>(lat * 3600.0);
   const int lonDeg = static_cast<int>(lon);
@@ -138,6 +139,12 @@ GSConv::GSConv() {
 GSConv::~GSConv() = default;
 
 const GSConv::CellCache& GSConv::LookupCell(const GSGrid* grid, CellCache& cache, const MeshCell& cell) {
+  // A cell outside its mesh has no nodes of that mesh: it is a missing cell.
+  if (cell.row < 0 || cell.row > 9 || cell.col < 0 || cell.col > 9) {
+    cache.key = 0;
+    cache.valid = false;
+    return cache;
+  }
   const int key = cell.col + 10 * cell.row + 100 * cell.mesh;
   if (key == cache.key) return cache;
   cache.key = key;

@@ -15,7 +15,8 @@
 #include "util/Messages.h"
 
 // The regional-mesh cell of a point: second-level mesh code, third-level row and column (0-9, from the
-// south and west edges) and the position inside the cell as fractions.
+// south and west edges) and the position inside the cell as fractions. Mesh 0 for a point outside the
+// mesh system (latitude 0 to 66 2/3, longitude 100 to 200 degrees).
 struct MeshCell {
   int mesh = 0;
   int row = 0;

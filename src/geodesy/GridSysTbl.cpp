@@ -5,19 +5,10 @@
 
 #include "geodesy/ProjGK.h"
 #include "util/Messages.h"
+#include "util/PathUtil.h"
 #include "util/TextUtil.h"
 
 namespace {
-
-// The file name without its folder and extension.
-std::string_view BaseName(const char* path) {
-  std::string_view s(path ? path : "");
-  const std::size_t slash = s.find_last_of('/');
-  if (slash != std::string_view::npos) s.remove_prefix(slash + 1);
-  const std::size_t dot = s.find_last_of('.');
-  if (dot != std::string_view::npos) s = s.substr(0, dot);
-  return s;
-}
 
 // Zone and sheet origin of a name, 0 when it names no sheet of a zone 1 to 19.
 int SheetOfName(std::string_view name, SheetOrigin& origin) {
@@ -83,7 +74,8 @@ const GridSysTbl& GetGridSysTbl() {
 }
 
 int GetSheetCornersFromName(const char* fileName, GeoPoint corners[4], GeoRect* rect) {
-  const std::string_view name = BaseName(fileName);
+  // Split as the path functions split, so that a path read from a Windows-made file ("\\") is recognised.
+  const std::string name = GetFileBaseName(fileName);
   if (name.size() < 7) return 0;
   SheetOrigin o;
   const int zone = SheetOfName(name, o);
@@ -93,7 +85,7 @@ int GetSheetCornersFromName(const char* fileName, GeoPoint corners[4], GeoRect* 
 }
 
 int GetQuarterSheetCornersFromName(const char* fileName, GeoPoint corners[4], GeoRect* rect) {
-  const std::string_view name = BaseName(fileName);
+  const std::string name = GetFileBaseName(fileName);
   if (name.size() < 8) return 0;
   SheetOrigin o;
   const int zone = SheetOfName(name, o);

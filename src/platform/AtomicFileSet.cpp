@@ -1,6 +1,7 @@
 #include "platform/AtomicFileSet.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,9 +18,23 @@ AtomicFileSet::FaultHook& SaveFaultHook() {
   return hook;
 }
 
+AtomicFileSet::RenameFaultHook& SaveRenameFaultHook() {
+  static AtomicFileSet::RenameFaultHook hook;
+  return hook;
+}
+
 std::string UniqueName(const std::string& base, const char* tag) {
   static std::atomic<unsigned> counter{0};
   return base + tag + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+// A name beside `base` that nothing uses yet, so that moving a file there never replaces another one.
+std::string UnusedName(const std::string& base, const char* tag) {
+  struct stat st;
+  for (;;) {
+    std::string name = UniqueName(base, tag);
+    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+  }
 }
 
 }  // namespace
@@ -27,6 +42,12 @@ std::string UniqueName(const std::string& base, const char* tag) {
 AtomicFileSet::FaultHook AtomicFileSet::SetFaultHook(FaultHook hook) {
   FaultHook old = std::move(SaveFaultHook());
   SaveFaultHook() = std::move(hook);
+  return old;
+}
+
+AtomicFileSet::RenameFaultHook AtomicFileSet::SetRenameFaultHook(RenameFaultHook hook) {
+  RenameFaultHook old = std::move(SaveRenameFaultHook());
+  SaveRenameFaultHook() = std::move(hook);
   return old;
 }
 
@@ -67,6 +88,41 @@ void AtomicFileSet::Discard() {
   m_entries.clear();
 }
 
+bool AtomicFileSet::Rename(RenameStep step, const Entry& e, const std::string& from, const std::string& to) const {
+  if (SaveRenameFaultHook() && SaveRenameFaultHook()(step, e.sjisTarget)) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool AtomicFileSet::ReplaceOne(Entry& e) {
+  struct stat st;
+  if (::lstat(e.target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;  // a folder is never replaced by a file
+    std::string backup = UnusedName(e.target, ".vnold");
+    if (!Rename(RenameStep::kKeepPrevious, e, e.target, backup)) return false;
+    e.backup = std::move(backup);
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  if (!Rename(RenameStep::kReplace, e, e.temp, e.target)) return false;
+  e.temp.clear();
+  e.replaced = true;
+  return true;
+}
+
+void AtomicFileSet::RollBack(std::size_t count) {
+  for (std::size_t i = count; i-- > 0;) {
+    Entry& e = m_entries[i];
+    if (!e.backup.empty()) {
+      // When even this fails the previous file stays under its backup name: it is never deleted.
+      Rename(RenameStep::kRestore, e, e.backup, e.target);
+      e.backup.clear();
+    } else if (e.replaced) {
+      ::unlink(e.target.c_str());  // there was no previous file
+    }
+    e.replaced = false;
+  }
+}
+
 bool AtomicFileSet::CommitAll() {
   m_failed.clear();
   bool ok = true;
@@ -85,33 +141,16 @@ bool AtomicFileSet::CommitAll() {
     Discard();
     return false;
   }
-  // Keep a link to every previous target so that a failed rename can put the set back.
-  for (Entry& e : m_entries) {
-    std::string backup = UniqueName(e.target, ".vnold");
-    if (::link(e.target.c_str(), backup.c_str()) == 0) e.backup = backup;
-  }
-  std::size_t done = 0;
-  for (; done < m_entries.size(); ++done) {
-    Entry& e = m_entries[done];
-    if (std::rename(e.temp.c_str(), e.target.c_str()) != 0) break;
-    e.temp.clear();
-  }
-  if (done < m_entries.size()) {
-    m_failed = m_entries[done].sjisTarget;
-    for (std::size_t i = 0; i < done; ++i) {
-      Entry& e = m_entries[i];
-      if (!e.backup.empty()) {
-        if (std::rename(e.backup.c_str(), e.target.c_str()) == 0) e.backup.clear();
-      } else {
-        ::unlink(e.target.c_str());  // there was no previous file
-      }
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    if (!ReplaceOne(m_entries[i])) {
+      m_failed = m_entries[i].sjisTarget;
+      RollBack(i + 1);
+      Discard();
+      return false;
     }
-    Discard();
-    return false;
   }
   for (Entry& e : m_entries) {
     if (!e.backup.empty()) ::unlink(e.backup.c_str());
-    e.backup.clear();
   }
   m_entries.clear();
   return true;

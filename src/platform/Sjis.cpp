@@ -65,7 +65,7 @@ bool Convert(const char* from, const char* to, const char* in, std::size_t inLen
         unsigned char c = static_cast<unsigned char>(*src);
         if (std::string_view(from) == "UTF-8") {
           skip = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        } else if (IsLeadByte(c) && srcLeft >= 2) {
+        } else if (IsLeadByte(c) && srcLeft >= 2 && IsTrailByte(static_cast<unsigned char>(src[1]))) {
           skip = 2;
         }
       } else if (inUnit == 2 && srcLeft >= 4) {

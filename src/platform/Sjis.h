@@ -9,6 +9,9 @@ namespace vn {
 
 // True for a byte that starts a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// True for a byte that can end a two-byte CP932 character (0x40-0x7E, 0x80-0xFC). A lead byte followed by
+// any other byte (a quote, comma, CR, LF, ...) stands alone.
+inline bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 // Converters return false with an empty output on an empty input or a failure. Characters CP932 lacks
 // become "?", as the Windows default character does.

@@ -1,11 +1,13 @@
 // The ".csv" attribute file of a user layer: the standard layout, the annotation layout and the road-route
 // layout, read and written.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "geodesy/ProjGK.h"
 #include "geodesy/GeoTypes.h"
@@ -57,6 +59,34 @@ bool IsBlankRecord(const std::string& r) {
 
 bool Field(FILE* f, const std::string& text) { return WriteCsvFieldComma(f, text.c_str()) >= 0; }
 
+// The UserID that marks an extra ring in a ".gen" file; no polygon may carry it.
+constexpr int kRingMarkId = -99999;
+
+// Polygons that read -99999 as their UserID get the next free ones; the number changed.
+int RenumberRingMarkIds(Gen& g) {
+  if (g.GetGeomType() != GEOM_POLYGON) return 0;
+  GenTable<GENPOL>& pols = g.Polygons();
+  int changed = 0;
+  std::int64_t next = std::max(g.GetMaxUserId(), 0);
+  std::unordered_set<int> used;  // only when the numbers run out at the top
+  for (int i = 1; i <= pols.Count(); ++i) {
+    if (pols[i].userId != kRingMarkId) continue;
+    if (next < INT_MAX) {
+      pols[i].userId = static_cast<int>(++next);
+    } else {
+      if (used.empty()) {
+        for (int k = 1; k <= pols.Count(); ++k) used.insert(pols[k].userId);
+      }
+      int id = 1;
+      while (used.count(id)) ++id;
+      used.insert(id);
+      pols[i].userId = id;
+    }
+    ++changed;
+  }
+  return changed;
+}
+
 // A relative image or link path of the file becomes absolute below its folder when that file exists.
 std::string PathFromCsv(const std::string& folder, const char* text) {
   if (!text || !*text || text[0] == '/' || IsHttpUrl(text)) return text ? text : "";
@@ -103,8 +133,23 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
     default: break;
   }
   FreeAttributeRecords();
-  auto fillEmpty = [&](int upTo) {
-    while (static_cast<int>(m_attributes.size()) < upTo) m_attributes.push_back(std::make_unique<GENATR>());
+  // Every way out that keeps the layer: empty records up to n + 1, the rows of the features the reader
+  // kept as deleted marked deleted (as the writer expects), and no polygon left with the ring mark.
+  auto finish = [&](int replaced) {
+    while (static_cast<int>(m_attributes.size()) < n + 1) m_attributes.push_back(std::make_unique<GENATR>());
+    for (int i = 1; i <= n; ++i) {
+      if (GetFeatureStatus(i) == ST_DELETED) m_attributes[static_cast<std::size_t>(i)]->status = ST_DELETED;
+    }
+    if (replaced > 0) {
+      ShowWarning(
+          "%s \n図形データと属性データの UserID が一致しませんでした。\n属性データの UserID %d 個を図形データに転記しました。"_sj,
+          m_path.c_str(), replaced);
+    }
+    const int renumbered = RenumberRingMarkIds(*this);
+    if (renumbered > 0) {
+      ShowWarning("%s \nUserID -99999 は使用できません。\n%d 個の図形に新しい UserID を付けました。"_sj, m_path.c_str(),
+                  renumbered);
+    }
   };
 
   TFile file;
@@ -113,7 +158,7 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
       std::string q = FormatMessageText("%s には属性データファイルがありません。\n読み込みを続行しますか？"_sj, m_path.c_str());
       if (vn::AfxMessageBox(q, vn::MB_YESNO) != vn::IDYES) return FR_CANCELLED;
     }
-    fillEmpty(n + 1);
+    finish(0);
     return FR_SUCCESS;
   }
 
@@ -214,7 +259,9 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
       }
       if (userId && !HasDbfTable()) {
         const int fileId = ClampInt(ParseLong(text(0)));
-        if (fileId != *userId) {
+        // The ring mark is no polygon's UserID: the polygon keeps its own.
+        const bool refused = m_nGeomType == GEOM_POLYGON && fileId == kRingMarkId;
+        if (fileId != *userId && !refused) {
           *userId = fileId;
           ++replaced;
         }
@@ -222,27 +269,33 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
     }
     ++index;
   }
-  fillEmpty(n + 1);
-  // Records the reader kept as deleted have deleted attribute rows, as the writer expects.
-  for (int i = 1; i <= n; ++i) {
-    if (GetFeatureStatus(i) == ST_DELETED) m_attributes[static_cast<std::size_t>(i)]->status = ST_DELETED;
-  }
-  if (replaced > 0) {
-    ShowWarning(
-        "%s \n図形データと属性データの UserID が一致しませんでした。\n属性データの UserID %d 個を図形データに転記しました。"_sj,
-        m_path.c_str(), replaced);
-  }
+  finish(replaced);
   return FR_SUCCESS;
 }
 
+namespace {
+
+// An annotation number held to its field's range. A value in 2^31 .. 2^32 - 1 is the unsigned form of a
+// negative one (as an earlier writer wrote it) and is taken as that first.
+int AnnotationNumber(long long v, long long lo, long long hi) {
+  if (v >= 0x80000000LL && v <= 0xFFFFFFFFLL) v -= 0x100000000LL;
+  return static_cast<int>(std::clamp(v, lo, hi));
+}
+
+}  // namespace
+
 void Gen::ReadAnnotationCsv(TFile& reader, int count) {
-  char buf[1000];
+  // Whole CSV records, as the standard layout reads them: a quoted text may hold line ends and be long.
+  std::int64_t longest = 0;
+  reader.CountCsvRecords(&longest);
+  const std::size_t bufSize = static_cast<std::size_t>(longest) + 10;
+  std::string record;
   char* fields[kMaxFields];
   int j = 0;
-  while (j <= count && reader.ReadLine(buf, sizeof buf)) {
-    if (IsBlankRecord(buf)) continue;
+  while (j <= count && reader.ReadCsvRecord(record, bufSize) > 0) {
+    if (IsBlankRecord(record)) continue;
     CsvCursor cursor;
-    const int n = SplitCsvLine(cursor, buf, kMaxFields, fields);
+    const int n = SplitCsvLine(cursor, record.data(), kMaxFields, fields);
     auto attr = std::make_unique<GENATR>();
     if (n > 1) attr->texts[0] = fields[1];
     m_attributes.push_back(std::move(attr));
@@ -253,21 +306,22 @@ void Gen::ReadAnnotationCsv(TFile& reader, int count) {
         long long v = num(k);
         return (v >= 0 && v < 0x1000000) ? static_cast<COLORREF>(v) : 0;
       };
+      auto flag = [&](int k) { return AnnotationNumber(num(k), INT_MIN, INT_MAX) != 0 ? 1 : 0; };
       t.textColor = colour(2);
       t.backColor = colour(3);
-      t.backMode = ClampInt(num(4));
-      t.vertical = ClampInt(num(5));
-      t.realHeight = ClampInt(num(6));
+      t.backMode = AnnotationNumber(num(4), 1, 2);
+      t.vertical = flag(5);
+      t.realHeight = AnnotationNumber(num(6), 0, INT_MAX);
       if (n > 7) {
         std::string face = TruncatedMbcs(fields[7], sizeof t.faceName - 1);
         std::memcpy(t.faceName, face.c_str(), face.size() + 1);
       }
-      t.fontHeight = ClampInt(num(8));
-      t.fontWeight = ClampInt(num(9));
-      t.angle = ClampInt(num(10));
-      t.italic = static_cast<std::uint8_t>(num(11));
-      t.hAlign = ClampInt(num(12));
-      if (n >= 14) t.vAlign = ClampInt(num(13));
+      t.fontHeight = AnnotationNumber(num(8), INT_MIN, INT_MAX);
+      t.fontWeight = AnnotationNumber(num(9), 0, 1000);
+      t.angle = AnnotationNumber(num(10), INT_MIN, INT_MAX);
+      t.italic = static_cast<std::uint8_t>(flag(11));
+      t.hAlign = AnnotationNumber(num(12), 0, 2);
+      if (n >= 14) t.vAlign = AnnotationNumber(num(13), 0, 2);
     }
     ++j;
   }
@@ -411,10 +465,12 @@ bool Gen::WriteAnnotationCsv(FILE* f) {
     const GENTXT& t = m_texts[i];
     const GENATR* a = GetAttribute(i);
     if (!WriteFormatted(f, "%d,", ++running) || !Field(f, a ? a->texts[0] : std::string())) return false;
-    if (!WriteFormatted(f, "%u,%u,%u,%u,%u,%s,%d,%d,%d,%d,%d,%d\r\n", t.textColor, t.backColor,
-             static_cast<unsigned>(t.backMode), static_cast<unsigned>(t.vertical),
-             static_cast<unsigned>(t.realHeight), t.faceName, t.fontHeight, t.fontWeight, t.angle,
-             static_cast<int>(t.italic), t.hAlign, t.vAlign)) {
+    // Mode, vertical flag and height are written signed: "%u" turned a -1 into 4294967295. The face name is
+    // a CSV field like the text, so that a comma or quote in it cannot shift the columns after it.
+    if (!WriteFormatted(f, "%u,%u,%d,%d,%d,", t.textColor, t.backColor, t.backMode, t.vertical, t.realHeight) ||
+        !Field(f, t.faceName) ||
+        !WriteFormatted(f, "%d,%d,%d,%d,%d,%d\r\n", t.fontHeight, t.fontWeight, t.angle, static_cast<int>(t.italic),
+                        t.hAlign, t.vAlign)) {
       return false;
     }
   }

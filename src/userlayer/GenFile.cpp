@@ -1,76 +1,164 @@
 // The ".gen" geometry file: two passes over the text (count, then read by geometry kind) and the writer.
+// Both passes work on the file's bytes as they are (a CR counts as a blank, so no text-mode copy is made),
+// lines are taken whole, and numbers are read with from_chars, which needs no locale and gives the values
+// strtod gives.
 #include <strings.h>
 
-#include <cerrno>
-#include <cstdarg>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/AtomicFileSet.h"
 #include "platform/CLocaleNumber.h"
 #include "platform/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
-#include "util/TextUtil.h"
 #include "util/DateTimeText.h"
 #include "util/PathUtil.h"
+#include "util/TextUtil.h"
 
 namespace {
 
-constexpr std::size_t kLineBuffer = 1000;
 constexpr int kExtraRingId = -99999;
 
-bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n'; }
+// Byte classes of a ".gen" line: bytes of numbers, field separators, the zero byte that ends the text of a
+// line (as it ended the C string of the line before), and everything else.
+enum GenByteClass : unsigned char { kGenOther, kGenNumber, kGenSeparator, kGenStop };
 
-bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || IsSeparator(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-}
+struct GenByteTable {
+  unsigned char cls[256] = {};
+  constexpr GenByteTable() {
+    for (int c = '0'; c <= '9'; ++c) cls[c] = kGenNumber;
+    for (char c : {'+', '-', '.', 'E', 'e'}) cls[static_cast<unsigned char>(c)] = kGenNumber;
+    for (char c : {' ', ',', '\t', '\r', '\n'}) cls[static_cast<unsigned char>(c)] = kGenSeparator;
+    cls[0] = kGenStop;
+  }
+  unsigned char operator[](char c) const { return cls[static_cast<unsigned char>(c)]; }
+};
+constexpr GenByteTable kGenBytes;
 
 // One line of a ".gen" file: blank, a block end, a line of 1 to 3 number fields, or malformed.
 struct GenLine {
   enum Kind { kBlank, kEnd, kFields, kBad } kind = kBlank;
   int count = 0;
   const char* field[3] = {nullptr, nullptr, nullptr};
+  const char* fieldEnd[3] = {nullptr, nullptr, nullptr};
 };
 
-GenLine ParseGenLine(const char* s) {
+GenLine ParseGenLine(const char* s, const char* e) {
   GenLine line;
-  while (*s && IsSeparator(*s)) ++s;
-  if (!*s) return line;
-  if (strncasecmp(s, "END", 3) == 0) {
+  while (s < e && kGenBytes[*s] == kGenSeparator) ++s;
+  if (s == e || *s == '\0') return line;
+  if (e - s >= 3 && strncasecmp(s, "END", 3) == 0) {
     line.kind = GenLine::kEnd;
     return line;
   }
-  for (const char* p = s; *p; ++p) {
-    if (!IsNumberByte(*p)) {
+  bool inField = false;
+  const char* p = s;
+  for (; p < e; ++p) {
+    const unsigned char c = kGenBytes[*p];
+    if (c == kGenNumber) {
+      if (!inField) {
+        if (line.count < 3) line.field[line.count] = p;
+        ++line.count;
+        inField = true;
+      }
+    } else if (c == kGenSeparator) {
+      if (inField && line.count <= 3) line.fieldEnd[line.count - 1] = p;
+      inField = false;
+    } else if (c == kGenStop) {
+      break;
+    } else {
       line.kind = GenLine::kBad;
       return line;
     }
   }
-  const char* p = s;
-  while (*p) {
-    while (*p && IsSeparator(*p)) ++p;
-    if (!*p) break;
-    if (line.count < 3) line.field[line.count] = p;
-    ++line.count;
-    while (*p && !IsSeparator(*p)) ++p;
-  }
-  line.kind = (line.count >= 1 && line.count <= 3) ? GenLine::kFields : GenLine::kBad;
+  if (inField && line.count <= 3) line.fieldEnd[line.count - 1] = p;
+  line.kind = line.count <= 3 ? GenLine::kFields : GenLine::kBad;
   return line;
 }
 
-int ParseInt(const char* s) {
-  errno = 0;
-  long v = std::strtol(s, nullptr, 10);
+// The lines of the text, each without its LF, numbered from 1 (blank lines included).
+class GenLines {
+ public:
+  GenLines(const char* data, std::size_t size) : m_next(data), m_end(data + size) {}
+
+  bool Next(const char*& begin, const char*& end) {
+    if (m_next >= m_end) return false;
+    const void* lf = std::memchr(m_next, '\n', static_cast<std::size_t>(m_end - m_next));
+    begin = m_next;
+    end = lf ? static_cast<const char*>(lf) : m_end;
+    m_hadLf = lf != nullptr;
+    m_next = lf ? end + 1 : m_end;
+    ++m_number;
+    return true;
+  }
+  int Number() const { return m_number; }
+  // The last line as a text-mode read gives it: its LF kept, a CR before it dropped, up to a zero byte.
+  std::string TextOf(const char* begin, const char* end) const {
+    if (m_hadLf && end > begin && end[-1] == '\r') --end;
+    std::string text(begin, static_cast<std::size_t>(end - begin));
+    if (m_hadLf) text += '\n';
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text;
+  }
+
+ private:
+  const char* m_next;
+  const char* m_end;
+  int m_number = 0;
+  bool m_hadLf = false;
+};
+
+// A field read as strtod reads it from the field's start: a "+" allowed, reading stops at the first byte
+// that does not belong to the number, 0 when there is none. False for a number no double holds (1E400).
+bool ParseGenNumber(const char* s, const char* e, double& value) {
+  if (s < e && *s == '+') {
+    ++s;
+    if (s < e && (*s == '+' || *s == '-')) {
+      value = 0.0;
+      return true;
+    }
+  }
+  const std::from_chars_result r = std::from_chars(s, e, value);
+  if (r.ec == std::errc()) return true;
+  if (r.ec == std::errc::invalid_argument) {
+    value = 0.0;
+    return true;
+  }
+  // Out of range: strtod decides between a tiny value (kept, as it was) and an infinity (refused).
+  const std::string copy(s, e);
+  value = vn::StrtodC(copy.c_str());
+  return std::isfinite(value);
+}
+
+// A field read as strtol reads it, the result held to the int range.
+int ParseGenInt(const char* s, const char* e) {
+  if (s < e && *s == '+') {
+    ++s;
+    if (s < e && (*s == '+' || *s == '-')) return 0;
+  }
+  long long v = 0;
+  const std::from_chars_result r = std::from_chars(s, e, v);
+  if (r.ec == std::errc::result_out_of_range) return *s == '-' ? INT_MIN : INT_MAX;
+  if (r.ec != std::errc()) return 0;
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
 
-double ParseDouble(const char* s) { return vn::StrtodC(s, nullptr); }
+bool FieldNumber(const GenLine& line, int k, double& value) {
+  return ParseGenNumber(line.field[k], line.fieldEnd[k], value);
+}
+
+int FieldInt(const GenLine& line, int k) { return ParseGenInt(line.field[k], line.fieldEnd[k]); }
 
 MapRect ExtentOf(const std::vector<MapPoint>& pts) {
+  if (pts.empty()) return MapRect{};
   MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const MapPoint& p : pts) {
     if (p.x < r.xmin) r.xmin = p.x;
@@ -80,6 +168,26 @@ MapRect ExtentOf(const std::vector<MapPoint>& pts) {
   }
   return r;
 }
+
+bool SamePoint(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// Whether a ring holds at least three different points (a closed ring of fewer encloses nothing).
+bool HasThreeDistinctPoints(const std::vector<MapPoint>& pts) {
+  if (pts.size() < 3) return false;
+  const MapPoint& first = pts[0];
+  const MapPoint* second = nullptr;
+  for (const MapPoint& p : pts) {
+    if (SamePoint(p, first)) continue;
+    if (!second) {
+      second = &p;
+    } else if (!SamePoint(p, *second)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsOpenRing(const std::vector<MapPoint>& pts) { return !pts.empty() && !SamePoint(pts.front(), pts.back()); }
 
 // Appends a record to a table sized exactly by the first pass; null when it is full (a file the two passes
 // read differently cannot overrun it).
@@ -92,43 +200,49 @@ T* AppendCounted(GenTable<T>& table) {
   return &r;
 }
 
+// Copies the collected vertices into a record's own exactly sized array.
+void TakeVertices(std::vector<MapPoint>& into, const std::vector<MapPoint>& vertices) {
+  into.reserve(vertices.size());
+  into.assign(vertices.begin(), vertices.end());
+}
 
 }  // namespace
 
 // ---- Reading ------------------------------------------------------------------------------------------------
 
 FileResult Gen::Read(const char* path) {
-  FileResult opened = m_reader.Open(path);
+  FileResult opened = m_reader.OpenRaw(path);
   if (opened != FR_SUCCESS) return opened;
 
-  // First pass: count blocks, the largest block and the header lines; refuse a malformed line.
-  char buf[kLineBuffer];
-  int lineNo = 0;
+  // First pass: count blocks and header lines; refuse a malformed line.
   int blocks = 0;
   int headers = 0;
   int blockSize = 0;
-  int largest = 0;
-  while (m_reader.ReadLine(buf, sizeof buf)) {
-    ++lineNo;
-    GenLine line = ParseGenLine(buf);
-    switch (line.kind) {
-      case GenLine::kBlank:
-        break;
-      case GenLine::kEnd:
-        if (blockSize > 0) {
-          ++blocks;
-          if (blockSize > largest) largest = blockSize;
+  {
+    GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+    const char* b = nullptr;
+    const char* e = nullptr;
+    while (lines.Next(b, e)) {
+      const GenLine line = ParseGenLine(b, e);
+      switch (line.kind) {
+        case GenLine::kBlank:
+          break;
+        case GenLine::kEnd:
+          if (blockSize > 0) ++blocks;
+          blockSize = 0;
+          break;
+        case GenLine::kBad: {
+          const std::string text = lines.TextOf(b, e);
+          const int number = lines.Number();
+          m_reader.Close();
+          ShowWarning("%d:  %s", number, text.c_str());
+          return FR_UNSUPPORTED_FORMAT;
         }
-        blockSize = 0;
-        break;
-      case GenLine::kBad:
-        m_reader.Close();
-        ShowWarning("%d:  %s", lineNo, buf);
-        return FR_UNSUPPORTED_FORMAT;
-      case GenLine::kFields:
-        if (line.count == 2) ++blockSize;
-        if (line.count == 3) ++headers;
-        break;
+        case GenLine::kFields:
+          if (line.count == 2) ++blockSize;
+          if (line.count == 3) ++headers;
+          break;
+      }
     }
   }
 
@@ -157,7 +271,6 @@ FileResult Gen::Read(const char* path) {
     return FR_OUT_OF_MEMORY;
   }
 
-  m_reader.Seek(0);
   std::string messages;
   FileResult r = FR_SUCCESS;
   if (kind == GEOM_POINT) {
@@ -183,66 +296,89 @@ FileResult Gen::Read(const char* path) {
   return ReadAttributeCsv(csv.c_str());
 }
 
+namespace {
+
+// The message of a coordinate no double holds.
+void NoteOutOfRange(std::string& messages, int lineNo) {
+  messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, lineNo);
+}
+
+}  // namespace
+
 FileResult Gen::ReadGenPoints(std::string& messages) {
-  char buf[kLineBuffer];
-  int lineNo = 0;
-  while (m_reader.ReadLine(buf, sizeof buf)) {
-    ++lineNo;
-    GenLine line = ParseGenLine(buf);
+  GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+  const char* b = nullptr;
+  const char* e = nullptr;
+  while (lines.Next(b, e)) {
+    const GenLine line = ParseGenLine(b, e);
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) break;
     if (line.count == 3) {
       GENPNT* p = AppendCounted(m_points);
       if (!p) break;
-      p->userId = ParseInt(line.field[0]);
-      p->x = ParseDouble(line.field[1]);
-      p->y = ParseDouble(line.field[2]);
+      p->userId = FieldInt(line, 0);
+      const bool finite = FieldNumber(line, 1, p->x) & FieldNumber(line, 2, p->y);
+      if (!finite) {
+        // Kept as deleted, so that the attribute rows still meet their points.
+        p->x = p->y = 0.0;
+        p->status = ST_DELETED;
+        NoteOutOfRange(messages, lines.Number());
+      }
       p->color = 0x0000FF;
       p->mark = 1;
     } else if (line.count == 1) {
-      messages += FormatMessageText("Error 点データの座標値がありません。%d行目\n"_sj, lineNo);
+      messages += FormatMessageText("Error 点データの座標値がありません。%d行目\n"_sj, lines.Number());
     } else {
-      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, lineNo, line.count);
+      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, lines.Number(), line.count);
     }
   }
   return FR_SUCCESS;
 }
 
 FileResult Gen::ReadGenLines(std::string& messages) {
-  char buf[kLineBuffer];
-  int lineNo = 0;
+  GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+  const char* b = nullptr;
+  const char* e = nullptr;
   int userId = 0;
+  int vertexLines = 0;  // 2-field lines of the block, as the first pass counted them
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (m_reader.ReadLine(buf, sizeof buf)) {
-    ++lineNo;
-    GenLine line = ParseGenLine(buf);
+  while (lines.Next(b, e)) {
+    const GenLine line = ParseGenLine(b, e);
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) {
-      if (vertices.empty()) continue;
-      if (vertices.size() == 1) {
-        messages += FormatMessageText("Error %d: id=%d の座標数が 1 \n"_sj, lineNo, userId);
+      if (vertexLines == 0) continue;
+      if (vertexLines == 1) {
+        messages += FormatMessageText("Error %d: id=%d の座標数が 1 \n"_sj, lines.Number(), userId);
         bad = true;
       }
       GENARC* a = AppendCounted(m_lines);
       if (a) {
-        a->status = bad ? ST_DELETED : ST_NORMAL;
+        a->status = bad || vertices.size() < 2 ? ST_DELETED : ST_NORMAL;
         a->userId = userId;
         a->extent = ExtentOf(vertices);
-        a->points.swap(vertices);
+        TakeVertices(a->points, vertices);
         a->color = 0xC0C0C0;
       }
       vertices.clear();
+      vertexLines = 0;
       userId = 0;
       bad = false;
       continue;
     }
     if (line.count == 1) {
-      userId = ParseInt(line.field[0]);
+      userId = FieldInt(line, 0);
     } else if (line.count == 2) {
-      vertices.push_back(MapPoint{ParseDouble(line.field[0]), ParseDouble(line.field[1])});
+      ++vertexLines;
+      MapPoint p;
+      if (FieldNumber(line, 0, p.x) & FieldNumber(line, 1, p.y)) {
+        vertices.push_back(p);
+      } else {
+        NoteOutOfRange(messages, lines.Number());
+        bad = true;
+      }
     } else {
-      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, lineNo, line.count);
+      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, lines.Number(), line.count);
       bad = true;
     }
   }
@@ -250,40 +386,58 @@ FileResult Gen::ReadGenLines(std::string& messages) {
 }
 
 FileResult Gen::ReadGenPolygons(std::string& messages) {
-  char buf[kLineBuffer];
-  int lineNo = 0;
+  GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+  const char* b = nullptr;
+  const char* e = nullptr;
   int userId = 0;
+  bool extraMarker = false;  // a 1-field "-99999" line opened this block: an extra ring
+  bool labelBad = false;
   MapPoint label;
   int lastPolygon = 0;
+  int vertexLines = 0;
+  bool bad = false;
   std::vector<MapPoint> vertices;
-  while (m_reader.ReadLine(buf, sizeof buf)) {
-    ++lineNo;
-    GenLine line = ParseGenLine(buf);
+  while (lines.Next(b, e)) {
+    const GenLine line = ParseGenLine(b, e);
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kFields) {
       if (line.count == 3) {
-        userId = ParseInt(line.field[0]);
-        label = MapPoint{ParseDouble(line.field[1]), ParseDouble(line.field[2])};
+        // A polygon header; its UserID is never the ring mark, even when it reads -99999 (the attribute
+        // reader gives such a polygon a UserID of its own).
+        userId = FieldInt(line, 0);
+        extraMarker = false;
+        labelBad = !(FieldNumber(line, 1, label.x) & FieldNumber(line, 2, label.y));
+        if (labelBad) {
+          label = MapPoint{};
+          NoteOutOfRange(messages, lines.Number());
+        }
       } else if (line.count == 1) {
-        userId = ParseInt(line.field[0]);
+        userId = FieldInt(line, 0);
+        extraMarker = userId == kExtraRingId;
       } else {
-        vertices.push_back(MapPoint{ParseDouble(line.field[0]), ParseDouble(line.field[1])});
+        ++vertexLines;
+        MapPoint p;
+        if (FieldNumber(line, 0, p.x) & FieldNumber(line, 1, p.y)) {
+          vertices.push_back(p);
+        } else {
+          NoteOutOfRange(messages, lines.Number());
+          bad = true;
+        }
       }
       continue;
     }
-    if (vertices.empty()) continue;  // an END without vertices
+    if (vertexLines == 0) continue;  // an END without vertices
 
-    const bool extra = userId == kExtraRingId;
-    // A closed ring needs 4 points; the writer never writes fewer, so such a ring is damage.
-    bool bad = false;
-    if (vertices.size() < 4) {
-      messages += FormatMessageText("Error %d: id %d の座標数が %d \n"_sj, lineNo, userId,
-                                    static_cast<int>(vertices.size()));
+    // A ring needs three different points; one left open is closed.
+    if (HasThreeDistinctPoints(vertices)) {
+      if (IsOpenRing(vertices)) vertices.push_back(vertices.front());
+    } else if (!bad) {
+      messages += FormatMessageText("Error %d: id %d の座標数が %d \n"_sj, lines.Number(), userId, vertexLines);
       bad = true;
     }
-    if (extra && lastPolygon == 0) {
-      messages += FormatMessageText("Error %d行目のid %d\n"_sj, lineNo, userId);
-    } else if (extra) {
+    if (extraMarker && lastPolygon == 0) {
+      messages += FormatMessageText("Error %d行目のid %d\n"_sj, lines.Number(), userId);
+    } else if (extraMarker) {
       // The ring joins the last polygon; it stays out of the drawing when it, or that polygon, is bad.
       GENARC* a = AppendCounted(m_lines);
       if (a) {
@@ -291,14 +445,14 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
         a->status = (bad || pol.status == ST_DELETED) ? ST_DELETED : ST_NORMAL;
         a->userId = userId;
         a->extent = ExtentOf(vertices);
-        a->points = vertices;
+        TakeVertices(a->points, vertices);
         if (a->status != ST_DELETED) pol.rings.push_back(m_lines.Count());
       }
     } else {
       GENPOL* pol = AppendCounted(m_polygons);
       if (!pol) {
         // More ring blocks than polygon header lines: a block without its header.
-        messages += FormatMessageText("Error %d行目のid %d\n"_sj, lineNo, userId);
+        messages += FormatMessageText("Error %d行目のid %d\n"_sj, lines.Number(), userId);
       } else {
         pol->userId = userId;
         pol->label = label;
@@ -308,11 +462,11 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
         pol->borderLine = 1;
         pol->extent = ExtentOf(vertices);
         lastPolygon = m_polygons.Count();
-        GENARC* a = bad ? nullptr : AppendCounted(m_lines);
+        GENARC* a = (bad || labelBad) ? nullptr : AppendCounted(m_lines);
         if (a) {
           a->userId = userId;
           a->extent = pol->extent;
-          a->points = vertices;
+          TakeVertices(a->points, vertices);
           pol->rings.push_back(m_lines.Count());
         } else {
           pol->status = ST_DELETED;  // kept so that the attribute rows stay aligned
@@ -320,7 +474,10 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
       }
     }
     vertices.clear();
+    vertexLines = 0;
     userId = 0;
+    extraMarker = false;
+    bad = false;
   }
   for (int i = 1; i <= m_polygons.Count(); ++i) {
     if (m_polygons[i].RingCount() > 1) {
@@ -334,7 +491,7 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
 // ---- Writing ------------------------------------------------------------------------------------------------
 
 bool Gen::IsWritableRing(int line) const {
-  return m_lines.IsIndex(line) && m_lines[line].status != ST_DELETED && m_lines[line].PointCount() >= 4;
+  return m_lines.IsIndex(line) && m_lines[line].status != ST_DELETED && HasThreeDistinctPoints(m_lines[line].points);
 }
 
 bool Gen::IsWritableFeature(int i) const {
@@ -356,12 +513,58 @@ bool Gen::IsWritableFeature(int i) const {
   }
 }
 
+namespace {
+
+// The text of a ".gen" file, gathered and written in large pieces; a failed write is remembered.
+class GenOutput {
+ public:
+  explicit GenOutput(FILE* f) : m_file(f) { m_text.reserve(kPiece + 256); }
+
+  void Text(const char* s, std::size_t n) {
+    m_text.append(s, n);
+    if (m_text.size() >= kPiece) Flush();
+  }
+  void Text(const char* s) { Text(s, std::strlen(s)); }
+  void Number(double v) {
+    char buf[kE21Buffer];
+    m_text.append(buf, FormatE21(v, buf));
+  }
+  // The integer, right-aligned in `width` characters.
+  void Int(int v, int width = 0) {
+    char buf[16];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    const int n = static_cast<int>(r.ptr - buf);
+    if (n < width) m_text.append(static_cast<std::size_t>(width - n), ' ');
+    m_text.append(buf, static_cast<std::size_t>(n));
+  }
+  void Vertex(const MapPoint& p) {
+    Number(p.x);
+    m_text += ' ';
+    Number(p.y);
+    Text("\r\n", 2);
+  }
+  bool Flush() {
+    if (m_ok && !m_text.empty()) m_ok = std::fwrite(m_text.data(), 1, m_text.size(), m_file) == m_text.size();
+    m_text.clear();
+    return m_ok;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t(1) << 20;
+  FILE* m_file;
+  std::string m_text;
+  bool m_ok = true;
+};
+
+}  // namespace
+
 bool Gen::WriteGenBody(FILE* f) const {
-  auto vertexLines = [&](const GENARC& a) {
-    for (const MapPoint& p : a.points) {
-      if (!WriteFormatted(f, "%s %s\r\n", FormatE21(p.x).c_str(), FormatE21(p.y).c_str())) return false;
-    }
-    return WriteFormatted(f, "END\r\n");
+  GenOutput out(f);
+  // A ring left open in memory is written closed, as the reader would close it.
+  auto vertexLines = [&](const GENARC& a, bool ring) {
+    for (const MapPoint& p : a.points) out.Vertex(p);
+    if (ring && IsOpenRing(a.points)) out.Vertex(a.points.front());
+    out.Text("END\r\n", 5);
   };
   const bool numbered = m_nAttrLayout == 2 || m_nAttrLayout == 3;
   int running = 0;
@@ -371,36 +574,40 @@ bool Gen::WriteGenBody(FILE* f) const {
         if (!IsWritableFeature(i)) continue;
         const GENPNT& p = m_points[i];
         ++running;
-        if (!WriteFormatted(f, "%10d %s %s\r\n", numbered ? running : p.userId, FormatE21(p.x).c_str(), FormatE21(p.y).c_str())) {
-          return false;
-        }
+        out.Int(numbered ? running : p.userId, 10);
+        out.Text(" ", 1);
+        out.Vertex(MapPoint{p.x, p.y});
       }
       break;
     case GEOM_TEXT:
       for (int i = 1; i <= m_texts.Count(); ++i) {
         if (!IsWritableFeature(i)) continue;
         const GENTXT& t = m_texts[i];
-        if (!WriteFormatted(f, "%10d %s %s\r\n", ++running, FormatE21(t.x).c_str(), FormatE21(t.y).c_str())) return false;
+        out.Int(++running, 10);
+        out.Text(" ", 1);
+        out.Vertex(MapPoint{t.x, t.y});
       }
       break;
     case GEOM_LINE:
       for (int i = 1; i <= m_lines.Count(); ++i) {
         if (!IsWritableFeature(i)) continue;
-        if (!WriteFormatted(f, "%d\r\n", m_lines[i].userId) || !vertexLines(m_lines[i])) return false;
+        out.Int(m_lines[i].userId);
+        out.Text("\r\n", 2);
+        vertexLines(m_lines[i], false);
       }
       break;
     case GEOM_POLYGON:
       for (int i = 1; i <= m_polygons.Count(); ++i) {
         if (!IsWritableFeature(i)) continue;
         const GENPOL& pol = m_polygons[i];
-        if (!WriteFormatted(f, "%d %s %s\r\n", pol.userId, FormatE21(pol.label.x).c_str(), FormatE21(pol.label.y).c_str())) {
-          return false;
-        }
+        out.Int(pol.userId);
+        out.Text(" ", 1);
+        out.Vertex(pol.label);
         bool first = true;
         for (int ring : pol.rings) {
           if (!IsWritableRing(ring)) continue;
-          if (!first && !WriteFormatted(f, "-99999\r\n")) return false;
-          if (!vertexLines(m_lines[ring])) return false;
+          if (!first) out.Text("-99999\r\n");
+          vertexLines(m_lines[ring], true);
           first = false;
         }
       }
@@ -408,7 +615,8 @@ bool Gen::WriteGenBody(FILE* f) const {
     default:
       break;
   }
-  return WriteFormatted(f, "END\r\n");
+  out.Text("END\r\n", 5);
+  return out.Flush();
 }
 
 FileResult Gen::Write(const char* path) {
@@ -421,7 +629,10 @@ FileResult Gen::Write(const char* path) {
   if (!gen) return FR_CANNOT_OPEN;
   if (!WriteGenBody(gen)) return FR_WRITE_FAILED;
 
-  const std::string csv = ChangeFileExt(target.c_str(), ".csv");
+  // The attribute file the reader would take ("UP.CSV" beside "UP.GEN"), never a second one beside it.
+  std::string csv = ChangeFileExt(target.c_str(), ".csv");
+  const std::string existing = vn::FindFileNoCase(csv.c_str());
+  if (!existing.empty()) csv = existing;
   FILE* attr = files.Add(csv.c_str());
   if (!attr) {
     ShowWarning("ファイル %s を開くことができません。"_sj, csv.c_str());

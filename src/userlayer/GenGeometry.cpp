@@ -75,27 +75,42 @@ void Gen::BuildRingParts(int i) {
   }
   nest.Build();
 
-  // Parts in generations: first the outermost rings with their holes, then the islands inside those holes
-  // with their own holes, and so on.
+  // Parts depth first: the outermost rings, each with its holes; then, for each of those outer rings and
+  // each of its holes that holds islands, the same for those islands, and so on inside them. An explicit
+  // stack, as rings may nest deeply.
   std::vector<std::int32_t> rings;
   std::vector<std::int32_t> parts;
   rings.reserve(static_cast<std::size_t>(n));
-  std::vector<int> outers = nest.GetNode(0).children;
-  while (!outers.empty()) {
-    std::vector<int> islands;
+  struct Level {
+    const std::vector<int>* outers;
+    std::size_t outer;
+    std::size_t hole;
+  };
+  std::vector<Level> stack;
+  auto emit = [&](const std::vector<int>& outers) {
     for (int outer : outers) {
       const std::vector<int>& holes = nest.GetNode(outer).children;
       parts.push_back(static_cast<std::int32_t>(1 + holes.size()));
       rings.push_back(nest.GetNode(outer).tag);
       for (int hole : holes) rings.push_back(nest.GetNode(hole).tag);
     }
-    for (int outer : outers) {
-      for (int hole : nest.GetNode(outer).children) {
-        const std::vector<int>& inside = nest.GetNode(hole).children;
-        islands.insert(islands.end(), inside.begin(), inside.end());
-      }
+    stack.push_back(Level{&outers, 0, 0});
+  };
+  emit(nest.GetNode(0).children);
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.outer >= top.outers->size()) {
+      stack.pop_back();
+      continue;
     }
-    outers.swap(islands);
+    const std::vector<int>& holes = nest.GetNode((*top.outers)[top.outer]).children;
+    if (top.hole >= holes.size()) {
+      ++top.outer;
+      top.hole = 0;
+      continue;
+    }
+    const std::vector<int>& islands = nest.GetNode(holes[top.hole++]).children;
+    if (!islands.empty()) emit(islands);
   }
   if (static_cast<int>(rings.size()) != n) {
     ShowWarning("makeRegion %d,%d\n", static_cast<int>(rings.size()), n);

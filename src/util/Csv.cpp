@@ -34,7 +34,7 @@ char* NextCsvToken(CsvCursor& cursor, char* line) {
   char* w = r;
   while (*r != '\0') {
     unsigned char c = static_cast<unsigned char>(*r);
-    if (vn::IsLeadByte(c) && r[1] != '\0') {
+    if (vn::IsLeadByte(c) && vn::IsTrailByte(static_cast<unsigned char>(r[1]))) {
       *w++ = *r++;
       *w++ = *r++;
       continue;

@@ -2,6 +2,7 @@
 
 #include "util/TextUtil.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -226,23 +227,28 @@ double ParsePackedDms(const char* text) {
   return v < 0 ? -degrees : degrees;
 }
 
-std::string FormatE21(double value) {
-  char printed[64];
-  std::snprintf(printed, sizeof printed, "%21.14E", value);
+std::size_t FormatE21(double value, char* buffer) {
   if (std::isfinite(value)) {
-    // Mantissa and exponent are taken apart so that the result does not depend on how many exponent
-    // digits the C library prints.
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.14E", std::fabs(value));
-    const char* e = std::strchr(digits, 'E');
-    int exponent = e ? std::atoi(e + 1) : 0;
-    if (e && e - digits == 16 && exponent > -100 && exponent < 100) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%c%.16sE%c%02d", std::signbit(value) ? '-' : ' ', digits,
-                    exponent < 0 ? '-' : '+', std::abs(exponent));
-      return buf;
+    // to_chars gives printf's digits ("d.dddddddddddddde+XX"), many times faster and without the locale.
+    char digits[40];
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::scientific, 14);
+    if (r.ec == std::errc() && r.ptr - digits == 20) {
+      buffer[0] = std::signbit(value) ? '-' : ' ';
+      std::memcpy(buffer + 1, digits, 16);
+      buffer[17] = 'E';
+      std::memcpy(buffer + 18, digits + 17, 3);
+      buffer[21] = '\0';
+      return 21;
     }
   }
-  ShowWarning("make_E21 %s\n", printed);
-  return printed;
+  std::snprintf(buffer, kE21Buffer, "%21.14E", value);
+  ShowWarning("make_E21 %s\n", buffer);
+  return std::strlen(buffer);
+}
+
+std::string FormatE21(double value) {
+  char buffer[kE21Buffer];
+  const std::size_t n = FormatE21(value, buffer);
+  return std::string(buffer, n);
 }

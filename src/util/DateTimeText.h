@@ -39,3 +39,6 @@ double ParsePackedDms(const char* text);
 // Values that do not fit (infinities, not-a-number, exponents of three digits) are reported and written
 // as printed.
 std::string FormatE21(double value);
+// The same into `buffer` (kE21Buffer bytes, terminated); returns the length.
+inline constexpr std::size_t kE21Buffer = 32;
+std::size_t FormatE21(double value, char* buffer);

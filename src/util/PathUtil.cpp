@@ -225,6 +225,8 @@ bool DeleteFolderTree(const char* folder) {
   std::string f = folder ? folder : "";
   // Never strips "/" down to nothing: an empty text cannot be listed, so nothing is deleted.
   while (EndsWithSeparator(f)) f.pop_back();
+  // A link to a folder is removed itself; the folder it points to is not the one asked for.
+  if (vn::IsSymbolicLink(f.c_str())) return vn::DeleteFile(f.c_str());
   std::vector<vn::DirEntry> entries;
   if (!vn::ListDirectory(f.c_str(), entries)) return false;
   for (const vn::DirEntry& e : entries) {

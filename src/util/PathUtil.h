@@ -53,7 +53,7 @@ bool FolderHasFileWithExt(const char* folder, const char* ext, int depth);
 void ListFilesWithExt(const char* folder, const char* ext, std::vector<std::string>& list, int depth);
 // Deletes everything below the folder, then the folder; the result is that of removing the folder itself.
 // False without deleting anything when the folder cannot be listed. Symbolic links are removed, never
-// followed.
+// followed, the folder path itself included.
 bool DeleteFolderTree(const char* folder);
 // Checks an output folder and offers to create it when missing; reports every refusal itself.
 bool CheckOrCreateFolder(const char* folder);

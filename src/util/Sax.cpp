@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/FileSys.h"
@@ -21,10 +23,13 @@ namespace {
 constexpr char kNsSeparator = '\x01';
 
 constexpr std::size_t kNumberChars = 99;
-constexpr int kFileChunk = 64 * 1024;
-constexpr std::size_t kTextChunk = 1 << 20;
+// Expat scans a token it could not finish again with every new piece, so pieces grow with the token that is
+// waiting; one token (a tag with its attributes, a comment) above kMaxToken is refused.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+constexpr std::size_t kMaxToken = std::size_t(16) << 20;
 
 const char kEntityRefused[] = "entity declarations are not allowed";
+const char kTokenTooLong[] = "token too long";
 
 // Local name and qualified name of an expat name; `storage` holds a qualified name that had to be built.
 void SplitName(const XML_Char* name, std::string_view& uri, std::string_view& localName,
@@ -110,23 +115,35 @@ class SaxDriver final : public SAXLocator {
     return m_content.putDocumentLocator(*this) == 0 && m_content.startDocument() == 0;
   }
 
-  // Parses one piece; false after an error or a stop (the error handler has been told of errors).
-  bool Feed(const char* data, int length, bool final) {
-    if (XML_Parse(m_parser, data, length, final) == XML_STATUS_OK) return !final || Finish();
-    return Failed();
-  }
-
-  // Parses `length` bytes already placed in expat's buffer.
-  bool FeedBuffer(int length, bool final) {
-    if (XML_ParseBuffer(m_parser, length, final) == XML_STATUS_OK) return !final || Finish();
-    return Failed();
-  }
-
-  void* Buffer(int length) { return XML_GetBuffer(m_parser, length); }
-
-  bool OutOfMemory() {
-    m_errors.fatalError(*this, XML_ErrorString(XML_ERROR_NO_MEMORY), XML_ERROR_NO_MEMORY);
-    return false;
+  // Parses the whole document, which `read` delivers piece by piece: read(buffer, wanted) copies up to
+  // `wanted` bytes and returns how many, 0 at the end, -1 when reading fails (the error text stays empty).
+  // False after an error or a stop (the error handler has been told of errors).
+  template <class Read>
+  bool ParseAll(Read read) {
+    std::uint64_t fed = 0;
+    for (;;) {
+      // What expat still holds of a token it could not finish; the next piece is at least as large.
+      const XML_Index at = XML_GetCurrentByteIndex(m_parser);
+      const std::uint64_t waiting = at >= 0 && static_cast<std::uint64_t>(at) <= fed ? fed - at : 0;
+      if (waiting > kMaxToken) {
+        m_errors.fatalError(*this, kTokenTooLong, XML_ERROR_ABORTED);
+        return false;
+      }
+      // Near the bound the piece shrinks, so that a token cannot pass it unseen by more than one piece.
+      const std::size_t wanted =
+          std::max<std::size_t>(kPiece, std::min<std::size_t>(waiting, kMaxToken + 1 - waiting));
+      void* buffer = XML_GetBuffer(m_parser, static_cast<int>(wanted));
+      if (!buffer) {
+        m_errors.fatalError(*this, XML_ErrorString(XML_ERROR_NO_MEMORY), XML_ERROR_NO_MEMORY);
+        return false;
+      }
+      const long long got = read(static_cast<char*>(buffer), wanted);
+      if (got < 0) return false;
+      const bool final = got == 0;
+      fed += static_cast<std::uint64_t>(got);
+      if (XML_ParseBuffer(m_parser, static_cast<int>(got), final) != XML_STATUS_OK) return Failed();
+      if (final) return Finish();
+    }
   }
 
  private:
@@ -290,27 +307,22 @@ bool SaxParseFile(const char* sjisPath, SAXContentHandlerImpl& content, SAXError
   if (!file) return false;
   SaxDriver driver(content, errors);
   if (!driver.Begin()) return false;
-  for (;;) {
-    void* buffer = driver.Buffer(kFileChunk);
-    if (!buffer) return driver.OutOfMemory();
-    std::size_t n = std::fread(buffer, 1, kFileChunk, file.get());
-    if (std::ferror(file.get())) return false;
-    bool final = n < static_cast<std::size_t>(kFileChunk) && std::feof(file.get());
-    if (!driver.FeedBuffer(static_cast<int>(n), final)) return false;
-    if (final) return true;
-  }
+  return driver.ParseAll([&](char* buffer, std::size_t wanted) -> long long {
+    std::size_t n = std::fread(buffer, 1, wanted, file.get());
+    if (std::ferror(file.get())) return -1;
+    return static_cast<long long>(n);
+  });
 }
 
 bool SaxParseText(std::string_view xml, SAXContentHandlerImpl& content, SAXErrorHandlerImpl& errors) {
   SaxDriver driver(content, errors);
   if (!driver.Begin()) return false;
-  do {
-    std::size_t n = std::min(xml.size(), kTextChunk);
-    bool final = n == xml.size();
-    if (!driver.Feed(xml.data(), static_cast<int>(n), final)) return false;
+  return driver.ParseAll([&](char* buffer, std::size_t wanted) -> long long {
+    const std::size_t n = std::min(wanted, xml.size());
+    std::memcpy(buffer, xml.data(), n);
     xml.remove_prefix(n);
-  } while (!xml.empty());
-  return true;
+    return static_cast<long long>(n);
+  });
 }
 
 namespace {

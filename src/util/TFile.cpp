@@ -13,12 +13,22 @@ namespace {
 // What a Windows text-mode read delivers: CR LF pairs become LF, 0x1A ends the text. Works in place and
 // returns the length kept.
 std::size_t ToTextMode(char* text, std::size_t n) {
+  if (const void* eof = std::memchr(text, '\x1a', n)) n = static_cast<std::size_t>(static_cast<const char*>(eof) - text);
   std::size_t w = 0;
-  for (std::size_t r = 0; r < n; ++r) {
-    char c = text[r];
-    if (c == '\x1a') break;
-    if (c == '\r' && r + 1 < n && text[r + 1] == '\n') continue;
-    text[w++] = c;
+  std::size_t r = 0;
+  while (r < n) {
+    const void* cr = std::memchr(text + r, '\r', n - r);
+    const std::size_t stop = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text) : n;
+    if (w != r) std::memmove(text + w, text + r, stop - r);
+    w += stop - r;
+    r = stop;
+    if (r == n) break;
+    if (r + 1 < n && text[r + 1] == '\n') {
+      ++r;  // the CR of a CR LF pair
+    } else {
+      text[w++] = '\r';
+      ++r;
+    }
   }
   return w;
 }
@@ -27,7 +37,11 @@ std::size_t ToTextMode(char* text, std::size_t n) {
 
 TFile::~TFile() = default;
 
-FileResult TFile::Open(const char* path) {
+FileResult TFile::Open(const char* path) { return Load(path, true); }
+
+FileResult TFile::OpenRaw(const char* path) { return Load(path, false); }
+
+FileResult TFile::Load(const char* path, bool textMode) {
   if (!path) return FR_CANNOT_OPEN;
   FILE* f = vn::OpenFile(path, "rb");
   if (!f) return FR_CANNOT_OPEN;
@@ -50,7 +64,12 @@ FileResult TFile::Open(const char* path) {
   std::fclose(f);
   // A failed read would otherwise pass for a shorter file.
   if (failed) return FR_READ_FAILED;
-  m_size = ToTextMode(text.get(), got);
+  if (textMode) {
+    m_size = ToTextMode(text.get(), got);
+  } else {
+    const void* eof = std::memchr(text.get(), '\x1a', got);
+    m_size = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - text.get()) : got;
+  }
   m_text = std::move(text);
   m_position = 0;
   return FR_SUCCESS;

@@ -76,6 +76,11 @@ TEST(GSConvShift, MeshCellOfLonLat) {
     EXPECT_NEAR(m.fy, c.fy, 1e-6) << c.lon;
   }
   EXPECT_EQ(MeshCellOfLonLat(1e10, 35.0).mesh, 0);
+  // Western longitudes and southern latitudes have no mesh, though the arithmetic would name one.
+  EXPECT_EQ(MeshCellOfLonLat(-73.55, 28.085).mesh, 0);
+  EXPECT_EQ(MeshCellOfLonLat(-61.51, 37.11).mesh, 0);
+  EXPECT_EQ(MeshCellOfLonLat(139.7, -35.68).mesh, 0);
+  EXPECT_EQ(MeshCellOfLonLat(99.99, 35.0).mesh, 0);
   EXPECT_EQ(MeshCellOfLonLat(139.0, std::nan("")).mesh, 0);
 }
 
@@ -167,6 +172,29 @@ TEST_F(GSConvTest, GridCellsShiftAndFallBack) {
   EXPECT_DOUBLE_EQ(rect.ymin, ra.y);
   EXPECT_DOUBLE_EQ(rect.xmax, rb.x);
   EXPECT_DOUBLE_EQ(rect.ymax, rb.y);
+}
+
+// Points whose mesh arithmetic names a mesh of the grid from the other side of the globe (the first
+// fixture mesh with column -4; mesh 533946 with a negative second-level column) take the shift, as a
+// missing cell does, and nothing is read outside the grid.
+TEST_F(GSConvTest, PointsOutsideTheMeshSystemAreMissingCells) {
+  LoadFixture();
+  GSConv conv;
+  for (GeoPoint p : {GeoPoint{-73.55, 28.085}, GeoPoint{-61.51, 37.11}, GeoPoint{139.7, -35.68}}) {
+    const GeoPoint r = conv.TokyoToJgd2011(p.x, p.y);
+    const GeoPoint s = GSConv::ThreeParameterShift(p.x, p.y);
+    EXPECT_EQ(r.x, s.x) << p.x;
+    EXPECT_EQ(r.y, s.y) << p.x;
+  }
+}
+
+// A file naming one node twice: the first line counts.
+TEST_F(GSConvTest, ANodeNamedTwiceKeepsItsFirstValue) {
+  GSGrid g;
+  ASSERT_EQ(GSConv::ParseGridText("h\n53394500 1.0 2.0\n53394511 5.0 6.0\n53394500 3.0 4.0\n", g), FR_SUCCESS);
+  EXPECT_EQ(NodeOf(g, 533945, 0)[0], 1.0f);
+  EXPECT_EQ(NodeOf(g, 533945, 0)[1], 2.0f);
+  EXPECT_EQ(NodeOf(g, 533945, 12)[0], 5.0f);
 }
 
 TEST_F(GSConvTest, CellCacheIsReusedWithinACell) {

@@ -63,3 +63,72 @@ TEST(AtomicFileSet, ReplacesEveryFileOnlyWhenAllWereWritten) {
   ASSERT_TRUE(vn::ListDirectory(dir.Path().c_str(), entries));
   EXPECT_EQ(entries.size(), 3u) << "a.gen, a.csv and the folder c.csv";
 }
+
+// A file system without hard links, or one that refuses a rename: whichever rename of the commit fails,
+// the previous pair stays whole (or, for a new pair, no new file is left), and nothing else is left behind.
+TEST(AtomicFileSet, AFailedRenameKeepsThePreviousPairOrLeavesNoNewFile) {
+  using Step = vn::AtomicFileSet::RenameStep;
+  struct Case {
+    const char* name;
+    bool previous;  // the pair exists before the save
+    Step step;
+    const char* failing;  // "gen" or "csv"
+  } cases[] = {
+      {"second replace", true, Step::kReplace, "csv"},
+      {"first replace", true, Step::kReplace, "gen"},
+      {"second kept aside", true, Step::kKeepPrevious, "csv"},
+      {"new pair, second replace", false, Step::kReplace, "csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    const std::string gen = dir.Path() + "a.gen";
+    const std::string csv = dir.Path() + "a.csv";
+    if (c.previous) {
+      dir.Write("a.gen", "old gen");
+      dir.Write("a.csv", "old csv");
+    }
+    const std::string& failing = std::string(c.failing) == "gen" ? gen : csv;
+    {
+      vntest::ScopedRenameFault fault([&](Step step, const std::string& t) { return step == c.step && t == failing; });
+      vn::AtomicFileSet set;
+      ASSERT_TRUE(Put(set, gen, "new gen"));
+      ASSERT_TRUE(Put(set, csv, "new csv"));
+      EXPECT_FALSE(set.CommitAll());
+      EXPECT_EQ(set.FailedTarget(), failing);
+    }
+    std::vector<vn::DirEntry> entries;
+    ASSERT_TRUE(vn::ListDirectory(dir.Path().c_str(), entries));
+    if (c.previous) {
+      EXPECT_EQ(vntest::ReadFileBytes(gen), "old gen");
+      EXPECT_EQ(vntest::ReadFileBytes(csv), "old csv");
+      EXPECT_EQ(entries.size(), 2u);
+    } else {
+      EXPECT_TRUE(entries.empty()) << "neither new file stays";
+    }
+  }
+}
+
+TEST(AtomicFileSet, APreviousFileThatCannotBePutBackIsKeptUnderItsBackupName) {
+  using Step = vn::AtomicFileSet::RenameStep;
+  vntest::TempDir dir;
+  const std::string gen = dir.Write("a.gen", "old gen");
+  const std::string csv = dir.Write("a.csv", "old csv");
+  {
+    vntest::ScopedRenameFault fault([&](Step step, const std::string& t) {
+      return (step == Step::kReplace && t == csv) || (step == Step::kRestore && t == gen);
+    });
+    vn::AtomicFileSet set;
+    ASSERT_TRUE(Put(set, gen, "new gen"));
+    ASSERT_TRUE(Put(set, csv, "new csv"));
+    EXPECT_FALSE(set.CommitAll());
+  }
+  EXPECT_EQ(vntest::ReadFileBytes(csv), "old csv");
+  std::vector<vn::DirEntry> entries;
+  ASSERT_TRUE(vn::ListDirectory(dir.Path().c_str(), entries));
+  bool kept = false;
+  for (const vn::DirEntry& e : entries) {
+    if (e.name.rfind("a.gen.vnold", 0) == 0) kept = vntest::ReadFileBytes(dir.Path() + e.name) == "old gen";
+  }
+  EXPECT_TRUE(kept) << "the previous .gen survives beside the new one";
+}

@@ -33,6 +33,11 @@ TEST(Profile, ValuesRoundTripAndLiveInThePrivateConfigFolder) {
   EXPECT_EQ(vn::GetProfileInt("Config", "missing", 42), 42);
   ASSERT_TRUE(vn::WriteProfileInt("Config", "maxDenomi", -25000));
   EXPECT_EQ(vn::GetProfileInt("Config", "maxDenomi", 0), -25000);
+  // A value that is not a number reads as the default, not as 0.
+  for (const char* text : {"abc", "", "12x"}) {
+    ASSERT_TRUE(vn::WriteProfileString("Config", "bendStyle", text));
+    EXPECT_EQ(vn::GetProfileInt("Config", "bendStyle", 7), 7) << text;
+  }
 
   const unsigned char blob[] = {0, 1, 0xFF, 0x5C};
   ASSERT_TRUE(vn::WriteProfileBinary("Config", "block", blob, sizeof blob));

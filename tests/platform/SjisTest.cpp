@@ -21,6 +21,9 @@ TEST(Sjis, RoundTripsJapaneseAndMapsMissingCharacters) {
   }
   // A character CP932 lacks becomes "?" and the rest survives.
   EXPECT_EQ(vn::Utf8ToSjis("a\xF0\x9F\x98\x80" "b"), "a?b");
+  // An unassigned pair is one character, one "?"; a lone lead byte is one too and keeps the byte after it.
+  EXPECT_EQ(vn::SjisToUtf8("a\x85\x40" "b"), "a?b");
+  EXPECT_EQ(vn::SjisToUtf8("a\x82\"b"), "a?\"b");
   std::string out = "junk";
   EXPECT_FALSE(vn::SjisToUtf8("", out));
   EXPECT_TRUE(out.empty());
@@ -53,4 +56,6 @@ TEST(Sjis, LeadBytes) {
   EXPECT_TRUE(vn::IsLeadByte(0xE0));
   EXPECT_TRUE(vn::IsLeadByte(0xFC));
   EXPECT_FALSE(vn::IsLeadByte(0xFD));
+  for (unsigned char c : {'"', ',', '\r', '\n', '\0', '\x3F', '\x7F', '\xFD'}) EXPECT_FALSE(vn::IsTrailByte(c)) << int(c);
+  for (unsigned char c : {'\x40', '\x5C', '\x7E', '\x80', '\xA0', '\xFC'}) EXPECT_TRUE(vn::IsTrailByte(c)) << int(c);
 }

@@ -50,6 +50,11 @@ TEST(Csv, NextCsvTokenSplitsFields) {
       {"quote inside a bare field is kept", "a\"b,c", {"a\"b", "c"}},
       {"unterminated quote", "\"abc", {"abc"}},
       {"two-byte text", "\"地図\",表"_sj, {"地図"_sj, "表"_sj}},
+      {"trail byte 0x5C or a quote-like trail", "\"\x95\x5c\x83\x5c\",x", {"\x95\x5c\x83\x5c", "x"}},
+      // A lone lead byte never takes the closing quote, comma or line end after it.
+      {"lone lead byte before the closing quote", "\"ab\x82\",c,d", {"ab\x82", "c", "d"}},
+      {"lone lead byte before a doubled quote", "\"\x82\"\"x\",y", {"\x82\"x", "y"}},
+      {"lone lead byte before LF in quotes", "\"a\x82\n\",z", {"a\x82\n", "z"}},
       {"empty line", "", {}},
       {"only LF", "\n", {""}},
   };

@@ -247,6 +247,13 @@ TEST_F(FolderTree, DeleteFolderTreeRemovesLinksWithoutFollowing) {
   EXPECT_FALSE(std::filesystem::exists(root));
   EXPECT_TRUE(std::filesystem::exists(kept));
 
+  // Given a link to a folder (with or without a trailing "/"), only the link goes.
+  const std::string link = outside.Path() + "link";
+  ASSERT_EQ(::symlink((outside.Path() + "keep").c_str(), link.c_str()), 0);
+  EXPECT_TRUE(DeleteFolderTree((link + "/").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  EXPECT_TRUE(std::filesystem::exists(kept));
+
   EXPECT_FALSE(DeleteFolderTree((root + "missing").c_str()));
   EXPECT_FALSE(DeleteFolderTree(""));
   EXPECT_FALSE(DeleteFolderTree(nullptr));

@@ -105,7 +105,7 @@ TEST(SaxTest, DeliversEventsWithNamesAndJoinedText) {
 
 TEST(SaxTest, LongTextAcrossFileChunksArrivesInOneCall) {
   std::string text;
-  for (int i = 0; i < 30000; ++i) text += "1.5 2.5\n";  // 240,000 bytes, several read chunks
+  for (int i = 0; i < 300000; ++i) text += "1.5 2.5\n";  // 2,400,000 bytes, several read pieces
   vntest::TempDir dir;
   std::string path = dir.Write("long.xml", "<posList>" + text + "</posList>");
   RecordingHandler content;
@@ -113,6 +113,29 @@ TEST(SaxTest, LongTextAcrossFileChunksArrivesInOneCall) {
   ASSERT_TRUE(SaxParseFile(vn::FromNativePath(path).c_str(), content, errors));
   ASSERT_EQ(content.events.size(), 5u);
   EXPECT_EQ(content.events[2], "text " + text);
+}
+
+// One token (here a start tag) longer than a read piece is taken whole, from a file or a text; one beyond
+// the bound is refused with a parse error at its start instead of being scanned again and again.
+TEST(SaxTest, LongTokensAcrossPiecesAndTheTokenBound) {
+  vntest::TempDir dir;
+  const std::string value(3 << 20, 'v');
+  const std::string xml = "<r>\n<e a=\"" + value + "\" b=\"2\"/></r>";
+  const std::string path = vn::FromNativePath(dir.Write("long.xml", xml));
+  for (bool file : {true, false}) {
+    RecordingHandler content;
+    SAXErrorHandlerImpl errors;
+    ASSERT_TRUE(file ? SaxParseFile(path.c_str(), content, errors) : SaxParseText(xml, content, errors));
+    ASSERT_EQ(content.events.size(), 7u);
+    EXPECT_EQ(content.events[3], "<e local=e uri= a(a,)=" + value + " b(b,)=2 @2");
+  }
+
+  const std::string huge = "<r>\n<e a=\"" + std::string(20 << 20, 'v') + "\"/></r>";
+  RecordingHandler content;
+  SAXErrorHandlerImpl errors;
+  EXPECT_FALSE(SaxParseText(huge, content, errors));
+  EXPECT_EQ(errors.ErrorText(), std::string("行 2、列 1 で解析エラー\n\n"_sj) + "token too long");
+  EXPECT_EQ(content.events.back(), "<r local=r uri= @1");
 }
 
 TEST(SaxTest, HandlerCanStopTheParse) {
