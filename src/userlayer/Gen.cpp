@@ -31,7 +31,6 @@ Gen::~Gen() {
   FreeRecords();
   ReleaseJoinedTable();
   FreeAttributeRecords();
-  m_reader.Close();
 }
 
 void Gen::FreeRecords() {

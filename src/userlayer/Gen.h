@@ -23,6 +23,7 @@
 #include "userlayer/JoinedCsv.h"
 #include "util/TFile.h"
 
+class GenTextReader;
 class LayerCoordConversion;
 class ProjGK;
 struct RankStyle;
@@ -535,9 +536,10 @@ class Gen : public PuxData {
   void RebuildPolygonFromRings(int polygon, std::vector<std::int32_t> rings);
 
  protected:
-  FileResult ReadGenPoints(std::string& messages);
-  FileResult ReadGenLines(std::string& messages);
-  FileResult ReadGenPolygons(std::string& messages);
+  // The second pass of Read for each kind, over the ".gen" text from its start.
+  FileResult ReadGenPoints(GenTextReader& text, std::string& messages);
+  FileResult ReadGenLines(GenTextReader& text, std::string& messages);
+  FileResult ReadGenPolygons(GenTextReader& text, std::string& messages);
   // Reads the annotation attribute file from the reader's start for c annotations.
   void ReadAnnotationCsv(TFile& reader, int count);
   bool WriteGenBody(FILE* f) const;
@@ -553,7 +555,6 @@ class Gen : public PuxData {
 
   void AddNode(double x, double y, int ref, std::vector<std::vector<int>>& buckets, double xmin, int scale);
 
-  TFile m_reader;
   GenTable<GENNODE> m_nodes;
   GenTable<GENARC> m_lines;
   GenTable<GENPOL> m_polygons;

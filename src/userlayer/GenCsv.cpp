@@ -291,6 +291,31 @@ void Gen::ReadAnnotationCsv(TFile& reader, int count) {
   const std::size_t bufSize = static_cast<std::size_t>(longest) + 10;
   std::string record;
   char* fields[kMaxFields];
+  // The styles of annotation j from the n fields of its row (none for an annotation without a row, whose
+  // numbers then read as 0 and are held to their ranges like any other).
+  auto applyRow = [&](GENTXT& t, int n) {
+    auto num = [&](int k) -> long long { return k < n ? ParseLong(fields[k]) : 0; };
+    auto colour = [&](int k) -> COLORREF {
+      long long v = num(k);
+      return (v >= 0 && v < 0x1000000) ? static_cast<COLORREF>(v) : 0;
+    };
+    auto flag = [&](int k) { return AnnotationNumber(num(k), INT_MIN, INT_MAX) != 0 ? 1 : 0; };
+    t.textColor = colour(2);
+    t.backColor = colour(3);
+    t.backMode = AnnotationNumber(num(4), 1, 2);
+    t.vertical = flag(5);
+    t.realHeight = AnnotationNumber(num(6), 0, INT_MAX);
+    if (n > 7) {
+      std::string face = TruncatedMbcs(fields[7], sizeof t.faceName - 1);
+      std::memcpy(t.faceName, face.c_str(), face.size() + 1);
+    }
+    t.fontHeight = AnnotationNumber(num(8), INT_MIN, INT_MAX);
+    t.fontWeight = AnnotationNumber(num(9), 0, 1000);
+    t.angle = AnnotationNumber(num(10), INT_MIN, INT_MAX);
+    t.italic = static_cast<std::uint8_t>(flag(11));
+    t.hAlign = AnnotationNumber(num(12), 0, 2);
+    if (n >= 14) t.vAlign = AnnotationNumber(num(13), 0, 2);
+  };
   int j = 0;
   while (j <= count && reader.ReadCsvRecord(record, bufSize) > 0) {
     if (IsBlankRecord(record)) continue;
@@ -299,31 +324,11 @@ void Gen::ReadAnnotationCsv(TFile& reader, int count) {
     auto attr = std::make_unique<GENATR>();
     if (n > 1) attr->texts[0] = fields[1];
     m_attributes.push_back(std::move(attr));
-    if (j > 0) {
-      GENTXT& t = m_texts[j];
-      auto num = [&](int k) -> long long { return k < n ? ParseLong(fields[k]) : 0; };
-      auto colour = [&](int k) -> COLORREF {
-        long long v = num(k);
-        return (v >= 0 && v < 0x1000000) ? static_cast<COLORREF>(v) : 0;
-      };
-      auto flag = [&](int k) { return AnnotationNumber(num(k), INT_MIN, INT_MAX) != 0 ? 1 : 0; };
-      t.textColor = colour(2);
-      t.backColor = colour(3);
-      t.backMode = AnnotationNumber(num(4), 1, 2);
-      t.vertical = flag(5);
-      t.realHeight = AnnotationNumber(num(6), 0, INT_MAX);
-      if (n > 7) {
-        std::string face = TruncatedMbcs(fields[7], sizeof t.faceName - 1);
-        std::memcpy(t.faceName, face.c_str(), face.size() + 1);
-      }
-      t.fontHeight = AnnotationNumber(num(8), INT_MIN, INT_MAX);
-      t.fontWeight = AnnotationNumber(num(9), 0, 1000);
-      t.angle = AnnotationNumber(num(10), INT_MIN, INT_MAX);
-      t.italic = static_cast<std::uint8_t>(flag(11));
-      t.hAlign = AnnotationNumber(num(12), 0, 2);
-      if (n >= 14) t.vAlign = AnnotationNumber(num(13), 0, 2);
-    }
+    if (j > 0) applyRow(m_texts[j], n);
     ++j;
+  }
+  for (; j <= count; ++j) {
+    if (j > 0) applyRow(m_texts[j], 0);
   }
   while (static_cast<int>(m_attributes.size()) < count + 1) m_attributes.push_back(std::make_unique<GENATR>());
   if (m_texts.Count() > 0) {

@@ -1,7 +1,7 @@
 // The ".gen" geometry file: two passes over the text (count, then read by geometry kind) and the writer.
-// Both passes work on the file's bytes as they are (a CR counts as a blank, so no text-mode copy is made),
+// Both passes stream the file's bytes as they are (a CR counts as a blank, so no text-mode copy is made),
 // lines are taken whole, and numbers are read with from_chars, which needs no locale and gives the values
-// strtod gives.
+// strtod gives. The writer formats numbers with to_chars and writes in large pieces.
 #include <strings.h>
 
 #include <charconv>
@@ -48,11 +48,21 @@ struct GenLine {
   const char* fieldEnd[3] = {nullptr, nullptr, nullptr};
 };
 
+const char* SkipGenSeparators(const char* s, const char* e) {
+  while (s < e && kGenBytes[*s] == kGenSeparator) ++s;
+  return s;
+}
+
+bool IsGenEnd(const char* s, const char* e) {
+  return e - s >= 3 && (s[0] == 'E' || s[0] == 'e') && strncasecmp(s, "END", 3) == 0;
+}
+
+// The first pass's reading of a line: every byte checked, the fields counted.
 GenLine ParseGenLine(const char* s, const char* e) {
   GenLine line;
-  while (s < e && kGenBytes[*s] == kGenSeparator) ++s;
+  s = SkipGenSeparators(s, e);
   if (s == e || *s == '\0') return line;
-  if (e - s >= 3 && strncasecmp(s, "END", 3) == 0) {
+  if (IsGenEnd(s, e)) {
     line.kind = GenLine::kEnd;
     return line;
   }
@@ -81,42 +91,11 @@ GenLine ParseGenLine(const char* s, const char* e) {
   return line;
 }
 
-// The lines of the text, each without its LF, numbered from 1 (blank lines included).
-class GenLines {
- public:
-  GenLines(const char* data, std::size_t size) : m_next(data), m_end(data + size) {}
-
-  bool Next(const char*& begin, const char*& end) {
-    if (m_next >= m_end) return false;
-    const void* lf = std::memchr(m_next, '\n', static_cast<std::size_t>(m_end - m_next));
-    begin = m_next;
-    end = lf ? static_cast<const char*>(lf) : m_end;
-    m_hadLf = lf != nullptr;
-    m_next = lf ? end + 1 : m_end;
-    ++m_number;
-    return true;
-  }
-  int Number() const { return m_number; }
-  // The last line as a text-mode read gives it: its LF kept, a CR before it dropped, up to a zero byte.
-  std::string TextOf(const char* begin, const char* end) const {
-    if (m_hadLf && end > begin && end[-1] == '\r') --end;
-    std::string text(begin, static_cast<std::size_t>(end - begin));
-    if (m_hadLf) text += '\n';
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string::npos) text.resize(zero);
-    return text;
-  }
-
- private:
-  const char* m_next;
-  const char* m_end;
-  int m_number = 0;
-  bool m_hadLf = false;
-};
-
 // A field read as strtod reads it from the field's start: a "+" allowed, reading stops at the first byte
-// that does not belong to the number, 0 when there is none. False for a number no double holds (1E400).
-bool ParseGenNumber(const char* s, const char* e, double& value) {
+// that does not belong to the number, 0 when there is none; `stop` receives that byte. False for a number no
+// double holds (1E400).
+bool ParseGenNumber(const char* s, const char* e, double& value, const char*& stop) {
+  stop = s;
   if (s < e && *s == '+') {
     ++s;
     if (s < e && (*s == '+' || *s == '-')) {
@@ -125,13 +104,17 @@ bool ParseGenNumber(const char* s, const char* e, double& value) {
     }
   }
   const std::from_chars_result r = std::from_chars(s, e, value);
-  if (r.ec == std::errc()) return true;
+  if (r.ec == std::errc()) {
+    stop = r.ptr;
+    return true;
+  }
   if (r.ec == std::errc::invalid_argument) {
     value = 0.0;
     return true;
   }
   // Out of range: strtod decides between a tiny value (kept, as it was) and an infinity (refused).
-  const std::string copy(s, e);
+  stop = r.ptr;
+  const std::string copy(s, r.ptr);
   value = vn::StrtodC(copy.c_str());
   return std::isfinite(value);
 }
@@ -151,11 +134,45 @@ int ParseGenInt(const char* s, const char* e) {
   return static_cast<int>(v);
 }
 
-bool FieldNumber(const GenLine& line, int k, double& value) {
-  return ParseGenNumber(line.field[k], line.fieldEnd[k], value);
-}
+// The second pass's reading of a line the first pass found well formed: the fields split and read as
+// numbers on the way, each byte looked at once. (A file changed between the passes gives other values,
+// never a read outside the line.)
+struct GenValues {
+  GenLine::Kind kind = GenLine::kBlank;
+  int count = 0;
+  const char* field[3] = {nullptr, nullptr, nullptr};
+  const char* fieldEnd[3] = {nullptr, nullptr, nullptr};
+  double value[3] = {0.0, 0.0, 0.0};
+  bool finite[3] = {true, true, true};
 
-int FieldInt(const GenLine& line, int k) { return ParseGenInt(line.field[k], line.fieldEnd[k]); }
+  int Int(int k) const { return ParseGenInt(field[k], fieldEnd[k]); }
+  // Field k and k + 1 as a point; false when either is beyond a double.
+  bool Point(int k, MapPoint& p) const {
+    p = MapPoint{value[k], value[k + 1]};
+    return finite[k] && finite[k + 1];
+  }
+};
+
+GenValues ReadGenValues(const char* s, const char* e) {
+  GenValues v;
+  s = SkipGenSeparators(s, e);
+  if (s == e || *s == '\0') return v;
+  if (IsGenEnd(s, e)) {
+    v.kind = GenLine::kEnd;
+    return v;
+  }
+  v.kind = GenLine::kFields;
+  while (s < e && *s != '\0' && v.count < 3) {
+    const int k = v.count++;
+    v.field[k] = s;
+    const char* q = s;
+    v.finite[k] = ParseGenNumber(s, e, v.value[k], q);
+    while (q < e && kGenBytes[*q] == kGenNumber) ++q;
+    v.fieldEnd[k] = q;
+    s = SkipGenSeparators(q, e);
+  }
+  return v;
+}
 
 MapRect ExtentOf(const std::vector<MapPoint>& pts) {
   if (pts.empty()) return MapRect{};
@@ -206,45 +223,140 @@ void TakeVertices(std::vector<MapPoint>& into, const std::vector<MapPoint>& vert
   into.assign(vertices.begin(), vertices.end());
 }
 
+// The message of a coordinate no double holds.
+void NoteOutOfRange(std::string& messages, int lineNo) {
+  messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, lineNo);
+}
+
 }  // namespace
+
+// The text of a ".gen" file, read in pieces and handed out line by line, each line whole and without its
+// LF; the text ends at the first 0x1A, as a text-mode read ends it. Only a piece (or one longer line) is
+// held in memory, and it is parsed while it is still in the cache.
+class GenTextReader {
+ public:
+  GenTextReader() = default;
+  ~GenTextReader() {
+    if (m_file) std::fclose(m_file);
+  }
+  GenTextReader(const GenTextReader&) = delete;
+  GenTextReader& operator=(const GenTextReader&) = delete;
+
+  FileResult Open(const char* path) {
+    m_file = vn::OpenFile(path, "rb");
+    if (!m_file) return FR_CANNOT_OPEN;
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    m_buffer.resize(kPiece);
+    return FR_SUCCESS;
+  }
+
+  // Back to the first line.
+  bool Rewind() {
+    m_begin = m_end = 0;
+    m_number = 0;
+    m_atEnd = false;
+    m_failed = false;
+    return std::fseek(m_file, 0, SEEK_SET) == 0;
+  }
+
+  // The next line; false at the end of the text or after a failed read (Failed tells which).
+  bool Next(const char*& begin, const char*& end) {
+    for (;;) {
+      const char* data = m_buffer.data();
+      const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin);
+      if (lf || (m_atEnd && m_begin < m_end)) {
+        begin = data + m_begin;
+        end = lf ? static_cast<const char*>(lf) : data + m_end;
+        m_hadLf = lf != nullptr;
+        m_begin = lf ? static_cast<std::size_t>(end - data) + 1 : m_end;
+        ++m_number;
+        return true;
+      }
+      if (m_atEnd || !Fill()) return false;
+    }
+  }
+
+  bool Failed() const { return m_failed; }
+  int Number() const { return m_number; }
+
+  // The last line as a text-mode read gives it: its LF kept, a CR before it dropped, up to a zero byte.
+  std::string TextOf(const char* begin, const char* end) const {
+    if (m_hadLf && end > begin && end[-1] == '\r') --end;
+    std::string text(begin, static_cast<std::size_t>(end - begin));
+    if (m_hadLf) text += '\n';
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t(256) << 10;
+
+  // Keeps the unfinished line at the front and reads the next piece after it (the buffer grows for a line
+  // longer than a piece).
+  bool Fill() {
+    const std::size_t kept = m_end - m_begin;
+    if (kept > 0 && m_begin > 0) std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
+    m_begin = 0;
+    m_end = kept;
+    if (m_buffer.size() - m_end < kPiece) m_buffer.resize(m_end + kPiece);
+    const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+    if (std::ferror(m_file)) {
+      m_failed = true;
+      return false;
+    }
+    if (got == 0) m_atEnd = true;
+    if (const void* eof = std::memchr(m_buffer.data() + m_end, '\x1a', got)) {
+      m_end = static_cast<std::size_t>(static_cast<const char*>(eof) - m_buffer.data());
+      m_atEnd = true;
+    } else {
+      m_end += got;
+    }
+    return true;
+  }
+
+  FILE* m_file = nullptr;
+  std::vector<char> m_buffer;
+  std::size_t m_begin = 0;  // the next line starts here
+  std::size_t m_end = 0;    // bytes read so far
+  int m_number = 0;
+  bool m_atEnd = false;
+  bool m_hadLf = false;
+  bool m_failed = false;
+};
 
 // ---- Reading ------------------------------------------------------------------------------------------------
 
 FileResult Gen::Read(const char* path) {
-  FileResult opened = m_reader.OpenRaw(path);
+  GenTextReader text;
+  const FileResult opened = text.Open(path);
   if (opened != FR_SUCCESS) return opened;
 
   // First pass: count blocks and header lines; refuse a malformed line.
   int blocks = 0;
   int headers = 0;
   int blockSize = 0;
-  {
-    GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
-    const char* b = nullptr;
-    const char* e = nullptr;
-    while (lines.Next(b, e)) {
-      const GenLine line = ParseGenLine(b, e);
-      switch (line.kind) {
-        case GenLine::kBlank:
-          break;
-        case GenLine::kEnd:
-          if (blockSize > 0) ++blocks;
-          blockSize = 0;
-          break;
-        case GenLine::kBad: {
-          const std::string text = lines.TextOf(b, e);
-          const int number = lines.Number();
-          m_reader.Close();
-          ShowWarning("%d:  %s", number, text.c_str());
-          return FR_UNSUPPORTED_FORMAT;
-        }
-        case GenLine::kFields:
-          if (line.count == 2) ++blockSize;
-          if (line.count == 3) ++headers;
-          break;
-      }
+  const char* b = nullptr;
+  const char* e = nullptr;
+  while (text.Next(b, e)) {
+    const GenLine line = ParseGenLine(b, e);
+    switch (line.kind) {
+      case GenLine::kBlank:
+        break;
+      case GenLine::kEnd:
+        if (blockSize > 0) ++blocks;
+        blockSize = 0;
+        break;
+      case GenLine::kBad:
+        ShowWarning("%d:  %s", text.Number(), text.TextOf(b, e).c_str());
+        return FR_UNSUPPORTED_FORMAT;
+      case GenLine::kFields:
+        if (line.count == 2) ++blockSize;
+        if (line.count == 3) ++headers;
+        break;
     }
   }
+  if (text.Failed()) return FR_READ_FAILED;
 
   int kind = GEOM_NONE;
   if (blocks > 0) {
@@ -252,10 +364,7 @@ FileResult Gen::Read(const char* path) {
   } else if (headers > 0) {
     kind = GEOM_POINT;
   }
-  if (kind == GEOM_NONE) {
-    m_reader.Close();
-    return FR_NO_DATA;
-  }
+  if (kind == GEOM_NONE) return FR_NO_DATA;
 
   FreeRecords();
   bool allocated = true;
@@ -267,21 +376,22 @@ FileResult Gen::Read(const char* path) {
   }
   if (!allocated) {
     FreeRecords();
-    m_reader.Close();
     return FR_OUT_OF_MEMORY;
   }
 
   std::string messages;
   FileResult r = FR_SUCCESS;
-  if (kind == GEOM_POINT) {
-    r = ReadGenPoints(messages);
+  if (!text.Rewind()) {
+    r = FR_READ_FAILED;
+  } else if (kind == GEOM_POINT) {
+    r = ReadGenPoints(text, messages);
   } else if (kind == GEOM_LINE) {
-    r = ReadGenLines(messages);
+    r = ReadGenLines(text, messages);
   } else {
-    r = ReadGenPolygons(messages);
+    r = ReadGenPolygons(text, messages);
   }
+  if (r == FR_SUCCESS && text.Failed()) r = FR_READ_FAILED;
   SetGeomType(kind);
-  m_reader.Close();
   if (!messages.empty()) ShowWarningNoActivate("%s", messages.c_str());
   if (r != FR_SUCCESS) return r;
   const int live = kind == GEOM_POINT ? GetPointCount() : (kind == GEOM_LINE ? GetLineCount() : GetPolygonCount());
@@ -296,60 +406,51 @@ FileResult Gen::Read(const char* path) {
   return ReadAttributeCsv(csv.c_str());
 }
 
-namespace {
-
-// The message of a coordinate no double holds.
-void NoteOutOfRange(std::string& messages, int lineNo) {
-  messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, lineNo);
-}
-
-}  // namespace
-
-FileResult Gen::ReadGenPoints(std::string& messages) {
-  GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+FileResult Gen::ReadGenPoints(GenTextReader& text, std::string& messages) {
   const char* b = nullptr;
   const char* e = nullptr;
-  while (lines.Next(b, e)) {
-    const GenLine line = ParseGenLine(b, e);
+  while (text.Next(b, e)) {
+    const GenValues line = ReadGenValues(b, e);
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) break;
     if (line.count == 3) {
       GENPNT* p = AppendCounted(m_points);
       if (!p) break;
-      p->userId = FieldInt(line, 0);
-      const bool finite = FieldNumber(line, 1, p->x) & FieldNumber(line, 2, p->y);
-      if (!finite) {
+      p->userId = line.Int(0);
+      MapPoint at;
+      if (line.Point(1, at)) {
+        p->x = at.x;
+        p->y = at.y;
+      } else {
         // Kept as deleted, so that the attribute rows still meet their points.
-        p->x = p->y = 0.0;
         p->status = ST_DELETED;
-        NoteOutOfRange(messages, lines.Number());
+        NoteOutOfRange(messages, text.Number());
       }
       p->color = 0x0000FF;
       p->mark = 1;
     } else if (line.count == 1) {
-      messages += FormatMessageText("Error 点データの座標値がありません。%d行目\n"_sj, lines.Number());
+      messages += FormatMessageText("Error 点データの座標値がありません。%d行目\n"_sj, text.Number());
     } else {
-      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, lines.Number(), line.count);
+      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, text.Number(), line.count);
     }
   }
   return FR_SUCCESS;
 }
 
-FileResult Gen::ReadGenLines(std::string& messages) {
-  GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+FileResult Gen::ReadGenLines(GenTextReader& text, std::string& messages) {
   const char* b = nullptr;
   const char* e = nullptr;
   int userId = 0;
   int vertexLines = 0;  // 2-field lines of the block, as the first pass counted them
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (lines.Next(b, e)) {
-    const GenLine line = ParseGenLine(b, e);
+  while (text.Next(b, e)) {
+    const GenValues line = ReadGenValues(b, e);
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) {
       if (vertexLines == 0) continue;
       if (vertexLines == 1) {
-        messages += FormatMessageText("Error %d: id=%d の座標数が 1 \n"_sj, lines.Number(), userId);
+        messages += FormatMessageText("Error %d: id=%d の座標数が 1 \n"_sj, text.Number(), userId);
         bad = true;
       }
       GENARC* a = AppendCounted(m_lines);
@@ -367,26 +468,25 @@ FileResult Gen::ReadGenLines(std::string& messages) {
       continue;
     }
     if (line.count == 1) {
-      userId = FieldInt(line, 0);
+      userId = line.Int(0);
     } else if (line.count == 2) {
       ++vertexLines;
       MapPoint p;
-      if (FieldNumber(line, 0, p.x) & FieldNumber(line, 1, p.y)) {
+      if (line.Point(0, p)) {
         vertices.push_back(p);
       } else {
-        NoteOutOfRange(messages, lines.Number());
+        NoteOutOfRange(messages, text.Number());
         bad = true;
       }
     } else {
-      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, lines.Number(), line.count);
+      messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, text.Number(), line.count);
       bad = true;
     }
   }
   return FR_SUCCESS;
 }
 
-FileResult Gen::ReadGenPolygons(std::string& messages) {
-  GenLines lines(m_reader.Data(), static_cast<std::size_t>(m_reader.Size()));
+FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
   const char* b = nullptr;
   const char* e = nullptr;
   int userId = 0;
@@ -397,30 +497,30 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
   int vertexLines = 0;
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (lines.Next(b, e)) {
-    const GenLine line = ParseGenLine(b, e);
+  while (text.Next(b, e)) {
+    const GenValues line = ReadGenValues(b, e);
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kFields) {
       if (line.count == 3) {
         // A polygon header; its UserID is never the ring mark, even when it reads -99999 (the attribute
         // reader gives such a polygon a UserID of its own).
-        userId = FieldInt(line, 0);
+        userId = line.Int(0);
         extraMarker = false;
-        labelBad = !(FieldNumber(line, 1, label.x) & FieldNumber(line, 2, label.y));
+        labelBad = !line.Point(1, label);
         if (labelBad) {
           label = MapPoint{};
-          NoteOutOfRange(messages, lines.Number());
+          NoteOutOfRange(messages, text.Number());
         }
       } else if (line.count == 1) {
-        userId = FieldInt(line, 0);
+        userId = line.Int(0);
         extraMarker = userId == kExtraRingId;
       } else {
         ++vertexLines;
         MapPoint p;
-        if (FieldNumber(line, 0, p.x) & FieldNumber(line, 1, p.y)) {
+        if (line.Point(0, p)) {
           vertices.push_back(p);
         } else {
-          NoteOutOfRange(messages, lines.Number());
+          NoteOutOfRange(messages, text.Number());
           bad = true;
         }
       }
@@ -432,11 +532,11 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
     if (HasThreeDistinctPoints(vertices)) {
       if (IsOpenRing(vertices)) vertices.push_back(vertices.front());
     } else if (!bad) {
-      messages += FormatMessageText("Error %d: id %d の座標数が %d \n"_sj, lines.Number(), userId, vertexLines);
+      messages += FormatMessageText("Error %d: id %d の座標数が %d \n"_sj, text.Number(), userId, vertexLines);
       bad = true;
     }
     if (extraMarker && lastPolygon == 0) {
-      messages += FormatMessageText("Error %d行目のid %d\n"_sj, lines.Number(), userId);
+      messages += FormatMessageText("Error %d行目のid %d\n"_sj, text.Number(), userId);
     } else if (extraMarker) {
       // The ring joins the last polygon; it stays out of the drawing when it, or that polygon, is bad.
       GENARC* a = AppendCounted(m_lines);
@@ -452,7 +552,7 @@ FileResult Gen::ReadGenPolygons(std::string& messages) {
       GENPOL* pol = AppendCounted(m_polygons);
       if (!pol) {
         // More ring blocks than polygon header lines: a block without its header.
-        messages += FormatMessageText("Error %d行目のid %d\n"_sj, lines.Number(), userId);
+        messages += FormatMessageText("Error %d行目のid %d\n"_sj, text.Number(), userId);
       } else {
         pol->userId = userId;
         pol->label = label;

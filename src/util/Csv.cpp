@@ -63,6 +63,8 @@ char* NextCsvToken(CsvCursor& cursor, char* line) {
     *w++ = next;
     return FinishUnquoted(cursor, start, w, r + 2);
   }
+  // A quote left open runs to the end of the line; the line's own LF ends it, as it ends a bare field.
+  if (w > start && w[-1] == '\n') --w;
   *w = '\0';
   cursor.position = r;
   return start;

@@ -17,7 +17,8 @@ struct CsvCursor {
 
 // The next field under the CSV rules (comma and LF end a field, quotes doubled inside quoted fields), or
 // null when the scan is at the end. A line ending in "," yields no empty last field; one ending in ",\n"
-// does, and a CR before the LF stays in the last field.
+// does, and a CR before the LF stays in the last field. A quoted field left open runs to the end of the
+// line, without the line's final LF.
 char* NextCsvToken(CsvCursor& cursor, char* line);
 // The next field ending at `separator` or LF; a field that begins with a double quote runs to the next
 // double quote (no doubling). Null at the end.

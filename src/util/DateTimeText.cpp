@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -227,12 +228,81 @@ double ParsePackedDms(const char* text) {
   return v < 0 ? -degrees : degrees;
 }
 
+namespace {
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The 15 significant digits of a positive finite value as m x 10^(e - 14), 10^14 <= m < 10^15, when they
+// can be had from one product and checked by one division: m / 10^(14 - e) (or m x 10^(e - 14)) is
+// correctly rounded, so when it gives the value back, m x 10^(e - 14) lies within half a unit in the last
+// place of the value, which is less than half a unit of the fifteenth digit: m is the correctly rounded
+// mantissa printf would print. False when this does not settle it (the caller then asks to_chars).
+bool FifteenDigits(double v, std::int64_t& m, int& e) {
+  if (!(v >= 1e-8 && v < 1e36)) return false;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // v lies in [2^binary, 2^(binary + 1))
+  e = (binary * 1233) >> 12;  // floor(log10(2^binary)), at most one below the decade of v
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int shift = 14 - e;
+    if (shift < -22 || shift > 22) return false;
+    const double scaled = shift >= 0 ? v * kExactTens[shift] : v / kExactTens[-shift];
+    m = static_cast<std::int64_t>(scaled + 0.5);  // a wrong rounding fails the check below
+    if (m >= 1000000000000000LL) {
+      ++e;  // the guess was one decade low
+      continue;
+    }
+    if (m < 100000000000000LL) return false;
+    const double back = shift >= 0 ? static_cast<double>(m) / kExactTens[shift]
+                                   : static_cast<double>(m) * kExactTens[-shift];
+    return back == v;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::size_t FormatE21(double value, char* buffer) {
   if (std::isfinite(value)) {
-    // to_chars gives printf's digits ("d.dddddddddddddde+XX"), many times faster and without the locale.
+    const double magnitude = std::fabs(value);
+    std::int64_t m = 0;
+    int e = 0;
+    if (magnitude == 0.0) {
+      std::memcpy(buffer, " 0.00000000000000E+00", 22);
+      if (std::signbit(value)) buffer[0] = '-';
+      return 21;
+    }
+    if (FifteenDigits(magnitude, m, e) && e > -100 && e < 100) {
+      static constexpr char kPairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      char digits[16];
+      for (int i = 14; i > 0; i -= 2) {
+        const int pair = static_cast<int>(m % 100);
+        m /= 100;
+        digits[i - 1] = kPairs[2 * pair];
+        digits[i] = kPairs[2 * pair + 1];
+      }
+      digits[0] = static_cast<char>('0' + m);
+      buffer[0] = std::signbit(value) ? '-' : ' ';
+      buffer[1] = digits[0];
+      buffer[2] = '.';
+      std::memcpy(buffer + 3, digits + 1, 14);
+      buffer[17] = 'E';
+      buffer[18] = e < 0 ? '-' : '+';
+      const int a = e < 0 ? -e : e;
+      buffer[19] = static_cast<char>('0' + a / 10);
+      buffer[20] = static_cast<char>('0' + a % 10);
+      buffer[21] = '\0';
+      return 21;
+    }
+    // to_chars gives printf's digits ("d.dddddddddddddde+XX") without the locale.
     char digits[40];
     const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::scientific, 14);
+        std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::scientific, 14);
     if (r.ec == std::errc() && r.ptr - digits == 20) {
       buffer[0] = std::signbit(value) ? '-' : ' ';
       std::memcpy(buffer + 1, digits, 16);

@@ -399,6 +399,26 @@ TEST(GenFile, AnInterruptedSaveKeepsThePreviousPair) {
     EXPECT_EQ(vntest::ReadFileBytes(path), oldGen);
     EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "line.csv"), oldCsv);
   }
+  // A file system without hard links that also refuses the ".csv" rename: the previous pair stays whole.
+  {
+    using Step = vn::AtomicFileSet::RenameStep;
+    vntest::ScopedMessageBoxes boxes;
+    vntest::ScopedRenameFault fault([&](Step step, const std::string& t) { return step == Step::kReplace && t == csvTarget; });
+    EXPECT_EQ(g.Write(), FR_CANCELLED);
+    EXPECT_EQ(vn::SjisToUtf8(boxes.OnlyText()), csvTarget + "\n\nの書き込みに失敗しました。");
+    EXPECT_EQ(vntest::ReadFileBytes(path), oldGen);
+    EXPECT_EQ(vntest::ReadFileBytes(csvTarget), oldCsv);
+  }
+  // A new pair whose second rename fails leaves neither new file behind.
+  {
+    using Step = vn::AtomicFileSet::RenameStep;
+    vntest::ScopedMessageBoxes boxes;
+    const std::string fresh = dir.Path() + "fresh.gen";
+    vntest::ScopedRenameFault fault([&](Step step, const std::string& t) { return step == Step::kReplace && t == dir.Path() + "fresh.csv"; });
+    EXPECT_EQ(g.Write(fresh.c_str()), FR_CANCELLED);
+    EXPECT_FALSE(vn::PathExists(fresh.c_str()));
+    EXPECT_FALSE(vn::PathExists((dir.Path() + "fresh.csv").c_str()));
+  }
   ASSERT_EQ(g.Write(), FR_SUCCESS);
   EXPECT_NE(vntest::ReadFileBytes(path), oldGen);
   std::vector<vn::DirEntry> entries;

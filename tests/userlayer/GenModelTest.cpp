@@ -221,6 +221,16 @@ TEST(GenModel, RingPartsOfOuterHoleAndIsland) {
   EXPECT_EQ(h.Polygons()[q].extent, (MapRect{0, 0, 10, 10}));
   EXPECT_EQ(h.CountPolygonVertices(q), 15);
 
+  // Two outer rings, each holding a hole, an island, a hole and an island, nested: parts go depth first,
+  // the islands of the first outer ring (with theirs) before those of the second.
+  Gen deep;
+  const int d = AddPolygon(deep, {Square(0, 0, 20), Square(2, 2, 16), Square(4, 4, 12), Square(6, 6, 8),
+                                  Square(8, 8, 4), Square(100, 0, 20), Square(102, 2, 16), Square(104, 4, 12),
+                                  Square(106, 6, 8), Square(108, 8, 4)});
+  deep.BuildRingParts(d);
+  EXPECT_EQ(deep.Polygons()[d].rings, std::vector<int>({1, 2, 6, 7, 3, 4, 5, 8, 9, 10}));
+  EXPECT_EQ(deep.Polygons()[d].ringsPerPart, std::vector<int>({2, 2, 2, 1, 2, 1}));
+
   Gen single;
   const int s = AddPolygon(single, {Square(0, 0, 1)});
   single.BuildRingParts(s);

@@ -49,6 +49,7 @@ TEST(Csv, NextCsvTokenSplitsFields) {
       {"quoted line end", "\"a\r\nb\",c\n", {"a\r\nb", "c"}},
       {"quote inside a bare field is kept", "a\"b,c", {"a\"b", "c"}},
       {"unterminated quote", "\"abc", {"abc"}},
+      {"unterminated quote before the line's LF", "a,\"b\r\nc\n", {"a", "b\r\nc"}},
       {"two-byte text", "\"地図\",表"_sj, {"地図"_sj, "表"_sj}},
       {"trail byte 0x5C or a quote-like trail", "\"\x95\x5c\x83\x5c\",x", {"\x95\x5c\x83\x5c", "x"}},
       // A lone lead byte never takes the closing quote, comma or line end after it.

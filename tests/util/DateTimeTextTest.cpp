@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "util/DateTimeText.h"
@@ -220,6 +222,44 @@ TEST(DateTimeText, FormatE21) {
     std::string text = FormatE21(c.value);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(text.size(), 21u);
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The fast paths give exactly the digits of printf's "%.14E": values of 15 digits or fewer (as files
+// hold them), values that need 16 or 17, decade edges and arbitrary bit patterns.
+TEST(DateTimeText, FormatE21DigitsAreThoseOfPrintf) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<double> values = {1e-8, 9.99999999999999e-9, 1e14, 1e15, 99999999999999.95, 999999999999999.5,
+                                0.1, 0.3, 2.0 / 3.0, 139.7671, -35.6812, 5e-324, 1.7976931348623157e99};
+  for (int i = 0; i < 200000; ++i) {
+    const int decade = static_cast<int>(next() % 199) - 99;
+    const double mantissa = 1.0 + static_cast<double>(next() % 900000000000000ull) / 1e14;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14fe%d", mantissa, decade);
+    values.push_back(std::strtod(text, nullptr) * (i % 2 ? -1.0 : 1.0));  // 15 digits
+    values.push_back(mantissa * std::pow(10.0, decade));                  // up to 17 digits
+    std::uint64_t bits = next();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any) && std::fabs(any) > 1e-99 && std::fabs(any) < 1e99) values.push_back(any);
+  }
+  vntest::ScopedMessageBoxes boxes;
+  for (double v : values) {
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.14E", std::fabs(v));
+    const char* e = std::strchr(printed, 'E');
+    if (!e || std::abs(std::atoi(e + 1)) >= 100) continue;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%c%.16sE%c%02d", std::signbit(v) ? '-' : ' ', printed,
+                  std::atoi(e + 1) < 0 ? '-' : '+', std::abs(std::atoi(e + 1)));
+    ASSERT_EQ(FormatE21(v), expected) << std::hexfloat << v;
   }
   EXPECT_TRUE(boxes.Boxes().empty());
 }
