@@ -26,6 +26,8 @@ constexpr std::size_t kNumberChars = 99;
 // Expat scans a token it could not finish again with every new piece, so pieces grow with the token that is
 // waiting; one token (a tag with its attributes, a comment) above kMaxToken is refused.
 constexpr std::size_t kPiece = std::size_t(1) << 20;
+constexpr std::size_t kSmallPiece = 4096;
+constexpr std::uint64_t kUnknownLength = ~std::uint64_t(0);
 constexpr std::size_t kMaxToken = std::size_t(16) << 20;
 
 const char kEntityRefused[] = "entity declarations are not allowed";
@@ -117,9 +119,11 @@ class SaxDriver final : public SAXLocator {
 
   // Parses the whole document, which `read` delivers piece by piece: read(buffer, wanted) copies up to
   // `wanted` bytes and returns how many, 0 at the end, -1 when reading fails (the error text stays empty).
+  // `expected` is the document's length when known (a small document gets a small buffer), else
+  // kUnknownLength.
   // False after an error or a stop (the error handler has been told of errors).
   template <class Read>
-  bool ParseAll(Read read) {
+  bool ParseAll(Read read, std::uint64_t expected) {
     std::uint64_t fed = 0;
     for (;;) {
       // What expat still holds of a token it could not finish; the next piece is at least as large.
@@ -130,8 +134,9 @@ class SaxDriver final : public SAXLocator {
         return false;
       }
       // Near the bound the piece shrinks, so that a token cannot pass it unseen by more than one piece.
-      const std::size_t wanted =
-          std::max<std::size_t>(kPiece, std::min<std::size_t>(waiting, kMaxToken + 1 - waiting));
+      const std::uint64_t left = expected == kUnknownLength ? kPiece : (expected > fed ? expected - fed : 0);
+      const std::size_t piece = static_cast<std::size_t>(std::clamp<std::uint64_t>(left + 1, kSmallPiece, kPiece));
+      const std::size_t wanted = std::max<std::size_t>(piece, std::min<std::size_t>(waiting, kMaxToken + 1 - waiting));
       void* buffer = XML_GetBuffer(m_parser, static_cast<int>(wanted));
       if (!buffer) {
         m_errors.fatalError(*this, XML_ErrorString(XML_ERROR_NO_MEMORY), XML_ERROR_NO_MEMORY);
@@ -307,22 +312,27 @@ bool SaxParseFile(const char* sjisPath, SAXContentHandlerImpl& content, SAXError
   if (!file) return false;
   SaxDriver driver(content, errors);
   if (!driver.Begin()) return false;
-  return driver.ParseAll([&](char* buffer, std::size_t wanted) -> long long {
-    std::size_t n = std::fread(buffer, 1, wanted, file.get());
-    if (std::ferror(file.get())) return -1;
-    return static_cast<long long>(n);
-  });
+  const std::int64_t size = vn::FileSize(sjisPath);
+  return driver.ParseAll(
+      [&](char* buffer, std::size_t wanted) -> long long {
+        std::size_t n = std::fread(buffer, 1, wanted, file.get());
+        if (std::ferror(file.get())) return -1;
+        return static_cast<long long>(n);
+      },
+      size >= 0 ? static_cast<std::uint64_t>(size) : kUnknownLength);
 }
 
 bool SaxParseText(std::string_view xml, SAXContentHandlerImpl& content, SAXErrorHandlerImpl& errors) {
   SaxDriver driver(content, errors);
   if (!driver.Begin()) return false;
-  return driver.ParseAll([&](char* buffer, std::size_t wanted) -> long long {
-    const std::size_t n = std::min(wanted, xml.size());
-    std::memcpy(buffer, xml.data(), n);
-    xml.remove_prefix(n);
-    return static_cast<long long>(n);
-  });
+  return driver.ParseAll(
+      [&](char* buffer, std::size_t wanted) -> long long {
+        const std::size_t n = std::min(wanted, xml.size());
+        std::memcpy(buffer, xml.data(), n);
+        xml.remove_prefix(n);
+        return static_cast<long long>(n);
+      },
+      xml.size());
 }
 
 namespace {
