@@ -140,16 +140,17 @@ class Gen : public PuxData {
   FileResult ExportKmz(const char* path, KmlExportOptions& options) override;
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
-  // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it. 1, or
-  // 19 when the user declined the attribute file; 10, 11 or 17 from opening, 14 for a malformed line, 18
-  // when the file holds no feature. A block the reader cannot take (a line of one vertex, a ring of fewer
-  // than 4 points, an extra ring without its polygon) is kept as a deleted record, so that the attribute
-  // rows still meet their features, and is named in one warning.
+  // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
+  // without regard to case). 1, or 19 when the user declined the attribute file; 10, 11 or 17 from opening,
+  // 14 for a malformed line, 18 when the file holds no feature. A block the reader cannot take (a line of
+  // one vertex, a ring of fewer than three different points, a number beyond a double, an extra ring
+  // without its polygon) is kept as a deleted record, so that the attribute rows still meet their features,
+  // and is named in one warning. A ring left open is closed.
   FileResult Read(const char* path) override;
-  // Writes the ".gen" and ".csv" pair (null: the layer's own path) through temporary files that replace
-  // both only when both were written: 1; 10 when the ".gen" cannot be created; 12 when it cannot be
-  // written; 19 when the attribute file failed (its message has been shown). On failure the previous pair
-  // is untouched.
+  // Writes the ".gen" and ".csv" pair (null: the layer's own path; an existing attribute file whose name
+  // differs only in case is the one written) through temporary files that replace both only when both
+  // were written: 1; 10 when the ".gen" cannot be created; 12 when it cannot be written; 19 when the
+  // attribute file failed (its message has been shown). On failure the previous pair is untouched.
   FileResult Write(const char* path = nullptr) override;
   // Fills the attribute records (one per record of the layer's kind, record 0 included) and the styles
   // from a ".csv" file; 1, or 19 when the user declined.
@@ -160,8 +161,8 @@ class Gen : public PuxData {
   int WriteAttributeCsv(const char* path, int coordColumns, bool selectedOnly);
   // Turns the old style code held in the point's colour into a mark code and colour.
   static void ApplyLegacyPointCode(GENPNT& point);
-  // Whether the writers write feature i: live, a line of 2 or more vertices, a polygon with a ring of 4 or
-  // more points. The ".gen" and ".csv" writers skip the same features.
+  // Whether the writers write feature i: live, a line of 2 or more vertices, a polygon with a ring of three
+  // or more different points. The ".gen" and ".csv" writers skip the same features.
   bool IsWritableFeature(int i) const;
   // Whether ring line `line` of a polygon is written.
   bool IsWritableRing(int line) const;

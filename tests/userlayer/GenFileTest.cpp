@@ -356,6 +356,25 @@ TEST(GenFile, CoordinateColumnsAndSelectedRows) {
     ASSERT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 1);
   }
   EXPECT_NE(vntest::ReadFileBytes(path).find("\r\n8,0.0000,0.0000,"), std::string::npos);
+  // Away from the origin: about 1,110 m north and 900 m east, X (the northing) first.
+  g.Points()[1].x = 139.0 + 50.0 / 60.0 + 0.01;
+  g.Points()[1].y = 36.01;
+  {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) {
+      d.ClickButton(CZahyokeiDlg::IDC_ZONE1 + 8);
+      d.ClickButton(vn::IDOK);
+    });
+    ASSERT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 1);
+  }
+  {
+    const std::string written = vntest::ReadFileBytes(path);
+    const std::size_t row = written.find("\r\n8,");
+    ASSERT_NE(row, std::string::npos);
+    double x = 0.0, y = 0.0;
+    ASSERT_EQ(std::sscanf(written.c_str() + row + 4, "%lf,%lf,", &x, &y), 2);
+    EXPECT_NEAR(x, 1109.53, 0.05) << "X is the northing";
+    EXPECT_NEAR(y, 901.43, 0.05) << "Y is the easting";
+  }
   {
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.ClickButton(vn::IDCANCEL); });
     EXPECT_EQ(g.WriteAttributeCsv(path.c_str(), Gen::CSV_PLANE, false), 0) << "cancelled, without a message";
