@@ -133,6 +133,7 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
     default: break;
   }
   FreeAttributeRecords();
+  m_attributes.reserve(static_cast<std::size_t>(n) + 1);
   // Every way out that keeps the layer: empty records up to n + 1, the rows of the features the reader
   // kept as deleted marked deleted (as the writer expects), and no polygon left with the ring mark.
   auto finish = [&](int replaced) {

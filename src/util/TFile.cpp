@@ -14,6 +14,7 @@ namespace {
 // returns the length kept.
 std::size_t ToTextMode(char* text, std::size_t n) {
   if (const void* eof = std::memchr(text, '\x1a', n)) n = static_cast<std::size_t>(static_cast<const char*>(eof) - text);
+  // Runs between CRs move as blocks.
   std::size_t w = 0;
   std::size_t r = 0;
   while (r < n) {
@@ -37,11 +38,7 @@ std::size_t ToTextMode(char* text, std::size_t n) {
 
 TFile::~TFile() = default;
 
-FileResult TFile::Open(const char* path) { return Load(path, true); }
-
-FileResult TFile::OpenRaw(const char* path) { return Load(path, false); }
-
-FileResult TFile::Load(const char* path, bool textMode) {
+FileResult TFile::Open(const char* path) {
   if (!path) return FR_CANNOT_OPEN;
   FILE* f = vn::OpenFile(path, "rb");
   if (!f) return FR_CANNOT_OPEN;
@@ -64,12 +61,7 @@ FileResult TFile::Load(const char* path, bool textMode) {
   std::fclose(f);
   // A failed read would otherwise pass for a shorter file.
   if (failed) return FR_READ_FAILED;
-  if (textMode) {
-    m_size = ToTextMode(text.get(), got);
-  } else {
-    const void* eof = std::memchr(text.get(), '\x1a', got);
-    m_size = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - text.get()) : got;
-  }
+  m_size = ToTextMode(text.get(), got);
   m_text = std::move(text);
   m_position = 0;
   return FR_SUCCESS;

@@ -17,13 +17,7 @@ class TFile {
 
   // FR_SUCCESS, FR_CANNOT_OPEN, FR_READ_FAILED or FR_OUT_OF_MEMORY; on failure the old content stays.
   FileResult Open(const char* path);
-  // The same without the text-mode copy: the bytes stay as they are on disk (lines end in LF or CR LF),
-  // only cut at the first 0x1A. For readers that take CR for a blank anyway.
-  FileResult OpenRaw(const char* path);
   void Close();
-
-  // The text held: Size() bytes, not terminated.
-  const char* Data() const { return m_text.get(); }
 
   // 1 when `position` is not below the size (nothing changes), else 0 after moving there.
   int Seek(std::uint64_t position);
@@ -48,7 +42,6 @@ class TFile {
   std::int64_t ReadCsvRecord(std::string& record, std::size_t n);
 
  protected:
-  FileResult Load(const char* path, bool textMode);
   // Length of the piece ReadLine would return for n, without copying it.
   std::size_t NextPieceLength(std::size_t n) const;
 

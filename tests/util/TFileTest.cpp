@@ -55,16 +55,6 @@ TEST(TFile, OpenReadsTextModeBytes) {
   }
 }
 
-TEST(TFile, OpenRawKeepsTheBytesUpToTheEndMark) {
-  vntest::TempDir dir;
-  const std::string path = dir.Write("t.txt", std::string("a\r\nb\rc\n\x1a" "d"));
-  TFile file;
-  ASSERT_EQ(file.OpenRaw(path.c_str()), FR_SUCCESS);
-  EXPECT_EQ(std::string(file.Data(), file.Size()), "a\r\nb\rc\n");
-  ASSERT_EQ(file.Open(path.c_str()), FR_SUCCESS);
-  EXPECT_EQ(std::string(file.Data(), file.Size()), "a\nb\rc\n");
-}
-
 TEST(TFile, CrLfFileIsSmallerByItsLineCount) {
   OpenedFile f("line1\r\nline2\r\nline3\r\n");
   ASSERT_EQ(f.result, FR_SUCCESS);
