@@ -246,7 +246,10 @@ class GenTextReader {
     m_file = vn::OpenFile(path, "rb");
     if (!m_file) return FR_CANNOT_OPEN;
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    m_buffer.resize(kPiece);
+    // A small file gets a buffer of its size.
+    const std::int64_t size = vn::FileSize(path);
+    m_piece = size >= 0 && static_cast<std::uint64_t>(size) < kPiece ? static_cast<std::size_t>(size) + 1 : kPiece;
+    m_buffer.resize(m_piece);
     return FR_SUCCESS;
   }
 
@@ -299,7 +302,7 @@ class GenTextReader {
     if (kept > 0 && m_begin > 0) std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
     m_begin = 0;
     m_end = kept;
-    if (m_buffer.size() - m_end < kPiece) m_buffer.resize(m_end + kPiece);
+    if (m_buffer.size() - m_end < m_piece) m_buffer.resize(m_end + m_piece);
     const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
     if (std::ferror(m_file)) {
       m_failed = true;
@@ -316,6 +319,7 @@ class GenTextReader {
   }
 
   FILE* m_file = nullptr;
+  std::size_t m_piece = kPiece;
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;  // the next line starts here
   std::size_t m_end = 0;    // bytes read so far
@@ -618,7 +622,7 @@ namespace {
 // The text of a ".gen" file, gathered and written in large pieces; a failed write is remembered.
 class GenOutput {
  public:
-  explicit GenOutput(FILE* f) : m_file(f) { m_text.reserve(kPiece + 256); }
+  explicit GenOutput(FILE* f) : m_file(f) {}
 
   void Text(const char* s, std::size_t n) {
     m_text.append(s, n);
