@@ -5,9 +5,16 @@
 //   bench_GenFileBench --make <folder>       writes the pair as <folder>/world.gen and world.csv
 //   bench_GenFileBench --read <path>         one Gen::Read, for measuring a whole process (/usr/bin/time -v)
 //   bench_GenFileBench --write <in> <out>    reads <in>, then one Gen::Write to <out>; prints the save's time
+//
+// With VN_BENCH_KEEP_MEMORY set, freed memory stays with the process, so that repeated reads measure the
+// reader's own work rather than the system's cost of handing out fresh pages (high on some virtual
+// machines).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +160,10 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("VN_BENCH_KEEP_MEMORY")) {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  }
   if (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0 && std::strncmp(argv[1], "--benchmark", 11) != 0) {
     return RunCommand(argc, argv);
   }

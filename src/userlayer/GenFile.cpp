@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/AtomicFileSet.h"
-#include "platform/CLocaleNumber.h"
 #include "platform/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
@@ -95,28 +94,7 @@ GenLine ParseGenLine(const char* s, const char* e) {
 // that does not belong to the number, 0 when there is none; `stop` receives that byte. False for a number no
 // double holds (1E400).
 bool ParseGenNumber(const char* s, const char* e, double& value, const char*& stop) {
-  stop = s;
-  if (s < e && *s == '+') {
-    ++s;
-    if (s < e && (*s == '+' || *s == '-')) {
-      value = 0.0;
-      return true;
-    }
-  }
-  const std::from_chars_result r = std::from_chars(s, e, value);
-  if (r.ec == std::errc()) {
-    stop = r.ptr;
-    return true;
-  }
-  if (r.ec == std::errc::invalid_argument) {
-    value = 0.0;
-    return true;
-  }
-  // Out of range: strtod decides between a tiny value (kept, as it was) and an infinity (refused).
-  stop = r.ptr;
-  const std::string copy(s, r.ptr);
-  value = vn::StrtodC(copy.c_str());
-  return std::isfinite(value);
+  return ParseDecimal(s, e, value, stop);
 }
 
 // A field read as strtol reads it, the result held to the int range.

@@ -1,5 +1,7 @@
 #include "util/TextUtil.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <string_view>
@@ -169,6 +171,30 @@ int IsNumericText(const char* text) {
     if (!((*p >= '0' && *p <= '9') || *p == ',' || *p == '.')) return 0;
   }
   return 1;
+}
+
+bool ParseDecimal(const char* begin, const char* end, double& value, const char*& stop) {
+  // from_chars reads what strtod reads, without the locale, except a leading "+" and strtod's other forms.
+  const char* p = begin;
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) {
+    value = 0.0;
+    stop = begin;
+    return true;
+  }
+  const char* from = *begin == '+' ? begin + 1 : begin;
+  const std::from_chars_result r = std::from_chars(from, end, value);
+  if (r.ec == std::errc::invalid_argument) {
+    value = 0.0;
+    stop = begin;
+    return true;
+  }
+  stop = r.ptr;
+  if (r.ec == std::errc()) return true;
+  // Out of range: strtod's answer, a tiny value or an infinity.
+  const std::string copy(begin, r.ptr);
+  value = vn::StrtodC(copy.c_str());
+  return std::isfinite(value);
 }
 
 double ParseNumberText(const char* text) {

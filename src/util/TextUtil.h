@@ -24,6 +24,13 @@ int IsNumericText(const char* text);
 // commas, or 32 bytes or more after the leading blanks).
 double ParseNumberText(const char* text);
 
+// A decimal number as strtod reads one in the C locale ([sign] digits [. digits] [e [sign] digits]; no
+// leading blanks, no hexadecimal, infinity or not-a-number forms), from `begin` up to `end` (no terminator
+// needed): the value, and in `stop` the first byte not used (`begin`, value 0, when there is no number).
+// False, with `value` infinite, for a number beyond a double (1E400). Gives strtod's values bit for bit,
+// without the locale and several times faster.
+bool ParseDecimal(const char* begin, const char* end, double& value, const char*& stop);
+
 // "-1234567.891" -> "-1,234,567.891". Expects a plain number text; the result is at most 111 bytes.
 std::string FormatThousands(const char* text);
 

@@ -3,6 +3,8 @@
 // by the truncating copies.
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string truncated = TruncatedMbcs(t, static_cast<std::size_t>(limit));
   if (truncated.size() > static_cast<std::size_t>(limit)) __builtin_trap();
   if (!EndsInsideCharacter(text.substr(0, truncated.size())) && EndsInsideCharacter(truncated)) __builtin_trap();
+
+  // ParseDecimal is strtod for plain decimal texts (strtod's hexadecimal, infinity and not-a-number forms
+  // and its leading blanks aside).
+  if (!text.empty() && std::strchr("0123456789.+-", text[0])) {
+    char* strtodStop = nullptr;
+    const double expected = std::strtod(t, &strtodStop);
+    const std::size_t used = static_cast<std::size_t>(strtodStop - t);
+    if (std::strspn(t, "0123456789.eE+-") >= used) {
+      double value = 0.0;
+      const char* stop = nullptr;
+      const bool finite = ParseDecimal(t, t + text.size(), value, stop);
+      if (static_cast<std::size_t>(stop - t) != used || std::memcmp(&value, &expected, sizeof value) != 0 ||
+          finite != std::isfinite(expected)) {
+        __builtin_trap();
+      }
+    }
+  }
 
   std::string trimmed = text;
   seen += std::strlen(TrimBlanks(trimmed.data()));

@@ -95,6 +95,45 @@ TEST(TextUtil, IsNumericText) {
   for (const Case& c : cases) EXPECT_EQ(IsNumericText(c.text), c.expected) << (c.text ? c.text : "(null)");
 }
 
+// ParseDecimal gives strtod's value bit for bit and stops where strtod stops: numbers as files hold them,
+// numbers of many digits, tiny and huge ones, and text that is only partly a number.
+TEST(TextUtil, ParseDecimalIsStrtod) {
+  std::vector<std::string> texts = {"0", "-0", "+5", "+-5", "-", ".", "5.", ".5", "-.5e1", "1e", "1e+", "1e-3x",
+                                    "1.5,2", " 1.39700000000000E+02", "-1.77007897071139E+02", "0.1", "3.14159",
+                                    "123456789012345678901234567890", "0.000000000000000000000000001",
+                                    "9007199254740993", "9007199254740992", "1e22", "1e23", "4.9e-324", "2e-324",
+                                    "1E400", "-1e309", "1E-400", "0e99999", "00000.00001", "1-2", "E5", "1.2.3"};
+  std::uint64_t state = 2463534242ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const char alphabet[] = "0123456789.eE+-";
+  for (int i = 0; i < 100000; ++i) {
+    std::string t;
+    const int n = 1 + static_cast<int>(next() % 24);
+    for (int k = 0; k < n; ++k) t += alphabet[next() % (sizeof alphabet - 1)];
+    texts.push_back(t);
+    char e21[32];
+    std::snprintf(e21, sizeof e21, "%.14E", (static_cast<double>(next() % 36000000000ull) / 1e8 - 180.0) *
+                                                std::pow(10.0, static_cast<int>(next() % 60) - 30));
+    texts.push_back(e21);
+  }
+  for (const std::string& t : texts) {
+    if (t[0] == ' ') continue;  // strtod skips leading blanks, ParseDecimal does not
+    char* strtodStop = nullptr;
+    const double expected = std::strtod(t.c_str(), &strtodStop);
+    double value = 42.0;
+    const char* stop = nullptr;
+    const bool finite = ParseDecimal(t.data(), t.data() + t.size(), value, stop);
+    ASSERT_EQ(stop - t.data(), strtodStop - t.c_str()) << t;
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << t << " " << value << " " << expected;
+    ASSERT_EQ(finite, std::isfinite(expected)) << t;
+  }
+}
+
 TEST(TextUtil, ParseNumberText) {
   struct Case {
     const char* text;
