@@ -59,9 +59,6 @@ bool IsBlankRecord(const std::string& r) {
 
 bool Field(FILE* f, const std::string& text) { return WriteCsvFieldComma(f, text.c_str()) >= 0; }
 
-// The UserID that marks an extra ring in a ".gen" file; no polygon may carry it.
-constexpr int kRingMarkId = -99999;
-
 // Polygons that read -99999 as their UserID get the next free ones; the number changed.
 int RenumberRingMarkIds(Gen& g) {
   if (g.GetGeomType() != GEOM_POLYGON) return 0;
@@ -70,7 +67,7 @@ int RenumberRingMarkIds(Gen& g) {
   std::int64_t next = std::max(g.GetMaxUserId(), 0);
   std::unordered_set<int> used;  // only when the numbers run out at the top
   for (int i = 1; i <= pols.Count(); ++i) {
-    if (pols[i].userId != kRingMarkId) continue;
+    if (pols[i].userId != kGenExtraRingId) continue;
     if (next < INT_MAX) {
       pols[i].userId = static_cast<int>(++next);
     } else {
@@ -261,7 +258,7 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
       if (userId && !HasDbfTable()) {
         const int fileId = ClampInt(ParseLong(text(0)));
         // The ring mark is no polygon's UserID: the polygon keeps its own.
-        const bool refused = m_nGeomType == GEOM_POLYGON && fileId == kRingMarkId;
+        const bool refused = m_nGeomType == GEOM_POLYGON && fileId == kGenExtraRingId;
         if (fileId != *userId && !refused) {
           *userId = fileId;
           ++replaced;

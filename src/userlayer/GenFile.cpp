@@ -1,7 +1,7 @@
 // The ".gen" geometry file: two passes over the text (count, then read by geometry kind) and the writer.
 // Both passes stream the file's bytes as they are (a CR counts as a blank, so no text-mode copy is made),
-// lines are taken whole, and numbers are read with from_chars, which needs no locale and gives the values
-// strtod gives. The writer formats numbers with to_chars and writes in large pieces.
+// lines are taken whole, and numbers are read by ParseDecimal, which needs no locale and gives the values
+// strtod gives. The writer formats numbers without printf and writes in large pieces.
 #include <strings.h>
 
 #include <charconv>
@@ -20,8 +20,6 @@
 #include "util/TextUtil.h"
 
 namespace {
-
-constexpr int kExtraRingId = -99999;
 
 // Byte classes of a ".gen" line: bytes of numbers, field separators, the zero byte that ends the text of a
 // line (as it ended the C string of the line before), and everything else.
@@ -90,13 +88,6 @@ GenLine ParseGenLine(const char* s, const char* e) {
   return line;
 }
 
-// A field read as strtod reads it from the field's start: a "+" allowed, reading stops at the first byte
-// that does not belong to the number, 0 when there is none; `stop` receives that byte. False for a number no
-// double holds (1E400).
-bool ParseGenNumber(const char* s, const char* e, double& value, const char*& stop) {
-  return ParseDecimal(s, e, value, stop);
-}
-
 // A field read as strtol reads it, the result held to the int range.
 int ParseGenInt(const char* s, const char* e) {
   if (s < e && *s == '+') {
@@ -144,7 +135,8 @@ GenValues ReadGenValues(const char* s, const char* e) {
     const int k = v.count++;
     v.field[k] = s;
     const char* q = s;
-    v.finite[k] = ParseGenNumber(s, e, v.value[k], q);
+    // Read as strtod reads it from the field's start; not finite for a number no double holds (1E400).
+    v.finite[k] = ParseDecimal(s, e, v.value[k], q);
     while (q < e && kGenBytes[*q] == kGenNumber) ++q;
     v.fieldEnd[k] = q;
     s = SkipGenSeparators(q, e);
@@ -495,7 +487,7 @@ FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
         }
       } else if (line.count == 1) {
         userId = line.Int(0);
-        extraMarker = userId == kExtraRingId;
+        extraMarker = userId == kGenExtraRingId;
       } else {
         ++vertexLines;
         MapPoint p;
@@ -688,7 +680,10 @@ bool Gen::WriteGenBody(FILE* f) const {
         bool first = true;
         for (int ring : pol.rings) {
           if (!IsWritableRing(ring)) continue;
-          if (!first) out.Text("-99999\r\n");
+          if (!first) {
+            out.Int(kGenExtraRingId);
+            out.Text("\r\n", 2);
+          }
           vertexLines(m_lines[ring], true);
           first = false;
         }

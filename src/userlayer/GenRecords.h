@@ -11,6 +11,8 @@
 
 // Number of attribute texts of a record.
 inline constexpr int kGenAttrTexts = 9;
+// The UserID that opens an extra ring of the polygon before it in a ".gen" file; no polygon may carry it.
+inline constexpr int kGenExtraRingId = -99999;
 
 struct GENPNT {
   std::int32_t status = 0;
