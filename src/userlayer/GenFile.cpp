@@ -37,12 +37,11 @@ struct GenByteTable {
 };
 constexpr GenByteTable kGenBytes;
 
-// One line of a ".gen" file: blank, a block end, a line of 1 to 3 number fields, or malformed.
+// One line of a ".gen" file as the first pass sees it: blank, a block end, a line of 1 to 3 number fields,
+// or malformed.
 struct GenLine {
   enum Kind { kBlank, kEnd, kFields, kBad } kind = kBlank;
   int count = 0;
-  const char* field[3] = {nullptr, nullptr, nullptr};
-  const char* fieldEnd[3] = {nullptr, nullptr, nullptr};
 };
 
 const char* SkipGenSeparators(const char* s, const char* e) {
@@ -50,31 +49,27 @@ const char* SkipGenSeparators(const char* s, const char* e) {
   return s;
 }
 
-bool IsGenEnd(const char* s, const char* e) {
-  return e - s >= 3 && (s[0] == 'E' || s[0] == 'e') && strncasecmp(s, "END", 3) == 0;
+// Moves `s` past the leading separators and tells what the line is: blank (a zero byte ends it too), a
+// block end, or fields from `s` on.
+GenLine::Kind GenLineStart(const char*& s, const char* e) {
+  s = SkipGenSeparators(s, e);
+  if (s == e || *s == '\0') return GenLine::kBlank;
+  if (e - s >= 3 && (s[0] == 'E' || s[0] == 'e') && strncasecmp(s, "END", 3) == 0) return GenLine::kEnd;
+  return GenLine::kFields;
 }
 
 // The first pass's reading of a line: every byte checked, the fields counted.
 GenLine ParseGenLine(const char* s, const char* e) {
   GenLine line;
-  s = SkipGenSeparators(s, e);
-  if (s == e || *s == '\0') return line;
-  if (IsGenEnd(s, e)) {
-    line.kind = GenLine::kEnd;
-    return line;
-  }
+  line.kind = GenLineStart(s, e);
+  if (line.kind != GenLine::kFields) return line;
   bool inField = false;
-  const char* p = s;
-  for (; p < e; ++p) {
-    const unsigned char c = kGenBytes[*p];
+  for (; s < e; ++s) {
+    const unsigned char c = kGenBytes[*s];
     if (c == kGenNumber) {
-      if (!inField) {
-        if (line.count < 3) line.field[line.count] = p;
-        ++line.count;
-        inField = true;
-      }
+      if (!inField) ++line.count;
+      inField = true;
     } else if (c == kGenSeparator) {
-      if (inField && line.count <= 3) line.fieldEnd[line.count - 1] = p;
       inField = false;
     } else if (c == kGenStop) {
       break;
@@ -83,8 +78,7 @@ GenLine ParseGenLine(const char* s, const char* e) {
       return line;
     }
   }
-  if (inField && line.count <= 3) line.fieldEnd[line.count - 1] = p;
-  line.kind = line.count <= 3 ? GenLine::kFields : GenLine::kBad;
+  if (line.count > 3) line.kind = GenLine::kBad;
   return line;
 }
 
@@ -124,13 +118,8 @@ struct GenValues {
 
 GenValues ReadGenValues(const char* s, const char* e) {
   GenValues v;
-  s = SkipGenSeparators(s, e);
-  if (s == e || *s == '\0') return v;
-  if (IsGenEnd(s, e)) {
-    v.kind = GenLine::kEnd;
-    return v;
-  }
-  v.kind = GenLine::kFields;
+  v.kind = GenLineStart(s, e);
+  if (v.kind != GenLine::kFields) return v;
   while (s < e && *s != '\0' && v.count < 3) {
     const int k = v.count++;
     v.field[k] = s;
@@ -196,6 +185,18 @@ void TakeVertices(std::vector<MapPoint>& into, const std::vector<MapPoint>& vert
 // The message of a coordinate no double holds.
 void NoteOutOfRange(std::string& messages, int lineNo) {
   messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, lineNo);
+}
+
+// A vertex line of a block: its point collected, or the block made bad by a number no double holds.
+void AddGenVertex(const GenValues& line, int lineNo, std::vector<MapPoint>& vertices, bool& bad,
+                  std::string& messages) {
+  MapPoint p;
+  if (line.Point(0, p)) {
+    vertices.push_back(p);
+  } else {
+    NoteOutOfRange(messages, lineNo);
+    bad = true;
+  }
 }
 
 }  // namespace
@@ -445,13 +446,7 @@ FileResult Gen::ReadGenLines(GenTextReader& text, std::string& messages) {
       userId = line.Int(0);
     } else if (line.count == 2) {
       ++vertexLines;
-      MapPoint p;
-      if (line.Point(0, p)) {
-        vertices.push_back(p);
-      } else {
-        NoteOutOfRange(messages, text.Number());
-        bad = true;
-      }
+      AddGenVertex(line, text.Number(), vertices, bad, messages);
     } else {
       messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, text.Number(), line.count);
       bad = true;
@@ -490,13 +485,7 @@ FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
         extraMarker = userId == kGenExtraRingId;
       } else {
         ++vertexLines;
-        MapPoint p;
-        if (line.Point(0, p)) {
-          vertices.push_back(p);
-        } else {
-          NoteOutOfRange(messages, text.Number());
-          bad = true;
-        }
+        AddGenVertex(line, text.Number(), vertices, bad, messages);
       }
       continue;
     }
