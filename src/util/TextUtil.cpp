@@ -1,8 +1,10 @@
 #include "util/TextUtil.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -173,15 +175,114 @@ int IsNumericText(const char* text) {
   return 1;
 }
 
+namespace {
+
+constexpr double kDecimalTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight digits in the bytes of a little-endian word: whether they are all digits, and their value.
+bool AreEightDigits(std::uint64_t w) {
+  return ((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull ? false : true;
+}
+std::uint64_t EightDigitsValue(std::uint64_t w) {
+  w -= 0x3030303030303030ull;
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+  return static_cast<std::uint32_t>(w);
+}
+
+// The layout the ".gen" writer gives every coordinate, d.ddddddddddddddE+dd, read eight digits at a time.
+// False, with nothing set, for any other text.
+bool ParseE21Decimal(const char* p, const char* end, bool negative, double& value, const char*& stop) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (end - p < 20 || p[1] != '.' || (p[16] != 'E' && p[16] != 'e') || (p[17] != '+' && p[17] != '-')) return false;
+  if (!IsDecimalDigit(p[0]) || !IsDecimalDigit(p[18]) || !IsDecimalDigit(p[19])) return false;
+  if (end - p > 20 && IsDecimalDigit(p[20])) return false;  // an exponent of three digits
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::memcpy(&high, p + 2, 8);
+  std::memcpy(&low, p + 8, 8);  // digits 7 to 14 of the fraction; the last six are used
+  if (!AreEightDigits(high) || !AreEightDigits(low)) return false;
+  const std::uint64_t digits = static_cast<std::uint64_t>(p[0] - '0') * 100000000000000ull +
+                               EightDigitsValue(high) * 1000000ull + EightDigitsValue(low) % 1000000ull;
+  int scale = (p[18] - '0') * 10 + (p[19] - '0');
+  scale = (p[17] == '-' ? -scale : scale) - 14;
+  if (scale < -22 || scale > 22) return false;
+  double v = 0.0;
+  if (digits != 0) {
+    v = static_cast<double>(digits);
+    v = scale >= 0 ? v * kDecimalTens[scale] : v / kDecimalTens[-scale];
+  }
+  value = negative ? -v : v;
+  stop = p + 20;
+  return true;
+}
+
+// The common case of ParseDecimal: at most 15 significant digits and a power of ten up to 22 either way.
+// The digits and the power are then exact doubles, so one multiplication or division rounds correctly
+// and gives strtod's value. False, with nothing set, for every other number (which from_chars reads).
+bool ParseShortDecimal(const char* p, const char* end, bool negative, double& value, const char*& stop) {
+  std::uint64_t digits = 0;
+  int significant = 0;
+  int scale = 0;
+  bool any = false;
+  for (; p < end && IsDecimalDigit(*p); ++p) {
+    any = true;
+    if (digits == 0 && *p == '0') continue;
+    if (++significant > 15) return false;
+    digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDecimalDigit(*p); ++p) {
+      any = true;
+      --scale;
+      if (digits == 0 && *p == '0') continue;
+      if (++significant > 15) return false;
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  if (!any) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool minus = false;
+    if (q < end && (*q == '+' || *q == '-')) minus = *q++ == '-';
+    if (q < end && IsDecimalDigit(*q)) {
+      int power = 0;
+      for (; q < end && IsDecimalDigit(*q); ++q) {
+        if (power > 1000) return false;
+        power = power * 10 + (*q - '0');
+      }
+      scale += minus ? -power : power;
+      p = q;
+    }
+  }
+  double v = 0.0;
+  if (digits != 0) {
+    if (scale < -22 || scale > 22) return false;
+    v = static_cast<double>(digits);
+    v = scale >= 0 ? v * kDecimalTens[scale] : v / kDecimalTens[-scale];
+  }
+  value = negative ? -v : v;
+  stop = p;
+  return true;
+}
+
+}  // namespace
+
 bool ParseDecimal(const char* begin, const char* end, double& value, const char*& stop) {
   // from_chars reads what strtod reads, without the locale, except a leading "+" and strtod's other forms.
   const char* p = begin;
   if (p < end && (*p == '+' || *p == '-')) ++p;
-  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) {
+  if (p == end || !(IsDecimalDigit(*p) || *p == '.')) {
     value = 0.0;
     stop = begin;
     return true;
   }
+  if (ParseE21Decimal(p, end, *begin == '-', value, stop)) return true;
+  if (ParseShortDecimal(p, end, *begin == '-', value, stop)) return true;
   const char* from = *begin == '+' ? begin + 1 : begin;
   const std::from_chars_result r = std::from_chars(from, end, value);
   if (r.ec == std::errc::invalid_argument) {
