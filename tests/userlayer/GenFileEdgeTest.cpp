@@ -304,14 +304,18 @@ TEST(GenFileEdge, OpenTrianglesAreClosed) {
   ExpectStableSave(g, dir, back);
   EXPECT_EQ(back.GetPolygonCount(), 2);
 
-  // Open in memory: written closed.
+  // Open in memory: written closed, and stable from there.
   Gen open;
   open.SetGeomType(GEOM_POLYGON);
   AddPolygon(open, {{{0, 0}, {0, 1}, {1, 1}}}, 1);
   AddEmptyAttributes(open, 2);
+  const std::string openPath = dir.Path() + "open.gen";
+  ASSERT_EQ(open.Write(openPath.c_str()), FR_SUCCESS);
+  Gen openRead;
+  ASSERT_EQ(openRead.Read(openPath.c_str()), FR_SUCCESS);
+  EXPECT_EQ(openRead.Lines()[1].points, (std::vector<MapPoint>{{0, 0}, {0, 1}, {1, 1}, {0, 0}}));
   Gen openBack;
-  ExpectStableSave(open, dir, openBack);
-  EXPECT_EQ(openBack.Lines()[1].PointCount(), 4);
+  ExpectStableSave(openRead, dir, openBack);
 }
 
 // More ring blocks than polygon header lines: the block without a header is skipped with its message, it
