@@ -52,19 +52,22 @@ int Gen::CountPolygonVertices(int i) const {
   return n;
 }
 
-void Gen::BuildRingParts(int i) {
-  if (!m_polygons.IsIndex(i)) return;
-  GENPOL& pol = m_polygons[i];
-  const int n = pol.RingCount();
-  if (n <= 1) return;
+namespace {
 
+// Nests the rings (line numbers, in the order given) and lists them part by part, depth first: the
+// outermost rings, each with its holes; then, for each of those outer rings and each of its holes that
+// holds islands, the same for those islands, and so on inside them. An explicit stack, as rings may nest
+// deeply.
+void NestRingsDepthFirst(const GenTable<GENARC>& lines, const std::vector<std::int32_t>& order,
+                         std::vector<std::int32_t>& rings, std::vector<std::int32_t>& parts) {
+  const int n = static_cast<int>(order.size());
   RingNesting nest;
   nest.Resize(n);
   for (int k = 1; k <= n; ++k) {
-    const int line = pol.rings[static_cast<std::size_t>(k - 1)];
+    const int line = order[static_cast<std::size_t>(k - 1)];
     nest.GetNode(k).tag = line;
-    if (!m_lines.IsIndex(line)) continue;
-    const GENARC& a = m_lines[line];
+    if (!lines.IsIndex(line)) continue;
+    const GENARC& a = lines[line];
     NestRing& r = nest.Ring(k);
     r.points.reserve(a.points.size());
     for (const MapPoint& p : a.points) r.points.push_back(FPOINT{p.x, p.y});
@@ -75,11 +78,8 @@ void Gen::BuildRingParts(int i) {
   }
   nest.Build();
 
-  // Parts depth first: the outermost rings, each with its holes; then, for each of those outer rings and
-  // each of its holes that holds islands, the same for those islands, and so on inside them. An explicit
-  // stack, as rings may nest deeply.
-  std::vector<std::int32_t> rings;
-  std::vector<std::int32_t> parts;
+  rings.clear();
+  parts.clear();
   rings.reserve(static_cast<std::size_t>(n));
   struct Level {
     const std::vector<int>* outers;
@@ -112,8 +112,33 @@ void Gen::BuildRingParts(int i) {
     const std::vector<int>& islands = nest.GetNode(holes[top.hole++]).children;
     if (!islands.empty()) emit(islands);
   }
-  if (static_cast<int>(rings.size()) != n) {
-    ShowWarning("makeRegion %d,%d\n", static_cast<int>(rings.size()), n);
+}
+
+// Rounds of nesting a polygon's rings may take to reach an order that nests to itself.
+constexpr int kRingNestRounds = 4;
+
+}  // namespace
+
+void Gen::BuildRingParts(int i) {
+  if (!m_polygons.IsIndex(i)) return;
+  GENPOL& pol = m_polygons[i];
+  const int n = pol.RingCount();
+  if (n <= 1) return;
+
+  // Rings that overlap without one holding the other (or repeat one another) nest by the order they come
+  // in. The order written must nest to itself when it is read again, so an order the nesting changed is
+  // nested once more, until it stands; an order that needs no change costs nothing more.
+  std::vector<std::int32_t> order = pol.rings;
+  std::vector<std::int32_t> rings;
+  std::vector<std::int32_t> parts;
+  for (int round = 0; round < kRingNestRounds; ++round) {
+    NestRingsDepthFirst(m_lines, order, rings, parts);
+    if (static_cast<int>(rings.size()) != n) {
+      ShowWarning("makeRegion %d,%d\n", static_cast<int>(rings.size()), n);
+      break;
+    }
+    if (rings == order) break;
+    order = rings;
   }
   pol.rings = std::move(rings);
   pol.ringsPerPart = std::move(parts);

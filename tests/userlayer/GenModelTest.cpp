@@ -231,6 +231,20 @@ TEST(GenModel, RingPartsOfOuterHoleAndIsland) {
   EXPECT_EQ(deep.Polygons()[d].rings, std::vector<int>({1, 2, 6, 7, 3, 4, 5, 8, 9, 10}));
   EXPECT_EQ(deep.Polygons()[d].ringsPerPart, std::vector<int>({2, 2, 2, 1, 2, 1}));
 
+  // Rings that repeat others nest by their order; the order the parts give nests to itself again, so a
+  // saved polygon reads back with the same rings and parts.
+  Gen twice;
+  const int t = AddPolygon(twice, {Square(0, 0, 20), Square(2, 2, 16), Square(4, 4, 12), Square(6, 6, 8),
+                                   Square(8, 8, 4), Square(2, 2, 16), Square(4, 4, 12), Square(6, 6, 8),
+                                   Square(8, 8, 4)});
+  twice.BuildRingParts(t);
+  const std::vector<int> order = twice.Polygons()[t].rings;
+  const std::vector<int> parts = twice.Polygons()[t].ringsPerPart;
+  twice.Polygons()[t].ringsPerPart.clear();
+  twice.BuildRingParts(t);
+  EXPECT_EQ(twice.Polygons()[t].rings, order);
+  EXPECT_EQ(twice.Polygons()[t].ringsPerPart, parts);
+
   Gen single;
   const int s = AddPolygon(single, {Square(0, 0, 1)});
   single.BuildRingParts(s);
