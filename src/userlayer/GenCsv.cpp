@@ -249,7 +249,8 @@ FileResult Gen::ReadAttributeCsv(const char* path) {
           pol.borderLine = pol.fillPattern == 8 ? 2 : 1;
         } else {
           long long border = ParseLong(fields[12]);
-          pol.borderColor = border < 0x1000000 ? static_cast<COLORREF>(ClampInt(border)) : 0;
+          // As the fill colour: a negative number is no colour either.
+          pol.borderColor = border >= 0 && border < 0x1000000 ? static_cast<COLORREF>(border) : 0;
           long long line = ParseLong(fields[13]);
           pol.borderLine = (line >= 0 && line <= 10) ? static_cast<int>(line) : 0;
         }

@@ -392,3 +392,22 @@ TEST(GenFileEdge, AQuoteLeftOpenEndsWithItsRow) {
   ExpectStableSave(g, dir, back);
   EXPECT_EQ(back.Attributes()[1]->texts[7], "open");
 }
+
+// Colour columns of a polygon row: a number outside 0 to 0xFFFFFF is no colour (0), for the border as for the
+// fill, so the row saves and reads back the same.
+TEST(GenFileEdge, PolygonColoursOutOfRangeReadAsNone) {
+  vntest::TempDir dir;
+  dir.Write("t.csv", "h\r\n1,a,,,,,,,,,-5,2,-99999,1,0,0\r\n2,b,,,,,,,,,255,2,16777216,1,0,0\r\n"
+                     "3,c,,,,,,,,,255,2,65280,1,0,0\r\n");
+  Gen g;
+  ASSERT_EQ(g.Read(dir.Write("t.gen", std::string("1 0 0\n") + kSquare + "2 0 0\n" + kSquare + "3 0 0\n" + kSquare +
+                                          "END\n")
+                       .c_str()),
+            FR_SUCCESS);
+  EXPECT_EQ(g.Polygons()[1].fillColor, 0u);
+  EXPECT_EQ(g.Polygons()[1].borderColor, 0u);
+  EXPECT_EQ(g.Polygons()[2].borderColor, 0u);
+  EXPECT_EQ(g.Polygons()[3].borderColor, 0x00FF00u);
+  Gen back;
+  ExpectStableSave(g, dir, back);
+}
