@@ -14,8 +14,8 @@ void GenLayerFactory::AttachDrawer(PuxData& layer, CPuxView* view) {
   layer.SetDrawer(std::make_unique<PuxDraw>(view, &layer));
 }
 
-void GenLayerFactory::CopySelectedFeatures(PuxData& target, PuxData& source) {
+void GenLayerFactory::CopySelectedFeatures(PuxData& target, PuxData& source, const char* undoName) {
   auto* to = dynamic_cast<Gen*>(&target);
   auto* from = dynamic_cast<Gen*>(&source);
-  if (to && from) to->CopySelectedFrom(*from);
+  if (to && from) to->CopySelectedFrom(*from, undoName);
 }

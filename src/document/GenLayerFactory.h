@@ -9,5 +9,5 @@ class GenLayerFactory : public UserLayerFactory {
   // The user layer's drawer is the drawer base until the user-layer drawer takes its place here.
   void AttachDrawer(PuxData& layer, CPuxView* view) override;
   // Both layers must be user layers (Gen); anything else copies nothing.
-  void CopySelectedFeatures(PuxData& target, PuxData& source) override;
+  void CopySelectedFeatures(PuxData& target, PuxData& source, const char* undoName) override;
 };

@@ -450,6 +450,14 @@ class CPuxDoc {
   void OnEditRedo();
   // Their update rules also name the newest group in the item's text.
   void RegisterUndoCommands(vn::CommandRouter& router);
+
+  // ---- The clipboard -------------------------------------------------------------------------------------
+  // "クリップボードにコピー": the edit layer's selected features onto the clipboard in its format.
+  void OnEditCopy();
+  // "貼り付け": the features on the clipboard in the edit layer's format appended to it as one step; the
+  // layer counts one change and the pasted rectangles are repainted.
+  void OnEditPaste();
+  void RegisterClipboardCommands(vn::CommandRouter& router);
   // Closes every layer or set of a background kind.
   void CloseBackgroundKind(int kind);
   // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).

@@ -84,8 +84,7 @@ void CPuxDoc::SplitEditLayerByAttribute(int searchMode, int item, const std::vec
       }
     }
     if (target) {
-      if (PuxUndo* undo = target->GetUndoLog()) undo->BeginGroup(undoName.c_str(), true);
-      m_pLayerFactory->CopySelectedFeatures(*target, *edit);
+      m_pLayerFactory->CopySelectedFeatures(*target, *edit, undoName.c_str());
       target->ResetSelection();
       target->SetModifiedCount(target->GetModifiedCount() + 1);
       target->UpdateExtent();

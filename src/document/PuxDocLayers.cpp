@@ -157,7 +157,7 @@ PuxData* CPuxDoc::CopyToNewUserLayer(PuxData* source, const char* name) {
   layer->SetDatum(DATUM_JGD2011);
   layer->SetCoordSystem(m_settings.mercator ? COORD_MERCATOR : COORD_LATLON);
   layer->SetCoordUnit(m_settings.mercator ? UNIT_NONE : UNIT_DEGREE);
-  m_pLayerFactory->CopySelectedFeatures(*layer, *source);
+  m_pLayerFactory->CopySelectedFeatures(*layer, *source, nullptr);
   layer->SetModifiedCount(layer->GetModifiedCount() + 1);
   layer->UpdateExtent();
   layer->ResetSelection();

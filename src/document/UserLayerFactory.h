@@ -14,6 +14,7 @@ class UserLayerFactory {
   virtual std::unique_ptr<PuxData> CreateUserLayer(bool dbfBacked, CPuxView* view) = 0;
   // Gives a user layer made elsewhere (a reader, an import) its drawer bound to the view.
   virtual void AttachDrawer(PuxData& layer, CPuxView* view) = 0;
-  // Copies the selected features of `source` with their attributes into `target`, recording no undo step.
-  virtual void CopySelectedFeatures(PuxData& target, PuxData& source) = 0;
+  // Copies the selected features of `source` with their attributes into `target`; with a group name the
+  // copies are recorded in the target's undo log as one step of that name, with none nothing is recorded.
+  virtual void CopySelectedFeatures(PuxData& target, PuxData& source, const char* undoName) = 0;
 };

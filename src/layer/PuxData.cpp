@@ -714,26 +714,32 @@ int PuxData::SnapToText(const MapPoint&, MapPoint&, double&) { return 0; }
 int PuxData::AddPoint(const MapPoint&, const char*) { return 0; }
 int PuxData::AddLine(const std::vector<MapPoint>&) { return 0; }
 int PuxData::AddPolygon(const std::vector<MapPoint>&) { return 0; }
-int PuxData::AddText(const MapPoint&, const char*) { return 0; }
+int PuxData::AddText(const MapPoint&) { return 0; }
 void PuxData::DeleteSelected(int) {}
 void PuxData::CopySelected(double, double) {}
 void PuxData::MoveSelected(double, double) {}
-void PuxData::ScaleSelected(const MapPoint&, double, double) {}
-void PuxData::RotateSelected(const MapPoint&, double) {}
-void PuxData::InsertVertex(int, int, const MapPoint&) {}
-int PuxData::DeleteVertex(int, int) { return 0; }
-int PuxData::DeleteVerticesInArea(const std::vector<MapPoint>&) { return 0; }
-void PuxData::MoveVertex(int, int, const MapPoint&) {}
-void PuxData::MoveVertices(const std::vector<VertexRef>&, double, double) {}
+bool PuxData::ScaleSelected(const MapPoint&, double, double) { return false; }
+bool PuxData::RotateSelected(const MapPoint&, double) { return false; }
+void PuxData::InsertVertex(const MapPoint&, int, int, std::vector<MapRect>&) {}
+void PuxData::MoveVertex(const MapPoint&, int, int, std::vector<MapRect>&) {}
+int PuxData::DeleteVertex(const MapPoint&, std::vector<int>&, std::vector<MapRect>&, bool) { return 0; }
+int PuxData::DeleteVerticesInArea(const std::vector<int>&, const std::vector<std::vector<int>>&,
+                                  std::vector<MapRect>&) {
+  return 0;
+}
+void PuxData::MoveVertices(double, double, const std::vector<int>&, const std::vector<std::vector<int>>&,
+                           std::vector<MapRect>&) {}
 void PuxData::RemoveDuplicateVertices(int) {}
-void PuxData::AlignOnePoint(const MapPoint&, const MapPoint&) {}
-void PuxData::AlignTwoPoints(const MapPoint (&)[2], const MapPoint (&)[2]) {}
+void PuxData::AlignOnePoint(const MapPoint&, const MapPoint&, std::vector<int>&) {}
+bool PuxData::AlignTwoPoints(const MapPoint&, const MapPoint&, const MapPoint&, const MapPoint&, std::vector<int>&) {
+  return false;
+}
 bool PuxData::CopyToClipboard() { return false; }
-int PuxData::PasteFromClipboard() { return 0; }
-int PuxData::GetClipboardFormat() const { return 0; }
-void PuxData::ReverseLine(int) {}
-int PuxData::SplitLine(int, int) { return 0; }
-bool PuxData::JoinLines(int, int) { return false; }
+int PuxData::PasteFromClipboard(std::vector<MapRect>&) { return 0; }
+unsigned PuxData::GetClipboardFormat() const { return 0; }
+void PuxData::ReverseLine() {}
+int PuxData::SplitLine(const MapPoint&, MapRect&) { return 0; }
+bool PuxData::JoinLines(std::vector<MapRect>&, int*, int*) { return false; }
 int PuxData::PickLinePosition(const MapPoint&, int&, int&) { return 0; }
 int PuxData::FindLinesAtPosition(const MapPoint&, MapPoint&, std::vector<int>&, std::vector<int>&,
                                  std::vector<int>&) {

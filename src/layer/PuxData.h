@@ -341,30 +341,42 @@ class PuxData : public VcCoord {
   virtual int SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex);
   virtual int SnapToPoint(const MapPoint& p, MapPoint& out, double& distSq);
   virtual int SnapToText(const MapPoint& p, MapPoint& out, double& distSq);
-  // Edits with undo.
-  virtual int AddPoint(const MapPoint& p, const char* linkedFile);
+  // Edits with undo: each opens its own named undo group unless said otherwise and reports the map
+  // rectangles it changed where the caller repaints them (see the user layer for the rules of each).
+  // Adds return the new feature's index, 0 when refused or when its attribute form was cancelled.
+  virtual int AddPoint(const MapPoint& p, const char* imagePath);
   virtual int AddLine(const std::vector<MapPoint>& points);
   virtual int AddPolygon(const std::vector<MapPoint>& ring);
-  virtual int AddText(const MapPoint& p, const char* text);
-  virtual void DeleteSelected(int flags);
+  virtual int AddText(const MapPoint& p);
+  // With openGroup 0 the caller has opened the group.
+  virtual void DeleteSelected(int openGroup);
   virtual void CopySelected(double dx, double dy);
   virtual void MoveSelected(double dx, double dy);
-  virtual void ScaleSelected(const MapPoint& origin, double fx, double fy);
-  virtual void RotateSelected(const MapPoint& origin, double angle);
-  virtual void InsertVertex(int line, int index, const MapPoint& p);
-  virtual int DeleteVertex(int line, int index);
-  virtual int DeleteVerticesInArea(const std::vector<MapPoint>& area);
-  virtual void MoveVertex(int line, int index, const MapPoint& p);
-  virtual void MoveVertices(const std::vector<VertexRef>& refs, double dx, double dy);
+  // Factors along the device axes and a clockwise angle on screen; false when refused (nothing recorded).
+  virtual bool ScaleSelected(const MapPoint& centre, double sx, double sy);
+  virtual bool RotateSelected(const MapPoint& centre, double angle);
+  // The vertex operations open no group of their own except where a group name is given with them.
+  virtual void InsertVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects);
+  virtual void MoveVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects);
+  virtual int DeleteVertex(const MapPoint& p, std::vector<int>& lines, std::vector<MapRect>& rects, bool allLines);
+  virtual int DeleteVerticesInArea(const std::vector<int>& lines, const std::vector<std::vector<int>>& vertices,
+                                   std::vector<MapRect>& rects);
+  virtual void MoveVertices(double dx, double dy, const std::vector<int>& lines,
+                            const std::vector<std::vector<int>>& vertices, std::vector<MapRect>& rects);
   virtual void RemoveDuplicateVertices(int line);
-  virtual void AlignOnePoint(const MapPoint& from, const MapPoint& to);
-  virtual void AlignTwoPoints(const MapPoint (&from)[2], const MapPoint (&to)[2]);
+  // The ids of every feature transformed go to `ids`; the two-point form is refused (false) when either
+  // pair of points coincides.
+  virtual void AlignOnePoint(const MapPoint& from, const MapPoint& to, std::vector<int>& ids);
+  virtual bool AlignTwoPoints(const MapPoint& from1, const MapPoint& to1, const MapPoint& from2, const MapPoint& to2,
+                              std::vector<int>& ids);
   virtual bool CopyToClipboard();
-  virtual int PasteFromClipboard();
-  virtual int GetClipboardFormat() const;
-  virtual void ReverseLine(int line);
-  virtual int SplitLine(int line, int vertex);
-  virtual bool JoinLines(int line1, int line2);
+  virtual int PasteFromClipboard(std::vector<MapRect>& rects);
+  // The registered clipboard format of the layer's features, 0 for none.
+  virtual unsigned GetClipboardFormat() const;
+  virtual void ReverseLine();
+  // The line split, 0 for none; `rect` gets its extent before the split.
+  virtual int SplitLine(const MapPoint& p, MapRect& rect);
+  virtual bool JoinLines(std::vector<MapRect>& rects, int* kept, int* removed);
   // Queries of the line tools.
   virtual int PickLinePosition(const MapPoint& p, int& line, int& index);
   // Every line at a clicked position, with the vertex or segment index and the kind (1 first, 2 last, 3

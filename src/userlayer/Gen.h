@@ -81,6 +81,8 @@ class Gen : public PuxData {
   void ComputePolygonExtents();
   // Orders the rings of polygon i (more than one ring) into parts and fills its ringsPerPart.
   void BuildRingParts(int i);
+  // The same for a ring list of lines of this layer: the list reordered part by part and the counts.
+  void OrderRingParts(std::vector<std::int32_t>& ringList, std::vector<std::int32_t>& partCounts) const;
   // Sum of the point counts of polygon i's rings.
   int CountPolygonVertices(int i) const;
   // Writes the device points of ring number `ring` (index into polygon i's ring list) from position
@@ -123,12 +125,6 @@ class Gen : public PuxData {
   void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
   // Each line's box from its points, each polygon's box from its rings, then the extent.
   void RecomputeBoxes();
-
-  // ---- Copies between layers ------------------------------------------------------------------------------
-  // Appends copies of the source's selected live features of this layer's geometry kind, with their
-  // attribute records (a polygon's rings become new lines here), extents and measures taken over; rebuilds
-  // the nodes of a line layer. No undo step is recorded. Returns the number copied.
-  int CopySelectedFrom(const Gen& source);
 
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
@@ -408,6 +404,7 @@ class Gen : public PuxData {
   virtual bool SetDbfRowBytes(int feature, const std::uint8_t* bytes, int n);
   virtual int AppendDbfRecord(const Gen* source);
   virtual void CopyDbfRecord(int to, int from);
+  virtual void CopyDbfRecordFrom(int to, const Gen& source, int from);
 
   // ---- Binary image: the ".vnt" file and the clipboard block of copied features ------------------------
   // Builds the image of the live features (only the selected ones when asked; the attribute statuses then
@@ -499,6 +496,9 @@ class Gen : public PuxData {
   void ComputePolygonMeasures(int i);
   // The same area in map units.
   double PolygonPlanarArea(int i) const;
+  // The area by which polygons are compared: as ComputePolygonMeasures takes it (-1 when a ring cannot be
+  // measured), or the area in map units on a layer in plane or UTM metres.
+  double PolygonArea(int i) const;
   // 1 when the point lies inside the part whose outer ring is ring number `ringPos` of polygon i and in
   // none of its holes.
   int IsInPolygonPart(const MapPoint& p, int i, int ringPos, int part) const;
@@ -508,7 +508,8 @@ class Gen : public PuxData {
   int IsLineInPolygon(int line) const override;
   int LocateOnLine(const MapPoint& p, int line, int& index);
   int IntersectLines(int line1, int line2, std::vector<MapPoint>& out, int mode) const;
-  // Splits line L at inner vertex k (at point p too when given) into L and a new line; the new index.
+  // Splits line L at inner vertex k into L and a new line, or with a point p on segment k (the first
+  // segment too) at p; the new index.
   int SplitLineAt(int line, int vertex, const MapPoint* p);
   bool MakeSplitArc(const std::vector<MapPoint>& drawn, const std::vector<MapPoint>& crossings, int ringLine,
                     std::vector<MapPoint>& arc);
@@ -522,12 +523,146 @@ class Gen : public PuxData {
   void SetResultCoordinateKind(bool mercator);
   void InheritJoinedRows(const Gen& source);
 
+  // ==== Feature edits with undo ===============================================================================
+  // An edit opens one named undo group (which empties the redo log) unless the caller has opened it,
+  // records every record it creates by its added marker and every record it changes in place by a saved
+  // copy followed by the marker, and marks deleted records with status 8. No edit leaves a line of fewer
+  // than 2 vertices or a ring of fewer than 4 points.
+
+  // ---- Adding and deleting (GenAdd.cpp) ---------------------------------------------------------------------
+  // Each add appends the record with the next UserID and the layer's defaults (its display settings), shows
+  // the feature's attribute form (GenForms.h) and commits only on OK: the group, the markers, the DBF row of
+  // the Shapefile-backed layer and the class values; the form's styles become the new defaults. Cancel
+  // leaves the tables, the attribute list and both logs as they were. A line needs 2 points, a ring 3.
+  int AddPoint(const MapPoint& p, const char* imagePath) override;
+  int AddLine(const std::vector<MapPoint>& points) override;
+  int AddPolygon(const std::vector<MapPoint>& ring) override;
+  int AddText(const MapPoint& p) override;
+  // One point per position without forms, in one group "点の追加" (opened even for no position). The
+  // texts of each come from its row through the column map; the rows become or join the layer's joined
+  // table (see the definition). Returns the number of points added.
+  int AddPhotoPoints(const std::vector<MapPoint>& positions, COLORREF colour, const std::vector<int>& marks,
+                     const std::vector<std::string>& columnNames, const std::vector<std::vector<std::string>>& rows,
+                     const std::array<int, 13>& columnMap, const char* joinedFile);
+  // Deletes every selected (status 2) feature of the layer's kind; locked ones stay.
+  void DeleteSelected(int openGroup) override;
+
+  // ---- Copies (GenCopy.cpp, GenClipboard.cpp) --------------------------------------------------------------
+  // Copies of the selected features shifted by (dx, dy) in one group; the copies take the selection.
+  void CopySelected(double dx, double dy) override;
+  // Appends copies of the source's selected features of this layer's kind, unshifted, with extents and
+  // measures taken over; with a group name the step is recorded under it, with none nothing is recorded.
+  // Returns the number copied.
+  int CopySelectedFrom(const Gen& source, const char* groupName);
+  // One record of this layer copied to the end of its table, shifted; the new index, 0 when out of memory.
+  int CopyPointShifted(int i, double dx, double dy);
+  int CopyLineShifted(int i, double dx, double dy);
+  int CopyPolygonShifted(int i, double dx, double dy);
+  int CopyTextShifted(int i, double dx, double dy);
+  // One record of another layer copied unshifted.
+  int CopyPointFrom(const Gen& source, int i);
+  int CopyLineFrom(const Gen& source, int i);
+  int CopyPolygonFrom(const Gen& source, int i);
+  int CopyTextFrom(const Gen& source, int i);
+  bool CopyToClipboard() override;
+  int PasteFromClipboard(std::vector<MapRect>& rects) override;
+  unsigned GetClipboardFormat() const override;
+
+  // ---- Moving, rotating, scaling and aligning (GenTransform.cpp) --------------------------------------------
+  void MoveSelected(double dx, double dy) override;
+  // Refused without a transform, with a factor that is 0 or not finite, and on annotation layers.
+  bool ScaleSelected(const MapPoint& centre, double sx, double sy) override;
+  bool RotateSelected(const MapPoint& centre, double angle) override;
+  void AlignOnePoint(const MapPoint& from, const MapPoint& to, std::vector<int>& ids) override;
+  bool AlignTwoPoints(const MapPoint& from1, const MapPoint& to1, const MapPoint& from2, const MapPoint& to2,
+                      std::vector<int>& ids) override;
+  // The per-record steps; each records its own entries inside the caller's group.
+  void MovePoint(int i, double dx, double dy);
+  void MoveLine(int i, double dx, double dy);
+  void MovePolygon(int i, double dx, double dy);
+  void MoveText(int i, double dx, double dy);
+  void ScalePoint(int i, const MapPoint& centre, double sx, double sy);
+  void ScaleLine(int i, const MapPoint& centre, double sx, double sy);
+  void ScalePolygon(int i, const MapPoint& centre, double sx, double sy);
+  void RotatePoint(int i, const MapPoint& centre, double angle);
+  void RotateLine(int i, const MapPoint& centre, double angle);
+  void RotatePolygon(int i, const MapPoint& centre, double angle);
+  // The angle only: it goes down by the angle in tenths of a degree, the position stays.
+  void RotateText(int i, const MapPoint& centre, double angle);
+  // The two-point fit, with S1 and T1 in device coordinates: X' = T1.x + dX a - dY b, Y' = T1.y + dY a + dX b
+  // for (dX, dY) = P - S1. An annotation moves and keeps its angle.
+  void TransformPoint(int i, const MapPoint& s1, double a, double b, const MapPoint& t1);
+  void TransformLine(int i, const MapPoint& s1, double a, double b, const MapPoint& t1);
+  void TransformPolygon(int i, const MapPoint& s1, double a, double b, const MapPoint& t1);
+  void TransformText(int i, const MapPoint& s1, double a, double b, const MapPoint& t1);
+
+  // ---- Vertex edits (GenVertexEdit.cpp) ---------------------------------------------------------------------
+  // The vertex becomes vertex+1; the caller has opened the group.
+  void InsertVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects) override;
+  // A ring stays closed; the caller has opened the group.
+  void MoveVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects) override;
+  // The vertex nearest the point, of the first line found there or of every one; "補間点の削除". Returns
+  // the number of lines changed.
+  // PENDING-HITTEST int DeleteVertex(const MapPoint& p, std::vector<int>& lines, std::vector<MapRect>& rects, bool allLines) override;
+  // The listed vertices (ascending per line), down to 2 vertices a line or 4 points a ring;
+  // "補間点の一括削除". Returns the number of lines listed.
+  int DeleteVerticesInArea(const std::vector<int>& lines, const std::vector<std::vector<int>>& vertices,
+                           std::vector<MapRect>& rects) override;
+  // "補間点の一括移動".
+  void MoveVertices(double dx, double dy, const std::vector<int>& lines, const std::vector<std::vector<int>>& vertices,
+                    std::vector<MapRect>& rects) override;
+  // Drops repeated vertices (A, A) and spikes (A, B, A) of a line the caller has saved; records nothing.
+  void RemoveDuplicateVertices(int line) override;
+  // Removes the vertices at the given positions (ascending) of a line, from the last one down while more
+  // than `minimum` remain; the number removed. On a ring the closing vertex stands for vertex 0, and a
+  // ring whose vertex 0 went is closed over its new first vertex.
+  int RemoveLineVertices(int line, const std::vector<int>& vertices, int minimum);
+  // The vertex deletion at (line, vertex) pairs found by the caller: the first pair, or every one; lines
+  // at their fewest vertices are passed over. Opens "補間点の削除" when a vertex goes; the lines changed.
+  int DeleteVertexPairs(const std::vector<int>& lines, const std::vector<int>& vertices, bool allLines,
+                        std::vector<int>& changed, std::vector<MapRect>& rects);
+
+  // ---- Line operations (GenLineEdit.cpp) --------------------------------------------------------------------
+  // Reverses every selected line ("線の反転") and rebuilds the node table.
+  void ReverseLine() override;
+  // Splits the line at the clicked inner vertex or segment position ("線の分割").
+  // PENDING-HITTEST int SplitLine(const MapPoint& p, MapRect& rect) override;
+  // Splits line `line` at a located position: code 3 inner vertex `index`, code 4 on segment `index` at q.
+  int SplitLineAtPosition(int line, int code, int index, const MapPoint& q, MapRect& rect);
+  // Joins the two selected lines at their one or two selected nodes ("線の結合"); the first keeps its
+  // UserID, styles and attributes, the second is deleted.
+  bool JoinLines(std::vector<MapRect>& rects, int* kept, int* removed) override;
+  // Extends or trims each listed line at its end `end` (1 first, 2 last vertex) to its cutting line
+  // ("線の延長・トリム"); true when a line changed.
+  bool ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, int end, const MapPoint& click,
+                      std::vector<MapRect>& rects);
+  bool ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const MapPoint& click);
+
+  // ---- Polygon operations (GenPolygonEdit.cpp) --------------------------------------------------------------
+  bool MakeMultipart(MapRect& rect, std::vector<MapPoint>& crossings, std::vector<int>& ids, int& result);
+  bool SplitPolygon(const std::vector<MapPoint>& drawn, std::vector<MapRect>& rects, std::vector<MapPoint>& crossings,
+                    std::vector<int>& splitIds);
+  bool MergePolygons(std::vector<MapRect>& rects, std::vector<int>& ids, std::vector<int>& newIds);
+  bool MakeHoles(std::vector<MapRect>& rects, std::vector<MapPoint>& crossings, std::vector<int>& mergedIds,
+                 std::vector<int>& resultIds);
+  bool ReleaseHolesAndMultipart(std::vector<MapRect>& rects, std::vector<int>& ids, int& multiparts, int& holed);
+  // The polygons' ring lists one after the other.
+  std::vector<std::int32_t> CollectRingLines(const std::vector<int>& polygons) const;
+  // The only polygon of a one-element list, else the one of largest area (the first of equal ones); 0
+  // when no area can be computed.
+  int LargestPolygon(const std::vector<int>& polygons);
+  // Gives the largest polygon of the list every ring of the list; the others are deleted. The polygon
+  // kept, 0 when none has an area (nothing is changed then).
+  int MergeIntoLargest(const std::vector<int>& polygons);
+
  private:
   const RankStyle* GetRankSettings() const;
   bool EvaluateRankKey(const RankStyle& rank, int key, int kind, const FeatureListRow& row, int entry,
                        bool& missingText) const;
   // Attribute record `to` (the list grown to it) takes the status and texts of record `from`.
   void CopyAttributeRecord(int to, int from);
+  // Attribute record `to` takes the status and texts of the source's record `from`.
+  void CopyAttributeRecordFrom(int to, const Gen& source, int from);
   // On a layer with a DBF table: a new DBF row copied from row `from`, and its marker 16.
   void AppendDbfCopy(int to, int from);
   // A new polygon like `model` (status 0) with these rings, its extent, label point, measures, attribute
@@ -535,6 +670,37 @@ class Gen : public PuxData {
   int AppendPolygonFromRings(const GENPOL& model, int source, std::vector<std::int32_t> rings);
   // Saves and clears the polygon, then rebuilds it with these rings (marker 10).
   void RebuildPolygonFromRings(int polygon, std::vector<std::int32_t> rings);
+  // The area of polygon i in square metres inside a measuring frame; -1 when a ring cannot be measured.
+  double MeasuredPolygonArea(int i) const;
+  // The attribute list made as long as the table of the layer's kind (plus record 0) before an add.
+  void AlignAttributeRecords();
+  // The class values of a new feature when the layer shows its classification.
+  void StoreNewFeatureClass(int i);
+  // Cancel of an add: the last attribute record goes and the table's count comes back.
+  void WithdrawNewFeature(int attributesBefore);
+  // After a line's vertices changed: its extent, its length on a line layer and marker 9.
+  void UpdateEditedLine(int line);
+  // After a ring line changed: the polygon that uses it saved, its extent, label point and measures, and
+  // marker 10. `owner` is the polygon, -1 to look it up.
+  void UpdateRingOwner(int line, int owner = -1);
+  // The first polygon of each line (index order, whatever its status), 0 for none.
+  std::vector<int> RingOwnerTable() const;
+  // A map through the layer's unrounded device coordinates: P' = t + m (P - s), s and t device points, m
+  // row by row. Needs a transform.
+  struct DeviceMap {
+    MapPoint s;
+    MapPoint t;
+    double m[4] = {1.0, 0.0, 0.0, 1.0};
+  };
+  // The map of a scale or rotation about a map point; false without a transform.
+  bool MakeScaleMap(const MapPoint& centre, double sx, double sy, DeviceMap& map) const;
+  bool MakeRotateMap(const MapPoint& centre, double angle, DeviceMap& map) const;
+  // The map of the two-point fit, from device points.
+  static DeviceMap MakeTwoPointMap(const MapPoint& s1, double a, double b, const MapPoint& t1);
+  void ApplyDeviceMap(const DeviceMap& map, MapPoint& p) const;
+  void MapPointRecord(int i, const DeviceMap& map);
+  void MapLineRecord(int i, const DeviceMap& map);
+  void MapPolygonRecord(int i, const DeviceMap& map);
 
  protected:
   // The second pass of Read for each kind, over the ".gen" text from its start.

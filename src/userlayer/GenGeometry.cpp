@@ -122,13 +122,18 @@ constexpr int kRingNestRounds = 4;
 void Gen::BuildRingParts(int i) {
   if (!m_polygons.IsIndex(i)) return;
   GENPOL& pol = m_polygons[i];
-  const int n = pol.RingCount();
+  if (pol.RingCount() <= 1) return;
+  OrderRingParts(pol.rings, pol.ringsPerPart);
+}
+
+void Gen::OrderRingParts(std::vector<std::int32_t>& ringList, std::vector<std::int32_t>& partCounts) const {
+  const int n = static_cast<int>(ringList.size());
   if (n <= 1) return;
 
   // Rings that overlap without one holding the other (or repeat one another) nest by the order they come
   // in. The order written must nest to itself when it is read again, so an order the nesting changed is
   // nested once more, until it stands; an order that needs no change costs nothing more.
-  std::vector<std::int32_t> order = pol.rings;
+  std::vector<std::int32_t> order = ringList;
   std::vector<std::int32_t> rings;
   std::vector<std::int32_t> parts;
   for (int round = 0; round < kRingNestRounds; ++round) {
@@ -140,8 +145,8 @@ void Gen::BuildRingParts(int i) {
     if (rings == order) break;
     order = rings;
   }
-  pol.rings = std::move(rings);
-  pol.ringsPerPart = std::move(parts);
+  ringList = std::move(rings);
+  partCounts = std::move(parts);
 }
 
 int Gen::RingToDevicePoints(int i, int ring, std::vector<POINT>& points, int start) const {

@@ -85,22 +85,31 @@ void Gen::ComputePolygonMeasures(int i) {
   for (int k = 0; k < pol.RingCount(); ++k) {
     if (const auto* pts = ring(k)) perimeter += scope.Length(*pts);
   }
+  pol.perimeter = perimeter;
+  pol.area = MeasuredPolygonArea(i);
+}
+
+double Gen::MeasuredPolygonArea(int i) const {
+  const GENPOL& pol = m_polygons[i];
   double area = 0.0;
   for (const auto& [start, count] : GenPolygonParts(pol)) {
     for (int k = start; k < start + count; ++k) {
-      const auto* pts = ring(k);
-      if (!pts) continue;
-      const double a = PolygonAreaMetres(pts->data(), static_cast<int>(pts->size()), false);
-      if (a < 0.0) {
-        area = -1.0;
-        break;
-      }
+      const std::int32_t line = pol.rings[static_cast<std::size_t>(k)];
+      if (!m_lines.IsIndex(line)) continue;
+      const std::vector<MapPoint>& pts = m_lines[line].points;
+      const double a = PolygonAreaMetres(pts.data(), static_cast<int>(pts.size()), false);
+      if (a < 0.0) return -1.0;
       area += k == start ? a : -a;
     }
-    if (area < 0.0) break;
+    if (area < 0.0) return -1.0;
   }
-  pol.perimeter = perimeter;
-  pol.area = area < 0.0 ? -1.0 : area;
+  return area;
+}
+
+double Gen::PolygonArea(int i) const {
+  if (!m_polygons.IsIndex(i)) return -1.0;
+  GenMeasureScope scope(*this);
+  return scope.Usable() ? MeasuredPolygonArea(i) : PolygonPlanarArea(i);
 }
 
 double Gen::PolygonPlanarArea(int i) const {

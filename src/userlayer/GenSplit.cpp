@@ -51,7 +51,8 @@ void Gen::AppendDbfCopy(int to, int from) {
 int Gen::SplitLineAt(int line, int vertex, const MapPoint* p) {
   if (!m_lines.IsIndex(line)) return 0;
   const int n = m_lines[line].PointCount();
-  if (vertex <= 0 || vertex >= n - 1) return 0;
+  // At a point the split lies on segment `vertex`, the first one included; else at an inner vertex.
+  if (vertex < (p ? 0 : 1) || vertex >= n - 1) return 0;
   PuxUndo* undo = GetUndoLog();
   if (undo) {
     undo->SaveLine(line);

@@ -60,7 +60,9 @@ class FakeFactory : public UserLayerFactory {
     if (auto* fake = dynamic_cast<FakeLayer*>(&layer)) fake->AttachDrawer();
     ++attached;
   }
-  void CopySelectedFeatures(PuxData& target, PuxData& source) override { copies.emplace_back(&target, &source); }
+  void CopySelectedFeatures(PuxData& target, PuxData& source, const char*) override {
+    copies.emplace_back(&target, &source);
+  }
   int attached = 0;
   std::vector<std::pair<PuxData*, bool>> created;
   std::vector<std::pair<PuxData*, PuxData*>> copies;
