@@ -37,12 +37,15 @@ GenFormFactory* GetGenFormFactory() { return g_genFormFactory; }
 // ---- Steps shared by the adds ---------------------------------------------------------------------------------------
 
 void Gen::AlignAttributeRecords() {
-  // An empty list gets its placeholder from AppendAttributeRecords; a list that fell out of step with the
-  // table is brought back so that the new record's attributes share its index.
-  if (m_attributes.empty()) return;
+  // An empty list of an empty table gets its placeholder from AppendAttributeRecords; a list that fell out
+  // of step with the table is brought back so that the new record's attributes share its index.
+  if (m_attributes.empty() && GetRecordCount() == 0) return;
   const std::size_t wanted = static_cast<std::size_t>(GetRecordCount()) + 1;
   if (m_attributes.size() > wanted) m_attributes.resize(wanted);
   while (m_attributes.size() < wanted) m_attributes.push_back(std::make_unique<GENATR>());
+  for (auto& attr : m_attributes) {
+    if (!attr) attr = std::make_unique<GENATR>();
+  }
 }
 
 void Gen::WithdrawNewFeature(int attributesBefore) {

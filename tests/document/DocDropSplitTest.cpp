@@ -193,7 +193,7 @@ TEST(DocSplit, MatchingFeaturesMoveToTheirLayers) {
   EXPECT_EQ(target->GetModifiedCount(), 1);
   EXPECT_EQ(target->calls["ResetSelection"], 1);
   EXPECT_EQ(target->calls["UpdateExtent"], 1);
-  EXPECT_STREQ(target->GetUndoLog()->GetLastGroupName(), "属性別にレイヤ振り分け"_sj);
+  EXPECT_EQ(factory.undoNames[0], "属性別にレイヤ振り分け"_sj) << "the copies are recorded under the split's name";
   // "B" names a line layer: a new point layer of that name is made. "C" names the edit layer itself.
   ASSERT_EQ(factory.created.size(), 2u);
   EXPECT_EQ(factory.created[0].first->GetName(), "LineTarget");

@@ -60,12 +60,14 @@ class FakeFactory : public UserLayerFactory {
     if (auto* fake = dynamic_cast<FakeLayer*>(&layer)) fake->AttachDrawer();
     ++attached;
   }
-  void CopySelectedFeatures(PuxData& target, PuxData& source, const char*) override {
+  void CopySelectedFeatures(PuxData& target, PuxData& source, const char* undoName) override {
     copies.emplace_back(&target, &source);
+    undoNames.emplace_back(undoName ? undoName : "");
   }
   int attached = 0;
   std::vector<std::pair<PuxData*, bool>> created;
   std::vector<std::pair<PuxData*, PuxData*>> copies;
+  std::vector<std::string> undoNames;  // "" for none
 };
 
 // Clears the profile sections the document reads and writes, before it is built and after it is gone.

@@ -56,7 +56,7 @@ TEST(GenCopy, SelectedFeaturesWithTheirAttributes) {
   source.Polygons()[1].status = ST_SELECTED;
   source.Polygons()[3].status = ST_SELECTED;
   Gen target;
-  EXPECT_EQ(target.CopySelectedFrom(source), 2);
+  EXPECT_EQ(target.CopySelectedFrom(source, nullptr), 2);
   EXPECT_EQ(target.GetGeomType(), GEOM_POLYGON) << "an empty layer takes the source's geometry";
   ASSERT_EQ(target.Polygons().Count(), 2);
   EXPECT_EQ(target.Polygons()[2].userId, 12);
@@ -74,11 +74,11 @@ TEST(GenCopy, SelectedFeaturesWithTheirAttributes) {
   points.Points()[1].status = ST_SELECTED;
   Gen lines;
   lines.SetGeomType(GEOM_LINE);
-  EXPECT_EQ(lines.CopySelectedFrom(points), 0) << "another geometry copies nothing";
+  EXPECT_EQ(lines.CopySelectedFrom(points, nullptr), 0) << "another geometry copies nothing";
   Gen more;
   more.SetGeomType(GEOM_POINT);
   AddPoint(more, 5, 5, 1);
-  EXPECT_EQ(more.CopySelectedFrom(points), 1);
+  EXPECT_EQ(more.CopySelectedFrom(points, nullptr), 1);
   EXPECT_EQ(more.Points().Count(), 2);
   ASSERT_EQ(more.Attributes().size(), 3u) << "attribute records padded to the records before the copy";
   EXPECT_NE(more.Attributes()[1], nullptr);
