@@ -686,6 +686,25 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(titles[1], "a3");
                  EXPECT_EQ(NewestName(g), Sj("面の結合"));
                }});
+  // An L of a hair's width: no probe of the label search lands inside it.
+  const std::vector<MapPoint> hairL = Path({{0, 0}, {0, 1}, {1e-7, 1}, {1e-7, 1e-7}, {1, 1e-7}, {1, 0}, {0, 0}});
+  s.push_back({"a merged ring whose label point cannot be placed inside keeps its polygon and area", GEOM_POLYGON,
+               selectedPolygons({{Box(3, 0, 4, 1)}, {hairL}}),
+               [](Gen& g) {
+                 std::vector<MapRect> rects;
+                 std::vector<int> ids, newIds;
+                 return g.MergePolygons(rects, ids, newIds) && newIds.size() == 2;
+               },
+               [](Gen& g) {
+                 int hair = 0;
+                 for (int i = 3; i <= 4; ++i) {
+                   if (g.Polygons()[i].userId == 2) hair = i;
+                 }
+                 ASSERT_NE(hair, 0);
+                 EXPECT_FALSE(g.PlaceLabelPoint(hair, false)) << "the label search finds no inside point";
+                 EXPECT_GT(g.Polygons()[hair].area, 1000.0);
+                 EXPECT_EQ(g.GetAttribute(hair)->texts[0], "a2");
+               }});
   s.push_back({"a polygon inside another selected one becomes its hole", GEOM_POLYGON,
                selectedPolygons({{Box(1, 1, 2, 2)}, {Box(0, 0, 4, 4)}}),
                [](Gen& g) {
