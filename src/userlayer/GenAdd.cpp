@@ -43,9 +43,6 @@ void Gen::AlignAttributeRecords() {
   const std::size_t wanted = static_cast<std::size_t>(GetRecordCount()) + 1;
   if (m_attributes.size() > wanted) m_attributes.resize(wanted);
   while (m_attributes.size() < wanted) m_attributes.push_back(std::make_unique<GENATR>());
-  for (auto& attr : m_attributes) {
-    if (!attr) attr = std::make_unique<GENATR>();
-  }
 }
 
 void Gen::WithdrawNewFeature(int attributesBefore) {
@@ -82,8 +79,7 @@ void Gen::StoreNewFeatureClass(int i) {
       pol.classBorderLine = borderLine;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -109,7 +105,8 @@ void BeginGenAddGroup(Gen& g, const char* utf8Name) {
 
 }  // namespace
 
-// ---- The four single adds ---------------------------------------------------------------------------------------------
+// ---- The four single adds
+// ---------------------------------------------------------------------------------------------
 
 int Gen::AddPoint(const MapPoint& p, const char* imagePath) {
   if (m_nGeomType != GEOM_POINT) return 0;
@@ -306,7 +303,8 @@ int Gen::AddText(const MapPoint& p) {
   return n;
 }
 
-// ---- Deleting -----------------------------------------------------------------------------------------------------------
+// ---- Deleting
+// -----------------------------------------------------------------------------------------------------------
 
 void Gen::DeleteSelected(int openGroup) {
   if (!HasSelection()) return;
@@ -350,8 +348,7 @@ void Gen::DeleteSelected(int openGroup) {
         m_texts[i].status = ST_DELETED;
         deleteAttributes(i);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (m_nGeomType == GEOM_LINE || m_nGeomType == GEOM_POLYGON) BuildNodes();

@@ -133,7 +133,8 @@ bool Gen::JoinLines(std::vector<MapRect>& rects, int* kept, int* removed) {
   return true;
 }
 
-// ---- Extending and trimming ---------------------------------------------------------------------------------------------
+// ---- Extending and trimming
+// ---------------------------------------------------------------------------------------------
 
 bool Gen::ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const MapPoint& click) {
   if (line == cutting || (end != 1 && end != 2)) return false;
@@ -213,8 +214,8 @@ bool Gen::ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const Map
   return true;
 }
 
-bool Gen::ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, int end,
-                         const MapPoint& click, std::vector<MapRect>& rects) {
+bool Gen::ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, int end, const MapPoint& click,
+                         std::vector<MapRect>& rects) {
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->BeginGroup("線の延長・トリム"_sj, true);
   bool changed = false;

@@ -114,6 +114,7 @@ int Gen::DeleteVerticesInArea(const std::vector<int>& lines, const std::vector<s
   const int minimum = MinimumLineVertices(m_nGeomType);
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->BeginGroup("補間点の一括削除"_sj, true);
+  const std::vector<int> owners = m_nGeomType == GEOM_POLYGON ? RingOwnerTable() : std::vector<int>();
   bool ends = false;
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const int line = lines[j];
@@ -126,7 +127,7 @@ int Gen::DeleteVerticesInArea(const std::vector<int>& lines, const std::vector<s
     if (undo) undo->SaveLine(line);
     RemoveLineVertices(line, list, minimum);
     UpdateEditedLine(line);
-    UpdateRingOwner(line);
+    if (static_cast<std::size_t>(line) < owners.size()) UpdateRingOwner(line, owners[static_cast<std::size_t>(line)]);
     rects.push_back(m_lines[line].extent);
   }
   if (ends) BuildNodes();
@@ -161,9 +162,7 @@ void Gen::MoveVertices(double dx, double dy, const std::vector<int>& lines,
     }
     UpdateEditedLine(line);
     rects.push_back(a.extent);
-    if (m_nGeomType == GEOM_POLYGON && static_cast<std::size_t>(line) < owners.size()) {
-      UpdateRingOwner(line, owners[static_cast<std::size_t>(line)]);
-    }
+    if (static_cast<std::size_t>(line) < owners.size()) UpdateRingOwner(line, owners[static_cast<std::size_t>(line)]);
   }
   BuildNodes();
 }

@@ -84,7 +84,10 @@ TEST(GenEditRules, ACancelledFormLeavesTheTablesAndBothLogsAsTheyWere) {
   };
   const std::vector<Case> cases = {
       {GEOM_POINT, [](Gen& g) { return g.AddPoint(At(0, 0), nullptr); }},
-      {GEOM_LINE, [](Gen& g) { return g.AddLine(Path({{0, 0}, {1, 1}})); }},
+      {GEOM_LINE,
+       [](Gen& g) {
+         return g.AddLine(Path({{0, 0}, {1, 1}}));
+       }},
       {GEOM_POLYGON, [](Gen& g) { return g.AddPolygon(Box(0, 0, 1, 1)); }},
       {GEOM_TEXT, [](Gen& g) { return g.AddText(At(0, 0)); }},
   };
@@ -338,14 +341,26 @@ TEST(GenEditRules, PolygonSplitsRefuseLinesThatDoNotCutInTwo) {
     bool selfCrossing;
   };
   const std::vector<Case> cases = {
-      {"four crossings", {{Box(0, 0, 4, 4)}}, 0, Path({{-1, 1}, {5, 1}, {5, 3}, {-1, 3}}), "２分割になるように線を引いて下さい。",
+      {"four crossings",
+       {{Box(0, 0, 4, 4)}},
+       0,
+       Path({{-1, 1}, {5, 1}, {5, 3}, {-1, 3}}),
+       "２分割になるように線を引いて下さい。",
        false},
-      {"a holed polygon", {{Box(0, 0, 4, 4), Box(1, 1, 3, 3)}}, 0, Path({{-1, 0.5}, {5, 0.5}}),
-       "中抜け・マルチパートを解除してから実行して下さい。", false},
+      {"a holed polygon",
+       {{Box(0, 0, 4, 4), Box(1, 1, 3, 3)}},
+       0,
+       Path({{-1, 0.5}, {5, 0.5}}),
+       "中抜け・マルチパートを解除してから実行して下さい。",
+       false},
       {"a locked polygon", {{Box(0, 0, 4, 4)}}, 1, Path({{-1, 1}, {5, 1}}), nullptr, false},
       {"a line that misses", {{Box(0, 0, 4, 4)}}, 0, Path({{-1, 5}, {5, 5}}), nullptr, false},
-      {"a cut that crosses itself", {{Box(0, 0, 4, 4)}}, 0, Path({{-1, 1}, {2, 1}, {2, 3}, {1, 2}, {3, 2}, {5, 2}}),
-       nullptr, true},
+      {"a cut that crosses itself",
+       {{Box(0, 0, 4, 4)}},
+       0,
+       Path({{-1, 1}, {2, 1}, {2, 3}, {1, 2}, {3, 2}, {5, 2}}),
+       nullptr,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,7 +460,8 @@ TEST(GenEditRules, ATableBackedLayerGetsARowPerNewFeature) {
   EXPECT_EQ(target.Points()[2].userId, 2) << "a copy from another layer takes its new index";
 }
 
-// ---- Clipboard --------------------------------------------------------------------------------------------------------
+// ---- Clipboard
+// --------------------------------------------------------------------------------------------------------
 
 TEST(GenEditRules, ClipboardFormatsFollowKindAndCoordinateSystem) {
   vntest::ScopedMessageBoxes boxes;

@@ -75,28 +75,31 @@ std::vector<Scenario> Scenarios() {
   std::vector<Scenario> s;
 
   // ---- Adding and deleting ----
-  s.push_back({"a new point takes the largest UserID plus one, deleted records counted", GEOM_POINT,
-               [](Gen& g) {
-                 gentest::AddPoint(g, kX, kY, 1);
-                 gentest::AddPoint(g, kX + 1, kY, 7, ST_DELETED);
-                 gentest::AddPoint(g, kX + 2, kY, 3);
-                 Titles(g, 3);
-               },
-               [](Gen& g) { return g.AddPoint(At(0.5, 0.5), "/photos/a.jpg") == 4; },
-               [](Gen& g) {
-                 EXPECT_EQ(g.Points()[4].userId, 8);
-                 EXPECT_EQ(g.GetAttribute(4)->texts[5], "/photos/a.jpg");
-                 EXPECT_EQ(g.GetAttribute(4)->texts[1].size(), 10u) << "today's date";
-                 EXPECT_EQ(NewestName(g), Sj("点の追加"));
-                 EXPECT_EQ(NewestGroupKinds(*g.GetUndoLog()), (std::vector<int>{UNDO_POINT_ADDED, UNDO_ATTRIBUTES_ADDED}));
-               }});
+  s.push_back(
+      {"a new point takes the largest UserID plus one, deleted records counted", GEOM_POINT,
+       [](Gen& g) {
+         gentest::AddPoint(g, kX, kY, 1);
+         gentest::AddPoint(g, kX + 1, kY, 7, ST_DELETED);
+         gentest::AddPoint(g, kX + 2, kY, 3);
+         Titles(g, 3);
+       },
+       [](Gen& g) { return g.AddPoint(At(0.5, 0.5), "/photos/a.jpg") == 4; },
+       [](Gen& g) {
+         EXPECT_EQ(g.Points()[4].userId, 8);
+         EXPECT_EQ(g.GetAttribute(4)->texts[5], "/photos/a.jpg");
+         EXPECT_EQ(g.GetAttribute(4)->texts[1].size(), 10u) << "today's date";
+         EXPECT_EQ(NewestName(g), Sj("点の追加"));
+         EXPECT_EQ(NewestGroupKinds(*g.GetUndoLog()), (std::vector<int>{UNDO_POINT_ADDED, UNDO_ATTRIBUTES_ADDED}));
+       }});
   s.push_back({"a new line is measured, marked and joined into the nodes", GEOM_LINE,
                [](Gen& g) {
                  gentest::AddLine(g, Path({{0, 0}, {1, 0}}), 4);
                  Titles(g, 1);
                  g.BuildNodes();
                },
-               [](Gen& g) { return g.AddLine(Path({{1, 0}, {1, 1}})) == 2; },
+               [](Gen& g) {
+                 return g.AddLine(Path({{1, 0}, {1, 1}})) == 2;
+               },
                [](Gen& g) {
                  EXPECT_EQ(g.Lines()[2].userId, 5);
                  EXPECT_GT(g.Lines()[2].length, 100000.0);
@@ -104,7 +107,9 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(NewestName(g), Sj("線の追加"));
                }});
   s.push_back({"a new polygon gets its ring line, label point and measures", GEOM_POLYGON, [](Gen& g) { Titles(g, 0); },
-               [](Gen& g) { return g.AddPolygon(Path({{0, 0}, {0, 1}, {1, 1}, {1, 0}})) == 1; },
+               [](Gen& g) {
+                 return g.AddPolygon(Path({{0, 0}, {0, 1}, {1, 1}, {1, 0}})) == 1;
+               },
                [](Gen& g) {
                  const GENPOL& p = g.Polygons()[1];
                  ASSERT_EQ(p.rings, std::vector<std::int32_t>{1});
@@ -354,8 +359,9 @@ std::vector<Scenario> Scenarios() {
                  ASSERT_EQ(g.Nodes().Count(), 1);
                  EXPECT_EQ(g.Nodes()[1].x, kX - 0.5);
                  EXPECT_EQ(g.Polygons()[1].extent.xmin, kX - 0.5);
-                 EXPECT_EQ(NewestGroupKinds(*g.GetUndoLog()),
-                           (std::vector<int>{UNDO_LINE_SAVED, UNDO_LINE_ADDED, UNDO_POLYGON_SAVED, UNDO_POLYGON_ADDED}));
+                 EXPECT_EQ(
+                     NewestGroupKinds(*g.GetUndoLog()),
+                     (std::vector<int>{UNDO_LINE_SAVED, UNDO_LINE_ADDED, UNDO_POLYGON_SAVED, UNDO_POLYGON_ADDED}));
                }});
   s.push_back({"inserting after the last vertex appends it and moves the node", GEOM_LINE,
                [](Gen& g) {
@@ -408,8 +414,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}}));
                  EXPECT_EQ(g.Lines()[1].extent.ymax, kY);
                }});
-  s.push_back({"deleting vertices in an area stops at 2 vertices a line and records the unchanged line once",
-               GEOM_LINE,
+  s.push_back({"deleting vertices in an area stops at 2 vertices a line and records the unchanged line once", GEOM_LINE,
                [](Gen& g) {
                  gentest::AddLine(g, Path({{0, 0}, {1, 0}, {2, 0}}), 1);
                  gentest::AddLine(g, Path({{0, 1}, {1, 1}, {2, 1}, {3, 1}}), 2);
@@ -458,23 +463,24 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Lines()[1].points, Path({{-0.5, 0}, {-0.5, 1}, {1, 1}, {1, 0}, {-0.5, 0}}));
                  EXPECT_EQ(NewestName(g), Sj("補間点の一括移動"));
                }});
-  s.push_back({"a vertex deleted at a pair keeps a line above 2 vertices", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}, {2, 0}}), 1);
-                 gentest::AddLine(g, Path({{1, 0}, {1, 1}}), 2);
-                 Titles(g, 2);
-                 g.BuildNodes();
-               },
-               [](Gen& g) {
-                 std::vector<int> changed;
-                 std::vector<MapRect> rects;
-                 return g.DeleteVertexPairs({2, 1}, {0, 1}, true, changed, rects) == 1 && changed == std::vector<int>{1};
-               },
-               [](Gen& g) {
-                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {2, 0}}));
-                 EXPECT_EQ(g.Lines()[2].PointCount(), 2) << "a two-vertex line keeps its vertices";
-                 EXPECT_EQ(NewestName(g), Sj("補間点の削除"));
-               }});
+  s.push_back(
+      {"a vertex deleted at a pair keeps a line above 2 vertices", GEOM_LINE,
+       [](Gen& g) {
+         gentest::AddLine(g, Path({{0, 0}, {1, 0}, {2, 0}}), 1);
+         gentest::AddLine(g, Path({{1, 0}, {1, 1}}), 2);
+         Titles(g, 2);
+         g.BuildNodes();
+       },
+       [](Gen& g) {
+         std::vector<int> changed;
+         std::vector<MapRect> rects;
+         return g.DeleteVertexPairs({2, 1}, {0, 1}, true, changed, rects) == 1 && changed == std::vector<int>{1};
+       },
+       [](Gen& g) {
+         EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {2, 0}}));
+         EXPECT_EQ(g.Lines()[2].PointCount(), 2) << "a two-vertex line keeps its vertices";
+         EXPECT_EQ(NewestName(g), Sj("補間点の削除"));
+       }});
 
   // ---- Lines ----
   s.push_back({"reversing a line rebuilds the node table", GEOM_LINE,
@@ -557,14 +563,18 @@ std::vector<Scenario> Scenarios() {
                  std::vector<MapRect> rects;
                  return g.JoinLines(rects, nullptr, nullptr);
                },
-               [](Gen& g) { EXPECT_EQ(g.Lines()[1].points, Path({{1, 1}, {2, 0}, {3, 0}})); }});
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{1, 1}, {2, 0}, {3, 0}}));
+               }});
   s.push_back({"joining across two nodes keeps every vertex", GEOM_LINE,
                twoLines(Path({{0, 0}, {1, 0}}), Path({{2, 0}, {3, 1}}), {At(2, 0), At(1, 0)}),
                [](Gen& g) {
                  std::vector<MapRect> rects;
                  return g.JoinLines(rects, nullptr, nullptr);
                },
-               [](Gen& g) { EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}, {2, 0}, {3, 1}})); }});
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
+               }});
   auto lineAndCutter = [](std::vector<MapPoint> line, std::vector<MapPoint> cutter) {
     return [line, cutter](Gen& g) {
       gentest::AddLine(g, line, 1);
@@ -588,21 +598,27 @@ std::vector<Scenario> Scenarios() {
                  std::vector<MapRect> rects;
                  return g.ExtendTrimLine({1}, {2}, 1, At(-1, 0), rects);
                },
-               [](Gen& g) { EXPECT_EQ(g.Lines()[1].points, Path({{-1, 0}, {0, 0}, {1, 0}})); }});
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{-1, 0}, {0, 0}, {1, 0}}));
+               }});
   s.push_back({"trimming the last end at a crossing on the first segment leaves two vertices", GEOM_LINE,
                lineAndCutter(Path({{0, 0}, {2, 0}, {2, 2}}), Path({{1, -1}, {1, 1}})),
                [](Gen& g) {
                  std::vector<MapRect> rects;
                  return g.ExtendTrimLine({1}, {2}, 2, At(1, 0), rects);
                },
-               [](Gen& g) { EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}})); }});
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}}));
+               }});
   s.push_back({"an extension and a crossing equally far from the click: the line is trimmed", GEOM_LINE,
                lineAndCutter(Path({{0, 0}, {4, 0}}), Path({{2, -1}, {2, 1}, {6, 1}, {6, -1}})),
                [](Gen& g) {
                  std::vector<MapRect> rects;
                  return g.ExtendTrimLine({1}, {2}, 2, At(4, 0), rects);
                },
-               [](Gen& g) { EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {2, 0}})); }});
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {2, 0}}));
+               }});
 
   // ---- Polygons ----
   auto selectedPolygons = [](std::vector<std::vector<std::vector<MapPoint>>> polygons) {

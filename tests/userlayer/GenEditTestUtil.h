@@ -52,7 +52,8 @@ inline std::string Picture(const Gen& g) {
   for (int i = 1; i <= g.Points().Count(); ++i) {
     const GENPNT& p = g.Points()[i];
     if (p.status == ST_DELETED) continue;
-    out += "P" + std::to_string(i) + " s" + std::to_string(PictureStatus(p.status)) + " u" + std::to_string(p.userId) + " ";
+    out += "P" + std::to_string(i) + " s" + std::to_string(PictureStatus(p.status)) + " u" + std::to_string(p.userId) +
+           " ";
     AppendNumber(out, p.x);
     AppendNumber(out, p.y);
     out += std::to_string(p.color) + "," + std::to_string(p.mark) + "," + std::to_string(p.classColor) + "," +
@@ -63,15 +64,16 @@ inline std::string Picture(const Gen& g) {
   for (int i = 1; i <= g.Lines().Count(); ++i) {
     const GENARC& a = g.Lines()[i];
     if (a.status == ST_DELETED) continue;
-    out += "L" + std::to_string(i) + " s" + std::to_string(PictureStatus(a.status)) + " u" + std::to_string(a.userId) + " ";
+    out += "L" + std::to_string(i) + " s" + std::to_string(PictureStatus(a.status)) + " u" + std::to_string(a.userId) +
+           " ";
     for (const MapPoint& v : a.points) {
       AppendNumber(out, v.x);
       AppendNumber(out, v.y);
     }
     out += " e";
     AppendRect(out, a.extent);
-    out += " " + std::to_string(a.color) + "," + std::to_string(a.lineStyle) + "," + std::to_string(a.classColor) + "," +
-           std::to_string(a.classLineStyle) + " len";
+    out += " " + std::to_string(a.color) + "," + std::to_string(a.lineStyle) + "," + std::to_string(a.classColor) +
+           "," + std::to_string(a.classLineStyle) + " len";
     AppendNumber(out, a.length);
     if (kind == GEOM_LINE) AppendAttributes(out, g, i);
     out += "\n";
@@ -79,7 +81,8 @@ inline std::string Picture(const Gen& g) {
   for (int i = 1; i <= g.Polygons().Count(); ++i) {
     const GENPOL& p = g.Polygons()[i];
     if (p.status == ST_DELETED) continue;
-    out += "G" + std::to_string(i) + " s" + std::to_string(PictureStatus(p.status)) + " u" + std::to_string(p.userId) + " r";
+    out += "G" + std::to_string(i) + " s" + std::to_string(PictureStatus(p.status)) + " u" + std::to_string(p.userId) +
+           " r";
     for (int r : p.rings) out += std::to_string(r) + ",";
     out += " parts";
     for (int c : p.ringsPerPart) out += std::to_string(c) + ",";
@@ -88,8 +91,8 @@ inline std::string Picture(const Gen& g) {
     out += " label";
     AppendNumber(out, p.label.x);
     AppendNumber(out, p.label.y);
-    out += " " + std::to_string(p.fillColor) + "," + std::to_string(p.fillPattern) + "," + std::to_string(p.borderColor) +
-           "," + std::to_string(p.borderLine) + " area";
+    out += " " + std::to_string(p.fillColor) + "," + std::to_string(p.fillPattern) + "," +
+           std::to_string(p.borderColor) + "," + std::to_string(p.borderLine) + " area";
     AppendNumber(out, p.area);
     AppendNumber(out, p.perimeter);
     AppendAttributes(out, g, i);
@@ -164,11 +167,15 @@ class ScopedStubForms : public GenFormFactory {
 
   std::unique_ptr<GenAttributeForm> MakePointForm(Gen&, GENPNT& p, GENATR& a) override {
     ++made;
-    return std::make_unique<StubForm>([this, &p, &a] { if (point) point(p, a); });
+    return std::make_unique<StubForm>([this, &p, &a] {
+      if (point) point(p, a);
+    });
   }
   std::unique_ptr<GenAttributeForm> MakeLineForm(Gen&, GENARC& l, GENATR& a) override {
     ++made;
-    return std::make_unique<StubForm>([this, &l, &a] { if (line) line(l, a); });
+    return std::make_unique<StubForm>([this, &l, &a] {
+      if (line) line(l, a);
+    });
   }
   std::unique_ptr<GenAttributeForm> MakeRoadLineForm(Gen& g, GENARC& l, GENATR& a) override {
     ++roadForms;
@@ -176,11 +183,15 @@ class ScopedStubForms : public GenFormFactory {
   }
   std::unique_ptr<GenAttributeForm> MakePolygonForm(Gen&, GENPOL& p, GENATR& a) override {
     ++made;
-    return std::make_unique<StubForm>([this, &p, &a] { if (polygon) polygon(p, a); });
+    return std::make_unique<StubForm>([this, &p, &a] {
+      if (polygon) polygon(p, a);
+    });
   }
   std::unique_ptr<GenAttributeForm> MakeTextForm(Gen&, GENTXT& t, GENATR& a) override {
     ++made;
-    return std::make_unique<StubForm>([this, &t, &a] { if (text) text(t, a); });
+    return std::make_unique<StubForm>([this, &t, &a] {
+      if (text) text(t, a);
+    });
   }
 
  private:
