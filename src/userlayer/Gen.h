@@ -23,6 +23,7 @@
 #include "userlayer/JoinedCsv.h"
 #include "util/TFile.h"
 
+class GenNodeIndex;
 class GenTextReader;
 class LayerCoordConversion;
 class ProjGK;
@@ -90,9 +91,6 @@ class Gen : public PuxData {
   // vertex is always kept. Returns the position after the last point, or `start` when fewer than 4 points
   // remain (the ring is dropped); 0 while either scale is 0.
   int RingToDevicePoints(int i, int ring, std::vector<POINT>& points, int start) const;
-  // Node hash scale for a layer of this x width: 8192 / width truncated, 1 below 10, 1 for a width that is
-  // 0 or not a number; never beyond the int range.
-  static int NodeHashScale(double width);
 
   // ---- PuxData operations ------------------------------------------------------------------------------
   int GetLineCount() const override;
@@ -720,7 +718,7 @@ class Gen : public PuxData {
 
   LayerCoordConversion Conversion();
 
-  void AddNode(double x, double y, int ref, std::vector<std::vector<int>>& buckets, double xmin, int scale);
+  void AddNode(double x, double y, int ref, GenNodeIndex& index);
 
   GenTable<GENNODE> m_nodes;
   GenTable<GENARC> m_lines;

@@ -1,7 +1,8 @@
 // Polygon extents and ring parts, device points of rings, and the node table of line ends.
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 
 #include "orvlib/RingNesting.h"
 #include "userlayer/Gen.h"
@@ -187,41 +188,60 @@ int Gen::RingToDevicePoints(int i, int ring, std::vector<POINT>& points, int sta
 
 // ---- Nodes --------------------------------------------------------------------------------------------------
 
-namespace {
-
-constexpr int kNodeBuckets = 8192;
-
-}  // namespace
-
-int Gen::NodeHashScale(double width) {
-  if (!(width > 0.0)) return 1;  // zero, negative or not a number
-  double s = 8192.0 / width;
-  if (!(s < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
-  int scale = static_cast<int>(s);
-  return scale < 10 ? 1 : scale;
-}
-
-void Gen::AddNode(double x, double y, int ref, std::vector<std::vector<int>>& buckets, double xmin, int scale) {
-  double offset = (x - xmin) * static_cast<double>(scale);
-  // Offsets beyond 2^62 (or not numbers) are clamped before the conversion; they only pick a bucket.
-  if (!(offset >= 0.0)) offset = 0.0;
-  if (offset > 4.0e18) offset = 4.0e18;
-  const int bucket = static_cast<int>(static_cast<long long>(offset) & (kNodeBuckets - 1));
-  for (int index : buckets[static_cast<std::size_t>(bucket)]) {
-    GENNODE& node = m_nodes[index];
-    if (node.x == x && node.y == y) {
-      node.lines.push_back(ref);
-      return;
+// The nodes found so far, by the exact position of their first line end: an open-addressing table of node
+// indices, at most half full. Two positions meet when both coordinates compare equal, as doubles do: 0
+// meets -0, a position that is not a number meets nothing.
+class GenNodeIndex {
+ public:
+  GenNodeIndex(const GenTable<GENNODE>& nodes, std::size_t expected) : m_nodes(nodes) {
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    m_slots.assign(size, 0);
+  }
+  // The node at (x, y), or 0 after recording that `node` is there now.
+  int FindOrInsert(double x, double y, int node) {
+    if (std::isnan(x) || std::isnan(y)) return 0;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = Hash(x, y) & mask;; at = (at + 1) & mask) {
+      const int held = m_slots[at];
+      if (held == 0) {
+        m_slots[at] = node;
+        return 0;
+      }
+      if (m_nodes[held].x == x && m_nodes[held].y == y) return held;
     }
   }
-  const int index = m_nodes.Count() + 1;
-  m_nodes.SetCount(index);
-  GENNODE& node = m_nodes[index];
+
+ private:
+  static std::uint64_t Bits(double v) {
+    v += 0.0;  // -0 becomes 0
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  }
+  static std::size_t Hash(double x, double y) {
+    std::uint64_t h = Bits(x) * 0x9E3779B97F4A7C15ull;
+    h ^= Bits(y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+
+  const GenTable<GENNODE>& m_nodes;
+  std::vector<int> m_slots;
+};
+
+void Gen::AddNode(double x, double y, int ref, GenNodeIndex& index) {
+  const int next = m_nodes.Count() + 1;
+  if (const int found = index.FindOrInsert(x, y, next)) {
+    m_nodes[found].lines.push_back(ref);
+    return;
+  }
+  m_nodes.SetCount(next);
+  GENNODE& node = m_nodes[next];
   node.status = ST_NORMAL;
   node.x = x;
   node.y = y;
   node.lines.assign(1, ref);
-  buckets[static_cast<std::size_t>(bucket)].push_back(index);
 }
 
 bool Gen::BuildNodes() {
@@ -229,33 +249,17 @@ bool Gen::BuildNodes() {
   if (lineCount <= 0) return false;
   for (int i = 1; i <= m_nodes.Count(); ++i) m_nodes[i].lines.clear();
   m_nodes.SetCount(0);
-  if (!m_nodes.ResetAtLeast(2 * lineCount + 1)) return false;
+  // A table large enough already keeps its records: each node is written whole when it is made, and the
+  // line lists keep their storage from one rebuild to the next.
+  if (m_nodes.Capacity() < 2 * lineCount + 1 && !m_nodes.ResetAtLeast(2 * lineCount + 1)) return false;
 
-  // The hash spreads the x range of the ends actually joined, not the stored extent, which may be stale
-  // or padded.
-  double xmin = 0.0;
-  double xmax = 0.0;
-  bool any = false;
+  // Ends meet by their exact position through a hash, so the table builds in time linear in the lines.
+  GenNodeIndex index(m_nodes, 2 * static_cast<std::size_t>(lineCount));
   for (int j = 1; j <= lineCount; ++j) {
     const GENARC& a = m_lines[j];
     if (a.status == ST_DELETED || a.points.empty()) continue;
-    for (const MapPoint* p : {&a.points.front(), &a.points.back()}) {
-      if (!any) {
-        xmin = xmax = p->x;
-        any = true;
-      } else {
-        xmin = std::min(xmin, p->x);
-        xmax = std::max(xmax, p->x);
-      }
-    }
-  }
-  const int scale = NodeHashScale(xmax - xmin);
-  std::vector<std::vector<int>> buckets(kNodeBuckets);
-  for (int j = 1; j <= lineCount; ++j) {
-    const GENARC& a = m_lines[j];
-    if (a.status == ST_DELETED || a.points.empty()) continue;
-    AddNode(a.points.front().x, a.points.front().y, j, buckets, xmin, scale);
-    if (a.PointCount() != 1) AddNode(a.points.back().x, a.points.back().y, -j, buckets, xmin, scale);
+    AddNode(a.points.front().x, a.points.front().y, j, index);
+    if (a.PointCount() != 1) AddNode(a.points.back().x, a.points.back().y, -j, index);
   }
   return true;
 }

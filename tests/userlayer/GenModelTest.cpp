@@ -129,17 +129,6 @@ TEST(GenModel, ExtentFromLinesThenPointsThenTexts) {
   EXPECT_EQ(texts.GetExtent(), (MapRect{5, 6, 7, 8}));
 }
 
-TEST(GenModel, NodeHashScale) {
-  EXPECT_EQ(Gen::NodeHashScale(0.5), 16384);
-  EXPECT_EQ(Gen::NodeHashScale(5000.0), 1);
-  EXPECT_EQ(Gen::NodeHashScale(819.2), 10);
-  EXPECT_EQ(Gen::NodeHashScale(820.0), 1);
-  EXPECT_EQ(Gen::NodeHashScale(0.0), 1);
-  EXPECT_EQ(Gen::NodeHashScale(-1.0), 1);
-  EXPECT_EQ(Gen::NodeHashScale(1e-300), INT_MAX);
-  EXPECT_EQ(Gen::NodeHashScale(std::nan("")), 1);
-}
-
 TEST(GenModel, NodesJoinBitIdenticalEnds) {
   Gen g;
   EXPECT_FALSE(g.BuildNodes()) << "no line records";
@@ -194,12 +183,21 @@ TEST(GenModel, NodesOfManyChainedLinesAndOfAZeroWidthLayer) {
   ASSERT_TRUE(v.BuildNodes());
   EXPECT_EQ(v.Nodes().Count(), 3);
 
-  // Far-apart ends in metres: offsets beyond the int range are clamped before picking a bucket.
+  // Far-apart ends in metres.
   Gen m;
   AddLine(m, {{-1e300, 0}, {1e300, 0}});
   AddLine(m, {{1e300, 0}, {5, 5}});
   ASSERT_TRUE(m.BuildNodes());
   EXPECT_EQ(m.Nodes().Count(), 3);
+
+  // Ends meet as their coordinates compare: 0 meets -0, an end that is not a number meets nothing.
+  Gen z;
+  AddLine(z, {{0.0, 1}, {1, 1}});
+  AddLine(z, {{-0.0, 1}, {std::nan(""), 2}});
+  AddLine(z, {{std::nan(""), 2}, {3, 3}});
+  ASSERT_TRUE(z.BuildNodes());
+  EXPECT_EQ(z.Nodes().Count(), 5);
+  EXPECT_EQ(z.Nodes()[1].lines, std::vector<int>({1, 2}));
 }
 
 TEST(GenModel, RingPartsOfOuterHoleAndIsland) {
