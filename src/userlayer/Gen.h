@@ -683,6 +683,14 @@ class Gen : public PuxData {
   void UpdateRingOwner(int line, int owner = -1);
   // The first polygon of each line (index order, whatever its status), 0 for none.
   std::vector<int> RingOwnerTable() const;
+  // The head of a vertex edit of line `line` at `vertex`: checked, saved, its old extent listed.
+  bool BeginVertexEdit(int line, int vertex, std::vector<MapRect>& rects);
+  // Each polygon of the list saved and cleared with its rings kept; each but `kept` loses its attribute
+  // record too.
+  void RetirePolygons(const std::vector<int>& polygons, int kept);
+  // The common start of the adds: the attribute record and the next record of the layer's kind (room made
+  // by the caller) with the next UserID; the new index. `attributesBefore` is what WithdrawNewFeature takes.
+  int StartNewFeature(int& attributesBefore);
   // A map through the layer's unrounded device coordinates: P' = t + m (P - s), s and t device points, m
   // row by row. Needs a transform.
   struct DeviceMap {

@@ -56,6 +56,28 @@ void Gen::WithdrawNewFeature(int attributesBefore) {
   }
 }
 
+int Gen::StartNewFeature(int& attributesBefore) {
+  AlignAttributeRecords();
+  attributesBefore = static_cast<int>(m_attributes.size());
+  AppendAttributeRecords(1);
+  const int userId = GetMaxUserId() + 1;
+  auto start = [userId](auto& table, bool withUserId) {
+    const int n = table.Count() + 1;
+    table.SetCount(n);
+    table[n] = {};
+    if constexpr (requires { table[n].userId; }) {
+      if (withUserId) table[n].userId = userId;
+    }
+    return n;
+  };
+  switch (m_nGeomType) {
+    case GEOM_POINT: return start(m_points, true);
+    case GEOM_LINE: return start(m_lines, true);
+    case GEOM_POLYGON: return start(m_polygons, true);
+    default: return start(m_texts, false);
+  }
+}
+
 void Gen::StoreNewFeatureClass(int i) {
   if (!(GetDisplaySettings().displayFlags & VDD_RANK) || !GetRankSettings()) return;
   FeatureListRow row;
@@ -112,15 +134,9 @@ int Gen::AddPoint(const MapPoint& p, const char* imagePath) {
   if (m_nGeomType != GEOM_POINT) return 0;
   vn::ActivateMainWindow();
   if (!ReservePoints(1)) return 0;
-  AlignAttributeRecords();
-  const int attributesBefore = static_cast<int>(m_attributes.size());
-  AppendAttributeRecords(1);
-  const int userId = GetMaxUserId() + 1;
-  const int n = m_points.Count() + 1;
-  m_points.SetCount(n);
+  int attributesBefore = 0;
+  const int n = StartNewFeature(attributesBefore);
   GENPNT& pt = m_points[n];
-  pt = GENPNT();
-  pt.userId = userId;
   pt.x = p.x;
   pt.y = p.y;
   const VectorDispInfo& disp = GetDisplaySettings();
@@ -147,15 +163,9 @@ int Gen::AddPoint(const MapPoint& p, const char* imagePath) {
 int Gen::AddLine(const std::vector<MapPoint>& points) {
   if (m_nGeomType != GEOM_LINE || points.size() < 2) return 0;
   if (!ReserveLines(1)) return 0;
-  AlignAttributeRecords();
-  const int attributesBefore = static_cast<int>(m_attributes.size());
-  AppendAttributeRecords(1);
-  const int userId = GetMaxUserId() + 1;
-  const int n = m_lines.Count() + 1;
-  m_lines.SetCount(n);
+  int attributesBefore = 0;
+  const int n = StartNewFeature(attributesBefore);
   GENARC& line = m_lines[n];
-  line = GENARC();
-  line.userId = userId;
   const VectorDispInfo& disp = GetDisplaySettings();
   line.color = disp.lineColor;
   line.lineStyle = disp.lineStyle;
@@ -197,15 +207,9 @@ int Gen::AddPolygon(const std::vector<MapPoint>& ring) {
   if (!(closed.front() == closed.back())) closed.push_back(closed.front());
   if (closed.size() < 4) return 0;
   if (!ReservePolygons(1) || !ReserveLines(1)) return 0;
-  AlignAttributeRecords();
-  const int attributesBefore = static_cast<int>(m_attributes.size());
-  AppendAttributeRecords(1);
-  const int userId = GetMaxUserId() + 1;
-  const int n = m_polygons.Count() + 1;
-  m_polygons.SetCount(n);
+  int attributesBefore = 0;
+  const int n = StartNewFeature(attributesBefore);
   GENPOL& pol = m_polygons[n];
-  pol = GENPOL();
-  pol.userId = userId;
   const VectorDispInfo& disp = GetDisplaySettings();
   pol.fillColor = disp.fillColor;
   pol.fillPattern = disp.fillPattern;
@@ -256,13 +260,9 @@ int Gen::AddPolygon(const std::vector<MapPoint>& ring) {
 int Gen::AddText(const MapPoint& p) {
   if (m_nGeomType != GEOM_TEXT) return 0;
   if (!ReserveTexts(1)) return 0;
-  AlignAttributeRecords();
-  const int attributesBefore = static_cast<int>(m_attributes.size());
-  AppendAttributeRecords(1);
-  const int n = m_texts.Count() + 1;
-  m_texts.SetCount(n);
+  int attributesBefore = 0;
+  const int n = StartNewFeature(attributesBefore);
   GENTXT& t = m_texts[n];
-  t = GENTXT();
   const FontRecord& font = GetDisplaySettings().labelFont;
   t.textColor = font.color;
   t.backColor = font.backColor;

@@ -20,14 +20,9 @@ bool PolygonEditRectsMeet(const MapRect& a, const MapRect& b) {
 }
 
 MapRect PolygonEditExtentOf(const std::vector<MapPoint>& pts) {
-  MapRect r{pts.front().x, pts.front().y, pts.front().x, pts.front().y};
-  for (const MapPoint& p : pts) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  return r;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  GetPointVectorExtent(pts, box);
+  return MapRect{box[0], box[1], box[2], box[3]};
 }
 
 // The proper crossings between the lines of a list whose extents meet, each pair once. Pairs are found by
@@ -82,6 +77,16 @@ std::vector<std::int32_t> Gen::CollectRingLines(const std::vector<int>& polygons
   return lines;
 }
 
+void Gen::RetirePolygons(const std::vector<int>& polygons, int kept) {
+  PuxUndo* undo = GetUndoLog();
+  for (int p : polygons) {
+    DeletePolygonRecord(p);
+    if (p == kept) continue;
+    if (undo) undo->SaveAttributes(p);
+    if (GENATR* attr = GetAttribute(p)) attr->status = ST_DELETED;
+  }
+}
+
 int Gen::LargestPolygon(const std::vector<int>& polygons) {
   if (polygons.size() == 1) return polygons.front();
   int best = 0;
@@ -100,13 +105,7 @@ int Gen::MergeIntoLargest(const std::vector<int>& polygons) {
   const int k = LargestPolygon(polygons);
   if (!m_polygons.IsIndex(k)) return 0;
   std::vector<std::int32_t> rings = CollectRingLines(polygons);
-  PuxUndo* undo = GetUndoLog();
-  for (int p : polygons) {
-    DeletePolygonRecord(p);
-    if (p == k) continue;
-    if (undo) undo->SaveAttributes(p);
-    if (GENATR* attr = GetAttribute(p)) attr->status = ST_DELETED;
-  }
+  RetirePolygons(polygons, k);
   GENPOL& pol = m_polygons[k];
   pol.status = ST_NORMAL;
   pol.rings = std::move(rings);
@@ -115,7 +114,7 @@ int Gen::MergeIntoLargest(const std::vector<int>& polygons) {
   BuildRingParts(k);
   PlaceLabelPoint(k, true);
   ComputePolygonMeasures(k);
-  if (undo) undo->AppendMarker(UNDO_POLYGON_ADDED, k);
+  if (PuxUndo* undo = GetUndoLog()) undo->AppendMarker(UNDO_POLYGON_ADDED, k);
   return k;
 }
 
@@ -144,11 +143,8 @@ bool Gen::MakeMultipart(MapRect& rect, std::vector<MapPoint>& crossings, std::ve
       // Without parts all rings form one part (one ring, as a rule).
       parts.push_back(std::max(1, pol.RingCount()));
     }
-    DeletePolygonRecord(d);
-    if (d == k) continue;
-    if (undo) undo->SaveAttributes(d);
-    if (GENATR* attr = GetAttribute(d)) attr->status = ST_DELETED;
   }
+  RetirePolygons(ids, k);
   GENPOL& pol = m_polygons[k];
   pol.status = ST_NORMAL;
   pol.rings = lines;

@@ -46,14 +46,7 @@ bool Gen::MakeRotateMap(const MapPoint& centre, double angle, DeviceMap& map) co
   MapPoint c;
   if (!MapToDeviceF(centre, c)) return false;
   // Device y grows downwards: a positive angle turns clockwise on the screen.
-  const double cs = std::cos(angle);
-  const double sn = std::sin(angle);
-  map.s = c;
-  map.t = c;
-  map.m[0] = cs;
-  map.m[1] = -sn;
-  map.m[2] = sn;
-  map.m[3] = cs;
+  map = MakeTwoPointMap(c, std::cos(angle), std::sin(angle), c);
   return true;
 }
 

@@ -14,28 +14,29 @@ int MinimumLineVertices(int geometry) { return geometry == GEOM_POLYGON ? 4 : 2;
 
 }  // namespace
 
-void Gen::InsertVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects) {
-  if (!m_lines.IsIndex(line)) return;
-  GENARC& a = m_lines[line];
-  const int n = a.PointCount();
-  if (vertex < 0 || vertex >= n) return;
+bool Gen::BeginVertexEdit(int line, int vertex, std::vector<MapRect>& rects) {
+  if (!m_lines.IsIndex(line) || vertex < 0 || vertex >= m_lines[line].PointCount()) return false;
   if (PuxUndo* undo = GetUndoLog()) undo->SaveLine(line);
-  rects.push_back(a.extent);
+  rects.push_back(m_lines[line].extent);
+  return true;
+}
+
+void Gen::InsertVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects) {
+  if (!BeginVertexEdit(line, vertex, rects)) return;
+  GENARC& a = m_lines[line];
+  const bool atEnd = vertex == a.PointCount() - 1;
   a.points.insert(a.points.begin() + vertex + 1, p);
   UpdateEditedLine(line);
   UpdateRingOwner(line);
   rects.push_back(a.extent);
   // A vertex after the last one is a new line end.
-  if (vertex == n - 1) BuildNodes();
+  if (atEnd) BuildNodes();
 }
 
 void Gen::MoveVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects) {
-  if (!m_lines.IsIndex(line)) return;
+  if (!BeginVertexEdit(line, vertex, rects)) return;
   GENARC& a = m_lines[line];
   const int n = a.PointCount();
-  if (vertex < 0 || vertex >= n) return;
-  if (PuxUndo* undo = GetUndoLog()) undo->SaveLine(line);
-  rects.push_back(a.extent);
   a.points[static_cast<std::size_t>(vertex)] = p;
   if (m_nGeomType == GEOM_POLYGON) {
     // A ring stays closed.

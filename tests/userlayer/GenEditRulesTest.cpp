@@ -22,21 +22,6 @@ using vntest::Sj;
 
 namespace {
 
-constexpr double kX = 139.0;
-constexpr double kY = 35.0;
-
-MapPoint At(double x, double y) { return MapPoint{kX + x, kY + y}; }
-
-std::vector<MapPoint> Path(std::initializer_list<std::pair<double, double>> xy) {
-  std::vector<MapPoint> out;
-  for (const auto& [x, y] : xy) out.push_back(At(x, y));
-  return out;
-}
-
-std::vector<MapPoint> Box(double x0, double y0, double x1, double y1) {
-  return Path({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
-}
-
 // The state of both logs, to show that a refused edit left them alone.
 struct LogState {
   int undoGroups, undoLength, redoGroups, redoLength;

@@ -20,21 +20,6 @@ using vntest::Sj;
 
 namespace {
 
-constexpr double kX = 139.0;
-constexpr double kY = 35.0;
-
-MapPoint At(double x, double y) { return MapPoint{kX + x, kY + y}; }
-
-std::vector<MapPoint> Path(std::initializer_list<std::pair<double, double>> xy) {
-  std::vector<MapPoint> out;
-  for (const auto& [x, y] : xy) out.push_back(At(x, y));
-  return out;
-}
-
-std::vector<MapPoint> Box(double x0, double y0, double x1, double y1) {
-  return Path({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
-}
-
 // Attribute records 0..n with the title "a<i>".
 void Titles(Gen& g, int n) {
   g.Attributes().clear();
@@ -56,6 +41,25 @@ void SelectNodeAt(Gen& g, const MapPoint& p) {
   for (int i = 1; i <= g.Nodes().Count(); ++i) {
     if (g.Nodes()[i].x == p.x && g.Nodes()[i].y == p.y) g.Nodes()[i].status = ST_SELECTED;
   }
+}
+
+// A builder of a line layer: these lines (UserIDs 1, 2, ... unless given), their titles and the nodes.
+std::function<void(Gen&)> LineLayer(std::vector<std::vector<MapPoint>> lines, int status = ST_NORMAL, int userId = 0) {
+  return [lines, status, userId](Gen& g) {
+    int id = 0;
+    for (const auto& pts : lines) gentest::AddLine(g, pts, userId ? userId : ++id, status);
+    Titles(g, static_cast<int>(lines.size()));
+    g.BuildNodes();
+  };
+}
+
+// A clean-up as the shape tools run it: the line saved, cleaned and marked in one group.
+bool CleanLineOne(Gen& g) {
+  g.GetUndoLog()->BeginGroup(Sj("面の形状変更").c_str(), true);
+  g.GetUndoLog()->SaveLine(1);
+  g.RemoveDuplicateVertices(1);
+  g.GetUndoLog()->AppendMarker(UNDO_LINE_ADDED, 1);
+  return true;
 }
 
 std::string NewestName(const Gen& g) {
@@ -92,11 +96,7 @@ std::vector<Scenario> Scenarios() {
          EXPECT_EQ(NewestGroupKinds(*g.GetUndoLog()), (std::vector<int>{UNDO_POINT_ADDED, UNDO_ATTRIBUTES_ADDED}));
        }});
   s.push_back({"a new line is measured, marked and joined into the nodes", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}}), 4);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+               LineLayer({Path({{0, 0}, {1, 0}})}, ST_NORMAL, 4),
                [](Gen& g) {
                  return g.AddLine(Path({{1, 0}, {1, 1}})) == 2;
                },
@@ -281,11 +281,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(NewestName(g), Sj("注記の回転"));
                }});
   s.push_back({"rotating a line a quarter turn clockwise on screen", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}}), 1, ST_SELECTED);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+               LineLayer({Path({{0, 0}, {1, 0}})}, ST_SELECTED),
                [](Gen& g) { return g.RotateSelected(At(0, 0), M_PI / 2); },
                [](Gen& g) {
                  // Clockwise on screen turns east into south.
@@ -321,11 +317,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Points()[3].y, kY + 1);
                }});
   s.push_back({"two-point alignment turns, scales and shifts every feature", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}, {1, 1}}), 1);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+               LineLayer({Path({{0, 0}, {1, 0}, {1, 1}})}),
                [](Gen& g) {
                  std::vector<int> ids;
                  return g.AlignTwoPoints(At(0, 0), At(1, 1), At(1, 0), At(1, 3), ids) && ids == std::vector<int>{1};
@@ -364,11 +356,7 @@ std::vector<Scenario> Scenarios() {
                      (std::vector<int>{UNDO_LINE_SAVED, UNDO_LINE_ADDED, UNDO_POLYGON_SAVED, UNDO_POLYGON_ADDED}));
                }});
   s.push_back({"inserting after the last vertex appends it and moves the node", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}}), 1);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+               LineLayer({Path({{0, 0}, {1, 0}})}),
                [](Gen& g) {
                  std::vector<MapRect> rects;
                  g.GetUndoLog()->BeginGroup(Sj("補間点の追加").c_str(), true);
@@ -386,53 +374,30 @@ std::vector<Scenario> Scenarios() {
                  Titles(g, 1);
                  g.BuildNodes();
                },
-               [](Gen& g) {
-                 g.GetUndoLog()->BeginGroup(Sj("面の形状変更").c_str(), true);
-                 g.GetUndoLog()->SaveLine(1);
-                 g.RemoveDuplicateVertices(1);
-                 g.GetUndoLog()->AppendMarker(UNDO_LINE_ADDED, 1);
-                 return true;
-               },
+               CleanLineOne,
                [](Gen& g) {
                  EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}}));
                  EXPECT_EQ(g.Lines()[1].extent, (MapRect{0, 0, 9, 9}));
                }});
   s.push_back({"a spike (A, B, A, C) becomes (A, C) with a new extent", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {0, 5}, {0, 0}, {1, 0}}), 1);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
-               [](Gen& g) {
-                 g.GetUndoLog()->BeginGroup(Sj("面の形状変更").c_str(), true);
-                 g.GetUndoLog()->SaveLine(1);
-                 g.RemoveDuplicateVertices(1);
-                 g.GetUndoLog()->AppendMarker(UNDO_LINE_ADDED, 1);
-                 return true;
-               },
-               [](Gen& g) {
+               LineLayer({Path({{0, 0}, {0, 5}, {0, 0}, {1, 0}})}), CleanLineOne, [](Gen& g) {
                  EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}}));
                  EXPECT_EQ(g.Lines()[1].extent.ymax, kY);
                }});
-  s.push_back({"deleting vertices in an area stops at 2 vertices a line and records the unchanged line once", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}, {2, 0}}), 1);
-                 gentest::AddLine(g, Path({{0, 1}, {1, 1}, {2, 1}, {3, 1}}), 2);
-                 gentest::AddLine(g, Path({{0, 2}, {1, 2}}), 3);
-                 Titles(g, 3);
-                 g.BuildNodes();
-               },
-               [](Gen& g) {
-                 std::vector<MapRect> rects;
-                 const int n = g.DeleteVerticesInArea({1, 2, 3}, {{0, 1, 2}, {1, 2}, {0}}, rects);
-                 return n == 3 && rects.size() == 5;
-               },
-               [](Gen& g) {
-                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}})) << "only the last listed vertex went";
-                 EXPECT_EQ(g.Lines()[2].points, Path({{0, 1}, {3, 1}}));
-                 EXPECT_EQ(g.Lines()[3].PointCount(), 2);
-                 EXPECT_EQ(NewestName(g), Sj("補間点の一括削除"));
-               }});
+  s.push_back(
+      {"deleting vertices in an area stops at 2 vertices a line and records the unchanged line once", GEOM_LINE,
+       LineLayer({Path({{0, 0}, {1, 0}, {2, 0}}), Path({{0, 1}, {1, 1}, {2, 1}, {3, 1}}), Path({{0, 2}, {1, 2}})}),
+       [](Gen& g) {
+         std::vector<MapRect> rects;
+         const int n = g.DeleteVerticesInArea({1, 2, 3}, {{0, 1, 2}, {1, 2}, {0}}, rects);
+         return n == 3 && rects.size() == 5;
+       },
+       [](Gen& g) {
+         EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}})) << "only the last listed vertex went";
+         EXPECT_EQ(g.Lines()[2].points, Path({{0, 1}, {3, 1}}));
+         EXPECT_EQ(g.Lines()[3].PointCount(), 2);
+         EXPECT_EQ(NewestName(g), Sj("補間点の一括削除"));
+       }});
   s.push_back({"deleting vertex 0 of a ring closes it over the new first vertex", GEOM_POLYGON,
                [](Gen& g) {
                  Polygon(g, {Path({{0, 0}, {0, 2}, {1, 3}, {2, 2}, {2, 0}, {0, 0}})}, 1);
@@ -465,12 +430,7 @@ std::vector<Scenario> Scenarios() {
                }});
   s.push_back(
       {"a vertex deleted at a pair keeps a line above 2 vertices", GEOM_LINE,
-       [](Gen& g) {
-         gentest::AddLine(g, Path({{0, 0}, {1, 0}, {2, 0}}), 1);
-         gentest::AddLine(g, Path({{1, 0}, {1, 1}}), 2);
-         Titles(g, 2);
-         g.BuildNodes();
-       },
+       LineLayer({Path({{0, 0}, {1, 0}, {2, 0}}), Path({{1, 0}, {1, 1}})}),
        [](Gen& g) {
          std::vector<int> changed;
          std::vector<MapRect> rects;
@@ -484,11 +444,7 @@ std::vector<Scenario> Scenarios() {
 
   // ---- Lines ----
   s.push_back({"reversing a line rebuilds the node table", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {1, 0}, {2, 1}}), 1, ST_SELECTED);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+               LineLayer({Path({{0, 0}, {1, 0}, {2, 1}})}, ST_SELECTED),
                [](Gen& g) {
                  g.ReverseLine();
                  return true;
@@ -503,11 +459,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(NewestName(g), Sj("線の反転"));
                }});
   s.push_back({"splitting on a segment shares the point and keeps UserID and attributes", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {2, 0}, {4, 0}}), 6);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+               LineLayer({Path({{0, 0}, {2, 0}, {4, 0}})}, ST_NORMAL, 6),
                [](Gen& g) {
                  MapRect rect;
                  return g.SplitLineAtPosition(1, 4, 0, At(1, 0), rect) == 1 && rect.xmax == kX + 4;
@@ -520,12 +472,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Nodes().Count(), 3);
                  EXPECT_EQ(NewestName(g), Sj("線の分割"));
                }});
-  s.push_back({"splitting at an inner vertex", GEOM_LINE,
-               [](Gen& g) {
-                 gentest::AddLine(g, Path({{0, 0}, {2, 0}, {4, 0}}), 6);
-                 Titles(g, 1);
-                 g.BuildNodes();
-               },
+  s.push_back({"splitting at an inner vertex", GEOM_LINE, LineLayer({Path({{0, 0}, {2, 0}, {4, 0}})}, ST_NORMAL, 6),
                [](Gen& g) {
                  MapRect rect;
                  return g.SplitLineAtPosition(1, 3, 1, At(2, 0), rect) == 1;
@@ -536,10 +483,7 @@ std::vector<Scenario> Scenarios() {
                }});
   auto twoLines = [](std::vector<MapPoint> a, std::vector<MapPoint> b, std::vector<MapPoint> nodes) {
     return [a, b, nodes](Gen& g) {
-      gentest::AddLine(g, a, 1, ST_SELECTED);
-      gentest::AddLine(g, b, 2, ST_SELECTED);
-      Titles(g, 2);
-      g.BuildNodes();
+      LineLayer({a, b}, ST_SELECTED)(g);
       for (const MapPoint& n : nodes) SelectNodeAt(g, n);
     };
   };
@@ -576,12 +520,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
                }});
   auto lineAndCutter = [](std::vector<MapPoint> line, std::vector<MapPoint> cutter) {
-    return [line, cutter](Gen& g) {
-      gentest::AddLine(g, line, 1);
-      gentest::AddLine(g, cutter, 2);
-      Titles(g, 2);
-      g.BuildNodes();
-    };
+    return LineLayer({line, cutter});
   };
   s.push_back({"extending the last end to the cutting line", GEOM_LINE,
                lineAndCutter(Path({{0, 0}, {1, 0}}), Path({{2, -1}, {2, 1}})),

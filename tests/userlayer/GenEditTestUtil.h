@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,23 @@ class ScopedStubForms : public GenFormFactory {
  private:
   GenFormFactory* m_previous = nullptr;
 };
+
+// The tests' features lie a few degrees from (139, 35).
+constexpr double kX = 139.0;
+constexpr double kY = 35.0;
+
+inline MapPoint At(double x, double y) { return MapPoint{kX + x, kY + y}; }
+
+inline std::vector<MapPoint> Path(std::initializer_list<std::pair<double, double>> xy) {
+  std::vector<MapPoint> out;
+  for (const auto& [x, y] : xy) out.push_back(At(x, y));
+  return out;
+}
+
+// A closed ring along the box from (x0, y0) up, across and down.
+inline std::vector<MapPoint> Box(double x0, double y0, double x1, double y1) {
+  return Path({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
+}
 
 // 100,000 device units a degree around (139, 35), y down.
 inline void SetEditTransform(Gen& g) { g.SetScaleOffsets(100000.0, 100000.0, -139.0 * 100000.0, 36.0 * 100000.0); }
