@@ -127,8 +127,7 @@ void BeginGenAddGroup(Gen& g, const char* utf8Name) {
 
 }  // namespace
 
-// ---- The four single adds
-// ---------------------------------------------------------------------------------------------
+// ---- The four single adds -----------------------------------------------------------------------------------------
 
 int Gen::AddPoint(const MapPoint& p, const char* imagePath) {
   if (m_nGeomType != GEOM_POINT) return 0;
@@ -303,8 +302,7 @@ int Gen::AddText(const MapPoint& p) {
   return n;
 }
 
-// ---- Deleting
-// -----------------------------------------------------------------------------------------------------------
+// ---- Deleting -----------------------------------------------------------------------------------------------------
 
 void Gen::DeleteSelected(int openGroup) {
   if (!HasSelection()) return;

@@ -133,8 +133,7 @@ bool Gen::JoinLines(std::vector<MapRect>& rects, int* kept, int* removed) {
   return true;
 }
 
-// ---- Extending and trimming
-// ---------------------------------------------------------------------------------------------
+// ---- Extending and trimming ---------------------------------------------------------------------------------------
 
 bool Gen::ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const MapPoint& click) {
   if (line == cutting || (end != 1 && end != 2)) return false;

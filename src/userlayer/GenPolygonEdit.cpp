@@ -118,8 +118,7 @@ int Gen::MergeIntoLargest(const std::vector<int>& polygons) {
   return k;
 }
 
-// ---- Multipart
-// -------------------------------------------------------------------------------------------------------
+// ---- Multipart ----------------------------------------------------------------------------------------------------
 
 bool Gen::MakeMultipart(MapRect& rect, std::vector<MapPoint>& crossings, std::vector<int>& ids, int& result) {
   if (m_nGeomType != GEOM_POLYGON || GetSelectedIds(ids) < 2) return false;
@@ -244,8 +243,7 @@ bool Gen::SplitPolygon(const std::vector<MapPoint>& drawn, std::vector<MapRect>&
   return true;
 }
 
-// ---- Merge into the outline
-// --------------------------------------------------------------------------------------------
+// ---- Merge into the outline ---------------------------------------------------------------------------------------
 
 bool Gen::MergePolygons(std::vector<MapRect>& rects, std::vector<int>& ids, std::vector<int>& newIds) {
   if (m_nGeomType != GEOM_POLYGON || GetSelectedIds(ids) < 2) return false;
@@ -328,8 +326,7 @@ bool Gen::MergePolygons(std::vector<MapRect>& rects, std::vector<int>& ids, std:
   return true;
 }
 
-// ---- Holes
-// -------------------------------------------------------------------------------------------------------------
+// ---- Holes --------------------------------------------------------------------------------------------------------
 
 bool Gen::MakeHoles(std::vector<MapRect>& rects, std::vector<MapPoint>& crossings, std::vector<int>& mergedIds,
                     std::vector<int>& resultIds) {
@@ -383,8 +380,7 @@ bool Gen::MakeHoles(std::vector<MapRect>& rects, std::vector<MapPoint>& crossing
   return opened;
 }
 
-// ---- Release
-// ------------------------------------------------------------------------------------------------------------
+// ---- Release ------------------------------------------------------------------------------------------------------
 
 bool Gen::ReleaseHolesAndMultipart(std::vector<MapRect>& rects, std::vector<int>& ids, int& multiparts, int& holed) {
   multiparts = 0;

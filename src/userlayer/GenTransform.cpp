@@ -101,8 +101,7 @@ void Gen::MoveText(int i, double dx, double dy) {
   if (undo) undo->AppendMarker(UNDO_TEXT_ADDED, i);
 }
 
-// ---- Records through a device map
-// ------------------------------------------------------------------------------------
+// ---- Records through a device map ---------------------------------------------------------------------------------
 
 void Gen::MapPointRecord(int i, const DeviceMap& map) {
   if (!m_points.IsIndex(i)) return;
@@ -206,8 +205,7 @@ void Gen::TransformText(int i, const MapPoint& s1, double a, double b, const Map
   if (undo) undo->AppendMarker(UNDO_TEXT_ADDED, i);
 }
 
-// ---- The selection
-// ---------------------------------------------------------------------------------------------------
+// ---- The selection ------------------------------------------------------------------------------------------------
 
 void Gen::MoveSelected(double dx, double dy) {
   if (!HasSelection()) return;
@@ -270,8 +268,7 @@ bool Gen::RotateSelected(const MapPoint& centre, double angle) {
   return true;
 }
 
-// ---- Alignment of the whole layer
-// ------------------------------------------------------------------------------------
+// ---- Alignment of the whole layer ---------------------------------------------------------------------------------
 
 void Gen::AlignOnePoint(const MapPoint& from, const MapPoint& to, std::vector<int>& ids) {
   if (PuxUndo* undo = GetUndoLog()) undo->BeginGroup("１点で位置合せ"_sj, true);

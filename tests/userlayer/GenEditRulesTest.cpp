@@ -445,8 +445,7 @@ TEST(GenEditRules, ATableBackedLayerGetsARowPerNewFeature) {
   EXPECT_EQ(target.Points()[2].userId, 2) << "a copy from another layer takes its new index";
 }
 
-// ---- Clipboard
-// --------------------------------------------------------------------------------------------------------
+// ---- Clipboard ----------------------------------------------------------------------------------------------------
 
 TEST(GenEditRules, ClipboardFormatsFollowKindAndCoordinateSystem) {
   vntest::ScopedMessageBoxes boxes;
