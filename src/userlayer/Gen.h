@@ -688,6 +688,9 @@ class Gen : public PuxData {
   // Each polygon of the list saved and cleared with its rings kept; each but `kept` loses its attribute
   // record too.
   void RetirePolygons(const std::vector<int>& polygons, int kept);
+  // The joined table that photo points fill: a new one for the column names, the one joined already when
+  // its header is the same, or after the question a new one in its place; false when the points get no rows.
+  bool PreparePhotoTable(const std::vector<std::string>& columnNames, const char* joinedFile);
   // The common start of the adds: the attribute record and the next record of the layer's kind (room made
   // by the caller) with the next UserID; the new index. `attributesBefore` is what WithdrawNewFeature takes.
   int StartNewFeature(int& attributesBefore);

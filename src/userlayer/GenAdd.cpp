@@ -10,6 +10,8 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenForms.h"
 #include "userlayer/GenMeasureScope.h"
+#include "util/Messages.h"
+#include "view/PuxDraw.h"
 
 namespace {
 
@@ -300,6 +302,64 @@ int Gen::AddText(const MapPoint& p) {
   BeginGenAddGroup(*this, "注記の追加");
   MarkNewGenFeature(*this, UNDO_TEXT_ADDED, n, false);
   return n;
+}
+
+// ---- Photo points ---------------------------------------------------------------------------------------------------
+
+bool Gen::PreparePhotoTable(const std::vector<std::string>& columnNames, const char* joinedFile) {
+  if (!m_joinedRows.empty()) {
+    if (m_joinedHeader == columnNames) return true;
+    const std::string question = FormatMessageText(
+        "結合しているCSVデータ［ %s ］があります。\n結合を解除して、Exifファイルの情報を結合CSVとして作成しますか？"_sj,
+        m_joinedPath.c_str());
+    if (vn::AfxMessageBox(question, vn::MB_YESNO) != vn::IDYES) return false;
+    ReleaseJoinedTable();
+  }
+  m_nJoinedKey = JOIN_BY_USERID;
+  m_joinedPath = joinedFile ? joinedFile : "";
+  // PENDING-DRAWSTATE if (PuxDraw* draw = GetDrawer()) draw->InvalidateRankAndChart();
+  m_joinedHeaderFromFile = 1;
+  m_joinedHeader = columnNames;
+  return true;
+}
+
+int Gen::AddPhotoPoints(const std::vector<MapPoint>& positions, COLORREF colour, const std::vector<int>& marks,
+                        const std::vector<std::string>& columnNames, const std::vector<std::vector<std::string>>& rows,
+                        const std::array<int, 13>& columnMap, const char* joinedFile) {
+  if (m_nGeomType != GEOM_POINT) return 0;
+  const bool withRows = PreparePhotoTable(columnNames, joinedFile);
+  PuxUndo* undo = GetUndoLog();
+  if (undo) undo->BeginGroup("点の追加"_sj, true);
+  const int n = static_cast<int>(positions.size());
+  if (!ReservePoints(n)) return 0;
+  // One walk for the largest UserID; each new point takes the next.
+  int userId = GetMaxUserId();
+  int added = 0;
+  for (int i = 0; i < n; ++i) {
+    int attributesBefore = 0;
+    const int p = StartNewFeature(attributesBefore);
+    GENPNT& pt = m_points[p];
+    pt.userId = ++userId;
+    pt.x = positions[static_cast<std::size_t>(i)].x;
+    pt.y = positions[static_cast<std::size_t>(i)].y;
+    pt.color = colour;
+    pt.mark = i < static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(i)] : 0;
+    static const std::vector<std::string> kNoRow;
+    const std::vector<std::string>& row = i < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(i)] : kNoRow;
+    SetAttributesFromRow(columnMap, *m_attributes.back(), row);
+    if (withRows) {
+      auto joined = std::make_unique<JoinedCsvRow>();
+      joined->key = pt.userId;
+      joined->values = row;
+      m_joinedRows.push_back(std::move(joined));
+    }
+    MarkNewGenFeature(*this, UNDO_POINT_ADDED, p, true);
+    StoreNewFeatureClass(p);
+    ++added;
+  }
+  if (withRows && added > 0) ++m_nJoinedModified;
+  RebuildJoinedIndex();
+  return added;
 }
 
 // ---- Deleting -----------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // DBF side of a table-backed layer, the clipboard formats, and a new layer saved after its first add.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -473,4 +474,72 @@ TEST(GenEditRules, ClipboardFormatsFollowKindAndCoordinateSystem) {
   Gen lines;
   MakeEditLayer(lines, GEOM_LINE);
   EXPECT_NE(lines.GetClipboardFormat(), points.GetClipboardFormat());
+}
+
+// ---- Photo points -----------------------------------------------------------------------------------------------------
+
+TEST(GenEditRules, PhotoPointsBringTheirRowsAsTheJoinedTable) {
+  const std::vector<std::string> columns = {"UserID", "name", "taken"};
+  const std::vector<std::vector<std::string>> rows = {{"a", "2020"}, {"b", "2021"}};
+  std::array<int, 13> map;
+  map.fill(-1);
+  map[0] = 0;
+  map[4] = 1;
+  map[7] = 5;  // beyond the row: the default stays
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> header;  // of a table joined before; empty for none
+    int answer;
+    bool rows;
+    const char* path;
+  };
+  const std::vector<Case> cases = {
+      {"no table yet", {}, 0, true, "/p/ExifInfo.csv"},
+      {"a table with the same columns takes the rows", columns, 0, true, "/old/t.csv"},
+      {"another table, answered Yes", {"UserID", "other"}, vn::IDYES, true, "/p/ExifInfo.csv"},
+      {"another table, answered No", {"UserID", "other"}, vn::IDNO, false, "/old/t.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    Gen g;
+    MakeEditLayer(g, GEOM_POINT);
+    gentest::AddPoint(g, kX, kY, 4);
+    gentest::AddEmptyAttributes(g, 2);
+    if (!c.header.empty()) {
+      g.JoinedHeader() = c.header;
+      g.SetJoinedPath("/old/t.csv");
+      gentest::AddJoinedRow(g, {"x", "y"}, 4);
+    }
+    const int oldRows = static_cast<int>(g.JoinedRows().size());
+    EXPECT_EQ(g.AddPhotoPoints({At(0.1, 0.2), At(0.3, 0.4)}, 0xFF, {11, 22}, columns, rows, map, "/p/ExifInfo.csv"), 2);
+    EXPECT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u);
+    ASSERT_EQ(g.GetPointCount(), 3);
+    EXPECT_EQ(g.Points()[3].userId, 6);
+    EXPECT_EQ(g.Points()[3].mark, 22);
+    EXPECT_EQ(g.Points()[3].color, 0xFFu);
+    EXPECT_EQ(g.GetAttribute(3)->texts[0], "b");
+    EXPECT_EQ(g.GetAttribute(3)->texts[4], "2021");
+    EXPECT_EQ(g.GetAttribute(3)->texts[1].size(), 10u) << "today's date kept";
+    EXPECT_EQ(g.GetJoinedPath(), c.path);
+    if (c.rows) {
+      EXPECT_EQ(g.JoinedHeader(), columns);
+      const JoinedCsvRow* row = g.FindJoinedRowById(6);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->values, rows[1]);
+      EXPECT_EQ(g.GetJoinedModifiedCount(), 1);
+    } else {
+      EXPECT_EQ(static_cast<int>(g.JoinedRows().size()), oldRows);
+      EXPECT_EQ(g.FindJoinedRowById(6), nullptr);
+    }
+    EXPECT_EQ(NewestGroupKinds(*g.GetUndoLog()).size(), 4u);
+  }
+
+  // The group is opened even for no photo.
+  Gen empty;
+  MakeEditLayer(empty, GEOM_POINT);
+  EXPECT_EQ(empty.AddPhotoPoints({}, 0, {}, columns, {}, map, "/p/ExifInfo.csv"), 0);
+  EXPECT_EQ(empty.GetUndoLog()->GetGroupCount(), 1);
 }
