@@ -205,6 +205,40 @@ TEST(GenEditRules, EditsWithNothingToDoOpenNoGroup) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST(GenEditRules, NoCleanUpLeavesALineUnderTwoVerticesOrARingUnderFourPoints) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<MapPoint> before;
+    std::vector<MapPoint> after;
+  };
+  const std::vector<Case> cases = {
+      {"a line of one point twice", GEOM_LINE, Path({{0, 0}, {0, 0}}), Path({{0, 0}, {0, 0}})},
+      {"a line that is one spike", GEOM_LINE, Path({{0, 0}, {1, 0}, {0, 0}}), Path({{0, 0}, {1, 0}, {0, 0}})},
+      {"a ring whose spike leaves three points", GEOM_POLYGON, Path({{0, 0}, {1, 0}, {0, 0}, {0, 1}, {0, 0}}),
+       Path({{0, 0}, {1, 0}, {0, 0}, {0, 1}, {0, 0}})},
+      {"a ring with a repeated vertex", GEOM_POLYGON, Path({{0, 0}, {0, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}),
+       Box(0, 0, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gen g;
+    MakeEditLayer(g, c.kind);
+    gentest::AddLine(g, c.before, 1);
+    g.RemoveDuplicateVertices(1);
+    EXPECT_EQ(g.Lines()[1].points, c.after);
+  }
+
+  // A ring of 4 points keeps them when its vertices are deleted in an area; its rectangle is still listed.
+  Gen ring;
+  MakeEditLayer(ring, GEOM_POLYGON);
+  gentest::AddPolygon(ring, {Path({{0, 0}, {0, 1}, {1, 0}, {0, 0}})}, 1);
+  std::vector<MapRect> rects;
+  EXPECT_EQ(ring.DeleteVerticesInArea({1}, {{0, 1}}, rects), 1);
+  EXPECT_EQ(ring.Lines()[1].PointCount(), 4);
+  EXPECT_EQ(rects.size(), 1u);
+}
+
 TEST(GenEditRules, ScalingAndAlignmentRefuseCoincidentReferencePoints) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
