@@ -355,7 +355,7 @@ class PuxData : public VcCoord {
   // Factors along the device axes and a clockwise angle on screen; false when refused (nothing recorded).
   virtual bool ScaleSelected(const MapPoint& centre, double sx, double sy);
   virtual bool RotateSelected(const MapPoint& centre, double angle);
-  // The vertex operations open no group of their own except where a group name is given with them.
+  // InsertVertex and MoveVertex run inside the caller's group; the other vertex edits open their own.
   virtual void InsertVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects);
   virtual void MoveVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects);
   virtual int DeleteVertex(const MapPoint& p, std::vector<int>& lines, std::vector<MapRect>& rects, bool allLines);

@@ -531,7 +531,8 @@ class Gen : public PuxData {
   // Each add appends the record with the next UserID and the layer's defaults (its display settings), shows
   // the feature's attribute form (GenForms.h) and commits only on OK: the group, the markers, the DBF row of
   // the Shapefile-backed layer and the class values; the form's styles become the new defaults. Cancel
-  // leaves the tables, the attribute list and both logs as they were. A line needs 2 points, a ring 3.
+  // leaves the tables, the attribute list and both logs as they were. A line needs 2 points; a ring handed
+  // over open is closed and then needs 4.
   int AddPoint(const MapPoint& p, const char* imagePath) override;
   int AddLine(const std::vector<MapPoint>& points) override;
   int AddPolygon(const std::vector<MapPoint>& ring) override;
