@@ -602,7 +602,7 @@ class Gen : public PuxData {
   void MoveVertex(const MapPoint& p, int line, int vertex, std::vector<MapRect>& rects) override;
   // The vertex nearest the point, of the first line found there or of every one; "補間点の削除". Returns
   // the number of lines changed.
-  // PENDING-HITTEST int DeleteVertex(const MapPoint& p, std::vector<int>& lines, std::vector<MapRect>& rects, bool allLines) override;
+  int DeleteVertex(const MapPoint& p, std::vector<int>& lines, std::vector<MapRect>& rects, bool allLines) override;
   // The listed vertices (ascending per line), down to 2 vertices a line or 4 points a ring;
   // "補間点の一括削除". Returns the number of lines listed.
   int DeleteVerticesInArea(const std::vector<int>& lines, const std::vector<std::vector<int>>& vertices,
@@ -625,7 +625,7 @@ class Gen : public PuxData {
   // Reverses every selected line ("線の反転") and rebuilds the node table.
   void ReverseLine() override;
   // Splits the line at the clicked inner vertex or segment position ("線の分割").
-  // PENDING-HITTEST int SplitLine(const MapPoint& p, MapRect& rect) override;
+  int SplitLine(const MapPoint& p, MapRect& rect) override;
   // Splits line `line` at a located position: code 3 inner vertex `index`, code 4 on segment `index` at q.
   int SplitLineAtPosition(int line, int code, int index, const MapPoint& q, MapRect& rect);
   // Joins the two selected lines at their one or two selected nodes ("線の結合"); the first keeps its

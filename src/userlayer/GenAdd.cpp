@@ -317,7 +317,7 @@ bool Gen::PreparePhotoTable(const std::vector<std::string>& columnNames, const c
   }
   m_nJoinedKey = JOIN_BY_USERID;
   m_joinedPath = joinedFile ? joinedFile : "";
-  // PENDING-DRAWSTATE if (PuxDraw* draw = GetDrawer()) draw->InvalidateRankAndChart();
+  if (PuxDraw* draw = GetDrawer()) draw->InvalidateRankAndChart();
   m_joinedHeaderFromFile = 1;
   m_joinedHeader = columnNames;
   return true;
@@ -345,7 +345,8 @@ int Gen::AddPhotoPoints(const std::vector<MapPoint>& positions, COLORREF colour,
     pt.color = colour;
     pt.mark = i < static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(i)] : 0;
     static const std::vector<std::string> kNoRow;
-    const std::vector<std::string>& row = i < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(i)] : kNoRow;
+    const std::vector<std::string>& row =
+        i < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(i)] : kNoRow;
     SetAttributesFromRow(columnMap, *m_attributes.back(), row);
     if (withRows) {
       auto joined = std::make_unique<JoinedCsvRow>();

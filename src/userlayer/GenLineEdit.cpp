@@ -29,6 +29,15 @@ void Gen::ReverseLine() {
   BuildNodes();
 }
 
+int Gen::SplitLine(const MapPoint& p, MapRect& rect) {
+  if (m_nGeomType != GEOM_LINE) return 0;
+  MapPoint q;
+  int line = 0;
+  int index = 0;
+  const int code = PickLinePosition(p, q, line, index, true);
+  return code == 0 ? 0 : SplitLineAtPosition(line, code, index, q, rect);
+}
+
 int Gen::SplitLineAtPosition(int line, int code, int index, const MapPoint& q, MapRect& rect) {
   if (!m_lines.IsIndex(line)) return 0;
   if (code == 1 || code == 2) {

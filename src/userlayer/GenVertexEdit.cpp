@@ -75,6 +75,14 @@ int Gen::RemoveLineVertices(int line, const std::vector<int>& vertices, int mini
   return n - left;
 }
 
+int Gen::DeleteVertex(const MapPoint& p, std::vector<int>& lines, std::vector<MapRect>& rects, bool allLines) {
+  std::vector<int> found;
+  std::vector<int> vertices;
+  // From every line at a shared vertex, or from none: a ring too small to lose one keeps them all.
+  if (FindNearestVertices(p, found, vertices, allLines) == 0) return 0;
+  return DeleteVertexPairs(found, vertices, allLines, lines, rects);
+}
+
 int Gen::DeleteVertexPairs(const std::vector<int>& lines, const std::vector<int>& vertices, bool allLines,
                            std::vector<int>& changed, std::vector<MapRect>& rects) {
   // A line at its fewest vertices keeps them: no line drops below 2 vertices, no ring below 4 points.

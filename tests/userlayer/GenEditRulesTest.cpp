@@ -510,7 +510,7 @@ TEST(GenEditRules, ClipboardFormatsFollowKindAndCoordinateSystem) {
   EXPECT_NE(lines.GetClipboardFormat(), points.GetClipboardFormat());
 }
 
-// ---- Photo points -----------------------------------------------------------------------------------------------------
+// ---- Photo points -------------------------------------------------------------------------------------------------
 
 TEST(GenEditRules, PhotoPointsBringTheirRowsAsTheJoinedTable) {
   const std::vector<std::string> columns = {"UserID", "name", "taken"};
@@ -540,6 +540,7 @@ TEST(GenEditRules, PhotoPointsBringTheirRowsAsTheJoinedTable) {
     if (c.answer) boxes.Answer(c.answer);
     Gen g;
     MakeEditLayer(g, GEOM_POINT);
+    g.SetDrawer(std::make_unique<PuxDraw>(nullptr, &g));
     gentest::AddPoint(g, kX, kY, 4);
     gentest::AddEmptyAttributes(g, 2);
     if (!c.header.empty()) {
@@ -564,6 +565,8 @@ TEST(GenEditRules, PhotoPointsBringTheirRowsAsTheJoinedTable) {
       ASSERT_NE(row, nullptr);
       EXPECT_EQ(row->values, rows[1]);
       EXPECT_EQ(g.GetJoinedModifiedCount(), 1);
+      EXPECT_EQ(g.GetDrawer()->GetChartSettings().source, c.header == columns ? 0 : 1)
+          << "charts take their values from a newly attached table";
     } else {
       EXPECT_EQ(static_cast<int>(g.JoinedRows().size()), oldRows);
       EXPECT_EQ(g.FindJoinedRowById(6), nullptr);

@@ -428,6 +428,19 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Lines()[1].points, Path({{-0.5, 0}, {-0.5, 1}, {1, 1}, {1, 0}, {-0.5, 0}}));
                  EXPECT_EQ(NewestName(g), Sj("補間点の一括移動"));
                }});
+  s.push_back({"deleting the vertex nearest a click from every line there", GEOM_LINE,
+               LineLayer({Path({{0, 0}, {1, 0}, {2, 0}}), Path({{1, 1}, {1, 0}, {1, -1}}), Path({{0, 2}, {2, 2}})}),
+               [](Gen& g) {
+                 std::vector<int> changed;
+                 std::vector<MapRect> rects;
+                 return g.DeleteVertex(At(1, 0.00005), changed, rects, true) == 2 &&
+                        changed == std::vector<int>{2, 1} && rects.size() == 4;
+               },
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {2, 0}}));
+                 EXPECT_EQ(g.Lines()[2].points, Path({{1, 1}, {1, -1}}));
+                 EXPECT_EQ(NewestName(g), Sj("補間点の削除"));
+               }});
   s.push_back(
       {"a vertex deleted at a pair keeps a line above 2 vertices", GEOM_LINE,
        LineLayer({Path({{0, 0}, {1, 0}, {2, 0}}), Path({{1, 0}, {1, 1}})}),
@@ -471,6 +484,16 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.GetAttribute(2)->texts[0], "a1");
                  EXPECT_EQ(g.Nodes().Count(), 3);
                  EXPECT_EQ(NewestName(g), Sj("線の分割"));
+               }});
+  s.push_back({"splitting where the line is clicked", GEOM_LINE,
+               LineLayer({Path({{0, 0}, {2, 0}, {4, 0}}), Path({{0, 1}, {4, 1}})}),
+               [](Gen& g) {
+                 MapRect rect;
+                 return g.SplitLine(At(3, 0.00005), rect) == 1;
+               },
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {2, 0}, {3, 0}}));
+                 EXPECT_EQ(g.Lines()[3].points, Path({{3, 0}, {4, 0}}));
                }});
   s.push_back({"splitting at an inner vertex", GEOM_LINE, LineLayer({Path({{0, 0}, {2, 0}, {4, 0}})}, ST_NORMAL, 6),
                [](Gen& g) {
