@@ -123,8 +123,8 @@ void MarkNewGenFeature(Gen& g, int kind, int i, bool withDbf) {
   }
 }
 
-void BeginGenAddGroup(Gen& g, const char* utf8Name) {
-  if (PuxUndo* undo = g.GetUndoLog()) undo->BeginGroup(vn::Utf8ToSjis(utf8Name).c_str(), true);
+void BeginGenAddGroup(Gen& g, const char* name) {
+  if (PuxUndo* undo = g.GetUndoLog()) undo->BeginGroup(name, true);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ int Gen::AddPoint(const MapPoint& p, const char* imagePath) {
   defaults.pointColor = pt.color;
   defaults.pointMark = pt.mark;
   SetDisplaySettings(defaults);
-  BeginGenAddGroup(*this, "点の追加");
+  BeginGenAddGroup(*this, "点の追加"_sj);
   MarkNewGenFeature(*this, UNDO_POINT_ADDED, n, true);
   StoreNewFeatureClass(n);
   return n;
@@ -194,7 +194,7 @@ int Gen::AddLine(const std::vector<MapPoint>& points) {
   defaults.lineColor = line.color;
   defaults.lineStyle = line.lineStyle;
   SetDisplaySettings(defaults);
-  BeginGenAddGroup(*this, "線の追加");
+  BeginGenAddGroup(*this, "線の追加"_sj);
   MarkNewGenFeature(*this, UNDO_LINE_ADDED, n, true);
   StoreNewFeatureClass(n);
   BuildNodes();
@@ -244,7 +244,7 @@ int Gen::AddPolygon(const std::vector<MapPoint>& ring) {
   defaults.borderColor = pol.borderColor;
   defaults.borderStyle = pol.borderLine;
   SetDisplaySettings(defaults);
-  BeginGenAddGroup(*this, "面の追加");
+  BeginGenAddGroup(*this, "面の追加"_sj);
   if (PuxUndo* undo = GetUndoLog()) {
     undo->AppendMarker(UNDO_POLYGON_ADDED, n);
     undo->AppendMarker(UNDO_ATTRIBUTES_ADDED, n);
@@ -299,7 +299,7 @@ int Gen::AddText(const MapPoint& p) {
   f.horizontal = t.hAlign;
   f.verticalPosition = t.vAlign;
   SetDisplaySettings(defaults);
-  BeginGenAddGroup(*this, "注記の追加");
+  BeginGenAddGroup(*this, "注記の追加"_sj);
   MarkNewGenFeature(*this, UNDO_TEXT_ADDED, n, false);
   return n;
 }
