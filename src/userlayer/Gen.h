@@ -671,6 +671,9 @@ class Gen : public PuxData {
   void RebuildPolygonFromRings(int polygon, std::vector<std::int32_t> rings);
   // The area of polygon i in square metres inside a measuring frame; -1 when a ring cannot be measured.
   double MeasuredPolygonArea(int i) const;
+  // The one of four names (undo groups of an edit) that belongs to a geometry kind; null for another kind.
+  static const char* NameByKind(int geometry, const char* point, const char* line, const char* polygon,
+                                const char* text);
   // The attribute list made as long as the table of the layer's kind (plus record 0) before an add.
   void AlignAttributeRecords();
   // The class values of a new feature when the layer shows its classification.

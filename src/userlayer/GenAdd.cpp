@@ -368,17 +368,9 @@ int Gen::AddPhotoPoints(const std::vector<MapPoint>& positions, COLORREF colour,
 void Gen::DeleteSelected(int openGroup) {
   if (!HasSelection()) return;
   PuxUndo* undo = GetUndoLog();
-  if (openGroup != 0 && undo) {
-    const char* name = nullptr;
-    switch (m_nGeomType) {
-      case GEOM_POINT: name = "点の削除"_sj; break;
-      case GEOM_LINE: name = "線の削除"_sj; break;
-      case GEOM_POLYGON: name = "面の削除"_sj; break;
-      case GEOM_TEXT: name = "注記の削除"_sj; break;
-      default: return;
-    }
-    undo->BeginGroup(name, true);
-  }
+  const char* name = NameByKind(m_nGeomType, "点の削除"_sj, "線の削除"_sj, "面の削除"_sj, "注記の削除"_sj);
+  if (!name) return;
+  if (openGroup != 0 && undo) undo->BeginGroup(name, true);
   auto deleteAttributes = [&](int i) {
     if (undo) undo->SaveAttributes(i);
     if (GENATR* attr = GetAttribute(i)) attr->status = ST_DELETED;

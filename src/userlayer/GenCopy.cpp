@@ -10,16 +10,6 @@
 
 namespace {
 
-const char* CopyGroupName(int geometry) {
-  switch (geometry) {
-    case GEOM_POINT: return "点のコピー"_sj;
-    case GEOM_LINE: return "線のコピー"_sj;
-    case GEOM_POLYGON: return "面のコピー"_sj;
-    case GEOM_TEXT: return "注記のコピー"_sj;
-    default: return nullptr;
-  }
-}
-
 int AddedMarkerOf(int geometry) {
   switch (geometry) {
     case GEOM_POINT: return UNDO_POINT_ADDED;
@@ -170,7 +160,7 @@ int Gen::CopyTextFrom(const Gen& source, int i) {
 
 void Gen::CopySelected(double dx, double dy) {
   if (!HasSelection()) return;
-  const char* name = CopyGroupName(m_nGeomType);
+  const char* name = NameByKind(m_nGeomType, "点のコピー"_sj, "線のコピー"_sj, "面のコピー"_sj, "注記のコピー"_sj);
   if (!name) return;
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->BeginGroup(name, true);

@@ -44,6 +44,17 @@ void Gen::DeletePolygonRecord(int i) {
   std::vector<std::int32_t>().swap(p.ringsPerPart);
 }
 
+const char* Gen::NameByKind(int geometry, const char* point, const char* line, const char* polygon,
+                            const char* text) {
+  switch (geometry) {
+    case GEOM_POINT: return point;
+    case GEOM_LINE: return line;
+    case GEOM_POLYGON: return polygon;
+    case GEOM_TEXT: return text;
+    default: return nullptr;
+  }
+}
+
 void Gen::UpdateEditedLine(int line) {
   if (!m_lines.IsIndex(line)) return;
   GENARC& a = m_lines[line];

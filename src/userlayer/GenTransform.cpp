@@ -11,19 +11,6 @@ namespace {
 
 constexpr double kTransformPi = 3.14159265358979323846;
 
-// The group of an operation by the layer's geometry kind (point, line, polygon, annotation); null for a
-// kind the operation does not serve.
-const char* TransformGroupName(int geometry, const char* point, const char* line, const char* polygon,
-                               const char* text) {
-  switch (geometry) {
-    case GEOM_POINT: return point;
-    case GEOM_LINE: return line;
-    case GEOM_POLYGON: return polygon;
-    case GEOM_TEXT: return text;
-    default: return nullptr;
-  }
-}
-
 bool IsUsableFactor(double f) { return std::isfinite(f) && f != 0.0; }
 
 }  // namespace
@@ -209,7 +196,7 @@ void Gen::TransformText(int i, const MapPoint& s1, double a, double b, const Map
 
 void Gen::MoveSelected(double dx, double dy) {
   if (!HasSelection()) return;
-  const char* name = TransformGroupName(m_nGeomType, "点の移動"_sj, "線の移動"_sj, "面の移動"_sj, "注記の移動"_sj);
+  const char* name = NameByKind(m_nGeomType, "点の移動"_sj, "線の移動"_sj, "面の移動"_sj, "注記の移動"_sj);
   if (!name) return;
   if (PuxUndo* undo = GetUndoLog()) undo->BeginGroup(name, true);
   const int n = GetRecordCount();
@@ -230,7 +217,7 @@ bool Gen::ScaleSelected(const MapPoint& centre, double sx, double sy) {
   // leave them nowhere; both come from reference points that coincide.
   if (m_nGeomType == GEOM_TEXT || !IsUsableFactor(sx) || !IsUsableFactor(sy)) return false;
   const char* name =
-      TransformGroupName(m_nGeomType, "点の拡大・縮小"_sj, "線の拡大・縮小"_sj, "面の拡大・縮小"_sj, nullptr);
+      NameByKind(m_nGeomType, "点の拡大・縮小"_sj, "線の拡大・縮小"_sj, "面の拡大・縮小"_sj, nullptr);
   DeviceMap map;
   if (!name || !HasSelection() || !MakeScaleMap(centre, sx, sy, map)) return false;
   if (PuxUndo* undo = GetUndoLog()) undo->BeginGroup(name, true);
@@ -249,7 +236,7 @@ bool Gen::ScaleSelected(const MapPoint& centre, double sx, double sy) {
 
 bool Gen::RotateSelected(const MapPoint& centre, double angle) {
   if (!std::isfinite(angle)) return false;
-  const char* name = TransformGroupName(m_nGeomType, "点の回転"_sj, "線の回転"_sj, "面の回転"_sj, "注記の回転"_sj);
+  const char* name = NameByKind(m_nGeomType, "点の回転"_sj, "線の回転"_sj, "面の回転"_sj, "注記の回転"_sj);
   DeviceMap map;
   if (!name || !HasSelection()) return false;
   if (m_nGeomType != GEOM_TEXT && !MakeRotateMap(centre, angle, map)) return false;
