@@ -216,8 +216,7 @@ bool Gen::ScaleSelected(const MapPoint& centre, double sx, double sy) {
   // A factor of 0 would fold the features onto a line or a point, and one that is not a number would
   // leave them nowhere; both come from reference points that coincide.
   if (m_nGeomType == GEOM_TEXT || !IsUsableFactor(sx) || !IsUsableFactor(sy)) return false;
-  const char* name =
-      NameByKind(m_nGeomType, "点の拡大・縮小"_sj, "線の拡大・縮小"_sj, "面の拡大・縮小"_sj, nullptr);
+  const char* name = NameByKind(m_nGeomType, "点の拡大・縮小"_sj, "線の拡大・縮小"_sj, "面の拡大・縮小"_sj, nullptr);
   DeviceMap map;
   if (!name || !HasSelection() || !MakeScaleMap(centre, sx, sy, map)) return false;
   if (PuxUndo* undo = GetUndoLog()) undo->BeginGroup(name, true);
