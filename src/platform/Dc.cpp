@@ -143,6 +143,37 @@ QImage MonoInDcColours(const QImage& mono, COLORREF text, COLORREF bk) {
   return out;
 }
 
+// Characters that vertical faces set upright in a column: the wide East Asian ones (half-width kana and
+// the Latin range stay turned with the line, as they do in such faces).
+bool StandsUprightInColumn(char32_t c) {
+  if (c >= 0xFF61 && c <= 0xFF9F) return false;
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         c >= 0x20000;
+}
+
+// Draws a text along the painter's x axis from (x, baseline) as a vertical face does: each wide character
+// is turned a quarter back about the middle of its cell.
+void DrawVerticalRun(QPainter& painter, const QFontMetrics& fm, const QString& text, int x, int baseline) {
+  const int cellTop = baseline - fm.ascent();
+  for (char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    const int advance = fm.horizontalAdvance(one);
+    if (StandsUprightInColumn(c)) {
+      const QPointF centre(x + advance / 2.0, cellTop + fm.height() / 2.0);
+      painter.save();
+      painter.translate(centre);
+      painter.rotate(-90.0);
+      painter.translate(-centre);
+      painter.drawText(x, baseline, one);
+      painter.restore();
+    } else {
+      painter.drawText(x, baseline, one);
+    }
+    x += advance;
+  }
+}
+
 QBitmap HatchTexture(int hatch) {
   QImage img(8, 8, QImage::Format_MonoLSB);
   img.setColorCount(2);
@@ -178,9 +209,12 @@ struct CDC::State {
   POINT current;
   bool hasClip = false;
   QRegion clip;  // device coordinates
-  // The brush texture is rebuilt only when the brush or the colours it depends on change.
+  // The brush texture is rebuilt only when the brush or the colours it depends on change, the Qt pen only
+  // when another pen is selected.
   mutable bool brushDirty = true;
   mutable QBrush qbrush;
+  mutable bool penDirty = true;
+  mutable QPen qpen;
 };
 
 CDC::CDC() : m_state(std::make_unique<State>()) {
@@ -239,7 +273,16 @@ QPainter* CDC::Painter() const { return m_painter.get(); }
 CPen* CDC::SelectObject(CPen* pen) {
   CPen* previous = m_state->penToken;
   if (pen) {
-    m_state->pen = pen->IsCreated() ? *pen : *CPen::Stock(BLACK_PEN);
+    const CPen& chosen = pen->IsCreated() ? *pen : *CPen::Stock(BLACK_PEN);
+    const CPen& current = m_state->pen;
+    // The same description again keeps the Qt pen made for it.
+    const bool same = chosen.IsCreated() == current.IsCreated() && chosen.Style() == current.Style() &&
+                      chosen.Width() == current.Width() && chosen.Color() == current.Color() &&
+                      chosen.UserDashes() == current.UserDashes();
+    if (!same) {
+      m_state->pen = chosen;
+      m_state->penDirty = true;
+    }
     m_state->penToken = pen;
   }
   return previous;
@@ -257,7 +300,12 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 
 CFont* CDC::SelectObject(CFont* font) {
   CFont* previous = m_state->fontToken;
-  if (font && font->IsCreated()) {
+  if (!font) {
+    // Selecting back what a fresh DC had (no font of the caller's): its own default font, so that no
+    // pointer to a font that went out of scope stays behind.
+    m_state->font.CreateFont(-12, FW_NORMAL, "");
+    m_state->fontToken = nullptr;
+  } else if (font->IsCreated()) {
     m_state->font = *font;
     m_state->fontToken = font;
   }
@@ -391,7 +439,11 @@ void CDC::ApplyRop() const {
 }
 
 void CDC::ApplyPen() const {
-  m_painter->setPen(GdiQPen(m_state->pen));
+  if (m_state->penDirty) {
+    m_state->qpen = GdiQPen(m_state->pen);
+    m_state->penDirty = false;
+  }
+  m_painter->setPen(m_state->qpen);
   m_painter->setBackgroundMode(m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter->setBackground(GdiColor(m_state->bk));
 }
@@ -424,7 +476,9 @@ void CDC::ApplyBrush() const {
     m_state->brushDirty = false;
   }
   m_painter->setBrush(m_state->qbrush);
-  m_painter->setBackgroundMode(m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  // Only hatches have a background; Qt would paint a picture brush opaquely past the raster operation.
+  const bool hatch = m_state->brush.GetKind() == CBrush::Hatched;
+  m_painter->setBackgroundMode(hatch && m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter->setBackground(GdiColor(m_state->bk));
   // The pattern is anchored to the brush origin in device pixels.
   m_painter->setBrushOrigin(m_state->brushOrg.x - m_state->viewport.x, m_state->brushOrg.y - m_state->viewport.y);
@@ -515,6 +569,17 @@ bool CDC::Polyline(const POINT* points, int count) {
   return true;
 }
 
+bool CDC::PolyPolyline(const POINT* points, const int* counts, int polylines) {
+  if (!points || !counts || polylines <= 0 || !Ready()) return false;
+  const POINT* p = points;
+  for (int k = 0; k < polylines; ++k) {
+    if (counts[k] < 0) return false;
+    if (counts[k] >= 2) Polyline(p, counts[k]);
+    p += counts[k];
+  }
+  return true;
+}
+
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2 || !Ready()) return false;
   return PolyPolygon(points, &count, 1);
@@ -523,19 +588,38 @@ bool CDC::Polygon(const POINT* points, int count) {
 bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
   if (!points || !counts || polygons <= 0 || !Ready()) return false;
   if (m_state->rop == R2_NOP) return true;
-  QPainterPath path;
-  path.setFillRule(m_state->fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  const Qt::FillRule rule = m_state->fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+  auto widen = [&](const POINT& p) {
+    l = std::min(l, p.x);
+    t = std::min(t, p.y);
+    r = std::max(r, p.x);
+    b = std::max(b, p.y);
+  };
+  if (polygons == 1) {
+    // One polygon goes straight to the rasteriser, without a path.
+    if (counts[0] < 2) return false;
+    QPolygon poly(counts[0]);
+    for (int i = 0; i < counts[0]; ++i) {
+      poly.setPoint(i, points[i].x, points[i].y);
+      widen(points[i]);
+    }
+    ApplyRop();
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawPolygon(poly, rule);
+    Touch(l, t, r + 1, b + 1, true);
+    return true;
+  }
+  QPainterPath path;
+  path.setFillRule(rule);
   const POINT* p = points;
   for (int k = 0; k < polygons; ++k) {
     if (counts[k] < 2) return false;
     QPolygon poly(counts[k]);
     for (int i = 0; i < counts[k]; ++i) {
       poly.setPoint(i, p[i].x, p[i].y);
-      l = std::min(l, p[i].x);
-      t = std::min(t, p[i].y);
-      r = std::max(r, p[i].x);
-      b = std::max(b, p[i].y);
+      widen(p[i]);
     }
     path.addPolygon(QPolygonF(poly));
     path.closeSubpath();
@@ -688,7 +772,13 @@ bool CDC::TextOut(int x, int y, const std::string& text) {
   if (m_state->bkMode == OPAQUE) m_painter->fillRect(box, GdiColor(m_state->bk));
   m_painter->setFont(font);
   m_painter->setPen(GdiColor(m_state->text));
-  m_painter->drawText(dx, baseline, s);
+  bool vertical = false;
+  SubstituteFontFace(lf.lfFaceName, &vertical);
+  if (vertical) {
+    DrawVerticalRun(*m_painter, fm, s, dx, baseline);
+  } else {
+    m_painter->drawText(dx, baseline, s);
+  }
   QRect touched = m_painter->transform().mapRect(box);
   m_painter->restore();
   Touch(touched.left() - m_state->viewport.x, touched.top() - m_state->viewport.y,
@@ -724,9 +814,37 @@ QImage BlitSourcePart(const CBitmap* bitmap, POINT viewport, int sx, int sy, int
 
 }  // namespace
 
+bool CDC::BlitIntoMono(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                       unsigned rop) {
+  if (rop != SRCCOPY || !source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) {
+    return false;
+  }
+  const QImage& from = source->m_bitmap->Image();
+  const COLORREF key = source->m_state->bk & 0xFFFFFF;
+  const int fx = sx + source->m_state->viewport.x, fy = sy + source->m_state->viewport.y;
+  const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
+  for (int row = 0; row < height; ++row) {
+    const int srcY = fy + static_cast<int>(static_cast<long long>(row) * sh / height);
+    for (int col = 0; col < width; ++col) {
+      const int srcX = fx + static_cast<int>(static_cast<long long>(col) * sw / width);
+      int bit = 1;
+      if (from.valid(srcX, srcY)) {
+        const QRgb c = from.pixel(srcX, srcY);
+        bit = RGB(qRed(c), qGreen(c), qBlue(c)) == key ? 1 : 0;
+      }
+      m_bitmap->SetBit(tx + col, ty + row, bit);
+    }
+  }
+  Touch(x, y, x + width, y + height, false);
+  return true;
+}
+
 bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                      unsigned rop) {
-  if (!Ready() || width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0) return false;
+  // A one-bit target takes the GDI colour-to-mask conversion, which painting cannot give.
+  if (m_memory && m_bitmap && m_bitmap->IsMono()) return BlitIntoMono(x, y, width, height, source, sx, sy, sw, sh, rop);
+  if (!Ready()) return false;
   const QRect target(x, y, width, height);
   if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
     m_painter->setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination
@@ -766,6 +884,43 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     part = part.convertToFormat(QImage::Format_RGB32);
   }
   m_painter->drawImage(target, part, QRect(0, 0, part.width(), part.height()));
+  Touch(x, y, x + width, y + height, false);
+  return true;
+}
+
+bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                     int constantAlpha) {
+  if (!Ready() || width <= 0 || height <= 0) return false;
+  if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
+  if (constantAlpha < 0 || constantAlpha > 255) return false;
+  QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
+                               m_state->bk)
+                    .convertToFormat(QImage::Format_RGB32);
+  if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QImage* target = m_device && m_device->devType() == QInternal::Image ? static_cast<QImage*>(m_device) : nullptr;
+  const bool exact = target && !m_state->hasClip &&
+                     (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32);
+  if (exact) {
+    // The GDI arithmetic, pixel by pixel, where the target is a plain image.
+    const QRect area = QRect(x + m_state->viewport.x, y + m_state->viewport.y, width, height)
+                           .intersected(target->rect());
+    const int a = constantAlpha, b = 255 - constantAlpha;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+      auto* out = reinterpret_cast<QRgb*>(target->scanLine(row));
+      const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(row - y - m_state->viewport.y));
+      for (int col = area.left(); col <= area.right(); ++col) {
+        const QRgb s = in[col - x - m_state->viewport.x], d = out[col];
+        out[col] = qRgba((qRed(s) * a + qRed(d) * b) / 255, (qGreen(s) * a + qGreen(d) * b) / 255,
+                         (qBlue(s) * a + qBlue(d) * b) / 255, qAlpha(d));
+      }
+    }
+  } else {
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setOpacity(constantAlpha / 255.0);
+    m_painter->drawImage(QPoint(x, y), part);
+    m_painter->restore();
+  }
   Touch(x, y, x + width, y + height, false);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/GraphicsPlus.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -36,6 +37,82 @@ int CGraphicsPlus::FillPolygons(const POINT* points, const int* counts, int ring
   painter->fillPath(path, QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, (color >> 24) & 0xFF));
   painter->restore();
   m_dc->Touch(left - 1, top - 1, right + 2, bottom + 2, false);
+  return GP_OK;
+}
+
+namespace {
+
+QColor GraphicsPlusColor(ARGB color) {
+  return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, (color >> 24) & 0xFF);
+}
+
+QPen GraphicsPlusPen(ARGB color, double width) {
+  QPen pen(GraphicsPlusColor(color));
+  pen.setWidthF(width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+}  // namespace
+
+int CGraphicsPlus::DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (!(penWidth > 0.0) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(GraphicsPlusPen(color, penWidth));
+  painter->drawEllipse(QRectF(x, y, width, height));
+  painter->restore();
+  const int grow = static_cast<int>(penWidth) + 2;
+  m_dc->Touch(static_cast<int>(x) - grow, static_cast<int>(y) - grow, static_cast<int>(x + width) + grow,
+              static_cast<int>(y + height) + grow, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::FillEllipse(ARGB color, double x, double y, double width, double height) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(GraphicsPlusColor(color));
+  painter->drawEllipse(QRectF(x, y, width, height));
+  painter->restore();
+  m_dc->Touch(static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + width) + 2,
+              static_cast<int>(y + height) + 2, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, int count) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (!(penWidth > 0.0) || count < 0 || (count > 0 && !points)) return Fail(GP_INVALID_PARAMETER);
+  if (count < 2) return GP_OK;
+  QPolygonF line;
+  line.reserve(count);
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (int i = 0; i < count; ++i) {
+    line << QPointF(points[i].x, points[i].y);
+    if (points[i].x < left) left = points[i].x;
+    if (points[i].x > right) right = points[i].x;
+    if (points[i].y < top) top = points[i].y;
+    if (points[i].y > bottom) bottom = points[i].y;
+  }
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(GraphicsPlusPen(color, penWidth));
+  painter->drawPolyline(line);
+  painter->restore();
+  const int grow = static_cast<int>(penWidth) + 2;
+  m_dc->Touch(left - grow, top - grow, right + grow, bottom + grow, false);
   return GP_OK;
 }
 

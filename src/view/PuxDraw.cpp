@@ -283,6 +283,7 @@ void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
 void PuxDraw::ShowSelectionAttributes() {}
 void PuxDraw::RefreshLayerWindows(vn::CDialog*) {}
 bool PuxDraw::UsesVectorSymbols() const { return false; }
+bool PuxDraw::GetLabelAnchor(int, POINT&) { return false; }
 bool PuxDraw::IsPointInWindows(const POINT&) const { return false; }
 void PuxDraw::Draw() {}
 bool PuxDraw::IsOpaqueInRect(const VcTransform&, const RECT&) const { return true; }
