@@ -608,7 +608,7 @@ bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
     ApplyPen();
     ApplyBrush();
     m_painter->drawPolygon(poly, rule);
-    Touch(l, t, r + 1, b + 1, true);
+    Touch(l, t, r + 1LL, b + 1LL, true);
     return true;
   }
   QPainterPath path;
@@ -835,7 +835,7 @@ bool CDC::BlitIntoMono(int x, int y, int width, int height, const CDC* source, i
       m_bitmap->SetBit(tx + col, ty + row, bit);
     }
   }
-  Touch(x, y, x + width, y + height, false);
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
 
@@ -850,7 +850,7 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     m_painter->setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination
                                                    : QPainter::CompositionMode_Source);
     m_painter->fillRect(target, rop == WHITENESS ? QColor(Qt::white) : QColor(Qt::black));
-    Touch(x, y, x + width, y + height, false);
+    Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
     return true;
   }
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
@@ -884,7 +884,7 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     part = part.convertToFormat(QImage::Format_RGB32);
   }
   m_painter->drawImage(target, part, QRect(0, 0, part.width(), part.height()));
-  Touch(x, y, x + width, y + height, false);
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
 
@@ -921,7 +921,7 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
     m_painter->drawImage(QPoint(x, y), part);
     m_painter->restore();
   }
-  Touch(x, y, x + width, y + height, false);
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
 
@@ -950,7 +950,7 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source,
   }
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->drawImage(QPoint(x, y), part);
-  Touch(x, y, x + width, y + height, false);
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
 

@@ -36,7 +36,7 @@ int CGraphicsPlus::FillPolygons(const POINT* points, const int* counts, int ring
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->fillPath(path, QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, (color >> 24) & 0xFF));
   painter->restore();
-  m_dc->Touch(left - 1, top - 1, right + 2, bottom + 2, false);
+  m_dc->Touch(left - 1LL, top - 1LL, right + 2LL, bottom + 2LL, false);
   return GP_OK;
 }
 
@@ -44,6 +44,13 @@ namespace {
 
 QColor GraphicsPlusColor(ARGB color) {
   return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, (color >> 24) & 0xFF);
+}
+
+// A coordinate for the touched rectangle, held inside a range where the arithmetic cannot overflow.
+long long GraphicsPlusCoord(double v) {
+  if (!(v > -1e9)) return -1000000000LL;
+  if (!(v < 1e9)) return 1000000000LL;
+  return static_cast<long long>(v);
 }
 
 QPen GraphicsPlusPen(ARGB color, double width) {
@@ -67,9 +74,9 @@ int CGraphicsPlus::DrawEllipse(ARGB color, double penWidth, double x, double y, 
   painter->setPen(GraphicsPlusPen(color, penWidth));
   painter->drawEllipse(QRectF(x, y, width, height));
   painter->restore();
-  const int grow = static_cast<int>(penWidth) + 2;
-  m_dc->Touch(static_cast<int>(x) - grow, static_cast<int>(y) - grow, static_cast<int>(x + width) + grow,
-              static_cast<int>(y + height) + grow, false);
+  const long long grow = GraphicsPlusCoord(penWidth) + 2;
+  m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow,
+              GraphicsPlusCoord(y + height) + grow, false);
   return GP_OK;
 }
 
@@ -84,8 +91,8 @@ int CGraphicsPlus::FillEllipse(ARGB color, double x, double y, double width, dou
   painter->setBrush(GraphicsPlusColor(color));
   painter->drawEllipse(QRectF(x, y, width, height));
   painter->restore();
-  m_dc->Touch(static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + width) + 2,
-              static_cast<int>(y + height) + 2, false);
+  m_dc->Touch(GraphicsPlusCoord(x) - 1, GraphicsPlusCoord(y) - 1, GraphicsPlusCoord(x + width) + 2,
+              GraphicsPlusCoord(y + height) + 2, false);
   return GP_OK;
 }
 
@@ -111,7 +118,7 @@ int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, i
   painter->setPen(GraphicsPlusPen(color, penWidth));
   painter->drawPolyline(line);
   painter->restore();
-  const int grow = static_cast<int>(penWidth) + 2;
+  const long long grow = GraphicsPlusCoord(penWidth) + 2;
   m_dc->Touch(left - grow, top - grow, right + grow, bottom + grow, false);
   return GP_OK;
 }

@@ -20,6 +20,11 @@ namespace {
 constexpr COLORREF kGenMaskColour = 0x808000;
 constexpr int kSelectedMarkCodes = 39;
 
+// A point of a symbol outline at scale s about (x, y), v pointing up; far points saturate.
+POINT SymbolPoint(int x, int y, const FPOINT& q, double s) {
+  return POINT{RoundHalfAwayFromZero(x + std::round(q.x * s)), RoundHalfAwayFromZero(y - std::round(q.y * s))};
+}
+
 ARGB GenDrawArgb(COLORREF c) {
   return 0xFF000000u | static_cast<ARGB>(GetRValue(c)) << 16 | static_cast<ARGB>(GetGValue(c)) << 8 | GetBValue(c);
 }
@@ -281,8 +286,9 @@ bool GenDraw::DrawVectorSymbol(int x, int y, int code, int penWidth, COLORREF co
   const ARGB argb = GenDrawArgb(colour);
   const double width = penWidth > 0 ? penWidth : 1.0;
   auto circle = [&](int r, bool white) {
-    if (white) graphics.FillEllipse(0xFFFFFFFF, x - r, y - r, 2.0 * r, 2.0 * r);
-    graphics.DrawEllipse(argb, width, x - r, y - r, 2.0 * r, 2.0 * r);
+    const double left = static_cast<double>(x) - r, top = static_cast<double>(y) - r;
+    if (white) graphics.FillEllipse(0xFFFFFFFF, left, top, 2.0 * r, 2.0 * r);
+    graphics.DrawEllipse(argb, width, left, top, 2.0 * r, 2.0 * r);
   };
   if (code >= 10101) {
     circle(RoundHalfAwayFromZero(s * 6.0 / 8.0), true);
@@ -320,7 +326,7 @@ bool GenDraw::DrawVectorSymbol(int x, int y, int code, int penWidth, COLORREF co
   for (int i = 0; i < n; ++i) {
     const FPOINT& q = outline[i];
     if (q.x <= 99.0) {
-      if (!enclosing) part.push_back(POINT{x + RoundHalfAwayFromZero(q.x * s), y - RoundHalfAwayFromZero(q.y * s)});
+      if (!enclosing) part.push_back(SymbolPoint(x, y, q, s));
       continue;
     }
     if (!enclosing && !part.empty()) {
@@ -345,7 +351,11 @@ bool GenDraw::DrawVectorSymbolPrint(int x, int y, int code, COLORREF colour) {
   const double m = MetresPerPixel();
   if (!dc || !(m > 0.0)) return true;
   const double s = 100.0 / m;
-  auto circle = [&](int r) { dc->Ellipse(x - r, y - r, x + r, y + r); };
+  auto circle = [&](int r) {
+    const double d = r;
+    dc->Ellipse(RoundHalfAwayFromZero(x - d), RoundHalfAwayFromZero(y - d), RoundHalfAwayFromZero(x + d),
+                RoundHalfAwayFromZero(y + d));
+  };
   if (code >= 10101) {
     void* oldBrush = dc->SelectStockObject(WHITE_BRUSH);
     circle(RoundHalfAwayFromZero(s * 6.0 / 8.0));
@@ -385,7 +395,7 @@ bool GenDraw::DrawVectorSymbolPrint(int x, int y, int code, COLORREF colour) {
   for (int i = 0; i < n; ++i) {
     const FPOINT& q = outline[i];
     if (q.x <= 99.0) {
-      if (!enclosing) part.push_back(POINT{x + RoundHalfAwayFromZero(q.x * s), y - RoundHalfAwayFromZero(q.y * s)});
+      if (!enclosing) part.push_back(SymbolPoint(x, y, q, s));
       continue;
     }
     if (!enclosing && !part.empty()) {

@@ -487,16 +487,20 @@ bool GenDraw::BuildAnnotationText(CDC* dc, int feature, double dx, double dy, do
     v = t.hAlign;
     h = t.vAlign;
   }
+  // In doubles, so that an anchor far off the map saturates instead of wrapping round.
+  double rx = x, ry = y;
   if (v == 1 || v == 2) {
     const int w = v == 1 ? extent.cy / 2 : extent.cy;
-    x -= RoundHalfAwayFromZero(std::cos(up) * w);
-    y += RoundHalfAwayFromZero(std::sin(up) * w);
+    rx -= std::round(std::cos(up) * w);
+    ry += std::round(std::sin(up) * w);
   }
   if (h == 1 || h == 2) {
     const int along = h == 1 ? extent.cx / 2 : extent.cx;
-    x -= RoundHalfAwayFromZero(std::cos(ar) * along);
-    y += RoundHalfAwayFromZero(std::sin(ar) * along);
+    rx -= std::round(std::cos(ar) * along);
+    ry += std::round(std::sin(ar) * along);
   }
+  x = RoundHalfAwayFromZero(rx);
+  y = RoundHalfAwayFromZero(ry);
   reference = POINT{x, y};
   return true;
 }

@@ -260,10 +260,12 @@ void GenDraw::DrawArrowHead(CDC* dc, const GENARC& line, int width, COLORREF col
   const double scale = DeviceLineWidth(12) / std::hypot(vx, vy);
   const double ux = vx * scale, uy = vy * scale;
   const double c = 0.93969262, s = 0.34202014;
+  // In doubles: a tip far off the map saturates instead of wrapping round.
+  const double tx = tip.x, ty = tip.y;
   POINT head[3] = {
       tip,
-      POINT{tip.x + RoundHalfAwayFromZero(ux * c - uy * s), tip.y + RoundHalfAwayFromZero(ux * s + uy * c)},
-      POINT{tip.x + RoundHalfAwayFromZero(ux * c + uy * s), tip.y + RoundHalfAwayFromZero(-ux * s + uy * c)},
+      POINT{RoundHalfAwayFromZero(tx + std::round(ux * c - uy * s)), RoundHalfAwayFromZero(ty + std::round(ux * s + uy * c))},
+      POINT{RoundHalfAwayFromZero(tx + std::round(ux * c + uy * s)), RoundHalfAwayFromZero(ty + std::round(-ux * s + uy * c))},
   };
   ShiftToClipOrigin(head, 3);
   CBrush brush(colour);

@@ -48,8 +48,8 @@ int GenDraw::BuildMarkOutline(const MapPoint& position, double dx, double dy, do
       gathered = 0;
       continue;
     }
-    points.push_back(POINT{X + RoundHalfAwayFromZero(scale * (u * c + v * s)),
-                           Y + RoundHalfAwayFromZero(scale * (u * s - v * c))});
+    points.push_back(POINT{RoundHalfAwayFromZero(X + std::round(scale * (u * c + v * s))),
+                           RoundHalfAwayFromZero(Y + std::round(scale * (u * s - v * c)))});
     ++gathered;
   }
   // Points after the last separator belong to no polyline.
@@ -74,11 +74,12 @@ bool GenDraw::GetPointOutlineRect(CDC* dc, int point, int code, double dx, doubl
   if (BuildPointOutline(point, code, dx, dy, angle, points, counts) == 0 || points.empty()) return false;
   const POINT origin = dc ? dc->GetViewportOrg() : POINT{};
   for (POINT& p : points) {
-    p.x += origin.x;
-    p.y += origin.y;
+    p.x = RoundHalfAwayFromZero(static_cast<double>(p.x) + origin.x);
+    p.y = RoundHalfAwayFromZero(static_cast<double>(p.y) + origin.y);
   }
   const RECT r = GenOutlineBounds(points, static_cast<int>(points.size()));
-  out = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+  out = RECT{RoundHalfAwayFromZero(r.left - 1.0), RoundHalfAwayFromZero(r.top - 1.0),
+             RoundHalfAwayFromZero(r.right + 1.0), RoundHalfAwayFromZero(r.bottom + 1.0)};
   return true;
 }
 
@@ -108,9 +109,11 @@ bool GenDraw::GetAnnotationTextFrame(CDC* dc, int feature, double dx, double dy,
   const double a = (font.lfEscapement / 10) * 3.14159265358979323846 / 180.0;
   const int cx = extent.cx, cy = extent.cy;
   const double c = std::cos(a), s = std::sin(a);
-  const POINT p1{p0.x - RoundHalfAwayFromZero(cy * s), p0.y - RoundHalfAwayFromZero(cy * c)};
-  const POINT p3{p0.x + RoundHalfAwayFromZero(cx * c), p0.y - RoundHalfAwayFromZero(cx * s)};
-  const POINT p2{p1.x + RoundHalfAwayFromZero(cx * c), p3.y - RoundHalfAwayFromZero(cy * c)};
+  // In doubles, so that a frame far off the map saturates instead of wrapping round.
+  auto at = [](double base, double offset) { return RoundHalfAwayFromZero(base + std::round(offset)); };
+  const POINT p1{at(p0.x, -cy * s), at(p0.y, -cy * c)};
+  const POINT p3{at(p0.x, cx * c), at(p0.y, -cx * s)};
+  const POINT p2{at(p1.x, cx * c), at(p3.y, -cy * c)};
   out[0] = p0;
   out[1] = p1;
   out[2] = p2;
@@ -123,8 +126,8 @@ bool GenDraw::GetAnnotationFrame(CDC* dc, int feature, double dx, double dy, dou
   if (!GetAnnotationTextFrame(dc, feature, dx, dy, angle, out)) return false;
   const POINT origin = dc->GetViewportOrg();
   for (int i = 0; i < 5; ++i) {
-    out[i].x += origin.x;
-    out[i].y += origin.y;
+    out[i].x = RoundHalfAwayFromZero(static_cast<double>(out[i].x) + origin.x);
+    out[i].y = RoundHalfAwayFromZero(static_cast<double>(out[i].y) + origin.y);
   }
   EnlargeAnnotationFrame(out);
   return true;
@@ -141,8 +144,8 @@ void GenDraw::EnlargeAnnotationFrame(POINT frame[5]) {
   const double margin = std::hypot(frame[1].x - frame[0].x, frame[1].y - frame[0].y) / 3.0;
   for (int i = 0; i < 4; ++i) {
     const double direction = std::atan2(frame[i].y - cy, frame[i].x - cx);
-    frame[i].x += static_cast<int>(std::cos(direction) * margin);
-    frame[i].y += static_cast<int>(std::sin(direction) * margin);
+    frame[i].x = RoundHalfAwayFromZero(frame[i].x + std::trunc(std::cos(direction) * margin));
+    frame[i].y = RoundHalfAwayFromZero(frame[i].y + std::trunc(std::sin(direction) * margin));
   }
   frame[4] = frame[0];
 }

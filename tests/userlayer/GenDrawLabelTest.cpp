@@ -15,13 +15,13 @@ using gentest::DrawCanvas;
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kMagenta = 0xFF00FF;
+constexpr COLORREF kLabelWhite = 0xFFFFFF;
+constexpr COLORREF kLabelMagenta = 0xFF00FF;
 
 // Bounding box of every pixel that is not white (right and bottom inclusive); left > right when none.
 RECT InkBox(const DrawCanvas& c) {
   RECT r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (const auto& [x, y] : c.PixelsNot(kWhite)) {
+  for (const auto& [x, y] : c.PixelsNot(kLabelWhite)) {
     r.left = std::min(r.left, x);
     r.top = std::min(r.top, y);
     r.right = std::max(r.right, x);
@@ -131,7 +131,7 @@ TEST(GenDrawLabels, PointLabelPlacement) {
   TitleLabels(right, VDI_POINT, 0, 0);
   right.Paint();
   RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (const auto& [x, y] : right.PixelsNot(kWhite)) {
+  for (const auto& [x, y] : right.PixelsNot(kLabelWhite)) {
     if (x > 36 || y > 56) ink = RECT{std::min(ink.left, x), std::min(ink.top, y), 0, 0};
   }
   EXPECT_GE(ink.left, 40);
@@ -175,7 +175,7 @@ TEST(GenDrawLabels, LabelTexts) {
     d.pointLabelItem = k.item;
     c.Apply(d);
     c.Paint();
-    EXPECT_EQ(!c.PixelsNot(kWhite).empty(), k.drawn) << k.what;
+    EXPECT_EQ(!c.PixelsNot(kLabelWhite).empty(), k.drawn) << k.what;
   }
   // "A;B" is two lines: its ink reaches a line pitch further down than "A".
   auto inkHeight = [](const char* text) {
@@ -210,7 +210,7 @@ TEST(GenDrawLabels, ExpressionLabels) {
   ASSERT_TRUE(c.draw->EvaluateLabelExpression(calculator, p, 7, text));
   EXPECT_EQ(text, "T-7");
   c.Paint();
-  EXPECT_FALSE(c.PixelsNot(kWhite).empty());
+  EXPECT_FALSE(c.PixelsNot(kLabelWhite).empty());
 
   // A bad expression draws nothing and shows nothing.
   vntest::ScopedMessageBoxes boxes;
@@ -221,7 +221,7 @@ TEST(GenDrawLabels, ExpressionLabels) {
   bad.gen.Points()[q].classColor = -1;
   bad.Apply(d);
   bad.Paint();
-  EXPECT_TRUE(bad.PixelsNot(kWhite).empty());
+  EXPECT_TRUE(bad.PixelsNot(kLabelWhite).empty());
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -258,7 +258,7 @@ TEST(GenDrawLabels, NoLineOrPolygonLabelsWhileThumbTracking) {
   d.elementFlags[VDI_LINE] = VDF_LABEL;
   lines.Apply(d);
   lines.Paint();
-  EXPECT_TRUE(lines.PixelsNot(kWhite).empty());
+  EXPECT_TRUE(lines.PixelsNot(kLabelWhite).empty());
 
   DrawCanvas points(GEOM_POINT);
   const int p = gentest::AddPoint(points.gen, 50, 50, 1);
@@ -269,7 +269,7 @@ TEST(GenDrawLabels, NoLineOrPolygonLabelsWhileThumbTracking) {
   d.elementFlags[VDI_POINT] = VDF_LABEL;
   points.Apply(d);
   points.Paint();
-  EXPECT_FALSE(points.PixelsNot(kWhite).empty());
+  EXPECT_FALSE(points.PixelsNot(kLabelWhite).empty());
 }
 
 TEST(GenDrawLabels, PolygonLabelInTheLargerVisiblePart) {
@@ -309,7 +309,7 @@ TEST(GenDrawLabels, HighlightedPolygonLabelColour) {
     c.Apply(d);
     c.Paint();
     EXPECT_EQ(c.PixelsOf(0x0000FF).empty(), backMode == 2) << backMode;
-    EXPECT_EQ(c.PixelsOf(kMagenta).empty(), backMode == 1) << backMode;
+    EXPECT_EQ(c.PixelsOf(kLabelMagenta).empty(), backMode == 1) << backMode;
   }
 }
 
