@@ -160,7 +160,7 @@ bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buf
       COLORREF colour = 0;
       int code = 0;
       styleOf(l, colour, code);
-      SetPixelColour(colour);
+      SetPixelColor(colour);
       CPen pen;
       int style = 0, width = 1;
       const int kind = CreateStylePen(code, colour, pen, &style, &width);
@@ -497,7 +497,7 @@ void GenDraw::DrawPolygons(int feature) {
 void GenDraw::DrawPolygonBoundary(int polygon, std::vector<POINT>& buffer, int borderCode, COLORREF colour) {
   const GENPOL& p = m_gen->Polygons()[polygon];
   if (IsHighlighted(p.status)) colour = GetMarkColour(MARK_COLOUR_SELECTED);
-  SetPixelColour(colour);
+  SetPixelColor(colour);
   CPen pen;
   if (CreateStylePen(borderCode, colour, pen) == PEN_KIND_DRAWN) return;
   CDC* dc = m_pDC;

@@ -102,7 +102,6 @@ class PuxDraw : public VcCoord {
   bool LabelPositionsInView(int count, const MapPoint* points, POINT& out);
   // A one-pixel point in the pixel-point colour, which a drawer may set before each feature.
   void DrawPixel(CDC* dc, const POINT& p) const;
-  void SetPixelColour(COLORREF colour) { m_markColours[MARK_COLOUR_PIXEL - 1] = colour; }
 
   // A label of lines separated by ';' (at most 10 lines of a text of at most 1,023 bytes) at (x, y): vertical
   // alignment 1 centres the block on y, 2 ends it there, any other value starts it there.
