@@ -20,6 +20,7 @@
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenDraw.h"
+#include "util/Geometry.h"
 
 namespace {
 
@@ -36,21 +37,12 @@ struct BenchCanvas {
   }
 };
 
-MapRect BenchExtentOf(const std::vector<MapPoint>& pts) {
-  MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const MapPoint& p : pts) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  return r;
-}
-
 void BenchAddLine(Gen& g, std::vector<MapPoint> pts, COLORREF colour, int style) {
   GENARC* a = g.Lines().Append();
   a->points = std::move(pts);
-  a->extent = BenchExtentOf(a->points);
+  double box[4];
+  GetPointVectorExtent(a->points, box);
+  a->extent = MapRect{box[0], box[1], box[2], box[3]};
   a->color = colour;
   a->lineStyle = style;
 }

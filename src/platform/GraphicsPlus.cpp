@@ -61,19 +61,25 @@ QPen GraphicsPlusPen(ARGB color, double width) {
   return pen;
 }
 
+// Strokes with an anti-aliased pen of the colour and width over what is there, the painter's state kept.
+template <class Draw>
+void GraphicsPlusStroke(QPainter* painter, ARGB color, double width, Draw draw) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(GraphicsPlusPen(color, width));
+  draw(*painter);
+  painter->restore();
+}
+
 }  // namespace
 
 int CGraphicsPlus::DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height) {
   if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
   if (!(penWidth > 0.0) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
-  QPainter* painter = m_dc->Painter();
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing, true);
-  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter->setBrush(Qt::NoBrush);
-  painter->setPen(GraphicsPlusPen(color, penWidth));
-  painter->drawEllipse(QRectF(x, y, width, height));
-  painter->restore();
+  GraphicsPlusStroke(m_dc->Painter(), color, penWidth,
+                     [&](QPainter& p) { p.drawEllipse(QRectF(x, y, width, height)); });
   const long long grow = GraphicsPlusCoord(penWidth) + 2;
   m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow,
               GraphicsPlusCoord(y + height) + grow, false);
@@ -110,14 +116,7 @@ int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, i
     if (points[i].y < top) top = points[i].y;
     if (points[i].y > bottom) bottom = points[i].y;
   }
-  QPainter* painter = m_dc->Painter();
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing, true);
-  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter->setBrush(Qt::NoBrush);
-  painter->setPen(GraphicsPlusPen(color, penWidth));
-  painter->drawPolyline(line);
-  painter->restore();
+  GraphicsPlusStroke(m_dc->Painter(), color, penWidth, [&](QPainter& p) { p.drawPolyline(line); });
   const long long grow = GraphicsPlusCoord(penWidth) + 2;
   m_dc->Touch(left - grow, top - grow, right + grow, bottom + grow, false);
   return GP_OK;

@@ -272,6 +272,67 @@ void GenDraw::DrawPoints(int feature) {
   dc->SelectObject(oldPen);
 }
 
+namespace {
+
+// The number of a numbered-circle symbol (10101-10499) centred on (x, y), in "MS UI Gothic" of the
+// symbol's size, transparent.
+void DrawSymbolNumber(CDC* dc, int x, int y, int code, double s, COLORREF colour) {
+  LOGFONT lf;
+  lf.lfHeight = RoundHalfAwayFromZero(s * 1.2);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "MS UI Gothic");
+  CFont font;
+  font.CreateFontIndirect(lf);
+  CFont* oldFont = dc->SelectObject(&font);
+  const COLORREF oldText = dc->SetTextColor(colour);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+  char number[8];
+  std::snprintf(number, sizeof number, "%d", code % 100);
+  const SIZE e = dc->GetTextExtent(number);
+  dc->TextOut(x - e.cx / 2, y - e.cy / 2, number);
+  dc->SetTextAlign(oldAlign);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldText);
+  dc->SelectObject(oldFont);
+}
+
+// The radii of the circles a symbol is drawn with in place of its enclosing outline.
+std::vector<int> SymbolCircles(int code, double s) {
+  if (code >= 10101) return {RoundHalfAwayFromZero(s * 6.0 / 8.0)};
+  if (code == 10001) return {RoundHalfAwayFromZero(s * 10.0 / 8.0), RoundHalfAwayFromZero(s * 6.0 / 8.0)};
+  return {RoundHalfAwayFromZero(s)};
+}
+
+// Hands each part of a symbol's outline after its enclosing circle to `part` (device points, and whether it
+// closes a filled polygon); a part whose points all coincide is a pixel at (x, y) in `pixel`.
+template <class Part, class Pixel>
+void ForEachSymbolPart(int code, int x, int y, double s, Part part, Pixel pixel) {
+  int n = 0;
+  const FPOINT* outline = GetVectorMarkOutline(code, &n);
+  std::vector<POINT> points;
+  bool enclosing = true;
+  for (int i = 0; i < n; ++i) {
+    const FPOINT& q = outline[i];
+    if (q.x <= 99.0) {
+      if (!enclosing) points.push_back(SymbolPoint(x, y, q, s));
+      continue;
+    }
+    if (!enclosing && !points.empty()) {
+      if (std::all_of(points.begin(), points.end(), [&](const POINT& p) { return p == points[0]; })) {
+        pixel();
+      } else {
+        part(points, q.y > 99.0);
+      }
+    }
+    enclosing = false;
+    points.clear();
+  }
+}
+
+}  // namespace
+
 bool GenDraw::DrawVectorSymbol(int x, int y, int code, int penWidth, COLORREF colour) {
   CDC* dc = m_pDC;
   const double m = MetresPerPixel();
@@ -285,64 +346,27 @@ bool GenDraw::DrawVectorSymbol(int x, int y, int code, int penWidth, COLORREF co
   CGraphicsPlus graphics(dc);
   const ARGB argb = GenDrawArgb(colour);
   const double width = penWidth > 0 ? penWidth : 1.0;
-  auto circle = [&](int r, bool white) {
+  const bool numbered = code >= 10101;
+  for (int r : SymbolCircles(code, s)) {
     const double left = static_cast<double>(x) - r, top = static_cast<double>(y) - r;
-    if (white) graphics.FillEllipse(0xFFFFFFFF, left, top, 2.0 * r, 2.0 * r);
+    if (numbered) graphics.FillEllipse(0xFFFFFFFF, left, top, 2.0 * r, 2.0 * r);
     graphics.DrawEllipse(argb, width, left, top, 2.0 * r, 2.0 * r);
-  };
-  if (code >= 10101) {
-    circle(RoundHalfAwayFromZero(s * 6.0 / 8.0), true);
-    LOGFONT lf;
-    lf.lfHeight = RoundHalfAwayFromZero(s * 1.2);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "MS UI Gothic");
-    CFont font;
-    font.CreateFontIndirect(lf);
-    CFont* oldFont = dc->SelectObject(&font);
-    const COLORREF oldText = dc->SetTextColor(colour);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", code % 100);
-    const SIZE e = dc->GetTextExtent(number);
-    dc->TextOut(x - e.cx / 2, y - e.cy / 2, number);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldText);
-    dc->SelectObject(oldFont);
+  }
+  if (numbered) {
+    DrawSymbolNumber(dc, x, y, code, s, colour);
     return true;
   }
-  if (code == 10001) {
-    circle(RoundHalfAwayFromZero(s * 10.0 / 8.0), false);
-    circle(RoundHalfAwayFromZero(s * 6.0 / 8.0), false);
-  } else {
-    circle(RoundHalfAwayFromZero(s), false);
-  }
-  int n = 0;
-  const FPOINT* outline = GetVectorMarkOutline(code, &n);
-  std::vector<POINT> part;
-  bool enclosing = true;
-  for (int i = 0; i < n; ++i) {
-    const FPOINT& q = outline[i];
-    if (q.x <= 99.0) {
-      if (!enclosing) part.push_back(SymbolPoint(x, y, q, s));
-      continue;
-    }
-    if (!enclosing && !part.empty()) {
-      const bool single = std::all_of(part.begin(), part.end(), [&](const POINT& p) { return p == part[0]; });
-      const int count = static_cast<int>(part.size());
-      if (single) {
-        dc->SetPixel(x, y, colour);
-      } else if (q.y > 99.0) {
-        graphics.FillPolygons(part.data(), &count, 1, argb);
-      } else {
-        graphics.DrawLines(argb, width, part.data(), count);
-      }
-    }
-    enclosing = false;
-    part.clear();
-  }
+  ForEachSymbolPart(
+      code, x, y, s,
+      [&](const std::vector<POINT>& points, bool filled) {
+        const int count = static_cast<int>(points.size());
+        if (filled) {
+          graphics.FillPolygons(points.data(), &count, 1, argb);
+        } else {
+          graphics.DrawLines(argb, width, points.data(), count);
+        }
+      },
+      [&] { dc->SetPixel(x, y, colour); });
   return true;
 }
 
@@ -351,66 +375,30 @@ bool GenDraw::DrawVectorSymbolPrint(int x, int y, int code, COLORREF colour) {
   const double m = MetresPerPixel();
   if (!dc || !(m > 0.0)) return true;
   const double s = 100.0 / m;
-  auto circle = [&](int r) {
+  const bool numbered = code >= 10101;
+  // With the selected pen; the number's circle is white inside, the others and the filled parts hollow.
+  void* oldBrush = dc->SelectStockObject(numbered ? WHITE_BRUSH : NULL_BRUSH);
+  for (int r : SymbolCircles(code, s)) {
     const double d = r;
     dc->Ellipse(RoundHalfAwayFromZero(x - d), RoundHalfAwayFromZero(y - d), RoundHalfAwayFromZero(x + d),
                 RoundHalfAwayFromZero(y + d));
-  };
-  if (code >= 10101) {
-    void* oldBrush = dc->SelectStockObject(WHITE_BRUSH);
-    circle(RoundHalfAwayFromZero(s * 6.0 / 8.0));
-    dc->SelectObject(static_cast<CBrush*>(oldBrush));
-    LOGFONT lf;
-    lf.lfHeight = RoundHalfAwayFromZero(s * 1.2);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "MS UI Gothic");
-    CFont font;
-    font.CreateFontIndirect(lf);
-    CFont* oldFont = dc->SelectObject(&font);
-    const COLORREF oldText = dc->SetTextColor(colour);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", code % 100);
-    const SIZE e = dc->GetTextExtent(number);
-    dc->TextOut(x - e.cx / 2, y - e.cy / 2, number);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldText);
-    dc->SelectObject(oldFont);
+  }
+  dc->SelectObject(static_cast<CBrush*>(oldBrush));
+  if (numbered) {
+    DrawSymbolNumber(dc, x, y, code, s, colour);
     return true;
   }
-  void* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-  if (code == 10001) {
-    circle(RoundHalfAwayFromZero(s * 10.0 / 8.0));
-    circle(RoundHalfAwayFromZero(s * 6.0 / 8.0));
-  } else {
-    circle(RoundHalfAwayFromZero(s));
-  }
-  int n = 0;
-  const FPOINT* outline = GetVectorMarkOutline(code, &n);
-  std::vector<POINT> part;
-  bool enclosing = true;
-  for (int i = 0; i < n; ++i) {
-    const FPOINT& q = outline[i];
-    if (q.x <= 99.0) {
-      if (!enclosing) part.push_back(SymbolPoint(x, y, q, s));
-      continue;
-    }
-    if (!enclosing && !part.empty()) {
-      const bool single = std::all_of(part.begin(), part.end(), [&](const POINT& p) { return p == part[0]; });
-      if (single) {
-        dc->SetPixel(x, y, colour);
-      } else if (q.y > 99.0) {
-        dc->Polygon(part.data(), static_cast<int>(part.size()));
-      } else {
-        dc->Polyline(part.data(), static_cast<int>(part.size()));
-      }
-    }
-    enclosing = false;
-    part.clear();
-  }
+  oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  ForEachSymbolPart(
+      code, x, y, s,
+      [&](const std::vector<POINT>& points, bool filled) {
+        if (filled) {
+          dc->Polygon(points.data(), static_cast<int>(points.size()));
+        } else {
+          dc->Polyline(points.data(), static_cast<int>(points.size()));
+        }
+      },
+      [&] { dc->SetPixel(x, y, colour); });
   dc->SelectObject(static_cast<CBrush*>(oldBrush));
   return true;
 }

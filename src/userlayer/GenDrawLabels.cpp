@@ -23,22 +23,29 @@ namespace {
 constexpr double kGenLabelPi = 3.14159265358979323846;
 constexpr double kNoAnchor = -9999.0;
 
-// The DC state of one label loop, put back when it ends.
+// One label loop of a drawer: the expression's calculator when the item is one, the label font (scaled for
+// print), alignment and background on the DC, and the whole client area as the visible map rectangle; the
+// DC state and the rectangle are put back when it ends.
 class GenLabelLoopState {
  public:
-  GenLabelLoopState(CDC* dc, const LOGFONT& scaled, const FontRecord& record) : m_dc(dc) {
-    m_font.CreateFontIndirect(scaled);
-    m_oldFont = dc->SelectObject(&m_font);
+  GenLabelLoopState(GenDraw& draw, int item) : m_draw(draw), m_dc(draw.GetDC()), m_saved(draw.GetVisibleMapRect()) {
+    if (item == 10 && draw.PrepareLabelExpression()) m_calculator = std::make_unique<StrCalculator>();
+    const FontRecord& record = draw.GetDisplaySettings().labelFont;
+    draw.CreateScaledFont(record.lf, m_font);
+    m_oldFont = m_dc->SelectObject(&m_font);
     const unsigned align = (record.verticalPosition == 2 ? TA_BOTTOM : TA_TOP) |
                            (record.horizontal == 1 ? TA_CENTER : record.horizontal == 2 ? TA_RIGHT : TA_LEFT);
-    m_oldAlign = dc->SetTextAlign(align);
+    m_oldAlign = m_dc->SetTextAlign(align);
     m_opaque = record.backMode == 2;
-    m_oldMode = dc->SetBkMode(m_opaque ? OPAQUE : TRANSPARENT);
-    m_oldBk = m_opaque ? dc->SetBkColor(record.backColor) : dc->GetBkColor();
-    m_oldText = dc->GetTextColor();
-    m_pitch = dc->GetTextExtent("0").cy;
+    m_oldMode = m_dc->SetBkMode(m_opaque ? OPAQUE : TRANSPARENT);
+    m_oldBk = m_opaque ? m_dc->SetBkColor(record.backColor) : m_dc->GetBkColor();
+    m_oldText = m_dc->GetTextColor();
+    m_pitch = m_dc->GetTextExtent("0").cy;
+    MapRect whole;
+    if (draw.DeviceRectToMap(draw.GetClientRect(), whole)) draw.SetVisibleMapRect(whole);
   }
   ~GenLabelLoopState() {
+    m_draw.SetVisibleMapRect(m_saved);
     m_dc->SetTextColor(m_oldText);
     m_dc->SetBkColor(m_opaque ? 0xFFFFFF : m_oldBk);
     m_dc->SetBkMode(m_oldMode);
@@ -48,11 +55,15 @@ class GenLabelLoopState {
   GenLabelLoopState(const GenLabelLoopState&) = delete;
   GenLabelLoopState& operator=(const GenLabelLoopState&) = delete;
 
+  StrCalculator* Calculator() const { return m_calculator.get(); }
   int Pitch() const { return m_pitch; }
   int HalfLine() const { return m_pitch / 2; }
 
  private:
+  GenDraw& m_draw;
   CDC* m_dc;
+  MapRect m_saved;
+  std::unique_ptr<StrCalculator> m_calculator;
   CFont m_font;
   CFont* m_oldFont = nullptr;
   unsigned m_oldAlign = 0;
@@ -201,15 +212,8 @@ void GenDraw::DrawPointLabels(int feature) {
   int first = 0, last = 0;
   if (!(m_disp.elementFlags[VDI_POINT] & VDF_LABEL) || !FeatureRange(feature, points.Count(), first, last)) return;
   const int item = m_disp.pointLabelItem;
-  std::unique_ptr<StrCalculator> calculator;
-  if (item == 10 && PrepareLabelExpression()) calculator = std::make_unique<StrCalculator>();
   const FontRecord& record = m_disp.labelFont;
-  LOGFONT scaled = record.lf;
-  if (m_printing) scaled.lfHeight = record.lf.lfHeight * m_outputDpi / 109;
-  GenLabelLoopState state(m_pDC, scaled, record);
-  const MapRect saved = m_visibleMap;
-  MapRect whole;
-  if (DeviceRectToMap(m_client, whole)) SetVisibleMapRect(whole);
+  GenLabelLoopState state(*this, item);
   MarkLib* lib = GetMarkLib();
   const bool classified = IsClassifiedDisplay();
   for (int pass = 0; pass < 2; ++pass) {
@@ -235,11 +239,10 @@ void GenDraw::DrawPointLabels(int feature) {
         d.y -= dy;
       }
       m_pDC->SetTextColor(IsHighlighted(p.status) ? GetMarkColour(MARK_COLOUR_SELECTED) : record.color);
-      DrawLabelText(d.x, d.y, i, p.userId, item, m_disp.pointTableColumn, record.verticalPosition, calculator.get(),
+      DrawLabelText(d.x, d.y, i, p.userId, item, m_disp.pointTableColumn, record.verticalPosition, state.Calculator(),
                     state.Pitch());
     }
   }
-  SetVisibleMapRect(saved);
 }
 
 void GenDraw::DrawLineLabels(int feature) {
@@ -248,15 +251,8 @@ void GenDraw::DrawLineLabels(int feature) {
   if (!(m_disp.elementFlags[VDI_LINE] & VDF_LABEL) || !FeatureRange(feature, lines.Count(), first, last)) return;
   if (PuxDrawHost* host = GetPuxDrawHost(); host && host->IsTrackingThumb()) return;
   const int item = m_disp.lineLabelItem;
-  std::unique_ptr<StrCalculator> calculator;
-  if (item == 10 && PrepareLabelExpression()) calculator = std::make_unique<StrCalculator>();
   const FontRecord& record = m_disp.labelFont;
-  LOGFONT scaled = record.lf;
-  if (m_printing) scaled.lfHeight = record.lf.lfHeight * m_outputDpi / 109;
-  GenLabelLoopState state(m_pDC, scaled, record);
-  const MapRect saved = m_visibleMap;
-  MapRect whole;
-  if (DeviceRectToMap(m_client, whole)) SetVisibleMapRect(whole);
+  GenLabelLoopState state(*this, item);
   const int most = MaxVisibleVertexCount();
   if (most > 0) {
     std::vector<POINT> buffer(static_cast<std::size_t>(most));
@@ -281,13 +277,12 @@ void GenDraw::DrawLineLabels(int feature) {
         m_pDC->SetTextColor(IsHighlighted(l.status) ? GetMarkColour(MARK_COLOUR_SELECTED) : record.color);
         for (const POINT& at : positions) {
           const int y = record.verticalPosition == 1 ? at.y - state.HalfLine() : at.y;
-          DrawLabelText(at.x, y, i, l.userId, item, m_disp.lineTableColumn, record.verticalPosition, calculator.get(),
+          DrawLabelText(at.x, y, i, l.userId, item, m_disp.lineTableColumn, record.verticalPosition, state.Calculator(),
                         state.Pitch());
         }
       }
     }
   }
-  SetVisibleMapRect(saved);
 }
 
 void GenDraw::DrawPolygonLabels(int feature) {
@@ -298,15 +293,8 @@ void GenDraw::DrawPolygonLabels(int feature) {
   }
   if (PuxDrawHost* host = GetPuxDrawHost(); host && host->IsTrackingThumb()) return;
   const int item = m_disp.polygonLabelItem;
-  std::unique_ptr<StrCalculator> calculator;
-  if (item == 10 && PrepareLabelExpression()) calculator = std::make_unique<StrCalculator>();
   const FontRecord& record = m_disp.labelFont;
-  LOGFONT scaled = record.lf;
-  if (m_printing) scaled.lfHeight = record.lf.lfHeight * m_outputDpi / 109;
-  GenLabelLoopState state(m_pDC, scaled, record);
-  const MapRect saved = m_visibleMap;
-  MapRect whole;
-  if (DeviceRectToMap(m_client, whole)) SetVisibleMapRect(whole);
+  GenLabelLoopState state(*this, item);
   std::vector<PolygonLabelCandidate> candidates;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = first; i <= last; ++i) {
@@ -326,10 +314,9 @@ void GenDraw::DrawPolygonLabels(int feature) {
       const bool highlighted = IsHighlighted(p.status) && record.backMode == 2;
       m_pDC->SetTextColor(highlighted ? GetMarkColour(MARK_COLOUR_SELECTED) : record.color);
       DrawLabelText(at.x, at.y, i, p.userId, item, m_disp.polygonTableColumn, record.verticalPosition,
-                    calculator.get(), state.Pitch());
+                    state.Calculator(), state.Pitch());
     }
   }
-  SetVisibleMapRect(saved);
 }
 
 int GenDraw::PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>& out) {
@@ -646,42 +633,32 @@ RECT GenDraw::GetSymbolMarginsFor(const VectorDispInfo& disp, bool selectedOnly)
     return text;
   };
   auto wanted = [&](int status) { return status != ST_DELETED && (!selectedOnly || status == ST_SELECTED); };
+  // The labels of one kind's live features in view.
+  auto measureKind = [&](const auto& table, int flagWord, int item, int column, auto inView) {
+    if (!(disp.elementFlags[flagWord] & VDF_LABEL)) return;
+    for (int i = 1; i <= table.Count(); ++i) {
+      if (wanted(table[i].status) && inView(table[i])) take(labelText(i, table[i].userId, item, column));
+    }
+  };
+  auto pointInView = [this](const auto& r) { return OutCodeXY(r.x, r.y) == 0; };
+  auto extentInView = [this](const auto& r) { return !IsRectOutside(r.extent); };
   const int kind = m_gen->GetGeomType();
   switch (kind) {
     case GEOM_POINT:
-      if (disp.elementFlags[VDI_POINT] & VDF_LABEL) {
-        const GenTable<GENPNT>& t = m_gen->Points();
-        for (int i = 1; i <= t.Count(); ++i) {
-          if (!wanted(t[i].status) || OutCodeXY(t[i].x, t[i].y) != 0) continue;
-          take(labelText(i, t[i].userId, disp.pointLabelItem, disp.pointTableColumn));
-        }
-      }
+      measureKind(m_gen->Points(), VDI_POINT, disp.pointLabelItem, disp.pointTableColumn, pointInView);
       break;
     case GEOM_LINE:
-      if (disp.elementFlags[VDI_LINE] & VDF_LABEL) {
-        const GenTable<GENARC>& t = m_gen->Lines();
-        for (int i = 1; i <= t.Count(); ++i) {
-          if (!wanted(t[i].status) || IsRectOutside(t[i].extent)) continue;
-          take(labelText(i, t[i].userId, disp.lineLabelItem, disp.lineTableColumn));
-        }
-      }
+      measureKind(m_gen->Lines(), VDI_LINE, disp.lineLabelItem, disp.lineTableColumn, extentInView);
       break;
     case GEOM_POLYGON:
-      if (disp.elementFlags[VDI_POLYGON] & VDF_LABEL) {
-        const GenTable<GENPOL>& t = m_gen->Polygons();
-        for (int i = 1; i <= t.Count(); ++i) {
-          if (!wanted(t[i].status) || IsRectOutside(t[i].extent)) continue;
-          take(labelText(i, t[i].userId, disp.polygonLabelItem, disp.polygonTableColumn));
-        }
-      }
+      measureKind(m_gen->Polygons(), VDI_POLYGON, disp.polygonLabelItem, disp.polygonTableColumn, extentInView);
       break;
     case GEOM_TEXT:
       if (disp.elementFlags[VDI_TEXT] & VDF_LABEL) {
         const GenTable<GENTXT>& t = m_gen->Texts();
         for (int i = 1; i <= t.Count(); ++i) {
-          if (!wanted(t[i].status) || OutCodeXY(t[i].x, t[i].y) != 0) continue;
-          const GENATR* attr = m_gen->GetAttribute(i);
-          if (attr) take(attr->texts[0].substr(0, 255));
+          if (!wanted(t[i].status) || !pointInView(t[i])) continue;
+          if (const GENATR* attr = m_gen->GetAttribute(i)) take(attr->texts[0].substr(0, 255));
         }
       }
       break;

@@ -256,7 +256,7 @@ void GenDraw::DrawArrowHead(CDC* dc, const GENARC& line, int width, COLORREF col
     found = !(from == tip);
   }
   if (!found) return;
-  const double vx = from.x - tip.x, vy = from.y - tip.y;
+  const double vx = static_cast<double>(from.x) - tip.x, vy = static_cast<double>(from.y) - tip.y;
   const double scale = DeviceLineWidth(12) / std::hypot(vx, vy);
   const double ux = vx * scale, uy = vy * scale;
   const double c = 0.93969262, s = 0.34202014;
@@ -360,7 +360,8 @@ bool GenDraw::FillPolygon(CDC* dc, int polygon, int pattern, COLORREF colour, CG
   if (IsHighlighted(p.status)) colour = GetMarkColour(MARK_COLOUR_SELECTED);
   int box[4];
   if (!MapSegmentToDevice(MapSegment{p.extent.xmin, p.extent.ymin, p.extent.xmax, p.extent.ymax}, box)) return false;
-  if (std::abs(box[2] - box[0]) < 2 && std::abs(box[3] - box[1]) < 2) {
+  // Sizes in 64 bits: a box may reach from one end of the int range to the other.
+  if (std::llabs(static_cast<long long>(box[2]) - box[0]) < 2 && std::llabs(static_cast<long long>(box[3]) - box[1]) < 2) {
     POINT corner{box[0], box[3]};
     ShiftToClipOrigin(&corner, 1);
     dc->SetPixel(corner.x, corner.y, colour);

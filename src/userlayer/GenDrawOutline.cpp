@@ -8,24 +8,10 @@
 #include "platform/Dc.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenDraw.h"
+#include "util/Geometry.h"
 #include "view/MarkLib.h"
 #include "view/PuxDrawHost.h"
 
-namespace {
-
-RECT GenOutlineBounds(const std::vector<POINT>& points, int n) {
-  RECT r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (int i = 0; i < n; ++i) {
-    const POINT& p = points[static_cast<std::size_t>(i)];
-    r.left = std::min(r.left, p.x);
-    r.top = std::min(r.top, p.y);
-    r.right = std::max(r.right, p.x);
-    r.bottom = std::max(r.bottom, p.y);
-  }
-  return r;
-}
-
-}  // namespace
 
 int GenDraw::BuildMarkOutline(const MapPoint& position, double dx, double dy, double angle, double scale, int code,
                               std::vector<POINT>& points, std::vector<int>& counts) const {
@@ -77,7 +63,8 @@ bool GenDraw::GetPointOutlineRect(CDC* dc, int point, int code, double dx, doubl
     p.x = RoundHalfAwayFromZero(static_cast<double>(p.x) + origin.x);
     p.y = RoundHalfAwayFromZero(static_cast<double>(p.y) + origin.y);
   }
-  const RECT r = GenOutlineBounds(points, static_cast<int>(points.size()));
+  RECT r{};
+  GetIntPointsExtent(points.data(), static_cast<int>(points.size()), &r);
   out = RECT{RoundHalfAwayFromZero(r.left - 1.0), RoundHalfAwayFromZero(r.top - 1.0),
              RoundHalfAwayFromZero(r.right + 1.0), RoundHalfAwayFromZero(r.bottom + 1.0)};
   return true;
@@ -97,7 +84,9 @@ bool GenDraw::GetPointOutlineExtent(int point, MapRect& out) const {
   std::vector<POINT> points;
   std::vector<int> counts;
   if (BuildPointOutline(point, code, 0.0, 0.0, 0.0, points, counts) == 0 || points.empty()) return false;
-  return DeviceRectToMap(GenOutlineBounds(points, static_cast<int>(points.size())), out);
+  RECT r{};
+  GetIntPointsExtent(points.data(), static_cast<int>(points.size()), &r);
+  return DeviceRectToMap(r, out);
 }
 
 bool GenDraw::GetAnnotationTextFrame(CDC* dc, int feature, double dx, double dy, double angle, POINT out[5]) {
@@ -141,7 +130,8 @@ void GenDraw::EnlargeAnnotationFrame(POINT frame[5]) {
   }
   cx /= 4.0;
   cy /= 4.0;
-  const double margin = std::hypot(frame[1].x - frame[0].x, frame[1].y - frame[0].y) / 3.0;
+  const double margin =
+      std::hypot(static_cast<double>(frame[1].x) - frame[0].x, static_cast<double>(frame[1].y) - frame[0].y) / 3.0;
   for (int i = 0; i < 4; ++i) {
     const double direction = std::atan2(frame[i].y - cy, frame[i].x - cx);
     frame[i].x = RoundHalfAwayFromZero(frame[i].x + std::trunc(std::cos(direction) * margin));

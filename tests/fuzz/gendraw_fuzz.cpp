@@ -14,6 +14,7 @@
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenDraw.h"
+#include "util/Geometry.h"
 #include "view/FillTiles.h"
 
 namespace {
@@ -34,12 +35,6 @@ struct GenDrawFuzzInput {
     return true;
   }
 };
-
-MapRect GenDrawFuzzExtent(const std::vector<MapPoint>& pts) {
-  MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const MapPoint& p : pts) WidenMapRect(r, MapRect{p.x, p.y, p.x, p.y});
-  return r;
-}
 
 }  // namespace
 
@@ -94,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       GENARC* a = gen.Lines().Append();
       a->status = kind == GEOM_LINE ? st : ST_NORMAL;
       a->points = pts;
-      a->extent = GenDrawFuzzExtent(pts);
+      double box[4];
+      GetPointVectorExtent(pts, box);
+      a->extent = MapRect{box[0], box[1], box[2], box[3]};
       a->color = static_cast<COLORREF>(code) * 0x030201u;
       a->lineStyle = style;
       a->classColor = classColour;

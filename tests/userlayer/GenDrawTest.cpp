@@ -259,8 +259,11 @@ TEST(GenDraw, VertexAndEndMarks) {
 }
 
 TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {
-  FillPatternTiles tiles;
-  InstallFillPatternTiles(&tiles);
+  struct InstalledTiles {
+    FillPatternTiles tiles;
+    InstalledTiles() { InstallFillPatternTiles(&tiles); }
+    ~InstalledTiles() { InstallFillPatternTiles(nullptr); }
+  } installed;
   // The horizontal hatch: rows 8 apart as a brush, 16 apart as the 300-dpi tile.
   struct Case {
     int printing;
@@ -286,7 +289,6 @@ TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {
   dots.draw->Draw();
   EXPECT_EQ(dots.PixelsOf(kBlue).size() + dots.PixelsOf(kGreen).size(), 10000u);
   EXPECT_GT(dots.PixelsOf(kBlue).size(), 4000u);
-  InstallFillPatternTiles(nullptr);
 }
 
 TEST(GenDraw, PointsAndScaledSymbols) {
