@@ -1,5 +1,5 @@
 // Drawing whole user layers at full extent into a 1920 x 1080 map bitmap: a line layer of a million
-// vertices, a polygon layer of 100,000 outlined filled polygons, and (when VN_WORLD_LINES names the
+// vertices (plain, and in translucent classes), a polygon layer of 100,000 outlined filled polygons, and (when VN_WORLD_LINES names the
 // world_h_lines.shp of the shared benchmark data) the 1.95 million vertices of the world's shorelines.
 #include <QApplication>
 
@@ -62,10 +62,21 @@ VcTransform BenchFullExtent(const Gen& g) {
   return t;
 }
 
-void BenchDraw(benchmark::State& state, Gen& g) {
+// With `alpha` below 255 every line is in a class drawn translucently.
+void BenchDraw(benchmark::State& state, Gen& g, int alpha = 255) {
   auto drawer = std::make_unique<GenDraw>(nullptr, &g);
   GenDraw* draw = drawer.get();
   g.SetDrawer(std::move(drawer));
+  if (alpha < 255) {
+    VectorDispInfo d = draw->GetDisplaySettings();
+    d.displayFlags |= VDD_RANK;
+    draw->SetDisplaySettings(d);
+    draw->CreateRankSettings().alpha = alpha;
+    for (int i = 1; i <= g.Lines().Count(); ++i) {
+      g.Lines()[i].classColor = static_cast<std::int32_t>(g.Lines()[i].color);
+      g.Lines()[i].classLineStyle = 1;
+    }
+  }
   BenchCanvas canvas;
   const VcTransform t = BenchFullExtent(g);
   const RECT all{0, 0, kBenchWidth, kBenchHeight};
@@ -80,8 +91,7 @@ void BenchDraw(benchmark::State& state, Gen& g) {
 }
 
 // 10,000 wandering lines of 100 vertices over about 30 x 25 degrees.
-void BM_DrawLineLayerMillionVertices(benchmark::State& state) {
-  Gen g;
+void BenchMillionVertexLines(Gen& g) {
   g.SetGeomType(GEOM_LINE);
   g.SetCoordSystem(COORD_LATLON);
   std::mt19937 rng(17);
@@ -97,7 +107,19 @@ void BM_DrawLineLayerMillionVertices(benchmark::State& state) {
     }
     BenchAddLine(g, std::move(pts), static_cast<COLORREF>(rng() & 0xFFFFFF), 1);
   }
+}
+
+void BM_DrawLineLayerMillionVertices(benchmark::State& state) {
+  Gen g;
+  BenchMillionVertexLines(g);
   BenchDraw(state, g);
+}
+
+// The same lines in classes drawn at alpha 128: drawn into a bitmap and blended once over the map.
+void BM_DrawLineLayerTranslucentClasses(benchmark::State& state) {
+  Gen g;
+  BenchMillionVertexLines(g);
+  BenchDraw(state, g, 128);
 }
 
 // 100,000 octagons of 9 points (about 1 to 30 pixels across), filled and outlined.
@@ -185,6 +207,7 @@ void BM_DrawWorldShorelines(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DrawLineLayerMillionVertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLineLayerTranslucentClasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPolygonLayerHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawWorldShorelines)->Unit(benchmark::kMillisecond);
 

@@ -133,12 +133,17 @@ QPainter::CompositionMode GdiRopMode(int rop) {
 
 // A one-bit image in the colours a GDI device gives it: 0 the text colour, 1 the background colour.
 QImage MonoInDcColours(const QImage& mono, COLORREF text, COLORREF bk) {
-  QImage out = mono.convertToFormat(QImage::Format_RGB32);
-  const QRgb fg = GdiColor(text).rgb();
-  const QRgb bg = GdiColor(bk).rgb();
+  QImage out(mono.size(), QImage::Format_RGB32);
+  // Bit by bit along the rows: 0 the text colour, 1 the background colour.
+  const bool lsb = mono.format() == QImage::Format_MonoLSB;
+  const QRgb colours[2] = {GdiColor(text).rgb(), GdiColor(bk).rgb()};
   for (int y = 0; y < mono.height(); ++y) {
+    const uchar* bits = mono.constScanLine(y);
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < mono.width(); ++x) line[x] = mono.pixelIndex(x, y) ? bg : fg;
+    for (int x = 0; x < mono.width(); ++x) {
+      const int bit = lsb ? (bits[x >> 3] >> (x & 7)) & 1 : (bits[x >> 3] >> (7 - (x & 7))) & 1;
+      line[x] = colours[bit];
+    }
   }
   return out;
 }
@@ -819,20 +824,33 @@ bool CDC::BlitIntoMono(int x, int y, int width, int height, const CDC* source, i
   if (rop != SRCCOPY || !source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) {
     return false;
   }
-  const QImage& from = source->m_bitmap->Image();
-  const COLORREF key = source->m_state->bk & 0xFFFFFF;
+  const QImage& original = source->m_bitmap->Image();
+  const QImage from = original.format() == QImage::Format_RGB32 || original.format() == QImage::Format_ARGB32
+                          ? original
+                          : original.convertToFormat(QImage::Format_RGB32);
+  const QRgb key = GdiColor(source->m_state->bk).rgb() & 0xFFFFFF;
   const int fx = sx + source->m_state->viewport.x, fy = sy + source->m_state->viewport.y;
   const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
+  QImage& mask = m_bitmap->Image();
   for (int row = 0; row < height; ++row) {
     const int srcY = fy + static_cast<int>(static_cast<long long>(row) * sh / height);
+    const int dstY = ty + row;
+    if (dstY < 0 || dstY >= mask.height()) continue;
+    const bool srcRow = srcY >= 0 && srcY < from.height();
+    const auto* in = srcRow ? reinterpret_cast<const QRgb*>(from.constScanLine(srcY)) : nullptr;
+    uchar* out = mask.scanLine(dstY);
     for (int col = 0; col < width; ++col) {
+      const int dstX = tx + col;
+      if (dstX < 0 || dstX >= mask.width()) continue;
       const int srcX = fx + static_cast<int>(static_cast<long long>(col) * sw / width);
-      int bit = 1;
-      if (from.valid(srcX, srcY)) {
-        const QRgb c = from.pixel(srcX, srcY);
-        bit = RGB(qRed(c), qGreen(c), qBlue(c)) == key ? 1 : 0;
+      // Outside the source counts as background.
+      const bool background = !in || srcX < 0 || srcX >= from.width() || (in[srcX] & 0xFFFFFF) == key;
+      const uchar bit = static_cast<uchar>(0x80 >> (dstX & 7));
+      if (background) {
+        out[dstX >> 3] |= bit;
+      } else {
+        out[dstX >> 3] &= static_cast<uchar>(~bit);
       }
-      m_bitmap->SetBit(tx + col, ty + row, bit);
     }
   }
   Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
@@ -854,11 +872,17 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     return true;
   }
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
-  // A copy, so a DC may copy within its own bitmap.
-  QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
-                               m_state->bk);
-  if (m_state->stretchMode == HALFTONE && (sw != width || sh != height)) {
-    part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const bool halftone = m_state->stretchMode == HALFTONE && (sw != width || sh != height);
+  // A colour picture of another bitmap is drawn from where it is; anything else through a copy (so a DC
+  // may also copy within its own bitmap, and one-bit pixels take the DC's colours).
+  const CBitmap* from = source->m_bitmap;
+  const bool direct = from != m_bitmap && !from->IsMono() && from->Image().format() == QImage::Format_RGB32 && !halftone;
+  QImage part;
+  QRect partRect(sx + source->m_state->viewport.x, sy + source->m_state->viewport.y, sw, sh);
+  if (!direct) {
+    part = BlitSourcePart(from, source->m_state->viewport, sx, sy, sw, sh, m_state->text, m_state->bk);
+    if (halftone) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    partRect = QRect(0, 0, part.width(), part.height());
   }
   QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
   switch (rop) {
@@ -880,10 +904,10 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
   const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster;
   if (!raster) mode = QPainter::CompositionMode_SourceOver;
   m_painter->setCompositionMode(mode);
-  if (mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) {
+  if (!direct && mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) {
     part = part.convertToFormat(QImage::Format_RGB32);
   }
-  m_painter->drawImage(target, part, QRect(0, 0, part.width(), part.height()));
+  m_painter->drawImage(target, direct ? from->Image() : part, partRect);
   Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
@@ -893,28 +917,42 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
   if (!Ready() || width <= 0 || height <= 0) return false;
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
   if (constantAlpha < 0 || constantAlpha > 255) return false;
-  QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
-                               m_state->bk)
-                    .convertToFormat(QImage::Format_RGB32);
-  if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   QImage* target = m_device && m_device->devType() == QInternal::Image ? static_cast<QImage*>(m_device) : nullptr;
-  const bool exact = target && !m_state->hasClip &&
-                     (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32);
-  if (exact) {
-    // The GDI arithmetic, pixel by pixel, where the target is a plain image.
-    const QRect area = QRect(x + m_state->viewport.x, y + m_state->viewport.y, width, height)
-                           .intersected(target->rect());
-    const int a = constantAlpha, b = 255 - constantAlpha;
+  const bool plainTarget = target && !m_state->hasClip &&
+                           (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32);
+  const CBitmap* from = source->m_bitmap;
+  const QImage& whole = from->Image();
+  const bool plainSource = from != m_bitmap && !from->IsMono() && sw == width && sh == height &&
+                           (whole.format() == QImage::Format_RGB32 || whole.format() == QImage::Format_ARGB32);
+  if (plainTarget && plainSource) {
+    // The GDI arithmetic, pixel by pixel, straight from the source rows.
+    const int fx = sx + source->m_state->viewport.x, fy = sy + source->m_state->viewport.y;
+    const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
+    const QRect area = QRect(tx, ty, width, height).intersected(target->rect()).intersected(
+        QRect(tx - fx, ty - fy, whole.width(), whole.height()));
+    const unsigned a = static_cast<unsigned>(constantAlpha), b = 255u - a;
+    // Opaque pictures on both sides blend byte by byte (their alpha bytes stay 255), which vectorises.
+    const bool opaque = target->format() == QImage::Format_RGB32 && whole.format() == QImage::Format_RGB32;
     for (int row = area.top(); row <= area.bottom(); ++row) {
       auto* out = reinterpret_cast<QRgb*>(target->scanLine(row));
-      const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(row - y - m_state->viewport.y));
+      const auto* in = reinterpret_cast<const QRgb*>(whole.constScanLine(row - ty + fy)) + (fx - tx);
+      if (opaque) {
+        auto* o = reinterpret_cast<uchar*>(out + area.left());
+        const auto* i = reinterpret_cast<const uchar*>(in + area.left());
+        const int n = 4 * area.width();
+        for (int k = 0; k < n; ++k) o[k] = static_cast<uchar>((i[k] * a + o[k] * b) / 255u);
+        continue;
+      }
       for (int col = area.left(); col <= area.right(); ++col) {
-        const QRgb s = in[col - x - m_state->viewport.x], d = out[col];
+        const QRgb s = in[col], d = out[col];
         out[col] = qRgba((qRed(s) * a + qRed(d) * b) / 255, (qGreen(s) * a + qGreen(d) * b) / 255,
                          (qBlue(s) * a + qBlue(d) * b) / 255, qAlpha(d));
       }
     }
   } else {
+    QImage part = BlitSourcePart(from, source->m_state->viewport, sx, sy, sw, sh, m_state->text, m_state->bk)
+                      .convertToFormat(QImage::Format_RGB32);
+    if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_painter->save();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setOpacity(constantAlpha / 255.0);

@@ -178,6 +178,10 @@ class GenDraw : public PuxDraw {
   std::vector<std::vector<MapPoint>> m_lineAnchors;   // index = line
   double m_metresPerSecond = 0.0;
   bool m_expressionReady = false;
+  // The bitmaps of the translucent composition (drawing, blend, mask), kept between paints of one size.
+  CBitmap m_translucentDrawing;
+  CBitmap m_translucentBlend;
+  CBitmap m_translucentMask;
   // Buffers of the polygon fills, kept between polygons.
   std::vector<POINT> m_ringPoints;
   std::vector<int> m_ringCounts;

@@ -32,14 +32,24 @@ GenFillKind GenFillKindOf(int pattern) {
   return GEN_FILL_NONE;
 }
 
-// A memory DC with a white W x H bitmap: the drawing of a translucent classification.
+// A bitmap of W x H kept for the next paint: made again only when its size differs (its pixels are the
+// caller's to set).
+bool GenReuseBitmap(CBitmap& bitmap, int width, int height, bool mono) {
+  if (width <= 0 || height <= 0) return false;
+  if (bitmap.IsCreated() && bitmap.Width() == width && bitmap.Height() == height && bitmap.IsMono() == mono) {
+    return true;
+  }
+  return mono ? bitmap.CreateMono(width, height) : bitmap.CreateColor(width, height);
+}
+
+// A memory DC on a white W x H bitmap: the drawing of a translucent classification.
 struct GenTranslucentCanvas {
-  CBitmap bitmap;
   CDC dc;
-  bool Create(CDC* output, int width, int height) {
-    if (width <= 0 || height <= 0 || !bitmap.CreateColor(width, height)) return false;
+  bool Create(CDC* output, CBitmap& bitmap, int width, int height) {
+    if (!GenReuseBitmap(bitmap, width, height, false)) return false;
     dc.CreateCompatibleDC(output);
     dc.SelectObject(&bitmap);
+    dc.FillSolidRect(RECT{0, 0, width, height}, 0xFFFFFF);
     dc.SetBkMode(TRANSPARENT);
     dc.SelectStockObject(NULL_BRUSH);
     const POINT origin = output->GetBrushOrg();
@@ -75,15 +85,15 @@ void GenDraw::ComposeTranslucent(CDC& drawing, int width, int height) {
   CDC* out = m_pDC;
   // The mask: 1 where nothing was drawn (white), 0 where something was.
   drawing.SetBkColor(0xFFFFFF);
-  CBitmap mask;
-  mask.CreateMono(width, height);
+  CBitmap& mask = m_translucentMask;
+  if (!GenReuseBitmap(mask, width, height, true)) return;
   CDC maskDC;
   maskDC.CreateCompatibleDC(out);
   maskDC.SelectObject(&mask);
   maskDC.BitBlt(0, 0, width, height, &drawing, 0, 0, SRCCOPY);
   // The blend: the picture under the layer with the drawing mixed over it.
-  CBitmap blend;
-  blend.CreateColor(width, height);
+  CBitmap& blend = m_translucentBlend;
+  if (!GenReuseBitmap(blend, width, height, false)) return;
   CDC blendDC;
   blendDC.CreateCompatibleDC(out);
   blendDC.SelectObject(&blend);
@@ -119,7 +129,7 @@ void GenDraw::DrawLines(int feature) {
   if (translucent) {
     const int width = m_clip.right - m_clip.left, height = m_clip.bottom - m_clip.top;
     GenTranslucentCanvas canvas;
-    if (canvas.Create(dc, width, height) && DrawLineFeatures(&canvas.dc, true, buffer, feature)) {
+    if (canvas.Create(dc, m_translucentDrawing, width, height) && DrawLineFeatures(&canvas.dc, true, buffer, feature)) {
       ComposeTranslucent(canvas.dc, width, height);
     }
   } else {
@@ -264,8 +274,10 @@ void GenDraw::DrawArrowHead(CDC* dc, const GENARC& line, int width, COLORREF col
   const double tx = tip.x, ty = tip.y;
   POINT head[3] = {
       tip,
-      POINT{RoundHalfAwayFromZero(tx + std::round(ux * c - uy * s)), RoundHalfAwayFromZero(ty + std::round(ux * s + uy * c))},
-      POINT{RoundHalfAwayFromZero(tx + std::round(ux * c + uy * s)), RoundHalfAwayFromZero(ty + std::round(-ux * s + uy * c))},
+      POINT{RoundHalfAwayFromZero(tx + std::round(ux * c - uy * s)),
+            RoundHalfAwayFromZero(ty + std::round(ux * s + uy * c))},
+      POINT{RoundHalfAwayFromZero(tx + std::round(ux * c + uy * s)),
+            RoundHalfAwayFromZero(ty + std::round(-ux * s + uy * c))},
   };
   ShiftToClipOrigin(head, 3);
   CBrush brush(colour);
@@ -361,7 +373,8 @@ bool GenDraw::FillPolygon(CDC* dc, int polygon, int pattern, COLORREF colour, CG
   int box[4];
   if (!MapSegmentToDevice(MapSegment{p.extent.xmin, p.extent.ymin, p.extent.xmax, p.extent.ymax}, box)) return false;
   // Sizes in 64 bits: a box may reach from one end of the int range to the other.
-  if (std::llabs(static_cast<long long>(box[2]) - box[0]) < 2 && std::llabs(static_cast<long long>(box[3]) - box[1]) < 2) {
+  if (std::llabs(static_cast<long long>(box[2]) - box[0]) < 2 &&
+      std::llabs(static_cast<long long>(box[3]) - box[1]) < 2) {
     POINT corner{box[0], box[3]};
     ShiftToClipOrigin(&corner, 1);
     dc->SetPixel(corner.x, corner.y, colour);
@@ -450,7 +463,7 @@ void GenDraw::DrawPolygons(int feature) {
   if (translucent) {
     const int width = m_clip.right - m_clip.left, height = m_clip.bottom - m_clip.top;
     GenTranslucentCanvas canvas;
-    if (canvas.Create(dc, width, height)) {
+    if (canvas.Create(dc, m_translucentDrawing, width, height)) {
       CGraphicsPlus graphics(&canvas.dc);
       bool filled = false;
       for (int pass = 0; pass < 2; ++pass) {

@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int style = code < 100 ? code : 1000 + code % 100;
     const int classColour = status & 0x10 ? -1 : static_cast<int>(code) * 0x10101;
     auto attribute = [&](int feature) {
-      while (static_cast<int>(gen.Attributes().size()) <= feature) gen.Attributes().push_back(std::make_unique<GENATR>());
+      while (static_cast<int>(gen.Attributes().size()) <= feature) {
+        gen.Attributes().push_back(std::make_unique<GENATR>());
+      }
       gen.Attributes()[static_cast<std::size_t>(feature)]->texts[0].assign(reinterpret_cast<const char*>(data),
                                                                            std::min<std::size_t>(size, count));
     };

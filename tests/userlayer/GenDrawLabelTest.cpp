@@ -328,8 +328,9 @@ TEST(GenDrawLabels, AnnotationAlignment) {
   std::string text;
   ASSERT_TRUE(c.draw->BuildAnnotationText(&c.dc, i, 0, 0, 0, false, font, at, e, text));
   const double up = 135.0 * 3.14159265358979 / 180.0, along = 45.0 * 3.14159265358979 / 180.0;
-  EXPECT_EQ(at.x, 50 - RoundHalfAwayFromZero(std::cos(up) * (e.cy / 2)) - RoundHalfAwayFromZero(std::cos(along) * (e.cx / 2)));
-  EXPECT_EQ(at.y, 50 + RoundHalfAwayFromZero(std::sin(up) * (e.cy / 2)) + RoundHalfAwayFromZero(std::sin(along) * (e.cx / 2)));
+  const int across = e.cy / 2, half = e.cx / 2;
+  EXPECT_EQ(at.x, 50 - RoundHalfAwayFromZero(std::cos(up) * across) - RoundHalfAwayFromZero(std::cos(along) * half));
+  EXPECT_EQ(at.y, 50 + RoundHalfAwayFromZero(std::sin(up) * across) + RoundHalfAwayFromZero(std::sin(along) * half));
   VectorDispInfo d = c.Settings();
   d.elementFlags[VDI_TEXT] = VDF_LABEL;
   c.Apply(d);
