@@ -1,6 +1,7 @@
 #include "document/GenLayerFactory.h"
 
 #include "userlayer/Gen.h"
+#include "userlayer/GenDraw.h"
 #include "view/PuxDraw.h"
 
 std::unique_ptr<PuxData> GenLayerFactory::CreateUserLayer(bool dbfBacked, CPuxView* view) {
@@ -11,7 +12,11 @@ std::unique_ptr<PuxData> GenLayerFactory::CreateUserLayer(bool dbfBacked, CPuxVi
 }
 
 void GenLayerFactory::AttachDrawer(PuxData& layer, CPuxView* view) {
-  layer.SetDrawer(std::make_unique<PuxDraw>(view, &layer));
+  if (auto* gen = dynamic_cast<Gen*>(&layer)) {
+    layer.SetDrawer(std::make_unique<GenDraw>(view, gen));
+  } else {
+    layer.SetDrawer(std::make_unique<PuxDraw>(view, &layer));
+  }
 }
 
 void GenLayerFactory::CopySelectedFeatures(PuxData& target, PuxData& source, const char* undoName) {

@@ -584,7 +584,7 @@ void PuxData::SetPathName(const char* path) {
 // ---- Expressions ------------------------------------------------------------------------------------------
 
 bool PuxData::CompileFieldExpression(const std::vector<std::string>& fieldNames, const char* text,
-                                     bool stringMode) {
+                                     bool stringMode, bool report) {
   if (!text) return false;
   m_fieldIndexes.clear();
   const char* kInvalid = "計算式が不正です。"_sj;
@@ -605,13 +605,13 @@ bool PuxData::CompileFieldExpression(const std::vector<std::string>& fieldNames,
         i += step;
       }
       if (!s[i] || name.size() > kMaxFieldNameBytes) {
-        ShowWarning("%s", kInvalid);
+        if (report) ShowWarning("%s", kInvalid);
         return false;
       }
       ++i;  // the closing bracket
       auto found = std::find(fieldNames.begin(), fieldNames.end(), name);
       if (found == fieldNames.end()) {
-        ShowWarning("[%s]\nフィールド名が不正です。"_sj, name.c_str());
+        if (report) ShowWarning("[%s]\nフィールド名が不正です。"_sj, name.c_str());
         return false;
       }
       m_fieldIndexes.push_back(static_cast<int>(found - fieldNames.begin()));
@@ -626,13 +626,13 @@ bool PuxData::CompileFieldExpression(const std::vector<std::string>& fieldNames,
       ++i;
     }
     if (expr.size() > kMaxExpressionBytes) {
-      ShowWarning("%s", kInvalid);
+      if (report) ShowWarning("%s", kInvalid);
       return false;
     }
   }
   bool compiles = stringMode ? StrCalculator().Evaluate(expr) : Calculator().Evaluate(expr);
   if (!compiles) {
-    ShowWarning("%s", kInvalid);
+    if (report) ShowWarning("%s", kInvalid);
     return false;
   }
   return true;

@@ -254,8 +254,10 @@ class PuxData : public VcCoord {
   // ---- Expressions -------------------------------------------------------------------------------------
   // Checks a display or label expression whose fields are written as [name], records the field positions
   // (GetFieldIndexes) and test-compiles it with sample values. Shows "計算式が不正です。" or
-  // "[%s]\nフィールド名が不正です。" and answers false on an error; a null text answers false at once.
-  bool CompileFieldExpression(const std::vector<std::string>& fieldNames, const char* text, bool stringMode);
+  // "[%s]\nフィールド名が不正です。" and answers false on an error (silently when not `report`: the
+  // label drawing compiles while it paints); a null text answers false at once.
+  bool CompileFieldExpression(const std::vector<std::string>& fieldNames, const char* text, bool stringMode,
+                              bool report = true);
   const std::vector<int>& GetFieldIndexes() const { return m_fieldIndexes; }
 
   // ---- Virtual operations, in the order of the design's table ------------------------------------------

@@ -133,14 +133,50 @@ QPainter::CompositionMode GdiRopMode(int rop) {
 
 // A one-bit image in the colours a GDI device gives it: 0 the text colour, 1 the background colour.
 QImage MonoInDcColours(const QImage& mono, COLORREF text, COLORREF bk) {
-  QImage out = mono.convertToFormat(QImage::Format_RGB32);
-  const QRgb fg = GdiColor(text).rgb();
-  const QRgb bg = GdiColor(bk).rgb();
+  QImage out(mono.size(), QImage::Format_RGB32);
+  // Bit by bit along the rows: 0 the text colour, 1 the background colour.
+  const bool lsb = mono.format() == QImage::Format_MonoLSB;
+  const QRgb colours[2] = {GdiColor(text).rgb(), GdiColor(bk).rgb()};
   for (int y = 0; y < mono.height(); ++y) {
+    const uchar* bits = mono.constScanLine(y);
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < mono.width(); ++x) line[x] = mono.pixelIndex(x, y) ? bg : fg;
+    for (int x = 0; x < mono.width(); ++x) {
+      const int bit = lsb ? (bits[x >> 3] >> (x & 7)) & 1 : (bits[x >> 3] >> (7 - (x & 7))) & 1;
+      line[x] = colours[bit];
+    }
   }
   return out;
+}
+
+// Characters that vertical faces set upright in a column: the wide East Asian ones (half-width kana and
+// the Latin range stay turned with the line, as they do in such faces).
+bool StandsUprightInColumn(char32_t c) {
+  if (c >= 0xFF61 && c <= 0xFF9F) return false;
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         c >= 0x20000;
+}
+
+// Draws a text along the painter's x axis from (x, baseline) as a vertical face does: each wide character
+// is turned a quarter back about the middle of its cell.
+void DrawVerticalRun(QPainter& painter, const QFontMetrics& fm, const QString& text, int x, int baseline) {
+  const int cellTop = baseline - fm.ascent();
+  for (char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    const int advance = fm.horizontalAdvance(one);
+    if (StandsUprightInColumn(c)) {
+      const QPointF centre(x + advance / 2.0, cellTop + fm.height() / 2.0);
+      painter.save();
+      painter.translate(centre);
+      painter.rotate(-90.0);
+      painter.translate(-centre);
+      painter.drawText(x, baseline, one);
+      painter.restore();
+    } else {
+      painter.drawText(x, baseline, one);
+    }
+    x += advance;
+  }
 }
 
 QBitmap HatchTexture(int hatch) {
@@ -178,9 +214,12 @@ struct CDC::State {
   POINT current;
   bool hasClip = false;
   QRegion clip;  // device coordinates
-  // The brush texture is rebuilt only when the brush or the colours it depends on change.
+  // The brush texture is rebuilt only when the brush or the colours it depends on change, the Qt pen only
+  // when another pen is selected.
   mutable bool brushDirty = true;
   mutable QBrush qbrush;
+  mutable bool penDirty = true;
+  mutable QPen qpen;
 };
 
 CDC::CDC() : m_state(std::make_unique<State>()) {
@@ -239,7 +278,16 @@ QPainter* CDC::Painter() const { return m_painter.get(); }
 CPen* CDC::SelectObject(CPen* pen) {
   CPen* previous = m_state->penToken;
   if (pen) {
-    m_state->pen = pen->IsCreated() ? *pen : *CPen::Stock(BLACK_PEN);
+    const CPen& chosen = pen->IsCreated() ? *pen : *CPen::Stock(BLACK_PEN);
+    const CPen& current = m_state->pen;
+    // The same description again keeps the Qt pen made for it.
+    const bool same = chosen.IsCreated() == current.IsCreated() && chosen.Style() == current.Style() &&
+                      chosen.Width() == current.Width() && chosen.Color() == current.Color() &&
+                      chosen.UserDashes() == current.UserDashes();
+    if (!same) {
+      m_state->pen = chosen;
+      m_state->penDirty = true;
+    }
     m_state->penToken = pen;
   }
   return previous;
@@ -257,7 +305,12 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 
 CFont* CDC::SelectObject(CFont* font) {
   CFont* previous = m_state->fontToken;
-  if (font && font->IsCreated()) {
+  if (!font) {
+    // Selecting back what a fresh DC had (no font of the caller's): its own default font, so that no
+    // pointer to a font that went out of scope stays behind.
+    m_state->font.CreateFont(-12, FW_NORMAL, "");
+    m_state->fontToken = nullptr;
+  } else if (font->IsCreated()) {
     m_state->font = *font;
     m_state->fontToken = font;
   }
@@ -391,7 +444,11 @@ void CDC::ApplyRop() const {
 }
 
 void CDC::ApplyPen() const {
-  m_painter->setPen(GdiQPen(m_state->pen));
+  if (m_state->penDirty) {
+    m_state->qpen = GdiQPen(m_state->pen);
+    m_state->penDirty = false;
+  }
+  m_painter->setPen(m_state->qpen);
   m_painter->setBackgroundMode(m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter->setBackground(GdiColor(m_state->bk));
 }
@@ -424,7 +481,9 @@ void CDC::ApplyBrush() const {
     m_state->brushDirty = false;
   }
   m_painter->setBrush(m_state->qbrush);
-  m_painter->setBackgroundMode(m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  // Only hatches have a background; Qt would paint a picture brush opaquely past the raster operation.
+  const bool hatch = m_state->brush.GetKind() == CBrush::Hatched;
+  m_painter->setBackgroundMode(hatch && m_state->bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter->setBackground(GdiColor(m_state->bk));
   // The pattern is anchored to the brush origin in device pixels.
   m_painter->setBrushOrigin(m_state->brushOrg.x - m_state->viewport.x, m_state->brushOrg.y - m_state->viewport.y);
@@ -515,6 +574,17 @@ bool CDC::Polyline(const POINT* points, int count) {
   return true;
 }
 
+bool CDC::PolyPolyline(const POINT* points, const int* counts, int polylines) {
+  if (!points || !counts || polylines <= 0 || !Ready()) return false;
+  const POINT* p = points;
+  for (int k = 0; k < polylines; ++k) {
+    if (counts[k] < 0) return false;
+    if (counts[k] >= 2) Polyline(p, counts[k]);
+    p += counts[k];
+  }
+  return true;
+}
+
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2 || !Ready()) return false;
   return PolyPolygon(points, &count, 1);
@@ -523,19 +593,38 @@ bool CDC::Polygon(const POINT* points, int count) {
 bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
   if (!points || !counts || polygons <= 0 || !Ready()) return false;
   if (m_state->rop == R2_NOP) return true;
-  QPainterPath path;
-  path.setFillRule(m_state->fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  const Qt::FillRule rule = m_state->fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+  auto widen = [&](const POINT& p) {
+    l = std::min(l, p.x);
+    t = std::min(t, p.y);
+    r = std::max(r, p.x);
+    b = std::max(b, p.y);
+  };
+  if (polygons == 1) {
+    // One polygon goes straight to the rasteriser, without a path.
+    if (counts[0] < 2) return false;
+    QPolygon poly(counts[0]);
+    for (int i = 0; i < counts[0]; ++i) {
+      poly.setPoint(i, points[i].x, points[i].y);
+      widen(points[i]);
+    }
+    ApplyRop();
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawPolygon(poly, rule);
+    Touch(l, t, r + 1LL, b + 1LL, true);
+    return true;
+  }
+  QPainterPath path;
+  path.setFillRule(rule);
   const POINT* p = points;
   for (int k = 0; k < polygons; ++k) {
     if (counts[k] < 2) return false;
     QPolygon poly(counts[k]);
     for (int i = 0; i < counts[k]; ++i) {
       poly.setPoint(i, p[i].x, p[i].y);
-      l = std::min(l, p[i].x);
-      t = std::min(t, p[i].y);
-      r = std::max(r, p[i].x);
-      b = std::max(b, p[i].y);
+      widen(p[i]);
     }
     path.addPolygon(QPolygonF(poly));
     path.closeSubpath();
@@ -688,7 +777,13 @@ bool CDC::TextOut(int x, int y, const std::string& text) {
   if (m_state->bkMode == OPAQUE) m_painter->fillRect(box, GdiColor(m_state->bk));
   m_painter->setFont(font);
   m_painter->setPen(GdiColor(m_state->text));
-  m_painter->drawText(dx, baseline, s);
+  bool vertical = false;
+  SubstituteFontFace(lf.lfFaceName, &vertical);
+  if (vertical) {
+    DrawVerticalRun(*m_painter, fm, s, dx, baseline);
+  } else {
+    m_painter->drawText(dx, baseline, s);
+  }
   QRect touched = m_painter->transform().mapRect(box);
   m_painter->restore();
   Touch(touched.left() - m_state->viewport.x, touched.top() - m_state->viewport.y,
@@ -724,23 +819,70 @@ QImage BlitSourcePart(const CBitmap* bitmap, POINT viewport, int sx, int sy, int
 
 }  // namespace
 
+bool CDC::BlitIntoMono(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                       unsigned rop) {
+  if (rop != SRCCOPY || !source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) {
+    return false;
+  }
+  const QImage& original = source->m_bitmap->Image();
+  const QImage from = original.format() == QImage::Format_RGB32 || original.format() == QImage::Format_ARGB32
+                          ? original
+                          : original.convertToFormat(QImage::Format_RGB32);
+  const QRgb key = GdiColor(source->m_state->bk).rgb() & 0xFFFFFF;
+  const int fx = sx + source->m_state->viewport.x, fy = sy + source->m_state->viewport.y;
+  const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
+  QImage& mask = m_bitmap->Image();
+  for (int row = 0; row < height; ++row) {
+    const int srcY = fy + static_cast<int>(static_cast<long long>(row) * sh / height);
+    const int dstY = ty + row;
+    if (dstY < 0 || dstY >= mask.height()) continue;
+    const bool srcRow = srcY >= 0 && srcY < from.height();
+    const auto* in = srcRow ? reinterpret_cast<const QRgb*>(from.constScanLine(srcY)) : nullptr;
+    uchar* out = mask.scanLine(dstY);
+    for (int col = 0; col < width; ++col) {
+      const int dstX = tx + col;
+      if (dstX < 0 || dstX >= mask.width()) continue;
+      const int srcX = fx + static_cast<int>(static_cast<long long>(col) * sw / width);
+      // Outside the source counts as background.
+      const bool background = !in || srcX < 0 || srcX >= from.width() || (in[srcX] & 0xFFFFFF) == key;
+      const uchar bit = static_cast<uchar>(0x80 >> (dstX & 7));
+      if (background) {
+        out[dstX >> 3] |= bit;
+      } else {
+        out[dstX >> 3] &= static_cast<uchar>(~bit);
+      }
+    }
+  }
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
+  return true;
+}
+
 bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                      unsigned rop) {
-  if (!Ready() || width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0) return false;
+  // A one-bit target takes the GDI colour-to-mask conversion, which painting cannot give.
+  if (m_memory && m_bitmap && m_bitmap->IsMono()) return BlitIntoMono(x, y, width, height, source, sx, sy, sw, sh, rop);
+  if (!Ready()) return false;
   const QRect target(x, y, width, height);
   if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
     m_painter->setCompositionMode(rop == DSTINVERT ? QPainter::RasterOp_NotDestination
                                                    : QPainter::CompositionMode_Source);
     m_painter->fillRect(target, rop == WHITENESS ? QColor(Qt::white) : QColor(Qt::black));
-    Touch(x, y, x + width, y + height, false);
+    Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
     return true;
   }
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
-  // A copy, so a DC may copy within its own bitmap.
-  QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
-                               m_state->bk);
-  if (m_state->stretchMode == HALFTONE && (sw != width || sh != height)) {
-    part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const bool halftone = m_state->stretchMode == HALFTONE && (sw != width || sh != height);
+  // A colour picture of another bitmap is drawn from where it is; anything else through a copy (so a DC
+  // may also copy within its own bitmap, and one-bit pixels take the DC's colours).
+  const CBitmap* from = source->m_bitmap;
+  const bool direct = from != m_bitmap && !from->IsMono() && from->Image().format() == QImage::Format_RGB32 && !halftone;
+  QImage part;
+  QRect partRect(sx + source->m_state->viewport.x, sy + source->m_state->viewport.y, sw, sh);
+  if (!direct) {
+    part = BlitSourcePart(from, source->m_state->viewport, sx, sy, sw, sh, m_state->text, m_state->bk);
+    if (halftone) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    partRect = QRect(0, 0, part.width(), part.height());
   }
   QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
   switch (rop) {
@@ -762,11 +904,62 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
   const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Raster;
   if (!raster) mode = QPainter::CompositionMode_SourceOver;
   m_painter->setCompositionMode(mode);
-  if (mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) {
+  if (!direct && mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) {
     part = part.convertToFormat(QImage::Format_RGB32);
   }
-  m_painter->drawImage(target, part, QRect(0, 0, part.width(), part.height()));
-  Touch(x, y, x + width, y + height, false);
+  m_painter->drawImage(target, direct ? from->Image() : part, partRect);
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
+  return true;
+}
+
+bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                     int constantAlpha) {
+  if (!Ready() || width <= 0 || height <= 0) return false;
+  if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
+  if (constantAlpha < 0 || constantAlpha > 255) return false;
+  QImage* target = m_device && m_device->devType() == QInternal::Image ? static_cast<QImage*>(m_device) : nullptr;
+  const bool plainTarget = target && !m_state->hasClip &&
+                           (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32);
+  const CBitmap* from = source->m_bitmap;
+  const QImage& whole = from->Image();
+  const bool plainSource = from != m_bitmap && !from->IsMono() && sw == width && sh == height &&
+                           (whole.format() == QImage::Format_RGB32 || whole.format() == QImage::Format_ARGB32);
+  if (plainTarget && plainSource) {
+    // The GDI arithmetic, pixel by pixel, straight from the source rows.
+    const int fx = sx + source->m_state->viewport.x, fy = sy + source->m_state->viewport.y;
+    const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
+    const QRect area = QRect(tx, ty, width, height).intersected(target->rect()).intersected(
+        QRect(tx - fx, ty - fy, whole.width(), whole.height()));
+    const unsigned a = static_cast<unsigned>(constantAlpha), b = 255u - a;
+    // Opaque pictures on both sides blend byte by byte (their alpha bytes stay 255), which vectorises.
+    const bool opaque = target->format() == QImage::Format_RGB32 && whole.format() == QImage::Format_RGB32;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+      auto* out = reinterpret_cast<QRgb*>(target->scanLine(row));
+      const auto* in = reinterpret_cast<const QRgb*>(whole.constScanLine(row - ty + fy)) + (fx - tx);
+      if (opaque) {
+        auto* o = reinterpret_cast<uchar*>(out + area.left());
+        const auto* i = reinterpret_cast<const uchar*>(in + area.left());
+        const int n = 4 * area.width();
+        for (int k = 0; k < n; ++k) o[k] = static_cast<uchar>((i[k] * a + o[k] * b) / 255u);
+        continue;
+      }
+      for (int col = area.left(); col <= area.right(); ++col) {
+        const QRgb s = in[col], d = out[col];
+        out[col] = qRgba((qRed(s) * a + qRed(d) * b) / 255, (qGreen(s) * a + qGreen(d) * b) / 255,
+                         (qBlue(s) * a + qBlue(d) * b) / 255, qAlpha(d));
+      }
+    }
+  } else {
+    QImage part = BlitSourcePart(from, source->m_state->viewport, sx, sy, sw, sh, m_state->text, m_state->bk)
+                      .convertToFormat(QImage::Format_RGB32);
+    if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setOpacity(constantAlpha / 255.0);
+    m_painter->drawImage(QPoint(x, y), part);
+    m_painter->restore();
+  }
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
 
@@ -795,7 +988,7 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source,
   }
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->drawImage(QPoint(x, y), part);
-  Touch(x, y, x + width, y + height, false);
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
 

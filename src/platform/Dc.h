@@ -85,6 +85,7 @@ class CDC {
   // Selection: the DC keeps what the object describes; the previous object is returned for restoring.
   CPen* SelectObject(CPen* pen);
   CBrush* SelectObject(CBrush* brush);
+  // Null selects the DC's default font again (what restoring the first SelectObject's result does).
   CFont* SelectObject(CFont* font);
   // Ends drawing into the previous bitmap and starts drawing into this one (memory DCs).
   CBitmap* SelectObject(CBitmap* bitmap);
@@ -124,6 +125,8 @@ class CDC {
   POINT GetCurrentPosition() const;
   bool LineTo(int x, int y);
   bool Polyline(const POINT* points, int count);
+  // One polyline per count, the points following each other.
+  bool PolyPolyline(const POINT* points, const int* counts, int polylines);
   bool Polygon(const POINT* points, int count);
   bool PolyPolygon(const POINT* points, const int* counts, int polygons);
   // Fills the rings (alternate rule, no outline) in the colour with an opacity of 0-255, anti-aliased, over
@@ -139,7 +142,10 @@ class CDC {
   bool FillRgn(const CRgn& region, const CBrush& brush);
   COLORREF SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;
-  // CP932 text at (x, y) by the text alignment, in the text colour; an opaque background fills its box.
+  // CP932 text at (x, y) by the text alignment, in the text colour; an opaque background fills its box. The
+  // font's escapement turns the text about (x, y). A face named with a leading "@" writes vertically as
+  // such faces do: the text runs along its baseline with full-width characters standing turned a quarter
+  // back, so with an escapement of -900 they stand upright in a column running down.
   bool TextOut(int x, int y, const std::string& text);
   SIZE GetTextExtent(const std::string& text) const;
   // Ascent, descent and height of the selected font, pixels.
@@ -148,6 +154,8 @@ class CDC {
   // Block transfers from a memory DC (SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, NOTSRCCOPY) or of the
   // destination alone (DSTINVERT, BLACKNESS, WHITENESS). A one-bit source paints 0 in the text colour and 1
   // in the background colour.
+  // Into a one-bit bitmap only SRCCOPY: source pixels of the source DC's background colour become 1, all
+  // others 0.
   bool BitBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, unsigned rop);
   bool StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                   unsigned rop);
@@ -156,6 +164,11 @@ class CDC {
   // Copies the source part (stretched by nearest pixels) without the source pixels of the transparent colour.
   bool TransparentBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                       COLORREF transparent);
+
+  // The source part (stretched) mixed over the destination with one alpha for every pixel (0-255): d = s *
+  // alpha / 255 + d * (255 - alpha) / 255.
+  bool AlphaBlend(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                  int constantAlpha);
 
   int GetDeviceCaps(int index) const;
   // Resolution reported for LOGPIXELSX/Y where the target has none of its own (images: 96).
@@ -187,6 +200,8 @@ class CDC {
   void Touch(long long left, long long top, long long right, long long bottom, bool stroked);
   void StrokeWithoutEndPixel(const POINT* points, int count);
   bool DrawBox(int left, int top, int right, int bottom, bool ellipse);
+  bool BlitIntoMono(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
+                    unsigned rop);
   // Fills the path with the brush, whatever the raster operation, keeping the selected brush.
   void FillWithBrush(const CBrush& brush, const QPainterPath& path);
 

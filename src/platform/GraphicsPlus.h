@@ -1,6 +1,7 @@
 #pragma once
 // The anti-aliased drawing the Windows design does through GDI+: translucent fills of polygons and
-// polygon sets. A failing call's status is kept until it is read.
+// polygon sets, and the outlines, circles and fills of the scaled map symbols. A failing call's status is
+// kept until it is read.
 #include <cstdint>
 
 #include "platform/Gdi.h"
@@ -21,6 +22,11 @@ class CGraphicsPlus {
   // Fills `rings` polygons whose points follow each other in `points` (counts[i] points each) as one path
   // in alternate mode, so overlapping parts such as holes stay empty.
   int FillPolygons(const POINT* points, const int* counts, int rings, ARGB color);
+  // The ellipse in the box (x, y, width, height): outlined with a pen of `penWidth` pixels, or filled.
+  int DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height);
+  int FillEllipse(ARGB color, double x, double y, double width, double height);
+  // An open polyline with round joins and caps.
+  int DrawLines(ARGB color, double penWidth, const POINT* points, int count);
   // The last failing status (GP_OK when every call succeeded); reading it resets it.
   int GetLastStatus();
 

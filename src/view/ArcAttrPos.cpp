@@ -1,5 +1,7 @@
 #include "view/ArcAttrPos.h"
 
+#include <cmath>
+
 #include "view/VcCoord.h"
 
 int ArcAttrPos::OutCode(int x, int y) const {
@@ -23,13 +25,14 @@ bool ArcAttrPos::ClipSegment(POINT& a, POINT& b) const {
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     POINT& end = first ? a : b;
+    // In doubles: ends far off the device (at the ends of the int range) must not wrap round.
     if (code & (1 | 2)) {
       const int edge = (code & 1) ? m_xmin : m_xmax;
-      end.y = a.y + RoundHalfAwayFromZero((edge - a.x) * dy / dx);
+      end.y = RoundHalfAwayFromZero(a.y + std::round((static_cast<double>(edge) - a.x) * dy / dx));
       end.x = edge;
     } else {
       const int edge = (code & 4) ? m_ymin : m_ymax;
-      end.x = a.x + RoundHalfAwayFromZero((edge - a.y) * dx / dy);
+      end.x = RoundHalfAwayFromZero(a.x + std::round((static_cast<double>(edge) - a.y) * dx / dy));
       end.y = edge;
     }
     if (first) {

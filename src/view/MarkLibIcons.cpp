@@ -40,7 +40,7 @@ void DrawIconNumber(CBitmap& icon, const std::string& digits, int cx, int top, C
 }
 
 // Stroke digits of the drawn map symbols in symbol units: a 0.5 x 1.0 cell with its top-left corner at
-// (x, y), y pointing down.
+// (x, y), laid out with y pointing down and stored, as every outline, with v pointing up.
 void AppendOutlineDigit(std::vector<FPOINT>& out, int digit, double x, double y) {
   const double w = 0.5, h = 1.0;
   const FPOINT a{x, y}, b{x + w, y}, c{x + w, y + h / 2}, d{x + w, y + h}, e{x, y + h}, f{x, y + h / 2};
@@ -58,7 +58,7 @@ void AppendOutlineDigit(std::vector<FPOINT>& out, int digit, double x, double y)
     default: strokes = {{c, f, a, b, d, e}}; break;
   }
   for (const auto& s : strokes) {
-    out.insert(out.end(), s.begin(), s.end());
+    for (const FPOINT& p : s) out.push_back(FPOINT{p.x, -p.y});
     out.push_back(kOutlineEnd);
   }
 }
@@ -164,7 +164,7 @@ CBitmap MarkLib::MakeIcon(int code, int category) {
           continue;
         }
         run.push_back(POINT{c + static_cast<int>(std::lround(outline[i].x * scale)),
-                            c + static_cast<int>(std::lround(outline[i].y * scale))});
+                            c - static_cast<int>(std::lround(outline[i].y * scale))});
       }
     }
     dc.SelectObject(oldBrush);

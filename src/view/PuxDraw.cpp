@@ -172,7 +172,8 @@ bool PuxDraw::LabelPositionsInView(int count, const MapPoint* points, POINT& out
 }
 
 void PuxDraw::DrawPixel(CDC* dc, const POINT& p) const {
-  if (dc) dc->FillSolidRect(RECT{p.x, p.y, p.x + 1, p.y + 1}, GetMarkColour(MARK_COLOUR_PIXEL));
+  // One pixel set, not a rectangle: a point at the end of the int range has no right edge.
+  if (dc) dc->SetPixel(p.x, p.y, GetMarkColour(MARK_COLOUR_PIXEL));
 }
 
 void PuxDraw::DrawPixel(const POINT& p) { DrawPixel(m_pDC, p); }
@@ -283,6 +284,7 @@ void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
 void PuxDraw::ShowSelectionAttributes() {}
 void PuxDraw::RefreshLayerWindows(vn::CDialog*) {}
 bool PuxDraw::UsesVectorSymbols() const { return false; }
+bool PuxDraw::GetLabelAnchor(int, POINT&) { return false; }
 bool PuxDraw::IsPointInWindows(const POINT&) const { return false; }
 void PuxDraw::Draw() {}
 bool PuxDraw::IsOpaqueInRect(const VcTransform&, const RECT&) const { return true; }

@@ -100,7 +100,7 @@ class PuxDraw : public VcCoord {
   // The label anchor of a polyline anywhere in the client area (whatever part is being painted), shifted
   // to the clip origin unless no-shift is set; false when no segment is visible.
   bool LabelPositionsInView(int count, const MapPoint* points, POINT& out);
-  // A one-pixel point in the pixel-point colour.
+  // A one-pixel point in the pixel-point colour, which a drawer may set before each feature.
   void DrawPixel(CDC* dc, const POINT& p) const;
 
   // A label of lines separated by ';' (at most 10 lines of a text of at most 1,023 bytes) at (x, y): vertical
@@ -154,6 +154,9 @@ class PuxDraw : public VcCoord {
   virtual void RefreshLayerWindows(vn::CDialog* window);
   // Point layers: whether points are drawn with scaled map symbols.
   virtual bool UsesVectorSymbols() const;
+  // The device point where feature `feature` (1-based) of the layer carries its label (charts and callout
+  // leader lines anchor there); false when it has none.
+  virtual bool GetLabelAnchor(int feature, POINT& out);
   // ---- Legend windows ----------------------------------------------------------------------------------------
   // Show or hide the class-legend and chart-legend windows when they exist and were shown by the user;
   // hiding also forgets that the map hid them.

@@ -27,6 +27,8 @@ class PuxDrawHost {
   virtual void InvalidateLayersInRects(const std::vector<MapRect>& rects) = 0;
   // Paints what is invalid now.
   virtual void UpdateView() = 0;
+  // While a scroll-bar thumb is dragged the drawers leave out the labels that cost most to place.
+  virtual bool IsTrackingThumb() const { return false; }
 
   // ---- Document -------------------------------------------------------------------------------------------
   virtual void MarkLayerCacheDirty() = 0;

@@ -7,15 +7,6 @@
 #include "platform/Dc.h"
 #include "view/ArcAttrPos.h"
 
-int RoundHalfAwayFromZero(double v) {
-  double r = v >= 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-  if (!(r >= static_cast<double>(std::numeric_limits<int>::min()))) {
-    return std::isnan(r) ? 0 : std::numeric_limits<int>::min();
-  }
-  if (r > static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<int>(r);
-}
-
 VcCoord::VcCoord() = default;
 VcCoord::~VcCoord() = default;
 
@@ -67,13 +58,6 @@ int VcCoord::SetNoShift(int value) {
   int previous = m_noShift;
   m_noShift = static_cast<std::uint8_t>(value);
   return previous;
-}
-
-bool VcCoord::MapXYToDeviceXY(double x, double y, int& X, int& Y) const {
-  if (m_sx == 0.0) return false;
-  X = RoundHalfAwayFromZero(m_sx * x + m_ox);
-  Y = RoundHalfAwayFromZero(-m_sy * y + m_oy);
-  return true;
 }
 
 void VcCoord::BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip) {

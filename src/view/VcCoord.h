@@ -3,7 +3,9 @@
 // rotation: device X = sx * x + ox and device Y = -sy * y + oy (the map y axis points up, the device y
 // axis down). Integer device values are always rounded half away from zero. The visible map rectangle is
 // the clip box of a drawing and, for a layer, its hit-test rectangle.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -49,8 +51,14 @@ struct VcTransform {
 };
 static_assert(sizeof(VcTransform) == 64);
 
-// v >= 0: trunc(v + 0.5); v < 0: trunc(v - 0.5). Values beyond the int range saturate.
-int RoundHalfAwayFromZero(double v);
+// v >= 0: trunc(v + 0.5); v < 0: trunc(v - 0.5). Values beyond the int range saturate (NaN gives 0).
+// Inline: every device conversion goes through it.
+inline int RoundHalfAwayFromZero(double v) {
+  const double r = v >= 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+  if (r >= -2147483648.0 && r <= 2147483647.0) return static_cast<int>(r);
+  if (r != r) return 0;
+  return r < 0.0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
 
 // Out-codes of a point against a rectangle.
 enum : int { OUT_LEFT = 1, OUT_RIGHT = 2, OUT_BELOW = 4, OUT_ABOVE = 8 };
@@ -111,7 +119,12 @@ class VcCoord {
 
   // ---- Conversions: false (output untouched) without a transform -------------------------------------------
   bool MapXYToDevice(double x, double y, POINT& out) const;
-  bool MapXYToDeviceXY(double x, double y, int& X, int& Y) const;
+  bool MapXYToDeviceXY(double x, double y, int& X, int& Y) const {
+    if (m_sx == 0.0) return false;
+    X = RoundHalfAwayFromZero(m_sx * x + m_ox);
+    Y = RoundHalfAwayFromZero(-m_sy * y + m_oy);
+    return true;
+  }
   bool MapToDevice(const MapPoint& p, POINT& out) const { return MapXYToDevice(p.x, p.y, out); }
   bool MapToDeviceXY(const MapPoint& p, int& X, int& Y) const { return MapXYToDeviceXY(p.x, p.y, X, Y); }
   // Not rounded.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,129 @@ TEST(Dc, BitBltCopiesAndCombines) {
   ASSERT_TRUE(c.dc.BitBlt(0, 0, 2, 1, nullptr, 0, 0, WHITENESS));
   EXPECT_EQ(c.At(1, 0), kWhite);
   EXPECT_FALSE(c.dc.BitBlt(0, 0, 4, 1, nullptr, 0, 0, SRCCOPY));
+}
+
+TEST(Dc, MaskBlitsAndConstantAlphaBlends) {
+  // Into a one-bit bitmap: the source's background colour becomes 1, everything else 0.
+  Canvas source(4, 1);
+  source.dc.SetPixel(1, 0, kRed);
+  source.dc.SetPixel(2, 0, 0xFEFEFE);
+  source.dc.SetBkColor(kWhite);
+  CBitmap mask;
+  mask.CreateMono(4, 1);
+  CDC maskDC;
+  maskDC.CreateCompatibleDC();
+  maskDC.SelectObject(&mask);
+  ASSERT_TRUE(maskDC.BitBlt(0, 0, 4, 1, &source.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(mask.GetBit(0, 0), 1);
+  EXPECT_EQ(mask.GetBit(1, 0), 0);
+  EXPECT_EQ(mask.GetBit(2, 0), 0) << "near-white is not the background";
+  EXPECT_FALSE(maskDC.BitBlt(0, 0, 4, 1, &source.dc, 0, 0, SRCINVERT)) << "a mask takes copies only";
+
+  // d = s x a / 255 + d x (255 - a) / 255 on every pixel, whatever the source pixel is.
+  Canvas target(4, 1);
+  target.dc.SetPixel(3, 0, RGB(0, 0, 255));
+  ASSERT_TRUE(target.dc.AlphaBlend(0, 0, 4, 1, &source.dc, 0, 0, 4, 1, 128));
+  EXPECT_EQ(target.At(0, 0), kWhite);
+  EXPECT_EQ(target.At(1, 0), RGB(255, 127, 127));
+  EXPECT_EQ(target.At(3, 0), RGB(128, 128, 255));
+  EXPECT_FALSE(target.dc.AlphaBlend(0, 0, 4, 1, &source.dc, 0, 0, 4, 1, 256));
+}
+
+TEST(Dc, PolyPolylineDrawsEachRun) {
+  Canvas c(10, 3);
+  const POINT points[5] = {{0, 0}, {4, 0}, {0, 2}, {9, 2}, {9, 0}};
+  const int counts[3] = {2, 2, 1};
+  ASSERT_TRUE(c.dc.PolyPolyline(points, counts, 3));
+  EXPECT_EQ(c.Row(0), "####......") << "a run of one point draws nothing";
+  EXPECT_EQ(c.Row(1), "..........");
+  EXPECT_EQ(c.Row(2), "#########.");
+}
+
+TEST(Dc, VerticalFacesStandWideCharactersUpright) {
+  // A column of one wide character drawn with the "@" face turned to run down: its ink is a glyph of the
+  // same shape as the horizontal one, not the horizontal one turned.
+  auto ink = [](const char* face, int escapement) {
+    LOGFONT lf;
+    lf.lfHeight = -32;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfEscapement = escapement;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+    CFont font;
+    font.CreateFontIndirect(lf);
+    Canvas c(80, 80);
+    c.dc.SelectObject(&font);
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
+    c.dc.TextOut(40, 40, vntest::Sj("一").c_str());
+    int minX = 999, maxX = -1, minY = 999, maxY = -1;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (c.At(x, y) != kWhite) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    return RECT{minX, minY, maxX, maxY};
+  };
+  const RECT flat = ink("IPAGothic", 0);
+  const RECT turned = ink("IPAGothic", -900);
+  const RECT upright = ink("@IPAGothic", -900);
+  ASSERT_GE(flat.right, 0);
+  EXPECT_GT(flat.right - flat.left, 3 * (flat.bottom - flat.top)) << "a horizontal stroke";
+  EXPECT_GT(turned.bottom - turned.top, 3 * (turned.right - turned.left)) << "turned with its line";
+  EXPECT_GT(upright.right - upright.left, 3 * (upright.bottom - upright.top)) << "standing upright";
+  EXPECT_GE(upright.left, 40) << "the column lies right of the reference point";
+}
+
+TEST(Dc, PictureBrushesTakeTheRasterOperationInEitherBackgroundMode) {
+  // XOR the colour picture, AND the black-on-white one, XOR the colour again: the picture's ink takes the
+  // colour and the rest of the target is left as it was.
+  CBitmap colour, mask;
+  colour.CreateColor(8, 8);
+  mask.CreateColor(8, 8);
+  for (int x = 0; x < 8; ++x) {
+    colour.SetPixel(x, 3, kRed);
+    mask.SetPixel(x, 3, kBlack);
+  }
+  CBrush colourBrush, maskBrush;
+  colourBrush.CreatePatternBrush(colour);
+  maskBrush.CreatePatternBrush(mask);
+  for (int mode : {OPAQUE, TRANSPARENT}) {
+    Canvas c(8, 8);
+    c.dc.FillSolidRect(RECT{0, 0, 8, 1}, RGB(0, 0, 255));
+    c.dc.SetBkMode(mode);
+    c.dc.SelectStockObject(NULL_PEN);
+    const POINT box[4] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+    const int steps[3] = {R2_XORPEN, R2_MASKPEN, R2_XORPEN};
+    for (int k = 0; k < 3; ++k) {
+      c.dc.SelectObject(k == 1 ? &maskBrush : &colourBrush);
+      c.dc.SetROP2(steps[k]);
+      c.dc.Polygon(box, 4);
+    }
+    EXPECT_EQ(c.At(4, 3), kRed) << mode;
+    EXPECT_EQ(c.At(4, 4), kWhite) << mode;
+    EXPECT_EQ(c.At(4, 0), RGB(0, 0, 255)) << mode;
+  }
+}
+
+TEST(Dc, RestoringTheFirstFontSelectsTheDefaultAgain) {
+  Canvas c(4, 4);
+  CFont* first = nullptr;
+  {
+    CFont big;
+    big.CreateFont(-40, FW_BOLD, "IPAGothic");
+    first = c.dc.SelectObject(&big);
+    EXPECT_EQ(c.dc.CurrentFont().GetLogFont().lfHeight, -40);
+    c.dc.SelectObject(first);
+  }
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(c.dc.CurrentFont().GetLogFont().lfHeight, -12);
+  // Nothing of the font that went out of scope is left to restore.
+  CFont other;
+  other.CreateFont(-20, FW_NORMAL, "IPAGothic");
+  EXPECT_EQ(c.dc.SelectObject(&other), nullptr);
 }
 
 TEST(Dc, TextIsPlacedByItsAlignment) {

@@ -171,6 +171,11 @@ TEST(MarkLib, DrawnMapSymbols) {
   ASSERT_NE(own, nullptr);
   EXPECT_GT(n, 122);
   EXPECT_EQ(own[n - 1], (FPOINT{100.0, 0.0}));
+  // v points up: the "0" of 10005 starts at the top-left corner of its cell, above the centre.
+  EXPECT_NEAR(own[122].x, -0.6, 1e-12);
+  EXPECT_NEAR(own[122].y, 0.5, 1e-12);
+  EXPECT_NEAR(own[124].x, -0.1, 1e-12);
+  EXPECT_NEAR(own[124].y, -0.5, 1e-12);
 }
 
 TEST(MarkLib, ShapeTextAndBitmapMarks) {

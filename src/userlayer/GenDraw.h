@@ -1,0 +1,189 @@
+#pragma once
+// The drawer of one user layer, owned by the layer. After PuxDraw::BeginDraw has bound it to a DC, a
+// transform, the client and clip rectangles, Draw paints the layer's points, lines, polygons or annotation
+// anchors in their own or their classification styles, selected features last and in the selection
+// colour, then the labels or annotation texts. It also answers the document's display questions (can the
+// layer be drawn straight, does it fill translucently, does it use scaled symbols), keeps the label anchors
+// that printing reuses, and gives the tools the outlines of points and annotations at trial positions.
+//
+// Features pass one filter everywhere: not deleted; in the pass being drawn (first all but the selected,
+// then the selected); on screen with a direct-draw mask (the no-shift value set by PuxDraw::Redraw) only
+// when the status shares a bit with it; only selected ones while only the selection is shown; meeting the
+// visible map rectangle; not a feature in no class while the classification hides those. Device points go
+// to the clip origin unless no-shift is set.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ImageList.h"
+#include "styling/Legend.h"
+#include "view/PuxDraw.h"
+
+class CBitmap;
+class CGraphicsPlus;
+class Gen;
+class MarkLib;
+class StrCalculator;
+struct GENARC;
+
+// A label candidate of a polygon part: a device point and the part's map area.
+struct PolygonLabelCandidate {
+  POINT point;
+  double area = 0.0;
+};
+
+// The longest of at most 10 ';'-separated parts of a text (the first of equal ones).
+std::string LongestTextLine(const char* text);
+
+// How far labels of W x H reach beyond their anchors for a geometry kind, alignment and placement.
+RECT LabelMarginsForExtent(int geomType, int alignment, int placement, int width, int height);
+
+class GenDraw : public PuxDraw {
+ public:
+  // The built-in outline of a mark: a dart pointing along +u, closed, ended by a separator.
+  static constexpr int kDartPoints = 6;
+  static const MapPoint kDartOutline[kDartPoints];
+
+  GenDraw(CPuxView* view, Gen* layer);
+  ~GenDraw() override;
+
+  Gen* GetGen() const { return m_gen; }
+
+  // ---- Drawing -------------------------------------------------------------------------------------------
+  void Draw() override;
+  // Feature 0 draws every feature of the kind, n > 0 only feature n.
+  void DrawPoints(int feature);
+  void DrawAnnotationAnchors(int feature);
+  void DrawLines(int feature);
+  void DrawLineNodes();
+  void DrawPolygons(int feature);
+  // One scaled map symbol at a device point: on screen and into bitmaps anti-aliased with a pen of
+  // `penWidth`; on a printer with the selected pen. Both return true.
+  bool DrawVectorSymbol(int x, int y, int code, int penWidth, COLORREF colour);
+  bool DrawVectorSymbolPrint(int x, int y, int code, COLORREF colour);
+
+  // ---- The filter and the effective style ------------------------------------------------------------------
+  // True when a feature of this status is not drawn in `pass` (0 the others, 1 the selected).
+  bool IsOtherPass(int pass, int status) const;
+  bool IsClassifiedDisplay() const;
+  // Classified display with an alpha below 255: the classes are composed translucently.
+  bool IsTranslucentClassification() const;
+  // A selected feature drawn in the selection colour (not while only the selection is shown).
+  bool IsHighlighted(int status) const;
+  void GetFeatureDrawStyle(int feature, Legend& out) const;
+
+  // ---- Lines and polygons ------------------------------------------------------------------------------------
+  // The lines (feature 0: all) into the DC; whether any line was drawn.
+  bool DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature = 0);
+  // Cased (6), wide cased (7) and railway (8) lines of width n.
+  void DrawSpecialLine(CDC* dc, const GENARC& line, COLORREF colour, int kind, int width, bool highlighted,
+                       std::vector<POINT>& buffer);
+  void DrawArrowHead(CDC* dc, const GENARC& line, int width, COLORREF colour);
+  void DrawPolyline(CDC* dc, const GENARC& line, std::vector<POINT>& buffer);
+  // Fills polygon i with a fill pattern; false when the pattern fills nothing.
+  bool FillPolygon(CDC* dc, int polygon, int pattern, COLORREF colour, CGraphicsPlus& graphics);
+  void DrawPolygonBoundary(int polygon, std::vector<POINT>& buffer, int borderCode, COLORREF colour);
+  void DrawRingVertexMarks(int polygon);
+  void DrawRingEndMarks(int polygon);
+  // The largest vertex count of a live line meeting the visible map rectangle; 0 for none.
+  int MaxVisibleVertexCount() const;
+  // The railway dash length for width digit n (screen pixels).
+  static int RailwayDashLength(int width);
+
+  // ---- Labels and annotations ---------------------------------------------------------------------------------
+  void DrawPointLabels(int feature);
+  void DrawLineLabels(int feature);
+  void DrawPolygonLabels(int feature);
+  void DrawAnnotations(int feature);
+  // One annotation's text moved by (dx, dy) map units and turned by `angle` radians, into `dc` (null: the
+  // bound DC, shifted to the clip origin unless no-shift). False when it has no text or no height.
+  bool DrawAnnotationText(CDC* dc, int feature, double dx, double dy, double angle);
+  // The font and reference point DrawAnnotationText uses; false when nothing would be drawn. `direct` makes
+  // the font straight from the record (no print scaling) and leaves the point unshifted. `extent` is
+  // measured on `dc`.
+  bool BuildAnnotationText(CDC* dc, int feature, double dx, double dy, double angle, bool direct, LOGFONT& font,
+                           POINT& reference, SIZE& extent, std::string& text);
+  bool PrepareLabelExpression();
+  bool EvaluateLabelExpression(StrCalculator& calculator, int feature, int userId, std::string& out) const;
+  // The attribute text of a label item (1 title, 2 keyword, 3 date, 4 author, 5-9 the fifth to ninth
+  // texts); null for another item or no text.
+  const char* GetAttributeText(int feature, int item) const;
+  bool GetTableLabelText(int feature, int userId, int column, std::string& out) const;
+  // Label candidates of polygon i, largest part first, inside the client rectangle; their count.
+  int PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>& out);
+  bool GetLabelAnchor(int feature, POINT& out) override;
+  bool GetFeatureAnchor(const VcTransform& t, const RECT& rect, int feature, MapPoint& out);
+  // Stores the line and polygon label anchors of a transform in map coordinates for printing.
+  void UpdateLabelAnchors(const VcTransform& t, const RECT& rect);
+  const std::vector<MapPoint>& GetPolygonAnchors() const { return m_polygonAnchors; }
+  const std::vector<std::vector<MapPoint>>& GetLineAnchors() const { return m_lineAnchors; }
+  RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool selectedOnly) const override;
+  // Metres per arc-second of longitude stored by the last annotation paint.
+  double GetMetresPerArcSecond() const { return m_metresPerSecond; }
+
+  // ---- Outlines for the tools -------------------------------------------------------------------------------
+  // Device polylines of a mark outline at (x + dx, y + dy) turned by `angle` and scaled by `scale`; the
+  // number of polylines.
+  int BuildMarkOutline(const MapPoint& position, double dx, double dy, double angle, double scale, int code,
+                       std::vector<POINT>& points, std::vector<int>& counts) const;
+  int BuildPointOutline(int point, int code, double dx, double dy, double angle, std::vector<POINT>& points,
+                        std::vector<int>& counts) const;
+  bool GetPointOutlineRect(CDC* dc, int point, int code, double dx, double dy, double angle, RECT& out) const;
+  void DrawPointOutline(CDC* dc, int point, int code, double dx, double dy, double angle) const;
+  bool GetPointOutlineExtent(int point, MapRect& out) const;
+  bool GetAnnotationTextFrame(CDC* dc, int feature, double dx, double dy, double angle, POINT out[5]);
+  bool GetAnnotationFrame(CDC* dc, int feature, double dx, double dy, double angle, POINT out[5]);
+  // Moves each corner of a text frame (bottom-left, top-left, top-right, bottom-right, bottom-left) away
+  // from the frame's centre by a third of the text height, and closes it again.
+  static void EnlargeAnnotationFrame(POINT frame[5]);
+  bool GetAnnotationExtent(int feature, MapRect& out);
+  void DrawAnnotationPreview(CDC* dc, int feature, double dx, double dy, double angle);
+
+  // ---- Display questions -------------------------------------------------------------------------------------
+  bool IsOpaqueInRect(const VcTransform& t, const RECT& rect) const override;
+  bool UsesTranslucentFill() const override;
+  bool UsesVectorSymbols() const override;
+  void GetDefaultLabelFont(FontRecord& font) const override;
+
+  // Ground metres per device unit at the middle of the client area, for the current x scale.
+  double MetresPerPixel() const;
+
+ private:
+  // Whether a feature of this extent (status, class colour) passes the filter in `pass`.
+  bool PassesFilter(int pass, int status, const MapRect& extent, int classColour) const;
+  bool PassesPointFilter(int pass, int status, double x, double y, int classColour) const;
+  bool IsUnmatchedHidden(int classColour) const;
+  // Feature range of a draw call: [first, last].
+  bool FeatureRange(int feature, int count, int& first, int& last) const;
+  // Converts the rings of one polygon part; the number of rings kept (counts of each in `counts`).
+  int PartToDevice(int polygon, int firstRing, int ringCount, std::vector<POINT>& points, std::vector<int>& counts,
+                   bool& firstKept) const;
+  void FillPatternTile(CDC* dc, const CBitmap& tile, COLORREF colour, const POINT* points, const int* counts,
+                       int rings);
+  // The translucent classification of lines or polygons composed over the output.
+  void ComposeTranslucent(CDC& drawing, int width, int height);
+  void DrawLabelText(int x, int y, int feature, int userId, int item, int column, int placement,
+                     StrCalculator* calculator, int pitch);
+  void BeginLabelLoop(int item, std::unique_ptr<StrCalculator>& calculator, CFont& font, CFont*& oldFont,
+                      int& halfLine, int& pitch);
+  void EndLabelLoop(CFont* oldFont);
+  const CImageList& SelectedMarkImages();
+  // The layer takes the drawer's transform (its ring conversion reads its own).
+  void PassTransformToGen() const;
+
+  Gen* m_gen = nullptr;                // not owned
+  bool m_tableBacked = false;
+  CImageList m_selectedMarks;          // made when first needed
+  std::vector<MapPoint> m_polygonAnchors;             // index = polygon; -9999 = none
+  std::vector<std::vector<MapPoint>> m_lineAnchors;   // index = line
+  double m_metresPerSecond = 0.0;
+  bool m_expressionReady = false;
+  // The bitmaps of the translucent composition (drawing, blend, mask), kept between paints of one size.
+  CBitmap m_translucentDrawing;
+  CBitmap m_translucentBlend;
+  CBitmap m_translucentMask;
+  // Buffers of the polygon fills, kept between polygons.
+  std::vector<POINT> m_ringPoints;
+  std::vector<int> m_ringCounts;
+  std::vector<int> m_parts;
+};
