@@ -285,7 +285,7 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
       case LK_GROUP_DXF:
         if (layer->IsGroup()) {
           out += WorkLine(layer->GetKind() == LK_GROUP_SHP ? WK_SHP_GROUP : WK_DXF_GROUP)
-                     .Text(layer->GetName())
+                     .Text(layer->GetPathName())
                      .Int(static_cast<int>(layer->GetMembers().size()))
                      .Int(GroupExpandedFlag(layer))
                      .Line();
@@ -372,7 +372,7 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
       case LK_GROUP_IMGMAP:
         if (layer->IsGroup()) {
           out += WorkLine(layer->GetKind() == LK_GROUP_IMGNRM ? WK_IMAGE_NRM_GROUP : WK_IMAGE_MAP_GROUP)
-                     .Text(layer->GetName())
+                     .Text(layer->GetPathName())
                      .Int(static_cast<int>(layer->GetMembers().size()))
                      .Int(GroupExpandedFlag(layer))
                      .Line();
