@@ -181,7 +181,6 @@ std::string FormatShortFontFields(const FontRecord& font) {
 
 bool IsRelativePathText(const std::string& text) {
   if (text.empty() || text[0] == '/' || text[0] == '\\') return false;
-  const bool drive = text.size() >= 2 && text[1] == ':' &&
-                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
-  return !drive;
+  // A colon is no part of a relative path: it starts a drive ("C:") or a web address ("https://").
+  return text.find(':') == std::string::npos;
 }

@@ -76,6 +76,6 @@ std::string FormatLabelFontFields(const FontRecord& font);
 // The short form: the first seven values of record order (height, weight, italic, character set, face,
 // colour, background colour).
 std::string FormatShortFontFields(const FontRecord& font);
-// Whether a path text stored in a work file is relative (not empty, not beginning with a separator and
-// not with a drive letter).
+// Whether a path text stored in a work file is relative: not empty, not beginning with a separator, and
+// without a colon (a drive letter or a web address).
 bool IsRelativePathText(const std::string& text);
