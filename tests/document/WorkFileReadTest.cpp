@@ -373,3 +373,19 @@ TEST(WorkFileRead, OpeningEntersTheRecentListAndTheFolderAndReadsTwiceAlike) {
   EXPECT_EQ(w.doc.UserLayers().size(), 3u) << "every layer is closed first";
   EXPECT_EQ(w.doc.GroupsToExpand().size(), 1u);
 }
+
+TEST(WorkFileRead, ReadOnlyListNeverMakesALayerWritable) {
+  vntest::TempDir dir;
+  const std::string p = docfiles::WriteTokyoPoints(dir, "p.gen");
+  docfiles::WriteTokyoPoints(dir, "q.gen");
+  const std::string path = dir.Write("w.wrk", WorkText({"ReadonlyLayer=0,1", "GenFile=p.gen", "GenFile=q.gen"}));
+  // Another holder of p.gen makes it open read-only.
+  workfiles::WorkDoc holder;
+  ASSERT_TRUE(holder.doc.OpenUserLayerFiles({p}));
+  workfiles::WorkDoc w;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  const std::vector<PuxData*> layers = UserLayerVector(w.doc);
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_TRUE(layers[0]->IsReadOnly());
+  EXPECT_TRUE(layers[1]->IsReadOnly());
+}
