@@ -18,25 +18,12 @@ using workfiles::WorkText;
 
 std::vector<PuxData*> UserLayerVector(CPuxDoc& doc) { return {doc.UserLayers().begin(), doc.UserLayers().end()}; }
 
+using workfiles::CountPrefix;
+using workfiles::HasLine;
+
 // The lines of the work file the document writes into the folder.
-std::vector<std::string> WrittenLines(CPuxDoc& doc, const vntest::TempDir& dir, const char* name = "out.wrk") {
-  const std::string path = dir.Path() + name;
-  EXPECT_EQ(doc.WriteWorkFile(path), FR_SUCCESS);
-  return Lines(vntest::ReadFileBytes(path));
-}
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& utf8) {
-  const std::string line = vntest::Sj(utf8.c_str());
-  for (const std::string& l : lines) {
-    if (l == line) return true;
-  }
-  return false;
-}
-
-int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  int n = 0;
-  for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
+std::vector<std::string> ReadTestOutput(CPuxDoc& doc, const vntest::TempDir& dir, const char* name = "out.wrk") {
+  return workfiles::WrittenLines(doc, dir.Path() + name);
 }
 
 // A GenDisp line whose first colour (value 8) tells the layers apart.
@@ -82,7 +69,7 @@ TEST(WorkFileRead, MissingUserLayerKeepsItsPlaceUntilTheEnd) {
   EXPECT_EQ(w.doc.GetEditLayer(), layers[0]) << "EditLayer 1 is b.gen";
 
   // Nothing of the missing layer is written back.
-  const std::vector<std::string> out = WrittenLines(w.doc, dir);
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
   EXPECT_EQ(CountPrefix(out, "GenFile="), 2);
   EXPECT_EQ(CountPrefix(out, "AtrCardWnd="), 0);
   EXPECT_EQ(CountPrefix(out, "InfoWnd="), 0);
@@ -152,7 +139,7 @@ TEST(WorkFileRead, LayerListsGroupsAndNewLayers) {
   EXPECT_EQ(layers[0]->GetPathName(), vntest::Sj("新規点"));
   EXPECT_EQ(layers[0]->GetGeomType(), GEOM_POINT);
   EXPECT_EQ(layers[1]->GetGeomType(), GEOM_POLYGON);
-  const std::vector<std::string> out = WrittenLines(w.doc, dir);
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
   EXPECT_TRUE(HasLine(out, "GenNew=1,新規点"));
   EXPECT_TRUE(HasLine(out, "GenNew=3,新規面"));
   EXPECT_TRUE(HasLine(out, "EditLayer=1"));
@@ -203,14 +190,14 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   EXPECT_EQ(layers[1]->GetPathName(), dir.Path() + "data/x.gen");
 
   // Written in the same folder: the program's own paths with "/", a kept line as it was read.
-  std::vector<std::string> out = WrittenLines(w.doc, dir, "sub/again.wrk");
+  std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/again.wrk");
   EXPECT_TRUE(HasLine(out, "GenFile=\"../地表/a,b.gen\""));
   EXPECT_TRUE(HasLine(out, "GenFile=../data/x.gen"));
   EXPECT_TRUE(HasLine(out, "ShpFile=..\\data\\roads.shp,0,1"));
   EXPECT_TRUE(HasLine(out, "ShpDisp1=8,9,9,11"));
 
   // Written into another folder: every relative path follows, the kept one included.
-  out = WrittenLines(w.doc, dir, "moved.wrk");
+  out = ReadTestOutput(w.doc, dir, "moved.wrk");
   EXPECT_TRUE(HasLine(out, "GenFile=\"地表/a,b.gen\""));
   EXPECT_TRUE(HasLine(out, "GenFile=data/x.gen"));
   EXPECT_TRUE(HasLine(out, "ShpFile=data/roads.shp,0,1"));
@@ -232,7 +219,7 @@ TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
   workfiles::WorkDoc w;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
   dir.Write("sub/placeholder", "");
-  const std::vector<std::string> out = WrittenLines(w.doc, dir, "sub/w.wrk");
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/w.wrk");
   EXPECT_TRUE(HasLine(out, "LinkMenu=Links" + font + font +
                                ",2,doc,\"../files/a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
   EXPECT_TRUE(HasLine(out, "Dem5File=../dem/a.xml"));
@@ -271,7 +258,7 @@ TEST(WorkFileRead, OlderGsiMapRecordsAndLongLines) {
                                                         "GenFile=p.gen", list}));
   workfiles::WorkDoc w;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
-  const std::vector<std::string> out = WrittenLines(w.doc, dir);
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
   EXPECT_TRUE(HasLine(out, "Gsimap0=" + ort));
   EXPECT_TRUE(HasLine(out, "Gsimap4=" + shortOrt));
   EXPECT_TRUE(HasLine(out, menu));
@@ -293,7 +280,7 @@ TEST(WorkFileRead, CalloutWindowsNeedALiveFeature) {
                                                         "DistWnd=9,0,10,10,100,100,0"}));
   workfiles::WorkDoc w;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
-  std::vector<std::string> out = WrittenLines(w.doc, dir);
+  std::vector<std::string> out = ReadTestOutput(w.doc, dir);
   EXPECT_EQ(CountPrefix(out, "InfoWnd="), 2);
   EXPECT_TRUE(HasLine(out, line(2)));
   EXPECT_TRUE(HasLine(out, line(3)));
@@ -305,7 +292,7 @@ TEST(WorkFileRead, CalloutWindowsNeedALiveFeature) {
   ASSERT_NE(gen, nullptr);
   gen->Points()[2].status = ST_DELETED;
   gen->GetAttribute(2)->status = ST_DELETED;
-  out = WrittenLines(w.doc, dir);
+  out = ReadTestOutput(w.doc, dir);
   EXPECT_EQ(CountPrefix(out, "InfoWnd="), 1);
   EXPECT_TRUE(HasLine(out, line(2))) << "record 3 is now the second live feature";
 }

@@ -19,12 +19,9 @@
 namespace {
 
 using workfiles::Lines;
+using workfiles::HasLine;
 using workfiles::WorkText;
-
-std::vector<std::string> WrittenLines(CPuxDoc& doc, const std::string& path) {
-  EXPECT_EQ(doc.WriteWorkFile(path), FR_SUCCESS);
-  return Lines(vntest::ReadFileBytes(path));
-}
+using workfiles::WrittenLines;
 
 std::vector<std::string> Keys(const std::vector<std::string>& lines) {
   std::vector<std::string> keys;
@@ -32,15 +29,9 @@ std::vector<std::string> Keys(const std::vector<std::string>& lines) {
   return keys;
 }
 
-bool HasLine(const std::vector<std::string>& lines, const std::string& utf8) {
-  const std::string line = vntest::Sj(utf8.c_str());
-  for (const std::string& l : lines) {
-    if (l == line) return true;
-  }
-  return false;
+std::string WorkSaveFailed(const std::string& path, const char* utf8) {
+  return path + "\n\n" + vntest::Sj(utf8) + "\n";
 }
-
-std::string Failed(const std::string& path, const char* utf8) { return path + "\n\n" + vntest::Sj(utf8) + "\n"; }
 
 }  // namespace
 
@@ -155,7 +146,7 @@ TEST(WorkFileWrite, FailuresLeaveTheOldFileAndAreReported) {
   vntest::ScopedMessageBoxes boxes;
   doc.m_workFilePath = nowhere;
   doc.OnSaveWorkFile();
-  EXPECT_EQ(boxes.OnlyText(), Failed(nowhere, "を開くことができません。"));
+  EXPECT_EQ(boxes.OnlyText(), WorkSaveFailed(nowhere, "を開くことができません。"));
   vntest::ScopedMessageBoxes boxes2;
   doc.m_workFilePath = old;
   {

@@ -2,6 +2,8 @@
 // What the work-file tests share: view hooks that remember where the reader zoomed and take the environment
 // line into an installed settings block, small user-layer files, and work-file text written from UTF-8
 // lines (converted to CP932, each ended by CR LF).
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -66,6 +68,27 @@ inline std::vector<std::string> Lines(const std::string& text) {
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+// The lines of the work file the document writes to the path (the write must succeed).
+inline std::vector<std::string> WrittenLines(CPuxDoc& doc, const std::string& path) {
+  EXPECT_EQ(doc.WriteWorkFile(path), FR_SUCCESS);
+  return Lines(vntest::ReadFileBytes(path));
+}
+
+// Whether the lines hold this one (given in UTF-8).
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& utf8) {
+  const std::string line = vntest::Sj(utf8.c_str());
+  for (const std::string& l : lines) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+inline int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
 }
 
 // A ".gen" line file with its ".csv": each line a list of (x, y) vertices; returns the ".gen" path.
