@@ -2,6 +2,7 @@
 #include "document/SearchWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
@@ -156,8 +157,13 @@ void CPuxDoc::DestroyLayer(PuxData* layer) {
     group->GetMembers().remove(layer);
     layer->SetParentGroup(nullptr);
   }
+  const PuxData* before = nullptr;
+  if (auto at = std::find(m_userLayers.begin(), m_userLayers.end(), layer);
+      at != m_userLayers.end() && at != m_userLayers.begin()) {
+    before = *std::prev(at);
+  }
   DetachLayer(layer);
-  m_pKept->ForgetLayer(layer);
+  m_pKept->ForgetLayer(layer, before);
   m_layerStore.erase(it);
   if (group && group->GetMembers().empty()) DestroyLayer(group);
 }

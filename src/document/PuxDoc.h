@@ -31,6 +31,7 @@ class LayerWindow;
 class SearchWindow;
 class WorkFileKeptLines;
 struct WorkFileKeptLine;
+struct WorkFileUserEntry;
 struct WorkFileReadState;
 class WorkFileValue;
 class GsiDem;
@@ -631,6 +632,10 @@ class CPuxDoc {
   void ReadWorkFileRecord(WorkFileReadState& st, std::string& record);
   void ReadWorkFileFileKey(WorkFileReadState& st);
   void OpenUserLayerFromWorkFile(int key, const std::string& path, int number);
+  bool HasUserLayerReader(int key) const;
+  void KeepUserLayerLine(WorkFileReadState& st);
+  bool KeepEditLayerLine(WorkFileReadState& st);
+  void PlaceKeptUserLayers(WorkFileReadState& st);
   void OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const std::string& path);
   bool ReadWindowKey(WorkFileReadState& st);
   bool ReadSettingsKey(WorkFileReadState& st);
@@ -648,8 +653,9 @@ class CPuxDoc {
   void WriteWorkFileSettings(std::string& out, const std::string& path);
   void WriteBackgroundLines(std::string& out, const std::string& path);
   void WriteRasterLines(std::string& out, const std::string& path);
-  void WriteUserLayerLines(std::string& out, const std::string& path, const std::vector<PuxData*>& written);
-  std::vector<PuxData*> UserLayersWrittenToWorkFile() const;
+  void WriteUserLayerLines(std::string& out, const std::string& path,
+                           const std::vector<WorkFileUserEntry>& entries);
+  std::vector<WorkFileUserEntry> UserLayerEntriesForWorkFile() const;
   int GroupExpandedFlag(const PuxData* group) const;
   void WriteKeptLine(std::string& out, const WorkFileKeptLine& line, const std::string& path, PuxData* layer);
   // Closing helpers.

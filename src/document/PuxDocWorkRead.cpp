@@ -84,8 +84,9 @@ constexpr BackgroundFileKey kBackgroundFileKeys[] = {
     {WK_VNB_FILE, LK_BKL, false},          {WK_VNK_FILE, LK_CHOOSE_VNK, false},  {WK_DM_FILE, LK_DM, false},
     {WK_DXF_FILE, LK_DXF, false},          {WK_KKD_FILE, LK_KKD, false},         {WK_SAL_FILE, LK_SAL, false},
     {WK_SHP_FILE, LK_SHP_LATLON, false},   {WK_SHPXY_FILE, LK_SHP_PLANE, false}, {WK_SHPUTM_FILE, LK_SHP_UTM, false},
-    {WK_VNE_FILE, LK_CHOOSE_VNE, true},    {WK_IMAGE_GSI_FILE, LK_IMG_GSI, true}, {WK_IMAGE_GSI_FILE2, LK_IMG_GSI2, true},
-    {WK_IMAGE_JMC_FILE, LK_IMG_JMC, true}, {WK_IMAGE_MAP_FILE, LK_IMG_MAP, true}, {WK_IMAGE_MAPXY_FILE, LK_IMG_MAP, true},
+    {WK_VNE_FILE, LK_CHOOSE_VNE, true},    {WK_IMAGE_GSI_FILE, LK_IMG_GSI, true},
+    {WK_IMAGE_GSI_FILE2, LK_IMG_GSI2, true}, {WK_IMAGE_JMC_FILE, LK_IMG_JMC, true},
+    {WK_IMAGE_MAP_FILE, LK_IMG_MAP, true}, {WK_IMAGE_MAPXY_FILE, LK_IMG_MAP, true},
     {WK_IMAGE_NRM_FILE, LK_IMG_NRM, true}, {WK_IMAGE_KML_FILE, LK_IMG_KML, true},
 };
 
@@ -302,10 +303,15 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
     case WK_IMPORT_SHPXY_FILE:
     case WK_IMPORT_SHPUTM_FILE:
     case WK_GIS_VASZO_FILE:
-      OpenUserLayerFromWorkFile(st.key, path, v.Int(1));
+      if (HasUserLayerReader(st.key)) {
+        OpenUserLayerFromWorkFile(st.key, path, v.Int(1));
+      } else {
+        KeepUserLayerLine(st);
+      }
       st.userLayerRead = true;
       return;
     case WK_CSV_FILE: {
+      if (KeepEditLayerLine(st)) return;
       auto* gen = dynamic_cast<Gen*>(m_pEditLayer);
       // A placeholder drops its table with it: nothing is loaded into one.
       if (m_userLayers.empty() || !st.userLayerRead || !gen || gen->GetGeomType() == GEOM_NONE) return;
@@ -333,6 +339,85 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
   OpenBackgroundFromWorkFile(st, st.key, path);
 }
 
+bool CPuxDoc::HasUserLayerReader(int key) const {
+  switch (key) {
+    case WK_GEN_FILE: return true;
+    // Binary user layers and Shapefile-backed ones come with their readers.
+    case WK_VNT_FILE:
+    case WK_GENEX_FILE: return false;
+    default: return m_pImporter != nullptr;
+  }
+}
+
+void CPuxDoc::KeepUserLayerLine(WorkFileReadState& st) {
+  // A silent placeholder keeps the layer's place while the file is read, so the lines after it and the
+  // layer lists apply as written; the layer's own lines are kept for the next save.
+  PuxData* placeholder = NewUserLayer(MakeAbsolutePath(st.folder.c_str(), st.value.Text(0).c_str()).c_str(),
+                                      LK_GEN, GEOM_NONE, 0);
+  if (!placeholder) return;
+  m_placeholders.push_back(placeholder);
+  WorkFileKeptUserLayer kept;
+  WorkFileKeptLine line = KeptFromRead(st);
+  AddKeptPath(line, st, 0);
+  kept.lines.push_back(std::move(line));
+  st.keptPlaceholders.emplace_back(placeholder, m_pKept->userLayers.size());
+  m_pKept->userLayers.push_back(std::move(kept));
+}
+
+bool CPuxDoc::KeepEditLayerLine(WorkFileReadState& st) {
+  if (m_userLayers.empty() || !m_pEditLayer) return false;
+  for (const auto& [placeholder, index] : st.keptPlaceholders) {
+    if (placeholder != m_pEditLayer) continue;
+    WorkFileKeptLine line = KeptFromRead(st);
+    if (st.key == WK_CSV_FILE) AddKeptPath(line, st, 0);
+    m_pKept->userLayers[index].lines.push_back(std::move(line));
+    return true;
+  }
+  return false;
+}
+
+void CPuxDoc::PlaceKeptUserLayers(WorkFileReadState& st) {
+  if (st.keptPlaceholders.empty()) return;
+  const auto isKept = [&](const PuxData* layer) {
+    return std::any_of(st.keptPlaceholders.begin(), st.keptPlaceholders.end(),
+                       [layer](const auto& k) { return k.first == layer; });
+  };
+  const std::size_t count = m_userLayers.size();
+  const bool snapApplies = st.snapFlags.size() == count;
+  const bool readOnlyApplies = st.readOnly.size() == count;
+  // Each kept entry in list order: a placeholder, or a group of placeholders only (which goes with them).
+  std::vector<WorkFileKeptUserLayer> placed;
+  std::size_t index = 0;
+  const PuxData* before = nullptr;
+  for (PuxData* layer : m_userLayers) {
+    WorkFileKeptUserLayer* kept = nullptr;
+    WorkFileKeptUserLayer groupLine;
+    if (isKept(layer)) {
+      const auto it = std::find_if(st.keptPlaceholders.begin(), st.keptPlaceholders.end(),
+                                   [layer](const auto& k) { return k.first == layer; });
+      kept = &m_pKept->userLayers[it->second];
+    } else if (layer->IsGroup() &&
+               std::all_of(layer->GetMembers().begin(), layer->GetMembers().end(), isKept)) {
+      const auto line = std::find_if(st.groupLines.begin(), st.groupLines.end(),
+                                     [layer](const auto& g) { return g.first == layer; });
+      if (line != st.groupLines.end()) {
+        groupLine.lines.push_back(line->second);
+        kept = &groupLine;
+      }
+    }
+    if (kept) {
+      kept->after = before;
+      kept->group = layer->GetParentGroup();
+      if (snapApplies) kept->snap = st.snapFlags[index];
+      if (readOnlyApplies) kept->readOnly = st.readOnly[index] != 0 ? 1 : 0;
+      placed.push_back(std::move(*kept));
+    }
+    before = layer;
+    ++index;
+  }
+  m_pKept->userLayers = std::move(placed);
+}
+
 void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int number) {
   const std::size_t before = m_userLayers.size();
   switch (key) {
@@ -344,11 +429,7 @@ void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int nu
       if (key == WK_IMPORT_SHP_FILE) type = LK_GEN_SHP_LATLON;
       if (key == WK_IMPORT_SHPXY_FILE) type = LK_GEN_SHP_PLANE;
       if (key == WK_IMPORT_SHPUTM_FILE) type = LK_GEN_SHP_UTM;
-      if (m_pImporter) {
-        m_pImporter->ImportWorkFileLayer(type, path, type == LK_GEN_SHP_PLANE ? number : 0);
-      } else {
-        ShowFileError(FR_UNSUPPORTED_FORMAT, path.c_str());
-      }
+      m_pImporter->ImportWorkFileLayer(type, path, type == LK_GEN_SHP_PLANE ? number : 0);
       break;
     }
   }
@@ -417,6 +498,7 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     default:
       return false;
   }
+  if (KeepEditLayerLine(st)) return true;
   PuxData* edit = m_userLayers.empty() ? nullptr : m_pEditLayer;
   // A placeholder has no geometry kind: its lines are taken and change nothing.
   if (!edit || edit->GetGeomType() == GEOM_NONE) return true;
@@ -550,6 +632,7 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
 }
 
 void CPuxDoc::ReadCalloutKey(WorkFileReadState& st) {
+  if (KeepEditLayerLine(st)) return;
   PuxData* edit = m_userLayers.empty() ? nullptr : m_pEditLayer;
   if (!edit || edit->GetGeomType() == GEOM_NONE) return;
   const WorkFileValue& v = st.value;
@@ -787,7 +870,9 @@ void CPuxDoc::ReadGenGroupKey(WorkFileReadState& st) {
   }
   if (members.empty()) return;
   PuxData* group = SetUserLayerGroup(nullptr, v.Text(0).c_str(), members, LK_GROUP_USER);
-  if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
+  if (!group) return;
+  if (v.Int(2) != 0) m_groupsToExpand.push_back(group);
+  st.groupLines.emplace_back(group, KeptFromRead(st));
 }
 
 void CPuxDoc::ReadVectorGroupKey(WorkFileReadState& st) {
@@ -894,6 +979,7 @@ void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
     }
   }
   st.ApplyLayerFlags(*this);
+  PlaceKeptUserLayers(st);
 
   const std::vector<PuxData*> placeholders = m_placeholders;
   for (PuxData* placeholder : placeholders) CloseUserLayer(placeholder);

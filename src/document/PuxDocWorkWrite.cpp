@@ -26,6 +26,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/FileDialog.h"
 #include "platform/FileSys.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/RecentFileList.h"
 #include "platform/Sjis.h"
@@ -110,23 +111,34 @@ int CPuxDoc::WriteWorkFile(const std::string& path) {
 
   std::string out;
   WriteWorkFileSettings(out, path);
-  const std::vector<PuxData*> written = UserLayersWrittenToWorkFile();
+  const std::vector<WorkFileUserEntry> entries = UserLayerEntriesForWorkFile();
   // The lists count only the entries the reader will make again, so a user layer left out shifts nothing.
-  const auto edit = std::find(written.begin(), written.end(), m_pEditLayer);
-  if (m_pEditLayer && edit != written.end()) out += WorkLine(WK_EDIT_LAYER).Int(edit - written.begin()).Line();
-  if (!written.empty()) {
+  std::vector<const WorkFileUserEntry*> counted;
+  for (const WorkFileUserEntry& e : entries) {
+    if (e.counted) counted.push_back(&e);
+  }
+  const auto edit = std::find_if(counted.begin(), counted.end(),
+                                 [this](const WorkFileUserEntry* e) { return e->layer && e->layer == m_pEditLayer; });
+  if (edit != counted.end()) out += WorkLine(WK_EDIT_LAYER).Int(edit - counted.begin()).Line();
+  if (!counted.empty()) {
     WorkFileLineBuilder snap = WorkLine(WK_SNAP_LAYER);
     WorkFileLineBuilder readOnly = WorkLine(WK_READONLY_LAYER);
-    for (const PuxData* layer : written) {
-      snap.Int(layer->GetEditModeFlags());
-      readOnly.Int(layer->IsReadOnly() ? 1 : 0);
+    const bool snapOff = vn::IsKeyDown(vn::VK_NONCONVERT);
+    for (const WorkFileUserEntry* e : counted) {
+      if (e->layer) {
+        snap.Int(e->layer->GetEditModeFlags());
+        readOnly.Int(e->layer->IsReadOnly() ? 1 : 0);
+      } else {
+        snap.Int(snapOff ? 0 : e->kept->snap);
+        readOnly.Int(e->kept->readOnly);
+      }
     }
     out += snap.Line();
     out += readOnly.Line();
   }
   WriteBackgroundLines(out, path);
   WriteRasterLines(out, path);
-  WriteUserLayerLines(out, path, written);
+  WriteUserLayerLines(out, path, entries);
 
   vn::AtomicFileWriter file(path.c_str());
   if (!file.File()) return FR_CANNOT_OPEN;
@@ -404,25 +416,42 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
 
 // ---- User layers ---------------------------------------------------------------------------------------------
 
-std::vector<PuxData*> CPuxDoc::UserLayersWrittenToWorkFile() const {
-  std::vector<PuxData*> written;
+std::vector<WorkFileUserEntry> CPuxDoc::UserLayerEntriesForWorkFile() const {
+  const std::vector<WorkFileKeptUserLayer>& kept = m_pKept->userLayers;
+  std::vector<bool> placed(kept.size(), false);
+  std::vector<WorkFileUserEntry> entries;
+  const auto placeKeptAfter = [&](const PuxData* after) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (placed[i] || kept[i].after != after) continue;
+      placed[i] = true;
+      entries.push_back(WorkFileUserEntry{nullptr, &kept[i], true});
+    }
+  };
   std::unordered_set<const PuxData*> counted;
+  placeKeptAfter(nullptr);
   for (PuxData* layer : m_userLayers) {
     bool counts = false;
     if (layer->IsGroup()) {
       const auto& members = layer->GetMembers();
-      counts = std::any_of(members.begin(), members.end(), [&](const PuxData* m) { return counted.count(m) != 0; });
+      const auto isCounted = [&](const PuxData* m) { return counted.count(m) != 0; };
+      const auto keptInGroup = [layer](const WorkFileKeptUserLayer& k) { return k.group == layer; };
+      counts = std::any_of(members.begin(), members.end(), isCounted) ||
+               std::any_of(kept.begin(), kept.end(), keptInGroup);
     } else if (HasNoLiveFeature(layer)) {
       // The reader makes new point, line and polygon layers again, but no annotation layer.
       counts = layer->GetGeomType() >= GEOM_POINT && layer->GetGeomType() <= GEOM_POLYGON;
     } else {
       counts = IsWorkFileUserKind(layer->GetKind()) && vn::PathExists(layer->GetPathName().c_str());
     }
-    if (!counts) continue;
-    counted.insert(layer);
-    written.push_back(layer);
+    if (counts) counted.insert(layer);
+    entries.push_back(WorkFileUserEntry{layer, nullptr, counts});
+    placeKeptAfter(layer);
   }
-  return written;
+  // A kept layer whose entry went some other way still goes out, last.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!placed[i]) entries.push_back(WorkFileUserEntry{nullptr, &kept[i], true});
+  }
+  return entries;
 }
 
 int CPuxDoc::GroupExpandedFlag(const PuxData* group) const {
@@ -434,13 +463,25 @@ int CPuxDoc::GroupExpandedFlag(const PuxData* group) const {
   return std::find(m_groupsToExpand.begin(), m_groupsToExpand.end(), group) != m_groupsToExpand.end() ? 1 : 0;
 }
 
-void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path, const std::vector<PuxData*>& written) {
-  const std::unordered_set<const PuxData*> counted(written.begin(), written.end());
-  for (PuxData* layer : m_userLayers) {
+void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
+                                  const std::vector<WorkFileUserEntry>& entries) {
+  std::unordered_set<const PuxData*> counted;
+  for (const WorkFileUserEntry& e : entries) {
+    if (e.layer && e.counted) counted.insert(e.layer);
+  }
+  for (const WorkFileUserEntry& entry : entries) {
+    if (entry.kept) {
+      for (const WorkFileKeptLine& line : entry.kept->lines) WriteKeptLine(out, line, path, nullptr);
+      continue;
+    }
+    PuxData* layer = entry.layer;
     if (layer->IsGroup()) {
-      if (!counted.count(layer)) continue;
+      if (!entry.counted) continue;
       const auto& members = layer->GetMembers();
-      const auto count = std::count_if(members.begin(), members.end(), [&](const PuxData* m) { return counted.count(m) != 0; });
+      const auto& kept = m_pKept->userLayers;
+      const auto count =
+          std::count_if(members.begin(), members.end(), [&](const PuxData* m) { return counted.count(m) != 0; }) +
+          std::count_if(kept.begin(), kept.end(), [layer](const WorkFileKeptUserLayer& k) { return k.group == layer; });
       out += WorkLine(WK_GEN_GROUP)
                  .Text(layer->GetPathName())
                  .Int(static_cast<int>(count))

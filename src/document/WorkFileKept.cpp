@@ -3,7 +3,7 @@
 #include "document/WorkFileKeys.h"
 
 bool WorkFileKeptLines::Empty() const {
-  return settings.empty() && vector.empty() && raster.empty() && m_layers.empty();
+  return settings.empty() && vector.empty() && raster.empty() && userLayers.empty() && m_layers.empty();
 }
 
 void WorkFileKeptLines::Clear() {
@@ -11,12 +11,21 @@ void WorkFileKeptLines::Clear() {
   settings.clear();
   vector.clear();
   raster.clear();
+  userLayers.clear();
   m_layers.clear();
 }
 
 const std::vector<WorkFileKeptLine>* WorkFileKeptLines::FindLayerLines(const PuxData* layer) const {
   auto it = m_layers.find(layer);
   return it == m_layers.end() ? nullptr : &it->second;
+}
+
+void WorkFileKeptLines::ForgetLayer(const PuxData* layer, const PuxData* before) {
+  m_layers.erase(layer);
+  for (WorkFileKeptUserLayer& kept : userLayers) {
+    if (kept.after == layer) kept.after = before;
+    if (kept.group == layer) kept.group = nullptr;
+  }
 }
 
 int KeptSettingsSlot(int key) {

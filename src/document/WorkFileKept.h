@@ -6,7 +6,8 @@
 // callout window (its position among the live features), and the legend fonts of charts and classes (the
 // document's). Lines are anchored: settings and window lines by their key's place in the file's order,
 // background and image lines by the number of drawing-order entries before them, per-layer lines by
-// their user layer.
+// their user layer, and the user layers of kinds the program cannot open (with their own lines) by the
+// user-layer list entry they follow.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -31,6 +32,25 @@ struct WorkFileKeptLine {
   std::vector<WorkFileKeptSpan> spans;  // in ascending order, not overlapping
 };
 
+// A user layer of a kind the program cannot open yet (or a group made only of such layers): its lines as
+// read, the list entry it follows and the group it belongs to, and its snap and read-only values. It is
+// written in its place and counted in the layer lists and its group as the layer it stands for.
+struct WorkFileKeptUserLayer {
+  std::vector<WorkFileKeptLine> lines;
+  const PuxData* after = nullptr;  // null: the start of the list
+  const PuxData* group = nullptr;
+  int snap = 0;
+  int readOnly = 0;
+};
+
+// One entry of a work file's user-layer section: a layer of the document or a kept user layer; `counted`
+// when the reader makes a user-layer list entry for it (the layer lists count those only).
+struct WorkFileUserEntry {
+  PuxData* layer = nullptr;
+  const WorkFileKeptUserLayer* kept = nullptr;
+  bool counted = false;
+};
+
 class WorkFileKeptLines {
  public:
   // The folder of the work file the lines were read from (with its trailing separator).
@@ -40,14 +60,17 @@ class WorkFileKeptLines {
   // Background vector and image lines with the number of drawing-order entries that stood before them.
   std::vector<std::pair<std::size_t, WorkFileKeptLine>> vector;
   std::vector<std::pair<std::size_t, WorkFileKeptLine>> raster;
+  // User layers in list order.
+  std::vector<WorkFileKeptUserLayer> userLayers;
 
   bool Empty() const;
   void Clear();
   // The lines of one user layer, in file order.
   std::vector<WorkFileKeptLine>& LayerLines(const PuxData* layer) { return m_layers[layer]; }
   const std::vector<WorkFileKeptLine>* FindLayerLines(const PuxData* layer) const;
-  // Drops what belongs to a layer that is going away.
-  void ForgetLayer(const PuxData* layer) { m_layers.erase(layer); }
+  // Drops what belongs to a layer that is going away; kept user layers that followed it follow the entry
+  // before it (null: the start of the list).
+  void ForgetLayer(const PuxData* layer, const PuxData* before);
 
  private:
   std::map<const PuxData*, std::vector<WorkFileKeptLine>> m_layers;

@@ -72,7 +72,9 @@ void ApplyBakSlot(const BakSlot& slot, int value, BackgroundDisplayFlags& flags)
 
 // ---- Vector display members named by their role in the lines ---------------------------------------------------
 
-void TakeLabelFont(const WorkFileValue& v, int first, VectorDispInfo& disp) { ParseLabelFontAt(v, first, disp.labelFont); }
+void TakeLabelFont(const WorkFileValue& v, int first, VectorDispInfo& disp) {
+  ParseLabelFontAt(v, first, disp.labelFont);
+}
 
 void AddLabelFont(WorkFileLineBuilder& b, const FontRecord& font) { b.Raw(FormatLabelFontFields(font)); }
 

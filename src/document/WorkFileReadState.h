@@ -40,6 +40,11 @@ struct WorkFileReadState {
   std::array<std::vector<WorkFileKeptLine>, 16> pendingKept;
   static int PendingSlot(int kind);
 
+  // Placeholders that stand for user layers of kinds the program cannot open yet, each with its place in
+  // the document's kept user layers; and the GenGroup lines as read, by the group they made.
+  std::vector<std::pair<PuxData*, std::size_t>> keptPlaceholders;
+  std::vector<std::pair<PuxData*, WorkFileKeptLine>> groupLines;
+
   MapRect viewArea;  // all 0 until ViewArea is read
   BackgroundDisplayFlags flags;
   // The image-kind records read (kinds 51, 52, 50, 58), applied to their images at the end.

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::filesystem::path SampleFolder() { return std::filesystem::path(vntest::TestDataPath("")) / ".." / ".." / "samples"; }
+std::filesystem::path SampleFolder() {
+  return std::filesystem::path(vntest::TestDataPath("")) / ".." / ".." / "samples";
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // groups, new layers, the view area, Esc, failures, Windows paths, and lines of every length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -375,4 +376,81 @@ TEST(WorkFileRead, ReadOnlyListNeverMakesALayerWritable) {
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_TRUE(layers[0]->IsReadOnly());
   EXPECT_TRUE(layers[1]->IsReadOnly());
+}
+
+TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
+  vntest::TempDir dir;
+  docfiles::WriteTokyoPoints(dir, "a.gen");
+  docfiles::WriteTokyoPoints(dir, "b.gen");
+  const std::string font = "-12,400,0,128,ＭＳ Ｐゴシック,16711680,1,0,1,16777215";
+  const std::string genDisp = "GenDisp=8,9,9,11,0,1,0,0,1,0,1,12632256,6," + font +
+                              ",9,0,0,10526880,1,0,0,0,0,0,0,100000000,1,100000000,1,,\"\"";
+  const std::string tip = "InfoToolTip=0,0,0,0,0" + std::string(",0,0,0,0") + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0" +
+                          ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+  // Binary, imported and Shapefile-backed user layers, one in a group with a layer the program opens, two
+  // in a group of their own.
+  const std::vector<std::string> lines = {
+      "EditLayer=6",
+      "SnapLayer=1,3,0,1,3,0,0",
+      "ReadonlyLayer=0,1,0,0,0,1,0",
+      "VntFile=data\\bin.vnt",
+      genDisp,
+      tip,
+      "AtrListWnd=1,10,10,400,300,1,80,0,0,0,0,0",
+      "InfoWnd=1,0,1,0,100,100,300,250," + font,
+      "GenFile=a.gen",
+      genDisp,
+      tip,
+      "GenGroup=混在,2,1",
+      "ImportShpXyFile=shp\\roads.shp,9",
+      "CsvFile=tbl.csv,1",
+      "GenExFile=dbf\\parcels.shp",
+      "GenGroup=取込,2,0",
+      "GenFile=b.gen",
+      genDisp,
+      tip,
+  };
+  const std::string text = WorkText(lines);
+  const std::string path = dir.Write("w.wrk", text);
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  {
+    vntest::ScopedMessageBoxes boxes;
+    doc.OpenWorkFile(path);
+    EXPECT_TRUE(boxes.Boxes().empty()) << "kept layers are not opened, so nothing is reported";
+  }
+  std::vector<PuxData*> layers = UserLayerVector(doc);
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + "a.gen");
+  EXPECT_TRUE(layers[1]->IsGroup());
+  EXPECT_EQ(layers[2]->GetPathName(), dir.Path() + "b.gen");
+  EXPECT_EQ(doc.GetEditLayer(), layers[2]);
+  EXPECT_EQ(layers[0]->GetEditModeFlags(), 3) << "the flags still reach the right layers";
+  EXPECT_TRUE(layers[0]->IsReadOnly());
+  EXPECT_TRUE(doc.Placeholders().empty());
+
+  // Written back in the same folder: the same lines after the settings the writer adds; read and written
+  // again: the same lines.
+  const auto layerLines = [](std::vector<std::string> all) {
+    const auto first =
+        std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("EditLayer", 0) == 0; });
+    return std::vector<std::string>(first, all.end());
+  };
+  EXPECT_EQ(layerLines(ReadTestOutput(doc, dir, "w2.wrk")), Lines(text));
+  ASSERT_EQ(doc.ReadWorkFile(dir.Path() + "w2.wrk"), FR_SUCCESS);
+  EXPECT_EQ(layerLines(ReadTestOutput(doc, dir, "w3.wrk")), Lines(text));
+
+  // Elsewhere, their paths follow; with b.gen closed the lists still count the kept layers.
+  dir.Write("sub/keep", "");
+  doc.CloseUserLayer(UserLayerVector(doc).back());
+  const std::vector<std::string> out = ReadTestOutput(doc, dir, "sub/w.wrk");
+  EXPECT_TRUE(HasLine(out, "VntFile=../data/bin.vnt"));
+  EXPECT_TRUE(HasLine(out, "ImportShpXyFile=../shp/roads.shp,9"));
+  EXPECT_TRUE(HasLine(out, "CsvFile=../tbl.csv,1"));
+  EXPECT_TRUE(HasLine(out, "GenExFile=../dbf/parcels.shp"));
+  EXPECT_TRUE(HasLine(out, "EditLayer=1"));
+  EXPECT_TRUE(HasLine(out, "SnapLayer=1,3,0,1,3,0"));
+  EXPECT_TRUE(HasLine(out, "GenGroup=混在,2,1"));
+  EXPECT_TRUE(HasLine(out, "GenGroup=取込,2,0"));
+  EXPECT_EQ(CountPrefix(out, "GenFile="), 1);
 }
