@@ -454,3 +454,28 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   EXPECT_TRUE(HasLine(out, "GenGroup=取込,2,0"));
   EXPECT_EQ(CountPrefix(out, "GenFile="), 1);
 }
+
+TEST(WorkFileRead, LayerListsOfMoreThanAThousandLayersApply) {
+  vntest::TempDir dir;
+  constexpr int kLayers = 1001;
+  std::vector<std::string> lines;
+  std::string snap = "SnapLayer=";
+  std::string readOnly = "ReadonlyLayer=";
+  for (int i = 0; i < kLayers; ++i) {
+    snap += (i ? "," : "") + std::string(i == kLayers - 1 ? "3" : "1");
+    readOnly += (i ? "," : "") + std::string(i == kLayers - 1 ? "1" : "0");
+    lines.push_back("GenNew=2,layer" + std::to_string(i));
+  }
+  lines.push_back(snap);
+  lines.push_back(readOnly);
+  lines.push_back("EditLayer=999");
+  const std::string path = dir.Write("w.wrk", WorkText(lines));
+  workfiles::WorkDoc w;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  const std::vector<PuxData*> layers = UserLayerVector(w.doc);
+  ASSERT_EQ(layers.size(), static_cast<std::size_t>(kLayers));
+  EXPECT_EQ(layers.back()->GetEditModeFlags(), 3);
+  EXPECT_TRUE(layers.back()->IsReadOnly());
+  EXPECT_EQ(layers.front()->GetEditModeFlags(), 1);
+  EXPECT_EQ(w.doc.GetEditLayer(), layers[999]);
+}
