@@ -1,6 +1,6 @@
 // Makes the bundled sample: user layers of our own around Tokyo (named points, roads, blocks with ponds as
-// holes) with CP932 attribute texts, and the work file that opens them, written by the program's own
-// writers. Run by scripts/make-sample; the output folder is its argument.
+// holes, district names as annotations) with CP932 attribute texts, and the work file that opens them,
+// written by the program's own writers. Run by scripts/make-sample; the output folder is its argument.
 //
 // Every name, position and shape comes from a fixed pseudo-random sequence, so a run makes the same data.
 #include <QApplication>
@@ -154,6 +154,37 @@ void MakeBlocks(const std::filesystem::path& folder, SampleRandom& rnd) {
   WriteText(folder / "区画.csv", csv, true);
 }
 
+// District names as annotations, written as a binary user layer (annotations have no text form).
+bool MakeAnnotations(const std::string& path, SampleRandom& rnd) {
+  Gen layer;
+  layer.SetGeomType(GEOM_TEXT);
+  layer.SetCoordSystem(COORD_LATLON);
+  layer.SetCoordUnit(UNIT_DEGREE);
+  layer.SetDatum(DATUM_JGD2011);
+  constexpr int kCount = 20;
+  for (int i = 0; i < kCount; ++i) {
+    GENTXT* t = layer.Texts().Append();
+    if (!t) return false;
+    t->x = rnd.Between(kWest + 0.01, kEast - 0.01);
+    t->y = rnd.Between(kSouth + 0.01, kNorth - 0.01);
+    t->textColor = i % 2 ? 0x800000 : 0x404040;
+    t->backColor = 0xFFFFFF;
+    t->backMode = 1;
+    t->fontHeight = -16;
+    t->fontWeight = 700;
+    t->angle = i % 5 == 0 ? 300 : 0;
+    t->hAlign = 1;
+    t->vAlign = 1;
+    std::snprintf(t->faceName, sizeof t->faceName, "%s", vn::Utf8ToSjis("ＭＳ Ｐゴシック").c_str());
+  }
+  layer.AppendAttributeRecords(kCount);
+  for (int i = 1; i <= kCount; ++i) {
+    const std::string name = std::string(kPlaceHeads[rnd.Below(12)]) + kPlaceCores[rnd.Below(12)] + "地区";
+    layer.Attributes()[static_cast<std::size_t>(i)]->texts[0] = vn::Utf8ToSjis(name);
+  }
+  return layer.WriteBinary(path.c_str()) == FR_SUCCESS;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,9 +224,13 @@ int main(int argc, char** argv) {
   // Members are named top first, as the layer tree shows them.
   doc.SetUserLayerGroup(nullptr, vn::Utf8ToSjis("街区と道路").c_str(), {roads, blocks}, LK_GROUP_USER);
   PuxData* points = open("地点.gen");
-  if (!points) return 1;
+  if (!points || !MakeAnnotations(folder + vn::Utf8ToSjis("注記.vnt"), rnd)) return 1;
+  PuxData* notes = open("注記.vnt");
+  if (!notes) return 1;
   for (PuxData* layer : {blocks, roads, points}) {
     if (layer->Write() != FR_SUCCESS) return 1;
+  }
+  for (PuxData* layer : {blocks, roads, points, notes}) {
     VectorDispInfo disp = layer->GetDisplaySettings();
     switch (layer->GetGeomType()) {
       case GEOM_POINT:

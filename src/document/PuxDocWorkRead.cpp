@@ -341,9 +341,9 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
 
 bool CPuxDoc::HasUserLayerReader(int key) const {
   switch (key) {
-    case WK_GEN_FILE: return true;
-    // Binary user layers and Shapefile-backed ones come with their readers.
-    case WK_VNT_FILE:
+    case WK_GEN_FILE:
+    case WK_VNT_FILE: return true;
+    // Shapefile-backed user layers come with their class; imports with the importer.
     case WK_GENEX_FILE: return false;
     default: return m_pImporter != nullptr;
   }
@@ -573,14 +573,16 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
       const int count = v.Int(13);
       if (n <= 24) return;
       if (method == RANK_CLASS_BREAKS) {
-        if (count < 1 || count > 20 || n < 2 * count + 27) return;
+        if (count < 1 || count > kRankMaxClasses || n < 2 * count + 27) return;
         if (n >= 2 * count + 41) fontsAt = 2 * count + 27;
-      } else if (method == 1) {
-        if (count < 0 || count > 1000 || n < 7 * count + 25) return;
+      } else if (method == RANK_UNIQUE_VALUES) {
+        if (count < 0 || count > kRankMaxValues || n < 7 * count + 25) return;
         if (n >= 7 * count + 39) fontsAt = 7 * count + 25;
+      } else {
+        return;
       }
       RankStyle& rank = draw->CreateRankSettings();
-      rank.kind = method;
+      rank.method = method;
       rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(17);
       fontPair = FONT_RANK_TITLE;
       disp.displayFlags |= VDD_RANK;
@@ -589,10 +591,12 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
     case WK_RANK2: {
       const int method = v.Int(0);
       const int count = v.Int(3);
-      if (n <= 11 || count < 0) return;
-      if ((method == RANK_CLASS_BREAKS && n < 2 * count + 18) || (method == 1 && n < 6 * count + 16)) return;
+      if (n <= 11 || count < 0 || (method != RANK_CLASS_BREAKS && method != RANK_UNIQUE_VALUES)) return;
+      if ((method == RANK_CLASS_BREAKS && n < 2 * count + 18) || (method == RANK_UNIQUE_VALUES && n < 6 * count + 16)) {
+        return;
+      }
       RankStyle& rank = draw->CreateRankSettings();
-      rank.kind = method;
+      rank.method = method;
       rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(6);
       disp.displayFlags |= VDD_RANK;
       break;
@@ -600,7 +604,7 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
     case WK_RANK: {
       if (n < 26) return;
       RankStyle& rank = draw->CreateRankSettings();
-      rank.kind = RANK_CLASS_BREAKS;
+      rank.method = RANK_CLASS_BREAKS;
       const int alpha = v.Int(n >= 27 ? 4 : 3);
       rank.alpha = layer->GetGeomType() == GEOM_POLYGON && alpha >= 10 ? alpha : 255;
       disp.displayFlags |= VDD_RANK;

@@ -1,5 +1,6 @@
 // The bundled sample (samples/, which the run command opens): it reads without a message into named points,
-// roads and blocks with ponds, grouped as written, and written back in its own folder it is unchanged.
+// roads, blocks with ponds and district annotations, grouped as written, and written back in its own folder
+// it is unchanged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,11 +33,12 @@ TEST(SampleWorkFile, OpensWithEveryLayerAndWritesBackUnchanged) {
   EXPECT_TRUE(boxes.Boxes().empty());
 
   std::vector<PuxData*> layers(w.doc.UserLayers().begin(), w.doc.UserLayers().end());
-  ASSERT_EQ(layers.size(), 4u);
+  ASSERT_EQ(layers.size(), 5u);
   auto* blocks = dynamic_cast<Gen*>(layers[0]);
   auto* roads = dynamic_cast<Gen*>(layers[1]);
   auto* points = dynamic_cast<Gen*>(layers[3]);
-  ASSERT_TRUE(blocks && roads && points);
+  auto* notes = dynamic_cast<Gen*>(layers[4]);
+  ASSERT_TRUE(blocks && roads && points && notes);
   EXPECT_TRUE(layers[2]->IsGroup());
   EXPECT_EQ(layers[2]->GetPathName(), vntest::Sj("街区と道路"));
   EXPECT_EQ(w.doc.GetEditLayer(), points);
@@ -49,6 +51,10 @@ TEST(SampleWorkFile, OpensWithEveryLayerAndWritesBackUnchanged) {
   EXPECT_EQ(roads->GetEditModeFlags(), 3);
   EXPECT_EQ(blocks->GetGeomType(), GEOM_POLYGON);
   EXPECT_EQ(blocks->CountAttributeRecords(), 24);
+  EXPECT_EQ(notes->GetGeomType(), GEOM_TEXT);
+  EXPECT_EQ(notes->GetKind(), LK_VNT);
+  EXPECT_EQ(notes->CountAttributeRecords(), 20);
+  EXPECT_NE(notes->GetAttribute(1)->texts[0].find(vntest::Sj("地区")), std::string::npos);
   int holes = 0;
   for (int i = 1; i <= blocks->Polygons().Count(); ++i) holes += blocks->Polygons()[i].RingCount() > 1 ? 1 : 0;
   EXPECT_EQ(holes, 6) << "every fourth block holds a pond";
@@ -58,7 +64,7 @@ TEST(SampleWorkFile, OpensWithEveryLayerAndWritesBackUnchanged) {
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(vn::Utf8ToSjis(vn::SjisToUtf8(title)), title);
   EXPECT_EQ(blocks->GetAttribute(1)->texts[3], vntest::Sj("緑地"));
-  for (PuxData* layer : {static_cast<PuxData*>(blocks), static_cast<PuxData*>(roads), static_cast<PuxData*>(points)}) {
+  for (Gen* layer : {blocks, roads, points, notes}) {
     const MapRect& e = layer->GetExtent();
     EXPECT_GT(e.xmin, 139.5);
     EXPECT_LT(e.xmax, 140.0);

@@ -387,13 +387,13 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
                               ",9,0,0,10526880,1,0,0,0,0,0,0,100000000,1,100000000,1,,\"\"";
   const std::string tip = "InfoToolTip=0,0,0,0,0" + std::string(",0,0,0,0") + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0" +
                           ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
-  // Binary, imported and Shapefile-backed user layers, one in a group with a layer the program opens, two
-  // in a group of their own.
+  // Imported and Shapefile-backed user layers, one in a group with a layer the program opens, two in a
+  // group of their own.
   const std::vector<std::string> lines = {
       "EditLayer=6",
       "SnapLayer=1,3,0,1,3,0,0",
       "ReadonlyLayer=0,1,0,0,0,1,0",
-      "VntFile=data\\bin.vnt",
+      "ImportShpFile=data\\bin.shp",
       genDisp,
       tip,
       "AtrListWnd=1,10,10,400,300,1,80,0,0,0,0,0",
@@ -444,7 +444,7 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   dir.Write("sub/keep", "");
   doc.CloseUserLayer(UserLayerVector(doc).back());
   const std::vector<std::string> out = ReadTestOutput(doc, dir, "sub/w.wrk");
-  EXPECT_TRUE(HasLine(out, "VntFile=../data/bin.vnt"));
+  EXPECT_TRUE(HasLine(out, "ImportShpFile=../data/bin.shp"));
   EXPECT_TRUE(HasLine(out, "ImportShpXyFile=../shp/roads.shp,9"));
   EXPECT_TRUE(HasLine(out, "CsvFile=../tbl.csv,1"));
   EXPECT_TRUE(HasLine(out, "GenExFile=../dbf/parcels.shp"));
