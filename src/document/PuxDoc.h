@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
@@ -658,6 +659,8 @@ class CPuxDoc {
   std::vector<WorkFileUserEntry> UserLayerEntriesForWorkFile() const;
   int GroupExpandedFlag(const PuxData* group) const;
   void WriteKeptLine(std::string& out, const WorkFileKeptLine& line, const std::string& path, PuxData* layer);
+  void WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,
+                         std::size_t& next, std::size_t index, const std::string& path);
   // Closing helpers.
   void DestroyCalloutsOf(PuxData* layer);
   bool SaveImagePositionOnClose(PuxData* image);

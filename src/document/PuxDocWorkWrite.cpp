@@ -94,12 +94,6 @@ int LiveFeaturePosition(const PuxData* layer, int record) {
   return layer && layer->IsValidRecord(record) ? record : 0;
 }
 
-// Kept background lines are ordered by their anchor: those anchored at `index` or before go out now.
-void TakeKeptUpTo(const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept, std::size_t& next,
-                  std::size_t index, std::vector<const WorkFileKeptLine*>& out) {
-  while (next < kept.size() && kept[next].first <= index) out.push_back(&kept[next++].second);
-}
-
 }  // namespace
 
 // ---- The file ------------------------------------------------------------------------------------------------
@@ -187,6 +181,12 @@ void CPuxDoc::WriteKeptLine(std::string& out, const WorkFileKeptLine& line, cons
   out += "\r\n";
 }
 
+// Kept background lines go out by their anchor: those anchored at `index` or before, from `next` on.
+void CPuxDoc::WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,
+                                std::size_t& next, std::size_t index, const std::string& path) {
+  while (next < kept.size() && kept[next].first <= index) WriteKeptLine(out, kept[next++].second, path, nullptr);
+}
+
 // ---- Frame, view, settings and floating windows --------------------------------------------------------------
 
 void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
@@ -266,14 +266,8 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
   const auto& kept = m_pKept->vector;
   std::size_t next = 0;
   std::size_t index = 0;
-  std::vector<const WorkFileKeptLine*> due;
-  const auto writeDue = [&](std::size_t upTo) {
-    due.clear();
-    TakeKeptUpTo(kept, next, upTo, due);
-    for (const WorkFileKeptLine* line : due) WriteKeptLine(out, *line, path, nullptr);
-  };
   for (const DrawOrderEntry& entry : m_vectorOrder) {
-    writeDue(index++);
+    WriteKeptAnchored(out, kept, next, index++, path);
     if (entry.IsKind()) {
       if (entry.GetKind() != LK_KKD) continue;
       // One line per folder of the Digital Map 2500 layers, then the drawer's switches.
@@ -335,7 +329,7 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
         break;
     }
   }
-  writeDue(static_cast<std::size_t>(-1));
+  WriteKeptAnchored(out, kept, next, static_cast<std::size_t>(-1), path);
 }
 
 // ---- Images, elevation and tiles -----------------------------------------------------------------------------
@@ -344,14 +338,8 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
   const auto& kept = m_pKept->raster;
   std::size_t next = 0;
   std::size_t index = 0;
-  std::vector<const WorkFileKeptLine*> due;
-  const auto writeDue = [&](std::size_t upTo) {
-    due.clear();
-    TakeKeptUpTo(kept, next, upTo, due);
-    for (const WorkFileKeptLine* line : due) WriteKeptLine(out, *line, path, nullptr);
-  };
   for (const DrawOrderEntry& entry : m_rasterOrder) {
-    writeDue(index++);
+    WriteKeptAnchored(out, kept, next, index++, path);
     if (entry.IsKind()) {
       const int kind = entry.GetKind();
       int fileKey = 0;
@@ -411,7 +399,7 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
         break;
     }
   }
-  writeDue(static_cast<std::size_t>(-1));
+  WriteKeptAnchored(out, kept, next, static_cast<std::size_t>(-1), path);
 }
 
 // ---- User layers ---------------------------------------------------------------------------------------------
@@ -420,11 +408,14 @@ std::vector<WorkFileUserEntry> CPuxDoc::UserLayerEntriesForWorkFile() const {
   const std::vector<WorkFileKeptUserLayer>& kept = m_pKept->userLayers;
   std::vector<bool> placed(kept.size(), false);
   std::vector<WorkFileUserEntry> entries;
+  // The reader takes group lines only after a file line (GenNew is none).
+  bool fileLineBefore = false;
   const auto placeKeptAfter = [&](const PuxData* after) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (placed[i] || kept[i].after != after) continue;
       placed[i] = true;
       entries.push_back(WorkFileUserEntry{nullptr, &kept[i], true});
+      fileLineBefore = true;
     }
   };
   std::unordered_set<const PuxData*> counted;
@@ -435,13 +426,14 @@ std::vector<WorkFileUserEntry> CPuxDoc::UserLayerEntriesForWorkFile() const {
       const auto& members = layer->GetMembers();
       const auto isCounted = [&](const PuxData* m) { return counted.count(m) != 0; };
       const auto keptInGroup = [layer](const WorkFileKeptUserLayer& k) { return k.group == layer; };
-      counts = std::any_of(members.begin(), members.end(), isCounted) ||
-               std::any_of(kept.begin(), kept.end(), keptInGroup);
+      counts = fileLineBefore && (std::any_of(members.begin(), members.end(), isCounted) ||
+                                  std::any_of(kept.begin(), kept.end(), keptInGroup));
     } else if (HasNoLiveFeature(layer)) {
       // The reader makes new point, line and polygon layers again, but no annotation layer.
       counts = layer->GetGeomType() >= GEOM_POINT && layer->GetGeomType() <= GEOM_POLYGON;
     } else {
       counts = IsWorkFileUserKind(layer->GetKind()) && vn::PathExists(layer->GetPathName().c_str());
+      fileLineBefore = fileLineBefore || counts;
     }
     if (counts) counted.insert(layer);
     entries.push_back(WorkFileUserEntry{layer, nullptr, counts});

@@ -78,6 +78,25 @@ void TakeLabelFont(const WorkFileValue& v, int first, VectorDispInfo& disp) {
 
 void AddLabelFont(WorkFileLineBuilder& b, const FontRecord& font) { b.Raw(FormatLabelFontFields(font)); }
 
+// Values 1-4 of the user-layer and Shapefile lines: the layer, line, point and polygon flag words.
+void TakeElementFlags(const WorkFileValue& v, VectorDispInfo& d) {
+  d.elementFlags[VDI_LAYER] = v.Int(0);
+  d.elementFlags[VDI_LINE] = v.Int(1);
+  d.elementFlags[VDI_POINT] = v.Int(2);
+  d.elementFlags[VDI_POLYGON] = v.Int(3);
+}
+
+// The shape scale range of the Shapefile and DXF lines: its switch and two denominators.
+void AddShapeScaleRange(WorkFileLineBuilder& b, const VectorDispInfo& d) {
+  b.Int(d.shapeScaleLimit).Real("%.0f", d.shapeMinScaleDenom).Real("%.0f", d.shapeMaxScaleDenom);
+}
+
+void TakeShapeScaleRange(const WorkFileValue& v, int first, VectorDispInfo& d) {
+  d.shapeScaleLimit = v.Int(first);
+  d.shapeMinScaleDenom = v.Real(first + 1);
+  d.shapeMaxScaleDenom = v.Real(first + 2);
+}
+
 void CopyExpression(char (&dest)[256], const std::string& text) { CopyTruncatedMbcs(dest, text.c_str(), 255); }
 
 }  // namespace
@@ -180,10 +199,7 @@ std::string FormatGenDispValue(const VectorDispInfo& d) {
 bool ParseGenDisp(const WorkFileValue& v, VectorDispInfo& d) {
   const int n = v.Count();
   if (n < 12) return false;
-  d.elementFlags[VDI_LAYER] = v.Int(0);
-  d.elementFlags[VDI_LINE] = v.Int(1);
-  d.elementFlags[VDI_POINT] = v.Int(2);
-  d.elementFlags[VDI_POLYGON] = v.Int(3);
+  TakeElementFlags(v, d);
   d.lineLabelItem = v.Int(4);
   d.pointLabelItem = v.Int(5);
   d.polygonLabelItem = v.Int(6);
@@ -242,17 +258,14 @@ std::string FormatShpDisp1Value(const VectorDispInfo& d) {
   b.Int(static_cast<int>(d.borderColor)).Int(d.borderStyle);
   b.Int(d.lineTableColumn).Int(d.pointTableColumn).Int(d.polygonTableColumn);
   AddLabelFont(b, d.labelFont);
-  b.Int(d.shapeScaleLimit).Real("%.0f", d.shapeMinScaleDenom).Real("%.0f", d.shapeMaxScaleDenom);
+  AddShapeScaleRange(b, d);
   return b.Value();
 }
 
 bool ParseShpDisp1(const WorkFileValue& v, VectorDispInfo& d) {
   const int n = v.Count();
   if (n < 25) return false;
-  d.elementFlags[VDI_LAYER] = v.Int(0);
-  d.elementFlags[VDI_LINE] = v.Int(1);
-  d.elementFlags[VDI_POINT] = v.Int(2);
-  d.elementFlags[VDI_POLYGON] = v.Int(3);
+  TakeElementFlags(v, d);
   d.lineColor = static_cast<COLORREF>(v.Int(4));
   d.lineStyle = v.Int(5);
   d.pointColor = static_cast<COLORREF>(v.Int(6));
@@ -265,21 +278,14 @@ bool ParseShpDisp1(const WorkFileValue& v, VectorDispInfo& d) {
   d.pointTableColumn = v.Int(13);
   d.polygonTableColumn = v.Int(14);
   TakeLabelFont(v, 15, d);
-  if (n >= 28) {
-    d.shapeScaleLimit = v.Int(25);
-    d.shapeMinScaleDenom = v.Real(26);
-    d.shapeMaxScaleDenom = v.Real(27);
-  }
+  if (n >= 28) TakeShapeScaleRange(v, 25, d);
   return true;
 }
 
 bool ParseShpDispOld(const WorkFileValue& v, VectorDispInfo& d) {
   const int n = v.Count();
   if (n < 12) return false;
-  d.elementFlags[VDI_LAYER] = v.Int(0);
-  d.elementFlags[VDI_LINE] = v.Int(1);
-  d.elementFlags[VDI_POINT] = v.Int(2);
-  d.elementFlags[VDI_POLYGON] = v.Int(3);
+  TakeElementFlags(v, d);
   d.lineColor = static_cast<COLORREF>(v.Int(4));
   d.lineStyle = v.Int(5);
   d.pointColor = static_cast<COLORREF>(v.Int(6));
@@ -304,7 +310,7 @@ std::string FormatDxfDispValue(const VectorDispInfo& d) {
   b.Int(d.elementFlags[VDI_LAYER]).Int(d.elementFlags[VDI_LINE]).Int(d.elementFlags[VDI_TEXT]);
   b.Int(static_cast<int>(d.lineColor)).Int(d.lineStyle);
   AddLabelFont(b, d.labelFont);
-  b.Int(d.shapeScaleLimit).Real("%.0f", d.shapeMinScaleDenom).Real("%.0f", d.shapeMaxScaleDenom);
+  AddShapeScaleRange(b, d);
   return b.Value();
 }
 
@@ -317,11 +323,7 @@ bool ParseDxfDisp(const WorkFileValue& v, VectorDispInfo& d) {
   d.lineColor = static_cast<COLORREF>(v.Int(3));
   d.lineStyle = v.Int(4);
   TakeLabelFont(v, 5, d);
-  if (n >= 18) {
-    d.shapeScaleLimit = v.Int(15);
-    d.shapeMinScaleDenom = v.Real(16);
-    d.shapeMaxScaleDenom = v.Real(17);
-  }
+  if (n >= 18) TakeShapeScaleRange(v, 15, d);
   return true;
 }
 

@@ -216,3 +216,29 @@ TEST(WorkFileWrite, CommandsOpenSaveAndSaveAs) {
   ASSERT_EQ(doc.UserLayers().size(), 1u);
   EXPECT_EQ(doc.UserLayers().front()->GetPathName(), a);
 }
+
+TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligned) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  PuxData* n1 = doc.NewUserLayer("n1", LK_GEN, GEOM_POINT, 0);
+  PuxData* n2 = doc.NewUserLayer("n2", LK_GEN, GEOM_LINE, 0);
+  doc.SetUserLayerGroup(nullptr, "new", {n2, n1}, LK_GROUP_USER);
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
+  doc.UserLayers().back()->SetSnapFlags(3);
+  doc.UserLayers().back()->SetReadOnly(true);
+
+  // The reader would take no group line before a file line, so none is written and none counted.
+  const std::string path = dir.Path() + "w.wrk";
+  const std::vector<std::string> lines = WrittenLines(doc, path);
+  EXPECT_EQ(workfiles::CountPrefix(lines, "GenGroup="), 0);
+  EXPECT_TRUE(HasLine(lines, "SnapLayer=0,0,3"));
+  EXPECT_TRUE(HasLine(lines, "EditLayer=2"));
+
+  ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
+  ASSERT_EQ(doc.UserLayers().size(), 3u);
+  EXPECT_EQ(doc.UserLayers().back()->GetEditModeFlags(), 3);
+  EXPECT_TRUE(doc.UserLayers().back()->IsReadOnly());
+  EXPECT_EQ(doc.GetEditLayer(), doc.UserLayers().back());
+}

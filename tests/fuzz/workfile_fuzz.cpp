@@ -3,27 +3,11 @@
 // the way round).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "document/PuxDoc.h"
 #include "util/Messages.h"
-
-namespace {
-
-std::string WorkFuzzBytes(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
@@ -40,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (doc.WriteWorkFile(first) != FR_SUCCESS) __builtin_trap();
   if (doc.ReadWorkFile(first) != FR_SUCCESS) __builtin_trap();
   if (doc.WriteWorkFile(second) != FR_SUCCESS) __builtin_trap();
-  if (WorkFuzzBytes(first) != WorkFuzzBytes(second)) __builtin_trap();
+  if (vnfuzz::ReadBytes(first) != vnfuzz::ReadBytes(second)) __builtin_trap();
   return 0;
 }
