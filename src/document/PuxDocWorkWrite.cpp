@@ -485,7 +485,9 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       continue;
     }
     if (HasNoLiveFeature(layer)) {
-      out += WorkLine(WK_GEN_NEW).Int(layer->GetGeomType()).Text(WorkPathText(path, layer->GetPathName())).Line();
+      // An empty name is written as two quotes, so that the line keeps its second value.
+      const std::string name = WorkPathText(path, layer->GetPathName());
+      out += WorkLine(WK_GEN_NEW).Int(layer->GetGeomType()).TextOrEmpty(name).Line();
       continue;
     }
     if (!counted.count(layer)) continue;

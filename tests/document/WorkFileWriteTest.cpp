@@ -222,7 +222,7 @@ TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligne
   const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  PuxData* n1 = doc.NewUserLayer("n1", LK_GEN, GEOM_POINT, 0);
+  PuxData* n1 = doc.NewUserLayer("", LK_GEN, GEOM_POINT, 0);
   PuxData* n2 = doc.NewUserLayer("n2", LK_GEN, GEOM_LINE, 0);
   doc.SetUserLayerGroup(nullptr, "new", {n2, n1}, LK_GROUP_USER);
   ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
@@ -233,6 +233,7 @@ TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligne
   const std::string path = dir.Path() + "w.wrk";
   const std::vector<std::string> lines = WrittenLines(doc, path);
   EXPECT_EQ(workfiles::CountPrefix(lines, "GenGroup="), 0);
+  EXPECT_TRUE(HasLine(lines, "GenNew=1,\"\"")) << "a layer without a name keeps its second value";
   EXPECT_TRUE(HasLine(lines, "SnapLayer=0,0,3"));
   EXPECT_TRUE(HasLine(lines, "EditLayer=2"));
 
