@@ -175,9 +175,9 @@ void CPuxDoc::WriteKeptLine(std::string& out, const WorkFileKeptLine& line, cons
     at = span.end;
   }
   value.append(line.value, at, std::string::npos);
-  // A value with a quote left open (the damaged last record of a file) would take the lines after it into
-  // its field when read again: it is not written.
-  if (std::count(value.begin(), value.end(), '"') % 2 != 0) return;
+  // A quote left open (the damaged last record of a file, whose field ran to the end) is closed, so that
+  // the field ends where it did and does not take the lines after it when read again.
+  if (std::count(value.begin(), value.end(), '"') % 2 != 0) value += '"';
   out += GetWorkFileKeyName(line.key);
   out += '=';
   out += value;

@@ -480,16 +480,17 @@ TEST(WorkFileRead, LayerListsOfMoreThanAThousandLayersApply) {
   EXPECT_EQ(w.doc.GetEditLayer(), layers[999]);
 }
 
-TEST(WorkFileRead, AQuoteLeftOpenAtTheEndIsNotWrittenBack) {
+TEST(WorkFileRead, AQuoteLeftOpenAtTheEndIsClosedWhenWrittenBack) {
   vntest::TempDir dir;
   docfiles::WriteTokyoPoints(dir, "p.gen");
-  // The last record of a damaged file runs to its end with its quote open; kept and written before the
-  // layers it would swallow them.
+  // The last record of a damaged file runs to its end with its quote open; written before the layers as it
+  // was, it would take them into its field.
   const std::string path = dir.Write("w.wrk", WorkText({"GenFile=p.gen", "Title=\"open,-12"}));
   workfiles::WorkDoc w;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
-  EXPECT_EQ(CountPrefix(out, "Title="), 0);
+  EXPECT_TRUE(HasLine(out, "Title=\"open,-12\""));
   ASSERT_EQ(w.doc.ReadWorkFile(dir.Path() + "out.wrk"), FR_SUCCESS);
   EXPECT_EQ(w.doc.UserLayers().size(), 1u);
+  EXPECT_EQ(ReadTestOutput(w.doc, dir, "again.wrk"), out);
 }
