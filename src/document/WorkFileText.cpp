@@ -14,6 +14,12 @@ namespace {
 
 bool IsWorkFieldEnd(char c) { return c == ',' || c == '\n'; }
 
+// A CP932 second byte; a quote or a comma after a first byte is never one, and stays syntax.
+bool IsWorkTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// Bytes the line reader trims from the ends of a value.
+bool IsWorkTrimmedByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
 
 WorkFileValue::WorkFileValue(std::string raw) : m_raw(std::move(raw)) {
@@ -35,7 +41,7 @@ WorkFileValue::WorkFileValue(std::string raw) : m_raw(std::move(raw)) {
       bool closed = false;
       while (r < n) {
         const auto c = static_cast<unsigned char>(v[r]);
-        if (vn::IsLeadByte(c) && r + 1 < n) {
+        if (vn::IsLeadByte(c) && r + 1 < n && IsWorkTrailByte(static_cast<unsigned char>(v[r + 1]))) {
           f.text.append(v, r, 2);
           r += 2;
           continue;
@@ -137,7 +143,12 @@ WorkFileLineBuilder& WorkFileLineBuilder::Real(const char* format, double v) {
 
 WorkFileLineBuilder& WorkFileLineBuilder::Text(const std::string& text) {
   Separate();
-  m_line += CsvFieldText(text.c_str());
+  std::string field = CsvFieldText(text.c_str());
+  // A tab at either end is quoted too: the reader trims it from the ends of a line.
+  if (!field.empty() && field.front() != '"' && (IsWorkTrimmedByte(field.front()) || IsWorkTrimmedByte(field.back()))) {
+    field = '"' + field + '"';
+  }
+  m_line += field;
   return *this;
 }
 

@@ -15,8 +15,9 @@ struct WorkFileField {
 };
 
 // The fields of a value under the CSV rules of the text reader: a field that starts with a double quote
-// runs to the next double quote that is not doubled (commas and line breaks inside belong to it); any other
-// field ends at a comma or LF; a comma at the very end adds no field.
+// runs to the next double quote that is not doubled (commas and line breaks inside belong to it; a CP932
+// first byte takes the byte after it along unless that is a quote or a comma, which are never second
+// bytes); any other field ends at a comma or LF; a comma at the very end adds no field.
 class WorkFileValue {
  public:
   WorkFileValue() = default;
@@ -50,7 +51,8 @@ class WorkFileLineBuilder {
   WorkFileLineBuilder& Int(long long v);
   // "%.0f", "%.8f", "%f" or "%g" of the value.
   WorkFileLineBuilder& Real(const char* format, double v);
-  // A text written as a CSV field (quoted only where needed; nothing for an empty text).
+  // A text written as a CSV field (quoted only where needed, and where a blank or tab at either end would
+  // be trimmed by the reader; nothing for an empty text).
   WorkFileLineBuilder& Text(const std::string& text);
   // Two double quotes for an empty text, else as Text.
   WorkFileLineBuilder& TextOrEmpty(const std::string& text);

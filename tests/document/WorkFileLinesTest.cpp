@@ -112,6 +112,7 @@ TEST(WorkFileValue, FieldsByTheCsvRules) {
       {"\"open", {"open"}},
       {"\"ab\"cd,e", {"abcd", "e"}},
       {vntest::Sj("\"表\",ソ"), {vntest::Sj("表"), vntest::Sj("ソ")}},
+      {"\"\x81\",x", {"\x81", "x"}},  // a first byte does not take the closing quote along
       {"a\nb", {"a", "b"}},
   };
   for (const Case& c : cases) {
@@ -140,8 +141,8 @@ TEST(WorkFileValue, FieldsByTheCsvRules) {
 
 TEST(WorkFileValue, LinesAreBuiltWithTextFieldsQuotedWhereNeeded) {
   WorkFileLineBuilder b("GenGroup");
-  b.Text("a,\"b\"").Int(2).Real("%.8f", 139.5).Text("").TextOrEmpty("").Text(" x");
-  EXPECT_EQ(b.Line(), "GenGroup=\"a,\"\"b\"\"\",2,139.50000000,,\"\",\" x\"\r\n");
+  b.Text("a,\"b\"").Int(2).Real("%.8f", 139.5).Text("").TextOrEmpty("").Text(" x").Text("\ty").Text("z\t");
+  EXPECT_EQ(b.Line(), "GenGroup=\"a,\"\"b\"\"\",2,139.50000000,,\"\",\" x\",\"\ty\",\"z\t\"\r\n");
   WorkFileLineBuilder c("GenDisp");
   c.Int(1).Text("expr").TrailingComma().TextOrEmpty("");
   EXPECT_EQ(c.Value(), "1,expr,\"\"");
