@@ -657,6 +657,7 @@ class CPuxDoc {
   void WriteUserLayerLines(std::string& out, const std::string& path,
                            const std::vector<WorkFileUserEntry>& entries);
   std::vector<WorkFileUserEntry> UserLayerEntriesForWorkFile() const;
+  std::string GroupLine(int key, const std::string& name, const PuxData* group, int members) const;
   int GroupExpandedFlag(const PuxData* group) const;
   void WriteKeptLine(std::string& out, const WorkFileKeptLine& line, const std::string& path, PuxData* layer);
   void WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,

@@ -293,11 +293,8 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
       case LK_GROUP_SHP:
       case LK_GROUP_DXF:
         if (layer->IsGroup()) {
-          out += WorkLine(layer->GetKind() == LK_GROUP_SHP ? WK_SHP_GROUP : WK_DXF_GROUP)
-                     .Text(layer->GetPathName())
-                     .Int(static_cast<int>(layer->GetMembers().size()))
-                     .Int(GroupExpandedFlag(layer))
-                     .Line();
+          const int key = layer->GetKind() == LK_GROUP_SHP ? WK_SHP_GROUP : WK_DXF_GROUP;
+          out += GroupLine(key, layer->GetName(), layer, static_cast<int>(layer->GetMembers().size()));
         }
         break;
       case LK_BKL:
@@ -374,11 +371,8 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
       case LK_GROUP_IMGNRM:
       case LK_GROUP_IMGMAP:
         if (layer->IsGroup()) {
-          out += WorkLine(layer->GetKind() == LK_GROUP_IMGNRM ? WK_IMAGE_NRM_GROUP : WK_IMAGE_MAP_GROUP)
-                     .Text(layer->GetPathName())
-                     .Int(static_cast<int>(layer->GetMembers().size()))
-                     .Int(GroupExpandedFlag(layer))
-                     .Line();
+          const int key = layer->GetKind() == LK_GROUP_IMGNRM ? WK_IMAGE_NRM_GROUP : WK_IMAGE_MAP_GROUP;
+          out += GroupLine(key, layer->GetName(), layer, static_cast<int>(layer->GetMembers().size()));
         }
         break;
       case LK_IMG_NRM:
@@ -449,6 +443,11 @@ std::vector<WorkFileUserEntry> CPuxDoc::UserLayerEntriesForWorkFile() const {
   return entries;
 }
 
+// A group line: its name, member count and whether its item in the layer window is open.
+std::string CPuxDoc::GroupLine(int key, const std::string& name, const PuxData* group, int members) const {
+  return WorkLine(key).Text(name).Int(members).Int(GroupExpandedFlag(group)).Line();
+}
+
 int CPuxDoc::GroupExpandedFlag(const PuxData* group) const {
   if (m_windows.layerDisp) {
     const int open = m_windows.layerDisp->IsGroupItemExpanded(group);
@@ -477,11 +476,8 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       const auto count =
           std::count_if(members.begin(), members.end(), [&](const PuxData* m) { return counted.count(m) != 0; }) +
           std::count_if(kept.begin(), kept.end(), [layer](const WorkFileKeptUserLayer& k) { return k.group == layer; });
-      out += WorkLine(WK_GEN_GROUP)
-                 .Text(layer->GetPathName())
-                 .Int(static_cast<int>(count))
-                 .Int(GroupExpandedFlag(layer))
-                 .Line();
+      // A user group keeps its name as its path.
+      out += GroupLine(WK_GEN_GROUP, layer->GetPathName(), layer, static_cast<int>(count));
       continue;
     }
     if (HasNoLiveFeature(layer)) {

@@ -243,3 +243,46 @@ TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligne
   EXPECT_TRUE(doc.UserLayers().back()->IsReadOnly());
   EXPECT_EQ(doc.GetEditLayer(), doc.UserLayers().back());
 }
+
+TEST(WorkFileWrite, ImagesInTheRasterOrderWithTheirGroupAndKindRecord) {
+  vntest::TempDir dir;
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  auto plain = std::make_unique<FakeImage>(MapRect{139.7, 35.6, 139.8, 35.7}, LK_IMG_MAP);
+  plain->SetPathName((dir.Path() + "img/a.jpg").c_str());
+  auto zoned = std::make_unique<FakeImage>(MapRect{139.7, 35.6, 139.8, 35.7}, LK_IMG_MAP);
+  zoned->SetPathName((dir.Path() + "img/b.jpg").c_str());
+  zoned->SetPlaneZone(9);
+  zoned->locked = true;
+  FakeImage* a = static_cast<FakeImage*>(doc.AddLayer(std::move(plain), *doc.ImageLayers(LK_IMG_MAP)));
+  FakeImage* b = static_cast<FakeImage*>(doc.AddLayer(std::move(zoned), *doc.ImageLayers(LK_IMG_MAP)));
+  doc.RasterOrder().push_back(DrawOrderEntry::Layer(a));
+  doc.RasterOrder().push_back(DrawOrderEntry::Layer(b));
+  doc.SetRasterLayerGroup(nullptr, "写真"_sj, {b, a}, LK_GROUP_IMGMAP);
+  auto gsi = std::make_unique<FakeImage>(MapRect{139.7, 35.6, 139.8, 35.7}, LK_IMG_GSI);
+  gsi->SetPathName((dir.Path() + "gsi.png").c_str());
+  doc.AddLayer(std::move(gsi), *doc.ImageLayers(LK_IMG_GSI));
+  doc.AddRasterKindToDrawOrder(LK_IMG_GSI);
+  doc.ImageKindSettings(LK_IMG_GSI)->alpha = 128;
+
+  const std::string path = dir.Path() + "w.wrk";
+  const std::vector<std::string> lines = WrittenLines(doc, path);
+  const std::vector<std::string> expected = {
+      "ImageMapFile=img/a.jpg",
+      "ImageMapDisp=8,1,0,255,0,0,4,0,0,0,100000000,1",
+      "ImageMapXyFile=img/b.jpg,9",
+      "ImageMapDisp=8,1,0,255,0,0,4,0,1,0,100000000,1",
+      "ImageMapGroup=写真,2,0",
+      "ImageGsiFile=gsi.png",
+      "ImageGsiDisp=4,0,128,0,0,0,100000000,1",
+  };
+  const std::vector<std::string> keys = Keys(lines);
+  const auto first = std::find(keys.begin(), keys.end(), "ImageMapFile") - keys.begin();
+  ASSERT_LE(static_cast<std::size_t>(first) + expected.size(), lines.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[first + i], vntest::Sj(expected[i].c_str()));
+
+  // Without an image reader the lines are kept as read and written back.
+  ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_TRUE(doc.RasterOrder().empty());
+  EXPECT_EQ(WrittenLines(doc, path), lines);
+}
