@@ -28,6 +28,7 @@
 #include "util/ScreenFit.h"
 #include "util/TFile.h"
 #include "util/TextUtil.h"
+#include "view/MarkLib.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -680,10 +681,17 @@ bool CPuxDoc::ReadSettingsKey(WorkFileReadState& st) {
     case WK_MESH_DISP1:
     case WK_GYO_DISP:
     case WK_BL_DISP:
-    case WK_MY_PAGE:
     case WK_PRINT_ENV:
-      // The grid and outline drawers, the symbol page and the print settings come with the map view.
+      // The grid and outline drawers and the print settings come with the map view.
       KeepSettingLine(*this, st);
+      return true;
+    case WK_MY_PAGE:
+      // The symbol page belongs to the application's symbol library; without one the line is kept.
+      if (MarkLib* marks = GetMarkLib()) {
+        marks->ReadMyPage(v.Raw().c_str());
+      } else {
+        KeepSettingLine(*this, st);
+      }
       return true;
     case WK_FONT_INFO:
     case WK_FONT_INFO2:

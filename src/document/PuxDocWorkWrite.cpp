@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "document/DocViewHooks.h"
@@ -36,6 +38,7 @@
 #include "util/Csv.h"
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
+#include "view/MarkLib.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -92,6 +95,21 @@ int LiveFeaturePosition(const PuxData* layer, int record) {
     return live;
   }
   return layer && layer->IsValidRecord(record) ? record : 0;
+}
+
+// The symbol page as the library writes it, ended by CR LF; empty for an empty page.
+std::string MyPageLine(const MarkLib& marks) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  FILE* f = ::open_memstream(&text, &size);
+  if (!f) return std::string();
+  const bool written = marks.WriteMyPage(f, GetWorkFileKeyName(WK_MY_PAGE));
+  std::fclose(f);
+  std::string line(text ? text : "", text ? size : 0);
+  std::free(text);
+  if (!written) return std::string();
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line.empty() ? line : line + "\r\n";
 }
 
 }  // namespace
@@ -228,7 +246,11 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
   std::string env = GetAppSettings().FormatEnvLine(GetWorkFileKeyName(WK_SYS_ENV_MODE));
   while (!env.empty() && (env.back() == '\n' || env.back() == '\r')) env.pop_back();
   out += env + "\r\n";
-  kept(KeptSettingsSlot(WK_MY_PAGE));
+  if (const MarkLib* marks = GetMarkLib()) {
+    out += MyPageLine(*marks);
+  } else {
+    kept(KeptSettingsSlot(WK_MY_PAGE));
+  }
   out += WorkLine(WK_FONT_INFO).Raw(FormatFontInfo(m_fonts[FONT_INFO])).Line();
   out += WorkLine(WK_FONT_INFO2).Raw(FormatFontInfo(m_fonts[FONT_INFO2])).Line();
   out += WorkLine(WK_FONT_DEM_LEGEND)

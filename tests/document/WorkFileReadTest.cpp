@@ -11,6 +11,7 @@
 #include "platform/KeyState.h"
 #include "platform/RecentFileList.h"
 #include "userlayer/Gen.h"
+#include "view/MarkLib.h"
 
 namespace {
 
@@ -493,4 +494,28 @@ TEST(WorkFileRead, AQuoteLeftOpenAtTheEndIsClosedWhenWrittenBack) {
   ASSERT_EQ(w.doc.ReadWorkFile(dir.Path() + "out.wrk"), FR_SUCCESS);
   EXPECT_EQ(w.doc.UserLayers().size(), 1u);
   EXPECT_EQ(ReadTestOutput(w.doc, dir, "again.wrk"), out);
+}
+
+TEST(WorkFileRead, TheSymbolPageGoesToTheInstalledLibrary) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write("w.wrk", WorkText({"MyPage=3,99999,1,2"}));
+  // Without a library the line is kept as it was.
+  {
+    workfiles::WorkDoc w;
+    ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+    EXPECT_TRUE(HasLine(ReadTestOutput(w.doc, dir), "MyPage=3,99999,1,2"));
+  }
+  MarkLib lib;
+  struct Installed {
+    explicit Installed(MarkLib* lib) : previous(InstallMarkLib(lib)) {}
+    ~Installed() { InstallMarkLib(previous); }
+    MarkLib* previous;
+  } installed(&lib);
+  workfiles::WorkDoc w;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_EQ(lib.GetMyPageCount(), 3) << "an unknown code is left out";
+  EXPECT_EQ(lib.FindMyPageIndex(3), 0);
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
+  EXPECT_TRUE(HasLine(out, "MyPage=3,1,2"));
+  EXPECT_EQ(CountPrefix(out, "MyPage="), 1);
 }
