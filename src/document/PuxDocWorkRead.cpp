@@ -281,8 +281,9 @@ void CPuxDoc::ReadWorkFileRecord(WorkFileReadState& st, std::string& record) {
     case WK_SCALE_WND: KeepSettingLine(*this, st); return;
     default: break;
   }
-  if (const int demKind = ElevationKindOfKey(st.key)) {
-    ReadPendingKindKey(st, demKind, true);
+  // An elevation file key not written as a file key (another letter case) is no display key either.
+  if (st.key >= WK_DEM_DISP_FIRST && st.key <= WK_DEM_DISP_LAST) {
+    ReadPendingKindKey(st, ElevationKindOfKey(st.key), true);
   } else if (st.key == WK_KBN_DISP) {
     ReadPendingKindKey(st, LK_KBN, false);
   } else if (st.key >= WK_KBN2500_DISP && st.key <= WK_KBN2500_DISP4) {

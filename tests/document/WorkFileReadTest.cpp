@@ -519,3 +519,20 @@ TEST(WorkFileRead, TheSymbolPageGoesToTheInstalledLibrary) {
   EXPECT_TRUE(HasLine(out, "MyPage=3,1,2"));
   EXPECT_EQ(CountPrefix(out, "MyPage="), 1);
 }
+
+TEST(WorkFileRead, AFileKeyInAnotherCaseIsIgnored) {
+  vntest::TempDir dir;
+  docfiles::WriteTokyoPoints(dir, "p.gen");
+  const std::string path =
+      dir.Write("w.wrk", WorkText({"Dem50cmFILE=d.tif", "shpfile=a.shp,0,0", "genfile=p.gen", "Dem5File=e.xml",
+                                   "dem5disp2=1,2,3"}));
+  workfiles::WorkDoc w;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_TRUE(w.doc.UserLayers().empty());
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
+  EXPECT_EQ(CountPrefix(out, "Dem50cm"), 0);
+  EXPECT_EQ(CountPrefix(out, "Shp"), 0);
+  // A display key is found in any case; it is written under its own name.
+  EXPECT_TRUE(HasLine(out, "Dem5File=e.xml"));
+  EXPECT_TRUE(HasLine(out, "Dem5Disp2=1,2,3"));
+}
