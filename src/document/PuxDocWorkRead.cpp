@@ -594,9 +594,8 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
       const int method = v.Int(0);
       const int count = v.Int(3);
       if (n <= 11 || count < 0 || (method != RANK_CLASS_BREAKS && method != RANK_UNIQUE_VALUES)) return;
-      if ((method == RANK_CLASS_BREAKS && n < 2 * count + 18) || (method == RANK_UNIQUE_VALUES && n < 6 * count + 16)) {
-        return;
-      }
+      const long long needed = method == RANK_CLASS_BREAKS ? 2LL * count + 18 : 6LL * count + 16;
+      if (n < needed) return;
       RankStyle& rank = draw->CreateRankSettings();
       rank.method = method;
       rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(6);
@@ -851,7 +850,7 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     case WK_LINK_BTN_MENU: {
       // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
       const int n = v.Int(21);
-      if (v.Count() <= 21 || n <= 0 || v.Count() != 2 * n + 26) return true;
+      if (v.Count() <= 21 || n <= 0 || v.Count() != 2LL * n + 26) return true;
       WorkFileKeptLine kept = KeptFromRead(st);
       for (int i = 0; i < n; ++i) AddKeptPath(kept, st, 23 + 2 * i);
       m_pKept->settings.push_back(std::move(kept));

@@ -536,3 +536,18 @@ TEST(WorkFileRead, AFileKeyInAnotherCaseIsIgnored) {
   EXPECT_TRUE(HasLine(out, "Dem5File=e.xml"));
   EXPECT_TRUE(HasLine(out, "Dem5Disp2=1,2,3"));
 }
+
+TEST(WorkFileRead, CountsBeyondTheIntegerRangeRefuseTheirLines) {
+  vntest::TempDir dir;
+  docfiles::WriteTokyoPoints(dir, "p.gen");
+  const std::string font = ",-12,400,0,128,F,0,1,0,1,0";
+  const std::string path = dir.Write(
+      "w.wrk", WorkText({"LinkMenu=T" + font + font + ",2147483647,a,b,1,2,3,4", "GenFile=p.gen",
+                         "Rank2=0,1,2,2147483647,4,5,6,1,0,0,100,100,7,8",
+                         "Rank2=1,1,2,2147483647,4,5,6,1,0,0,100,100,7,8"}));
+  workfiles::WorkDoc w;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
+  EXPECT_EQ(CountPrefix(out, "LinkMenu="), 0);
+  EXPECT_EQ(CountPrefix(out, "Rank2="), 0);
+}
