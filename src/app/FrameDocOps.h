@@ -22,8 +22,7 @@ class FrameDocOps {
   virtual void MoveOverlayWindows(int dx, int dy) = 0;
 };
 
-// The operations of the program's document. A work file is refused until its reader is part of the
-// program; the floating windows do not move yet.
+// The operations of the program's document. The floating windows do not move yet.
 class DocFrameOps : public FrameDocOps {
  public:
   explicit DocFrameOps(CPuxDoc& doc) : m_doc(doc) {}

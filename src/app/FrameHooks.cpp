@@ -54,3 +54,10 @@ bool FrameHooks::GetFocusedLayerComboSelection(PuxData*& layer) const {
 void FrameHooks::FocusLayerCombo() {
   if (m_frame) m_frame->FocusLayerCombo();
 }
+
+QWidget* FrameHooks::GetMainWindow() const { return m_frame; }
+
+bool FrameHooks::ReadEnvLine(const char* value) {
+  CPuxApp* app = AfxGetApp();
+  return app && app->ReadEnvLine(value);
+}

@@ -31,6 +31,8 @@ class FrameHooks : public DocViewHooks {
   void SetMenuItemText(int position, const std::string& text) override;
   bool GetFocusedLayerComboSelection(PuxData*& layer) const override;
   void FocusLayerCombo() override;
+  QWidget* GetMainWindow() const override;
+  bool ReadEnvLine(const char* value) override;
 
  private:
   CMainFrame* m_frame;

@@ -87,6 +87,18 @@ std::string CPuxApp::HelpFilePath() { return GetExeFolder() + "veldedoc/index.ht
 
 void CPuxApp::LoadSettings() {
   m_settings.LoadFromProfile();
+  ApplySettings();
+}
+
+bool CPuxApp::ReadEnvLine(const char* value) {
+  bool barChanged = false;
+  if (!m_settings.ReadEnvLine(value, &barChanged)) return false;
+  ApplySettings();
+  if (barChanged && m_mainFrame) m_mainFrame->SetLayerComboWidth(m_settings.layerBarWidth);
+  return true;
+}
+
+void CPuxApp::ApplySettings() {
   const AppSettings& s = m_settings;
   MeasureSettings m = GetMeasureSettings();
   m.calcDistMethod = s.calcDistMethod;

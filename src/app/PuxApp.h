@@ -82,11 +82,16 @@ class CPuxApp {
   AppSettings& Settings() { return m_settings; }
   // Writes the settings block to the profile when it was read from there.
   void SaveSettings();
+  // Takes a work file's environment line (the value after "=") when getSysEnvMode allows it and hands the
+  // values on; true when it was taken.
+  bool ReadEnvLine(const char* value);
 
  private:
   // Reads the settings block from the profile and hands its values to the records the document and the
   // measuring code read.
   void LoadSettings();
+  // Hands the block's values to the records the document and the measuring code read.
+  void ApplySettings();
   void RegisterCommands();
   void OpenRecentFile(int index);
 

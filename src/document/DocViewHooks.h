@@ -11,6 +11,7 @@
 
 class GsiDem;
 class PuxData;
+class QWidget;
 
 class DocViewHooks {
  public:
@@ -49,6 +50,19 @@ class DocViewHooks {
   // from the files named (their extents read from the files or their names).
   virtual void SetFileFramesFromDem(const GsiDem* handler) {}
   virtual void SetFileFramesFromPaths(const std::vector<std::string>& paths) {}
+
+  // ---- Work file -----------------------------------------------------------------------------------------
+  // The map rectangle of the view's client area in the view's coordinates; false while no view can tell.
+  virtual bool GetVisibleMapRect(MapRect& out) const { return false; }
+  // Shows a map rectangle (view coordinates); a view that cannot shows the full extent.
+  virtual void ZoomToRect(const MapRect& rect) { RefitView(true); }
+  // Empties the view's zoom-back history.
+  virtual void ClearZoomHistory() {}
+  // The main window, whose placement the work file keeps; null when there is none.
+  virtual QWidget* GetMainWindow() const { return nullptr; }
+  // Takes a work file's environment line (the value after "=") into the application's settings when the
+  // settings allow it; true when it was taken.
+  virtual bool ReadEnvLine(const char* value) { return false; }
 
   // ---- Main frame -----------------------------------------------------------------------------------------
   // The frame's own title, the application title that ends every window title.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/WorkFileText.h"
 #include "platform/Sjis.h"
 #include "util/Csv.h"
 #include "util/TextUtil.h"
@@ -15,13 +16,8 @@ int FieldInt(const std::string& s) { return FieldInt(s.c_str()); }
 
 }  // namespace
 
-std::string FormatFontInfo(const FontRecord& font) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%s,%d,%d,%d,%d,%d", font.lf.lfHeight, font.lf.lfWeight,
-                font.lf.lfItalic, font.lf.lfCharSet, font.lf.lfFaceName, static_cast<int>(font.color), font.backMode,
-                font.horizontal, font.verticalPosition, static_cast<int>(font.backColor));
-  return buf;
-}
+// The face is a CSV field, so a face name holding a comma or a quote reads back whole.
+std::string FormatFontInfo(const FontRecord& font) { return FormatLabelFontFields(font); }
 
 void GetDefaultInfoFont(FontRecord& font) {
   font.lf = LOGFONT{};

@@ -15,4 +15,6 @@ class LayerWindow : public vn::CDialog {
   virtual void ExpandUserLayerItem(PuxData* group) {}
   virtual void ExpandVectorItem(PuxData* group) {}
   virtual void ExpandRasterItem(PuxData* group) {}
+  // Whether a group's tree item is open: 1 or 0, -1 when the window cannot tell.
+  virtual int IsGroupItemExpanded(const PuxData* group) const { return -1; }
 };

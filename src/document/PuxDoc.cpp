@@ -2,10 +2,12 @@
 #include "document/SearchWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
 #include "document/LayerWindow.h"
+#include "document/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
 #include "layer/KmlExportOptions.h"
@@ -44,7 +46,8 @@ constexpr int kInfoFont2Height = 80;
 CPuxDoc::CPuxDoc()
     : m_pOwnLayerFactory(std::make_unique<GenLayerFactory>()),
       m_pLayerFactory(m_pOwnLayerFactory.get()),
-      m_pKmlOptions(std::make_unique<KmlExportOptions>()) {
+      m_pKmlOptions(std::make_unique<KmlExportOptions>()),
+      m_pKept(std::make_unique<WorkFileKeptLines>()) {
   // The shared image kinds draw no outline.
   for (RasterDispSettings& s : m_imageKindSettings) s.drawBoundary = 0;
 
@@ -154,7 +157,13 @@ void CPuxDoc::DestroyLayer(PuxData* layer) {
     group->GetMembers().remove(layer);
     layer->SetParentGroup(nullptr);
   }
+  const PuxData* before = nullptr;
+  if (auto at = std::find(m_userLayers.begin(), m_userLayers.end(), layer);
+      at != m_userLayers.end() && at != m_userLayers.begin()) {
+    before = *std::prev(at);
+  }
   DetachLayer(layer);
+  m_pKept->ForgetLayer(layer, before);
   m_layerStore.erase(it);
   if (group && group->GetMembers().empty()) DestroyLayer(group);
 }
@@ -193,6 +202,7 @@ void CPuxDoc::CloseAllLayers() {
   m_rasterOrder.clear();
   m_groupsToExpand.clear();
   m_placeholders.clear();
+  m_pKept->Clear();
   CloseAllCallouts();
   CloseAllLegendWindows();
   CloseAllLinkMenus();

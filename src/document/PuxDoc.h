@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
@@ -29,6 +30,11 @@ class DocViewHooks;
 class UserLayerFactory;
 class LayerWindow;
 class SearchWindow;
+class WorkFileKeptLines;
+struct WorkFileKeptLine;
+struct WorkFileUserEntry;
+struct WorkFileReadState;
+class WorkFileValue;
 class GsiDem;
 class Dm;
 class Kbn;
@@ -322,6 +328,7 @@ class CPuxDoc {
   DrawOrderList& RasterOrder() { return m_rasterOrder; }    // kinds 37-52, 58-61, 66-161; layers 53, 54, 35, 36
   LayerList& RasterGroups() { return m_rasterGroups; }
   std::vector<PuxData*>& Placeholders() { return m_placeholders; }
+  // Groups (of all three families) whose item in the layer window is open, as a work file named them.
   std::vector<PuxData*>& GroupsToExpand() { return m_groupsToExpand; }
 
   // ---- Ownership ----------------------------------------------------------------------------------------
@@ -553,6 +560,29 @@ class CPuxDoc {
   int& LastDemKind() { return m_nLastDemKind; }
   double* DownloadGrid() { return m_downloadGrid; }
 
+  // ---- Work file (PuxDocWorkRead.cpp, PuxDocWorkWrite.cpp) -----------------------------------------------
+  // The entry of every way a work file opens (its command, the command line, drops, the recent-file list):
+  // the save questions first (a cancel ends it), then the read; a failure shows its file error, a success
+  // enters the recent-file list and the work-file folder and activates the main window.
+  void OpenWorkFile(const std::string& path);
+  // Replaces the document's whole state by the work file's: 1 read (also when Esc stopped it), 10 the file
+  // cannot be read, 18 it holds no record; on 10 and 18 the document is unchanged.
+  int ReadWorkFile(const std::string& path);
+  // Writes the document's state through a temporary file that replaces the target only when complete:
+  // 1 written (the path enters the recent-file list), 10 the file cannot be created, 12 a write failed.
+  int WriteWorkFile(const std::string& path);
+  // The commands "ワークファイルを開く", "ワークファイルを上書き保存", "ワークファイルを名前を付けて保存".
+  void OnOpenWorkFileCommand();
+  void OnSaveWorkFile();
+  void OnSaveWorkFileAs();
+  void RegisterWorkFileCommands(vn::CommandRouter& router);
+  // Whether the files of a background kind (5, 13, 15-20, 27-29, the caches 3 and 4, elevation 37-49,
+  // images 50-58) can be opened; a work file keeps the lines of the other kinds as it read them.
+  static bool HasBackgroundReader(int kind);
+  // The lines a work file held for kinds and windows this program cannot open yet, written back in their
+  // places by the next save.
+  WorkFileKeptLines& KeptWorkFileLines() { return *m_pKept; }
+
   // ---- Frame commands (PuxDocFrame.cpp) ------------------------------------------------------------------
   // The framework's new-document step: the one document is never made again, so it clears nothing.
   bool OnNewDocument();
@@ -607,6 +637,39 @@ class CPuxDoc {
   // Saving helpers.
   int WriteLayerInDegrees(PuxData* layer, const char* path, bool binary);
   void SaveJoinedTableAfterImport(PuxData* layer);
+  // Work-file reading: one record, the file lines, and the key handlers of the reader.
+  void ReadWorkFileRecord(WorkFileReadState& st, std::string& record);
+  void ReadWorkFileFileKey(WorkFileReadState& st);
+  void OpenUserLayerFromWorkFile(int key, const std::string& path, int number);
+  bool HasUserLayerReader(int key) const;
+  void KeepUserLayerLine(WorkFileReadState& st);
+  bool KeepEditLayerLine(WorkFileReadState& st);
+  void PlaceKeptUserLayers(WorkFileReadState& st);
+  void OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const std::string& path);
+  bool ReadWindowKey(WorkFileReadState& st);
+  bool ReadSettingsKey(WorkFileReadState& st);
+  bool ReadVectorDisplayKey(WorkFileReadState& st);
+  bool ReadRasterDisplayKey(WorkFileReadState& st);
+  bool ReadFloatingWindowKey(WorkFileReadState& st);
+  void ReadCalloutKey(WorkFileReadState& st);
+  void ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer);
+  void ReadGenGroupKey(WorkFileReadState& st);
+  void ReadVectorGroupKey(WorkFileReadState& st);
+  void ReadRasterGroupKey(WorkFileReadState& st);
+  void ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster);
+  void FinishWorkFileRead(WorkFileReadState& st);
+  // Work-file writing: the sections in the order the reader expects.
+  void WriteWorkFileSettings(std::string& out, const std::string& path);
+  void WriteBackgroundLines(std::string& out, const std::string& path);
+  void WriteRasterLines(std::string& out, const std::string& path);
+  void WriteUserLayerLines(std::string& out, const std::string& path,
+                           const std::vector<WorkFileUserEntry>& entries);
+  std::vector<WorkFileUserEntry> UserLayerEntriesForWorkFile() const;
+  std::string GroupLine(int key, const std::string& name, const PuxData* group, int members) const;
+  int GroupExpandedFlag(const PuxData* group) const;
+  void WriteKeptLine(std::string& out, const WorkFileKeptLine& line, const std::string& path, PuxData* layer);
+  void WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,
+                         std::size_t& next, std::size_t index, const std::string& path);
   // Closing helpers.
   void DestroyCalloutsOf(PuxData* layer);
   bool SaveImagePositionOnClose(PuxData* image);
@@ -664,6 +727,10 @@ class CPuxDoc {
   DrawOrderList m_rasterOrder;
   LayerList m_rasterGroups;
   std::vector<PuxData*> m_placeholders;
+  std::unique_ptr<WorkFileKeptLines> m_pKept;
+  // The view area the last work file named, in degrees; what the next save writes while no view can tell.
+  MapRect m_workViewArea;
+  bool m_bHasWorkViewArea = false;
   int m_nGsimapCount = 40;
   int m_nDemTileCount = 4;
   int m_nIntraCount = 20;

@@ -35,6 +35,9 @@ inline constexpr int ID_INDICATOR_COORD = 59145;
 inline constexpr int ID_INDICATOR_HEIGHT = 59146;
 
 // ---- Commands the code names -------------------------------------------------------------------------------
+inline constexpr int ID_WORKFILE_OPEN = 32771;
+inline constexpr int ID_WORKFILE_SAVE = 32772;
+inline constexpr int ID_WORKFILE_SAVE_AS = 32773;
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_CLOSE = 57602;

@@ -132,10 +132,10 @@ int WriteBytes(FILE* stream, const char* bytes, std::size_t len) {
 
 }  // namespace
 
-int WriteCsvField(FILE* stream, const char* text) {
-  if (!text || !*text) return 0;
+std::string CsvFieldText(const char* text) {
+  if (!text || !*text) return std::string();
   std::size_t len = std::strlen(text);
-  if (!NeedsQuotes(text, len)) return WriteBytes(stream, text, len);
+  if (!NeedsQuotes(text, len)) return std::string(text, len);
   std::string quoted;
   quoted.reserve(len + 8);
   quoted += '"';
@@ -144,7 +144,12 @@ int WriteCsvField(FILE* stream, const char* text) {
     quoted += *p;
   }
   quoted += '"';
-  return WriteBytes(stream, quoted.data(), quoted.size());
+  return quoted;
+}
+
+int WriteCsvField(FILE* stream, const char* text) {
+  const std::string field = CsvFieldText(text);
+  return WriteBytes(stream, field.data(), field.size());
 }
 
 int WriteCsvFieldComma(FILE* stream, const char* text) {

@@ -30,6 +30,8 @@ std::size_t SplitCsvToStrings(const char* text, std::vector<std::string>& list);
 
 // Writers return the number of characters written, or -1 when a write failed.
 
+// The text as WriteCsvField writes it.
+std::string CsvFieldText(const char* text);
 // Nothing for a null or empty text. Quoted (quotes doubled) when the text holds a comma, a double quote,
 // CR or LF, begins with a blank, or is longer than one byte and ends with a blank.
 int WriteCsvField(FILE* stream, const char* text);

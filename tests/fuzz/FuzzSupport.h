@@ -80,4 +80,16 @@ std::string CaptureWrite(Write&& write) {
   return text;
 }
 
+// The bytes of a file ("" when it cannot be read).
+inline std::string ReadBytes(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
 }  // namespace vnfuzz

@@ -10,21 +10,6 @@
 #include "platform/FileSys.h"
 #include "util/PathUtil.h"
 
-namespace {
-
-std::string KmzFuzzBytes(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Unpacked files go to the private temporary folder: in memory where there is a tmpfs.
   static const bool inMemory = [] {
@@ -39,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& privateFolder = vn::PrivateTempFolder();
   if (kml.rfind(privateFolder, 0) != 0) __builtin_trap();
   const std::string folder = GetFileFolder(kml.c_str());
-  const std::string document = KmzFuzzBytes(vn::ToNativePath(kml));
+  const std::string document = vnfuzz::ReadBytes(vn::ToNativePath(kml));
   const std::string repacked = vnfuzz::ScratchFolder() + "out.kmz";
   if (WriteZipFromFolder(folder.c_str(), repacked.c_str()) != FR_SUCCESS) __builtin_trap();
   DeleteFolderTree(folder.c_str());
   std::string again;
   if (!UnzipKmz(repacked.c_str(), again) || again.empty()) __builtin_trap();
-  if (KmzFuzzBytes(vn::ToNativePath(again)) != document) __builtin_trap();
+  if (vnfuzz::ReadBytes(vn::ToNativePath(again)) != document) __builtin_trap();
   DeleteFolderTree(GetFileFolder(again.c_str()).c_str());
   return 0;
 }

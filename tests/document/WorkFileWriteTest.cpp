@@ -1,0 +1,288 @@
+// Writing work files: what an empty document writes, layers left out and the lists that count only the
+// layers written, text fields that survive commas and quotes, snap values while the non-conversion key is
+// held, failures that leave the old file, and the three work-file commands.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WorkFiles.h"
+#include "document/FontInfo.h"
+#include "document/WorkFileText.h"
+#include "platform/CommandRouter.h"
+#include "platform/KeyState.h"
+#include "platform/RecentFileList.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+using workfiles::Lines;
+using workfiles::HasLine;
+using workfiles::WorkText;
+using workfiles::WrittenLines;
+
+std::vector<std::string> Keys(const std::vector<std::string>& lines) {
+  std::vector<std::string> keys;
+  for (const std::string& l : lines) keys.push_back(l.substr(0, l.find('=')));
+  return keys;
+}
+
+std::string WorkSaveFailed(const std::string& path, const char* utf8) {
+  return path + "\n\n" + vntest::Sj(utf8) + "\n";
+}
+
+}  // namespace
+
+TEST(WorkFileWrite, EmptyDocumentWritesItsSettingsAndNoLayerLists) {
+  vntest::TempDir dir;
+  workfiles::WorkDoc w;
+  const std::vector<std::string> lines = WrittenLines(w.doc, dir.Path() + "empty.wrk");
+  EXPECT_EQ(Keys(lines),
+            (std::vector<std::string>{"SysEnvModeKey", "FontInfo", "FontInfo2", "FontDemLegend", "BakDisp2"}));
+  EXPECT_EQ(WorkFileValue(lines.back().substr(9)).Count(), 144);
+  // Read back, the settings stand as they were.
+  const BackgroundDisplayFlags flags = w.doc.DisplayFlags();
+  ASSERT_EQ(w.doc.ReadWorkFile(dir.Path() + "empty.wrk"), FR_SUCCESS);
+  EXPECT_TRUE(w.doc.DisplayFlags() == flags);
+}
+
+TEST(WorkFileWrite, LayersLeftOutShiftNothing) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  const std::string b = docfiles::WriteTokyoPoints(dir, "b.gen");
+  const std::string c = docfiles::WriteTokyoPoints(dir, "c.gen");
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a, b, c}));
+  std::vector<PuxData*> layers(doc.UserLayers().begin(), doc.UserLayers().end());
+  layers[0]->SetSnapFlags(1);
+  layers[2]->SetSnapFlags(3);
+  layers[2]->SetReadOnly(true);
+  // b.gen is gone from the disk, and an empty annotation layer and an empty polygon layer are added.
+  ASSERT_EQ(::unlink(b.c_str()), 0);
+  doc.NewUserLayer("注記"_sj, LK_GEN, GEOM_TEXT, 0);
+  doc.NewUserLayer("新規面"_sj, LK_GEN, GEOM_POLYGON, 0);
+  doc.SetEditLayer(layers[2]);
+
+  const std::string path = dir.Path() + "w.wrk";
+  const std::vector<std::string> lines = WrittenLines(doc, path);
+  EXPECT_TRUE(HasLine(lines, "GenFile=a.gen"));
+  EXPECT_FALSE(HasLine(lines, "GenFile=b.gen"));
+  EXPECT_TRUE(HasLine(lines, "GenNew=5,注記"));
+  EXPECT_TRUE(HasLine(lines, "GenNew=3,新規面"));
+  // One value per layer the reader makes again: a.gen, c.gen, the polygon layer.
+  EXPECT_TRUE(HasLine(lines, "EditLayer=1"));
+  EXPECT_TRUE(HasLine(lines, "SnapLayer=1,3,0"));
+  EXPECT_TRUE(HasLine(lines, "ReadonlyLayer=0,1,0"));
+
+  // Read back (by the same document, which lets go of its files first), every flag reaches its own layer.
+  ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
+  std::vector<PuxData*> read(doc.UserLayers().begin(), doc.UserLayers().end());
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(doc.GetEditLayer(), read[1]);
+  EXPECT_EQ(read[1]->GetPathName(), c);
+  EXPECT_EQ(read[1]->GetEditModeFlags(), 3);
+  EXPECT_TRUE(read[1]->IsReadOnly());
+  EXPECT_FALSE(read[0]->IsReadOnly());
+
+  // While the non-conversion key is held every snap value is written as 0.
+  vntest::HeldKey held(vn::VK_NONCONVERT);
+  EXPECT_TRUE(HasLine(WrittenLines(doc, path), "SnapLayer=0,0,0"));
+}
+
+TEST(WorkFileWrite, NamesAndFacesWithCommasAndQuotesReadBackWhole) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  const std::string b = docfiles::WriteTokyoPoints(dir, "b.gen");
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a, b}));
+  std::vector<PuxData*> members(doc.UserLayers().begin(), doc.UserLayers().end());
+  doc.SetUserLayerGroup(nullptr, "道路, \"主要\""_sj, members, LK_GROUP_USER);
+  doc.ParseFontInfo("-14,400,0,128,\"Face, Bold\",255,2,1,0,16777215", FONT_INFO);
+
+  const std::string path = dir.Path() + "w.wrk";
+  const std::vector<std::string> lines = WrittenLines(doc, path);
+  EXPECT_TRUE(HasLine(lines, "GenGroup=\"道路, \"\"主要\"\"\",2,0"));
+  EXPECT_TRUE(HasLine(lines, "FontInfo=-14,400,0,128,\"Face, Bold\",255,2,1,0,16777215"));
+
+  workfiles::WorkDoc again;
+  ASSERT_EQ(again.doc.ReadWorkFile(path), FR_SUCCESS);
+  ASSERT_EQ(again.doc.UserLayers().size(), 3u);
+  EXPECT_EQ(again.doc.UserLayers().back()->GetPathName(), "道路, \"主要\""_sj);
+  const FontRecord& font = again.doc.Font(FONT_INFO);
+  EXPECT_STREQ(font.lf.lfFaceName, "Face, Bold");
+  EXPECT_EQ(font.color, 255u);
+}
+
+TEST(WorkFileWrite, FailuresLeaveTheOldFileAndAreReported) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
+  const std::string old = dir.Write("old.wrk", "GenFile=a.gen\r\n");
+
+  // A target that cannot be created: 10.
+  const std::string nowhere = dir.Path() + "no-such-folder/w.wrk";
+  EXPECT_EQ(doc.WriteWorkFile(nowhere), FR_CANNOT_OPEN);
+  EXPECT_EQ(doc.WriteWorkFile(dir.Path()), FR_CANNOT_OPEN) << "a folder";
+  if (::geteuid() != 0) {
+    // A file the user may not write keeps its contents (root may write anything).
+    ASSERT_EQ(::chmod(old.c_str(), 0444), 0);
+    EXPECT_EQ(doc.WriteWorkFile(old), FR_CANNOT_OPEN);
+    ::chmod(old.c_str(), 0644);
+  }
+  // A write that fails: 12, and the old file is as it was.
+  {
+    vntest::ScopedSaveFault fault([](const std::string&) { return true; });
+    EXPECT_EQ(doc.WriteWorkFile(old), FR_WRITE_FAILED);
+  }
+  EXPECT_EQ(vntest::ReadFileBytes(old), "GenFile=a.gen\r\n");
+
+  // The save command reports both with the path and keeps the current work file.
+  vntest::ScopedMessageBoxes boxes;
+  doc.m_workFilePath = nowhere;
+  doc.OnSaveWorkFile();
+  EXPECT_EQ(boxes.OnlyText(), WorkSaveFailed(nowhere, "を開くことができません。"));
+  vntest::ScopedMessageBoxes boxes2;
+  doc.m_workFilePath = old;
+  {
+    vntest::ScopedSaveFault fault([](const std::string&) { return true; });
+    doc.OnSaveWorkFile();
+  }
+  ASSERT_EQ(boxes2.Boxes().size(), 1u);
+  EXPECT_EQ(boxes2.Boxes()[0].text.rfind(old + "\n\n", 0), 0u);
+  EXPECT_EQ(vntest::ReadFileBytes(old), "GenFile=a.gen\r\n");
+  EXPECT_EQ(doc.m_workFilePath, old);
+}
+
+TEST(WorkFileWrite, CommandsOpenSaveAndSaveAs) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "roads.gen");
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
+  doc.SetDataFolder(DF_WRK, dir.Path());
+  vn::CommandRouter router;
+  doc.RegisterFrameCommands(router);
+  for (int id : {res::ID_WORKFILE_OPEN, res::ID_WORKFILE_SAVE, res::ID_WORKFILE_SAVE_AS}) {
+    EXPECT_TRUE(router.IsEnabled(id)) << id;
+  }
+
+  // Without a work file, saving asks for a name, proposing the edit layer's.
+  vntest::ScopedFileDialogs dialogs;
+  dialogs.Cancel();
+  EXPECT_TRUE(router.Execute(res::ID_WORKFILE_SAVE));
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  const vn::FileDialogRequest& save = dialogs.Requests()[0];
+  EXPECT_EQ(save.mode, vn::FileDialogRequest::kSave);
+  EXPECT_TRUE(save.overwritePrompt);
+  EXPECT_EQ(save.filter, "ワークファイル (*.wrk)|*.wrk||"_sj);
+  EXPECT_EQ(save.defaultExt, "wrk");
+  EXPECT_EQ(save.defaultName, "roads");
+  EXPECT_EQ(save.initialFolder, dir.Path());
+  EXPECT_TRUE(doc.m_workFilePath.empty());
+
+  const std::string sub = dir.Write("sub/keep", "");
+  const std::string chosen = dir.Path() + "sub/map";
+  dialogs.Answer({chosen});
+  EXPECT_TRUE(router.Execute(res::ID_WORKFILE_SAVE));
+  EXPECT_EQ(doc.m_workFilePath, chosen + ".wrk");
+  EXPECT_EQ(doc.GetDataFolder(DF_WRK), dir.Path() + "sub/");
+  EXPECT_EQ(vn::RecentFiles().Path(0), chosen + ".wrk");
+  EXPECT_EQ(w.hooks.title, a + " - " + chosen + ".wrk - VeldeNoka v5.4.0");
+  EXPECT_NE(vntest::ReadFileBytes(chosen + ".wrk").find("GenFile=../roads.gen\r\n"), std::string::npos);
+
+  // With a work file, saving writes it again without a dialog; save-as proposes its name.
+  std::remove((chosen + ".wrk").c_str());
+  EXPECT_TRUE(router.Execute(res::ID_WORKFILE_SAVE));
+  EXPECT_EQ(dialogs.Requests().size(), 2u);
+  EXPECT_FALSE(vntest::ReadFileBytes(chosen + ".wrk").empty());
+  dialogs.Cancel();
+  EXPECT_TRUE(router.Execute(res::ID_WORKFILE_SAVE_AS));
+  EXPECT_EQ(dialogs.Requests().back().defaultName, "map.wrk");
+
+  // Opening asks for an existing work file in the work-file folder and reads it.
+  dialogs.Answer({chosen + ".wrk"});
+  EXPECT_TRUE(router.Execute(res::ID_WORKFILE_OPEN));
+  const vn::FileDialogRequest& open = dialogs.Requests().back();
+  EXPECT_EQ(open.mode, vn::FileDialogRequest::kOpen);
+  EXPECT_EQ(open.title, "ワークファイルの選択"_sj);
+  EXPECT_EQ(open.defaultExt, "wrk");
+  EXPECT_EQ(open.initialFolder, dir.Path() + "sub/");
+  ASSERT_EQ(doc.UserLayers().size(), 1u);
+  EXPECT_EQ(doc.UserLayers().front()->GetPathName(), a);
+}
+
+TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligned) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  PuxData* n1 = doc.NewUserLayer("", LK_GEN, GEOM_POINT, 0);
+  PuxData* n2 = doc.NewUserLayer("n2", LK_GEN, GEOM_LINE, 0);
+  doc.SetUserLayerGroup(nullptr, "new", {n2, n1}, LK_GROUP_USER);
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
+  doc.UserLayers().back()->SetSnapFlags(3);
+  doc.UserLayers().back()->SetReadOnly(true);
+
+  // The reader would take no group line before a file line, so none is written and none counted.
+  const std::string path = dir.Path() + "w.wrk";
+  const std::vector<std::string> lines = WrittenLines(doc, path);
+  EXPECT_EQ(workfiles::CountPrefix(lines, "GenGroup="), 0);
+  EXPECT_TRUE(HasLine(lines, "GenNew=1,\"\"")) << "a layer without a name keeps its second value";
+  EXPECT_TRUE(HasLine(lines, "SnapLayer=0,0,3"));
+  EXPECT_TRUE(HasLine(lines, "EditLayer=2"));
+
+  ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
+  ASSERT_EQ(doc.UserLayers().size(), 3u);
+  EXPECT_EQ(doc.UserLayers().back()->GetEditModeFlags(), 3);
+  EXPECT_TRUE(doc.UserLayers().back()->IsReadOnly());
+  EXPECT_EQ(doc.GetEditLayer(), doc.UserLayers().back());
+}
+
+TEST(WorkFileWrite, ImagesInTheRasterOrderWithTheirGroupAndKindRecord) {
+  vntest::TempDir dir;
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  auto plain = std::make_unique<FakeImage>(MapRect{139.7, 35.6, 139.8, 35.7}, LK_IMG_MAP);
+  plain->SetPathName((dir.Path() + "img/a.jpg").c_str());
+  auto zoned = std::make_unique<FakeImage>(MapRect{139.7, 35.6, 139.8, 35.7}, LK_IMG_MAP);
+  zoned->SetPathName((dir.Path() + "img/b.jpg").c_str());
+  zoned->SetPlaneZone(9);
+  zoned->locked = true;
+  FakeImage* a = static_cast<FakeImage*>(doc.AddLayer(std::move(plain), *doc.ImageLayers(LK_IMG_MAP)));
+  FakeImage* b = static_cast<FakeImage*>(doc.AddLayer(std::move(zoned), *doc.ImageLayers(LK_IMG_MAP)));
+  doc.RasterOrder().push_back(DrawOrderEntry::Layer(a));
+  doc.RasterOrder().push_back(DrawOrderEntry::Layer(b));
+  doc.SetRasterLayerGroup(nullptr, "写真"_sj, {b, a}, LK_GROUP_IMGMAP);
+  auto gsi = std::make_unique<FakeImage>(MapRect{139.7, 35.6, 139.8, 35.7}, LK_IMG_GSI);
+  gsi->SetPathName((dir.Path() + "gsi.png").c_str());
+  doc.AddLayer(std::move(gsi), *doc.ImageLayers(LK_IMG_GSI));
+  doc.AddRasterKindToDrawOrder(LK_IMG_GSI);
+  doc.ImageKindSettings(LK_IMG_GSI)->alpha = 128;
+
+  const std::string path = dir.Path() + "w.wrk";
+  const std::vector<std::string> lines = WrittenLines(doc, path);
+  const std::vector<std::string> expected = {
+      "ImageMapFile=img/a.jpg",
+      "ImageMapDisp=8,1,0,255,0,0,4,0,0,0,100000000,1",
+      "ImageMapXyFile=img/b.jpg,9",
+      "ImageMapDisp=8,1,0,255,0,0,4,0,1,0,100000000,1",
+      "ImageMapGroup=写真,2,0",
+      "ImageGsiFile=gsi.png",
+      "ImageGsiDisp=4,0,128,0,0,0,100000000,1",
+  };
+  const std::vector<std::string> keys = Keys(lines);
+  const auto first = std::find(keys.begin(), keys.end(), "ImageMapFile") - keys.begin();
+  ASSERT_LE(static_cast<std::size_t>(first) + expected.size(), lines.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[first + i], vntest::Sj(expected[i].c_str()));
+
+  // Without an image reader the lines are kept as read and written back.
+  ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_TRUE(doc.RasterOrder().empty());
+  EXPECT_EQ(WrittenLines(doc, path), lines);
+}
