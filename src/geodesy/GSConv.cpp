@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/FileSys.h"
+#include "util/FileBytes.h"
 
 namespace {
 
@@ -77,19 +78,6 @@ struct Entry {
   float dLat;
   float dLon;
 };
-
-FileResult ReadWholeFile(const char* path, std::string& bytes) {
-  FILE* fp = vn::OpenFile(path, "rb");
-  if (!fp) return FR_CANNOT_OPEN;
-  const std::int64_t size = vn::FileSize(path);
-  if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
-  char buf[65536];
-  std::size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, got);
-  const bool failed = std::ferror(fp) != 0;
-  std::fclose(fp);
-  return failed ? FR_READ_FAILED : FR_SUCCESS;
-}
 
 FileResult LoadInto(std::string_view text, std::shared_ptr<const GSGrid>& slot) {
   auto grid = std::make_shared<GSGrid>();
