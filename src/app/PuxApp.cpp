@@ -15,6 +15,7 @@
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
 #include "document/MapViewWindow.h"
+#include "document/OutlineTables.h"
 #include "document/PuxDoc.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/MeasureSettings.h"
@@ -134,6 +135,8 @@ bool CPuxApp::InitInstance() {
 
   // The document, the frame with its bars and splash, the view and its first update.
   GSConv::LoadGridsFromFolder(DataFolder().c_str());
+  // The outline map and mesh tables the view's drawers are built from.
+  LoadMapReferenceData(DataFolder().c_str());
   m_doc = std::make_unique<CPuxDoc>();
   if (!m_doc->OnNewDocument()) return false;
   m_docOps = m_docOpsFactory ? m_docOpsFactory(*m_doc) : std::make_unique<DocFrameOps>(*m_doc);

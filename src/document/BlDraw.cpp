@@ -19,6 +19,8 @@ namespace {
 constexpr long long kGraticuleMaxLines = 20000;
 
 long long GraticuleArcSeconds(double degrees) {
+  // Extents far beyond the globe (or not numbers) from a damaged work file stay countable.
+  if (!(std::fabs(degrees) < 1e6)) degrees = degrees > 0.0 ? 1e6 : -1e6;
   return static_cast<long long>(degrees >= 0.0 ? std::trunc(degrees * 3600.0 + 0.5)
                                                : std::trunc(degrees * 3600.0 - 0.5));
 }

@@ -21,7 +21,8 @@ bool MeshNominalSouthWest(int set, int code, double& lat, double& lon) {
   return set == MeshDraw::SET_FIRST ? FirstMeshToLatLon(code, lat, lon) : SecondMeshToLatLon(code, lat, lon);
 }
 
-int MeshRound(double v) { return static_cast<int>(v + 0.5); }
+// Adds 0.5 and truncates, within the device range.
+int MeshRound(double v) { return static_cast<int>(std::clamp(v + 0.5, -1e9, 1e9)); }
 
 MapPoint MeshLerp(const MapPoint& a, const MapPoint& b, double f) {
   return MapPoint{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
