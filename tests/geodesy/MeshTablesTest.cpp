@@ -76,7 +76,7 @@ TEST(MeshTables, BundledTables) {
   EXPECT_NEAR(PackedDmsToDegrees(tokyo[MESH_SW_LAT]), 35.0 + 20.0 / 60.0 + 11.6 / 3600.0, 2.0 / 3600.0);
   EXPECT_NEAR(PackedDmsToDegrees(tokyo[MESH_SW_LON]), 139.0 - 11.6 / 3600.0, 2.0 / 3600.0);
   EXPECT_NE(FindSecondaryMesh(533946), nullptr);  // central Tokyo
-  EXPECT_EQ(FindSecondaryMesh(523900), nullptr);  // open sea south of Hachijo
+  EXPECT_EQ(FindSecondaryMesh(493902), nullptr);  // open sea north-west of Aogashima
   SetBuiltInMeshTables(nullptr);
 }
 
