@@ -1,32 +1,13 @@
 // The graticule drawer: interval choice, labels, settings and what it draws.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <utility>
 
+#include "DrawCanvas.h"
 #include "document/BlDraw.h"
-#include "platform/Dc.h"
-#include "platform/GdiObjects.h"
 
 namespace {
 
-struct GraticuleCanvas {
-  CBitmap bitmap;
-  CDC dc;
-  GraticuleCanvas(int w, int h) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  int CountColour(COLORREF c, RECT r) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) n += bitmap.GetPixel(x, y) == c;
-    }
-    return n;
-  }
-};
 
 // 100 pixels a degree, lon 139-141 and lat 34-36 on a 200 x 200 canvas.
 VcTransform GraticuleTransform() {
@@ -103,7 +84,7 @@ TEST(Graticule, SettingsAndWebMercator) {
 TEST(Graticule, DrawsLinesAndLabels) {
   const COLORREF green = RGB(0, 192, 0);
   {
-    GraticuleCanvas canvas(200, 200);
+    DrawCanvas canvas(200, 200);
     BlDraw draw;
     BlDispSettings s;
     s.on = 1;
@@ -114,11 +95,11 @@ TEST(Graticule, DrawsLinesAndLabels) {
     EXPECT_EQ(canvas.bitmap.GetPixel(100, 60), green);
     EXPECT_NE(canvas.bitmap.GetPixel(150, 100), green);
     // The label of the meridian stands at its right above the lower edge.
-    EXPECT_GT(canvas.CountColour(green, RECT{103, 185, 150, 200}), 5);
+    EXPECT_GT(canvas.CountTint(green, RECT{103, 185, 150, 200}), 5);
   }
   {
     // The graticule's extent lies east of the view: nothing of it is drawn.
-    GraticuleCanvas canvas(200, 200);
+    DrawCanvas canvas(200, 200);
     BlDraw draw;
     BlDispSettings s;
     s.on = 1;
@@ -126,18 +107,18 @@ TEST(Graticule, DrawsLinesAndLabels) {
     s.xmax = 160.0;
     draw.SetSettings(s);
     draw.Draw(&canvas.dc, GraticuleTransform(), RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200}, 36.0);
-    EXPECT_EQ(canvas.CountColour(green, RECT{0, 0, 200, 200}), 0);
+    EXPECT_EQ(canvas.CountTint(green), 0);
   }
   {
     // Off: nothing.
-    GraticuleCanvas canvas(200, 200);
+    DrawCanvas canvas(200, 200);
     BlDraw draw;
     draw.Draw(&canvas.dc, GraticuleTransform(), RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200}, 36.0);
-    EXPECT_EQ(canvas.CountColour(green, RECT{0, 0, 200, 200}), 0);
+    EXPECT_EQ(canvas.CountTint(green), 0);
   }
   {
     // A pixel size that does not fit the transform (hundreds of thousands of lines) draws the outline only.
-    GraticuleCanvas canvas(200, 200);
+    DrawCanvas canvas(200, 200);
     BlDraw draw;
     BlDispSettings s;
     s.on = 1;

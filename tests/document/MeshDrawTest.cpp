@@ -5,38 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "DrawCanvas.h"
 #include "TestSupport.h"
 #include "document/MeshDraw.h"
 #include "document/WtzDraw.h"
 #include "geodesy/MeshTables.h"
-#include "platform/Dc.h"
-#include "platform/GdiObjects.h"
 
 namespace {
 
-struct MeshCanvas {
-  CBitmap bitmap;
-  CDC dc;
-  MeshCanvas(int w, int h) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  int Count(COLORREF c, RECT r) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) n += bitmap.GetPixel(x, y) == c;
-    }
-    return n;
-  }
-  int Count(COLORREF c) const { return Count(c, RECT{0, 0, bitmap.Width(), bitmap.Height()}); }
-  // Rows holding a pixel of the colour.
-  int InkRows(COLORREF c) const {
-    int rows = 0;
-    for (int y = 0; y < bitmap.Height(); ++y) rows += Count(c, RECT{0, y, bitmap.Width(), y + 1}) > 0;
-    return rows;
-  }
-};
 
 MeshTableRecord NominalRecord(int code, double lat, double lon, double w, double h) {
   MeshTableRecord r;
@@ -80,7 +56,7 @@ TEST(MeshDraw, SecondLevelCellLines) {
   s.lines2 = 1;
   ASSERT_TRUE(draw.SetSettings(s));
   EXPECT_TRUE(draw.IsAnythingShown());
-  MeshCanvas canvas(500, 320);
+  DrawCanvas canvas(500, 320);
   draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
   const COLORREF green = s.colour2;
   EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), green);   // west edge
@@ -107,22 +83,23 @@ TEST(MeshDraw, ThirdLevelGridAndLabelsByScale) {
     s.codes3 = 1;
     s.twoDigits3 = c.twoDigits;
     draw.SetSettings(s);
-    MeshCanvas canvas(500, 320);
+    DrawCanvas canvas(500, 320);
     draw.Draw(&canvas.dc, CellTransform(c.denominator), kMeshClient, kMeshClient);
-    EXPECT_EQ(canvas.Count(s.colour3) > 0, c.labels) << c.what;
+    EXPECT_EQ(canvas.CountTint(s.colour3) > 0, c.labels) << c.what;
   }
   // Grid lines: the tenths of the cell, with its border unless the second-level lines are drawn.
   MeshDraw draw(TokyoMeshes());
   MeshDispSettings s;
   s.lines3 = 1;
   draw.SetSettings(s);
-  MeshCanvas canvas(500, 320);
+  DrawCanvas canvas(500, 320);
   draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
-  EXPECT_EQ(canvas.bitmap.GetPixel(75 + 375 / 10 * 3 + 1, 150), s.colour3);
+  EXPECT_EQ(canvas.bitmap.GetPixel(150, 150), s.colour3);  // the second tenth
+  EXPECT_NE(canvas.bitmap.GetPixel(160, 150), s.colour3);
   EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), s.colour3);
-  MeshCanvas none(500, 320);
+  DrawCanvas none(500, 320);
   draw.Draw(&none.dc, CellTransform(2000000.0), kMeshClient, kMeshClient);
-  EXPECT_EQ(none.Count(s.colour3), 0);
+  EXPECT_EQ(none.CountTint(s.colour3), 0);
 }
 
 TEST(MeshDraw, SecondLevelLabels) {
@@ -147,9 +124,9 @@ TEST(MeshDraw, SecondLevelLabels) {
     s.names2 = c.names ? 1 : 0;
     draw.SetSettings(s);
     draw.SetSheetNameLookup([&c](int code) { return code == 533945 ? c.sheet : std::string(); });
-    MeshCanvas canvas(500, 320);
+    DrawCanvas canvas(500, 320);
     draw.Draw(&canvas.dc, CellTransform(c.denominator), kMeshClient, kMeshClient);
-    const int rows = canvas.InkRows(s.colour2);
+    const int rows = canvas.TintRows(s.colour2);
     if (c.rows == 0) {
       EXPECT_EQ(rows, 0) << c.what;
     } else if (c.rows == 1) {
@@ -170,7 +147,7 @@ TEST(MeshDraw, TokyoDatumCellsAndWebMercator) {
   s.lines2 = 1;
   s.tokyoDatum = 1;
   draw.SetSettings(s);
-  MeshCanvas canvas(500, 320);
+  DrawCanvas canvas(500, 320);
   draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
   // 12" is 10 pixels: the south edge moves from y 280 to 270.
   EXPECT_EQ(canvas.bitmap.GetPixel(200, 270), s.colour2);
@@ -253,7 +230,7 @@ TEST(WtzDraw, FramesFromFolderFilesKeptForTheSamePaths) {
 TEST(WtzDraw, DrawsRedHatchedFrames) {
   WtzDraw frames;
   frames.AddFrame("a.xml", MapRect{139.625, 35.0 + 40.0 / 60.0, 139.75, 35.75}, nullptr);
-  MeshCanvas canvas(500, 320);
+  DrawCanvas canvas(500, 320);
   frames.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient);
   const COLORREF red = RGB(255, 0, 0);
   EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), red);

@@ -5,34 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "DrawCanvas.h"
 #include "TestSupport.h"
 #include "document/GyoDraw.h"
 #include "document/OutlineTables.h"
-#include "platform/Dc.h"
-#include "platform/GdiObjects.h"
 #include "util/FileBytes.h"
 
 namespace {
 
 const std::string kBundledOutline = std::string(VN_TEST_DATA_DIR) + "/../../data/coastline.dat";
 
-struct OutlineCanvas {
-  CBitmap bitmap;
-  CDC dc;
-  OutlineCanvas(int w, int h) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  int Count(COLORREF c, int cx, int cy, int radius) const {
-    int n = 0;
-    for (int y = cy - radius; y <= cy + radius; ++y) {
-      for (int x = cx - radius; x <= cx + radius; ++x) n += bitmap.GetPixel(x, y) == c;
-    }
-    return n;
-  }
-  int Count(COLORREF c) const { return Count(c, bitmap.Width() / 2, bitmap.Height() / 2, bitmap.Width()); }
-};
 
 // `ppd` pixels a degree with (lon0, lat1) at the top-left corner.
 VcTransform OutlineTransform(double ppd, double lon0, double lat1, double denominator) {
@@ -128,7 +110,7 @@ TEST(OutlineTables, BundledCoastlineLoads) {
 TEST(OutlineMap, ReferenceImageOfKanto) {
   ASSERT_EQ(LoadBuiltInOutlineTables(kBundledOutline.c_str()), FR_SUCCESS);
   GyoDraw draw;
-  OutlineCanvas canvas(300, 200);
+  DrawCanvas canvas(300, 200);
   // 120 pixels a degree from 138.5 E, 36 N.
   const VcTransform t = OutlineTransform(120.0, 138.5, 36.0, 2000000.0);
   draw.DrawLines(&canvas.dc, t, RECT{0, 0, 300, 200}, RECT{0, 0, 300, 200});
@@ -150,7 +132,7 @@ TEST(OutlineMap, ReferenceImageOfKanto) {
   };
   for (const Place& p : places) {
     const auto [x, y] = at(p.lon, p.lat);
-    const int n = canvas.Count(coast, x, y, 4);
+    const int n = canvas.Count(coast, DrawCanvas::Around(x, y, 4));
     if (p.shore) {
       EXPECT_GT(n, 0) << p.what;
     } else {
@@ -169,11 +151,11 @@ TEST(OutlineMap, NamesOnlyAboveTheirScaleLimit) {
     GyoDispSettings s;
     s.names = 1;
     draw.SetSettings(s);
-    OutlineCanvas canvas(200, 200);
+    DrawCanvas canvas(200, 200);
     const VcTransform t = OutlineTransform(100.0, 139.5, 36.5, denominator);
     draw.DrawLines(&canvas.dc, t, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
     draw.DrawNames(&canvas.dc, t, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
-    const bool named = canvas.Count(blue, 100, 100, 30) > 0;
+    const bool named = canvas.CountTint(blue, DrawCanvas::Around(100, 100, 30)) > 0;
     EXPECT_EQ(named, denominator < 20000000.0) << denominator;
     EXPECT_GT(canvas.Count(s.coastColour), 50) << denominator;      // the lines still are
     EXPECT_GT(canvas.Count(s.boundaryColour), 50) << denominator;   // kind 3 in the boundary colour
@@ -191,7 +173,7 @@ TEST(OutlineMap, PrefectureBoxLabelAndPrintAnchors) {
   s.names = 1;
   draw.SetSettings(s);
   const VcTransform t = OutlineTransform(100.0, 139.5, 36.5, 1000000.0);
-  OutlineCanvas canvas(200, 200);
+  DrawCanvas canvas(200, 200);
   draw.BeginDraw(&canvas.dc, t, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
   POINT label{};
   ASSERT_TRUE(draw.PrefectureLabelPoint(0, label));
@@ -203,14 +185,14 @@ TEST(OutlineMap, PrefectureBoxLabelAndPrintAnchors) {
   VcTransform print = t;
   print.printing = 1;
   print.outputDpi = 96;
-  OutlineCanvas paper(200, 200);
+  DrawCanvas paper(200, 200);
   draw.DrawNames(&paper.dc, print, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
-  EXPECT_GT(paper.Count(RGB(0, 0, 255), 100, 100, 30), 0);
+  EXPECT_GT(paper.CountTint(RGB(0, 0, 255), DrawCanvas::Around(100, 100, 30)), 0);
 }
 
 TEST(OutlineMap, ShortArcIsOnePixel) {
   GyoDraw draw(SquareIsland());
-  OutlineCanvas canvas(40, 40);
+  DrawCanvas canvas(40, 40);
   // The short arc at (150, 30): 0.0000001 degrees long, less than a pixel.
   const VcTransform t = OutlineTransform(100.0, 149.9, 30.1, 1000000.0);
   draw.DrawLines(&canvas.dc, t, RECT{0, 0, 40, 40}, RECT{0, 0, 40, 40});
