@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "document/OutlineTables.h"
+#include "document/OverlayDrawCulling.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Dc.h"
 #include "platform/Sjis.h"
@@ -105,10 +106,7 @@ void GyoDraw::SetWebMercator() {
 void GyoDraw::DrawLines(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   if (!dc || t.sx == 0.0 || !m_settings.lines) return;
   BeginDraw(dc, t, client, paint);
-  RECT test = paint;
-  InflateRectForPrint(4, test);
-  MapRect visible;
-  if (DeviceRectToMap(test, visible)) SetVisibleMapRect(visible);
+  SetVisibleFromDevice(*this, paint, 4);
   CPen coast, boundary;
   if (CreateStylePen(m_settings.coastStyle, m_settings.coastColour, coast) == PEN_KIND_DRAWN ||
       CreateStylePen(m_settings.boundaryStyle, m_settings.boundaryColour, boundary) == PEN_KIND_DRAWN) {
@@ -187,8 +185,7 @@ bool GyoDraw::PrefectureLabelPoint(int index, POINT& out) {
 void GyoDraw::DrawNames(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   if (!dc || t.sx == 0.0 || !m_settings.names || t.scaleDenominator >= kGyoNameScaleLimit) return;
   BeginDraw(dc, t, client, paint);
-  MapRect whole;
-  if (DeviceRectToMap(client, whole)) SetVisibleMapRect(whole);
+  SetVisibleFromDevice(*this, client, 0);
   CFont font;
   CreateFontByHeight(-13, 400, "ＭＳ ゴシック"_sj, font);
   CFont* oldFont = dc->SelectObject(&font);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document/OverlayDrawCulling.h"
 #include "geodesy/MeshTables.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
@@ -283,11 +284,7 @@ void MeshDraw::Draw(CDC* dc, const VcTransform& t, const RECT& client, const REC
   }
   m_client = client;
   m_clip = paint;
-  RECT test = paint;
-  InflateRectForPrint(4, test);
-  MapRect visible;
-  if (!DeviceRectToMap(test, visible)) return;
-  SetVisibleMapRect(visible);
+  if (!SetVisibleFromDevice(*this, paint, 4)) return;
 
   if (lines3) DrawThirdLines(dc);
   if (s.lines2) DrawSetLines(dc, SET_SECOND, s.colour2, s.style2);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "document/OverlayDrawCulling.h"
 #include "elevation/GsiDem.h"
 #include "geodesy/GridSysTbl.h"
 #include "geodesy/TileMath.h"
@@ -148,11 +149,7 @@ void WtzDraw::Draw(CDC* dc, const VcTransform& t, const RECT& paint) {
   if (!dc || m_frames.empty() || t.sx == 0.0) return;
   SetTransform(t);
   m_clip = paint;
-  RECT test = paint;
-  InflateRectForPrint(2, test);
-  MapRect visible;
-  if (!DeviceRectToMap(test, visible)) return;
-  SetVisibleMapRect(visible);
+  if (!SetVisibleFromDevice(*this, paint, 2)) return;
   CPen pen(PS_SOLID, DeviceLineWidth(1), RGB(255, 0, 0));
   CBrush brush;
   brush.CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));

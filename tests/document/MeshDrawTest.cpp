@@ -97,6 +97,15 @@ TEST(MeshDraw, ThirdLevelGridAndLabelsByScale) {
   EXPECT_EQ(canvas.bitmap.GetPixel(150, 150), s.colour3);  // the second tenth
   EXPECT_NE(canvas.bitmap.GetPixel(160, 150), s.colour3);
   EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), s.colour3);
+  // With the second-level lines on (here in a style drawn by no pen) the grid leaves the border to them.
+  s.lines2 = 1;
+  s.style2 = 60;
+  draw.SetSettings(s);
+  DrawCanvas inner(500, 320);
+  draw.Draw(&inner.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
+  EXPECT_EQ(inner.bitmap.GetPixel(150, 150), s.colour3);
+  EXPECT_NE(inner.bitmap.GetPixel(75, 150), s.colour3);
+  EXPECT_NE(inner.bitmap.GetPixel(200, 280), s.colour3);
   DrawCanvas none(500, 320);
   draw.Draw(&none.dc, CellTransform(2000000.0), kMeshClient, kMeshClient);
   EXPECT_EQ(none.CountTint(s.colour3), 0);
@@ -180,6 +189,16 @@ TEST(WtzDraw, FilesInRectIsStrict) {
     frames.FilesInRect(c.rect, paths);
     EXPECT_EQ(paths, c.expected);
   }
+  // In Web-Mercator display frames are kept in metres and asked for in metres.
+  WtzDraw mercator;
+  mercator.SetWebMercator(true);
+  mercator.AddFrame("a.xml", MapRect{139.0, 35.0, 140.0, 36.0}, nullptr);
+  EXPECT_NEAR(mercator.GetFrames()[0].extent.xmin, 139.0 * 6378137.0 * 3.141592653589793 / 180.0, 1e-3);
+  std::vector<std::string> paths;
+  mercator.FilesInRect(MapRect{139.5, 35.5, 139.6, 35.6}, paths);
+  EXPECT_TRUE(paths.empty());
+  mercator.FilesInRect(MapRect{15500000.0, 4200000.0, 15500001.0, 4200001.0}, paths);
+  EXPECT_EQ(paths, std::vector<std::string>{"a.xml"});
 }
 
 TEST(WtzDraw, FramesFromFolderFilesKeptForTheSamePaths) {

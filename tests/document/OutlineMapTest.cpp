@@ -217,3 +217,28 @@ TEST(OutlineMap, WebMercatorOnceAndDefaults) {
   EXPECT_EQ(s.lines, 1);
   EXPECT_EQ(s.coastColour, RGB(128, 128, 255));
 }
+
+TEST(OutlineTables, ReferenceDataFromTheDataFolder) {
+  vntest::TempDir dir;
+  {
+    // Nothing there: nothing loaded, nothing said.
+    vntest::ScopedMessageBoxes boxes;
+    LoadMapReferenceData(dir.Path().c_str());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(BuiltInOutlineTables()->kinds.empty());
+  }
+  {
+    // A good outline file and a damaged mesh file (found in any letter case): the outline loads, the mesh
+    // file is reported.
+    dir.Write("COASTLINE.DAT", FormatOutlineTables(SquareIsland()));
+    dir.Write("mesh.dat", "VNMESH01 damaged");
+    vntest::ScopedMessageBoxes boxes;
+    LoadMapReferenceData(dir.Path().c_str());
+    EXPECT_EQ(BuiltInOutlineTables()->kinds.size(), 3u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("mesh.dat"), std::string::npos);
+    GyoDraw draw;
+    EXPECT_EQ(draw.GetPrefectures().size(), 1u);
+  }
+  SetBuiltInOutlineTables(nullptr);
+}
