@@ -61,13 +61,14 @@ void GyoDraw::Build(const OutlineTables& tables) {
 }
 
 void GyoDraw::ComputeBoxes() {
-  bool first = true;
-  for (Arc& a : m_arcs) {
+  // The last two arcs are remote islands that would stretch the extent over open ocean.
+  const std::size_t inExtent = m_arcs.size() > 2 ? m_arcs.size() - 2 : m_arcs.size();
+  for (std::size_t i = 0; i < m_arcs.size(); ++i) {
+    Arc& a = m_arcs[i];
     double box[4] = {0, 0, 0, 0};
     GetPointsExtent(a.points.data(), static_cast<int>(a.points.size()), box);
     a.box = MapRect{box[0], box[1], box[2], box[3]};
-    m_extent = GyoUnion(m_extent, a.box, first);
-    first = false;
+    if (i < inExtent) m_extent = GyoUnion(m_extent, a.box, i == 0);
   }
   for (Prefecture& p : m_prefectures) {
     const bool hasRingEnd = std::find(p.refs.begin(), p.refs.end(), 0) != p.refs.end();

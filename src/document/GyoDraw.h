@@ -58,7 +58,7 @@ class GyoDraw : public VcCoord {
   // Before a print: the name anchors (map points) for the print transform within `rect` (map units).
   void UpdatePrefectureLabelAnchors(const VcTransform& t, const MapRect& rect);
 
-  // The union of the arcs' boxes.
+  // The union of the arcs' boxes, the last two arcs (remote islands) left out.
   const MapRect& GetExtent() const { return m_extent; }
   const std::vector<Arc>& GetArcs() const { return m_arcs; }
   const std::vector<Prefecture>& GetPrefectures() const { return m_prefectures; }

@@ -98,10 +98,11 @@ TEST(OutlineTables, BundledCoastlineLoads) {
   ASSERT_EQ(ParseOutlineTables(bytes, t), FR_SUCCESS);
   EXPECT_GT(t.kinds.size(), 300u);
   GyoDraw draw(t);
-  // From Yonaguni to Etorofu and Minamitorishima.
+  // From Yonaguni to Etorofu; Minamitorishima is drawn but left out of the extent.
   const MapRect& e = draw.GetExtent();
   EXPECT_NEAR(e.xmin, 123.0, 0.5);
-  EXPECT_GT(e.xmax, 148.5);
+  EXPECT_NEAR(e.xmax, 148.9, 0.1);
+  EXPECT_GT(draw.GetArcs().back().box.xmin, 153.9);
   EXPECT_LT(e.ymin, 24.5);
   EXPECT_NEAR(e.ymax, 45.5, 0.1);
 }
