@@ -53,8 +53,10 @@ class TipPopup : public QWidget {
     QPainter painter(this);
     const QRect whole = rect();
     painter.fillRect(whole, palette().color(QPalette::Inactive, QPalette::ToolTipBase));
-    painter.setPen(palette().color(QPalette::Inactive, QPalette::ToolTipText));
+    // The thin black border of a bordered popup.
+    painter.setPen(Qt::black);
     painter.drawRect(whole.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Inactive, QPalette::ToolTipText));
     const QRect client = whole.adjusted(1, 1, -1, -1);
     painter.setFont(m_font);
     if (m_multiLine) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWidget>
 
 #include "controls/TipWnd.h"
@@ -147,4 +149,21 @@ TEST(TipWnd2, LinesAndBound) {
   CTipWnd::Hide(&tip);
   tip.ShowText(POINT{300, 300}, nullptr, std::string());
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST(TipWnd, PaintsTheTextOnTheInfoBackground) {
+  CTipWnd tip(12);
+  ASSERT_TRUE(tip.Create(nullptr));
+  tip.ShowText(POINT{300, 300}, kTipBound, "snap");
+  QWidget* w = tip.Window();
+  const QImage image = w->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  const QColor background = w->palette().color(QPalette::Inactive, QPalette::ToolTipBase);
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(2, 2), background);
+  int ink = 0;
+  for (int y = 1; y < image.height() - 1; ++y) {
+    for (int x = 1; x < image.width() - 1; ++x) ink += image.pixelColor(x, y) != background;
+  }
+  EXPECT_GT(ink, 10);
 }
