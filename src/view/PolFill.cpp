@@ -70,8 +70,11 @@ bool CPolFill::FillSpans(const POINT* points, int count, POINT& out) const {
       // Spans that touch (a ring joined to its hole by a doubled edge) are one span.
       std::size_t end = k + 1;
       while (end + 2 < xs.size() && xs[end + 1] == xs[end]) end += 2;
-      int x1 = static_cast<int>(std::ceil(xs[k] - 0.5));
-      int x2 = static_cast<int>(std::ceil(xs[end] - 0.5));
+      // Ends far outside the rectangle (device points near the int limits) are held just beyond it, so
+      // that the width below cannot overflow.
+      const double lo = m_rect.left - 1.0, hi = m_rect.right + 1.0;
+      int x1 = static_cast<int>(std::ceil(std::clamp(xs[k], lo, hi) - 0.5));
+      int x2 = static_cast<int>(std::ceil(std::clamp(xs[end], lo, hi) - 0.5));
       x1 = std::max(x1, static_cast<int>(m_rect.left));
       x2 = std::min(x2, static_cast<int>(m_rect.right));
       if (x2 - x1 > best.width) best = PolFillRowSpan{x2 - x1, x1, x2};

@@ -2,6 +2,7 @@
 // half first, cut to the rectangle.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "view/PolFill.h"
@@ -30,6 +31,12 @@ TEST(PolFill, MiddleOfTheWidestSpan) {
        {110, 10}},
       {"too few points", {{10, 10}, {30, 10}, {10, 10}}, {0, 0, 100, 100}, false, {10, 10}},
       {"flat", {{10, 10}, {30, 10}, {20, 10}, {10, 10}}, {0, 0, 100, 100}, false, {10, 10}},
+      // A sliver at the far left end of the int range: no span inside, and no overflow on the way.
+      {"at the int limit",
+       {{INT32_MIN, 0}, {INT32_MIN + 1, 0}, {INT32_MIN + 1, 50}, {INT32_MIN, 50}, {INT32_MIN, 0}},
+       {10, 0, 100, 100}, false, {INT32_MIN, 0}},
+      {"from beyond both int limits", {{INT32_MIN, 10}, {INT32_MAX, 10}, {INT32_MAX, 30}, {INT32_MIN, 30}, {INT32_MIN, 10}},
+       {0, 0, 100, 100}, true, {50, 18}},
   };
   for (const Case& c : cases) {
     CPolFill fill;
