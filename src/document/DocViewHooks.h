@@ -85,4 +85,28 @@ class DocViewHooks {
   virtual void FocusLayerCombo() {}
   // The radius-search tool is the current tool.
   virtual bool IsFindAreaToolActive() const { return false; }
+
+  // ---- Tools and edits -----------------------------------------------------------------------------------
+  // The number of the editing command the current tool serves (EditCommandMode.h); 0 for none.
+  virtual int GetCommandMode() const { return 0; }
+  // Whom the selecting commands select in: 0 the edit layer only, 1 every user layer.
+  virtual int GetSelectionTarget() const { return 0; }
+  // Repaints what was invalidated at once, so that what is drawn next lies on the new map.
+  virtual void UpdateViewNow() {}
+  // Brings the main window to the front before a message.
+  virtual void ActivateMainWindow() {}
+  // Brings the map rectangles of the floating windows (callouts included) up to date.
+  virtual void UpdateOverlayMapRects() {}
+  // The standard tool's clicks that open windows above the document; each answers whether something was
+  // found.
+  virtual bool OpenInfoWindowsAt(const MapPoint& p) { return false; }
+  virtual bool OpenMeasureWindowAt(const MapPoint& p) { return false; }
+  virtual bool OpenProfileWindowAt(const MapPoint& p) { return false; }
+  // The external web map of a command mode (59-62) centred on the point.
+  virtual void OpenWebMapAt(int mode, const MapPoint& p) {}
+  // The rectangle tool's commands that the view and the download serve.
+  virtual void SetPrintArea(const MapPoint& p1, const MapPoint& p2) {}
+  virtual void DownloadTilesInRect(const MapPoint& p1, const MapPoint& p2) {}
+  // The paths of the candidate-file frames shown that meet the map rectangle.
+  virtual std::vector<std::string> FramedFilesInRect(const MapRect& rect) const { return {}; }
 };

@@ -257,16 +257,99 @@ class CPuxDoc {
   // After a group was made or changed: repaints, refreshes the layer windows and opens the group's item.
   void OnGroupChanged(PuxData* group, int kind);
 
-  // ---- Nearest features ---------------------------------------------------------------------------------
+  // ---- Picking and selection (PuxDocSelect.cpp, PuxDocClick.cpp) --------------------------------------------
+  // Mouse-key flags are those of the tools' mouse messages; MKF_CONTROL (8) adds to the selection.
   // The features of one layer found at the smallest distance.
   struct NearestFeatures {
     PuxData* layer = nullptr;
     std::vector<int> ids;
   };
   // The features of a geometry kind (1 point, 2 line, 3 polygon, 4 node, 5 annotation) nearest the map
-  // point within the pick distance among the shown user layers holding that kind, every feature at the
-  // smallest distance (within 1e-12) kept, grouped by layer from the bottom of the list up; the count.
+  // point within the pick square among the shown user layers holding that kind, every feature at the
+  // smallest distance (within 1e-12) kept, one record per layer, the newest layer first. Appends to
+  // `found`; the number of records.
   int FindNearestFeatures(int kind, const MapPoint& p, std::vector<NearestFeatures>& found);
+  // Those features marked selected (every plain user layer deselected first unless MKF_CONTROL); the
+  // number of features selected.
+  int SelectNearestOfKind(int kind, const MapPoint& p, std::vector<NearestFeatures>& found, int flags);
+  // The select tool's click, rectangle and drawn area, by the command mode and the selection target.
+  void SelectAt(int flags, const MapPoint& p);
+  void SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2);
+  void SelectInPolygon(int flags, const std::vector<MapPoint>& polygon);
+  // The lasso: features whose callout window meets the drawn polygon.
+  void SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& polygon);
+  // The line-join tool: the nearest node, or every node in the rectangle, of the edit layer.
+  void PickJoinNodeAt(int flags, const MapPoint& p);
+  void PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2);
+  // Deselects and redraws the edit layer, or every user layer.
+  void RefreshEditLayerDisplay();
+  void RefreshUserLayersDisplay();
+  // "データが見つかりません。" with hint 0 (click near the middle), 1 (or drag round it) or 2 (and check the
+  // target layer).
+  void ReportNothingFound(int hint);
+  // The attribute forms of the features at the point; false without user layers, with a hidden edit layer
+  // or when nothing was found.
+  bool EditAttributesAt(const MapPoint& p);
+  // Opens the link files of the features at the point; false when nothing was found.
+  bool OpenLinkFilesAt(const MapPoint& p);
+  // The features at the point over the shown user layers, points first, then lines, then polygons, the
+  // first kind with hits winning; the number of records.
+  int FindFeaturesAtPoint(const MapPoint& p, std::vector<NearestFeatures>& found);
+  // The standard tool's click and the rectangle tool's drag, by the command mode.
+  void OnStandardToolClick(const MapPoint& p);
+  void OnAreaRectangle(const MapPoint& p1, const MapPoint& p2);
+  // Opens the files whose candidate frames meet the rectangle as data of a kind (51, 52 images; 37-47
+  // elevation), asking first except for kind 51.
+  void OpenFramedFilesInRect(const MapPoint& p1, const MapPoint& p2, int kind);
+  void OpenDxfFilesInRect(const MapPoint& p1, const MapPoint& p2);
+
+  // ---- Edits of the edit layer (PuxDocEdit.cpp, PuxDocVertexEdit.cpp, PuxDocPolygonEdit.cpp) --------------
+  // Each checks that the edit layer may be changed, runs the layer's operation under its undo group and
+  // commits: the modified count, the attribute windows, the extent, the title, the callouts of the changed
+  // features and the repaint. A read-only edit layer changes nothing, not even the view.
+  void AddPointAt(const MapPoint& p);
+  // The new line's id, 0 when nothing was added.
+  int AddLine(const std::vector<MapPoint>& points);
+  void AddPolygon(const std::vector<MapPoint>& ring);
+  void AddText(const MapPoint& p);
+  void MoveSelection(double dx, double dy);
+  void CopySelection(double dx, double dy);
+  // Factors along the screen axes; an angle in radians, clockwise on the screen.
+  void ScaleSelection(const MapPoint& origin, double fx, double fy);
+  void RotateSelection(const MapPoint& origin, double angle);
+  bool DeleteSelection();
+  void InsertInterpolationPoint(const MapPoint& p, int line, int position);
+  void MoveInterpolationPoint(int flags, const MapPoint& p, int line, int vertex);
+  // For each entry: kind 4 (on a segment) inserts a vertex after `positions[i]`, any other kind moves it.
+  void ReshapePolygonRings(int flags, const MapPoint& p, const std::vector<int>& lines,
+                           const std::vector<int>& positions, const std::vector<int>& kinds);
+  void MoveInterpolationPoints(double dx, double dy, const std::vector<int>& lines,
+                               const std::vector<std::vector<int>>& vertices);
+  // `flags` not 0 (the polygon tools): the vertex goes from every line that meets there.
+  bool DeleteInterpolationPoint(const MapPoint& p, int flags);
+  void DeleteInterpolationPointsInArea(const std::vector<int>& lines, const std::vector<std::vector<int>>& vertices);
+  void MoveNode(int flags, const MapPoint& p, int node);
+  bool SplitLineAt(const MapPoint& p);
+  // `ends`: the end of each line that moves (1 first, 2 last vertex). False when no boundary line lies at
+  // the point or it is one of the lines.
+  bool ExtendTrimLine(int flags, const std::vector<int>& lines, const std::vector<int>& ends, const MapPoint& p);
+  bool ReverseSelectedLines();
+  void JoinSelectedLines();
+  void SplitPolygon(const std::vector<MapPoint>& drawn);
+  void MergeSelectedPolygons();
+  void MakeSelectedMultipart();
+  void MakeSelectedHoles();
+  bool ReleaseSelectedHolesAndMultipart();
+  // The select tool's right-button release, its left-button release after a selection, and the end of a
+  // drawn line or polygon, by the command mode.
+  bool FinishPolygonSelection();
+  void RunSelectionCommand();
+  void FinishDrawnShape(int flags, const std::vector<MapPoint>& points);
+  // Callouts of features of a layer: their leader lines invalidated, their measures recomputed, their
+  // leader lines drawn again.
+  void InvalidateLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids);
+  void RecalcMeasureWindowsForIds(const PuxData* layer, const std::vector<int>& ids);
+  void DrawLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids);
 
   // ---- Floating and modeless windows --------------------------------------------------------------------
   DocWindows& Windows() { return m_windows; }
@@ -634,6 +717,20 @@ class CPuxDoc {
   std::unique_ptr<Shp> ReadShpLayer(const char* path, bool degrees);
   // Undo and redo: one step of the edit layer's log.
   void ApplyEditLayerStep(bool redo);
+  // Edit helpers: the edit layer when it may be changed; the commit steps; the repaints.
+  PuxData* WritableEditLayer() const;
+  void CountEdit(PuxData* layer, bool updateExtent);
+  void RepaintEditRects(PuxData* layer, const std::vector<MapRect>& rects, bool updateNow);
+  void RepaintAll();
+  // Line ids to the polygons that use them as rings on a polygon layer (0 for none), else unchanged.
+  std::vector<int> CalloutIdsForLines(const PuxData* layer, const std::vector<int>& lines) const;
+  void RefreshCallouts(const PuxData* layer, const std::vector<int>& ids);
+  // Asks the question of a polygon command on the selected polygons; false when it is not to run.
+  bool ConfirmPolygonCommand(PuxData* layer, const char* question);
+  // Every plain user layer but one deselected and redrawn.
+  void DeselectOtherUserLayers(const PuxData* keep);
+  // The selection's attribute window, or the nothing-found report with hint 1 or 2.
+  void ShowEditLayerSelectionOrReport(PuxData* edit, int selected);
   // Saving helpers.
   int WriteLayerInDegrees(PuxData* layer, const char* path, bool binary);
   void SaveJoinedTableAfterImport(PuxData* layer);

@@ -741,6 +741,7 @@ void PuxData::ReverseLine() {}
 int PuxData::SplitLine(const MapPoint&, MapRect&) { return 0; }
 bool PuxData::JoinLines(std::vector<MapRect>&, int*, int*) { return false; }
 int PuxData::PickLinePosition(const MapPoint&, int&, int&) { return 0; }
+bool PuxData::MoveNode(int, const MapPoint&, int, std::vector<MapRect>&) { return false; }
 int PuxData::FindLinesAtPosition(const MapPoint&, MapPoint&, std::vector<int>&, std::vector<int>&,
                                  std::vector<int>&) {
   return 0;

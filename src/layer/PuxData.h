@@ -366,6 +366,9 @@ class PuxData : public VcCoord {
   virtual void MoveVertices(double dx, double dy, const std::vector<int>& lines,
                             const std::vector<std::vector<int>>& vertices, std::vector<MapRect>& rects);
   virtual void RemoveDuplicateVertices(int line);
+  // Moves a node of the layer's line network to the point; whether anything changed (the rectangles it
+  // touched go to `rects`). Layers that keep no editable network change nothing.
+  virtual bool MoveNode(int flags, const MapPoint& p, int node, std::vector<MapRect>& rects);
   // The ids of every feature transformed go to `ids`; the two-point form is refused (false) when either
   // pair of points coincides.
   virtual void AlignOnePoint(const MapPoint& from, const MapPoint& to, std::vector<int>& ids);

@@ -642,6 +642,9 @@ class Gen : public PuxData {
   // ("線の延長・トリム"); true when a line changed.
   bool ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, int end, const MapPoint& click,
                       std::vector<MapRect>& rects);
+  // The same with an end per line, all in one group.
+  bool ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, const std::vector<int>& ends,
+                      const MapPoint& click, std::vector<MapRect>& rects);
   bool ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const MapPoint& click);
 
   // ---- Polygon operations (GenPolygonEdit.cpp) --------------------------------------------------------------

@@ -224,12 +224,17 @@ bool Gen::ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const Map
 
 bool Gen::ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, int end, const MapPoint& click,
                          std::vector<MapRect>& rects) {
+  return ExtendTrimLine(lines, cutting, std::vector<int>(lines.size(), end), click, rects);
+}
+
+bool Gen::ExtendTrimLine(const std::vector<int>& lines, const std::vector<int>& cutting, const std::vector<int>& ends,
+                         const MapPoint& click, std::vector<MapRect>& rects) {
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->BeginGroup("線の延長・トリム"_sj, true);
   bool changed = false;
-  for (std::size_t j = 0; j < lines.size() && j < cutting.size(); ++j) {
+  for (std::size_t j = 0; j < lines.size() && j < cutting.size() && j < ends.size(); ++j) {
     MapRect rect;
-    if (!ExtendTrimOne(rect, lines[j], cutting[j], end, click)) continue;
+    if (!ExtendTrimOne(rect, lines[j], cutting[j], ends[j], click)) continue;
     rects.push_back(rect);
     changed = true;
   }

@@ -48,7 +48,30 @@ class FakeHooks : public DocViewHooks {
     ++menuRebuilds;
   }
 
+  int GetCommandMode() const override { return commandMode; }
+  int GetSelectionTarget() const override { return selectionTarget; }
+  void UpdateViewNow() override { ++immediateUpdates; }
+  void ActivateMainWindow() override { ++activations; }
+  void UpdateOverlayMapRects() override { ++overlayUpdates; }
+  bool OpenInfoWindowsAt(const MapPoint& p) override { return Opened("info", p); }
+  bool OpenMeasureWindowAt(const MapPoint& p) override { return Opened("measure", p); }
+  bool OpenProfileWindowAt(const MapPoint& p) override { return Opened("profile", p); }
+  void OpenWebMapAt(int mode, const MapPoint& p) override { Opened("web" + std::to_string(mode), p); }
+  void SetPrintArea(const MapPoint& p1, const MapPoint&) override { Opened("print", p1); }
+  void DownloadTilesInRect(const MapPoint& p1, const MapPoint&) override { Opened("download", p1); }
+  std::vector<std::string> FramedFilesInRect(const MapRect& r) const override {
+    framedQueries.push_back(r);
+    return framedFiles;
+  }
+  bool Opened(const std::string& what, const MapPoint&) {
+    opened.push_back(what);
+    return true;
+  }
+
   // Answers.
+  int commandMode = 0;
+  int selectionTarget = 0;
+  std::vector<std::string> framedFiles;
   double scale = 25000.0;
   std::optional<MapRect> frames;
   MapRect coastline{122.9, 24.0, 153.99, 45.56};
@@ -59,6 +82,11 @@ class FakeHooks : public DocViewHooks {
                                    "ツール(&T)"_sj,   "検索(&S)"_sj, "CSVデータ(&C)"_sj, "ヘルプ(&H)"_sj};
 
   // Records.
+  int immediateUpdates = 0;
+  int activations = 0;
+  int overlayUpdates = 0;
+  std::vector<std::string> opened;
+  mutable std::vector<MapRect> framedQueries;
   int updates = 0;
   int viewInvalidations = 0;
   std::vector<std::vector<MapRect>> layerRects;

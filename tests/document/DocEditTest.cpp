@@ -1,0 +1,474 @@
+// The document's edits of the edit layer: one named undo group per edit, the modified count and the title,
+// the repaint, the callouts of the changed features, the refusals and questions of the line and polygon
+// commands, and a read-only edit layer left untouched by every one of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocFakes.h"
+#include "TestSupport.h"
+#include "document/CalloutWindow.h"
+#include "document/EditCommandMode.h"
+#include "platform/Dialog.h"
+#include "platform/MessageBox.h"
+#include "userlayer/Gen.h"
+#include "userlayer/GenEditTestUtil.h"
+#include "userlayer/GenTestUtil.h"
+#include "view/AppSettings.h"
+#include "view/PuxDraw.h"
+
+using genedit::At;
+using genedit::Box;
+using vntest::Sj;
+
+namespace {
+
+// A callout of one feature that counts what the document asks of it.
+class FakeCallout : public vn::CDialog, public CalloutWindow {
+ public:
+  FakeCallout(PuxData* layer, int id) : vn::CDialog(0, nullptr), m_layer(layer), m_id(id) {}
+  bool IsFor(const PuxData* layer, int id) const override { return layer == m_layer && (id == -1 || id == m_id); }
+  void InvalidateLeaderIfEnabled() override { ++invalidated; }
+  void RecalcMeasure() override { ++recalculated; }
+  void DrawLeaderLine() override { ++drawn; }
+  bool IsShownOnMap() const override { return shown; }
+  bool GetMapRect(MapRect& out) const override {
+    out = rect;
+    return true;
+  }
+  PuxData* GetLayer() const override { return m_layer; }
+  int GetFeatureId() const override { return m_id; }
+  int invalidated = 0;
+  int recalculated = 0;
+  int drawn = 0;
+  bool shown = true;
+  MapRect rect;
+
+ private:
+  PuxData* m_layer;
+  int m_id;
+};
+
+// A document whose edit layer is a user layer of one kind in degrees, 100,000 pixels a degree.
+struct EditDoc {
+  explicit EditDoc(int kind) {
+    auto layer = std::make_unique<Gen>();
+    genedit::MakeEditLayer(*layer, kind);
+    layer->SetKind(LK_GEN);
+    layer->SetPathName("/data/edit.gen");
+    layer->SetDrawer(std::make_unique<PuxDraw>(nullptr, layer.get()));
+    g = static_cast<Gen*>(f.doc.AddLayer(std::move(layer), f.doc.UserLayers()));
+    f.doc.SetEditLayer(g);
+  }
+  // After the layer was built: no undo step, nothing modified, the extent of what it holds.
+  void Settle() {
+    g->BuildNodes();
+    g->UpdateExtent();
+    g->GetUndoLog()->Clear();
+    g->GetRedoLog()->Clear();
+    g->SetModifiedCount(0);
+  }
+  std::string NewestGroup() const {
+    const char* name = g->GetUndoLog()->GetLastGroupName();
+    return name ? name : "";
+  }
+  DocFixture f;
+  Gen* g = nullptr;
+};
+
+// Three points along y = 0: At(0, 0), At(0.01, 0), At(0.02, 0).
+void ThreePoints(Gen& g) {
+  for (int i = 0; i < 3; ++i) gentest::AddPoint(g, At(0.01 * i, 0).x, At(0.01 * i, 0).y, i + 1);
+  g.AppendAttributeRecords(3);
+}
+
+// Line 1 along y = 0 to At(0.02, 0), line 2 up from its end, line 3 upright at x = 0.03.
+void ThreeLines(Gen& g) {
+  gentest::AddLine(g, genedit::Path({{0, 0}, {0.01, 0}, {0.02, 0}}), 1);
+  gentest::AddLine(g, genedit::Path({{0.02, 0}, {0.02, 0.01}}), 2);
+  gentest::AddLine(g, genedit::Path({{0.03, -0.01}, {0.03, 0.01}}), 3);
+  g.AppendAttributeRecords(3);
+}
+
+int PolygonOf(Gen& g, const std::vector<std::vector<MapPoint>>& rings, int userId) {
+  const int i = gentest::AddPolygon(g, rings, userId);
+  if (rings.size() > 1) g.BuildRingParts(i);
+  g.ComputePolygonExtent(i);
+  g.PlaceLabelPoint(i, false);
+  g.ComputePolygonMeasures(i);
+  return i;
+}
+
+// Two polygons: overlapping squares, squares apart, or a square inside another.
+std::function<void(Gen&)> TwoSquares(double x0, double y0, double size0, double x1, double y1, double size1) {
+  return [=](Gen& g) {
+    PolygonOf(g, {Box(x0, y0, x0 + size0, y0 + size0)}, 1);
+    PolygonOf(g, {Box(x1, y1, x1 + size1, y1 + size1)}, 2);
+    g.AppendAttributeRecords(2);
+  };
+}
+
+void HoledPolygon(Gen& g) {
+  PolygonOf(g, {Box(0, 0, 0.03, 0.03), Box(0.01, 0.01, 0.02, 0.02)}, 1);
+  g.AppendAttributeRecords(1);
+}
+
+void SelectAll(Gen& g) {
+  std::vector<int> all;
+  for (int i = 1; i <= g.GetRecordCount(); ++i) all.push_back(i);
+  g.SelectFeatures(g.GetGeomType(), all);
+}
+
+void SelectNodeAt(Gen& g, const MapPoint& p) {
+  for (int i = 1; i <= g.Nodes().Count(); ++i) {
+    if (g.Nodes()[i].x == p.x && g.Nodes()[i].y == p.y) g.Nodes()[i].status = ST_SELECTED;
+  }
+}
+
+struct EditCase {
+  const char* name;
+  int kind;
+  std::function<void(Gen&)> build;
+  std::function<void(Gen&)> select;  // null: nothing selected
+  std::function<void(CPuxDoc&)> edit;
+  const char* group;                  // the undo group the edit leaves
+  std::vector<int> answers;           // to the message boxes, in order
+  std::vector<std::string> messages;  // the texts shown, in order
+};
+
+std::vector<EditCase> EditCases() {
+  auto one = [](int id) { return [id](Gen& g) { g.SelectFeature(g.GetGeomType(), id); }; };
+  return {
+      {"add point", GEOM_POINT, ThreePoints, nullptr, [](CPuxDoc& d) { d.AddPointAt(At(0.05, 0.05)); }, "点の追加"},
+      {"add line", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { EXPECT_GT(d.AddLine(genedit::Path({{0, 0.05}, {0.01, 0.05}})), 0); }, "線の追加"},
+      {"add polygon", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
+       [](CPuxDoc& d) { d.AddPolygon(Box(0, 0.05, 0.01, 0.06)); }, "面の追加"},
+      {"add annotation", GEOM_TEXT, [](Gen&) {}, nullptr, [](CPuxDoc& d) { d.AddText(At(0, 0)); }, "注記の追加"},
+      {"move points", GEOM_POINT, ThreePoints, one(2), [](CPuxDoc& d) { d.MoveSelection(0.001, 0.0); }, "点の移動"},
+      {"copy lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { d.CopySelection(0.0, 0.001); }, "線のコピー"},
+      {"scale polygons", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), one(1),
+       [](CPuxDoc& d) { d.ScaleSelection(At(0, 0), 2.0, 2.0); }, "面の拡大・縮小"},
+      {"rotate lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { d.RotateSelection(At(0, 0), 0.5); },
+       "線の回転"},
+      {"delete points", GEOM_POINT, ThreePoints, one(2), [](CPuxDoc& d) { EXPECT_TRUE(d.DeleteSelection()); },
+       "点の削除"},
+      {"insert vertex", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { d.InsertInterpolationPoint(At(0.005, 0), 1, 0); }, "補間点の追加"},
+      {"move vertex", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { d.MoveInterpolationPoint(0, At(0.01, 0.001), 1, 1); }, "補間点の移動"},
+      {"move vertices", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { d.MoveInterpolationPoints(0.0, 0.001, {1}, {{1}}); }, "補間点の一括移動"},
+      {"delete vertex", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { EXPECT_TRUE(d.DeleteInterpolationPoint(At(0.01, 0), 0)); }, "補間点の削除"},
+      {"delete vertices in area", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { d.DeleteInterpolationPointsInArea({1}, {{1}}); }, "補間点の一括削除"},
+      {"reshape rings", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
+       [](CPuxDoc& d) { d.ReshapePolygonRings(0, At(0.001, 0.012), {1}, {1}, {3}); }, "面の形状変更"},
+      {"split line", GEOM_LINE, ThreeLines, nullptr, [](CPuxDoc& d) { EXPECT_TRUE(d.SplitLineAt(At(0.01, 0))); },
+       "線の分割"},
+      {"extend line", GEOM_LINE, ThreeLines, nullptr,
+       [](CPuxDoc& d) { EXPECT_TRUE(d.ExtendTrimLine(0, {1}, {2}, At(0.03, 0.005))); }, "線の延長・トリム"},
+      {"reverse lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { EXPECT_TRUE(d.ReverseSelectedLines()); },
+       "線の反転"},
+      {"join lines", GEOM_LINE, ThreeLines,
+       [](Gen& g) {
+         g.SelectFeatures(GEOM_LINE, {1, 2});
+         SelectNodeAt(g, At(0.02, 0));
+       },
+       [](CPuxDoc& d) { d.JoinSelectedLines(); }, "線の結合"},
+      {"split polygon", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
+       [](CPuxDoc& d) { d.SplitPolygon(genedit::Path({{0.005, -0.005}, {0.005, 0.015}})); }, "ポリゴン分割"},
+      {"merge polygons", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.005, 0.0, 0.01), SelectAll,
+       [](CPuxDoc& d) { d.MergeSelectedPolygons(); }, "面の結合", {vn::IDYES}, {"面データを結合しますか？"}},
+      {"make multipart", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), SelectAll,
+       [](CPuxDoc& d) { d.MakeSelectedMultipart(); }, "面のマルチパート化", {vn::IDYES},
+       {"面データをマルチパート化しますか？"}},
+      {"make holes", GEOM_POLYGON, TwoSquares(0, 0, 0.03, 0.01, 0.01, 0.01), SelectAll,
+       [](CPuxDoc& d) { d.MakeSelectedHoles(); }, "面の中抜き", {vn::IDYES}, {"面データを中抜きしますか？"}},
+      {"release holes", GEOM_POLYGON, HoledPolygon, SelectAll,
+       [](CPuxDoc& d) { EXPECT_TRUE(d.ReleaseSelectedHolesAndMultipart()); }, "面の中抜け・マルチパート解除", {},
+       {"1 個の中抜けと、0 個のマルチパートを解除しました。"}},
+  };
+}
+
+}  // namespace
+
+TEST(DocEdit, EveryEditCommitsOneNamedStep) {
+  genedit::ScopedStubForms forms;
+  for (const EditCase& c : EditCases()) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    for (int a : c.answers) boxes.Answer(a);
+    EditDoc e(c.kind);
+    c.build(*e.g);
+    e.Settle();
+    if (c.select) c.select(*e.g);
+    const std::string before = genedit::Picture(*e.g);
+
+    c.edit(e.f.doc);
+
+    EXPECT_NE(genedit::Picture(*e.g), before) << "the layer changed";
+    EXPECT_EQ(e.g->GetUndoCount(), 1) << "one step to undo";
+    EXPECT_EQ(e.NewestGroup(), Sj(c.group));
+    EXPECT_EQ(e.g->GetModifiedCount(), 1);
+    EXPECT_EQ(e.f.hooks.title, "* /data/edit.gen - VeldeNoka v5.4.0");
+    std::vector<std::string> shown;
+    for (const auto& b : boxes.Boxes()) shown.push_back(b.text);
+    std::vector<std::string> expected;
+    for (const std::string& m : c.messages) expected.push_back(Sj(m.c_str()));
+    EXPECT_EQ(shown, expected);
+
+    // Undo gives the layer back as it was and names it unmodified.
+    e.f.doc.OnEditUndo();
+    EXPECT_EQ(genedit::Picture(*e.g), before);
+    EXPECT_EQ(e.g->GetModifiedCount(), 0);
+  }
+}
+
+TEST(DocEdit, ReadOnlyEditLayerIsLeftAlone) {
+  genedit::ScopedStubForms forms;
+  for (const EditCase& c : EditCases()) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    EditDoc e(c.kind);
+    c.build(*e.g);
+    e.Settle();
+    if (c.select) c.select(*e.g);
+    e.g->SetReadOnly(true);
+    e.f.doc.UpdateFrameTitle();
+    const std::string title = e.f.hooks.title;
+    const std::string before = genedit::Picture(*e.g);
+    const MapRect extent = e.g->GetExtent();
+    const int forms0 = forms.made;
+
+    c.edit(e.f.doc);
+
+    EXPECT_EQ(genedit::Picture(*e.g), before);
+    EXPECT_EQ(e.g->GetUndoCount(), 0);
+    EXPECT_EQ(e.g->GetModifiedCount(), 0);
+    EXPECT_EQ(e.g->GetExtent(), extent);
+    EXPECT_EQ(e.f.hooks.title, title);
+    EXPECT_TRUE(e.f.hooks.layerRects.empty());
+    EXPECT_EQ(e.f.hooks.updates, 0);
+    EXPECT_EQ(e.f.hooks.viewInvalidations, 0);
+    EXPECT_EQ(e.f.hooks.immediateUpdates, 0);
+    EXPECT_EQ(forms.made, forms0) << "no attribute form for an add";
+    EXPECT_TRUE(boxes.Boxes().empty());
+  }
+}
+
+TEST(DocEdit, RepaintsAndCalloutsFollowTheEdit) {
+  EditDoc e(GEOM_LINE);
+  ThreeLines(*e.g);
+  e.Settle();
+  auto* line1 = new FakeCallout(e.g, 1);
+  auto* line3 = new FakeCallout(e.g, 3);
+  e.f.doc.Windows().callouts = {line1, line3};
+
+  // A vertex edit: the changed rectangles at once, the callout of the line before and after.
+  e.f.doc.MoveInterpolationPoint(0, At(0.01, 0.002), 1, 1);
+  ASSERT_EQ(e.f.hooks.layerRects.size(), 1u);
+  EXPECT_EQ(e.f.hooks.layerRects[0].size(), 2u) << "the line before and after";
+  EXPECT_EQ(e.f.hooks.immediateUpdates, 1);
+  EXPECT_EQ(line1->invalidated, 1);
+  EXPECT_EQ(line1->recalculated, 1);
+  EXPECT_EQ(line1->drawn, 1);
+  EXPECT_EQ(line3->invalidated + line3->recalculated + line3->drawn, 0);
+
+  // A move of the selection: the whole map marked dirty, the moved lines' callouts measured again.
+  e.f.doc.m_bLayerImageDirty = false;
+  e.g->SelectFeature(GEOM_LINE, 3);
+  e.f.doc.MoveSelection(0.001, 0.0);
+  EXPECT_TRUE(e.f.doc.m_bLayerImageDirty);
+  EXPECT_EQ(e.f.hooks.updates, 1);
+  EXPECT_EQ(line3->recalculated, 1);
+  EXPECT_EQ(e.g->CountSelected(), 0) << "moved features are deselected";
+  EXPECT_EQ(e.f.doc.Windows().callouts.size(), 2u);
+  e.f.doc.CloseAllCallouts();
+}
+
+TEST(DocEdit, SelectionStaysAfterAMoveWhenSettingsSaySo) {
+  AppSettings settings;
+  settings.notDeselect = 1;
+  AppSettings* previous = InstallAppSettings(&settings);
+  EditDoc e(GEOM_POINT);
+  ThreePoints(*e.g);
+  e.Settle();
+  e.g->SelectFeature(GEOM_POINT, 1);
+  e.f.doc.MoveSelection(0.001, 0.0);
+  EXPECT_EQ(e.g->CountSelected(), 1);
+  // Copies never stay selected.
+  e.f.doc.CopySelection(0.0, 0.001);
+  EXPECT_EQ(e.g->CountSelected(), 0);
+  EXPECT_EQ(e.g->GetPointCount(), 4);
+  InstallAppSettings(previous);
+}
+
+TEST(DocEdit, RingEditsReachTheCalloutsOfTheirPolygon) {
+  EditDoc e(GEOM_POLYGON);
+  // Line 1 is a ring no polygon uses; polygons 1 and 2 have the ring lines 2 and 3.
+  gentest::AddLine(*e.g, Box(0.05, 0, 0.06, 0.01), 9);
+  TwoSquares(0, 0, 0.01, 0.02, 0, 0.01)(*e.g);
+  e.Settle();
+  ASSERT_EQ(e.g->IsLineInPolygon(3), 2);
+  auto* polygon2 = new FakeCallout(e.g, 2);
+  auto* polygon3 = new FakeCallout(e.g, 3);  // what the ring's own line id would name
+  e.f.doc.Windows().callouts = {polygon2, polygon3};
+  e.f.doc.MoveInterpolationPoint(0, At(0.021, 0.001), 3, 0);
+  EXPECT_EQ(polygon2->recalculated, 1);
+  EXPECT_EQ(polygon3->recalculated, 0);
+  e.f.doc.MoveInterpolationPoint(0, At(0.051, 0.001), 1, 0);
+  EXPECT_EQ(polygon2->recalculated + polygon3->recalculated, 1) << "a free ring names no polygon";
+  EXPECT_EQ(e.g->GetModifiedCount(), 2);
+  e.f.doc.CloseAllCallouts();
+}
+
+TEST(DocEdit, JoinAndPolygonCommandsCountWhatIsSelected) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<void(Gen&)> build;
+    std::function<void(Gen&)> select;
+    std::function<void(CPuxDoc&)> run;
+    int answer;         // 0: no question
+    const char* text;   // the message shown last
+    int selectedAfter;  // features of the layer's kind still selected
+  };
+  const std::vector<Case> cases = {
+      {"three lines", GEOM_LINE, ThreeLines, SelectAll, [](CPuxDoc& d) { d.JoinSelectedLines(); }, 0,
+       "3 本の線が選択されました。\n2 本だけ選択して下さい。", 3},
+      {"three nodes", GEOM_LINE, ThreeLines,
+       [](Gen& g) {
+         g.SelectFeatures(GEOM_LINE, {1, 2});
+         SelectNodeAt(g, At(0, 0));
+         SelectNodeAt(g, At(0.02, 0));
+         SelectNodeAt(g, At(0.02, 0.01));
+       },
+       [](CPuxDoc& d) { d.JoinSelectedLines(); }, 0, "3 個の端点が選択されています。", 2},
+      {"merge one polygon", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.005, 0, 0.01),
+       [](Gen& g) { g.SelectFeature(GEOM_POLYGON, 1); }, [](CPuxDoc& d) { d.MergeSelectedPolygons(); }, 0,
+       "複数の面データを選択して下さい。", 1},
+      {"multipart answered No", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), SelectAll,
+       [](CPuxDoc& d) { d.MakeSelectedMultipart(); }, vn::IDNO, "面データをマルチパート化しますか？", 0},
+      {"holes crossing", GEOM_POLYGON, TwoSquares(0, 0, 0.02, 0.01, 0.01, 0.02), SelectAll,
+       [](CPuxDoc& d) { d.MakeSelectedHoles(); }, vn::IDYES, "線が交差しています。", 2},
+      {"holes in nothing", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), SelectAll,
+       [](CPuxDoc& d) { d.MakeSelectedHoles(); }, vn::IDYES, "中抜きできる面データがありませんでした。", 2},
+      {"release nothing", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), SelectAll,
+       [](CPuxDoc& d) { EXPECT_FALSE(d.ReleaseSelectedHolesAndMultipart()); }, 0,
+       "解除する中抜けポリゴン、マルチパートがありませんでした。", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    EditDoc e(c.kind);
+    c.build(*e.g);
+    e.Settle();
+    c.select(*e.g);
+    const std::string before = genedit::Picture(*e.g);
+    c.run(e.f.doc);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text, Sj(c.text));
+    EXPECT_EQ(genedit::Picture(*e.g), before);
+    EXPECT_EQ(e.g->GetModifiedCount(), 0);
+    EXPECT_EQ(e.g->CountSelected(), c.selectedAfter);
+  }
+}
+
+// ---- Mended faults ----------------------------------------------------------------------------------------------
+
+TEST(DocEdit, DeletingEveryFeatureStillCountsAsAChangeToSave) {
+  vntest::ScopedMessageBoxes boxes;
+  EditDoc e(GEOM_POINT);
+  ThreePoints(*e.g);
+  e.Settle();
+  const MapRect extent = e.g->GetExtent();
+  SelectAll(*e.g);
+  EXPECT_TRUE(e.f.doc.DeleteSelection());
+  EXPECT_EQ(e.g->GetFeatureCount(), 0);
+  EXPECT_EQ(e.g->GetModifiedCount(), 1);
+  EXPECT_EQ(e.f.hooks.title.rfind("* ", 0), 0u);
+  EXPECT_EQ(e.g->GetExtent(), extent) << "an empty layer keeps its extent";
+
+  // Closing the document asks about the emptied layer.
+  boxes.Answer(vn::IDNO);
+  EXPECT_TRUE(e.f.doc.QuerySaveModified());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, Sj("編集したレイヤが 1 あります。保存しますか？"));
+}
+
+TEST(DocEdit, NodeMoveThatChangesNothingLeavesTheLayerUnmodified) {
+  EditDoc e(GEOM_LINE);
+  ThreeLines(*e.g);
+  e.Settle();
+  e.f.doc.UpdateFrameTitle();
+  e.f.doc.MoveNode(0, At(0.5, 0.5), 1);
+  EXPECT_EQ(e.g->GetModifiedCount(), 0);
+  EXPECT_EQ(e.f.hooks.title, "/data/edit.gen - VeldeNoka v5.4.0");
+  EXPECT_TRUE(e.f.hooks.layerRects.empty());
+}
+
+TEST(DocEdit, ExtendingAndTrimmingMoveTheLayerExtent) {
+  EditDoc e(GEOM_LINE);
+  // Line 1 runs east across the upright line 2 at x = 0.02.
+  gentest::AddLine(*e.g, genedit::Path({{0, 0}, {0.03, 0}}), 1);
+  gentest::AddLine(*e.g, genedit::Path({{0.02, -0.01}, {0.02, 0.01}}), 2);
+  e.g->AppendAttributeRecords(2);
+  e.Settle();
+  ASSERT_DOUBLE_EQ(e.g->GetExtent().xmax, At(0.03, 0).x);
+
+  // Trimming line 1's east end back to line 2 pulls the layer's east edge in.
+  EXPECT_TRUE(e.f.doc.ExtendTrimLine(0, {1}, {2}, At(0.02, 0.005)));
+  EXPECT_EQ(e.NewestGroup(), Sj("線の延長・トリム"));
+  EXPECT_DOUBLE_EQ(e.g->Lines()[1].points.back().x, At(0.02, 0).x);
+  EXPECT_DOUBLE_EQ(e.g->GetExtent().xmax, At(0.02, 0).x);
+  EXPECT_EQ(e.g->GetModifiedCount(), 1);
+
+  // A boundary that is one of the lines to change, or none at the point, is refused.
+  EXPECT_FALSE(e.f.doc.ExtendTrimLine(0, {1}, {2}, At(0.01, 0)));
+  EXPECT_FALSE(e.f.doc.ExtendTrimLine(0, {1}, {2}, At(0.5, 0.5)));
+  EXPECT_EQ(e.g->GetUndoCount(), 1);
+}
+
+// ---- Dispatchers ------------------------------------------------------------------------------------------------
+
+TEST(DocEdit, DispatchersRunTheCommandOfTheMode) {
+  vntest::ScopedMessageBoxes boxes;
+  genedit::ScopedStubForms forms;
+  EditDoc e(GEOM_LINE);
+  ThreeLines(*e.g);
+  e.Settle();
+
+  e.f.hooks.commandMode = CM_ADD_LINE;
+  e.f.doc.FinishDrawnShape(0, genedit::Path({{0, 0.05}, {0.01, 0.05}}));
+  EXPECT_EQ(e.g->GetLineCount(), 4);
+
+  // Nothing selected: no command runs.
+  e.f.hooks.commandMode = CM_REVERSE_LINES;
+  e.f.doc.RunSelectionCommand();
+  EXPECT_EQ(e.g->GetModifiedCount(), 1);
+  e.g->SelectFeature(GEOM_LINE, 1);
+  e.f.doc.RunSelectionCommand();
+  EXPECT_EQ(e.NewestGroup(), Sj("線の反転"));
+
+  e.f.hooks.commandMode = CM_DELETE;
+  e.g->SelectFeature(GEOM_LINE, 4);
+  e.f.doc.RunSelectionCommand();
+  EXPECT_EQ(e.g->GetLineCount(), 3);
+
+  // The right-button end of a selection runs only the multipart and hole commands.
+  e.g->SelectFeature(GEOM_LINE, 1);
+  e.f.hooks.commandMode = CM_DELETE;
+  EXPECT_FALSE(e.f.doc.FinishPolygonSelection());
+  e.f.hooks.commandMode = CM_MAKE_MULTIPART;
+  EXPECT_TRUE(e.f.doc.FinishPolygonSelection());
+  ASSERT_FALSE(boxes.Boxes().empty());
+  EXPECT_EQ(boxes.Boxes().back().text, Sj("複数の面データを選択して下さい。"));
+  e.g->DeselectAll();
+  EXPECT_FALSE(e.f.doc.FinishPolygonSelection());
+}
