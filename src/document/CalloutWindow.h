@@ -1,7 +1,7 @@
 #pragma once
 // What the document asks of a callout window (information, distance/area or terrain-profile window with a
-// leader line to a feature) when the feature is edited, picked by a lasso or its layer closes. The callout windows above the document
-// implement it beside vn::CDialog.
+// leader line to a feature) when the feature is edited, picked by a lasso or its layer closes. The callout windows
+// above the document implement it beside vn::CDialog.
 #include "util/Geometry.h"
 
 class PuxData;

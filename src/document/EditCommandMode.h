@@ -3,23 +3,23 @@
 // current tool serves. The view sets them when a command starts.
 enum EditCommandMode : int {
   CM_NONE = 0,
-  CM_SELECT = 1,             // "選択\tS"
-  CM_SELECT_MULTI = 2,       // "選択（複数）": every click adds
-  CM_DELETE = 3,             // "削除\tW"
-  CM_ADD_LINE = 12,          // "追加\tQ" on a line layer
-  CM_ADD_POLYGON = 13,       // "追加\tQ" on a polygon layer
-  CM_SPLIT_LINE = 15,        // "線の分割\tT"
-  CM_JOIN_LINES = 16,        // "線の結合\tY"
-  CM_REVERSE_LINES = 28,     // "線の反転\tU"
-  CM_MERGE_POLYGONS = 32,    // "面の結合\tY"
-  CM_MAKE_MULTIPART = 33,    // "面のマルチパート化"
-  CM_MAKE_HOLES = 34,        // "面の中抜き（ドーナツ化）"
-  CM_RELEASE_HOLES = 35,     // "面の中抜け・マルチパート解除"
-  CM_EDIT_ATTRIBUTES = 37,   // "属性情報の確認・変更\tZ"
-  CM_INFO_WINDOW = 39,       // "情報ウィンドウの表示\tI"
-  CM_MEASURE_WINDOW = 40,    // "距離・面積・位置ウィンドウの表示"
-  CM_PROFILE_WINDOW = 41,    // "地形断面図の表示"
-  CM_LINK_FILES = 42,        // "リンクファイルを開く"
+  CM_SELECT = 1,            // "選択\tS"
+  CM_SELECT_MULTI = 2,      // "選択（複数）": every click adds
+  CM_DELETE = 3,            // "削除\tW"
+  CM_ADD_LINE = 12,         // "追加\tQ" on a line layer
+  CM_ADD_POLYGON = 13,      // "追加\tQ" on a polygon layer
+  CM_SPLIT_LINE = 15,       // "線の分割\tT"
+  CM_JOIN_LINES = 16,       // "線の結合\tY"
+  CM_REVERSE_LINES = 28,    // "線の反転\tU"
+  CM_MERGE_POLYGONS = 32,   // "面の結合\tY"
+  CM_MAKE_MULTIPART = 33,   // "面のマルチパート化"
+  CM_MAKE_HOLES = 34,       // "面の中抜き（ドーナツ化）"
+  CM_RELEASE_HOLES = 35,    // "面の中抜け・マルチパート解除"
+  CM_EDIT_ATTRIBUTES = 37,  // "属性情報の確認・変更\tZ"
+  CM_INFO_WINDOW = 39,      // "情報ウィンドウの表示\tI"
+  CM_MEASURE_WINDOW = 40,   // "距離・面積・位置ウィンドウの表示"
+  CM_PROFILE_WINDOW = 41,   // "地形断面図の表示"
+  CM_LINK_FILES = 42,       // "リンクファイルを開く"
   CM_DOWNLOAD_TILES = 48,
   CM_FRAMED_IMAGES_52 = 49,  // map images loaded by hand
   CM_FRAMED_IMAGES_51 = 50,
@@ -28,8 +28,8 @@ enum EditCommandMode : int {
   CM_CLOSE_DEM_IN_RECT = 53,
   CM_OPEN_DXF_IN_RECT = 54,
   CM_CLOSE_FILES_IN_RECT = 55,
-  CM_SELECT_IN_AREA = 58,    // "エリアで選択\tA"
-  CM_WEB_MAP_FIRST = 59,     // "Web地図サービス\tM", one mode per service
+  CM_SELECT_IN_AREA = 58,  // "エリアで選択\tA"
+  CM_WEB_MAP_FIRST = 59,   // "Web地図サービス\tM", one mode per service
   CM_WEB_MAP_LAST = 62,
 };
 

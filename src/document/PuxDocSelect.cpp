@@ -207,7 +207,11 @@ void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& 
     if (seen.insert({layer, id}).second) hits.emplace_back(layer, id);
   }
   for (const auto& [layer, id] : hits) {
-    layer->SelectFeature(layer->GetGeomType(), id);
+    // Selecting a selected feature again would toggle it off: one kept under Ctrl stays as it is.
+    std::vector<int> selected;
+    layer->GetSelectedIds(selected);
+    if (std::find(selected.begin(), selected.end(), id) == selected.end())
+      layer->SelectFeature(layer->GetGeomType(), id);
     layer->RedrawSelection();
     layer->ShowSelectionAttributes();
   }

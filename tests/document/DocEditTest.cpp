@@ -132,8 +132,8 @@ struct EditCase {
   const char* name;
   int kind;
   std::function<void(Gen&)> build;
-  std::function<void(Gen&)> select;  // null: nothing selected
-  std::function<void(CPuxDoc&)> edit;
+  std::function<void(Gen&)> select;   // null: nothing selected
+  std::function<int(CPuxDoc&)> edit;  // the operation's result; -1 for one without
   const char* group;                  // the undo group the edit leaves
   std::vector<int> answers;           // to the message boxes, in order
   std::vector<std::string> messages;  // the texts shown, in order
@@ -142,55 +142,149 @@ struct EditCase {
 std::vector<EditCase> EditCases() {
   auto one = [](int id) { return [id](Gen& g) { g.SelectFeature(g.GetGeomType(), id); }; };
   return {
-      {"add point", GEOM_POINT, ThreePoints, nullptr, [](CPuxDoc& d) { d.AddPointAt(At(0.05, 0.05)); }, "点の追加"},
+      {"add point", GEOM_POINT, ThreePoints, nullptr,
+       [](CPuxDoc& d) {
+         d.AddPointAt(At(0.05, 0.05));
+         return -1;
+       },
+       "点の追加"},
       {"add line", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { EXPECT_GT(d.AddLine(genedit::Path({{0, 0.05}, {0.01, 0.05}})), 0); }, "線の追加"},
+       [](CPuxDoc& d) {
+         return d.AddLine(genedit::Path({{0, 0.05}, {0.01, 0.05}}));
+       },
+       "線の追加"},
       {"add polygon", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
-       [](CPuxDoc& d) { d.AddPolygon(Box(0, 0.05, 0.01, 0.06)); }, "面の追加"},
-      {"add annotation", GEOM_TEXT, [](Gen&) {}, nullptr, [](CPuxDoc& d) { d.AddText(At(0, 0)); }, "注記の追加"},
-      {"move points", GEOM_POINT, ThreePoints, one(2), [](CPuxDoc& d) { d.MoveSelection(0.001, 0.0); }, "点の移動"},
-      {"copy lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { d.CopySelection(0.0, 0.001); }, "線のコピー"},
+       [](CPuxDoc& d) {
+         d.AddPolygon(Box(0, 0.05, 0.01, 0.06));
+         return -1;
+       },
+       "面の追加"},
+      {"add annotation", GEOM_TEXT, [](Gen&) {}, nullptr,
+       [](CPuxDoc& d) {
+         d.AddText(At(0, 0));
+         return -1;
+       },
+       "注記の追加"},
+      {"move points", GEOM_POINT, ThreePoints, one(2),
+       [](CPuxDoc& d) {
+         d.MoveSelection(0.001, 0.0);
+         return -1;
+       },
+       "点の移動"},
+      {"copy lines", GEOM_LINE, ThreeLines, one(1),
+       [](CPuxDoc& d) {
+         d.CopySelection(0.0, 0.001);
+         return -1;
+       },
+       "線のコピー"},
       {"scale polygons", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), one(1),
-       [](CPuxDoc& d) { d.ScaleSelection(At(0, 0), 2.0, 2.0); }, "面の拡大・縮小"},
-      {"rotate lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { d.RotateSelection(At(0, 0), 0.5); },
+       [](CPuxDoc& d) {
+         d.ScaleSelection(At(0, 0), 2.0, 2.0);
+         return -1;
+       },
+       "面の拡大・縮小"},
+      {"rotate lines", GEOM_LINE, ThreeLines, one(1),
+       [](CPuxDoc& d) {
+         d.RotateSelection(At(0, 0), 0.5);
+         return -1;
+       },
        "線の回転"},
-      {"delete points", GEOM_POINT, ThreePoints, one(2), [](CPuxDoc& d) { EXPECT_TRUE(d.DeleteSelection()); },
+      {"delete points", GEOM_POINT, ThreePoints, one(2), [](CPuxDoc& d) { return int(d.DeleteSelection()); },
        "点の削除"},
       {"insert vertex", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { d.InsertInterpolationPoint(At(0.005, 0), 1, 0); }, "補間点の追加"},
+       [](CPuxDoc& d) {
+         d.InsertInterpolationPoint(At(0.005, 0), 1, 0);
+         return -1;
+       },
+       "補間点の追加"},
       {"move vertex", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { d.MoveInterpolationPoint(0, At(0.01, 0.001), 1, 1); }, "補間点の移動"},
+       [](CPuxDoc& d) {
+         d.MoveInterpolationPoint(0, At(0.01, 0.001), 1, 1);
+         return -1;
+       },
+       "補間点の移動"},
       {"move vertices", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { d.MoveInterpolationPoints(0.0, 0.001, {1}, {{1}}); }, "補間点の一括移動"},
+       [](CPuxDoc& d) {
+         d.MoveInterpolationPoints(0.0, 0.001, {1}, {{1}});
+         return -1;
+       },
+       "補間点の一括移動"},
       {"delete vertex", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { EXPECT_TRUE(d.DeleteInterpolationPoint(At(0.01, 0), 0)); }, "補間点の削除"},
+       [](CPuxDoc& d) { return int(d.DeleteInterpolationPoint(At(0.01, 0), 0)); }, "補間点の削除"},
       {"delete vertices in area", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { d.DeleteInterpolationPointsInArea({1}, {{1}}); }, "補間点の一括削除"},
+       [](CPuxDoc& d) {
+         d.DeleteInterpolationPointsInArea({1}, {{1}});
+         return -1;
+       },
+       "補間点の一括削除"},
       {"reshape rings", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
-       [](CPuxDoc& d) { d.ReshapePolygonRings(0, At(0.001, 0.012), {1}, {1}, {3}); }, "面の形状変更"},
-      {"split line", GEOM_LINE, ThreeLines, nullptr, [](CPuxDoc& d) { EXPECT_TRUE(d.SplitLineAt(At(0.01, 0))); },
+       [](CPuxDoc& d) {
+         d.ReshapePolygonRings(0, At(0.001, 0.012), {1}, {1}, {3});
+         return -1;
+       },
+       "面の形状変更"},
+      {"split line", GEOM_LINE, ThreeLines, nullptr, [](CPuxDoc& d) { return int(d.SplitLineAt(At(0.01, 0))); },
        "線の分割"},
       {"extend line", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { EXPECT_TRUE(d.ExtendTrimLine(0, {1}, {2}, At(0.03, 0.005))); }, "線の延長・トリム"},
-      {"reverse lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { EXPECT_TRUE(d.ReverseSelectedLines()); },
+       [](CPuxDoc& d) { return int(d.ExtendTrimLine(0, {1}, {2}, At(0.03, 0.005))); }, "線の延長・トリム"},
+      {"reverse lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { return int(d.ReverseSelectedLines()); },
        "線の反転"},
       {"join lines", GEOM_LINE, ThreeLines,
        [](Gen& g) {
          g.SelectFeatures(GEOM_LINE, {1, 2});
          SelectNodeAt(g, At(0.02, 0));
        },
-       [](CPuxDoc& d) { d.JoinSelectedLines(); }, "線の結合"},
+       [](CPuxDoc& d) {
+         d.JoinSelectedLines();
+         return -1;
+       },
+       "線の結合"},
       {"split polygon", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
-       [](CPuxDoc& d) { d.SplitPolygon(genedit::Path({{0.005, -0.005}, {0.005, 0.015}})); }, "ポリゴン分割"},
-      {"merge polygons", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.005, 0.0, 0.01), SelectAll,
-       [](CPuxDoc& d) { d.MergeSelectedPolygons(); }, "面の結合", {vn::IDYES}, {"面データを結合しますか？"}},
-      {"make multipart", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), SelectAll,
-       [](CPuxDoc& d) { d.MakeSelectedMultipart(); }, "面のマルチパート化", {vn::IDYES},
+       [](CPuxDoc& d) {
+         d.SplitPolygon(genedit::Path({{0.005, -0.005}, {0.005, 0.015}}));
+         return -1;
+       },
+       "ポリゴン分割"},
+      {"merge polygons",
+       GEOM_POLYGON,
+       TwoSquares(0, 0, 0.01, 0.005, 0.0, 0.01),
+       SelectAll,
+       [](CPuxDoc& d) {
+         d.MergeSelectedPolygons();
+         return -1;
+       },
+       "面の結合",
+       {vn::IDYES},
+       {"面データを結合しますか？"}},
+      {"make multipart",
+       GEOM_POLYGON,
+       TwoSquares(0, 0, 0.01, 0.02, 0, 0.01),
+       SelectAll,
+       [](CPuxDoc& d) {
+         d.MakeSelectedMultipart();
+         return -1;
+       },
+       "面のマルチパート化",
+       {vn::IDYES},
        {"面データをマルチパート化しますか？"}},
-      {"make holes", GEOM_POLYGON, TwoSquares(0, 0, 0.03, 0.01, 0.01, 0.01), SelectAll,
-       [](CPuxDoc& d) { d.MakeSelectedHoles(); }, "面の中抜き", {vn::IDYES}, {"面データを中抜きしますか？"}},
-      {"release holes", GEOM_POLYGON, HoledPolygon, SelectAll,
-       [](CPuxDoc& d) { EXPECT_TRUE(d.ReleaseSelectedHolesAndMultipart()); }, "面の中抜け・マルチパート解除", {},
+      {"make holes",
+       GEOM_POLYGON,
+       TwoSquares(0, 0, 0.03, 0.01, 0.01, 0.01),
+       SelectAll,
+       [](CPuxDoc& d) {
+         d.MakeSelectedHoles();
+         return -1;
+       },
+       "面の中抜き",
+       {vn::IDYES},
+       {"面データを中抜きしますか？"}},
+      {"release holes",
+       GEOM_POLYGON,
+       HoledPolygon,
+       SelectAll,
+       [](CPuxDoc& d) { return int(d.ReleaseSelectedHolesAndMultipart()); },
+       "面の中抜け・マルチパート解除",
+       {},
        {"1 個の中抜けと、0 個のマルチパートを解除しました。"}},
   };
 }
@@ -199,6 +293,7 @@ std::vector<EditCase> EditCases() {
 
 TEST(DocEdit, EveryEditCommitsOneNamedStep) {
   genedit::ScopedStubForms forms;
+  vntest::ScopedModalHook ok([](vn::CDialog& d) { d.PressOK(); });
   for (const EditCase& c : EditCases()) {
     SCOPED_TRACE(c.name);
     vntest::ScopedMessageBoxes boxes;
@@ -209,8 +304,9 @@ TEST(DocEdit, EveryEditCommitsOneNamedStep) {
     if (c.select) c.select(*e.g);
     const std::string before = genedit::Picture(*e.g);
 
-    c.edit(e.f.doc);
+    const int result = c.edit(e.f.doc);
 
+    if (result != -1) EXPECT_GT(result, 0);
     EXPECT_NE(genedit::Picture(*e.g), before) << "the layer changed";
     EXPECT_EQ(e.g->GetUndoCount(), 1) << "one step to undo";
     EXPECT_EQ(e.NewestGroup(), Sj(c.group));
@@ -231,6 +327,7 @@ TEST(DocEdit, EveryEditCommitsOneNamedStep) {
 
 TEST(DocEdit, ReadOnlyEditLayerIsLeftAlone) {
   genedit::ScopedStubForms forms;
+  vntest::ScopedModalHook ok([](vn::CDialog& d) { d.PressOK(); });
   for (const EditCase& c : EditCases()) {
     SCOPED_TRACE(c.name);
     vntest::ScopedMessageBoxes boxes;
@@ -245,8 +342,9 @@ TEST(DocEdit, ReadOnlyEditLayerIsLeftAlone) {
     const MapRect extent = e.g->GetExtent();
     const int forms0 = forms.made;
 
-    c.edit(e.f.doc);
+    const int result = c.edit(e.f.doc);
 
+    if (result != -1) EXPECT_EQ(result, 0);
     EXPECT_EQ(genedit::Picture(*e.g), before);
     EXPECT_EQ(e.g->GetUndoCount(), 0);
     EXPECT_EQ(e.g->GetModifiedCount(), 0);
@@ -440,6 +538,7 @@ TEST(DocEdit, ExtendingAndTrimmingMoveTheLayerExtent) {
 TEST(DocEdit, DispatchersRunTheCommandOfTheMode) {
   vntest::ScopedMessageBoxes boxes;
   genedit::ScopedStubForms forms;
+  vntest::ScopedModalHook ok([](vn::CDialog& d) { d.PressOK(); });
   EditDoc e(GEOM_LINE);
   ThreeLines(*e.g);
   e.Settle();

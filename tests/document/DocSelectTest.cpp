@@ -71,7 +71,8 @@ std::vector<int> SelectedCounts(CPuxDoc& doc) {
   return counts;
 }
 
-const char* const kNotFoundAllLayers = "データが見つかりません。\n図形の中心付近をクリックするか、ドラッグして囲んで下さい。";
+const char* const kNotFoundAllLayers =
+    "データが見つかりません。\n図形の中心付近をクリックするか、ドラッグして囲んで下さい。";
 
 // A callout over the map rectangle of a feature.
 class LassoCallout : public vn::CDialog, public CalloutWindow {
@@ -108,7 +109,7 @@ class FormLayer : public Gen {
 }  // namespace
 
 TEST(DocSelect, ClickOverEveryLayerSelectsTheNearestOfTheFirstKindFound) {
-  const double tie = std::sqrt(9.0 - 1e-13);   // squared distance 1e-13 below 9: equal
+  const double tie = std::sqrt(9.0 - 1e-13);    // squared distance 1e-13 below 9: equal
   const double nearer = std::sqrt(9.0 - 1e-9);  // 1e-9 below: nearer
   struct Case {
     const char* name;
@@ -119,9 +120,11 @@ TEST(DocSelect, ClickOverEveryLayerSelectsTheNearestOfTheFirstKindFound) {
   const std::vector<Case> cases = {
       {"equal distances in two layers", {{GEOM_POINT, {{{3, 0}}}}, {GEOM_POINT, {{{0, 3}}}}}, {1, 1}},
       {"distances within 1e-12", {{GEOM_POINT, {{{3, 0}}}}, {GEOM_POINT, {{{tie, 0}}}}}, {1, 1}},
-      {"1e-9 nearer wins, found after", {{GEOM_POINT, {{{3, 0}}}}, {GEOM_POINT, {{{nearer, 0}}}}, {GEOM_POINT, {{{0, 3}}}}},
+      {"1e-9 nearer wins, found after",
+       {{GEOM_POINT, {{{3, 0}}}}, {GEOM_POINT, {{{nearer, 0}}}}, {GEOM_POINT, {{{0, 3}}}}},
        {0, 1, 0}},
-      {"1e-9 nearer wins, found first", {{GEOM_POINT, {{{3, 0}}}}, {GEOM_POINT, {{{0, 3}}}}, {GEOM_POINT, {{{nearer, 0}}}}},
+      {"1e-9 nearer wins, found first",
+       {{GEOM_POINT, {{{3, 0}}}}, {GEOM_POINT, {{{0, 3}}}}, {GEOM_POINT, {{{nearer, 0}}}}},
        {0, 0, 1}},
       {"two ties in one layer", {{GEOM_POINT, {{{3, 0}}, {{-3, 0}}, {{5, 0}}}}}, {2}},
       {"a point before a nearer line", {{GEOM_LINE, {{{-10, 1}, {10, 1}}}}, {GEOM_POINT, {{{5, 0}}}}}, {0, 1}},
@@ -129,7 +132,8 @@ TEST(DocSelect, ClickOverEveryLayerSelectsTheNearestOfTheFirstKindFound) {
       {"a point before an annotation", {{GEOM_TEXT, {{{1, 0}}}}, {GEOM_POINT, {{{6, 0}}}}}, {0, 1}},
       {"a line before a polygon", {{GEOM_POLYGON, {Square(-5, -5, 5, 5)}}, {GEOM_LINE, {{{-10, 2}, {10, 2}}}}}, {0, 1}},
       {"overlapping polygons in two layers",
-       {{GEOM_POLYGON, {Square(-5, -5, 5, 5)}}, {GEOM_POLYGON, {Square(-4, -4, 6, 6)}}}, {1, 1}},
+       {{GEOM_POLYGON, {Square(-5, -5, 5, 5)}}, {GEOM_POLYGON, {Square(-4, -4, 6, 6)}}},
+       {1, 1}},
       {"overlapping polygons in one layer", {{GEOM_POLYGON, {Square(-5, -5, 5, 5), Square(-4, -4, 6, 6)}}}, {2}},
       {"nothing in the pick square", {{GEOM_POINT, {{{9, 0}}}}, {GEOM_LINE, {{{-10, 20}, {10, 20}}}}}, {0, 0}, true},
   };
@@ -189,8 +193,15 @@ TEST(DocSelect, NotFoundTextsFollowTheTarget) {
   const std::vector<Case> cases = {
       {"click, edit layer, one layer", 1, 0, [&](CPuxDoc& d) { d.SelectAt(0, far); }, hint1},
       {"click, edit layer, two layers", 2, 0, [&](CPuxDoc& d) { d.SelectAt(0, far); }, hint2},
-      {"rectangle, every layer", 2, 1, [&](CPuxDoc& d) { d.SelectInRect(0, far, MapPoint{60, 60}); }, hint1},
-      {"rectangle, edit layer, two layers", 2, 0, [&](CPuxDoc& d) { d.SelectInRect(0, far, MapPoint{60, 60}); },
+      {"rectangle, every layer", 2, 1,
+       [&](CPuxDoc& d) {
+         d.SelectInRect(0, far, MapPoint{60, 60});
+       },
+       hint1},
+      {"rectangle, edit layer, two layers", 2, 0,
+       [&](CPuxDoc& d) {
+         d.SelectInRect(0, far, MapPoint{60, 60});
+       },
        hint2},
       {"area, every layer", 2, 1, [&](CPuxDoc& d) { d.SelectInPolygon(0, Square(40, 40, 60, 60)); }, hint1},
       {"attribute click, edit layer", 1, 0, [&](CPuxDoc& d) { EXPECT_FALSE(d.EditAttributesAt(far)); }, hint0},
@@ -299,8 +310,13 @@ TEST(DocSelect, ToolClicksAndRectanglesGoWhereTheModeSays) {
     std::vector<std::string> opened;
   };
   const std::vector<Case> clicks = {
-      {CM_INFO_WINDOW, {"info"}}, {CM_MEASURE_WINDOW, {"measure"}}, {CM_PROFILE_WINDOW, {"profile"}},
-      {CM_WEB_MAP_FIRST, {"web59"}}, {CM_WEB_MAP_LAST, {"web62"}}, {CM_SELECT, {}}, {63, {}},
+      {CM_INFO_WINDOW, {"info"}},
+      {CM_MEASURE_WINDOW, {"measure"}},
+      {CM_PROFILE_WINDOW, {"profile"}},
+      {CM_WEB_MAP_FIRST, {"web59"}},
+      {CM_WEB_MAP_LAST, {"web62"}},
+      {CM_SELECT, {}},
+      {63, {}},
   };
   for (const Case& c : clicks) {
     SCOPED_TRACE(c.mode);
