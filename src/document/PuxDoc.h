@@ -278,6 +278,11 @@ class CPuxDoc {
   void SelectInPolygon(int flags, const std::vector<MapPoint>& polygon);
   // The lasso: features whose callout window meets the drawn polygon.
   void SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& polygon);
+  // The radius search: the features within the distance (metres) of the centre, in the edit layer or every
+  // user layer, hidden ones too when asked; `circle` receives the searched circle in map coordinates. The
+  // number selected; -1 without user layers or for a radius the centre does not support.
+  int SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers, bool includeHidden,
+                         std::vector<MapPoint>& circle);
   // The line-join tool: the nearest node, or every node in the rectangle, of the edit layer.
   void PickJoinNodeAt(int flags, const MapPoint& p);
   void PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2);

@@ -3,16 +3,21 @@
 // nothing was found.
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "document/CalloutWindow.h"
 #include "document/DocViewHooks.h"
 #include "document/EditCommandMode.h"
 #include "document/PuxDoc.h"
+#include "geodesy/Distance.h"
+#include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
+#include "userlayer/Gen.h"
+#include "util/Messages.h"
 
 namespace {
 
@@ -207,14 +212,44 @@ void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& 
     if (seen.insert({layer, id}).second) hits.emplace_back(layer, id);
   }
   for (const auto& [layer, id] : hits) {
-    // Selecting a selected feature again would toggle it off: one kept under Ctrl stays as it is.
-    std::vector<int> selected;
-    layer->GetSelectedIds(selected);
-    if (std::find(selected.begin(), selected.end(), id) == selected.end())
-      layer->SelectFeature(layer->GetGeomType(), id);
+    // Marked, not toggled: a feature kept selected under Ctrl stays selected.
+    layer->MarkSelected(layer->GetGeomType(), {id});
     layer->RedrawSelection();
     layer->ShowSelectionAttributes();
   }
+}
+
+// ---- The radius search ----------------------------------------------------------------------------------------
+
+int CPuxDoc::SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers, bool includeHidden,
+                                std::vector<MapPoint>& circle) {
+  if (m_userLayers.empty()) return -1;
+  constexpr int kCircleSegments = 120;
+  circle.assign(kCircleSegments + 1, MapPoint{});
+  const int n = ProjDistance(centre).MakeCircle(metres, kCircleSegments, circle.data());
+  if (n <= 0) {
+    circle.clear();
+    vn::AfxMessageBox("この基点に対してサポート外の半径です。"_sj, vn::MB_OK);
+    return -1;
+  }
+  circle.resize(static_cast<std::size_t>(n));
+  if (m_settings.mercator) {
+    for (MapPoint& q : circle) LonLatToMercator(q);
+  }
+  int total = 0;
+  for (PuxData* layer : m_userLayers) {
+    if (layer->IsGroup()) continue;
+    if (!(flags & MKF_CONTROL)) layer->DeselectAllAndRedraw();
+    if (!includeHidden && !layer->IsVisible()) continue;
+    if (!allLayers && layer != m_pEditLayer) continue;
+    auto* gen = dynamic_cast<Gen*>(layer);
+    const int found = gen ? gen->SelectNear(centre, metres) : 0;
+    if (found <= 0) continue;
+    layer->RedrawSelection();
+    layer->ShowSelectionAttributes();
+    total += found;
+  }
+  return total;
 }
 
 // ---- The line-join tool ---------------------------------------------------------------------------------------

@@ -369,6 +369,8 @@ class Gen : public PuxData {
   void FindTextsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
   void FindLinesWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
   void FindPolygonsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
+  // Marks the features of the layer's kind within the distance selected; their number. The caller redraws.
+  int SelectNear(const MapPoint& centre, double metres);
 
   // ---- Vertices in an area ---------------------------------------------------------------------------------
   // The distinct vertex positions in the rectangle, in the order met.

@@ -360,3 +360,37 @@ TEST(DocSelect, FramedFilesAskBeforeOpeningExceptTheSecondImageKind) {
     }
   }
 }
+
+TEST(DocSelect, RadiusSearchSelectsWithinTheGroundDistance) {
+  vntest::ScopedMessageBoxes boxes;
+  DocFixture f;
+  std::vector<MapPoint> circle;
+  EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 35}, 1500.0, true, false, circle), -1) << "no user layer";
+
+  // About 913 m and 1,826 m east of the centre at latitude 35.
+  Gen* older = AddSelectLayer(f, {GEOM_POINT, {{{139.01, 35}}, {{139.02, 35}}}});
+  Gen* edit = AddSelectLayer(f, {GEOM_POINT, {{{139.0, 35}}, {{139.01, 35.0}}, {{139.02, 35}}}});
+  older->SelectFeature(GEOM_POINT, 2);
+  EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 35}, 1500.0, false, false, circle), 2);
+  EXPECT_EQ(SelectedCounts(f.doc), (std::vector<int>{0, 2})) << "the edit layer only; the other deselected";
+  ASSERT_EQ(circle.size(), 121u);
+  EXPECT_EQ(circle.front(), circle.back());
+  EXPECT_NEAR(circle.front().y, 35.0 + 1500.0 / 110950.0, 1e-3);
+
+  EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 35}, 1500.0, true, false, circle), 3);
+  EXPECT_EQ(SelectedCounts(f.doc), (std::vector<int>{1, 2}));
+
+  // A hidden layer is searched only when asked.
+  VectorDispInfo off = older->GetDisplaySettings();
+  off.elementFlags[VDI_LAYER] = 0;
+  older->SetDisplaySettings(off);
+  EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 35}, 1500.0, true, false, circle), 2);
+  EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 35}, 1500.0, true, true, circle), 3);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  (void)edit;
+
+  // A circle over the pole does not close.
+  EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 85}, 1.0e6, true, true, circle), -1);
+  EXPECT_EQ(boxes.OnlyText(), Sj("この基点に対してサポート外の半径です。"));
+  EXPECT_TRUE(circle.empty());
+}
