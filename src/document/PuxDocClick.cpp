@@ -94,24 +94,12 @@ bool CPuxDoc::OpenLinkFilesAt(const MapPoint& p) {
 void CPuxDoc::OnStandardToolClick(const MapPoint& p) {
   const int mode = m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE;
   switch (mode) {
-    case CM_SPLIT_LINE:
-      SplitLineAt(p);
-      break;
-    case CM_EDIT_ATTRIBUTES:
-      EditAttributesAt(p);
-      break;
-    case CM_INFO_WINDOW:
-      m_pHooks->OpenInfoWindowsAt(p);
-      break;
-    case CM_MEASURE_WINDOW:
-      m_pHooks->OpenMeasureWindowAt(p);
-      break;
-    case CM_PROFILE_WINDOW:
-      m_pHooks->OpenProfileWindowAt(p);
-      break;
-    case CM_LINK_FILES:
-      OpenLinkFilesAt(p);
-      break;
+    case CM_SPLIT_LINE: SplitLineAt(p); break;
+    case CM_EDIT_ATTRIBUTES: EditAttributesAt(p); break;
+    case CM_INFO_WINDOW: m_pHooks->OpenInfoWindowsAt(p); break;
+    case CM_MEASURE_WINDOW: m_pHooks->OpenMeasureWindowAt(p); break;
+    case CM_PROFILE_WINDOW: m_pHooks->OpenProfileWindowAt(p); break;
+    case CM_LINK_FILES: OpenLinkFilesAt(p); break;
     default:
       if (mode >= CM_WEB_MAP_FIRST && mode <= CM_WEB_MAP_LAST) m_pHooks->OpenWebMapAt(mode, p);
       break;
@@ -121,32 +109,15 @@ void CPuxDoc::OnStandardToolClick(const MapPoint& p) {
 void CPuxDoc::OnAreaRectangle(const MapPoint& p1, const MapPoint& p2) {
   if (!m_pHooks) return;
   switch (m_pHooks->GetCommandMode()) {
-    case CM_DOWNLOAD_TILES:
-      m_pHooks->DownloadTilesInRect(p1, p2);
-      break;
-    case CM_FRAMED_IMAGES_52:
-      OpenFramedFilesInRect(p1, p2, LK_IMG_GSI2);
-      break;
-    case CM_FRAMED_IMAGES_51:
-      OpenFramedFilesInRect(p1, p2, LK_IMG_GSI);
-      break;
-    case CM_PRINT_AREA:
-      m_pHooks->SetPrintArea(p1, p2);
-      break;
-    case CM_FRAMED_DEM:
-      OpenFramedFilesInRect(p1, p2, m_nLastDemKind);
-      break;
-    case CM_CLOSE_DEM_IN_RECT:
-      CloseDemMeshesInRect(p1, p2);
-      break;
-    case CM_OPEN_DXF_IN_RECT:
-      OpenDxfFilesInRect(p1, p2);
-      break;
-    case CM_CLOSE_FILES_IN_RECT:
-      CloseDxfFilesInRect(p1, p2);
-      break;
-    default:
-      break;
+    case CM_DOWNLOAD_TILES: m_pHooks->DownloadTilesInRect(p1, p2); break;
+    case CM_FRAMED_IMAGES_52: OpenFramedFilesInRect(p1, p2, LK_IMG_GSI2); break;
+    case CM_FRAMED_IMAGES_51: OpenFramedFilesInRect(p1, p2, LK_IMG_GSI); break;
+    case CM_PRINT_AREA: m_pHooks->SetPrintArea(p1, p2); break;
+    case CM_FRAMED_DEM: OpenFramedFilesInRect(p1, p2, m_nLastDemKind); break;
+    case CM_CLOSE_DEM_IN_RECT: CloseDemMeshesInRect(p1, p2); break;
+    case CM_OPEN_DXF_IN_RECT: OpenDxfFilesInRect(p1, p2); break;
+    case CM_CLOSE_FILES_IN_RECT: CloseDxfFilesInRect(p1, p2); break;
+    default: break;
   }
 }
 

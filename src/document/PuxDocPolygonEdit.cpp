@@ -153,38 +153,20 @@ bool CPuxDoc::FinishPolygonSelection() {
 void CPuxDoc::RunSelectionCommand() {
   if (!EditLayerHasSelection()) return;
   switch (m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE) {
-    case CM_DELETE:
-      DeleteSelection();
-      break;
-    case CM_JOIN_LINES:
-      JoinSelectedLines();
-      break;
-    case CM_REVERSE_LINES:
-      ReverseSelectedLines();
-      break;
-    case CM_MERGE_POLYGONS:
-      MergeSelectedPolygons();
-      break;
-    case CM_RELEASE_HOLES:
-      ReleaseSelectedHolesAndMultipart();
-      break;
-    default:
-      break;
+    case CM_DELETE: DeleteSelection(); break;
+    case CM_JOIN_LINES: JoinSelectedLines(); break;
+    case CM_REVERSE_LINES: ReverseSelectedLines(); break;
+    case CM_MERGE_POLYGONS: MergeSelectedPolygons(); break;
+    case CM_RELEASE_HOLES: ReleaseSelectedHolesAndMultipart(); break;
+    default: break;
   }
 }
 
 void CPuxDoc::FinishDrawnShape(int flags, const std::vector<MapPoint>& points) {
   switch (m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE) {
-    case CM_ADD_LINE:
-      AddLine(points);
-      break;
-    case CM_ADD_POLYGON:
-      AddPolygon(points);
-      break;
-    case CM_SELECT_IN_AREA:
-      SelectInPolygon(flags, points);
-      break;
-    default:
-      break;
+    case CM_ADD_LINE: AddLine(points); break;
+    case CM_ADD_POLYGON: AddPolygon(points); break;
+    case CM_SELECT_IN_AREA: SelectInPolygon(flags, points); break;
+    default: break;
   }
 }

@@ -43,20 +43,11 @@ void Gen::ClearRedrawMarks() {
 bool Gen::DeselectFeature(int id) {
   std::int32_t* status = nullptr;
   switch (m_nGeomType) {
-    case GEOM_POINT:
-      status = m_points.IsIndex(id) ? &m_points[id].status : nullptr;
-      break;
-    case GEOM_LINE:
-      status = m_lines.IsIndex(id) ? &m_lines[id].status : nullptr;
-      break;
-    case GEOM_POLYGON:
-      status = m_polygons.IsIndex(id) ? &m_polygons[id].status : nullptr;
-      break;
-    case GEOM_TEXT:
-      status = m_texts.IsIndex(id) ? &m_texts[id].status : nullptr;
-      break;
-    default:
-      break;
+    case GEOM_POINT: status = m_points.IsIndex(id) ? &m_points[id].status : nullptr; break;
+    case GEOM_LINE: status = m_lines.IsIndex(id) ? &m_lines[id].status : nullptr; break;
+    case GEOM_POLYGON: status = m_polygons.IsIndex(id) ? &m_polygons[id].status : nullptr; break;
+    case GEOM_TEXT: status = m_texts.IsIndex(id) ? &m_texts[id].status : nullptr; break;
+    default: break;
   }
   if (!status || *status != ST_SELECTED) return false;
   *status = ST_DESELECTED;
@@ -168,16 +159,11 @@ void Gen::MarkSelected(int type, const std::vector<int>& ids) {
 
 int Gen::GetStatus(int n) const {
   switch (m_nGeomType) {
-    case GEOM_POINT:
-      return m_points.IsIndex(n) ? m_points[n].status : 0;
-    case GEOM_LINE:
-      return m_lines.IsIndex(n) ? m_lines[n].status : 0;
-    case GEOM_POLYGON:
-      return m_polygons.IsIndex(n) ? m_polygons[n].status : 0;
-    case GEOM_TEXT:
-      return m_texts.IsIndex(n) ? m_texts[n].status : 0;
-    default:
-      return 0;
+    case GEOM_POINT: return m_points.IsIndex(n) ? m_points[n].status : 0;
+    case GEOM_LINE: return m_lines.IsIndex(n) ? m_lines[n].status : 0;
+    case GEOM_POLYGON: return m_polygons.IsIndex(n) ? m_polygons[n].status : 0;
+    case GEOM_TEXT: return m_texts.IsIndex(n) ? m_texts[n].status : 0;
+    default: return 0;
   }
 }
 
@@ -201,18 +187,12 @@ int Gen::CountSelected(int type) const {
     return n;
   };
   switch (type) {
-    case GEOM_POINT:
-      return count(m_points);
-    case GEOM_LINE:
-      return count(m_lines);
-    case GEOM_POLYGON:
-      return count(m_polygons);
-    case GEOM_NODE:
-      return count(m_nodes);
-    case GEOM_TEXT:
-      return count(m_texts);
-    default:
-      return 0;
+    case GEOM_POINT: return count(m_points);
+    case GEOM_LINE: return count(m_lines);
+    case GEOM_POLYGON: return count(m_polygons);
+    case GEOM_NODE: return count(m_nodes);
+    case GEOM_TEXT: return count(m_texts);
+    default: return 0;
   }
 }
 
@@ -302,20 +282,11 @@ bool Gen::GetSelectionExtent(MapRect& out) const {
   for (int i = 1; i <= n; ++i) {
     if (GetStatus(i) != ST_SELECTED) continue;
     switch (m_nGeomType) {
-      case GEOM_POINT:
-        add(MapRect{m_points[i].x, m_points[i].y, m_points[i].x, m_points[i].y});
-        break;
-      case GEOM_LINE:
-        add(m_lines[i].extent);
-        break;
-      case GEOM_POLYGON:
-        add(m_polygons[i].extent);
-        break;
-      case GEOM_TEXT:
-        add(MapRect{m_texts[i].x, m_texts[i].y, m_texts[i].x, m_texts[i].y});
-        break;
-      default:
-        break;
+      case GEOM_POINT: add(MapRect{m_points[i].x, m_points[i].y, m_points[i].x, m_points[i].y}); break;
+      case GEOM_LINE: add(m_lines[i].extent); break;
+      case GEOM_POLYGON: add(m_polygons[i].extent); break;
+      case GEOM_TEXT: add(MapRect{m_texts[i].x, m_texts[i].y, m_texts[i].x, m_texts[i].y}); break;
+      default: break;
     }
   }
   if (any) out = r;
@@ -378,20 +349,11 @@ void Gen::GetFirstSelectedStyle(FeatureStyle& style) const {
 int Gen::SelectNear(const MapPoint& centre, double metres) {
   std::vector<int> ids;
   switch (m_nGeomType) {
-    case GEOM_POINT:
-      FindPointsWithinDistance(centre, metres, ids);
-      break;
-    case GEOM_LINE:
-      FindLinesWithinDistance(centre, metres, ids);
-      break;
-    case GEOM_POLYGON:
-      FindPolygonsWithinDistance(centre, metres, ids);
-      break;
-    case GEOM_TEXT:
-      FindTextsWithinDistance(centre, metres, ids);
-      break;
-    default:
-      return 0;
+    case GEOM_POINT: FindPointsWithinDistance(centre, metres, ids); break;
+    case GEOM_LINE: FindLinesWithinDistance(centre, metres, ids); break;
+    case GEOM_POLYGON: FindPolygonsWithinDistance(centre, metres, ids); break;
+    case GEOM_TEXT: FindTextsWithinDistance(centre, metres, ids); break;
+    default: return 0;
   }
   MarkSelected(m_nGeomType, ids);
   return static_cast<int>(ids.size());
