@@ -18,19 +18,6 @@
 
 namespace {
 
-class FakeCallout : public vn::CDialog, public CalloutWindow {
- public:
-  FakeCallout(const PuxData* layer, int* destroyed) : m_layer(layer), m_destroyed(destroyed) {}
-  ~FakeCallout() override { ++*m_destroyed; }
-  bool IsFor(const PuxData* layer, int id) const override { return layer == m_layer && id == -1; }
-  void InvalidateLeaderIfEnabled() override { ++leaderInvalidations; }
-  int leaderInvalidations = 0;
-
- private:
-  const PuxData* m_layer;
-  int* m_destroyed;
-};
-
 class PositionedImage : public FakeImage {
  public:
   PositionedImage(int kind, const MapRect& extent, FileResult answer = FR_SUCCESS)
@@ -172,8 +159,8 @@ TEST(DocClose, CalloutsOfTheLayerAndSearchWindowsGo) {
   FakeLayer* a = f.AddUserLayer("/d/a.gen");
   FakeLayer* b = f.AddUserLayer("/d/b.gen");
   int destroyed = 0;
-  auto* ofA = new FakeCallout(a, &destroyed);
-  auto* ofB = new FakeCallout(b, &destroyed);
+  auto* ofA = new FakeCallout(a, -1, &destroyed);
+  auto* ofB = new FakeCallout(b, -1, &destroyed);
   doc.Windows().callouts = {ofA, ofB};
   auto* search = new FakeSearchWindow;
   doc.Windows().findAttr = search;

@@ -26,32 +26,6 @@ using vntest::Sj;
 
 namespace {
 
-// A callout of one feature that counts what the document asks of it.
-class FakeCallout : public vn::CDialog, public CalloutWindow {
- public:
-  FakeCallout(PuxData* layer, int id) : vn::CDialog(0, nullptr), m_layer(layer), m_id(id) {}
-  bool IsFor(const PuxData* layer, int id) const override { return layer == m_layer && (id == -1 || id == m_id); }
-  void InvalidateLeaderIfEnabled() override { ++invalidated; }
-  void RecalcMeasure() override { ++recalculated; }
-  void DrawLeaderLine() override { ++drawn; }
-  bool IsShownOnMap() const override { return shown; }
-  bool GetMapRect(MapRect& out) const override {
-    out = rect;
-    return true;
-  }
-  PuxData* GetLayer() const override { return m_layer; }
-  int GetFeatureId() const override { return m_id; }
-  int invalidated = 0;
-  int recalculated = 0;
-  int drawn = 0;
-  bool shown = true;
-  MapRect rect;
-
- private:
-  PuxData* m_layer;
-  int m_id;
-};
-
 // A document whose edit layer is a user layer of one kind in degrees, 100,000 pixels a degree.
 struct EditDoc {
   explicit EditDoc(int kind) {
@@ -372,10 +346,10 @@ TEST(DocEdit, RepaintsAndCalloutsFollowTheEdit) {
   ASSERT_EQ(e.f.hooks.layerRects.size(), 1u);
   EXPECT_EQ(e.f.hooks.layerRects[0].size(), 2u) << "the line before and after";
   EXPECT_EQ(e.f.hooks.immediateUpdates, 1);
-  EXPECT_EQ(line1->invalidated, 1);
+  EXPECT_EQ(line1->leaderInvalidations, 1);
   EXPECT_EQ(line1->recalculated, 1);
   EXPECT_EQ(line1->drawn, 1);
-  EXPECT_EQ(line3->invalidated + line3->recalculated + line3->drawn, 0);
+  EXPECT_EQ(line3->leaderInvalidations + line3->recalculated + line3->drawn, 0);
 
   // A move of the selection: the whole map marked dirty, the moved lines' callouts measured again.
   e.f.doc.m_bLayerImageDirty = false;

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "FakeHooks.h"
+#include "document/CalloutWindow.h"
 #include "layer/FakeLayer.h"
 #include "document/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/SearchWindow.h"
 #include "document/UserLayerFactory.h"
+#include "platform/Dialog.h"
 #include "platform/Profile.h"
 #include "raster/Ras.h"
 
@@ -30,6 +32,36 @@ class FakeSearchWindow : public SearchWindow {
   FakeSearchWindow() : SearchWindow(0) {}
   void RefreshTitle() override { ++retitles; }
   int retitles = 0;
+};
+
+// A callout window of one feature that records what the document asks of it.
+class FakeCallout : public vn::CDialog, public CalloutWindow {
+ public:
+  FakeCallout(PuxData* layer, int id, int* destroyed = nullptr) : m_layer(layer), m_id(id), m_destroyed(destroyed) {}
+  ~FakeCallout() override {
+    if (m_destroyed) ++*m_destroyed;
+  }
+  bool IsFor(const PuxData* layer, int id) const override { return layer == m_layer && (id == -1 || id == m_id); }
+  void InvalidateLeaderIfEnabled() override { ++leaderInvalidations; }
+  void RecalcMeasure() override { ++recalculated; }
+  void DrawLeaderLine() override { ++drawn; }
+  bool IsShownOnMap() const override { return shown; }
+  bool GetMapRect(MapRect& out) const override {
+    out = mapRect;
+    return true;
+  }
+  PuxData* GetLayer() const override { return m_layer; }
+  int GetFeatureId() const override { return m_id; }
+  int leaderInvalidations = 0;
+  int recalculated = 0;
+  int drawn = 0;
+  bool shown = true;
+  MapRect mapRect;
+
+ private:
+  PuxData* m_layer;
+  int m_id;
+  int* m_destroyed;
 };
 
 class FakeImage : public Ras {

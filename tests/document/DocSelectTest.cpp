@@ -74,27 +74,13 @@ std::vector<int> SelectedCounts(CPuxDoc& doc) {
 const char* const kNotFoundAllLayers =
     "データが見つかりません。\n図形の中心付近をクリックするか、ドラッグして囲んで下さい。";
 
-// A callout over the map rectangle of a feature.
-class LassoCallout : public vn::CDialog, public CalloutWindow {
- public:
-  LassoCallout(PuxData* layer, int id, const MapRect& r, bool shown = true)
-      : m_layer(layer), m_id(id), m_rect(r), m_shown(shown) {}
-  bool IsFor(const PuxData* layer, int id) const override { return layer == m_layer && (id == -1 || id == m_id); }
-  void InvalidateLeaderIfEnabled() override {}
-  bool IsShownOnMap() const override { return m_shown; }
-  bool GetMapRect(MapRect& out) const override {
-    out = m_rect;
-    return true;
-  }
-  PuxData* GetLayer() const override { return m_layer; }
-  int GetFeatureId() const override { return m_id; }
-
- private:
-  PuxData* m_layer;
-  int m_id;
-  MapRect m_rect;
-  bool m_shown;
-};
+// A callout over a map rectangle, shown or hidden.
+FakeCallout* Callout(PuxData* layer, int id, const MapRect& r, bool shown) {
+  auto* c = new FakeCallout(layer, id);
+  c->mapRect = r;
+  c->shown = shown;
+  return c;
+}
 
 // A point layer whose attribute forms are closed with OK.
 class FormLayer : public Gen {
@@ -268,11 +254,11 @@ TEST(DocSelect, LassoSelectsThroughCallouts) {
   auto& callouts = f.doc.Windows().callouts;
   // Feature 1: a callout straddling the lasso's edge with no corner inside it; feature 2: two callouts
   // inside; feature 3: a hidden callout inside; feature 4: a callout far away.
-  callouts.push_back(new LassoCallout(layer, 1, MapRect{-2, 4, 12, 6}));
-  callouts.push_back(new LassoCallout(layer, 2, MapRect{2, 2, 3, 3}));
-  callouts.push_back(new LassoCallout(layer, 2, MapRect{5, 5, 6, 6}));
-  callouts.push_back(new LassoCallout(layer, 3, MapRect{7, 7, 8, 8}, false));
-  callouts.push_back(new LassoCallout(layer, 4, MapRect{50, 50, 60, 60}));
+  callouts.push_back(Callout(layer, 1, MapRect{-2, 4, 12, 6}, true));
+  callouts.push_back(Callout(layer, 2, MapRect{2, 2, 3, 3}, true));
+  callouts.push_back(Callout(layer, 2, MapRect{5, 5, 6, 6}, true));
+  callouts.push_back(Callout(layer, 3, MapRect{7, 7, 8, 8}, false));
+  callouts.push_back(Callout(layer, 4, MapRect{50, 50, 60, 60}, true));
   layer->SelectFeature(GEOM_POINT, 4);
   f.doc.SelectByCalloutsInPolygon(0, lasso);
   EXPECT_EQ(f.hooks.overlayUpdates, 1);

@@ -572,6 +572,17 @@ std::vector<Scenario> Scenarios() {
                [](Gen& g) {
                  EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}}));
                }});
+  s.push_back({"two lines extended at different ends in one step", GEOM_LINE,
+               LineLayer({Path({{0, 0}, {1, 0}}), Path({{3, 1}, {4, 1}}), Path({{2, -1}, {2, 2}})}),
+               [](Gen& g) {
+                 std::vector<MapRect> rects;
+                 return g.ExtendTrimLine({1, 2}, {3, 3}, {2, 1}, At(2, 0.5), rects) && rects.size() == 2;
+               },
+               [](Gen& g) {
+                 EXPECT_EQ(g.Lines()[1].points, Path({{0, 0}, {1, 0}, {2, 0}}));
+                 EXPECT_EQ(g.Lines()[2].points, Path({{2, 1}, {3, 1}, {4, 1}}));
+                 EXPECT_EQ(g.GetUndoLog()->GetGroupCount(), 1);
+               }});
   s.push_back({"an extension and a crossing equally far from the click: the line is trimmed", GEOM_LINE,
                lineAndCutter(Path({{0, 0}, {4, 0}}), Path({{2, -1}, {2, 1}, {6, 1}, {6, -1}})),
                [](Gen& g) {
