@@ -727,6 +727,17 @@ class CPuxDoc {
   void CountEdit(PuxData* layer, bool updateExtent);
   void RepaintEditRects(PuxData* layer, const std::vector<MapRect>& rects, bool updateNow);
   void RepaintAll();
+  // The commit of an edit whose changed rectangles are repainted at once: the count, the attribute windows,
+  // the extent when asked, the title, then the leader lines of some features invalidated before the repaint
+  // and the callouts of others brought up to date after it.
+  void CommitEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& leaderIds,
+                  const std::vector<int>& measureIds, bool updateExtent);
+  // The same for edits of lines, whose callouts are those of the lines (of their polygons on a polygon layer).
+  void CommitLineEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& lines,
+                      bool updateExtent);
+  // The commit of a move, scale or rotation of the selection: the whole map repainted, the callouts of the
+  // features (of annotations only when asked) brought up to date.
+  void CommitSelectionTransform(PuxData* layer, const std::vector<int>& ids, bool calloutsOfText);
   // Line ids to the polygons that use them as rings on a polygon layer (0 for none), else unchanged.
   std::vector<int> CalloutIdsForLines(const PuxData* layer, const std::vector<int>& lines) const;
   void RefreshCallouts(const PuxData* layer, const std::vector<int>& ids);

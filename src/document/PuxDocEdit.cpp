@@ -132,27 +132,23 @@ void CPuxDoc::AddText(const MapPoint& p) {
 
 // ---- Moving, copying, scaling, rotating -----------------------------------------------------------------------
 
-namespace {
-
-// Moved, scaled and rotated features stay selected only when the settings say so.
-void EndTransformSelection(PuxData& layer) {
-  if (GetAppSettings().notDeselect != 1) layer.ResetSelection();
+void CPuxDoc::CommitSelectionTransform(PuxData* layer, const std::vector<int>& ids, bool calloutsOfText) {
+  layer->SetModifiedCount(layer->GetModifiedCount() + 1);
+  layer->UpdateExtent();
+  // Moved, scaled and rotated features stay selected only when the settings say so.
+  if (GetAppSettings().notDeselect != 1) layer->ResetSelection();
+  layer->RefreshAttributeWindows(nullptr);
+  UpdateFrameTitle();
+  RepaintAll();
+  if (calloutsOfText || layer->GetGeomType() != GEOM_TEXT) RefreshCallouts(layer, ids);
 }
-
-}  // namespace
 
 void CPuxDoc::MoveSelection(double dx, double dy) {
   PuxData* edit = WritableEditLayer();
   std::vector<int> ids;
   if (!edit || edit->GetSelectedIds(ids) == 0) return;
   edit->MoveSelected(dx, dy);
-  edit->SetModifiedCount(edit->GetModifiedCount() + 1);
-  edit->UpdateExtent();
-  EndTransformSelection(*edit);
-  edit->RefreshAttributeWindows(nullptr);
-  UpdateFrameTitle();
-  RepaintAll();
-  if (edit->GetGeomType() != GEOM_TEXT) RefreshCallouts(edit, ids);
+  CommitSelectionTransform(edit, ids, false);
 }
 
 void CPuxDoc::CopySelection(double dx, double dy) {
@@ -175,29 +171,15 @@ void CPuxDoc::CopySelection(double dx, double dy) {
 void CPuxDoc::ScaleSelection(const MapPoint& origin, double fx, double fy) {
   PuxData* edit = WritableEditLayer();
   std::vector<int> ids;
-  if (!edit || edit->GetSelectedIds(ids) == 0) return;
-  if (!edit->ScaleSelected(origin, fx, fy)) return;
-  edit->SetModifiedCount(edit->GetModifiedCount() + 1);
-  edit->UpdateExtent();
-  EndTransformSelection(*edit);
-  edit->RefreshAttributeWindows(nullptr);
-  UpdateFrameTitle();
-  RepaintAll();
-  RefreshCallouts(edit, ids);
+  if (!edit || edit->GetSelectedIds(ids) == 0 || !edit->ScaleSelected(origin, fx, fy)) return;
+  CommitSelectionTransform(edit, ids, true);
 }
 
 void CPuxDoc::RotateSelection(const MapPoint& origin, double angle) {
   PuxData* edit = WritableEditLayer();
   std::vector<int> ids;
-  if (!edit || edit->GetSelectedIds(ids) == 0) return;
-  if (!edit->RotateSelected(origin, angle)) return;
-  edit->SetModifiedCount(edit->GetModifiedCount() + 1);
-  edit->UpdateExtent();
-  EndTransformSelection(*edit);
-  edit->RefreshAttributeWindows(nullptr);
-  UpdateFrameTitle();
-  RepaintAll();
-  if (edit->GetGeomType() != GEOM_TEXT) RefreshCallouts(edit, ids);
+  if (!edit || edit->GetSelectedIds(ids) == 0 || !edit->RotateSelected(origin, angle)) return;
+  CommitSelectionTransform(edit, ids, false);
 }
 
 // ---- Deleting -------------------------------------------------------------------------------------------------

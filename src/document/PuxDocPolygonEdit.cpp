@@ -45,11 +45,7 @@ void CPuxDoc::SplitPolygon(const std::vector<MapPoint>& drawn) {
     RepaintEditRects(gen, rects, false);
     return;
   }
-  CountEdit(gen, true);
-  UpdateFrameTitle();
-  InvalidateLeaderLinesForIds(gen, ids);
-  RepaintEditRects(gen, rects, true);
-  RefreshCallouts(gen, ids);
+  CommitEdit(gen, rects, ids, ids, true);
 }
 
 void CPuxDoc::MergeSelectedPolygons() {
@@ -82,11 +78,7 @@ void CPuxDoc::MakeSelectedMultipart() {
     return;
   }
   gen->DeselectAllAndRedraw();
-  CountEdit(gen, true);
-  UpdateFrameTitle();
-  InvalidateLeaderLinesForIds(gen, ids);
-  RepaintEditRects(gen, {rect}, true);
-  RefreshCallouts(gen, {result});
+  CommitEdit(gen, {rect}, ids, {result}, true);
 }
 
 void CPuxDoc::MakeSelectedHoles() {
@@ -106,11 +98,7 @@ void CPuxDoc::MakeSelectedHoles() {
     return;
   }
   gen->DeselectAllAndRedraw();
-  CountEdit(gen, true);
-  UpdateFrameTitle();
-  InvalidateLeaderLinesForIds(gen, mergedIds);
-  RepaintEditRects(gen, rects, true);
-  RefreshCallouts(gen, resultIds);
+  CommitEdit(gen, rects, mergedIds, resultIds, true);
 }
 
 bool CPuxDoc::ReleaseSelectedHolesAndMultipart() {

@@ -12,63 +12,71 @@
 
 namespace {
 
-// Opens a group of the document's own; the layer's vertex operations record into it.
-void BeginVertexGroup(PuxData& layer, const char* name) {
-  if (PuxUndo* undo = layer.GetUndoLog()) undo->BeginGroup(name, true);
-}
+// A group the document opens for the layer's vertex operations, which record into it; forgotten again when
+// the layer changed nothing in it.
+class DocVertexGroup {
+ public:
+  DocVertexGroup(PuxData& layer, const char* name) : m_undo(layer.GetUndoLog()) {
+    if (!m_undo) return;
+    m_length = m_undo->GetLength();
+    m_groups = m_undo->GetGroupCount();
+    m_undo->BeginGroup(name, true);
+  }
+  void DropIfEmpty() {
+    if (!m_undo || m_undo->GetGroupCount() <= m_groups) return;
+    m_undo->PopGroup();
+    m_undo->TruncateTo(m_length);
+  }
 
-// Forgets a group the document opened when the layer changed nothing in it.
-void DropEmptyVertexGroup(PuxData& layer, int lengthBefore, int groupsBefore) {
-  PuxUndo* undo = layer.GetUndoLog();
-  if (!undo || undo->GetGroupCount() <= groupsBefore) return;
-  undo->PopGroup();
-  undo->TruncateTo(lengthBefore);
-}
+ private:
+  PuxUndo* m_undo;
+  int m_length = 0;
+  int m_groups = 0;
+};
 
 }  // namespace
+
+void CPuxDoc::CommitEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& leaderIds,
+                         const std::vector<int>& measureIds, bool updateExtent) {
+  CountEdit(layer, updateExtent);
+  UpdateFrameTitle();
+  InvalidateLeaderLinesForIds(layer, leaderIds);
+  RepaintEditRects(layer, rects, true);
+  RefreshCallouts(layer, measureIds);
+}
+
+void CPuxDoc::CommitLineEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& lines,
+                             bool updateExtent) {
+  const std::vector<int> ids = CalloutIdsForLines(layer, lines);
+  CommitEdit(layer, rects, ids, ids, updateExtent);
+}
 
 // ---- Interpolation points -------------------------------------------------------------------------------------
 
 void CPuxDoc::InsertInterpolationPoint(const MapPoint& p, int line, int position) {
   PuxData* edit = WritableEditLayer();
   if (!edit) return;
-  PuxUndo* undo = edit->GetUndoLog();
-  const int length = undo ? undo->GetLength() : 0;
-  const int groups = undo ? undo->GetGroupCount() : 0;
-  BeginVertexGroup(*edit, "補間点の追加"_sj);
+  DocVertexGroup group(*edit, "補間点の追加"_sj);
   std::vector<MapRect> rects;
   edit->InsertVertex(p, line, position, rects);
   if (rects.empty()) {
-    DropEmptyVertexGroup(*edit, length, groups);
+    group.DropIfEmpty();
     return;
   }
-  CountEdit(edit, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, {line});
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  CommitLineEdit(edit, rects, {line}, true);
 }
 
 void CPuxDoc::MoveInterpolationPoint(int /*flags*/, const MapPoint& p, int line, int vertex) {
   PuxData* edit = WritableEditLayer();
   if (!edit) return;
-  PuxUndo* undo = edit->GetUndoLog();
-  const int length = undo ? undo->GetLength() : 0;
-  const int groups = undo ? undo->GetGroupCount() : 0;
-  BeginVertexGroup(*edit, "補間点の移動"_sj);
+  DocVertexGroup group(*edit, "補間点の移動"_sj);
   std::vector<MapRect> rects;
   edit->MoveVertex(p, line, vertex, rects);
   if (rects.empty()) {
-    DropEmptyVertexGroup(*edit, length, groups);
+    group.DropIfEmpty();
     return;
   }
-  CountEdit(edit, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, {line});
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  CommitLineEdit(edit, rects, {line}, true);
 }
 
 void CPuxDoc::ReshapePolygonRings(int /*flags*/, const MapPoint& p, const std::vector<int>& lines,
@@ -77,10 +85,7 @@ void CPuxDoc::ReshapePolygonRings(int /*flags*/, const MapPoint& p, const std::v
   if (!edit) return;
   const std::size_t n = std::min({lines.size(), positions.size(), kinds.size()});
   if (n == 0) return;
-  PuxUndo* undo = edit->GetUndoLog();
-  const int length = undo ? undo->GetLength() : 0;
-  const int groups = undo ? undo->GetGroupCount() : 0;
-  BeginVertexGroup(*edit, "面の形状変更"_sj);
+  DocVertexGroup group(*edit, "面の形状変更"_sj);
   std::vector<MapRect> rects;
   std::vector<int> changed;
   for (std::size_t i = 0; i < n; ++i) {
@@ -93,15 +98,10 @@ void CPuxDoc::ReshapePolygonRings(int /*flags*/, const MapPoint& p, const std::v
     changed.push_back(lines[i]);
   }
   if (rects.empty()) {
-    DropEmptyVertexGroup(*edit, length, groups);
+    group.DropIfEmpty();
     return;
   }
-  CountEdit(edit, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, changed);
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  CommitLineEdit(edit, rects, changed, true);
 }
 
 void CPuxDoc::MoveInterpolationPoints(double dx, double dy, const std::vector<int>& lines,
@@ -110,13 +110,7 @@ void CPuxDoc::MoveInterpolationPoints(double dx, double dy, const std::vector<in
   if (!edit || lines.empty()) return;
   std::vector<MapRect> rects;
   edit->MoveVertices(dx, dy, lines, vertices, rects);
-  if (rects.empty()) return;
-  CountEdit(edit, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, lines);
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  if (!rects.empty()) CommitLineEdit(edit, rects, lines, true);
 }
 
 bool CPuxDoc::DeleteInterpolationPoint(const MapPoint& p, int flags) {
@@ -127,12 +121,7 @@ bool CPuxDoc::DeleteInterpolationPoint(const MapPoint& p, int flags) {
   // The polygon tools pass a flag: the vertex goes from every ring that meets there, as shared borders
   // stay shared.
   if (edit->DeleteVertex(p, lines, rects, flags != 0) <= 0) return false;
-  CountEdit(edit, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, lines);
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  CommitLineEdit(edit, rects, lines, true);
   return true;
 }
 
@@ -141,13 +130,7 @@ void CPuxDoc::DeleteInterpolationPointsInArea(const std::vector<int>& lines,
   PuxData* edit = WritableEditLayer();
   if (!edit) return;
   std::vector<MapRect> rects;
-  if (edit->DeleteVerticesInArea(lines, vertices, rects) <= 0) return;
-  CountEdit(edit, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, lines);
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  if (edit->DeleteVerticesInArea(lines, vertices, rects) > 0) CommitLineEdit(edit, rects, lines, true);
 }
 
 // ---- Nodes ----------------------------------------------------------------------------------------------------
@@ -172,12 +155,7 @@ bool CPuxDoc::SplitLineAt(const MapPoint& p) {
   const int line = edit->SplitLine(p, rect);
   if (line <= 0) return false;
   // Both parts together cover what the line covered: the extent stays.
-  CountEdit(edit, false);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(edit, {line});
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, {rect}, true);
-  RefreshCallouts(edit, ids);
+  CommitLineEdit(edit, {rect}, {line}, false);
   return true;
 }
 
@@ -194,12 +172,7 @@ bool CPuxDoc::ExtendTrimLine(int /*flags*/, const std::vector<int>& lines, const
   std::vector<MapRect> rects;
   if (!gen->ExtendTrimLine(lines, std::vector<int>(lines.size(), boundary), ends, p, rects)) return true;
   // Extended or trimmed ends move the layer's bounds.
-  CountEdit(gen, true);
-  UpdateFrameTitle();
-  const std::vector<int> ids = CalloutIdsForLines(gen, lines);
-  InvalidateLeaderLinesForIds(gen, ids);
-  RepaintEditRects(gen, rects, true);
-  RefreshCallouts(gen, ids);
+  CommitLineEdit(gen, rects, lines, true);
   return true;
 }
 
@@ -213,13 +186,8 @@ bool CPuxDoc::ReverseSelectedLines() {
   std::vector<int> ids;
   edit->GetSelectedIds(ids);
   edit->ReverseLine();
-  edit->SetModifiedCount(edit->GetModifiedCount() + 1);
   edit->ResetSelection();
-  edit->RefreshAttributeWindows(nullptr);
-  UpdateFrameTitle();
-  InvalidateLeaderLinesForIds(edit, ids);
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, ids);
+  CommitEdit(edit, rects, ids, ids, false);
   return true;
 }
 
@@ -242,10 +210,5 @@ void CPuxDoc::JoinSelectedLines() {
   int removed = 0;
   if (!edit->JoinLines(rects, &kept, &removed)) return;
   edit->ResetSelection();
-  edit->SetModifiedCount(edit->GetModifiedCount() + 1);
-  edit->RefreshAttributeWindows(nullptr);
-  UpdateFrameTitle();
-  InvalidateLeaderLinesForIds(edit, CalloutIdsForLines(edit, {kept, removed}));
-  RepaintEditRects(edit, rects, true);
-  RefreshCallouts(edit, CalloutIdsForLines(edit, {kept}));
+  CommitEdit(edit, rects, CalloutIdsForLines(edit, {kept, removed}), CalloutIdsForLines(edit, {kept}), false);
 }

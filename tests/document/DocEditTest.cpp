@@ -67,26 +67,17 @@ void ThreeLines(Gen& g) {
   g.AppendAttributeRecords(3);
 }
 
-int PolygonOf(Gen& g, const std::vector<std::vector<MapPoint>>& rings, int userId) {
-  const int i = gentest::AddPolygon(g, rings, userId);
-  if (rings.size() > 1) g.BuildRingParts(i);
-  g.ComputePolygonExtent(i);
-  g.PlaceLabelPoint(i, false);
-  g.ComputePolygonMeasures(i);
-  return i;
-}
-
 // Two polygons: overlapping squares, squares apart, or a square inside another.
 std::function<void(Gen&)> TwoSquares(double x0, double y0, double size0, double x1, double y1, double size1) {
   return [=](Gen& g) {
-    PolygonOf(g, {Box(x0, y0, x0 + size0, y0 + size0)}, 1);
-    PolygonOf(g, {Box(x1, y1, x1 + size1, y1 + size1)}, 2);
+    genedit::Polygon(g, {Box(x0, y0, x0 + size0, y0 + size0)}, 1);
+    genedit::Polygon(g, {Box(x1, y1, x1 + size1, y1 + size1)}, 2);
     g.AppendAttributeRecords(2);
   };
 }
 
 void HoledPolygon(Gen& g) {
-  PolygonOf(g, {Box(0, 0, 0.03, 0.03), Box(0.01, 0.01, 0.02, 0.02)}, 1);
+  genedit::Polygon(g, {Box(0, 0, 0.03, 0.03), Box(0.01, 0.01, 0.02, 0.02)}, 1);
   g.AppendAttributeRecords(1);
 }
 
@@ -280,7 +271,9 @@ TEST(DocEdit, EveryEditCommitsOneNamedStep) {
 
     const int result = c.edit(e.f.doc);
 
-    if (result != -1) EXPECT_GT(result, 0);
+    if (result != -1) {
+      EXPECT_GT(result, 0);
+    }
     EXPECT_NE(genedit::Picture(*e.g), before) << "the layer changed";
     EXPECT_EQ(e.g->GetUndoCount(), 1) << "one step to undo";
     EXPECT_EQ(e.NewestGroup(), Sj(c.group));
@@ -318,7 +311,9 @@ TEST(DocEdit, ReadOnlyEditLayerIsLeftAlone) {
 
     const int result = c.edit(e.f.doc);
 
-    if (result != -1) EXPECT_EQ(result, 0);
+    if (result != -1) {
+      EXPECT_EQ(result, 0);
+    }
     EXPECT_EQ(genedit::Picture(*e.g), before);
     EXPECT_EQ(e.g->GetUndoCount(), 0);
     EXPECT_EQ(e.g->GetModifiedCount(), 0);

@@ -27,16 +27,6 @@ void Titles(Gen& g, int n) {
   for (int i = 1; i <= n; ++i) g.Attributes()[static_cast<std::size_t>(i)]->texts[0] = "a" + std::to_string(i);
 }
 
-// A polygon of one or more rings with its extent, label point and measures.
-int Polygon(Gen& g, const std::vector<std::vector<MapPoint>>& rings, int userId) {
-  const int i = gentest::AddPolygon(g, rings, userId);
-  if (rings.size() > 1) g.BuildRingParts(i);
-  g.ComputePolygonExtent(i);
-  g.PlaceLabelPoint(i, false);
-  g.ComputePolygonMeasures(i);
-  return i;
-}
-
 void SelectNodeAt(Gen& g, const MapPoint& p) {
   for (int i = 1; i <= g.Nodes().Count(); ++i) {
     if (g.Nodes()[i].x == p.x && g.Nodes()[i].y == p.y) g.Nodes()[i].status = ST_SELECTED;

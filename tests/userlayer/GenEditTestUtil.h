@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GenTestUtil.h"
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenForms.h"
@@ -226,6 +227,16 @@ inline void MakeEditLayer(Gen& g, int kind) {
   g.SetCoordUnit(UNIT_DEGREE);
   g.SetDatum(DATUM_JGD2011);
   SetEditTransform(g);
+}
+
+// A polygon of one or more rings with its extent, label point and measures.
+inline int Polygon(Gen& g, const std::vector<std::vector<MapPoint>>& rings, int userId) {
+  const int i = gentest::AddPolygon(g, rings, userId);
+  if (rings.size() > 1) g.BuildRingParts(i);
+  g.ComputePolygonExtent(i);
+  g.PlaceLabelPoint(i, false);
+  g.ComputePolygonMeasures(i);
+  return i;
 }
 
 }  // namespace genedit
