@@ -447,6 +447,50 @@ TEST(DocEdit, JoinAndPolygonCommandsCountWhatIsSelected) {
   }
 }
 
+TEST(DocEdit, RefusedEditsCommitNothing) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<void(Gen&)> build;
+    std::function<void(CPuxDoc&)> edit;
+    const char* message;  // null: none
+    std::size_t repaints;
+  };
+  const std::vector<Case> cases = {
+      // The tool's mark at the point is cleared away even so.
+      {"a point whose form is cancelled", GEOM_POINT, ThreePoints, [](CPuxDoc& d) { d.AddPointAt(At(0.05, 0)); },
+       nullptr, 1},
+      {"a split at a line end", GEOM_LINE, ThreeLines, [](CPuxDoc& d) { EXPECT_FALSE(d.SplitLineAt(At(0, 0))); },
+       "端点では分割できません。", 0},
+      {"a vertex that is not there", GEOM_LINE, ThreeLines,
+       [](CPuxDoc& d) { d.MoveInterpolationPoint(0, At(0, 0.5), 1, 7); }, nullptr, 0},
+      {"a line of one point", GEOM_LINE, ThreeLines,
+       [](CPuxDoc& d) { EXPECT_EQ(d.AddLine(genedit::Path({{0, 0.05}})), 0); }, nullptr, 0},
+      {"a selection of nothing", GEOM_POINT, ThreePoints, [](CPuxDoc& d) { EXPECT_FALSE(d.DeleteSelection()); },
+       nullptr, 0},
+  };
+  genedit::ScopedStubForms forms;
+  vntest::ScopedModalHook cancel([](vn::CDialog& d) { d.PressCancel(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    EditDoc e(c.kind);
+    c.build(*e.g);
+    e.Settle();
+    const std::string before = genedit::Picture(*e.g);
+    c.edit(e.f.doc);
+    EXPECT_EQ(genedit::Picture(*e.g), before);
+    EXPECT_EQ(e.g->GetUndoCount(), 0);
+    EXPECT_EQ(e.g->GetModifiedCount(), 0);
+    EXPECT_EQ(e.f.hooks.layerRects.size(), c.repaints);
+    if (c.message) {
+      EXPECT_EQ(boxes.OnlyText(), Sj(c.message));
+    } else {
+      EXPECT_TRUE(boxes.Boxes().empty());
+    }
+  }
+}
+
 // ---- Mended faults ----------------------------------------------------------------------------------------------
 
 TEST(DocEdit, DeletingEveryFeatureStillCountsAsAChangeToSave) {
