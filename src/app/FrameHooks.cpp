@@ -57,6 +57,12 @@ void FrameHooks::FocusLayerCombo() {
 
 QWidget* FrameHooks::GetMainWindow() const { return m_frame; }
 
+void FrameHooks::ActivateMainWindow() {
+  if (!m_frame) return;
+  m_frame->raise();
+  m_frame->activateWindow();
+}
+
 bool FrameHooks::ReadEnvLine(const char* value) {
   CPuxApp* app = AfxGetApp();
   return app && app->ReadEnvLine(value);

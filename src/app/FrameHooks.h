@@ -32,6 +32,7 @@ class FrameHooks : public DocViewHooks {
   bool GetFocusedLayerComboSelection(PuxData*& layer) const override;
   void FocusLayerCombo() override;
   QWidget* GetMainWindow() const override;
+  void ActivateMainWindow() override;
   bool ReadEnvLine(const char* value) override;
 
  private:

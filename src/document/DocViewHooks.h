@@ -1,6 +1,7 @@
 #pragma once
 // What the document asks of the map view and the main frame: repaints, the transform and scale, the
-// browse tool, the window title, the edit-layer selector and the data menu's title. The application
+// browse tool, the tools' command mode and selection target, the windows its clicks open, the window
+// title, the edit-layer selector and the data menu's title. The application
 // installs an implementation once the view and the frame exist (CPuxDoc::SetViewHooks); until then the
 // document asks nothing of them.
 #include <optional>
