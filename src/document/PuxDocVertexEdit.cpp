@@ -55,7 +55,9 @@ void CPuxDoc::CommitLineEdit(PuxData* layer, const std::vector<MapRect>& rects, 
 
 void CPuxDoc::InsertInterpolationPoint(const MapPoint& p, int line, int position) {
   PuxData* edit = WritableEditLayer();
-  if (!edit) return;
+  MapPoint at;
+  // A vertex that is not there changes nothing, and opening a step would empty the redo log.
+  if (!edit || position < 0 || !edit->GetLineVertex(line, position, at)) return;
   DocVertexGroup group(*edit, "補間点の追加"_sj);
   std::vector<MapRect> rects;
   edit->InsertVertex(p, line, position, rects);
@@ -68,7 +70,9 @@ void CPuxDoc::InsertInterpolationPoint(const MapPoint& p, int line, int position
 
 void CPuxDoc::MoveInterpolationPoint(int /*flags*/, const MapPoint& p, int line, int vertex) {
   PuxData* edit = WritableEditLayer();
-  if (!edit) return;
+  MapPoint at;
+  // A vertex that is not there changes nothing, and opening a step would empty the redo log.
+  if (!edit || vertex < 0 || !edit->GetLineVertex(line, vertex, at)) return;
   DocVertexGroup group(*edit, "補間点の移動"_sj);
   std::vector<MapRect> rects;
   edit->MoveVertex(p, line, vertex, rects);

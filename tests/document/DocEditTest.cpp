@@ -491,6 +491,19 @@ TEST(DocEdit, RefusedEditsCommitNothing) {
   }
 }
 
+TEST(DocEdit, VertexEditOfNoVertexKeepsTheRedoStep) {
+  EditDoc e(GEOM_LINE);
+  ThreeLines(*e.g);
+  e.Settle();
+  e.f.doc.MoveInterpolationPoint(0, At(0.01, 0.001), 1, 1);
+  e.f.doc.OnEditUndo();
+  ASSERT_EQ(e.g->GetRedoCount(), 1);
+  e.f.doc.MoveInterpolationPoint(0, At(0.01, 0.001), 1, 3);
+  e.f.doc.InsertInterpolationPoint(At(0.01, 0.001), 9, 0);
+  EXPECT_EQ(e.g->GetRedoCount(), 1);
+  EXPECT_EQ(e.g->GetUndoCount(), 0);
+}
+
 // ---- Mended faults ----------------------------------------------------------------------------------------------
 
 TEST(DocEdit, DeletingEveryFeatureStillCountsAsAChangeToSave) {
