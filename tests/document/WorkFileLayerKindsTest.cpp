@@ -17,7 +17,7 @@ using workfiles::HasLine;
 using workfiles::Lines;
 using workfiles::WorkText;
 
-const std::vector<MapPoint> kTokyoLine{{139.70, 35.65}, {139.75, 35.70}};
+const std::vector<MapPoint> kWorkShpLine{{139.70, 35.65}, {139.75, 35.70}};
 const char* const kShpFont = ",-12,400,0,128,ＭＳ Ｐゴシック,16711680,1,0,1,16777215";
 
 // A display line of the newer Shapefile form (28 values) whose line colour tells the layers apart.
@@ -38,9 +38,9 @@ std::vector<std::string> ShapefileLines(const std::vector<std::string>& all) {
 
 TEST(WorkFileLayerKinds, ShapefilesOfEveryKindWithTheirDisplayLinesAndGroup) {
   vntest::TempDir dir;
-  shptest::WriteLineSet(dir, "lat", kTokyoLine, "GEOGCS[\"GCS_JGD_2011\"]");
-  shptest::WriteLineSet(dir, "data/plane", shptest::Projected(kTokyoLine, 9));
-  shptest::WriteLineSet(dir, "utm", shptest::Projected(kTokyoLine, 54, true),
+  shptest::WriteLineSet(dir, "lat", kWorkShpLine, "GEOGCS[\"GCS_JGD_2011\"]");
+  shptest::WriteLineSet(dir, "data/plane", shptest::Projected(kWorkShpLine, 9));
+  shptest::WriteLineSet(dir, "utm", shptest::Projected(kWorkShpLine, 54, true),
                         "PROJCS[\"JGD_2011_UTM_Zone_54N\",UNIT[\"Meter\",1.0]]");
   const std::vector<std::string> lines = {
       "ShpFile=lat.shp,0,3",
@@ -102,8 +102,8 @@ TEST(WorkFileLayerKinds, ShapefilesOfEveryKindWithTheirDisplayLinesAndGroup) {
 
 TEST(WorkFileLayerKinds, AShapefileThatIsGoneTakesItsDisplayLineWithIt) {
   vntest::TempDir dir;
-  shptest::WriteLineSet(dir, "a", kTokyoLine, "GEOGCS[\"GCS_JGD_2011\"]");
-  shptest::WriteLineSet(dir, "p", shptest::Projected(kTokyoLine, 9));
+  shptest::WriteLineSet(dir, "a", kWorkShpLine, "GEOGCS[\"GCS_JGD_2011\"]");
+  shptest::WriteLineSet(dir, "p", shptest::Projected(kWorkShpLine, 9));
   const std::string path =
       dir.Write("w.wrk", WorkText({"ShpFile=a.shp,0,0", ShpDisp1("ShpDisp1", 255), "ShpFile=gone.shp,0,0",
                                    ShpDisp1("ShpDisp1", 65280), "ShpxyFile=p.shp,9,0,0",
