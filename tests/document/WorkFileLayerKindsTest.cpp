@@ -55,11 +55,7 @@ TEST(WorkFileLayerKinds, ShapefilesOfEveryKindWithTheirDisplayLinesAndGroup) {
   const std::string path = dir.Write("w.wrk", text);
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  {
-    vntest::ScopedMessageBoxes boxes;
-    doc.OpenWorkFile(path);
-    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text;
-  }
+  EXPECT_EQ(workfiles::OpenWorkFileReporting(doc, path), std::vector<std::string>());
 
   ASSERT_EQ(doc.ShpLayers(LK_SHP_LATLON)->size(), 1u);
   ASSERT_EQ(doc.ShpLayers(LK_SHP_PLANE)->size(), 1u);

@@ -422,11 +422,8 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   const std::string path = dir.Write("w.wrk", text);
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  {
-    vntest::ScopedMessageBoxes boxes;
-    doc.OpenWorkFile(path);
-    EXPECT_TRUE(boxes.Boxes().empty()) << "kept layers are not opened, so nothing is reported";
-  }
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(doc, path).empty())
+      << "kept layers are not opened, so nothing is reported";
   std::vector<PuxData*> layers = UserLayerVector(doc);
   ASSERT_EQ(layers.size(), 3u);
   EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + "a.gen");

@@ -111,11 +111,7 @@ TEST(WorkFileRoundTrip, WindowsFileReadAndWrittenBackGivesTheSameLines) {
   Fixture fx;
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  {
-    vntest::ScopedMessageBoxes boxes;
-    doc.OpenWorkFile(fx.path);
-    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text;
-  }
+  EXPECT_EQ(workfiles::OpenWorkFileReporting(doc, fx.path), std::vector<std::string>());
 
   // Three user layers and their group, in file order; the file's edit layer and flags.
   ASSERT_EQ(doc.UserLayers().size(), 4u);
