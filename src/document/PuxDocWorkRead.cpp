@@ -463,6 +463,7 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
   } else {
     st.vectorKept = false;
   }
+  const std::size_t vectorEntries = m_vectorOrder.size();
   const std::vector<std::string> paths{path};
   const char* p = path.c_str();
   switch (key) {
@@ -486,6 +487,7 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     case WK_IMAGE_KML_FILE: OpenKmlOverlays(paths); break;
     default: break;
   }
+  if (!entry->raster) st.vectorFileMissing = m_vectorOrder.size() == vectorEntries;
 }
 
 // ---- Lines of the edit layer ---------------------------------------------------------------------------------
@@ -745,6 +747,7 @@ bool CPuxDoc::ReadVectorDisplayKey(WorkFileReadState& st) {
   }
   const WorkFileValue& v = st.value;
   if (key == WK_VNB_DISP) {
+    if (st.vectorFileMissing) return true;
     if (auto* bkl = dynamic_cast<Bkl*>(LastOf(m_bklLayers))) {
       BklLineStyle style = bkl->GetLineStyle();
       if (ParseVnbDisp(v, style)) bkl->SetLineStyle(style);
@@ -761,8 +764,9 @@ bool CPuxDoc::ReadVectorDisplayKey(WorkFileReadState& st) {
   if (key == WK_SHP_DISP || key == WK_SHP_DISP1) layer = LastOf(m_shpLayers[0]);
   if (key == WK_SHPXY_DISP || key == WK_SHPXY_DISP1) layer = LastOf(m_shpLayers[1]);
   if (key == WK_SHPUTM_DISP) layer = LastOf(m_shpLayers[2]);
-  // The DM and SAL settings belong to their sets, which come with their readers.
-  if (!layer) return true;
+  // The DM and SAL settings belong to their sets, which come with their readers. The settings of a layer
+  // file that did not open belong to no layer.
+  if (!layer || st.vectorFileMissing) return true;
   VectorDispInfo disp;
   FontRecord font;
   layer->GetDefaultLabelFont(font);

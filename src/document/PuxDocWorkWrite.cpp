@@ -605,8 +605,6 @@ void CPuxDoc::RegisterWorkFileCommands(vn::CommandRouter& router) {
   router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, always);
 }
 
-// Every background reader so far is still to come; each flips its kind here when it lands.
-bool CPuxDoc::HasBackgroundReader(int kind) {
-  (void)kind;
-  return false;
-}
+// The Shapefile kinds have their reader; the other background readers are still to come, and each adds its
+// kind here when it lands.
+bool CPuxDoc::HasBackgroundReader(int kind) { return kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM; }

@@ -33,6 +33,9 @@ struct WorkFileReadState {
   // belong to what was kept.
   bool vectorKept = false;
   bool rasterKept = false;
+  // The last background vector file line opened nothing: its display line must not reach an earlier layer
+  // of the kind.
+  bool vectorFileMissing = false;
 
   // Files of the elevation kinds 37-49 (places 0-12) and the fundamental-geodata kinds 27-29 (13-15)
   // wait for their kind's display line: paths to open, or lines to keep.

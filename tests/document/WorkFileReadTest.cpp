@@ -8,6 +8,7 @@
 
 #include "WorkFiles.h"
 #include "document/WorkFileText.h"
+#include "formats/shapefile/ShpTestUtil.h"
 #include "platform/KeyState.h"
 #include "platform/RecentFileList.h"
 #include "userlayer/Gen.h"
@@ -176,11 +177,13 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   // A trail byte 0x5C ("表") in a folder name is no separator.
   docfiles::WriteTokyoPoints(dir, "地表/a,b.gen");
   docfiles::WriteTokyoPoints(dir, "data/x.gen");
+  shptest::WriteLineSet(dir, "data/roads", {{139.70, 35.65}, {139.75, 35.70}});
   const std::string path = dir.Write("sub/w.wrk", WorkText({
                                                       "GenFile=\"..\\地表\\a,b.gen\"",
                                                       "GenFile=..\\data\\x.gen",
                                                       "ShpFile=..\\data\\roads.shp,0,1",
-                                                      "ShpDisp1=8,9,9,11",
+                                                      "DxfFile=..\\data\\plan.dxf,9,0,0,0",
+                                                      "DxfDisp=8,9,9,11",
                                                   }));
   workfiles::WorkDoc w;
   vntest::ScopedMessageBoxes boxes;
@@ -190,19 +193,23 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + vntest::Sj("地表/a,b.gen"));
   EXPECT_EQ(layers[1]->GetPathName(), dir.Path() + "data/x.gen");
+  ASSERT_EQ(w.doc.ShpLayers(LK_SHP_LATLON)->size(), 1u);
+  EXPECT_EQ(w.doc.ShpLayers(LK_SHP_LATLON)->front()->GetPathName(), dir.Path() + "data/roads.shp");
 
   // Written in the same folder: the program's own paths with "/", a kept line as it was read.
   std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/again.wrk");
   EXPECT_TRUE(HasLine(out, "GenFile=\"../地表/a,b.gen\""));
   EXPECT_TRUE(HasLine(out, "GenFile=../data/x.gen"));
-  EXPECT_TRUE(HasLine(out, "ShpFile=..\\data\\roads.shp,0,1"));
-  EXPECT_TRUE(HasLine(out, "ShpDisp1=8,9,9,11"));
+  EXPECT_TRUE(HasLine(out, "ShpFile=../data/roads.shp,0,1"));
+  EXPECT_TRUE(HasLine(out, "DxfFile=..\\data\\plan.dxf,9,0,0,0"));
+  EXPECT_TRUE(HasLine(out, "DxfDisp=8,9,9,11"));
 
   // Written into another folder: every relative path follows, the kept one included.
   out = ReadTestOutput(w.doc, dir, "moved.wrk");
   EXPECT_TRUE(HasLine(out, "GenFile=\"地表/a,b.gen\""));
   EXPECT_TRUE(HasLine(out, "GenFile=data/x.gen"));
   EXPECT_TRUE(HasLine(out, "ShpFile=data/roads.shp,0,1"));
+  EXPECT_TRUE(HasLine(out, "DxfFile=data/plan.dxf,9,0,0,0"));
 }
 
 TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
@@ -415,11 +422,8 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   const std::string path = dir.Write("w.wrk", text);
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  {
-    vntest::ScopedMessageBoxes boxes;
-    doc.OpenWorkFile(path);
-    EXPECT_TRUE(boxes.Boxes().empty()) << "kept layers are not opened, so nothing is reported";
-  }
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(doc, path).empty())
+      << "kept layers are not opened, so nothing is reported";
   std::vector<PuxData*> layers = UserLayerVector(doc);
   ASSERT_EQ(layers.size(), 3u);
   EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + "a.gen");

@@ -1,6 +1,6 @@
 // A work file as the Windows program writes it (CP932, CR LF, relative paths, quoted fields with commas and
-// line breaks) read and written back line for line, with its layers, settings and the lines of kinds the
-// program cannot open yet kept in their places.
+// line breaks) read and written back line for line, with its user layers, a Shapefile, settings and the
+// lines of kinds the program cannot open yet (DXF, elevation) kept in their places.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "WorkFiles.h"
 #include "document/BackgroundDisplayFlags.h"
+#include "formats/shapefile/ShpTestUtil.h"
 #include "platform/FileSys.h"
 #include "userlayer/Gen.h"
 
@@ -60,7 +61,7 @@ std::vector<std::string> FixtureLines() {
       "EditLayer=0",
       "SnapLayer=1,3,0,3",
       "ReadonlyLayer=0,0,0,1",
-      "ShpFile=\"data\\道路,幅員.shp\",0,1",
+      "ShpFile=\"道路,幅員.shp\",0,1",
       "ShpDisp1=8,9,9,11,255,1,0,1,12632256,6,10526880,1,0,0,0," + font + ",0,100000000,1",
       "DxfFile=data\\plan.dxf,9,0,0,0",
       "DxfDisp=8,9,9,0,1," + font + ",0,100000000,1",
@@ -92,6 +93,7 @@ std::vector<std::string> FixtureLines() {
 struct Fixture {
   Fixture() {
     docfiles::WriteTokyoPoints(dir, "地表.gen");
+    shptest::WriteLineSet(dir, "道路,幅員", {{139.70, 35.65}, {139.75, 35.70}}, "GEOGCS[\"GCS_JGD_2011\"]");
     workfiles::WriteLineGen(dir, "lines.gen", {{{139.70, 35.68}, {139.72, 35.69}}, {{139.73, 35.70}, {139.74, 35.71}}});
     workfiles::WritePolygonGen(dir, "区画.gen");
     dir.Write("統計.csv", vntest::Sj("UserID,人口\r\n1,120\r\n2,80\r\n"));
@@ -109,11 +111,7 @@ TEST(WorkFileRoundTrip, WindowsFileReadAndWrittenBackGivesTheSameLines) {
   Fixture fx;
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  {
-    vntest::ScopedMessageBoxes boxes;
-    doc.OpenWorkFile(fx.path);
-    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text;
-  }
+  EXPECT_EQ(workfiles::OpenWorkFileReporting(doc, fx.path), std::vector<std::string>());
 
   // Three user layers and their group, in file order; the file's edit layer and flags.
   ASSERT_EQ(doc.UserLayers().size(), 4u);
@@ -133,6 +131,13 @@ TEST(WorkFileRoundTrip, WindowsFileReadAndWrittenBackGivesTheSameLines) {
   EXPECT_EQ(layers[1]->GetDisplaySettings().shapeMinScaleDenom, 50000.0);
   EXPECT_EQ(layers[3]->GetDisplaySettings().fillColor, 16711935u);
   EXPECT_TRUE(layers[3]->GetDisplaySettings().displayFlags & VDD_RANK);
+  // The Shapefile with its snap flags and display record.
+  ASSERT_EQ(doc.ShpLayers(LK_SHP_LATLON)->size(), 1u);
+  const PuxData* shp = doc.ShpLayers(LK_SHP_LATLON)->front();
+  EXPECT_EQ(shp->GetPathName(), fx.dir.Path() + vntest::Sj("道路,幅員.shp"));
+  EXPECT_EQ(shp->GetEditModeFlags(), 1);
+  EXPECT_EQ(shp->GetDisplaySettings().fillColor, 12632256u);
+  EXPECT_EQ(shp->GetDisplaySettings().borderColor, 10526880u);
 
   // Settings the document holds.
   EXPECT_EQ(doc.m_workFilePath, fx.path);

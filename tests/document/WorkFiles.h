@@ -43,6 +43,15 @@ struct WorkDoc {
   CPuxDoc doc;
 };
 
+// Opens the work file through the open command; the texts of the message boxes it showed.
+inline std::vector<std::string> OpenWorkFileReporting(CPuxDoc& doc, const std::string& path) {
+  vntest::ScopedMessageBoxes boxes;
+  doc.OpenWorkFile(path);
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
+  return texts;
+}
+
 // Lines given in UTF-8 as one work-file text in CP932 with CR LF.
 inline std::string WorkText(const std::vector<std::string>& utf8Lines) {
   std::string out;
