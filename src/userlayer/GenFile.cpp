@@ -374,7 +374,7 @@ FileResult Gen::Read(const char* path) {
 
   SetPathName(path);
   UpdateExtent();
-  RecomputeMeasures();
+  if (!DeferMeasures()) RecomputeMeasures();
   std::string csv = ChangeFileExt(path, ".csv");
   std::string found = vn::FindFileNoCase(csv.c_str());
   if (!found.empty()) csv = found;
