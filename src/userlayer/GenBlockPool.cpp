@@ -11,16 +11,16 @@ namespace {
 constexpr std::size_t kPoolSlotAlign = alignof(std::max_align_t);
 constexpr std::size_t kPoolHeaderBytes = 64;  // the block header, slots after it
 
-std::size_t RoundUpTo(std::size_t n, std::size_t step) { return (n + step - 1) / step * step; }
+std::size_t PoolRoundUp(std::size_t n, std::size_t step) { return (n + step - 1) / step * step; }
 
 // `bytes` (a multiple of the page size) of fresh memory aligned to a huge page and advised for huge pages;
 // null when the system refuses.
-void* MapAlignedArea(std::size_t bytes) {
+void* PoolMapAlignedArea(std::size_t bytes) {
   const std::size_t align = GenBlockPool::kBlockBytes;
   void* raw = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = RoundUpTo(start, align);
+  const std::uintptr_t aligned = PoolRoundUp(start, align);
   if (aligned > start) munmap(raw, aligned - start);
   const std::uintptr_t end = start + bytes + align;
   if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
@@ -30,9 +30,9 @@ void* MapAlignedArea(std::size_t bytes) {
   return area;
 }
 
-std::size_t PageRounded(std::size_t bytes) {
+std::size_t PoolPageRounded(std::size_t bytes) {
   static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return RoundUpTo(bytes, page);
+  return PoolRoundUp(bytes, page);
 }
 
 }  // namespace
@@ -47,8 +47,8 @@ struct GenBlockPool::Block {
 };
 
 GenBlockPool::GenBlockPool(std::size_t slotSize)
-    : m_slotSize(RoundUpTo(std::max(slotSize, sizeof(void*)), kPoolSlotAlign)),
-      m_slotsPerBlock((kBlockBytes - RoundUpTo(sizeof(Block), kPoolHeaderBytes)) / m_slotSize) {}
+    : m_slotSize(PoolRoundUp(std::max(slotSize, sizeof(void*)), kPoolSlotAlign)),
+      m_slotsPerBlock((kBlockBytes - PoolRoundUp(sizeof(Block), kPoolHeaderBytes)) / m_slotSize) {}
 
 std::size_t GenBlockPool::BlockCount() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -56,7 +56,7 @@ std::size_t GenBlockPool::BlockCount() const {
 }
 
 GenBlockPool::Block* GenBlockPool::NewBlock() {
-  void* area = MapAlignedArea(kBlockBytes);
+  void* area = PoolMapAlignedArea(kBlockBytes);
   if (!area) return nullptr;
   const auto at = reinterpret_cast<std::uintptr_t>(area);
   try {
@@ -95,7 +95,7 @@ void* GenBlockPool::Allocate() {
     slot = b->freeSlots;
     b->freeSlots = *static_cast<void**>(slot);
   } else {
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(b) + RoundUpTo(sizeof(Block), kPoolHeaderBytes);
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(b) + PoolRoundUp(sizeof(Block), kPoolHeaderBytes);
     slot = reinterpret_cast<void*>(first + b->carved * m_slotSize);
     ++b->carved;
   }
@@ -132,7 +132,7 @@ bool GenBlockPool::Release(void* p) {
 
 void* GenAllocateArea(std::size_t bytes) {
   if (bytes < GenBlockPool::kBlockBytes) return ::operator new(bytes, std::nothrow);
-  return MapAlignedArea(PageRounded(bytes));
+  return PoolMapAlignedArea(PoolPageRounded(bytes));
 }
 
 void GenFreeArea(void* p, std::size_t bytes) {
@@ -141,5 +141,5 @@ void GenFreeArea(void* p, std::size_t bytes) {
     ::operator delete(p);
     return;
   }
-  munmap(p, PageRounded(bytes));
+  munmap(p, PoolPageRounded(bytes));
 }
