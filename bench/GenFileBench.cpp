@@ -3,7 +3,8 @@
 //
 //   bench_GenFileBench                       Google Benchmark: Gen::Read and Gen::Write of that layer
 //   bench_GenFileBench --make <folder>       writes the pair as <folder>/world.gen and world.csv
-//   bench_GenFileBench --read <path>         one Gen::Read, for measuring a whole process (/usr/bin/time -v)
+//   bench_GenFileBench --read <path>         one Gen::Read, for measuring a whole process (/usr/bin/time -v);
+//                                            prints the read's own time
 //   bench_GenFileBench --write <in> <out>    reads <in>, then one Gen::Write to <out>; prints the save's time
 //
 // With VN_BENCH_KEEP_MEMORY set, freed memory stays with the process, so that repeated reads measure the
@@ -117,6 +118,24 @@ void BM_GenRead(benchmark::State& state) {
 }
 BENCHMARK(BM_GenRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// What a read leaves for later: the lengths, taken when the attribute list, a query, a classification or
+// a save first asks for them.
+void BM_GenMeasuresOnFirstAsk(benchmark::State& state) {
+  QuietBoxes();
+  const std::string& path = WorldFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = std::make_unique<Gen>();
+    if (g->Read(path.c_str()) != FR_SUCCESS) state.SkipWithError("read failed");
+    state.ResumeTiming();
+    g->EnsureMeasures();
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GenMeasuresOnFirstAsk)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 void BM_GenWrite(benchmark::State& state) {
   QuietBoxes();
   Gen g;
@@ -140,8 +159,10 @@ int RunCommand(int argc, char** argv) {
   }
   if (command == "--read" && argc == 3) {
     Gen g;
+    const auto start = std::chrono::steady_clock::now();
     const FileResult r = g.Read(argv[2]);
-    std::printf("read %d lines, result %d\n", g.GetLineCount(), static_cast<int>(r));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("read %d lines in %.3f s, result %d\n", g.GetLineCount(), seconds, static_cast<int>(r));
     return r == FR_SUCCESS ? 0 : 1;
   }
   if (command == "--write" && argc == 4) {

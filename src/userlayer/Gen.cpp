@@ -1,14 +1,58 @@
 #include "userlayer/Gen.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/Sjis.h"
+#include "userlayer/GenBlockPool.h"
 #include "userlayer/GenUndo.h"
 #include "util/PathUtil.h"
 
 // ---- GENATR -------------------------------------------------------------------------------------------------
 
 GENATR::~GENATR() = default;
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VN_GEN_HEAP_ATTRIBUTES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VN_GEN_HEAP_ATTRIBUTES 1
+#endif
+
+// Null under the address sanitizer, which watches heap records only.
+GenBlockPool* GenAttributePool() {
+#ifdef VN_GEN_HEAP_ATTRIBUTES
+  return nullptr;
+#else
+  // Never destroyed: records may be freed during the program's exit.
+  alignas(GenBlockPool) static unsigned char storage[sizeof(GenBlockPool)];
+  static GenBlockPool* const pool = ::new (storage) GenBlockPool(sizeof(GENATR));
+  return pool;
+#endif
+}
+
+}  // namespace
+
+void* GENATR::operator new(std::size_t size) {
+  if (size == sizeof(GENATR)) {
+    if (GenBlockPool* pool = GenAttributePool()) {
+      if (void* p = pool->Allocate()) return p;
+    }
+  }
+  return ::operator new(size);
+}
+
+void GENATR::operator delete(void* p, std::size_t size) {
+  if (size == sizeof(GENATR)) {
+    GenBlockPool* pool = GenAttributePool();
+    if (pool && pool->Release(p)) return;
+  }
+  ::operator delete(p);
+}
 
 const char* GENATR::GetField(int i) const {
   if (status == ST_DELETED || i < 0 || i >= kGenAttrTexts) return nullptr;
@@ -34,6 +78,7 @@ Gen::~Gen() {
 }
 
 void Gen::FreeRecords() {
+  m_measuresPending = false;
   m_lines.Free();
   m_nodes.Free();
   m_points.Free();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
 #include "styling/UniqueValue.h"
 #include "userlayer/GenRecords.h"
@@ -23,6 +24,7 @@
 #include "userlayer/JoinedCsv.h"
 #include "util/TFile.h"
 
+class GenMeasureScope;
 class GenNodeIndex;
 class GenTextReader;
 class LayerCoordConversion;
@@ -498,6 +500,14 @@ class Gen : public PuxData {
   // Lengths of the live lines, or areas and perimeters of the live polygons, in metres from degrees (or Web
   // Mercator when the layer is in it). A layer in plane or UTM coordinates keeps its values.
   void RecomputeMeasures();
+  // A layer just read takes its measures when they are first asked for, with the settings of the read, so
+  // that the values are those the read would have taken. Whatever reads lengths, areas or perimeters
+  // (other than through BuildFeatureRow, LineLength and PolygonMeasures) or changes vertices calls this
+  // first; it takes every measure still pending.
+  void EnsureMeasures() const;
+  // The stored length of line i and measures of polygon i, taken now when still pending.
+  double LineLength(int i) const;
+  void PolygonMeasures(int i, double& area, double& perimeter) const;
   // Perimeter of every ring; area of each part's outer ring minus its holes, -1 when one cannot be
   // measured.
   void ComputePolygonMeasures(int i);
@@ -683,6 +693,11 @@ class Gen : public PuxData {
   void RebuildPolygonFromRings(int polygon, std::vector<std::int32_t> rings);
   // The area of polygon i in square metres inside a measuring frame; -1 when a ring cannot be measured.
   double MeasuredPolygonArea(int i) const;
+  // Perimeter and area of polygon i inside a measuring frame.
+  void MeasurePolygonInFrame(GENPOL& pol, int i, const GenMeasureScope& scope) const;
+  // After a read: the live lines' or polygons' measures marked pending, to be taken with the settings of
+  // now; false (nothing marked) when the layer cannot be measured or the settings could report on the way.
+  bool DeferMeasures();
   // The one of four names (undo groups of an edit) that belongs to a geometry kind; null for another kind.
   static const char* NameByKind(int geometry, const char* point, const char* line, const char* polygon,
                                 const char* text);
@@ -753,6 +768,9 @@ class Gen : public PuxData {
   GenTable<GENPNT> m_points;
   GenTable<GENTXT> m_texts;
   std::vector<std::unique_ptr<GENATR>> m_attributes;
+  // Measures marked pending by a read, and the settings they are to be taken with.
+  mutable bool m_measuresPending = false;
+  MeasureSettings m_pendingMeasureSettings;
   mutable std::string m_partBuffer;  // a road-route part of text 5
   int m_joinedHeaderFromFile = 0;
   std::vector<std::string> m_joinedHeader;

@@ -5,6 +5,8 @@
 #include "userlayer/Gen.h"
 
 void Gen::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) {
+  // Pending measures belong to the coordinates as they were read.
+  EnsureMeasures();
   // Lines first, vertex by vertex: consecutive points mostly share a grid cell of the datum shift.
   for (int i = 1; i <= m_lines.Count(); ++i) {
     for (MapPoint& p : m_lines[i].points) fn(p.x, p.y);

@@ -39,6 +39,7 @@ int Gen::CopyPointShifted(int i, double dx, double dy) {
 
 int Gen::CopyLineShifted(int i, double dx, double dy) {
   if (!m_lines.IsIndex(i) || !ReserveLines(1)) return 0;
+  EnsureMeasures();
   AlignAttributeRecords();
   AppendAttributeRecords(1);
   GENARC copy = m_lines[i];
@@ -58,6 +59,7 @@ int Gen::CopyLineShifted(int i, double dx, double dy) {
 
 int Gen::CopyPolygonShifted(int i, double dx, double dy) {
   if (!m_polygons.IsIndex(i) || !ReservePolygons(1)) return 0;
+  EnsureMeasures();
   GENPOL copy = m_polygons[i];
   if (!ReserveLines(copy.RingCount())) return 0;
   AlignAttributeRecords();
@@ -120,6 +122,7 @@ int Gen::CopyPointFrom(const Gen& source, int i) {
 
 int Gen::CopyLineFrom(const Gen& source, int i) {
   if (!source.Lines().IsIndex(i) || !ReserveLines(1)) return 0;
+  source.EnsureMeasures();
   AlignAttributeRecords();
   AppendAttributeRecords(1);
   *m_lines.Append() = source.Lines()[i];
@@ -129,6 +132,7 @@ int Gen::CopyLineFrom(const Gen& source, int i) {
 
 int Gen::CopyPolygonFrom(const Gen& source, int i) {
   if (!source.Polygons().IsIndex(i) || !ReservePolygons(1)) return 0;
+  source.EnsureMeasures();
   GENPOL copy = source.Polygons()[i];
   if (!ReserveLines(copy.RingCount())) return 0;
   AlignAttributeRecords();
@@ -240,6 +244,7 @@ int Gen::CopySelectedFrom(const Gen& source, const char* groupName) {
 }
 
 void Gen::CopyGeometryFrom(const Gen& source, bool selectedOnly) {
+  source.EnsureMeasures();
   SetKind(source.GetKind());
   SetAttrLayout(source.GetAttrLayout());
   m_nGeomType = source.GetGeomType();

@@ -385,6 +385,7 @@ int Gen::WriteAttributeCsv(const char* path, int coordColumns, bool selectedOnly
 }
 
 bool Gen::WriteAttributeRows(FILE* f, const char* path, int coordColumns, bool selectedOnly, int planeZone) {
+  EnsureMeasures();
   if (m_nAttrLayout == 1) return WriteRoadRouteCsv(f);
   if (m_nGeomType == GEOM_TEXT) return WriteAnnotationCsv(f);
 

@@ -57,6 +57,7 @@ const char* Gen::NameByKind(int geometry, const char* point, const char* line, c
 
 void Gen::UpdateEditedLine(int line) {
   if (!m_lines.IsIndex(line)) return;
+  EnsureMeasures();
   GENARC& a = m_lines[line];
   a.UpdateExtent();
   if (m_nGeomType == GEOM_LINE) {

@@ -374,7 +374,8 @@ FileResult Gen::Read(const char* path) {
 
   SetPathName(path);
   UpdateExtent();
-  RecomputeMeasures();
+  // Lengths, areas and perimeters are taken when first asked for (EnsureMeasures), with today's settings.
+  if (!DeferMeasures()) RecomputeMeasures();
   std::string csv = ChangeFileExt(path, ".csv");
   std::string found = vn::FindFileNoCase(csv.c_str());
   if (!found.empty()) csv = found;

@@ -145,6 +145,7 @@ int Gen::GetSelectedLineVertices(std::vector<LineVertexEntry>& vertices) const {
 }
 
 double Gen::SumSelectedLengths() const {
+  EnsureMeasures();
   double sum = 0.0;
   if (m_nGeomType == GEOM_LINE) {
     for (int i = 1; i <= m_lines.Count(); ++i) {
@@ -159,6 +160,7 @@ double Gen::SumSelectedLengths() const {
 }
 
 double Gen::SumSelectedAreas() const {
+  EnsureMeasures();
   double sum = 0.0;
   for (int i = 1; i <= m_polygons.Count(); ++i) {
     if (m_polygons[i].status != ST_SELECTED) continue;

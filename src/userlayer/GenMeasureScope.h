@@ -14,11 +14,15 @@ class PuxData;
 class GenMeasureScope {
  public:
   explicit GenMeasureScope(const PuxData& layer);
+  // A frame of settings taken earlier (Settings of such a frame), usable.
+  explicit GenMeasureScope(const MeasureSettings& settings);
   ~GenMeasureScope();
   GenMeasureScope(const GenMeasureScope&) = delete;
   GenMeasureScope& operator=(const GenMeasureScope&) = delete;
 
   bool Usable() const { return m_usable; }
+  // The settings measures are taken with inside the frame.
+  MeasureSettings Settings() const;
   // Ground length of a polyline in metres.
   double Length(const std::vector<MapPoint>& points) const;
 

@@ -29,6 +29,18 @@ GenMeasureScope::GenMeasureScope(const PuxData& layer) : m_saved(GetMeasureSetti
   }
 }
 
+GenMeasureScope::GenMeasureScope(const MeasureSettings& settings)
+    : m_saved(GetMeasureSettings()), m_usable(true), m_mercator(settings.mercatorMode) {
+  SetMeasureSettings(settings);
+  m_changed = true;
+}
+
+MeasureSettings GenMeasureScope::Settings() const {
+  MeasureSettings s = GetMeasureSettings();
+  s.mercatorMode = m_mercator;
+  return s;
+}
+
 GenMeasureScope::~GenMeasureScope() {
   if (m_changed) SetMeasureSettings(m_saved);
 }
@@ -74,19 +86,82 @@ void Gen::RecomputeMeasures() {
 
 void Gen::ComputePolygonMeasures(int i) {
   if (!m_polygons.IsIndex(i)) return;
+  EnsureMeasures();
   GenMeasureScope scope(*this);
   if (!scope.Usable()) return;
-  GENPOL& pol = m_polygons[i];
-  auto ring = [&](int pos) -> const std::vector<MapPoint>* {
-    const std::int32_t line = pol.rings[static_cast<std::size_t>(pos)];
-    return m_lines.IsIndex(line) ? &m_lines[line].points : nullptr;
-  };
+  MeasurePolygonInFrame(m_polygons[i], i, scope);
+}
+
+void Gen::MeasurePolygonInFrame(GENPOL& pol, int i, const GenMeasureScope& scope) const {
   double perimeter = 0.0;
-  for (int k = 0; k < pol.RingCount(); ++k) {
-    if (const auto* pts = ring(k)) perimeter += scope.Length(*pts);
+  for (std::int32_t line : pol.rings) {
+    if (m_lines.IsIndex(line)) perimeter += scope.Length(m_lines[line].points);
   }
   pol.perimeter = perimeter;
   pol.area = MeasuredPolygonArea(i);
+}
+
+bool Gen::DeferMeasures() {
+  if (m_nGeomType != GEOM_LINE && m_nGeomType != GEOM_POLYGON) return false;
+  GenMeasureScope scope(*this);
+  if (!scope.Usable()) return false;
+  // Measuring in plane rectangular zones can warn; such measures are taken at once, as the warning belongs
+  // to the read.
+  const MeasureSettings settings = scope.Settings();
+  if (settings.calcDistMethod != 0 || (m_nGeomType == GEOM_POLYGON && settings.calcAreaMethod != 0)) return false;
+  const double pending = GenPendingMeasure();
+  if (m_nGeomType == GEOM_LINE) {
+    for (int i = 1; i <= m_lines.Count(); ++i) {
+      if (m_lines[i].status != ST_DELETED) m_lines[i].length = pending;
+    }
+  } else {
+    for (int i = 1; i <= m_polygons.Count(); ++i) {
+      if (m_polygons[i].status == ST_DELETED) continue;
+      m_polygons[i].area = pending;
+      m_polygons[i].perimeter = pending;
+    }
+  }
+  m_pendingMeasureSettings = settings;
+  m_measuresPending = true;
+  return true;
+}
+
+// The measures are a cache of the geometry: taking them changes no state a caller can see but their values.
+void Gen::EnsureMeasures() const {
+  if (!m_measuresPending) return;
+  m_measuresPending = false;
+  Gen& self = const_cast<Gen&>(*this);
+  GenMeasureScope scope(m_pendingMeasureSettings);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
+    GENARC& a = self.m_lines[i];
+    if (IsGenPendingMeasure(a.length)) a.length = scope.Length(a.points);
+  }
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
+    GENPOL& pol = self.m_polygons[i];
+    if (IsGenPendingMeasure(pol.area) || IsGenPendingMeasure(pol.perimeter)) MeasurePolygonInFrame(pol, i, scope);
+  }
+}
+
+double Gen::LineLength(int i) const {
+  if (!m_lines.IsIndex(i)) return 0.0;
+  GENARC& a = const_cast<Gen&>(*this).m_lines[i];
+  if (m_measuresPending && IsGenPendingMeasure(a.length)) {
+    GenMeasureScope scope(m_pendingMeasureSettings);
+    a.length = scope.Length(a.points);
+  }
+  return a.length;
+}
+
+void Gen::PolygonMeasures(int i, double& area, double& perimeter) const {
+  area = perimeter = 0.0;
+  if (!m_polygons.IsIndex(i)) return;
+  GENPOL& pol = const_cast<Gen&>(*this).m_polygons[i];
+  if (m_measuresPending && (IsGenPendingMeasure(pol.area) || IsGenPendingMeasure(pol.perimeter))) {
+    GenMeasureScope scope(m_pendingMeasureSettings);
+    MeasurePolygonInFrame(pol, i, scope);
+  }
+  area = pol.area;
+  perimeter = pol.perimeter;
 }
 
 double Gen::MeasuredPolygonArea(int i) const {

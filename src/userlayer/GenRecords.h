@@ -2,6 +2,8 @@
 // The records of a user layer. Every record starts with its status word (ST_NORMAL, ST_DESELECTED,
 // ST_SELECTED, ST_LOCKED, ST_DELETED of document/PuxData.h); a deleted record stays in its table with its
 // index while the layer is open. Classification fields are -1 when the feature is in no class.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,12 @@
 inline constexpr int kGenAttrTexts = 9;
 // The UserID that opens an extra ring of the polygon before it in a ".gen" file; no polygon may carry it.
 inline constexpr int kGenExtraRingId = -99999;
+
+// What a length, area or perimeter holds until it is first asked for (Gen::EnsureMeasures): a NaN that no
+// measuring gives, told apart by its bits.
+inline constexpr std::uint64_t kGenPendingMeasureBits = 0x7FF8'0000'6D65'6173ull;
+inline double GenPendingMeasure() { return std::bit_cast<double>(kGenPendingMeasureBits); }
+inline bool IsGenPendingMeasure(double v) { return std::bit_cast<std::uint64_t>(v) == kGenPendingMeasureBits; }
 
 struct GENPNT {
   std::int32_t status = 0;
@@ -103,6 +111,10 @@ class GENATR {
  public:
   GENATR() = default;
   virtual ~GENATR();
+
+  // A layer holds one record per feature: they come from large blocks rather than one heap piece each.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   // Text i (0-8), or null for a deleted record or another index.
   const char* GetField(int i) const;

@@ -24,7 +24,7 @@ void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
       r.userId = a.userId;
       r.style[0] = static_cast<int>(a.color);
       r.style[1] = a.lineStyle;
-      r.measure1 = a.length;
+      r.measure1 = LineLength(i);
       break;
     }
     case GEOM_POLYGON: {
@@ -34,8 +34,7 @@ void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
       r.style[1] = p.fillPattern;
       r.style[2] = static_cast<int>(p.borderColor);
       r.style[3] = p.borderLine;
-      r.measure1 = p.area;
-      r.measure2 = p.perimeter;
+      PolygonMeasures(i, r.measure1, r.measure2);
       break;
     }
     default:
@@ -47,6 +46,7 @@ void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
 void Gen::ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) const {
   rows.clear();
   rows.reserve(m_attributes.size());
+  EnsureMeasures();
   const int n = GetRecordCount();
   for (int i = 1; i <= n; ++i) {
     const int status = GetFeatureStatus(i);

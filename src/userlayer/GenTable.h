@@ -7,12 +7,14 @@
 #include <new>
 #include <utility>
 
+#include "userlayer/GenBlockPool.h"
 #include "util/Messages.h"
 
 template <class T>
 class GenTable {
  public:
   GenTable() = default;
+  ~GenTable() { Free(); }
   GenTable(const GenTable&) = delete;
   GenTable& operator=(const GenTable&) = delete;
 
@@ -23,8 +25,8 @@ class GenTable {
   bool IsIndex(int i) const { return i >= 1 && i <= m_count; }
   T& operator[](int i) { return m_data[i]; }
   const T& operator[](int i) const { return m_data[i]; }
-  T* Data() { return m_data.get(); }
-  const T* Data() const { return m_data.get(); }
+  T* Data() { return m_data; }
+  const T* Data() const { return m_data; }
 
   // Room for n more records after the count: the first allocation takes n + 100 records, a full table
   // grows to n + 2 x capacity + 100. False (after the out-of-memory message) when that fails.
@@ -47,12 +49,13 @@ class GenTable {
   // Reallocates to exactly n records when the capacity is smaller; the records are reset either way.
   bool ResetAtLeast(int n) {
     if (m_capacity < n) {
-      std::unique_ptr<T[]> fresh(new (std::nothrow) T[static_cast<std::size_t>(n)]);
+      T* fresh = NewRecords(n);
       if (!fresh) {
         ShowOutOfMemory(ByteCount(n));
         return false;
       }
-      m_data = std::move(fresh);
+      DeleteRecords(m_data, m_capacity);
+      m_data = fresh;
       m_capacity = n;
     } else {
       for (int i = 0; i < m_capacity; ++i) m_data[i] = T();
@@ -69,14 +72,17 @@ class GenTable {
   }
 
   void Free() {
-    m_data.reset();
+    DeleteRecords(m_data, m_capacity);
+    m_data = nullptr;
     m_count = 0;
     m_capacity = 0;
   }
 
   // Takes over another table's records, count and capacity; the other is left empty.
   void TakeFrom(GenTable& other) {
-    m_data = std::move(other.m_data);
+    if (&other == this) return;
+    DeleteRecords(m_data, m_capacity);
+    m_data = std::exchange(other.m_data, nullptr);
     m_count = other.m_count;
     m_capacity = other.m_capacity;
     other.m_count = 0;
@@ -94,7 +100,7 @@ class GenTable {
       ShowOutOfMemory(ByteCount(reported));
       return false;
     }
-    std::unique_ptr<T[]> fresh(new (std::nothrow) T[static_cast<std::size_t>(n)]);
+    T* fresh = NewRecords(n);
     if (!fresh) {
       ShowOutOfMemory(ByteCount(reported));
       return false;
@@ -103,12 +109,30 @@ class GenTable {
     if (keep > m_capacity) keep = m_capacity;
     if (keep > n) keep = n;
     for (int i = 0; i < keep; ++i) fresh[i] = std::move(m_data[i]);
-    m_data = std::move(fresh);
+    DeleteRecords(m_data, m_capacity);
+    m_data = fresh;
     m_capacity = static_cast<int>(n);
     return true;
   }
 
-  std::unique_ptr<T[]> m_data;
+  // n value-initialised records in an area of their own (a large one faults in quickly); null when the
+  // memory cannot be had.
+  static T* NewRecords(std::int64_t n) {
+    const std::size_t count = static_cast<std::size_t>(n);
+    if (count > SIZE_MAX / sizeof(T)) return nullptr;
+    void* area = GenAllocateArea(count * sizeof(T));
+    if (!area) return nullptr;
+    T* records = static_cast<T*>(area);
+    std::uninitialized_value_construct_n(records, count);
+    return records;
+  }
+  static void DeleteRecords(T* records, int n) {
+    if (!records) return;
+    std::destroy_n(records, static_cast<std::size_t>(n));
+    GenFreeArea(records, static_cast<std::size_t>(n) * sizeof(T));
+  }
+
+  T* m_data = nullptr;
   int m_count = 0;
   int m_capacity = 0;
 };

@@ -77,6 +77,8 @@ GenUndo::~GenUndo() = default;
 
 void GenUndo::SaveLine(int index) {
   if (!m_pLayer->Lines().IsIndex(index)) return;
+  // Steps keep measured values: an undone edit brings back the measures as they were.
+  m_pLayer->EnsureMeasures();
   const GENARC& a = m_pLayer->Lines()[index];
   const bool deleted = a.status == ST_DELETED;
   const std::int64_t points = deleted ? 0 : a.PointCount();
@@ -101,6 +103,7 @@ void GenUndo::SaveLine(int index) {
 
 void GenUndo::SavePolygon(int index) {
   if (!m_pLayer->Polygons().IsIndex(index)) return;
+  m_pLayer->EnsureMeasures();
   const GENPOL& p = m_pLayer->Polygons()[index];
   const bool deleted = p.status == ST_DELETED;
   const std::int64_t rings = deleted ? 0 : p.RingCount();

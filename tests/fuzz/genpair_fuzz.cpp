@@ -1,6 +1,6 @@
 // User-layer text files: the input is a ".gen" file, and after a line "--csv--" its ".csv" (none when the
 // line is missing). Any pair reads or is refused; a pair that reads always saves, the saved pair reads
-// back, and saving that gives the same bytes again.
+// back, and saving that gives the same bytes again; measuring at once after the read changes nothing saved.
 #include <unistd.h>
 
 #include <cstddef>
@@ -50,5 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (second.Write(save2.c_str()) != FR_SUCCESS) __builtin_trap();
   if (FileBytes(save1) != FileBytes(save2)) __builtin_trap();
   if (FileBytes(folder + "s1.csv") != FileBytes(folder + "s2.csv")) __builtin_trap();
+  // Measures taken at once after the read save the same pair as those taken when the save asks for them.
+  Gen measured;
+  if (measured.Read((folder + "t.gen").c_str()) != FR_SUCCESS) __builtin_trap();
+  measured.RecomputeMeasures();
+  const std::string save3 = folder + "s3.gen";
+  if (measured.Write(save3.c_str()) != FR_SUCCESS) __builtin_trap();
+  if (FileBytes(save1) != FileBytes(save3)) __builtin_trap();
+  if (FileBytes(folder + "s1.csv") != FileBytes(folder + "s3.csv")) __builtin_trap();
   return 0;
 }
