@@ -221,10 +221,10 @@ TEST(GenMeasuresOnDemand, SettingsThatCanWarnAreMeasuredOnRead) {
 
 TEST(GenBlockPool, SlotsAreDistinctAlignedAndTheBlocksGoBack) {
   GenBlockPool pool(100);
-  const std::size_t slots = 3 * GenBlockPool::kBlockBytes / 112;  // over three blocks' worth
+  const std::size_t slotCount = 3 * GenBlockPool::kBlockBytes / 112;  // over three blocks' worth
   std::vector<void*> taken;
   std::set<void*> distinct;
-  for (std::size_t k = 0; k < slots; ++k) {
+  for (std::size_t k = 0; k < slotCount; ++k) {
     void* p = pool.Allocate();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
@@ -232,20 +232,20 @@ TEST(GenBlockPool, SlotsAreDistinctAlignedAndTheBlocksGoBack) {
     taken.push_back(p);
     distinct.insert(p);
   }
-  EXPECT_EQ(distinct.size(), slots);
+  EXPECT_EQ(distinct.size(), slotCount);
   EXPECT_GE(pool.BlockCount(), 3u);
-  for (std::size_t k = 0; k < slots; ++k) {
-    EXPECT_EQ(static_cast<unsigned char*>(taken[k])[99], static_cast<unsigned char>(k & 0xFF)) << "slots overlap";
+  for (std::size_t k = 0; k < slotCount; ++k) {
+    EXPECT_EQ(static_cast<unsigned char*>(taken[k])[99], static_cast<unsigned char>(k & 0xFF)) << "slotCount overlap";
   }
   int foreign = 0;
   EXPECT_FALSE(pool.Release(&foreign));
   EXPECT_FALSE(pool.Release(nullptr));
   // Released in another order than taken; a freed slot is handed out again.
-  for (std::size_t k = 0; k < slots; k += 2) EXPECT_TRUE(pool.Release(taken[k]));
+  for (std::size_t k = 0; k < slotCount; k += 2) EXPECT_TRUE(pool.Release(taken[k]));
   void* again = pool.Allocate();
   EXPECT_TRUE(distinct.count(again));
   EXPECT_TRUE(pool.Release(again));
-  for (std::size_t k = 1; k < slots; k += 2) EXPECT_TRUE(pool.Release(taken[k]));
+  for (std::size_t k = 1; k < slotCount; k += 2) EXPECT_TRUE(pool.Release(taken[k]));
   EXPECT_EQ(pool.BlockCount(), 1u) << "empty blocks go back but the last";
 }
 
