@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <clocale>
 
+#include "app/CommandLine.h"
 #include "app/FileAssociations.h"
 #include "app/FrameDocOps.h"
 #include "app/FrameHooks.h"
 #include "app/MainFrame.h"
-#include "app/MapPlaceholderView.h"
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
@@ -18,6 +18,7 @@
 #include "document/OutlineTables.h"
 #include "document/PuxDoc.h"
 #include "geodesy/GSConv.h"
+#include "mapview/PuxView.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
 #include "platform/CommandRouter.h"
@@ -142,14 +143,16 @@ bool CPuxApp::InitInstance() {
   m_docOps = m_docOpsFactory ? m_docOpsFactory(*m_doc) : std::make_unique<DocFrameOps>(*m_doc);
   m_mainFrame = std::make_unique<CMainFrame>();
   m_mainFrame->SetDocument(m_doc.get(), m_docOps.get());
+  m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
   std::unique_ptr<MapViewWindow> view =
-      m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps)
-                    : std::make_unique<CMapPlaceholderView>(*m_doc, *m_mainFrame, *m_docOps);
+      m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps) : MakeMapView();
   if (!view || !view->Widget()) return false;
   m_mainFrame->SetView(view.get());
   m_view = view.release();  // the frame owns its client widget
-  m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
-  m_doc->SetViewHooks(m_hooks.get());
+  // The map view answers the document itself, passing the frame's part on; a view that does not leaves
+  // all of it to the frame's hooks.
+  auto* viewHooks = dynamic_cast<DocViewHooks*>(m_view);
+  m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   RegisterCommands();
   m_view->OnInitialUpdate();
@@ -187,6 +190,23 @@ bool CPuxApp::InitInstance() {
   }
   m_mainFrame->ScheduleIdleUpdate();
   return true;
+}
+
+std::unique_ptr<MapViewWindow> CPuxApp::MakeMapView() {
+  PuxViewLinks links;
+  links.mainFrame = m_mainFrame.get();
+  links.frameHooks = m_hooks.get();
+  FrameDocOps* ops = m_docOps.get();
+  links.openCommandLineFiles = [ops](const std::vector<std::string>& args) {
+    const CommandLineOpen open = SplitCommandLineFiles(args);
+    if (!open.workFile.empty()) {
+      ops->OpenWorkFile(open.workFile);
+    } else if (!open.userLayerFiles.empty()) {
+      ops->OpenUserLayerFiles(open.userLayerFiles);
+    }
+  };
+  links.isDrawingSuspended = [this] { return m_bDrawSuspended; };
+  return std::make_unique<CPuxView>(*m_doc, m_mainFrame.get(), std::move(links));
 }
 
 int CPuxApp::Run() { return QApplication::exec(); }

@@ -93,6 +93,8 @@ class CPuxApp {
   // Hands the block's values to the records the document and the measuring code read.
   void ApplySettings();
   void RegisterCommands();
+  // The map view with its links to the frame, the document operations and the application.
+  std::unique_ptr<MapViewWindow> MakeMapView();
   void OpenRecentFile(int index);
 
   std::unique_ptr<QApplication> m_qapp;

@@ -4,10 +4,12 @@
 // title, the edit-layer selector and the data menu's title. The application
 // installs an implementation once the view and the frame exist (CPuxDoc::SetViewHooks); until then the
 // document asks nothing of them.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Dc.h"
 #include "view/VcCoord.h"
 
 class GsiDem;
@@ -51,6 +53,25 @@ class DocViewHooks {
   // from the files named (their extents read from the files or their names).
   virtual void SetFileFramesFromDem(const GsiDem* handler) {}
   virtual void SetFileFramesFromPaths(const std::vector<std::string>& paths) {}
+
+  // ---- Map painting ---------------------------------------------------------------------------------------
+  // A scroll-bar thumb is being dragged: backgrounds are drawn for the paint rectangle only, without
+  // attribution lines.
+  virtual bool IsTrackingThumb() const { return false; }
+  // The print area is being rendered into a memory bitmap: no attribution lines.
+  virtual bool IsRenderingPrintArea() const { return false; }
+  // The view's own print-area darkening and outline over a freshly rendered map bitmap whose origin is the
+  // paint rectangle's top-left corner.
+  virtual void DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) {}
+  // The view's coastline drawer between the passes of the vector layers: part 0 the outlines (after the
+  // polygons), part 1 the prefecture names (after the lines).
+  virtual void DrawCoastline(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int part) {}
+  // A client DC of the view prepared for logical coordinates (its viewport origin is minus the scroll
+  // position); null when the view cannot draw.
+  virtual std::unique_ptr<CDC> GetPreparedClientDC() { return nullptr; }
+  // Invalidates the band of half-width `halfWidth` around the segment p-q (logical coordinates), ends
+  // included.
+  virtual void InvalidateSegmentBand(const POINT& p, const POINT& q, int halfWidth) {}
 
   // ---- Work file -----------------------------------------------------------------------------------------
   // The map rectangle of the view's client area in the view's coordinates; false while no view can tell.

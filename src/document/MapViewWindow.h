@@ -1,8 +1,7 @@
 #pragma once
 // What the application and the main frame ask of the map view: its window, its first update, the files
 // named on the command line, the display mode, the extent and the scale. The map view implements it and
-// the application places it in the main frame; before the map view exists the application shows a plain
-// stand-in of its own.
+// the application places it in the main frame.
 #include <string>
 #include <vector>
 

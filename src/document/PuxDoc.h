@@ -16,11 +16,13 @@
 #include "layer/DrawOrderEntry.h"
 #include "layer/LayerKind.h"
 #include "platform/Gdi.h"
+#include "platform/GdiObjects.h"
 #include "raster/RasterDispSettings.h"
 #include "styling/FontRecord.h"
 #include "view/VcCoord.h"
 
 class PuxData;
+class CDC;
 class GsiDemMesh;
 class DataImporter;
 class GenLayerFactory;
@@ -689,6 +691,61 @@ class CPuxDoc {
   // Registers the handlers and update rules of the commands above.
   void RegisterFrameCommands(vn::CommandRouter& router);
 
+  // ---- Map painting (PuxDocPaint.cpp) ---------------------------------------------------------------------
+  // Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache
+  // when a key differs or a dirty flag is set; printing (modes 1 and 2) straight into the DC, leaving the
+  // layers dirty. Rectangles are the view's logical coordinates; on screen `client` is the client area and
+  // `paint` the part painted, when printing `client` is the printed area. Nothing for a null transform.
+  void DrawMap(CDC* dc, const VcTransform* t, const RECT& client, const RECT& paint);
+  // The backgrounds into the map memory DC (W x H of `paint`) through the background cache.
+  void DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
+  // Tiles, images and elevation in raster drawing order with their attribution lines; with a null DC only
+  // the print-readiness checks.
+  void DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
+  // One attribution line in the bottom-left corner of the map.
+  void DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
+                         const std::string& text);
+  // The vector layers in three passes (polygons, lines, points) with the coastline between them, then the
+  // user layers from the bottom of their list up, groups left out.
+  void DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
+  // Dims the map outside the area rectangle and outlines it or draws its cell grid, into a DC whose origin
+  // is the paint rectangle's top-left corner.
+  void DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint);
+  // The overlays after the map, in this order: red dots at the shown terrain-profile markers, leader lines,
+  // pinned floating windows following the map.
+  void DrawProfileAnchors(CDC* dc, const VcTransform& t);
+  void DrawLeaderLines(CDC* dc);
+  void UpdateFloatingWindows();
+  // Whether the map prints straight (mode 1) rather than through a bitmap (mode 2).
+  bool IsReadyToPrint(const VcTransform& t, const RECT& rect);
+  // Label and callout anchors recomputed for a print transform.
+  void UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect);
+  // The top-left cx x cy of the map cache into the DC at (0, 0).
+  void CopyMapCacheTo(CDC* dc, int cx, int cy);
+  // How often each cache was rendered (a paint served from the caches renders neither).
+  struct MapPaintCounts {
+    int mapRenders = 0;
+    int backgroundRenders = 0;
+  };
+  const MapPaintCounts& GetMapPaintCounts() const { return m_paintCounts; }
+  // The area rectangle (degrees) of the print or download area and its grid in arc-seconds; xmax = xmin
+  // means no area, cell width 0 no grid.
+  void SetAreaOverlay(const MapRect& area, double cellWidth, double cellHeight);
+
+  // ---- Leader lines of the callouts (PuxDocLeaders.cpp) ----------------------------------------------------
+  // Callouts showing that layer and feature (id -1: any) whose kind's leader lines are on.
+  void DrawLeaderLinesFor(PuxData* layer, int id);
+  void InvalidateLeaderLinesFor(PuxData* layer, int id);
+  void RecalcMeasureWindowsFor(PuxData* layer, int id);
+  void DrawLeaderLinesForIds(PuxData* layer, const std::vector<int>& ids);
+  void InvalidateLeaderLinesForIds(PuxData* layer, const std::vector<int>& ids);
+  void RecalcMeasureWindowsForIds(PuxData* layer, const std::vector<int>& ids);
+  // Visible information and measuring callouts move by the offset without their leader lines.
+  void MoveCalloutsBy(int dx, int dy);
+  void PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect);
+  // Leader lines are on for some kind.
+  bool AnyLeaderKindOn() const;
+
   // ---- Guards and cache flags ---------------------------------------------------------------------------
   bool m_bFillingUserTree = false;
   bool m_bFillingVectorTree = false;
@@ -697,6 +754,8 @@ class CPuxDoc {
   bool m_bLayerImageDirty = false;
   bool m_bBackgroundImageDirty = false;
   bool m_bDownloadAreaChanged = false;
+  // Cleared by the print-readiness checks of a layer that needs translucent or transparent drawing.
+  bool m_bPrintReady = true;
 
   // Path of the navigation link's request file; empty until that link starts.
   std::string m_linkRequestPath;
@@ -787,6 +846,9 @@ class CPuxDoc {
   void DestroyCalloutsOf(PuxData* layer);
   bool SaveImagePositionOnClose(PuxData* image);
   void RepaintClosedLayers(const std::vector<MapRect>& rects, bool background);
+  // Painting helpers.
+  void DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int pass);
+  void DrawLayerWithDrawer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
 
   CMainFrame* m_pMainFrame = nullptr;
   CPuxView* m_pView = nullptr;
@@ -821,6 +883,14 @@ class CPuxDoc {
   int m_nShpPlaneZone = 0;
   int m_nShpPlaneZoneFromName = 0;
   double m_downloadGrid[2] = {0.0, 0.0};
+  // The map cache and the background cache with the keys they were rendered for.
+  CBitmap m_mapCache;
+  RECT m_mapCacheRect{};
+  VcTransform m_mapCacheTransform;
+  CBitmap m_backgroundCache;
+  RECT m_backgroundCacheRect{};
+  VcTransform m_backgroundCacheTransform;
+  MapPaintCounts m_paintCounts;
   std::vector<PuxData*> m_groupsToExpand;
   std::vector<std::unique_ptr<PuxData>> m_layerStore;  // every layer and group, once
   LayerList m_userLayers;

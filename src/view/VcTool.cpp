@@ -5,3 +5,4 @@ void VcTool::Activate() {}
 void VcTool::Deactivate(int) {}
 bool VcTool::HasSourcePoint() const { return false; }
 int VcTool::HandleUnderCursor() const { return -1; }
+void VcTool::Draw(CDC*) {}

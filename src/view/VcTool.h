@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class CDC;
 class VcTrack;
 
 class VcTool {
@@ -19,6 +20,9 @@ class VcTool {
   virtual void Activate();
   // The tool stops being current; `nextToolId` is the one that follows.
   virtual void Deactivate(int nextToolId);
+  // The tool's overlay (rubber bands, marks, previews), drawn last in every paint of the view; the base
+  // draws nothing.
+  virtual void Draw(CDC* dc);
   // Tools 10 and 43: whether the source point has been taken.
   virtual bool HasSourcePoint() const;
   // Tools 39 and 51: the handle under the cursor, -1 for none.

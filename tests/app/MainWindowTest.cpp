@@ -12,7 +12,7 @@
 
 #include "AppFakes.h"
 #include "TestSupport.h"
-#include "app/MapPlaceholderView.h"
+#include "mapview/PuxView.h"
 #include "app/PuxStatusBar.h"
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
@@ -94,7 +94,7 @@ TEST(App, CommandLineFilesArePostedOnceToTheView) {
   EXPECT_FALSE(CSplashWnd::Current());
 }
 
-TEST(App, TheStandInViewOpensAWorkFileAloneOrEveryUserLayer) {
+TEST(App, TheMapViewOpensAWorkFileAloneOrEveryUserLayer) {
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> workFiles;
@@ -111,9 +111,6 @@ TEST(App, TheStandInViewOpensAWorkFileAloneOrEveryUserLayer) {
     args.push_back("--no-splash");
     StartedApp s(args);
     FakeDocOps* ops = nullptr;
-    s.app.SetViewFactory([](CPuxDoc& doc, CMainFrame& frame, FrameDocOps& o) {
-      return std::make_unique<CMapPlaceholderView>(doc, frame, o);
-    });
     s.app.SetDocOpsFactory([&ops](CPuxDoc&) {
       auto made = std::make_unique<FakeDocOps>();
       ops = made.get();

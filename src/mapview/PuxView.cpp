@@ -1,0 +1,323 @@
+// The map view: creation, painting, the position marker and the print-area overlay.
+#include "mapview/PuxView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+#include "document/PuxDoc.h"
+#include "geodesy/WebMercator.h"
+#include "layer/PuxData.h"
+#include "platform/Dc.h"
+#include "view/LegendBaseDlg.h"
+#include "view/MarkLib.h"
+
+namespace {
+
+constexpr int kPaintInflation = 10;
+constexpr COLORREF kPrintAreaDim = RGB(64, 64, 64);
+constexpr int kPrintAreaDimAlpha = 192;
+constexpr COLORREF kPrintAreaMoveColour = RGB(255, 0, 255);
+constexpr COLORREF kPrintAreaColour = RGB(255, 128, 0);
+// The map pin of the position marker: 23 x 40 pixels, its tip the bottom pixel of column 11.
+constexpr int kPinWidth = 23;
+constexpr int kPinHeight = 40;
+constexpr int kPinTipX = 11;
+
+RECT IntersectViewRects(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return RECT{};
+  return r;
+}
+
+bool IsEmptyViewRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The red map pin on white (white is transparent when it is drawn).
+const CBitmap& PositionPinPicture() {
+  static const CBitmap picture = [] {
+    CBitmap b;
+    b.CreateColor(kPinWidth, kPinHeight);
+    CDC dc;
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&b);
+    CPen outline(PS_SOLID, 1, RGB(128, 0, 0));
+    CBrush fill(RGB(230, 0, 0));
+    dc.SelectObject(&outline);
+    dc.SelectObject(&fill);
+    const POINT body[] = {{1, 11}, {kPinTipX, kPinHeight - 1}, {21, 11}};
+    dc.Polygon(body, 3);
+    dc.Ellipse(1, 1, 22, 22);
+    CBrush dot(RGB(255, 255, 255));
+    dc.SelectObject(&dot);
+    dc.Ellipse(7, 7, 16, 16);
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(WHITE_BRUSH);
+    // The tip pixel itself, so that the pin ends exactly on the position.
+    dc.SetPixel(kPinTipX, kPinHeight - 1, RGB(128, 0, 0));
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    return b;
+  }();
+  return picture;
+}
+
+}  // namespace
+
+CPuxView::CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links)
+    : QWidget(frame), m_doc(doc), m_pFrame(frame), m_links(std::move(links)) {
+  setObjectName(QStringLiteral("mapView"));
+  // The back buffer covers every pixel: no background erase.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  m_pPreviousOverlayHost = InstallOverlayViewHost(this);
+  m_back.SetUpdateSink([this](const RECT& r) {
+    if (!IsEmptyViewRect(r)) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  });
+}
+
+CPuxView::~CPuxView() {
+  if (GetOverlayViewHost() == this) InstallOverlayViewHost(m_pPreviousOverlayHost);
+}
+
+void CPuxView::OnInitialUpdate() {
+  m_doc.CreateDataManagers(this, m_links.mainFrame);
+  m_pTrack = std::make_unique<VcTrack>(this, m_links.toolFactory);
+  m_pTrack->ZoomToFullExtent(true);
+}
+
+void CPuxView::OpenCommandLineFiles(const std::vector<std::string>& args) {
+  if (m_links.openCommandLineFiles) m_links.openCommandLineFiles(args);
+}
+
+void CPuxView::SetWebMercatorDisplay() {
+  // The coastline, mesh, graticule, candidate-frame and GPS drawers switch to Web Mercator here once they
+  // are part of the view.
+}
+
+bool CPuxView::IsDrawingSuspended() const { return m_links.isDrawingSuspended && m_links.isDrawingSuspended(); }
+
+RECT CPuxView::ClientLogicalRect() const {
+  return RECT{m_scroll.x, m_scroll.y, m_scroll.x + width(), m_scroll.y + height()};
+}
+
+// ---- Painting ----------------------------------------------------------------------------------------------
+
+void CPuxView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_back.Resize(std::max(1, width()), std::max(1, height()));
+  m_pending = QRegion(rect());
+}
+
+void CPuxView::paintEvent(QPaintEvent* event) {
+  if (m_back.Width() != std::max(1, width()) || m_back.Height() != std::max(1, height())) {
+    m_back.Resize(std::max(1, width()), std::max(1, height()));
+    m_pending = QRegion(rect());
+  }
+  const QRegion rebuild = m_pending.intersected(event->region());
+  if (!rebuild.isEmpty()) {
+    m_pending -= rebuild;
+    const QRect box = rebuild.boundingRect();
+    CDC dc;
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&m_back.Bitmap());
+    dc.SetViewportOrg(-m_scroll.x, -m_scroll.y);
+    OnDraw(&dc, RECT{box.left() + m_scroll.x, box.top() + m_scroll.y, box.right() + 1 + m_scroll.x,
+                     box.bottom() + 1 + m_scroll.y});
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  }
+  QPainter painter(this);
+  const QImage& image = m_back.Bitmap().Image();
+  for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
+}
+
+void CPuxView::OnDraw(CDC* dc, const RECT& clipBox) {
+  if (!dc || IsDrawingSuspended()) return;
+  if (IsEmptyViewRect(clipBox)) return;
+  const RECT client = ClientLogicalRect();
+  if (m_pTrack) m_pTrack->DeviceRectToMap(client, m_visibleMap);
+  RECT paint = client;
+  if (m_bFullRedraw) {
+    m_bFullRedraw = false;
+  } else {
+    const RECT inflated{clipBox.left - kPaintInflation, clipBox.top - kPaintInflation,
+                        clipBox.right + kPaintInflation, clipBox.bottom + kPaintInflation};
+    paint = IntersectViewRects(inflated, client);
+  }
+  if (IsEmptyViewRect(paint)) return;
+  m_lastPaint = paint;
+  const bool wait = m_bWaitCursor;
+  if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::optional<VcTransform> t = m_pTrack ? m_pTrack->GetTransform() : std::nullopt;
+  DrawMapContents(dc, t ? &*t : nullptr, client, paint);
+  if (wait) QApplication::restoreOverrideCursor();
+  if (t) m_doc.DrawProfileAnchors(dc, *t);
+  m_doc.DrawLeaderLines(dc);
+  m_doc.UpdateFloatingWindows();
+  if (m_bMarkerShown) DrawPositionMarker(dc);
+  if (VcTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr) tool->Draw(dc);
+}
+
+void CPuxView::DrawMapContents(CDC* dc, const VcTransform* t, const RECT& client, const RECT& paint) {
+  const bool printing = t && (t->printing == 1 || t->printing == 2);
+  MarkLib* marks = GetMarkLib();
+  if (printing && marks) marks->SetDpi(t->outputDpi);
+  m_doc.DrawMap(dc, t, client, paint);
+  if (t) DrawViewDrawers(dc, *t, client, paint);
+  if (printing && marks) marks->SetDpi(96);
+}
+
+void CPuxView::DrawViewDrawers(CDC*, const VcTransform&, const RECT&, const RECT&) {
+  // Candidate-file frames (paint rectangle), regional mesh and graticule (client and paint rectangles, the
+  // graticule with the pixel size in arc-seconds), then the GPS track, in this order.
+}
+
+void CPuxView::DrawPositionMarker(CDC* dc) {
+  if (!dc || !m_pTrack || !m_pTrack->HasTransform()) return;
+  MapPoint p = m_marker;
+  if (!IsLatLonDisplay()) LonLatToMercatorXY(p.x, p.y, p.x, p.y);
+  POINT d;
+  if (!m_pTrack->MapToDevice(p, d)) return;
+  CBitmap picture = PositionPinPicture();
+  CDC source;
+  source.CreateCompatibleDC(dc);
+  source.SelectObject(&picture);
+  dc->TransparentBlt(d.x - kPinTipX, d.y - (kPinHeight - 1), kPinWidth, kPinHeight, &source, 0, 0, kPinWidth,
+                     kPinHeight, RGB(255, 255, 255));
+}
+
+void CPuxView::DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) {
+  if (!dc || m_nPrintAreaMode == 0 || m_printArea.xmax == m_printArea.xmin) return;
+  const auto deviceX = [&](double x) { return RoundHalfAwayFromZero(t.sx * x + t.ox) - paint.left; };
+  const auto deviceY = [&](double y) { return RoundHalfAwayFromZero(-t.sy * y + t.oy) - paint.top; };
+  const int left = deviceX(m_printArea.xmin), right = deviceX(m_printArea.xmax);
+  const int top = deviceY(m_printArea.ymax), bottom = deviceY(m_printArea.ymin);
+  const int w = paint.right - paint.left, h = paint.bottom - paint.top;
+  CBitmap dimmed;
+  if (w > 0 && h > 0 && dimmed.CreateColor(w, h)) {
+    CDC dim;
+    dim.CreateCompatibleDC(dc);
+    dim.SelectObject(&dimmed);
+    dim.FillSolidRect(RECT{0, 0, w, h}, kPrintAreaDim);
+    dim.AlphaBlend(0, 0, w, h, dc, 0, 0, w, h, kPrintAreaDimAlpha);
+    // A rectangle left inverted by the move tool is ordered first.
+    const int cl = std::clamp(std::min(left, right), 0, w), cr = std::clamp(std::max(left, right), 0, w);
+    const int ct = std::clamp(std::min(top, bottom), 0, h), cb = std::clamp(std::max(top, bottom), 0, h);
+    if (cr > cl && cb > ct) dim.BitBlt(cl, ct, cr - cl, cb - ct, dc, cl, ct, SRCCOPY);
+    dc->BitBlt(0, 0, w, h, &dim, 0, 0, SRCCOPY);
+  }
+  const bool moving = m_pTrack && m_pTrack->GetToolId() == kPrintAreaMoveTool;
+  CPen pen(PS_SOLID, moving ? 3 : 1, moving ? kPrintAreaMoveColour : kPrintAreaColour);
+  dc->SelectObject(&pen);
+  dc->SelectStockObject(NULL_BRUSH);
+  dc->Rectangle(left, top, right, bottom);
+  dc->SelectStockObject(BLACK_PEN);
+}
+
+void CPuxView::SetPositionMarker(const MapPoint& lonLat, bool shown) {
+  m_marker = lonLat;
+  m_bMarkerShown = shown;
+  InvalidateView();
+}
+
+void CPuxView::SetPrintArea(int mode, const MapRect& area) {
+  m_nPrintAreaMode = mode;
+  m_printArea = area;
+  InvalidateMap();
+}
+
+std::unique_ptr<CDC> CPuxView::GetPreparedClientDC() {
+  if (m_back.Width() != std::max(1, width()) || m_back.Height() != std::max(1, height())) {
+    m_back.Resize(std::max(1, width()), std::max(1, height()));
+    m_pending = QRegion(rect());
+  }
+  auto dc = std::make_unique<CClientDC>(m_back);
+  dc->SetViewportOrg(-m_scroll.x, -m_scroll.y);
+  return dc;
+}
+
+// ---- Tracker host ------------------------------------------------------------------------------------------
+
+void CPuxView::GetClientSize(int& w, int& h) const {
+  w = width();
+  h = height();
+}
+
+void CPuxView::SetScrollState(int totalWidth, int totalHeight, POINT position) {
+  m_total = SIZE{totalWidth, totalHeight};
+  m_scroll = position;
+  InvalidateView();
+}
+
+void CPuxView::SetCursor(const CCursor& cursor) { setCursor(cursor.MakeQCursor()); }
+
+bool CPuxView::IsLatLonDisplay() const { return m_doc.IsLatLonDisplay(); }
+
+bool CPuxView::GetFullExtent(MapRect& out) const { return m_doc.GetFullExtent(out); }
+
+bool CPuxView::GetEditLayerExtent(MapRect& out) const { return m_doc.GetEditLayerExtent(out); }
+
+bool CPuxView::HasUserLayer() const { return !m_doc.AreUserLayersEmpty(); }
+
+int CPuxView::GetEditLayerKind() const {
+  const PuxData* edit = m_doc.GetEditLayer();
+  return edit ? edit->GetGeomType() : 0;
+}
+
+// ---- Overlay host ------------------------------------------------------------------------------------------
+
+void CPuxView::UpdateOverlayMapRects(int mode) {
+  if (!m_pTrack || !m_pTrack->HasTransform()) return;
+  const DocWindows& w = m_doc.Windows();
+  const auto store = [&](vn::CDialog* window) {
+    if (auto* floating = dynamic_cast<CLegendBaseDlg*>(window)) StoreOverlayMapRect(*floating, mode, *m_pTrack);
+  };
+  store(w.azimuth);
+  store(w.scaleBar);
+  for (const std::vector<vn::CDialog*>* list : {&w.titles, &w.legends, &w.callouts}) {
+    for (vn::CDialog* window : *list) store(window);
+  }
+}
+
+// ---- Frame's part of the document's requests ---------------------------------------------------------------
+
+QWidget* CPuxView::GetMainWindow() const {
+  return m_links.frameHooks ? m_links.frameHooks->GetMainWindow() : window();
+}
+
+bool CPuxView::ReadEnvLine(const char* value) {
+  return m_links.frameHooks && m_links.frameHooks->ReadEnvLine(value);
+}
+
+std::string CPuxView::GetFrameTitle() const {
+  return m_links.frameHooks ? m_links.frameHooks->GetFrameTitle() : std::string();
+}
+
+void CPuxView::SetWindowTitle(const std::string& title) {
+  if (m_links.frameHooks) m_links.frameHooks->SetWindowTitle(title);
+}
+
+void CPuxView::FillLayerCombo() {
+  if (m_links.frameHooks) m_links.frameHooks->FillLayerCombo();
+}
+
+bool CPuxView::GetMenuItemText(int position, std::string& text) const {
+  return m_links.frameHooks && m_links.frameHooks->GetMenuItemText(position, text);
+}
+
+void CPuxView::SetMenuItemText(int position, const std::string& text) {
+  if (m_links.frameHooks) m_links.frameHooks->SetMenuItemText(position, text);
+}
+
+bool CPuxView::GetFocusedLayerComboSelection(PuxData*& layer) const {
+  layer = nullptr;
+  return m_links.frameHooks && m_links.frameHooks->GetFocusedLayerComboSelection(layer);
+}
+
+void CPuxView::FocusLayerCombo() {
+  if (m_links.frameHooks) m_links.frameHooks->FocusLayerCombo();
+}

@@ -1,0 +1,232 @@
+#pragma once
+// The map view: the one widget that fills the main frame's client area. It owns the view tracker with its
+// tools, keeps a client-sized back buffer and paints the document's map into it from the document's caches,
+// then the view's own overlays and last the current tool's overlay. It answers the document's requests
+// (DocViewHooks; the frame's part is passed on to the frame's hooks), the tracker's (VcTrackHost) and the
+// floating windows' (OverlayViewHost), and converts between map, logical, client and screen coordinates.
+//
+// Logical coordinates are those of the whole scroll area the tracker lays out; client coordinates are
+// logical ones minus the scroll position.
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "document/MapViewWindow.h"
+#include "platform/BackBuffer.h"
+#include "view/OverlayViewHost.h"
+#include "view/VcTrack.h"
+#include "view/VcTrackHost.h"
+
+class CMainFrame;
+class CPuxDoc;
+class PuxData;
+
+// What the view takes from the application.
+struct PuxViewLinks {
+  // The main frame the document keeps (null in tests without one).
+  CMainFrame* mainFrame = nullptr;
+  // The main frame's part of the document's requests (title, menus, edit-layer selector).
+  DocViewHooks* frameHooks = nullptr;
+  // Opens the files named on the command line.
+  std::function<void(const std::vector<std::string>&)> openCommandLineFiles;
+  // The application has map drawing suspended (start-up, shut-down).
+  std::function<bool()> isDrawingSuspended;
+  // Makes the tracker's tools; do-nothing tools without it.
+  VcToolFactory toolFactory;
+};
+
+class CPuxView : public QWidget,
+                 public MapViewWindow,
+                 public DocViewHooks,
+                 public VcTrackHost,
+                 public OverlayViewHost {
+  Q_OBJECT
+ public:
+  static constexpr int kPrintAreaMoveTool = 51;
+
+  CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links);
+  ~CPuxView() override;
+
+  CPuxDoc& GetDocument() const { return m_doc; }
+  VcTrack* GetTrack() const { return m_pTrack.get(); }
+  CBackBuffer& BackBuffer() { return m_back; }
+
+  // ---- MapViewWindow ----------------------------------------------------------------------------------------
+  QWidget* Widget() override { return this; }
+  void OnInitialUpdate() override;
+  void OpenCommandLineFiles(const std::vector<std::string>& args) override;
+  void SetWebMercatorDisplay() override;
+  void RefitView(bool zoomToFullExtent) override;
+  void KeepCentreOnResize() override;
+  double GetScaleDenominator() const override;
+  void SetScaleDenominator(double denominator) override;
+  bool IsAppLinkTimerRunning() const override { return false; }
+
+  // ---- Painting -------------------------------------------------------------------------------------------
+  // Paints the clip box (logical coordinates) into a DC prepared for logical coordinates: the map, the
+  // document's overlays, the position marker and last the current tool's overlay.
+  void OnDraw(CDC* dc, const RECT& clipBox);
+  // The map without the overlays; also used by printing and image export.
+  void DrawMapContents(CDC* dc, const VcTransform* t, const RECT& client, const RECT& paint);
+  void DrawPositionMarker(CDC* dc);
+  void DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) override;
+  // The next paint renders the whole client area.
+  void SetFullRedraw() { m_bFullRedraw = true; }
+  bool IsFullRedrawPending() const { return m_bFullRedraw; }
+  void SetWaitCursorWhilePainting(bool on) { m_bWaitCursor = on; }
+  // The last paint rectangle (logical), for inspection.
+  const RECT& GetLastPaintRect() const { return m_lastPaint; }
+  // Client rectangles waiting for the map to be painted into the back buffer.
+  const QRegion& GetPendingRepaint() const { return m_pending; }
+
+  // ---- Position marker and print area -----------------------------------------------------------------------
+  void SetPositionMarker(const MapPoint& lonLat, bool shown);
+  bool IsPositionMarkerShown() const { return m_bMarkerShown; }
+  // Mode 0 means no print area; the rectangle is in map coordinates of the display.
+  void SetPrintArea(int mode, const MapRect& area);
+
+  // ---- Invalidation (map rectangles in the display's coordinates) ------------------------------------------
+  void InvalidateMap();
+  void InvalidateMapRect(const MapRect& r, int margin);
+  void InvalidateMapRects(const std::vector<MapRect>& rects, int margin);
+  void InvalidateLayersInRect(const MapRect& r);
+  void InvalidateLayersInRects(const std::vector<MapRect>& rects) override;
+  void InvalidateBackgroundInRect(const MapRect& r) override;
+  void InvalidateBackgroundInRects(const std::vector<MapRect>& rects) override;
+  void InvalidateLayerRect(PuxData* layer, const MapRect& r);
+  void InvalidateLayerRects(PuxData* layer, const std::vector<MapRect>& rects);
+  void InvalidateLayerExtent(PuxData* layer) override;
+  void InvalidateEditLayerRect(const MapRect& r);
+  void InvalidateLayerForSettings(PuxData* layer);
+  void InvalidateSelection(PuxData* layer);
+  // A square of half-size h around a logical point.
+  void InvalidateAroundPoint(const POINT& logical, int h);
+  // The same around a map point, painted at once without the wait cursor.
+  void RedrawAroundMapPoint(const MapPoint& p, int h);
+  // Squares of +-8 pixels around each point moved by (dx, dy) pixels, the whole window for more than 100
+  // points; painted at once without the wait cursor.
+  void RedrawMovedMarks(const std::vector<MapPoint>& points, int dx, int dy);
+  void InvalidateSegmentBand(const POINT& p, const POINT& q, int halfWidth) override;
+
+  // ---- Coordinates and queries ---------------------------------------------------------------------------
+  bool GetVisibleMapRect(MapRect& out) const override;
+  bool GetCursorMapPos(MapPoint& out) const override;
+  // View client positions stand for screen positions (floating windows are children of the view).
+  bool MapToScreen(const FPOINT& p, POINT& out) const override;
+  void LogicalToScreen(POINT& p) const;
+  bool EnsureMapPointVisible(const MapPoint& p);
+  bool CentreOnPointOnce(const MapPoint& p);
+  bool CentreOnRect(const MapRect& r);
+  // The map rectangle in which an image of w x h pixels is placed (longitude/latitude in Web Mercator).
+  void FitImageRectInView(MapRect& out, int w, int h) const;
+  double MetresPerPixel() const;
+  std::optional<VcTransform> GetTransform() const override;
+  int GetScreenDpi() const;
+  void ZoomToRect(const MapRect& r) override;
+  bool ZoomBack();
+  bool ZoomForward();
+  void ClearZoomHistory() override;
+  bool IsFindAreaToolActive() const override;
+  bool IsAttributeEditModeActive() const;
+  bool IsMoveToolOnPointLayer() const override;
+  bool IsCursorOverMap() const;
+  bool WasRecentred() const { return m_bRecentred; }
+  void ClearRecentred() { m_bRecentred = false; }
+
+  // ---- DocViewHooks: the view's part ---------------------------------------------------------------------
+  void UpdateAllViews() override;
+  void InvalidateView() override;
+  void SelectBrowseTool() override;
+  bool GetImageOverlayRect(MapRect& out) const override;
+  void GetCoastlineExtent(MapRect& out) const override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  bool IsTrackingThumb() const override { return m_bTrackingThumb; }
+  bool IsRenderingPrintArea() const override { return m_bRenderingPrintArea; }
+  std::unique_ptr<CDC> GetPreparedClientDC() override;
+  QWidget* GetMainWindow() const override;
+  bool ReadEnvLine(const char* value) override;
+  // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
+  std::string GetFrameTitle() const override;
+  void SetWindowTitle(const std::string& title) override;
+  void FillLayerCombo() override;
+  bool GetMenuItemText(int position, std::string& text) const override;
+  void SetMenuItemText(int position, const std::string& text) override;
+  bool GetFocusedLayerComboSelection(PuxData*& layer) const override;
+  void FocusLayerCombo() override;
+
+  // ---- VcTrackHost -----------------------------------------------------------------------------------------
+  void GetClientSize(int& width, int& height) const override;
+  void SetScrollState(int totalWidth, int totalHeight, POINT position) override;
+  POINT GetScrollPosition() const override { return m_scroll; }
+  void SetCursor(const CCursor& cursor) override;
+  int GetCommandMode() const override { return m_nCommandMode; }
+  int GetSelectTarget() const override { return m_nSelectTarget; }
+  void UpdateVertexDisplay() override {}
+  void UpdateEditMarksForTool() override {}
+  void UpdateAnnotationMarks() override {}
+  void RefreshFileFrames() override {}
+  bool IsLatLonDisplay() const override;
+  bool GetFullExtent(MapRect& out) const override;
+  bool GetEditLayerExtent(MapRect& out) const override;
+  bool HasUserLayer() const override;
+  int GetEditLayerKind() const override;
+  void UpdateScaleBarWindow() override {}
+
+  // ---- OverlayViewHost -----------------------------------------------------------------------------------
+  QWidget* OverlayParent() override { return this; }
+  void UpdateOverlayMapRects(int mode) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The client rectangle in logical coordinates.
+  RECT ClientLogicalRect() const;
+  // A map rectangle to client coordinates (top from ymax); false without a transform.
+  bool MapRectToClient(const MapRect& r, RECT& out) const;
+  // Marks a client rectangle for repainting from the caches.
+  void InvalidateClientRect(const RECT& r);
+  // Paints what is pending now, without the wait cursor.
+  void PaintNow();
+  // The drawers the view draws over the cached map (candidate-file frames, regional mesh, graticule, GPS
+  // track) are called from here once they are part of the program.
+  void DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
+  bool IsDrawingSuspended() const;
+  // Sets the document's layers-dirty flag.
+  void MarkLayersDirty();
+  void MarkBackgroundDirty();
+
+  CPuxDoc& m_doc;
+  QWidget* m_pFrame = nullptr;  // not owned
+  PuxViewLinks m_links;
+  OverlayViewHost* m_pPreviousOverlayHost = nullptr;
+  std::unique_ptr<VcTrack> m_pTrack;
+  int m_nCommandMode = 0;
+  int m_nSelectTarget = 0;
+  bool m_bTrackingThumb = false;
+  bool m_bRenderingPrintArea = false;
+  bool m_bFullRedraw = false;
+  bool m_bRecentred = false;
+  bool m_bWaitCursor = true;
+  MapPoint m_marker{0.0, 9999.0};
+  bool m_bMarkerShown = false;
+  int m_nPrintAreaMode = 0;
+  MapRect m_printArea;
+  MapRect m_visibleMap;
+  POINT m_scroll{};
+  SIZE m_total{};
+  CBackBuffer m_back;
+  QRegion m_pending;
+  RECT m_lastPaint{};
+  int m_nWaitDepth = 0;
+  // CentreOnPointOnce: the last point centred on and the visible rectangle after it.
+  MapPoint m_lastCentred{-999999999.999, -999999999.999};
+  MapRect m_lastCentredView;
+};

@@ -1,0 +1,227 @@
+// The map view: painting order and rules, and what each invalidation marks and repaints.
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/DocFakes.h"
+#include "document/PaintProbe.h"
+#include "mapview/PuxView.h"
+#include "platform/Dc.h"
+#include "view/VcTool.h"
+
+namespace {
+
+// A tool that counts its overlay draws and marks a pixel with them.
+class OverlayTool : public VcTool {
+ public:
+  OverlayTool(VcTrack* track, int* draws) : VcTool(track), m_draws(draws) {}
+  void Draw(CDC* dc) override {
+    ++*m_draws;
+    dc->SetPixel(overlay.x, overlay.y, RGB(0, 255, 0));
+  }
+  POINT overlay{30, 30};
+
+ private:
+  int* m_draws;
+};
+
+struct ViewFixture {
+  explicit ViewFixture(int w = 200, int h = 200) {
+    PuxViewLinks links;
+    links.frameHooks = &frameHooks;
+    links.isDrawingSuspended = [this] { return suspended; };
+    links.toolFactory = [this](int, VcTrack& track) { return std::make_unique<OverlayTool>(&track, &toolDraws); };
+    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
+    view->resize(w, h);
+    doc.SetViewHooks(view.get());
+    layer = static_cast<PaintProbeLayer*>(doc.AddLayer(
+        std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{135.0, 35.0, 136.0, 36.0}, RGB(0, 0, 255),
+                                          "a"),
+        doc.UserLayers()));
+    view->OnInitialUpdate();
+    target.CreateColor(w, h);
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&target);
+    dc.SetViewportOrg(-view->GetScrollPosition().x, -view->GetScrollPosition().y);
+  }
+  ~ViewFixture() { doc.SetViewHooks(nullptr); }
+  // The client rectangle in logical coordinates.
+  RECT Client() const {
+    const POINT s = view->GetScrollPosition();
+    return RECT{s.x, s.y, s.x + view->width(), s.y + view->height()};
+  }
+  // Paints what is pending and forgets it.
+  void Settle() { view->grab(); }
+  RECT Device(const MapRect& r) const {
+    RECT d;
+    view->GetTrack()->MapRectToDevice(r, d);
+    const POINT s = view->GetScrollPosition();
+    return RECT{d.left - s.x, d.top - s.y, d.right - s.x, d.bottom - s.y};
+  }
+
+  DocProfileReset profile;
+  FakeHooks frameHooks;
+  CPuxDoc doc;
+  std::unique_ptr<CPuxView> view;
+  PaintProbeLayer* layer = nullptr;
+  bool suspended = false;
+  int toolDraws = 0;
+  CBitmap target;
+  CDC dc;
+};
+
+QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+}  // namespace
+
+TEST(PuxView, PaintsTheMapThenTheToolOverlayFromTheCaches) {
+  ViewFixture f;
+  ASSERT_TRUE(f.view->GetTrack()->HasTransform());
+  const RECT client = f.Client();
+  f.view->OnDraw(&f.dc, client);
+  EXPECT_EQ(f.layer->probe->draws, 1);
+  EXPECT_EQ(f.toolDraws, 1);
+  f.view->OnDraw(&f.dc, client);
+  EXPECT_EQ(f.layer->probe->draws, 1) << "the second paint only copies the cached map";
+  EXPECT_EQ(f.toolDraws, 2) << "the tool's overlay is drawn in every paint";
+  const RECT layerRect = f.Device(f.layer->GetExtent());
+  dynamic_cast<OverlayTool*>(f.view->GetTrack()->GetTool())->overlay =
+      POINT{client.left + (layerRect.left + layerRect.right) / 2, client.top + (layerRect.top + layerRect.bottom) / 2};
+  f.view->OnDraw(&f.dc, client);
+  f.dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  EXPECT_EQ(f.target.GetPixel((layerRect.left + layerRect.right) / 2, (layerRect.top + layerRect.bottom) / 2),
+            RGB(0, 255, 0))
+      << "drawn last, over the map";
+}
+
+TEST(PuxView, PaintRectangleRules) {
+  ViewFixture f;
+  const RECT client = f.Client();
+  // An empty clip box paints nothing, not even the tool.
+  f.view->OnDraw(&f.dc, RECT{client.left + 5, client.top + 5, client.left + 5, client.top + 20});
+  EXPECT_EQ(f.toolDraws, 0);
+  EXPECT_EQ(f.layer->probe->draws, 0);
+  // The clip box inflated by 10 and held to the client area.
+  f.view->OnDraw(&f.dc, RECT{client.left + 5, client.top + 50, client.left + 40, client.top + 60});
+  EXPECT_EQ(f.view->GetLastPaintRect(), (RECT{client.left, client.top + 40, client.left + 50, client.top + 70}));
+  // After a full redraw was asked for, one paint renders the whole client area.
+  f.view->SetFullRedraw();
+  f.view->OnDraw(&f.dc, RECT{client.left + 5, client.top + 50, client.left + 40, client.top + 60});
+  EXPECT_EQ(f.view->GetLastPaintRect(), client);
+  f.view->OnDraw(&f.dc, RECT{client.left + 5, client.top + 50, client.left + 40, client.top + 60});
+  EXPECT_EQ(f.view->GetLastPaintRect(), (RECT{client.left, client.top + 40, client.left + 50, client.top + 70}));
+  // Suspended drawing paints nothing.
+  const int draws = f.toolDraws;
+  f.suspended = true;
+  f.view->OnDraw(&f.dc, client);
+  EXPECT_EQ(f.toolDraws, draws);
+}
+
+TEST(PuxView, InvalidationsMarkTheirCacheAndWidenByTheirMargin) {
+  struct Case {
+    const char* name;
+    int margin;
+    bool layersDirty;
+    bool backgroundDirty;
+  };
+  const Case cases[] = {
+      {"layers", 12, true, false},
+      {"background", 3, false, true},
+      {"map rect", 5, false, false},
+      {"layer", 12, true, false},
+  };
+  const MapRect r{135.2, 35.2, 135.4, 35.4};
+  for (const Case& c : cases) {
+    ViewFixture f;
+    f.Settle();
+    f.doc.m_bLayerImageDirty = false;
+    f.doc.m_bBackgroundImageDirty = false;
+    const std::string name = c.name;
+    if (name == "layers") f.view->InvalidateLayersInRect(r);
+    if (name == "background") f.view->InvalidateBackgroundInRect(r);
+    if (name == "map rect") f.view->InvalidateMapRect(r, 5);
+    if (name == "layer") f.view->InvalidateLayerRect(f.layer, r);
+    RECT expected = f.Device(r);
+    expected = RECT{expected.left - c.margin, expected.top - c.margin, expected.right + c.margin,
+                    expected.bottom + c.margin};
+    EXPECT_EQ(f.view->GetPendingRepaint().boundingRect(), ToQRect(expected)) << c.name;
+    EXPECT_EQ(f.doc.m_bLayerImageDirty, c.layersDirty) << c.name;
+    EXPECT_EQ(f.doc.m_bBackgroundImageDirty, c.backgroundDirty) << c.name;
+  }
+  // Empty lists: the layer form marks nothing, the layers form marks the layers.
+  ViewFixture f;
+  f.Settle();
+  f.doc.m_bLayerImageDirty = false;
+  f.view->InvalidateLayerRects(f.layer, {});
+  EXPECT_FALSE(f.doc.m_bLayerImageDirty);
+  f.view->InvalidateLayersInRects({});
+  EXPECT_TRUE(f.doc.m_bLayerImageDirty);
+  EXPECT_TRUE(f.view->GetPendingRepaint().isEmpty());
+}
+
+TEST(PuxView, MovedMarksRepaintSquaresUpToAHundred) {
+  ViewFixture f;
+  f.Settle();
+  std::vector<MapPoint> points;
+  for (int i = 0; i < 101; ++i) {
+    const POINT logical{f.Client().left + 10 + (i % 10) * 20, f.Client().top + 10 + (i / 10) * 18};
+    MapPoint p;
+    f.view->GetTrack()->DeviceToMap(logical, p);
+    points.push_back(p);
+  }
+  std::vector<MapPoint> hundred(points.begin(), points.begin() + 100);
+  f.view->RedrawMovedMarks(hundred, 0, 0);
+  EXPECT_EQ(f.view->GetPendingRepaint().rectCount(), 100);
+  f.Settle();
+  f.view->RedrawMovedMarks(points, 0, 0);
+  EXPECT_EQ(f.view->GetPendingRepaint(), QRegion(f.view->rect()));
+}
+
+TEST(PuxView, CoordinateOperations) {
+  ViewFixture f;
+  // An image twice as wide as high in a square window: 90 % of the width, 45 % of the height, centred.
+  MapRect placed;
+  f.view->FitImageRectInView(placed, 2000, 1000);
+  const RECT d = f.Device(placed);
+  EXPECT_EQ(d.right - d.left, 180);
+  EXPECT_EQ(d.bottom - d.top, 90);
+  EXPECT_EQ(d.left, 10);
+  EXPECT_EQ(d.top, 55);
+
+  const MapPoint p{135.3, 35.3};
+  EXPECT_TRUE(f.view->CentreOnPointOnce(p));
+  EXPECT_TRUE(f.view->WasRecentred());
+  EXPECT_FALSE(f.view->CentreOnPointOnce(p)) << "the same point again moves nothing";
+  f.view->GetTrack()->PanBy(0.1, 0.0);
+  EXPECT_TRUE(f.view->CentreOnPointOnce(p)) << "after a pan it centres again";
+
+  MapRect visible;
+  ASSERT_TRUE(f.view->GetVisibleMapRect(visible));
+  EXPECT_FALSE(f.view->EnsureMapPointVisible(p));
+  EXPECT_TRUE(f.view->EnsureMapPointVisible(MapPoint{visible.xmax + 1.0, p.y}));
+}
+
+TEST(PuxView, ThePrintAreaDarkensOutsideAndIsOutlinedByTheTool) {
+  struct Case {
+    int tool;
+    COLORREF outline;
+  };
+  for (const Case& c : {Case{6, RGB(255, 128, 0)}, Case{CPuxView::kPrintAreaMoveTool, RGB(255, 0, 255)}}) {
+    ViewFixture f;
+    f.doc.CloseAllLayers();
+    f.view->GetTrack()->SetTool(c.tool);
+    const RECT client = f.Client();
+    MapRect area;
+    f.view->GetTrack()->DeviceRectToMap(RECT{client.left + 50, client.top + 50, client.left + 150, client.top + 150}, area);
+    f.view->SetPrintArea(1, area);
+    f.view->OnDraw(&f.dc, client);
+    f.dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_EQ(f.target.GetPixel(100, 100), RGB(255, 255, 255)) << "inside unchanged";
+    EXPECT_NEAR(GetRValue(f.target.GetPixel(10, 10)), (255 * 192 + 64 * 63) / 255, 1) << "outside darkened";
+    EXPECT_EQ(f.target.GetPixel(50, 100), c.outline) << c.tool;
+    f.dc.SelectObject(&f.target);
+  }
+}
