@@ -111,6 +111,7 @@ TEST(App, TheMapViewOpensAWorkFileAloneOrEveryUserLayer) {
     args.push_back("--no-splash");
     StartedApp s(args);
     FakeDocOps* ops = nullptr;
+    s.app.SetViewFactory({});
     s.app.SetDocOpsFactory([&ops](CPuxDoc&) {
       auto made = std::make_unique<FakeDocOps>();
       ops = made.get();
@@ -119,6 +120,7 @@ TEST(App, TheMapViewOpensAWorkFileAloneOrEveryUserLayer) {
     ASSERT_TRUE(s.app.InitInstance());
     QCoreApplication::processEvents();
     ASSERT_NE(ops, nullptr);
+    EXPECT_NE(dynamic_cast<CPuxView*>(s.app.View()), nullptr);
     EXPECT_EQ(ops->workFiles, c.workFiles);
     EXPECT_EQ(ops->userLayerFiles, c.userLayers);
   }

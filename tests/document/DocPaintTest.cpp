@@ -209,9 +209,10 @@ TEST(DocPaint, AttributionLinesSitInTheBottomLeftCornerInEveryMode) {
     target.dc.FillSolidRect(RECT{0, 0, 260, 260}, kGrey);
     f.doc.DrawTileCopyright(&target.dc, PaintTransform(c.mode, c.dpi), c.client, c.paint, " 地理院地図 "_sj);
     int minX = 1000, maxY = -1;
+    target.dc.SelectObject(static_cast<CBitmap*>(nullptr));
     for (int y = 0; y < 260; ++y) {
       for (int x = 0; x < 260; ++x) {
-        if (target.Pixel(x, y) == kGrey) continue;
+        if (target.bitmap.GetPixel(x, y) == kGrey) continue;
         minX = std::min(minX, x);
         maxY = std::max(maxY, y);
       }

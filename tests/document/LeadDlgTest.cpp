@@ -101,7 +101,9 @@ TEST(LeadDlg, TheLineEndsAtTheNearestCornerThatLiesInTheOutput) {
   for (const Case& c : cases) {
     POINT edge{-1, -1};
     EXPECT_EQ(ChooseLeaderEdge(c.window, c.anchor, c.output, edge), c.found);
-    if (c.found) EXPECT_EQ(edge, c.edge) << c.window.left << "," << c.window.top;
+    if (c.found) {
+      EXPECT_EQ(edge, c.edge) << c.window.left << "," << c.window.top;
+    }
   }
 }
 
@@ -116,10 +118,10 @@ TEST(LeadDlg, TheInvalidatedBandFollowsTheLineStyle) {
   LeadFixture f;
   TestCallout* callout = f.AddCallout(LEAD_INFO, 1, RECT{150, 150, 250, 200});
   BackgroundDisplayFlags flags = f.doc.DisplayFlags();
-  flags.value[BDI_LEADER_STYLE + LEAD_INFO] = 3;
+  flags.value[BDI_LEADER_STYLE] = 3;
   f.doc.SetInfoModeSettings(flags, false);
   callout->InvalidateLeader();
-  flags.value[BDI_LEADER_STYLE + LEAD_INFO] = 9;
+  flags.value[BDI_LEADER_STYLE] = 9;
   f.doc.SetInfoModeSettings(flags, false);
   callout->InvalidateLeader();
   EXPECT_EQ(f.hooks.bands, (std::vector<int>{4, 3}));
@@ -146,7 +148,7 @@ TEST(LeadDlg, KindSwitchesChooseTheCalloutsReached) {
   TestCallout* measure = f.AddCallout(LEAD_MEASURE, 1, RECT{150, 150, 250, 200});
   TestCallout* profile = f.AddCallout(LEAD_PROFILE, 2, RECT{150, 150, 250, 200});
   BackgroundDisplayFlags flags = f.doc.DisplayFlags();
-  flags.place[BDF_LEADER_INFO + LEAD_INFO] = 0;
+  flags.place[BDF_LEADER_INFO] = 0;  // the information kind
   f.doc.SetInfoModeSettings(flags, false);
   f.doc.InvalidateLeaderLinesFor(f.layer, -1);
   EXPECT_EQ(f.hooks.bands.size(), 2u) << "the information kind is switched off, the others are not";
