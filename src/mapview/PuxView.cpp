@@ -125,9 +125,14 @@ void CPuxView::paintEvent(QPaintEvent* event) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_back.Bitmap());
-    dc.SetViewportOrg(-m_scroll.x, -m_scroll.y);
-    OnDraw(&dc, RECT{box.left() + m_scroll.x, box.top() + m_scroll.y, box.right() + 1 + m_scroll.x,
-                     box.bottom() + 1 + m_scroll.y});
+    if (IsDrawingSuspended()) {
+      // The plain background while the application holds map drawing back.
+      dc.FillSolidRect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1}, RGB(255, 255, 255));
+    } else {
+      dc.SetViewportOrg(-m_scroll.x, -m_scroll.y);
+      OnDraw(&dc, RECT{box.left() + m_scroll.x, box.top() + m_scroll.y, box.right() + 1 + m_scroll.x,
+                       box.bottom() + 1 + m_scroll.y});
+    }
     dc.SelectObject(static_cast<CBitmap*>(nullptr));
   }
   QPainter painter(this);

@@ -26,6 +26,11 @@ class CMainFrame;
 class CPuxDoc;
 class PuxData;
 
+// The ground length of a polyline of map points with its text for the measuring tools.
+double MeasureLengthText(const MapPoint* points, int count, std::string& text);
+// The area of a ring of map points (too wide rings measured on the sphere) with its text.
+double MeasureAreaText(const MapPoint* points, int count, std::string& text);
+
 // What the view takes from the application.
 struct PuxViewLinks {
   // The main frame the document keeps (null in tests without one).
@@ -125,6 +130,9 @@ class CPuxView : public QWidget,
   // The map rectangle in which an image of w x h pixels is placed (longitude/latitude in Web Mercator).
   void FitImageRectInView(MapRect& out, int w, int h) const;
   double MetresPerPixel() const;
+  // The position as latitude/longitude text with two decimals of seconds; beyond 89 degrees in Web Mercator
+  // (90 in degrees) the empty placeholder and false.
+  bool FormatLatLonText(const MapPoint& p, std::string& out) const;
   std::optional<VcTransform> GetTransform() const override;
   int GetScreenDpi() const;
   void ZoomToRect(const MapRect& r) override;

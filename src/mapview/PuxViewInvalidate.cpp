@@ -8,9 +8,12 @@
 #include <cmath>
 
 #include "document/PuxDoc.h"
+#include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
+#include "platform/Sjis.h"
+#include "util/DateTimeText.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -325,6 +328,33 @@ double CPuxView::MetresPerPixel() const {
   MapRect v;
   if (!m_pTrack || !GetVisibleMapRect(v)) return 1.0;
   return m_pTrack->MetresPerPixel((v.ymin + v.ymax) / 2.0);
+}
+
+bool CPuxView::FormatLatLonText(const MapPoint& p, std::string& out) const {
+  MapPoint lonLat = p;
+  double limit = 90.0;
+  if (!IsLatLonDisplay()) {
+    lonLat = MapPoint{MercatorXToLon(p.x), MercatorYToLat(p.y)};
+    limit = 89.0;
+  }
+  if (std::fabs(lonLat.y) > limit) {
+    out = " 緯度            経度"_sj;
+    return false;
+  }
+  out = FormatLatLon(lonLat, 2);
+  return true;
+}
+
+double MeasureLengthText(const MapPoint* points, int count, std::string& text) {
+  const double metres = PolylineLengthMetres(points, count);
+  text = FormatDistance(metres);
+  return metres;
+}
+
+double MeasureAreaText(const MapPoint* points, int count, std::string& text) {
+  const double squareMetres = PolygonAreaMetres(points, count, true);
+  text = FormatArea(squareMetres);
+  return squareMetres;
 }
 
 std::optional<VcTransform> CPuxView::GetTransform() const {

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "mapview/PuxView.h"
 #include "platform/Dc.h"
+#include "geodesy/WebMercator.h"
+#include "util/DateTimeText.h"
 #include "view/VcTool.h"
 
 namespace {
@@ -223,5 +227,31 @@ TEST(PuxView, ThePrintAreaDarkensOutsideAndIsOutlinedByTheTool) {
     EXPECT_NEAR(GetRValue(f.target.GetPixel(10, 10)), (255 * 192 + 64 * 63) / 255, 1) << "outside darkened";
     EXPECT_EQ(f.target.GetPixel(50, 100), c.outline) << c.tool;
     f.dc.SelectObject(&f.target);
+  }
+}
+
+TEST(PuxView, LatitudeLongitudeTextStopsNearThePoles) {
+  struct Case {
+    bool mercator;
+    double latitude;
+    bool ok;
+  };
+  for (const Case& c : {Case{true, 89.5, false}, Case{false, 89.5, true}, Case{false, 90.5, false},
+                        Case{true, 35.0, true}}) {
+    ViewFixture f;
+    f.doc.Settings().mercator = c.mercator;
+    MapPoint p{139.5, c.latitude};
+    // Mercator metres of the latitude, unclamped.
+    if (c.mercator) {
+      p = MapPoint{LonToMercatorX(139.5), std::log(std::tan(M_PI * c.latitude / 360.0 + M_PI / 4.0)) * kMercatorRadius};
+    }
+    std::string text;
+    EXPECT_EQ(f.view->FormatLatLonText(p, text), c.ok) << c.latitude;
+    if (c.ok) {
+      EXPECT_EQ(text, FormatLatLonXY(139.5, c.latitude, 2));
+    } else {
+      EXPECT_EQ(text, vntest::Sj(" 緯度            経度"));
+      EXPECT_EQ(text.size(), 21u);
+    }
   }
 }
