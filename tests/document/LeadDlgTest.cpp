@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "DocFakes.h"
 #include "PaintProbe.h"
@@ -19,6 +20,12 @@ class TestCallout : public CLeadDlg {
   void RenderForPrint(CDC*, const RECT&, int, double) override {}
   void Recalc(PuxData* layer, int id) override { recalcs.emplace_back(layer, id); }
   void SetMapAnchor(const MapPoint& p) { m_mapAnchor = p; }
+  bool GetProfileMarker(MapPoint& out) const override {
+    if (!marker) return false;
+    out = *marker;
+    return true;
+  }
+  std::optional<MapPoint> marker;
   std::vector<std::pair<PuxData*, int>> recalcs;
 };
 
@@ -195,4 +202,26 @@ TEST(LeadDlg, PrintingNeedsAMapAnchorAndACornerOnThePage) {
   EXPECT_EQ(dc.GetPixel(110, 200), RGB(255, 255, 255)) << "no corner inside the page's clip";
   f.doc.PrintLeaderLines(&dc, page, RECT{0, 0, 300, 300});
   EXPECT_EQ(dc.GetPixel(125, 200), RGB(0, 0, 0));
+}
+
+TEST(LeadDlg, ShownProfileMarkersAreRedDotsOnTheMap) {
+  LeadFixture f;
+  TestCallout* profile = f.AddCallout(LEAD_PROFILE, 1, RECT{150, 150, 250, 200});
+  TestCallout* info = f.AddCallout(LEAD_INFO, 1, RECT{150, 150, 250, 200});
+  profile->marker = MapPoint{0.5, 2.5};  // device (50, 50)
+  info->marker = MapPoint{1.0, 2.0};     // an information window shows no marker
+  VcTransform t;
+  t.sx = t.sy = 100.0;
+  t.oy = 300.0;
+  CBitmap map;
+  map.CreateColor(300, 300);
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&map);
+  f.doc.DrawProfileAnchors(&dc, t);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  EXPECT_EQ(profile->GetProfileMarkerDevice(), (POINT{50, 50}));
+  EXPECT_EQ(map.GetPixel(50, 50), RGB(255, 0, 0));
+  EXPECT_EQ(map.GetPixel(100, 100), RGB(255, 255, 255));
+  EXPECT_EQ(map.GetPixel(56, 50), RGB(255, 255, 255)) << "an 11 x 11 dot";
 }

@@ -243,7 +243,8 @@ TEST(PuxView, LatitudeLongitudeTextStopsNearThePoles) {
     MapPoint p{139.5, c.latitude};
     // Mercator metres of the latitude, unclamped.
     if (c.mercator) {
-      p = MapPoint{LonToMercatorX(139.5), std::log(std::tan(M_PI * c.latitude / 360.0 + M_PI / 4.0)) * kMercatorRadius};
+      const double y = std::log(std::tan(M_PI * c.latitude / 360.0 + M_PI / 4.0)) * kMercatorRadius;
+      p = MapPoint{LonToMercatorX(139.5), y};
     }
     std::string text;
     EXPECT_EQ(f.view->FormatLatLonText(p, text), c.ok) << c.latitude;
@@ -254,4 +255,19 @@ TEST(PuxView, LatitudeLongitudeTextStopsNearThePoles) {
       EXPECT_EQ(text.size(), 21u);
     }
   }
+}
+
+TEST(PuxView, TheMarkerPinEndsOnThePosition) {
+  ViewFixture f;
+  f.doc.CloseAllLayers();
+  const RECT client = f.Client();
+  const POINT at{client.left + 100, client.top + 120};
+  MapPoint p;
+  f.view->GetTrack()->DeviceToMap(at, p);
+  f.view->SetPositionMarker(p, true);
+  f.view->OnDraw(&f.dc, client);
+  f.dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  EXPECT_EQ(f.target.GetPixel(100, 120), RGB(128, 0, 0)) << "the tip";
+  EXPECT_EQ(f.target.GetPixel(100, 121), RGB(255, 255, 255)) << "nothing below the tip";
+  EXPECT_NE(f.target.GetPixel(100, 100), RGB(255, 255, 255)) << "the pin stands above it";
 }
