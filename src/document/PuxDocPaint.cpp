@@ -19,6 +19,7 @@
 #include "userlayer/GenDraw.h"
 #include "view/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
+#include "view/TranslucentFill.h"
 
 namespace {
 
@@ -221,18 +222,7 @@ void CPuxDoc::DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) 
   if (w <= 0 || h <= 0) return;
 
   // Outside the area the map is mixed half and half with dark grey.
-  CBitmap dimmed;
-  if (dimmed.CreateColor(w, h)) {
-    CDC dim;
-    dim.CreateCompatibleDC(dc);
-    dim.SelectObject(&dimmed);
-    dim.FillSolidRect(RECT{0, 0, w, h}, kAreaDimColour);
-    dim.AlphaBlend(0, 0, w, h, dc, 0, 0, w, h, kAreaDimAlpha);
-    const int cl = std::clamp(left, 0, w), cr = std::clamp(right, 0, w);
-    const int ct = std::clamp(top, 0, h), cb = std::clamp(bottom, 0, h);
-    if (cr > cl && cb > ct) dim.BitBlt(cl, ct, cr - cl, cb - ct, dc, cl, ct, SRCCOPY);
-    dc->BitBlt(0, 0, w, h, &dim, 0, 0, SRCCOPY);
-  }
+  DimOutsideRect(dc, w, h, RECT{left, top, right, bottom}, kAreaDimColour, kAreaDimAlpha);
 
   CPen red;
   red.CreatePen(PS_SOLID, 1, RGB(255, 0, 0));

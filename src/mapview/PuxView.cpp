@@ -15,6 +15,7 @@
 #include "platform/Dc.h"
 #include "view/LegendBaseDlg.h"
 #include "view/MarkLib.h"
+#include "view/TranslucentFill.h"
 
 namespace {
 
@@ -202,19 +203,8 @@ void CPuxView::DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& p
   const int left = deviceX(m_printArea.xmin), right = deviceX(m_printArea.xmax);
   const int top = deviceY(m_printArea.ymax), bottom = deviceY(m_printArea.ymin);
   const int w = paint.right - paint.left, h = paint.bottom - paint.top;
-  CBitmap dimmed;
-  if (w > 0 && h > 0 && dimmed.CreateColor(w, h)) {
-    CDC dim;
-    dim.CreateCompatibleDC(dc);
-    dim.SelectObject(&dimmed);
-    dim.FillSolidRect(RECT{0, 0, w, h}, kPrintAreaDim);
-    dim.AlphaBlend(0, 0, w, h, dc, 0, 0, w, h, kPrintAreaDimAlpha);
-    // A rectangle left inverted by the move tool is ordered first.
-    const int cl = std::clamp(std::min(left, right), 0, w), cr = std::clamp(std::max(left, right), 0, w);
-    const int ct = std::clamp(std::min(top, bottom), 0, h), cb = std::clamp(std::max(top, bottom), 0, h);
-    if (cr > cl && cb > ct) dim.BitBlt(cl, ct, cr - cl, cb - ct, dc, cl, ct, SRCCOPY);
-    dc->BitBlt(0, 0, w, h, &dim, 0, 0, SRCCOPY);
-  }
+  // A rectangle left inverted by the move tool is ordered first.
+  DimOutsideRect(dc, w, h, RECT{left, top, right, bottom}, kPrintAreaDim, kPrintAreaDimAlpha);
   const bool moving = m_pTrack && m_pTrack->GetToolId() == kPrintAreaMoveTool;
   CPen pen(PS_SOLID, moving ? 3 : 1, moving ? kPrintAreaMoveColour : kPrintAreaColour);
   dc->SelectObject(&pen);

@@ -1,5 +1,7 @@
 #include "view/TranslucentFill.h"
 
+#include <algorithm>
+
 #include "platform/Dc.h"
 #include "styling/VectorDispInfo.h"
 
@@ -28,4 +30,20 @@ void FillTranslucentPolyPolygon(CGraphicsPlus& graphics, const POINT* points, co
 void FillTranslucentPolygon(CGraphicsPlus& graphics, const POINT* points, int count, int fillStyle, COLORREF color) {
   if (count <= 0 || !points) return;
   graphics.FillPolygons(points, &count, 1, TranslucentFillColor(fillStyle, color));
+}
+
+void DimOutsideRect(CDC* dc, int width, int height, const RECT& keep, COLORREF colour, int alpha) {
+  CBitmap dimmed;
+  if (!dc || width <= 0 || height <= 0 || !dimmed.CreateColor(width, height)) return;
+  CDC dim;
+  dim.CreateCompatibleDC(dc);
+  dim.SelectObject(&dimmed);
+  dim.FillSolidRect(RECT{0, 0, width, height}, colour);
+  dim.AlphaBlend(0, 0, width, height, dc, 0, 0, width, height, alpha);
+  const int left = std::clamp(std::min(keep.left, keep.right), 0, width);
+  const int right = std::clamp(std::max(keep.left, keep.right), 0, width);
+  const int top = std::clamp(std::min(keep.top, keep.bottom), 0, height);
+  const int bottom = std::clamp(std::max(keep.top, keep.bottom), 0, height);
+  if (right > left && bottom > top) dim.BitBlt(left, top, right - left, bottom - top, dc, left, top, SRCCOPY);
+  dc->BitBlt(0, 0, width, height, &dim, 0, 0, SRCCOPY);
 }

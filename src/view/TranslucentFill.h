@@ -20,3 +20,8 @@ bool FillTranslucentPolygon(CDC& dc, const POINT* points, int count, int fillSty
 void FillTranslucentPolyPolygon(CGraphicsPlus& graphics, const POINT* points, const int* ringCounts, int ringCount,
                                 int fillStyle, COLORREF color);
 void FillTranslucentPolygon(CGraphicsPlus& graphics, const POINT* points, int count, int fillStyle, COLORREF color);
+
+// Mixes the width x height picture of `dc` from (0, 0) over a plain `colour` at `alpha` (0-255), except the
+// part inside `keep` (ordered and held to the picture first), which stays unchanged: a map darkened around
+// an area.
+void DimOutsideRect(CDC* dc, int width, int height, const RECT& keep, COLORREF colour, int alpha);

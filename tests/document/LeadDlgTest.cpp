@@ -48,6 +48,26 @@ class LeadHooks : public FakeHooks {
   int clientDcs = 0;
 };
 
+// 100 pixels a map unit, map (0, 3) at the device's (0, 0).
+VcTransform LeadTransform() {
+  VcTransform t;
+  t.sx = t.sy = 100.0;
+  t.oy = 300.0;
+  return t;
+}
+
+// A white 300 x 300 picture with a DC on it.
+struct LeadCanvas {
+  LeadCanvas() {
+    bitmap.CreateColor(300, 300);
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&bitmap);
+  }
+  COLORREF Pixel(int x, int y) const { return dc.GetPixel(x, y); }
+  CBitmap bitmap;
+  CDC dc;
+};
+
 struct LeadFixture {
   LeadFixture() {
     doc.SetViewHooks(&hooks);
@@ -57,10 +77,7 @@ struct LeadFixture {
         doc.UserLayers()));
     layer->probe->anchor = POINT{100, 100};
     // The drawer's output is the view's client area.
-    VcTransform t;
-    t.sx = t.sy = 100.0;
-    t.oy = 300.0;
-    layer->probe->BeginDraw(nullptr, t, RECT{0, 0, 300, 300}, RECT{0, 0, 300, 300});
+    layer->probe->BeginDraw(nullptr, LeadTransform(), RECT{0, 0, 300, 300}, RECT{0, 0, 300, 300});
     BackgroundDisplayFlags flags = doc.DisplayFlags();
     for (int k = 0; k < LEAD_KIND_COUNT; ++k) flags.place[BDF_LEADER_INFO + k] = 1;
     doc.SetInfoModeSettings(flags, false);
@@ -182,14 +199,9 @@ TEST(LeadDlg, PrintingNeedsAMapAnchorAndACornerOnThePage) {
   LeadFixture f;
   TestCallout* callout = f.AddCallout(LEAD_INFO, 1, RECT{150, 150, 250, 200});
   callout->SetMapRect(0, MapRect{1.5, 0.5, 2.0, 1.0});
-  VcTransform page;
-  page.sx = page.sy = 100.0;
-  page.oy = 300.0;
-  CBitmap paper;
-  paper.CreateColor(300, 300);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&paper);
+  const VcTransform page = LeadTransform();
+  LeadCanvas paper;
+  CDC& dc = paper.dc;
   // The probe's drawer gives no map anchor: the -9999 mark prints nothing.
   callout->UpdateAnchor(page, RECT{0, 0, 300, 300});
   EXPECT_EQ(callout->GetMapAnchor().x, -9999.0);
@@ -210,18 +222,10 @@ TEST(LeadDlg, ShownProfileMarkersAreRedDotsOnTheMap) {
   TestCallout* info = f.AddCallout(LEAD_INFO, 1, RECT{150, 150, 250, 200});
   profile->marker = MapPoint{0.5, 2.5};  // device (50, 50)
   info->marker = MapPoint{1.0, 2.0};     // an information window shows no marker
-  VcTransform t;
-  t.sx = t.sy = 100.0;
-  t.oy = 300.0;
-  CBitmap map;
-  map.CreateColor(300, 300);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&map);
-  f.doc.DrawProfileAnchors(&dc, t);
-  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  LeadCanvas map;
+  f.doc.DrawProfileAnchors(&map.dc, LeadTransform());
   EXPECT_EQ(profile->GetProfileMarkerDevice(), (POINT{50, 50}));
-  EXPECT_EQ(map.GetPixel(50, 50), RGB(255, 0, 0));
-  EXPECT_EQ(map.GetPixel(100, 100), RGB(255, 255, 255));
-  EXPECT_EQ(map.GetPixel(56, 50), RGB(255, 255, 255)) << "an 11 x 11 dot";
+  EXPECT_EQ(map.Pixel(50, 50), RGB(255, 0, 0));
+  EXPECT_EQ(map.Pixel(100, 100), RGB(255, 255, 255));
+  EXPECT_EQ(map.Pixel(56, 50), RGB(255, 255, 255)) << "an 11 x 11 dot";
 }
