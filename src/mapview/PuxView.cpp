@@ -76,6 +76,7 @@ CPuxView::CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   m_pPreviousOverlayHost = InstallOverlayViewHost(this);
+  m_pPreviousDrawHost = InstallPuxDrawHost(this);
   m_back.SetUpdateSink([this](const RECT& r) {
     if (!IsEmptyViewRect(r)) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   });
@@ -83,6 +84,7 @@ CPuxView::CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links)
 
 CPuxView::~CPuxView() {
   if (GetOverlayViewHost() == this) InstallOverlayViewHost(m_pPreviousOverlayHost);
+  if (GetPuxDrawHost() == this) InstallPuxDrawHost(m_pPreviousDrawHost);
 }
 
 void CPuxView::OnInitialUpdate() {
@@ -276,6 +278,27 @@ void CPuxView::UpdateOverlayMapRects(int mode) {
   for (const std::vector<vn::CDialog*>* list : {&w.titles, &w.legends, &w.callouts}) {
     for (vn::CDialog* window : *list) store(window);
   }
+}
+
+// ---- Layer drawers' host -------------------------------------------------------------------------------------
+
+bool CPuxView::IsFirstUserLayer(const PuxData* layer) const {
+  const LayerList& layers = m_doc.UserLayers();
+  return !layers.empty() && layers.front() == layer;
+}
+
+int CPuxView::GetGeometryKind(const PuxData* layer) const { return layer ? layer->GetGeomType() : 0; }
+
+int CPuxView::GetJoinedRecordCount(const PuxData* layer) const { return layer ? layer->GetJoinedRecordCount() : 0; }
+
+void CPuxView::CollectChangedRects(PuxData* layer, std::vector<MapRect>& rects) {
+  if (!layer) return;
+  layer->GetGeometryByStatus(rects, 1);
+  layer->GetGeometryByStatus(rects, 2);
+}
+
+void CPuxView::PassTransformToLayer(PuxData* layer, double sx, double sy, double ox, double oy) {
+  if (layer) layer->SetScaleOffsets(sx, sy, ox, oy);
 }
 
 // ---- Frame's part of the document's requests ---------------------------------------------------------------

@@ -2,8 +2,8 @@
 // The map view: the one widget that fills the main frame's client area. It owns the view tracker with its
 // tools, keeps a client-sized back buffer and paints the document's map into it from the document's caches,
 // then the view's own overlays and last the current tool's overlay. It answers the document's requests
-// (DocViewHooks; the frame's part is passed on to the frame's hooks), the tracker's (VcTrackHost) and the
-// floating windows' (OverlayViewHost), and converts between map, logical, client and screen coordinates.
+// (DocViewHooks; the frame's part is passed on to the frame's hooks), the tracker's (VcTrackHost), the
+// layer drawers' (PuxDrawHost) and the floating windows' (OverlayViewHost), and converts between map, logical, client and screen coordinates.
 //
 // Logical coordinates are those of the whole scroll area the tracker lays out; client coordinates are
 // logical ones minus the scroll position.
@@ -19,6 +19,7 @@
 #include "document/MapViewWindow.h"
 #include "platform/BackBuffer.h"
 #include "view/OverlayViewHost.h"
+#include "view/PuxDrawHost.h"
 #include "view/VcTrack.h"
 #include "view/VcTrackHost.h"
 
@@ -49,7 +50,8 @@ class CPuxView : public QWidget,
                  public MapViewWindow,
                  public DocViewHooks,
                  public VcTrackHost,
-                 public OverlayViewHost {
+                 public OverlayViewHost,
+                 public PuxDrawHost {
   Q_OBJECT
  public:
   static constexpr int kPrintAreaMoveTool = 51;
@@ -81,7 +83,7 @@ class CPuxView : public QWidget,
   void DrawPositionMarker(CDC* dc);
   void DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) override;
   // The next paint renders the whole client area.
-  void SetFullRedraw() { m_bFullRedraw = true; }
+  void SetFullRedraw() override { m_bFullRedraw = true; }
   bool IsFullRedrawPending() const { return m_bFullRedraw; }
   void SetWaitCursorWhilePainting(bool on) { m_bWaitCursor = on; }
   // The last paint rectangle (logical), for inspection.
@@ -190,6 +192,18 @@ class CPuxView : public QWidget,
   QWidget* OverlayParent() override { return this; }
   void UpdateOverlayMapRects(int mode) override;
 
+  // ---- PuxDrawHost: a layer drawer's direct redraw after a selection change ---------------------------------
+  void ClearViewMoved() override { m_bRecentred = false; }
+  bool WasViewMoved() const override { return m_bRecentred; }
+  void UpdateView() override { PaintNow(); }
+  void MarkLayerCacheDirty() override { MarkLayersDirty(); }
+  bool IsFirstUserLayer(const PuxData* layer) const override;
+  int GetGeometryKind(const PuxData* layer) const override;
+  int GetJoinedRecordCount(const PuxData* layer) const override;
+  // The rectangles of the features just deselected (status 1) and selected (status 2).
+  void CollectChangedRects(PuxData* layer, std::vector<MapRect>& rects) override;
+  void PassTransformToLayer(PuxData* layer, double sx, double sy, double ox, double oy) override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -215,6 +229,7 @@ class CPuxView : public QWidget,
   QWidget* m_pFrame = nullptr;  // not owned
   PuxViewLinks m_links;
   OverlayViewHost* m_pPreviousOverlayHost = nullptr;
+  PuxDrawHost* m_pPreviousDrawHost = nullptr;
   std::unique_ptr<VcTrack> m_pTrack;
   int m_nCommandMode = 0;
   int m_nSelectTarget = 0;

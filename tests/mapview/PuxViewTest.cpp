@@ -14,6 +14,7 @@
 #include "platform/Dc.h"
 #include "geodesy/WebMercator.h"
 #include "util/DateTimeText.h"
+#include "view/PuxDrawHost.h"
 #include "view/VcTool.h"
 
 namespace {
@@ -270,4 +271,16 @@ TEST(PuxView, TheMarkerPinEndsOnThePosition) {
   EXPECT_EQ(f.target.GetPixel(100, 120), RGB(128, 0, 0)) << "the tip";
   EXPECT_EQ(f.target.GetPixel(100, 121), RGB(255, 255, 255)) << "nothing below the tip";
   EXPECT_NE(f.target.GetPixel(100, 100), RGB(255, 255, 255)) << "the pin stands above it";
+}
+
+TEST(PuxView, ASelectionRedrawDrawsStraightIntoTheViewAndStalesTheCache) {
+  ViewFixture f;
+  f.view->OnDraw(&f.dc, f.Client());
+  ASSERT_EQ(GetPuxDrawHost(), f.view.get());
+  f.doc.m_bLayerImageDirty = false;
+  f.layer->probe->Redraw(nullptr);
+  EXPECT_EQ(f.layer->probe->draws, 3) << "the deselected, then the selected features";
+  EXPECT_TRUE(f.doc.m_bLayerImageDirty);
+  EXPECT_TRUE(f.view->IsFullRedrawPending());
+  EXPECT_TRUE(f.view->IsFirstUserLayer(f.layer));
 }
