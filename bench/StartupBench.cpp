@@ -3,6 +3,9 @@
 // main window. The cold start also makes the Qt application (font database, platform); the warm start
 // measures the program's own part with the Qt application already running.
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +17,8 @@
 
 #include "app/FrameDocOps.h"
 #include "app/MainFrame.h"
-#include "app/MapPlaceholderView.h"
 #include "app/PuxApp.h"
+#include "document/MapViewWindow.h"
 #include "document/PuxDoc.h"
 #include "platform/DesktopOpener.h"
 
@@ -23,24 +26,33 @@ namespace {
 
 char g_programName[] = "veldenoka";
 
+// Notes the map view's first paint.
+class FirstPaintWatch : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(watched, event);
+  }
+  bool painted = false;
+};
+
 // Starts the program and runs its events until the map view has painted once.
 void StartToFirstPaint(benchmark::State& state) {
   int argc = 1;
   char* argv[] = {g_programName, nullptr};
   CPuxApp app(argc, argv);
-  bool painted = false;
-  app.SetViewFactory([&painted](CPuxDoc& doc, CMainFrame& frame, FrameDocOps& ops) {
-    auto view = std::make_unique<CMapPlaceholderView>(doc, frame, ops);
-    view->SetFirstPaintCallback([&painted] { painted = true; });
-    return view;
-  });
   if (!app.InitInstance()) {
     state.SkipWithError("start-up failed");
     return;
   }
+  // Paint events are delivered by the event loop, after start-up has returned.
+  FirstPaintWatch watch;
+  app.View()->Widget()->installEventFilter(&watch);
+  bool& painted = watch.painted;
   // Bounded: an offscreen window paints within a few passes of the event loop.
   for (int pass = 0; pass < 1000 && !painted; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (!painted) state.SkipWithError("no paint");
+  app.View()->Widget()->removeEventFilter(&watch);
   state.PauseTiming();
   app.ExitInstance();
   state.ResumeTiming();
