@@ -60,6 +60,7 @@ void BM_PanFrameFromCachedMap(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.back.Image().constBits());
   }
   state.counters["renders"] = scene.doc.GetMapPaintCounts().mapRenders - renders;
+  state.counters["layers"] = scene.doc.CountPlainUserLayers();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -76,6 +77,7 @@ void BM_PanStepRerendersLayers(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.back.Image().constBits());
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["layers"] = scene.doc.CountPlainUserLayers();
 }
 
 }  // namespace
