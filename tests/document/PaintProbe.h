@@ -19,6 +19,10 @@ class PaintProbeDraw : public PuxDraw {
     if (!GetDC() || !MapRectToClip(GetLayer()->GetExtent(), r)) return;
     GetDC()->FillSolidRect(r, m_colour);
   }
+  // Marks reach as far as the point-mark number says.
+  RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool) const override {
+    return RECT{disp.pointMark, disp.pointMark, disp.pointMark, disp.pointMark};
+  }
   bool GetLabelAnchor(int, POINT& out) override {
     if (!hasAnchor) return false;
     out = anchor;

@@ -136,7 +136,7 @@ TEST(PuxView, InvalidationsMarkTheirCacheAndWidenByTheirMargin) {
       {"layers", 12, true, false},
       {"background", 3, false, true},
       {"map rect", 5, false, false},
-      {"layer", 12, true, false},
+      {"layer", 12 + 3, true, false},  // plus the marks' reach
   };
   const MapRect r{135.2, 35.2, 135.4, 35.4};
   for (const Case& c : cases) {
@@ -148,13 +148,28 @@ TEST(PuxView, InvalidationsMarkTheirCacheAndWidenByTheirMargin) {
     if (name == "layers") f.view->InvalidateLayersInRect(r);
     if (name == "background") f.view->InvalidateBackgroundInRect(r);
     if (name == "map rect") f.view->InvalidateMapRect(r, 5);
-    if (name == "layer") f.view->InvalidateLayerRect(f.layer, r);
+    if (name == "layer") {
+      VectorDispInfo disp = f.layer->probe->GetDisplaySettings();
+      disp.pointMark = 3;
+      f.layer->probe->SetDisplaySettings(disp);
+      f.view->InvalidateLayerRect(f.layer, r);
+    }
     RECT expected = f.Device(r);
     expected = RECT{expected.left - c.margin, expected.top - c.margin, expected.right + c.margin,
                     expected.bottom + c.margin};
     EXPECT_EQ(f.view->GetPendingRepaint().boundingRect(), ToQRect(expected)) << c.name;
     EXPECT_EQ(f.doc.m_bLayerImageDirty, c.layersDirty) << c.name;
     EXPECT_EQ(f.doc.m_bBackgroundImageDirty, c.backgroundDirty) << c.name;
+  }
+  {
+    // A layer whose change can reach anywhere (annotations) repaints the whole window.
+    ViewFixture f;
+    f.Settle();
+    f.doc.m_bLayerImageDirty = false;
+    f.layer->SetGeomType(GEOM_TEXT);
+    f.view->InvalidateLayerRect(f.layer, r);
+    EXPECT_EQ(f.view->GetPendingRepaint(), QRegion(f.view->rect()));
+    EXPECT_TRUE(f.doc.m_bLayerImageDirty);
   }
   // Empty lists: the layer form marks nothing, the layers form marks the layers.
   ViewFixture f;
@@ -283,4 +298,29 @@ TEST(PuxView, ASelectionRedrawDrawsStraightIntoTheViewAndStalesTheCache) {
   EXPECT_TRUE(f.doc.m_bLayerImageDirty);
   EXPECT_TRUE(f.view->IsFullRedrawPending());
   EXPECT_TRUE(f.view->IsFirstUserLayer(f.layer));
+}
+
+TEST(PuxView, ASettingsChangeRepaintsWithTheLargerOfTheOldAndNewMargins) {
+  ViewFixture f;
+  const MapRect extent{135.4, 35.4, 135.6, 35.6};
+  f.layer->SetExtent(extent);
+  PaintProbeDraw& drawer = *f.layer->probe;
+  VectorDispInfo disp = drawer.GetDisplaySettings();
+  struct Step {
+    int marks;
+    int margin;  // expected beyond the 12 pixels
+  };
+  disp.pointMark = 2;
+  drawer.SetDisplaySettings(disp);
+  f.view->InvalidateLayerForSettings(f.layer);
+  for (const Step& step : {Step{10, 10}, Step{4, 10}, Step{4, 4}}) {
+    f.Settle();
+    disp.pointMark = step.marks;
+    drawer.SetDisplaySettings(disp);
+    f.view->InvalidateLayerForSettings(f.layer);
+    RECT expected = f.Device(extent);
+    const int m = 12 + step.margin;
+    expected = RECT{expected.left - m, expected.top - m, expected.right + m, expected.bottom + m};
+    EXPECT_EQ(f.view->GetPendingRepaint().boundingRect(), ToQRect(expected)) << step.marks;
+  }
 }
