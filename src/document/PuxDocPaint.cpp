@@ -44,6 +44,12 @@ int VectorLayerPass(const PuxData& layer) {
   return 0;
 }
 
+// The first step k (from 0) of a grid of lines at origin + k * step that can reach `low` or beyond.
+double AreaGridFirstStep(double origin, double step, double low) {
+  if (!(step > 0.0) || origin >= low) return 0.0;
+  return std::max(0.0, std::floor((low - origin) / step) - 1.0);
+}
+
 void FollowMapIfFloating(vn::CDialog* window) {
   if (auto* floating = dynamic_cast<CLegendBaseDlg*>(window)) floating->FollowMap();
 }
@@ -232,33 +238,47 @@ void CPuxDoc::DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) 
   if (cellW == 0.0) {
     dc->Rectangle(left, top, right, bottom);
   } else {
+    // Only the lines that can fall inside the picture are walked: a fine grid over a large area at a close
+    // scale has millions of lines off the picture.
     const int clampedTop = std::clamp(top, 0, h), clampedBottom = std::clamp(bottom, 0, h);
     const double stepX = mercator ? (LonToMercatorX(m_downloadRect.xmin + cellW / 3600.0) -
                                      LonToMercatorX(m_downloadRect.xmin)) * t.sx
                                   : cellW / 3600.0 * t.sx;
-    for (int k = 0;; ++k) {
-      const int x = left + static_cast<int>(k * stepX + 0.5);
-      if (x > right) break;
-      dc->MoveTo(x, clampedTop);
-      dc->LineTo(x, clampedBottom);
+    const double lastX = std::min<double>(right, w);
+    for (double k = AreaGridFirstStep(left, stepX, 0);; ++k) {
+      const double x = left + std::floor(k * stepX + 0.5);
+      if (x > lastX) break;
+      dc->MoveTo(static_cast<int>(x), clampedTop);
+      dc->LineTo(static_cast<int>(x), clampedBottom);
       if (!(stepX > 0.0)) break;
     }
     if (!mercator) {
       const double stepY = cellH / 3600.0 * t.sy;
-      for (int k = 0;; ++k) {
-        const int y = top + static_cast<int>(k * stepY + 0.5);
-        if (y > bottom) break;
-        dc->MoveTo(left, y);
-        dc->LineTo(right, y);
+      const double lastY = std::min<double>(bottom, h);
+      for (double k = AreaGridFirstStep(top, stepY, 0);; ++k) {
+        const double y = top + std::floor(k * stepY + 0.5);
+        if (y > lastY) break;
+        dc->MoveTo(left, static_cast<int>(y));
+        dc->LineTo(right, static_cast<int>(y));
         if (!(stepY > 0.0)) break;
       }
     } else {
-      for (int k = 0;; ++k) {
-        const int y = deviceY(LatToMercatorY(m_downloadRect.ymin + k * cellH / 3600.0));
-        if (y < top) break;
+      // From the bottom edge up, starting near the latitude of the picture's bottom row.
+      const double cellDegrees = cellH / 3600.0;
+      double k = 0.0;
+      if (cellDegrees > 0.0 && t.sy > 0.0) {
+        const double bottomLatitude = MercatorYToLat((t.oy - (h + paint.top)) / t.sy);
+        k = std::max(0.0, std::floor((bottomLatitude - m_downloadRect.ymin) / cellDegrees) - 1.0);
+      }
+      for (;; ++k) {
+        const double latitude = m_downloadRect.ymin + k * cellDegrees;
+        // Mercator clamps latitudes near the poles, where the lines would stop moving up.
+        if (latitude > 90.0) break;
+        const int y = deviceY(LatToMercatorY(latitude));
+        if (y < top || y < 0) break;
         dc->MoveTo(left, y);
         dc->LineTo(right, y);
-        if (!(cellH > 0.0)) break;
+        if (!(cellDegrees > 0.0)) break;
       }
     }
   }

@@ -277,6 +277,31 @@ TEST(DocPaint, TheAreaOverlayDimsOutsideAndOutlinesOrGridsTheArea) {
   }
 }
 
+TEST(DocPaint, AreaGridsReachingThePoleOrFarBeyondThePictureEnd) {
+  // Web Mercator, an area up to 89 degrees (clamped by the projection) with 1-degree cells.
+  PaintFixture f;
+  f.doc.Settings().mercator = true;
+  VcTransform m;
+  m.sx = m.sy = 200.0 / (LatToMercatorY(89.0) - LatToMercatorY(60.0));
+  m.ox = -LonToMercatorX(135.0) * m.sx;
+  m.oy = LatToMercatorY(89.0) * m.sy;
+  f.doc.SetAreaOverlay(MapRect{135.0, 60.0, 140.0, 89.0}, 3600.0, 3600.0);
+  PaintTarget target;
+  f.doc.DrawMap(&target.dc, &m, kClient, kClient);
+  EXPECT_EQ(target.Pixel(5, RoundHalfAwayFromZero(-m.sy * LatToMercatorY(61.0) + m.oy)), RGB(255, 0, 0));
+
+  // A one-second grid over a whole degree at a close scale: only the lines on the picture are drawn.
+  PaintFixture g;
+  VcTransform close = PaintTransform();
+  close.sx = close.sy = 1.0e7;
+  close.ox = -135.5 * close.sx;
+  close.oy = 35.5 * close.sy;
+  g.doc.SetAreaOverlay(MapRect{135.0, 35.0, 136.0, 36.0}, 1.0, 1.0);
+  PaintTarget near;
+  g.doc.DrawMap(&near.dc, &close, kClient, kClient);
+  EXPECT_EQ(near.Pixel(100, 100), RGB(255, 255, 255)) << "inside the area, between the lines";
+}
+
 TEST(DocPaint, PrintReadinessAsksEveryUserLayerDrawer) {
   PaintFixture f;
   f.AddUser("a", MapRect{0.0, 0.0, 1.0, 1.0}, kGrey);
