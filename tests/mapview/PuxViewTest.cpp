@@ -14,6 +14,7 @@
 #include "platform/Dc.h"
 #include "geodesy/WebMercator.h"
 #include "util/DateTimeText.h"
+#include "view/LegendBaseDlg.h"
 #include "view/PuxDrawHost.h"
 #include "view/VcTool.h"
 
@@ -323,4 +324,31 @@ TEST(PuxView, ASettingsChangeRepaintsWithTheLargerOfTheOldAndNewMargins) {
     expected = RECT{expected.left - m, expected.top - m, expected.right + m, expected.bottom + m};
     EXPECT_EQ(f.view->GetPendingRepaint().boundingRect(), ToQRect(expected)) << step.marks;
   }
+}
+
+TEST(PuxView, PinnedFloatingWindowsFollowTheMapAfterEachPaint) {
+  class PinnedLegend : public CLegendBaseDlg {
+   public:
+    PinnedLegend() : CLegendBaseDlg(0) {}
+    void Render(CDC*, const RECT&, int, double) override {}
+  };
+  ViewFixture f;
+  auto* legend = new PinnedLegend;  // a child of the view, which deletes it
+  EXPECT_EQ(legend->parentWidget(), f.view.get());
+  f.doc.Windows().legends.push_back(legend);
+  const RECT client = f.Client();
+  MapRect pinned;
+  f.view->GetTrack()->DeviceRectToMap(RECT{client.left + 40, client.top + 60, client.left + 90, client.top + 100},
+                                      pinned);
+  legend->SetMapRect(1, pinned);
+  legend->SetPinned(true);
+  legend->show();
+  f.view->OnDraw(&f.dc, f.Client());
+  EXPECT_EQ(legend->GetWindowRect().left, 40);
+  EXPECT_EQ(legend->GetWindowRect().top, 60);
+  // Panned by 20 pixels to the east: the window moves 20 pixels to the west.
+  f.view->GetTrack()->PanBy(20.0 / f.view->GetTrack()->GetScaleX(), 0.0);
+  f.view->OnDraw(&f.dc, f.Client());
+  EXPECT_EQ(legend->GetWindowRect().left, 20);
+  f.doc.Windows().legends.clear();
 }
