@@ -9,7 +9,11 @@
 
 #include <algorithm>
 
+#include "document/BlDraw.h"
+#include "document/GyoDraw.h"
+#include "document/MeshDraw.h"
 #include "document/PuxDoc.h"
+#include "document/WtzDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/Dc.h"
@@ -68,7 +72,14 @@ const CBitmap& PositionPinPicture() {
 }  // namespace
 
 CPuxView::CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links)
-    : QWidget(frame), m_doc(doc), m_pFrame(frame), m_links(std::move(links)) {
+    : QWidget(frame),
+      m_doc(doc),
+      m_pFrame(frame),
+      m_links(std::move(links)),
+      m_pGyo(std::make_unique<GyoDraw>()),
+      m_pMesh(std::make_unique<MeshDraw>()),
+      m_pBl(std::make_unique<BlDraw>()),
+      m_pWtz(std::make_unique<WtzDraw>()) {
   setObjectName(QStringLiteral("mapView"));
   // The back buffer covers every pixel: no background erase.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -98,8 +109,32 @@ void CPuxView::OpenCommandLineFiles(const std::vector<std::string>& args) {
 }
 
 void CPuxView::SetWebMercatorDisplay() {
-  // The coastline, mesh, graticule, candidate-frame and GPS drawers switch to Web Mercator here once they
-  // are part of the view.
+  m_pGyo->SetWebMercator();
+  m_pMesh->SetWebMercator();
+  m_pBl->SetWebMercator();
+  m_pWtz->SetWebMercator(true);
+}
+
+void CPuxView::ResetGridSettings() {
+  GyoDispSettings coastline = m_pGyo->GetSettings();
+  GyoDraw::SetDefaults(coastline);
+  m_pGyo->SetSettings(coastline);
+  MeshDispSettings mesh;
+  MeshDraw::SetDefaults(mesh);
+  m_pMesh->SetSettings(mesh);
+  BlDispSettings graticule;
+  BlDraw::SetDefaults(graticule);
+  m_pBl->SetSettings(graticule);
+}
+
+void CPuxView::SetFileFramesFromDem(const GsiDem* handler) {
+  if (handler) m_pWtz->SetFramesFromDem(*handler);
+  InvalidateView();
+}
+
+void CPuxView::SetFileFramesFromPaths(const std::vector<std::string>& paths) {
+  m_pWtz->SetFramesFromPaths(paths);
+  InvalidateView();
 }
 
 bool CPuxView::IsDrawingSuspended() const { return m_links.isDrawingSuspended && m_links.isDrawingSuspended(); }
@@ -179,9 +214,18 @@ void CPuxView::DrawMapContents(CDC* dc, const VcTransform* t, const RECT& client
   if (printing && marks) marks->SetDpi(96);
 }
 
-void CPuxView::DrawViewDrawers(CDC*, const VcTransform&, const RECT&, const RECT&) {
-  // Candidate-file frames (paint rectangle), regional mesh and graticule (client and paint rectangles, the
-  // graticule with the pixel size in arc-seconds), then the GPS track, in this order.
+void CPuxView::DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
+  m_pWtz->Draw(dc, t, paint);
+  m_pMesh->Draw(dc, t, client, paint);
+  m_pBl->Draw(dc, t, client, paint, m_pTrack ? m_pTrack->ArcSecondsPerPixel() : 0.0);
+}
+
+void CPuxView::DrawCoastline(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int part) {
+  if (part == 0) {
+    m_pGyo->DrawLines(dc, t, client, paint);
+  } else {
+    m_pGyo->DrawNames(dc, t, client, paint);
+  }
 }
 
 void CPuxView::DrawPositionMarker(CDC* dc) {

@@ -23,9 +23,13 @@
 #include "view/VcTrack.h"
 #include "view/VcTrackHost.h"
 
+class BlDraw;
 class CMainFrame;
 class CPuxDoc;
+class GyoDraw;
+class MeshDraw;
 class PuxData;
+class WtzDraw;
 
 // The ground length of a polyline of map points with its text for the measuring tools.
 double MeasureLengthText(const MapPoint* points, int count, std::string& text);
@@ -82,6 +86,8 @@ class CPuxView : public QWidget,
   void DrawMapContents(CDC* dc, const VcTransform* t, const RECT& client, const RECT& paint);
   void DrawPositionMarker(CDC* dc);
   void DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) override;
+  // The outline map's lines (part 0) and prefecture names (part 1) between the document's layer passes.
+  void DrawCoastline(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int part) override;
   // The next paint renders the whole client area.
   void SetFullRedraw() override { m_bFullRedraw = true; }
   bool IsFullRedrawPending() const { return m_bFullRedraw; }
@@ -96,6 +102,16 @@ class CPuxView : public QWidget,
   bool IsPositionMarkerShown() const { return m_bMarkerShown; }
   // Mode 0 means no print area; the rectangle is in map coordinates of the display.
   void SetPrintArea(int mode, const MapRect& area);
+
+  // ---- The view's drawers over the map ----------------------------------------------------------------------
+  GyoDraw& Coastline() { return *m_pGyo; }
+  MeshDraw& Mesh() { return *m_pMesh; }
+  BlDraw& Graticule() { return *m_pBl; }
+  WtzDraw& FileFrames() { return *m_pWtz; }
+  // The coastline, mesh and graticule settings back at their defaults (a work file is being read).
+  void ResetGridSettings();
+  void SetFileFramesFromDem(const GsiDem* handler) override;
+  void SetFileFramesFromPaths(const std::vector<std::string>& paths) override;
 
   // ---- Invalidation (map rectangles in the display's coordinates) ------------------------------------------
   void InvalidateMap();
@@ -217,8 +233,8 @@ class CPuxView : public QWidget,
   void InvalidateClientRect(const RECT& r);
   // Paints what is pending now, without the wait cursor.
   void PaintNow();
-  // The drawers the view draws over the cached map (candidate-file frames, regional mesh, graticule, GPS
-  // track) are called from here once they are part of the program.
+  // The drawers over the cached map: candidate-file frames, regional mesh, graticule (the GPS track joins
+  // them with the GPS subsystem).
   void DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   bool IsDrawingSuspended() const;
   // Sets the document's layers-dirty flag.
@@ -231,6 +247,10 @@ class CPuxView : public QWidget,
   OverlayViewHost* m_pPreviousOverlayHost = nullptr;
   PuxDrawHost* m_pPreviousDrawHost = nullptr;
   std::unique_ptr<VcTrack> m_pTrack;
+  std::unique_ptr<GyoDraw> m_pGyo;
+  std::unique_ptr<MeshDraw> m_pMesh;
+  std::unique_ptr<BlDraw> m_pBl;
+  std::unique_ptr<WtzDraw> m_pWtz;
   int m_nCommandMode = 0;
   int m_nSelectTarget = 0;
   bool m_bTrackingThumb = false;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/GyoDraw.h"
 #include "document/PuxDoc.h"
+#include "document/WtzDraw.h"
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
@@ -424,16 +426,13 @@ void CPuxView::SelectBrowseTool() {
   if (m_pTrack) m_pTrack->SetTool(VcTrack::kBrowseTool);
 }
 
-bool CPuxView::GetImageOverlayRect(MapRect&) const {
-  // The candidate-file frame drawer answers this once it is part of the view.
-  return false;
+bool CPuxView::GetImageOverlayRect(MapRect& out) const {
+  if (m_pWtz->GetFrames().empty()) return false;
+  out = m_pWtz->GetExtent();
+  return true;
 }
 
-void CPuxView::GetCoastlineExtent(MapRect& out) const {
-  // The built-in coastline's extent comes from the coastline drawer once it is part of the view; until then
-  // the extent of Japan's territory it covers.
-  out = MapRect{122.9, 24.0, 153.99, 45.56};
-}
+void CPuxView::GetCoastlineExtent(MapRect& out) const { out = m_pGyo->GetExtent(); }
 
 void CPuxView::BeginWaitCursor() {
   ++m_nWaitDepth;

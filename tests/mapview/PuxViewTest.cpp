@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
+#include "document/BlDraw.h"
 #include "document/PaintProbe.h"
 #include "mapview/PuxView.h"
 #include "platform/Dc.h"
@@ -351,4 +352,20 @@ TEST(PuxView, PinnedFloatingWindowsFollowTheMapAfterEachPaint) {
   f.view->OnDraw(&f.dc, f.Client());
   EXPECT_EQ(legend->GetWindowRect().left, 20);
   f.doc.Windows().legends.clear();
+}
+
+TEST(PuxView, TheGraticuleIsDrawnOverTheCachedMap) {
+  ViewFixture f;
+  BlDispSettings graticule = f.view->Graticule().GetSettings();
+  graticule.on = 1;
+  f.view->Graticule().SetSettings(graticule);
+  f.view->OnDraw(&f.dc, f.Client());
+  f.view->OnDraw(&f.dc, f.Client());
+  EXPECT_EQ(f.doc.GetMapPaintCounts().mapRenders, 1) << "drawn after the copy of the cached map";
+  f.dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  int lines = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) lines += f.target.GetPixel(x, y) == graticule.colour ? 1 : 0;
+  }
+  EXPECT_GT(lines, 100);
 }
