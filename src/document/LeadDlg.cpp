@@ -64,6 +64,15 @@ bool CLeadDlg::IsFor(const CLeadDlg* callout, const PuxData* layer, int id) {
   return callout->m_target.layer == layer && (id == -1 || id == callout->m_target.id);
 }
 
+bool CLeadDlg::IsShownOnMap() const { return isVisible() && !isMinimized(); }
+
+bool CLeadDlg::GetMapRect(MapRect& out) const {
+  const MapRect& r = GetFreeMapRect();
+  if (!(r.xmax > r.xmin) || !(r.ymax > r.ymin)) return false;
+  out = r;
+  return true;
+}
+
 bool CLeadDlg::SetLeaderShown(bool shown) {
   const bool previous = m_bLeaderShown;
   m_bLeaderShown = shown;

@@ -265,6 +265,16 @@ void CPuxView::SetPositionMarker(const MapPoint& lonLat, bool shown) {
   InvalidateView();
 }
 
+void CPuxView::SetPrintArea(const MapPoint& p1, const MapPoint& p2) {
+  SetPrintArea(1, MapRect{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)});
+}
+
+std::vector<std::string> CPuxView::FramedFilesInRect(const MapRect& rect) const {
+  std::vector<std::string> paths;
+  m_pWtz->FilesInRect(rect, paths);
+  return paths;
+}
+
 void CPuxView::SetPrintArea(int mode, const MapRect& area) {
   m_nPrintAreaMode = mode;
   m_printArea = area;
@@ -349,6 +359,10 @@ void CPuxView::PassTransformToLayer(PuxData* layer, double sx, double sy, double
 
 QWidget* CPuxView::GetMainWindow() const {
   return m_links.frameHooks ? m_links.frameHooks->GetMainWindow() : window();
+}
+
+void CPuxView::ActivateMainWindow() {
+  if (m_links.frameHooks) m_links.frameHooks->ActivateMainWindow();
 }
 
 bool CPuxView::ReadEnvLine(const char* value) {

@@ -176,7 +176,15 @@ class CPuxView : public QWidget,
   bool IsRenderingPrintArea() const override { return m_bRenderingPrintArea; }
   std::unique_ptr<CDC> GetPreparedClientDC() override;
   QWidget* GetMainWindow() const override;
+  void ActivateMainWindow() override;
   bool ReadEnvLine(const char* value) override;
+  int GetSelectionTarget() const override { return m_nSelectTarget; }
+  void UpdateViewNow() override { PaintNow(); }
+  // The free map rectangles of every floating window.
+  void UpdateOverlayMapRects() override { UpdateOverlayMapRects(0); }
+  // The rectangle tool's print area: the two corners in any order.
+  void SetPrintArea(const MapPoint& p1, const MapPoint& p2) override;
+  std::vector<std::string> FramedFilesInRect(const MapRect& rect) const override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

@@ -229,3 +229,22 @@ TEST(LeadDlg, ShownProfileMarkersAreRedDotsOnTheMap) {
   EXPECT_EQ(map.Pixel(100, 100), RGB(255, 255, 255));
   EXPECT_EQ(map.Pixel(56, 50), RGB(255, 255, 255)) << "an 11 x 11 dot";
 }
+
+TEST(LeadDlg, AnswersTheDocumentsEditQuestions) {
+  LeadFixture f;
+  TestCallout* callout = f.AddCallout(LEAD_MEASURE, 4, RECT{150, 150, 250, 200});
+  CalloutWindow& window = *callout;
+  EXPECT_EQ(window.GetLayer(), f.layer);
+  EXPECT_EQ(window.GetFeatureId(), 4);
+  EXPECT_TRUE(window.IsShownOnMap());
+  MapRect r;
+  EXPECT_FALSE(window.GetMapRect(r)) << "no map rectangle yet";
+  callout->SetMapRect(0, MapRect{1.5, 0.5, 2.0, 1.0});
+  ASSERT_TRUE(window.GetMapRect(r));
+  EXPECT_EQ(r.xmax, 2.0);
+  window.RecalcMeasure();
+  ASSERT_EQ(callout->recalcs.size(), 1u);
+  EXPECT_EQ(callout->recalcs[0], std::make_pair(static_cast<PuxData*>(f.layer), 4));
+  callout->hide();
+  EXPECT_FALSE(window.IsShownOnMap());
+}
