@@ -64,6 +64,10 @@ bool CLeadDlg::IsFor(const CLeadDlg* callout, const PuxData* layer, int id) {
   return callout->m_target.layer == layer && (id == -1 || id == callout->m_target.id);
 }
 
+void CLeadDlg::RecalcMeasure() {
+  if (m_nKind == LEAD_MEASURE || m_nKind == LEAD_PROFILE) Recalc(m_target.layer, m_target.id);
+}
+
 bool CLeadDlg::IsShownOnMap() const { return isVisible() && !isMinimized(); }
 
 bool CLeadDlg::GetMapRect(MapRect& out) const {

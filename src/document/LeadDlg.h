@@ -51,8 +51,8 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   // The callout exists, its target layer is `layer` and `id` is -1 or its feature id.
   static bool IsFor(const CLeadDlg* callout, const PuxData* layer, int id);
   bool IsFor(const PuxData* layer, int id) const override { return IsFor(this, layer, id); }
-  // What the document's edits ask of a callout.
-  void RecalcMeasure() override { Recalc(m_target.layer, m_target.id); }
+  // What the document's edits ask of a callout; only measuring and profile callouts measure again.
+  void RecalcMeasure() override;
   void DrawLeaderLine() override { RedrawLeader(); }
   bool IsShownOnMap() const override;
   // The free map rectangle under the window; false while it has no area.

@@ -737,9 +737,6 @@ class CPuxDoc {
   void DrawLeaderLinesFor(PuxData* layer, int id);
   void InvalidateLeaderLinesFor(PuxData* layer, int id);
   void RecalcMeasureWindowsFor(PuxData* layer, int id);
-  void DrawLeaderLinesForIds(PuxData* layer, const std::vector<int>& ids);
-  void InvalidateLeaderLinesForIds(PuxData* layer, const std::vector<int>& ids);
-  void RecalcMeasureWindowsForIds(PuxData* layer, const std::vector<int>& ids);
   // Visible information and measuring callouts move by the offset without their leader lines.
   void MoveCalloutsBy(int dx, int dy);
   void PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect);

@@ -66,18 +66,6 @@ void CPuxDoc::RecalcMeasureWindowsFor(PuxData* layer, int id) {
   }
 }
 
-void CPuxDoc::DrawLeaderLinesForIds(PuxData* layer, const std::vector<int>& ids) {
-  for (int id : ids) DrawLeaderLinesFor(layer, id);
-}
-
-void CPuxDoc::InvalidateLeaderLinesForIds(PuxData* layer, const std::vector<int>& ids) {
-  for (int id : ids) InvalidateLeaderLinesFor(layer, id);
-}
-
-void CPuxDoc::RecalcMeasureWindowsForIds(PuxData* layer, const std::vector<int>& ids) {
-  for (int id : ids) RecalcMeasureWindowsFor(layer, id);
-}
-
 void CPuxDoc::MoveCalloutsBy(int dx, int dy) {
   for (vn::CDialog* window : m_windows.callouts) {
     auto* callout = dynamic_cast<CLeadDlg*>(window);
