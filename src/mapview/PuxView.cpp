@@ -202,7 +202,7 @@ void CPuxView::OnDraw(CDC* dc, const RECT& clipBox) {
   m_doc.DrawLeaderLines(dc);
   m_doc.UpdateFloatingWindows();
   if (m_bMarkerShown) DrawPositionMarker(dc);
-  if (VcTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr) tool->Draw(dc);
+  if (VcTrackTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr) tool->Draw(dc);
 }
 
 void CPuxView::DrawMapContents(CDC* dc, const VcTransform* t, const RECT& client, const RECT& paint) {

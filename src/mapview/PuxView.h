@@ -162,6 +162,9 @@ class CPuxView : public QWidget,
   bool IsMoveToolOnPointLayer() const override;
   bool IsCursorOverMap() const;
   bool WasRecentred() const { return m_bRecentred; }
+  // Scrolls one line (16 pixels) in the direction of an arrow key when the scroll area allows it, then
+  // turns the scrolled position into the new view rectangle; false when it does not move.
+  bool AutoScrollByKey(int key);
   void ClearRecentred() { m_bRecentred = false; }
 
   // ---- DocViewHooks: the view's part ---------------------------------------------------------------------

@@ -13,6 +13,10 @@ enum : int {
   VK_ESCAPE = 0x1B,
   VK_NONCONVERT = 0x1D,
   VK_SPACE = 0x20,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
 };
 
 bool IsKeyDown(int vk);

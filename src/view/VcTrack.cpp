@@ -24,8 +24,8 @@ MapPoint TrackRectCentre(const MapRect& r) { return MapPoint{(r.xmin + r.xmax) /
 VcTrack::VcTrack(VcTrackHost* host, const VcToolFactory& factory) : m_pHost(host) {
   m_tools.reserve(kToolCount);
   for (int id = 0; id < kToolCount; ++id) {
-    std::unique_ptr<VcTool> tool = factory ? factory(id, *this) : nullptr;
-    if (!tool) tool = std::make_unique<VcTool>(this);
+    std::unique_ptr<VcTrackTool> tool = factory ? factory(id, *this) : nullptr;
+    if (!tool) tool = std::make_unique<VcTrackTool>(this);
     m_tools.push_back(std::move(tool));
   }
   m_toolId = kBrowseTool;
@@ -37,7 +37,7 @@ VcTrack::VcTrack(VcTrackHost* host, const VcToolFactory& factory) : m_pHost(host
 
 VcTrack::~VcTrack() = default;
 
-VcTool* VcTrack::GetToolAt(int id) const {
+VcTrackTool* VcTrack::GetToolAt(int id) const {
   return id >= 0 && id < kToolCount ? m_tools[id].get() : nullptr;
 }
 

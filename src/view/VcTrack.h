@@ -9,7 +9,7 @@
 
 #include "platform/Cursor.h"
 #include "view/VcCoord.h"
-#include "view/VcTool.h"
+#include "view/VcTrackTool.h"
 #include "view/VcTrackHost.h"
 
 class VcTrack : public VcCoord {
@@ -28,8 +28,8 @@ class VcTrack : public VcCoord {
 
   // ---- Tools ----------------------------------------------------------------------------------------------
   int GetToolId() const { return m_toolId; }
-  VcTool* GetTool() const { return m_pTool; }
-  VcTool* GetToolAt(int id) const;
+  VcTrackTool* GetTool() const { return m_pTool; }
+  VcTrackTool* GetToolAt(int id) const;
   void SetTool(int id);
   // The add tool of the edit layer's kind in its own command mode.
   bool IsAddToolOfLayerKind() const;
@@ -104,8 +104,8 @@ class VcTrack : public VcCoord {
 
   VcTrackHost* m_pHost;  // not owned
   int m_toolId = kBrowseTool;
-  std::vector<std::unique_ptr<VcTool>> m_tools;
-  VcTool* m_pTool = nullptr;
+  std::vector<std::unique_ptr<VcTrackTool>> m_tools;
+  VcTrackTool* m_pTool = nullptr;
   bool m_bModeActive = false;
   bool m_bPan = false;
   MapRect m_fullExtent;

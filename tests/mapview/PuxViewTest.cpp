@@ -17,14 +17,14 @@
 #include "util/DateTimeText.h"
 #include "view/LegendBaseDlg.h"
 #include "view/PuxDrawHost.h"
-#include "view/VcTool.h"
+#include "view/VcTrackTool.h"
 
 namespace {
 
 // A tool that counts its overlay draws and marks a pixel with them.
-class OverlayTool : public VcTool {
+class OverlayTool : public VcTrackTool {
  public:
-  OverlayTool(VcTrack* track, int* draws) : VcTool(track), m_draws(draws) {}
+  OverlayTool(VcTrack* track, int* draws) : VcTrackTool(track), m_draws(draws) {}
   void Draw(CDC* dc) override {
     ++*m_draws;
     dc->SetPixel(overlay.x, overlay.y, RGB(0, 255, 0));

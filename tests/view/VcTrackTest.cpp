@@ -332,9 +332,9 @@ TEST(VcTrack, CursorsFollowToolAndMode) {
 
 namespace {
 
-class CapturingTool : public VcTool {
+class CapturingTool : public VcTrackTool {
  public:
-  using VcTool::VcTool;
+  using VcTrackTool::VcTrackTool;
   void Hold(bool capture, bool flag) {
     m_bCapture = capture;
     m_toolFlags[0] = flag;

@@ -1,0 +1,162 @@
+#pragma once
+// The base of the map tools. The view hands every mouse event to the current tool; the base gives the
+// default reactions and what every tool shares: mouse capture, map/client conversions, the pan and zoom
+// drags that Space and Shift start in every tool, scrolling at the window edge, XOR rubber bands and marks
+// drawn into the view's back buffer outside a paint, tip texts, dropping the last vertex while drawing, and
+// the constructions for right-angled drawing and picking.
+//
+// Map points are in the display's coordinates (degrees, or Web-Mercator metres); client points are view
+// pixels; logical points are client points plus the scroll position.
+#include <memory>
+#include <vector>
+
+#include "util/Geometry.h"
+#include "view/VcTrackTool.h"
+
+class CBitmap;
+class CDC;
+class CPuxDoc;
+class CPuxView;
+class CTipWnd;
+class CTipWnd2;
+
+using MapPoint = FPOINT;
+
+class VcTool : public VcTrackTool {
+ public:
+  // Marks a vertex list entry that is to be skipped.
+  static constexpr double kSkippedX = -999999999.0;
+
+  explicit VcTool(VcTrack* track);
+  ~VcTool() override;
+
+  // Captures the mouse; the point becomes anchor, current, press and last device point; the visible
+  // rectangle is remembered.
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  // Releases the capture.
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  // Remembers the map position under the cursor for the status-bar panes.
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+  // Drops the tip window.
+  void Deactivate(int nextToolId) override;
+
+  CPuxView* GetView() const { return m_pView; }
+  CPuxDoc* GetDocument() const { return m_pDoc; }
+
+  // ---- Modifier drags (client points) ---------------------------------------------------------------------
+  // With pan mode on a pan drag starts; with Shift in the flags a zoom drag; true when one started.
+  bool BeginModifierDrag(unsigned flags);
+  void BeginZoomDrag();
+  // Keeps a copy of the window that the drag moves about; nothing without a transform.
+  void BeginPanDrag();
+  void PanDragMove(const POINT& point);
+  // Pans by the drag offset and moves the callouts with the map.
+  void EndPanDrag(const POINT& point);
+  void ZoomDragMove(const POINT& point);
+  // A drag of more than 7 pixels both ways zooms to its rectangle, a smaller one zooms in x2.
+  void EndZoomDrag(const POINT& point);
+  // Zooms out x0.5 keeping the point in place.
+  void ZoomOutAt(const POINT& point);
+  bool IsZoomDragging() const { return m_bZoomDrag != 0; }
+
+  // ---- State ----------------------------------------------------------------------------------------------
+  // True when the visible map rectangle is the one remembered last; remembers the current one. An XOR mark
+  // of a view that moved went with the repaint and must not be drawn again.
+  bool CheckViewUnchanged();
+  // Scrolls one line towards a point outside the visible rectangle, so the map follows a drag.
+  void AutoScrollToPoint(const MapPoint& p);
+  // The last mouse-move position; false before there is one.
+  bool GetLastMapPos(MapPoint& out) const;
+  const MapPoint& GetAnchor() const { return m_anchor; }
+  const MapPoint& GetCurrent() const { return m_current; }
+  const MapPoint& GetFirst() const { return m_first; }
+  const POINT& GetPressPoint() const { return m_press; }
+  const POINT& GetLastDevicePoint() const { return m_lastDevice; }
+  void SetAnchor(const MapPoint& p) { m_anchor = p; }
+  void SetCurrent(const MapPoint& p) { m_current = p; }
+  void SetFirst(const MapPoint& p) { m_first = p; }
+
+  // ---- Tips -----------------------------------------------------------------------------------------------
+  // Shows the text in the tool's tip window at the last device point, inside the view.
+  void ShowTipText(const char* text);
+  // 1: snapped to a vertex or point; 2: snapped to a segment; others nothing.
+  void ShowSnapTip(int kind);
+  CTipWnd* GetTip() const { return m_pTip.get(); }
+
+  // ---- Conversions: false without a transform -------------------------------------------------------------
+  bool ClientToMap(const POINT& client, MapPoint& out) const;
+  bool MapToClient(const MapPoint& p, POINT& out) const;
+  POINT ClientToLogical(const POINT& client) const;
+  POINT LogicalToClient(const POINT& logical) const;
+  void LogicalRectToClient(POINT& a, POINT& b) const;
+
+  // ---- XOR bands and marks in the view's back buffer: drawing one twice erases it --------------------------
+  void XorLine(const MapPoint& a, const MapPoint& b);
+  void XorRect(const MapRect& r);
+  void XorRectBetween(const MapPoint& a, const MapPoint& b);
+  // Colour 0: an XOR grey outline; any other colour: drawn over in that colour.
+  void DrawQuad(const MapPoint quad[4], COLORREF colour);
+  // Colour 0: an XOR green cross-hair; any other colour: drawn over in that colour.
+  void DrawCrossHair(const MapPoint& p, COLORREF colour);
+  void XorPointMark(const MapPoint& p);
+  void XorCrossMark(const MapPoint& p);
+  // Grey XOR bands from each point to the current point, into a given DC.
+  void XorFanLines(CDC* dc, const std::vector<MapPoint>& points) const;
+
+  // ---- Overlays drawn over into a given DC (the tools' Draw) ----------------------------------------------
+  void DrawPolyline(CDC* dc, const MapPoint* points, int count, COLORREF colour, bool marks) const;
+  void DrawPolygon(CDC* dc, const MapPoint* points, int count, COLORREF colour) const;
+  void DrawPointMark(CDC* dc, const MapPoint& p, COLORREF colour) const;
+  // Bold magenta X marks at the points moved by (dx, dy) pixels.
+  void DrawMoveMarks(CDC* dc, const std::vector<MapPoint>& points, int dx, int dy) const;
+
+  // ---- Drawing of lines and polygons ----------------------------------------------------------------------
+  // Backspace: drops the last vertex (never the only one), erases its band and segment and starts the band
+  // from the new last vertex. The polygon form also redraws the closing band from the first vertex.
+  void RemoveLastLineVertex(std::vector<MapPoint>& vertices);
+  void RemoveLastPolygonVertex(std::vector<MapPoint>& vertices);
+
+  // ---- Constructions --------------------------------------------------------------------------------------
+  // The point on the perpendicular to p0 -> p1 through p2 at the distance |p3 - p2|, on p3's side of the
+  // line (on the line itself: the right-hand side); it replaces p0. Measured in UTM in degree display.
+  void RightAnglePoint(MapPoint& p0, const MapPoint& p1, const MapPoint& p2, const MapPoint& p3) const;
+  // Closes an outline with right angles at both ends: appends the crossing of the perpendiculars at the first
+  // and last vertices, or else (more than 3 vertices) moves the last vertex onto the perpendicular at the
+  // first one. Nothing when neither meets.
+  void AddRightAngleClosingPoint(std::vector<MapPoint>& vertices) const;
+  // Whether some vertex lies strictly within an 8 x 8 pixel diagonal of q.
+  bool IsNearAnyVertex(const std::vector<MapPoint>& vertices, const MapPoint& q) const;
+
+  // The picking box of the tool: +-4 pixels around a client point.
+  void SetPickBox(const POINT& client);
+  const RECT& GetPickBox() const { return m_pickBox; }
+
+ protected:
+  // The view's back buffer as a DC in logical coordinates, after pending paints are done.
+  std::unique_ptr<CDC> GetXorDC();
+  // Shows the tracker's current cursor.
+  void ShowTrackCursor();
+
+  CPuxView* m_pView = nullptr;  // not owned; null when the tracker serves no map view
+  CPuxDoc* m_pDoc = nullptr;    // not owned
+  std::uint8_t m_bZoomDrag = 0;
+  std::uint8_t m_bLastPosValid = 0;
+  MapPoint m_anchor;
+  MapPoint m_current;
+  MapPoint m_first;
+  MapPoint m_lastMapPos;
+  POINT m_press{};
+  MapRect m_viewSnapshot;
+  // The pan drag's copy of the window.
+  std::unique_ptr<CDC> m_pPanDC;
+  std::unique_ptr<CBitmap> m_pPanBitmap;
+  POINT m_lastDevice{};
+  RECT m_pickBox{};
+  std::unique_ptr<CTipWnd> m_pTip;
+  std::unique_ptr<CTipWnd2> m_pTip2;
+};
+
+// The squared pixel distance from p to the part of the segment a-b (client points) inside the tool's pick
+// box; -1 for a segment of one point or one that misses the box.
+double SegmentDistanceInPickBox(const VcTool& tool, const POINT& p, const POINT& a, const POINT& b);
