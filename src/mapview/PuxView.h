@@ -167,6 +167,19 @@ class CPuxView : public QWidget,
   bool AutoScrollByKey(int key);
   void ClearRecentred() { m_bRecentred = false; }
 
+  // ---- Keys and mouse ------------------------------------------------------------------------------------
+  // Virtual key 229 stands for a key the input method took; with the space bar's scan code it still pans.
+  static constexpr int kProcessKey = 229;
+  static constexpr unsigned kSpaceScanCode = 0x39;
+  // The keys that work in every tool; the low byte of the flags is the key's scan code. True when handled.
+  bool OnToolKeyDown(int key, unsigned flags);
+  bool OnToolKeyUp(int key, unsigned flags);
+  // One wheel step around a client point: zoom in for a positive delta (reversed by the mouseWheel
+  // setting), zoom out otherwise.
+  void OnMouseWheel(int delta, const POINT& client);
+  // Runs the mouse-move handling at the cursor's position with no keys, for a view that moved under it.
+  void SimulateMouseMove();
+
   // ---- DocViewHooks: the view's part ---------------------------------------------------------------------
   void UpdateAllViews() override;
   void InvalidateView() override;
@@ -234,6 +247,14 @@ class CPuxView : public QWidget,
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   // The client rectangle in logical coordinates.
@@ -284,3 +305,11 @@ class CPuxView : public QWidget,
   MapPoint m_lastCentred{-999999999.999, -999999999.999};
   MapRect m_lastCentredView;
 };
+
+class QKeyEvent;
+// The virtual-key code of a Qt key event with its flags (the scan code in the low byte); 0 for keys the view
+// does not look at. A key the input method holds arrives as 229.
+int ToolKeyFromQt(const QKeyEvent& event, unsigned& flags);
+// For floating windows that hold the focus: Space and Shift (also Space taken by the input method) go to the
+// map view, so that panning and zooming work there too. True when the event was consumed; false without a view.
+bool ForwardToolModifierKeys(CPuxView* view, const QKeyEvent& event);
