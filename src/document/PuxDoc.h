@@ -409,6 +409,16 @@ class CPuxDoc {
   LayerList& DxfLayers() { return m_dxfLayers; }            // 20
   LayerList& KkdLayers() { return m_kkdLayers; }            // 13
   LayerList& SalLayers() { return m_salLayers; }            // 15
+  // Snap flags of the Digital Map 2500/25000 set (13) and the SAL set (15), given to their line layers at
+  // every snap search; the set takes part while it stands in the vector drawing order.
+  int GetSharedSetSnapFlags(int kind) const { return kind == LK_SAL ? m_salSnapFlags : m_kkdSnapFlags; }
+  void SetSharedSetSnapFlags(int kind, int flags) { (kind == LK_SAL ? m_salSnapFlags : m_kkdSnapFlags) = flags; }
+
+  // ---- Snapping -----------------------------------------------------------------------------------------
+  // Moves the point onto the nearest vertex or point feature (1) or else segment point (2) of the user layers
+  // and the vector backgrounds that snap; 0 leaves it as it was. The excluded vertex (line id and index, 0 for
+  // none) applies to the edit layer only.
+  int SnapPoint(MapPoint& p, int excludedLine, int excludedVertex);
   // Background Shapefiles of kind 16, 17 or 18; null for another kind.
   LayerList* ShpLayers(int kind);
   DrawOrderList& VectorOrder() { return m_vectorOrder; }    // kinds 13, 15, 19, 27-29; layers 5, 16-18, 20, 33, 34
@@ -895,6 +905,8 @@ class CPuxDoc {
   LayerList m_dxfLayers;
   LayerList m_kkdLayers;
   LayerList m_salLayers;
+  int m_kkdSnapFlags = 0;
+  int m_salSnapFlags = 0;
   LayerList m_shpLayers[3];  // kinds 16, 17, 18
   DrawOrderList m_vectorOrder;
   LayerList m_vectorGroups;
