@@ -41,6 +41,15 @@ bool IsSpaceKeyDown(int key, unsigned flags) {
   return key == vn::VK_SPACE || (key == CPuxView::kProcessKey && (flags & 0xFFu) == CPuxView::kSpaceScanCode);
 }
 
+using ViewButtonHandler = void (VcTrackTool::*)(unsigned, const POINT&);
+
+void SendViewButtonToTool(VcTrack* track, const QMouseEvent& e, ViewButtonHandler left, ViewButtonHandler right) {
+  VcTrackTool* tool = track ? track->GetTool() : nullptr;
+  if (!tool) return;
+  if (e.button() == Qt::LeftButton) (tool->*left)(ViewMouseFlags(e), ViewEventPoint(e));
+  if (e.button() == Qt::RightButton) (tool->*right)(ViewMouseFlags(e), ViewEventPoint(e));
+}
+
 }  // namespace
 
 int ToolKeyFromQt(const QKeyEvent& event, unsigned& flags) {
@@ -153,32 +162,17 @@ void CPuxView::SimulateMouseMove() {
 }
 
 void CPuxView::mousePressEvent(QMouseEvent* event) {
-  VcTrackTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr;
-  if (tool) {
-    const unsigned flags = ViewMouseFlags(*event);
-    if (event->button() == Qt::LeftButton) tool->OnLButtonDown(flags, ViewEventPoint(*event));
-    if (event->button() == Qt::RightButton) tool->OnRButtonDown(flags, ViewEventPoint(*event));
-  }
+  SendViewButtonToTool(m_pTrack.get(), *event, &VcTrackTool::OnLButtonDown, &VcTrackTool::OnRButtonDown);
   QWidget::mousePressEvent(event);
 }
 
 void CPuxView::mouseReleaseEvent(QMouseEvent* event) {
-  VcTrackTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr;
-  if (tool) {
-    const unsigned flags = ViewMouseFlags(*event);
-    if (event->button() == Qt::LeftButton) tool->OnLButtonUp(flags, ViewEventPoint(*event));
-    if (event->button() == Qt::RightButton) tool->OnRButtonUp(flags, ViewEventPoint(*event));
-  }
+  SendViewButtonToTool(m_pTrack.get(), *event, &VcTrackTool::OnLButtonUp, &VcTrackTool::OnRButtonUp);
   QWidget::mouseReleaseEvent(event);
 }
 
 void CPuxView::mouseDoubleClickEvent(QMouseEvent* event) {
-  VcTrackTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr;
-  if (tool) {
-    const unsigned flags = ViewMouseFlags(*event);
-    if (event->button() == Qt::LeftButton) tool->OnLButtonDblClk(flags, ViewEventPoint(*event));
-    if (event->button() == Qt::RightButton) tool->OnRButtonDblClk(flags, ViewEventPoint(*event));
-  }
+  SendViewButtonToTool(m_pTrack.get(), *event, &VcTrackTool::OnLButtonDblClk, &VcTrackTool::OnRButtonDblClk);
   // Not the default: it would turn the double click into a second press.
   event->accept();
 }
