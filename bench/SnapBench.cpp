@@ -12,6 +12,7 @@
 
 #include "document/PuxDoc.h"
 #include "userlayer/Gen.h"
+#include "util/Geometry.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -39,14 +40,9 @@ PuxData* AddSnapBenchLayer(CPuxDoc& doc, int lines) {
       x = std::clamp(x + step(random), 0.0, 1000.0);
       y = std::clamp(y + step(random), 0.0, 1000.0);
     }
-    MapRect e{x, y, x, y};
-    for (const MapPoint& p : a->points) {
-      e.xmin = std::min(e.xmin, p.x);
-      e.ymin = std::min(e.ymin, p.y);
-      e.xmax = std::max(e.xmax, p.x);
-      e.ymax = std::max(e.ymax, p.y);
-    }
-    a->extent = e;
+    double box[4] = {};
+    GetPointVectorExtent(a->points, box);
+    a->extent = MapRect{box[0], box[1], box[2], box[3]};
   }
   g->AppendAttributeRecords(lines);
   return doc.AddLayer(std::move(g), doc.UserLayers());
