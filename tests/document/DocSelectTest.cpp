@@ -24,36 +24,36 @@ namespace {
 
 // What a layer of a test holds: points (one point a shape), lines, polygons (closed rings) or annotation
 // anchors (one point a shape).
-struct LayerSpec {
+struct LayerShapes {
   int geom;
   std::vector<std::vector<MapPoint>> shapes;
 };
 
 // A user layer at one pixel per map unit: the pick square reaches 8 map units each way.
 template <class T = Gen>
-T* AddSelectLayer(DocFixture& f, const LayerSpec& spec) {
+T* AddSelectLayer(DocFixture& f, const LayerShapes& wanted) {
   auto g = std::make_unique<T>();
-  g->SetGeomType(spec.geom);
+  g->SetGeomType(wanted.geom);
   g->SetKind(LK_GEN);
   g->SetPathName(("/data/layer" + std::to_string(f.doc.UserLayers().size() + 1) + ".gen").c_str());
   g->SetDrawer(std::make_unique<PuxDraw>(nullptr, g.get()));
   g->SetScaleOffsets(1.0, 1.0, 0.0, 1000.0);
   int id = 0;
-  for (const std::vector<MapPoint>& s : spec.shapes) {
+  for (const std::vector<MapPoint>& s : wanted.shapes) {
     ++id;
-    if (spec.geom == GEOM_POINT) {
+    if (wanted.geom == GEOM_POINT) {
       gentest::AddPoint(*g, s[0].x, s[0].y, id);
-    } else if (spec.geom == GEOM_TEXT) {
+    } else if (wanted.geom == GEOM_TEXT) {
       GENTXT* t = g->Texts().Append();
       t->x = s[0].x;
       t->y = s[0].y;
-    } else if (spec.geom == GEOM_LINE) {
+    } else if (wanted.geom == GEOM_LINE) {
       gentest::AddLine(*g, s, id);
     } else {
       gentest::AddPolygon(*g, {s}, id);
     }
   }
-  g->AppendAttributeRecords(static_cast<int>(spec.shapes.size()));
+  g->AppendAttributeRecords(static_cast<int>(wanted.shapes.size()));
   g->BuildNodes();
   g->UpdateExtent();
   auto* layer = static_cast<T*>(f.doc.AddLayer(std::move(g), f.doc.UserLayers()));
@@ -99,7 +99,7 @@ TEST(DocSelect, ClickOverEveryLayerSelectsTheNearestOfTheFirstKindFound) {
   const double nearer = std::sqrt(9.0 - 1e-9);  // 1e-9 below: nearer
   struct Case {
     const char* name;
-    std::vector<LayerSpec> layers;  // oldest first
+    std::vector<LayerShapes> layers;  // oldest first
     std::vector<int> selected;      // per layer
     bool notFound = false;
   };
@@ -127,7 +127,7 @@ TEST(DocSelect, ClickOverEveryLayerSelectsTheNearestOfTheFirstKindFound) {
     SCOPED_TRACE(c.name);
     vntest::ScopedMessageBoxes boxes;
     DocFixture f;
-    for (const LayerSpec& spec : c.layers) AddSelectLayer(f, spec);
+    for (const LayerShapes& layer : c.layers) AddSelectLayer(f, layer);
     f.hooks.commandMode = CM_SELECT;
     f.hooks.selectionTarget = 1;
     f.doc.SelectAt(0, MapPoint{0, 0});
