@@ -17,6 +17,7 @@
 #include "document/MapViewWindow.h"
 #include "document/OutlineTables.h"
 #include "document/PuxDoc.h"
+#include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
 #include "mapview/PuxView.h"
 #include "geodesy/MeasureSettings.h"
@@ -206,6 +207,7 @@ std::unique_ptr<MapViewWindow> CPuxApp::MakeMapView() {
     }
   };
   links.isDrawingSuspended = [this] { return m_bDrawSuspended; };
+  links.toolFactory = MakeMapTool;
   return std::make_unique<CPuxView>(*m_doc, m_mainFrame.get(), std::move(links));
 }
 

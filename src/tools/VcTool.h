@@ -133,6 +133,19 @@ class VcTool : public VcTrackTool {
   const RECT& GetPickBox() const { return m_pickBox; }
 
  protected:
+  // ---- Handlers shared by the tools of the table ----------------------------------------------------------
+  // The base press, then the Space/Shift drags; true when one started and the press is used up.
+  bool GesturePress(unsigned flags, const POINT& point);
+  // Releases the capture and ends a pan or zoom drag; true when one ended.
+  bool GestureRelease(unsigned flags, const POINT& point);
+  // The base move, then the pan preview or the zoom rectangle; true while one of them runs.
+  bool GestureMove(unsigned flags, const POINT& point);
+  // Releases the capture; Shift zooms out x0.5 about the point and keeps the tool, else the browse tool
+  // follows unless a drag runs.
+  void DefaultRightRelease(unsigned flags, const POINT& point);
+  // Makes the snap tip window when there is none.
+  void ActivateSnapTip();
+
   // The view's back buffer as a DC in logical coordinates, after pending paints are done.
   std::unique_ptr<CDC> GetXorDC();
   // Shows the tracker's current cursor.
