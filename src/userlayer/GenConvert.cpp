@@ -29,6 +29,7 @@ void Gen::RecomputeBoxes() {
       r.ymax = std::max(r.ymax, p.y);
     }
     a.extent = r;
+    a.DropVertexRuns();
   }
   // Deleted polygons too: undoing a deletion brings them back with the box they have.
   for (int i = 1; i <= m_polygons.Count(); ++i) ComputePolygonExtent(i);

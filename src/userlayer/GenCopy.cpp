@@ -300,6 +300,7 @@ void Gen::OffsetX(double dx) {
     for (MapPoint& p : a.points) p.x += dx;
     a.extent.xmin += dx;
     a.extent.xmax += dx;
+    a.DropVertexRuns();
   }
   for (int i = 1; i <= m_polygons.Count(); ++i) {
     GENPOL& p = m_polygons[i];

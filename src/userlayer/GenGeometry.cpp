@@ -11,10 +11,29 @@
 // ---- Lines ------------------------------------------------------------------------------------------------------
 
 void GENARC::UpdateExtent() {
+  vertexRuns.reset();
   if (points.empty()) return;
   double box[4];
   GetPointsExtent(points.data(), PointCount(), box);
   extent = MapRect{box[0], box[1], box[2], box[3]};
+}
+
+const std::vector<MapRect>* GENARC::VertexRuns() const {
+  // Short lines are scanned faster than their runs would be tested.
+  if (points.size() < static_cast<std::size_t>(4 * kGenVertexRun)) return nullptr;
+  if (!vertexRuns) {
+    auto runs = std::make_shared<std::vector<MapRect>>();
+    const std::size_t n = points.size();
+    runs->reserve((n - 1) / kGenVertexRun + 1);
+    for (std::size_t first = 0; first + 1 < n; first += kGenVertexRun) {
+      const std::size_t count = std::min<std::size_t>(kGenVertexRun + 1, n - first);
+      double box[4];
+      GetPointsExtent(points.data() + first, static_cast<int>(count), box);
+      runs->push_back(MapRect{box[0], box[1], box[2], box[3]});
+    }
+    vertexRuns = std::move(runs);
+  }
+  return vertexRuns.get();
 }
 
 // ---- Polygons -------------------------------------------------------------------------------------------------

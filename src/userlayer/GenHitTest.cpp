@@ -103,17 +103,30 @@ namespace {
 bool GenNearestSegment(const Gen& gen, const GENARC& a, const MapPoint& p, double& best, MapPoint& nearest,
                        int& segment) {
   bool found = false;
-  for (int k = 0; k + 1 < a.PointCount(); ++k) {
-    const MapPoint& s = a.points[static_cast<std::size_t>(k)];
-    const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
-    MapPoint q;
-    const double d = gen.DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, &q);
-    if (d >= 0.0 && d < best) {
-      best = d;
-      nearest = q;
-      segment = k;
-      found = true;
+  const auto scan = [&](int from, int to) {
+    for (int k = from; k < to; ++k) {
+      const MapPoint& s = a.points[static_cast<std::size_t>(k)];
+      const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
+      MapPoint q;
+      const double d = gen.DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, &q);
+      if (d >= 0.0 && d < best) {
+        best = d;
+        nearest = q;
+        segment = k;
+        found = true;
+      }
     }
+  };
+  const int segments = a.PointCount() - 1;
+  if (const std::vector<MapRect>* runs = a.VertexRuns()) {
+    // Runs in order keep the first of equally near segments, as the whole scan does.
+    for (std::size_t r = 0; r < runs->size(); ++r) {
+      if (gen.IsRectOutside((*runs)[r])) continue;
+      const int from = static_cast<int>(r) * kGenVertexRun;
+      scan(from, std::min(from + kGenVertexRun, segments));
+    }
+  } else {
+    scan(0, segments);
   }
   return found;
 }
@@ -177,16 +190,33 @@ int NearestLineVertexInBox(const Gen& gen, const MapPoint& p, double& best, int&
     const GENARC& a = lines[i];
     if (skip(i) || gen.IsRectOutside(a.extent)) continue;
     const int n = lastOfRing ? a.PointCount() : a.PointCount() - 1;
-    for (int k = 0; k < n; ++k) {
-      if (i == excludedLine && k == excludedVertex) continue;
-      const MapPoint& v = a.points[static_cast<std::size_t>(k)];
-      if (gen.OutCode(v)) continue;
-      const double d = PuxData::DistanceSq(p, v);
-      if (d < best) {
-        best = d;
-        found = i;
-        vertex = k;
+    const auto scan = [&](int from, int to) {
+      for (int k = from; k < to; ++k) {
+        if (i == excludedLine && k == excludedVertex) continue;
+        const MapPoint& v = a.points[static_cast<std::size_t>(k)];
+        if (gen.OutCode(v)) continue;
+        const double d = PuxData::DistanceSq(p, v);
+        if (d < best) {
+          best = d;
+          found = i;
+          vertex = k;
+        }
       }
+    };
+    if (const std::vector<MapRect>* runs = a.VertexRuns()) {
+      for (std::size_t r = 0; r < runs->size(); ++r) {
+        if (gen.IsRectOutside((*runs)[r])) continue;
+        const int from = static_cast<int>(r) * kGenVertexRun;
+        scan(from, std::min(from + kGenVertexRun, n));
+      }
+      // The last vertex opens no segment and so no run of its own.
+      const int last = a.PointCount() - 1;
+      if (n == a.PointCount() && !runs->empty() && static_cast<int>(runs->size()) * kGenVertexRun <= last &&
+          !gen.IsRectOutside(runs->back())) {
+        scan(last, last + 1);
+      }
+    } else {
+      scan(0, n);
     }
   }
   return found;

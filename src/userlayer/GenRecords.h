@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,21 @@ struct GENARC {
   std::int32_t classLineStyle = 0;
   double length = 0.0;  // metres
 
+  // Boxes of runs of kGenVertexRun segments of a long line, so that a search near a point looks at the few
+  // runs near it; made when first asked for and dropped whenever the extent is taken again.
+  mutable std::shared_ptr<const std::vector<MapRect>> vertexRuns;
+
   int PointCount() const { return static_cast<int>(points.size()); }
-  // The extent from the vertices; left as it is for a line without vertices.
+  // The extent from the vertices; left as it is for a line without vertices. The run boxes go with it.
   void UpdateExtent();
+  // Whoever moves vertices without taking the extent again drops the run boxes.
+  void DropVertexRuns() { vertexRuns.reset(); }
+  // The run boxes, made now when missing: run r holds vertices r * kGenVertexRun to (r + 1) * kGenVertexRun
+  // and so every segment starting in it. Null for a line short enough to be scanned whole.
+  const std::vector<MapRect>* VertexRuns() const;
 };
+
+inline constexpr int kGenVertexRun = 64;
 
 // A polygon names its rings (line records of the same layer). With more than one ring the list runs part by
 // part, each an outer ring followed by the holes directly inside it, and ringsPerPart counts each part's

@@ -254,3 +254,62 @@ TEST(GenHitTest, PolygonHitTestWithHoleAndCollapsedRing) {
   EXPECT_TRUE(g.HitTestPolygon(POINT{first.x + 2, first.y - 2}, small, true)) << "within 2 units when tolerant";
   EXPECT_FALSE(g.HitTestPolygon(POINT{first.x + 3, first.y}, small, true));
 }
+
+// Long lines are searched through boxes of vertex runs; the answers must be those of a whole scan, and edits
+// must not leave the search looking at old positions.
+TEST(GenHitTest, LongLinesAnswerAsAWholeScanAndFollowEdits) {
+  Gen g;
+  g.SetGeomType(GEOM_LINE);
+  AttachDrawer(g);
+  // 64 x 16 segments: the last vertex opens no run of its own. The line runs out along y = 0 and back along
+  // y = 0.5, so equally near vertices lie in runs far apart.
+  std::vector<MapPoint> pts;
+  for (int k = 0; k <= 512; ++k) pts.push_back(MapPoint{static_cast<double>(k), 0.0});
+  for (int k = 511; k >= 0; --k) pts.push_back(MapPoint{static_cast<double>(k), 0.5});
+  ASSERT_EQ(pts.size(), 1025u);
+  const int line = AddLine(g, pts);
+
+  struct Case {
+    const char* what;
+    MapPoint at;
+    int vertex;
+    MapPoint snappedSegment;
+  };
+  const Case cases[] = {
+      {"a vertex near the start", {3.1, -0.2}, 3, {3.1, 0.0}},
+      {"the first of two equally near vertices", {100.0, 0.25}, 100, {100.0, 0.0}},
+      {"the way back", {200.2, 0.6}, 1024 - 200, {200.2, 0.5}},
+      {"the last vertex, alone past the last run", {0.0, 0.9}, 1024, {0.0, 0.5}},
+      {"a run boundary", {64.0, 0.1}, 64, {64.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    MapPoint at;
+    double d = 0;
+    EXPECT_EQ(g.SnapToVertex(c.at, at, d, 0, -1), line) << c.what;
+    EXPECT_EQ(at, pts[static_cast<std::size_t>(c.vertex)]) << c.what;
+    int vertex = -1;
+    EXPECT_EQ(g.PickLineVertex(c.at, &at, &vertex, nullptr, 0, -1), line) << c.what;
+    EXPECT_EQ(vertex, c.vertex) << c.what;
+    MapPoint nearest;
+    EXPECT_EQ(g.SnapToSegment(c.at, nearest, d), line) << c.what;
+    EXPECT_NEAR(nearest.x, c.snappedSegment.x, 1e-12) << c.what;
+    EXPECT_NEAR(nearest.y, c.snappedSegment.y, 1e-12) << c.what;
+  }
+  MapPoint at;
+  double d = 0;
+  EXPECT_EQ(g.SnapToVertex(MapPoint{300.0, 30.0}, at, d, 0, -1), -1) << "nothing within the box";
+
+  // A vertex moved far off the line is found at its new place and no longer at the old one.
+  std::vector<MapRect> rects;
+  g.MoveVertex(MapPoint{300.0, 30.0}, line, 300, rects);
+  EXPECT_EQ(g.SnapToVertex(MapPoint{300.0, 30.5}, at, d, 0, -1), line);
+  EXPECT_EQ(at, (MapPoint{300.0, 30.0}));
+  int vertex = -1;
+  EXPECT_EQ(g.PickLineVertex(MapPoint{300.2, -0.1}, &at, &vertex, nullptr, 0, -1), line);
+  EXPECT_NE(vertex, 300);
+  // Shifting the whole layer moves the search with it.
+  g.OffsetX(1000.0);
+  EXPECT_EQ(g.SnapToVertex(MapPoint{1300.0, 30.5}, at, d, 0, -1), line);
+  EXPECT_EQ(at, (MapPoint{1300.0, 30.0}));
+  EXPECT_EQ(g.SnapToVertex(MapPoint{300.0, 30.5}, at, d, 0, -1), -1);
+}
