@@ -542,6 +542,8 @@ class CPuxDoc {
   // The commands "編集レイヤを上書き保存" and "編集レイヤを名前を付けて保存".
   void OnSaveEditLayer();
   void OnSaveEditLayerAs();
+  // Asks for the name and kind of a new user layer, makes it the edit layer and starts its add tool.
+  void OnNewUserLayer(vn::CommandRouter& router);
 
   // ---- Closing layers and background data ---------------------------------------------------------------
   // Closes a user layer after its save questions; a cancel, or a save that did not succeed, keeps it. The

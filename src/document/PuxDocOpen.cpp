@@ -281,6 +281,7 @@ void CPuxDoc::OnBackgroundLayerOpened(bool documentWasEmpty, bool raster) {
 
 void CPuxDoc::RegisterLayerFileCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
+  router.OnCommand(CmdTarget::Document, res::ID_FILE_NEW, [this, &router](int) { OnNewUserLayer(router); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_OPEN, [this](int) { OnOpenUserLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_CLOSE, [this](int) { OnCloseEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE, [this](int) { OnSaveEditLayer(); });

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "DocFakes.h"
+#include "document/LayerNewDlg.h"
+#include "platform/CommandRouter.h"
+#include "resources/ResourceIds.h"
 #include "TestSupport.h"
 
 namespace {
@@ -298,4 +301,80 @@ TEST(DocWindowsRefresh, LayerWindowsAndSearchWindows) {
   doc.RefreshSnapLayerWindow();
   EXPECT_EQ(snap->refreshes, 3);
   EXPECT_EQ(disp->refreshes, 2);
+}
+
+TEST(DocNewLayer, CommandAsksNameAndKindThenStartsTheAddTool) {
+  struct Case {
+    const char* what;
+    std::string name;
+    int radio;  // dialog control to tick, 0 for none
+    std::vector<int> answers;
+    int geometry;  // 0: no layer made
+    std::vector<std::string> boxes;
+  };
+  const std::string sameName = "道路 と同じ名前のレイヤがあります。\n同じ名前で作成しますか？"_sj;
+  const Case cases[] = {
+      {"point by default", "地点"_sj, 0, {}, GEOM_POINT, {}},
+      {"line", "経路"_sj, CLayerNewDlg::IDC_LINE, {}, GEOM_LINE, {}},
+      {"polygon", "区画"_sj, CLayerNewDlg::IDC_POLYGON, {}, GEOM_POLYGON, {}},
+      {"annotation", "注記"_sj, CLayerNewDlg::IDC_TEXT, {}, GEOM_TEXT, {}},
+      {"an empty name keeps the dialog open", "", CLayerNewDlg::IDC_LINE, {}, 0, {"レイヤ名を入力して下さい。"_sj}},
+      {"the same name, answered No", "/tmp/道路.gen"_sj, CLayerNewDlg::IDC_LINE, {vn::IDNO}, 0, {sameName}},
+      {"the same name, answered Yes", "道路"_sj, CLayerNewDlg::IDC_LINE, {vn::IDYES}, GEOM_LINE, {sameName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocFixture f;
+    CPuxDoc& doc = f.doc;
+    FakeFactory factory;
+    doc.SetUserLayerFactory(&factory);
+    f.AddUserLayer("/d/道路.GEN"_sj);
+    vn::CommandRouter router;
+    doc.RegisterLayerFileCommands(router);
+    int addCommands = 0;
+    router.OnCommand(vn::CmdTarget::View, 32781, [&](int) { ++addCommands; });
+    vntest::ScopedMessageBoxes boxes;
+    for (int a : c.answers) boxes.Answer(a);
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      EXPECT_EQ(d.TemplateId(), CLayerNewDlg::IDD);
+      EXPECT_TRUE(d.IsDlgButtonChecked(CLayerNewDlg::IDC_POINT));
+      d.SetDlgItemText(CLayerNewDlg::IDC_NAME, c.name);
+      if (c.radio) d.CheckDlgButton(c.radio, true);
+      d.PressOK();
+    });
+    const std::size_t before = doc.UserLayers().size();
+    EXPECT_TRUE(router.Execute(res::ID_FILE_NEW));
+    std::vector<std::string> shown;
+    for (const vn::MessageBoxRequest& b : boxes.Boxes()) shown.push_back(b.text);
+    EXPECT_EQ(shown, c.boxes);
+    if (c.geometry == 0) {
+      EXPECT_EQ(doc.UserLayers().size(), before);
+      EXPECT_EQ(addCommands, 0);
+      continue;
+    }
+    ASSERT_EQ(doc.UserLayers().size(), before + 1);
+    const PuxData* made = doc.GetEditLayer();
+    EXPECT_EQ(made, doc.UserLayers().back());
+    EXPECT_EQ(made->GetKind(), LK_GEN);
+    EXPECT_EQ(made->GetGeomType(), c.geometry);
+    EXPECT_EQ(made->GetName(), c.name);
+    EXPECT_EQ(addCommands, 1) << "drawing starts at once";
+  }
+}
+
+TEST(DocNewLayer, PresetKindLocksTheOtherKinds) {
+  DocFixture f;
+  CLayerNewDlg dlg(&f.doc);
+  dlg.SetPreset(2, "面"_sj);
+  vntest::ScopedModalHook hook([](vn::CDialog& d) {
+    EXPECT_EQ(d.GetDlgItemText(CLayerNewDlg::IDC_NAME), "面"_sj);
+    EXPECT_TRUE(d.IsDlgButtonChecked(CLayerNewDlg::IDC_POLYGON));
+    EXPECT_TRUE(d.IsDlgItemEnabled(CLayerNewDlg::IDC_POLYGON));
+    for (int id : {CLayerNewDlg::IDC_POINT, CLayerNewDlg::IDC_LINE, CLayerNewDlg::IDC_TEXT}) {
+      EXPECT_FALSE(d.IsDlgItemEnabled(id)) << id;
+    }
+    d.PressOK();
+  });
+  EXPECT_EQ(dlg.DoModal(), vn::IDOK);
+  EXPECT_EQ(dlg.m_geometryChoice, 2);
 }
