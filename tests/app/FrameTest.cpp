@@ -389,10 +389,10 @@ TEST(Frame, ApplicationCommands) {
   vn::RecentFiles().Remove(0);
 
   // The work-file commands are always there; commands of later parts are there but greyed.
-  for (int id : {res::ID_WORKFILE_OPEN, res::ID_WORKFILE_SAVE, res::ID_WORKFILE_SAVE_AS}) {
+  for (int id : {res::ID_WORKFILE_OPEN, res::ID_WORKFILE_SAVE, res::ID_WORKFILE_SAVE_AS, res::ID_FILE_NEW}) {
     EXPECT_TRUE(router.IsEnabled(id)) << id;
   }
-  for (int id : {57600, 32774, 32776, 33092, 33082, 32839}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  for (int id : {32774, 32776, 33092, 33082, 32839}) EXPECT_FALSE(router.IsEnabled(id)) << id;
 
   // Exit closes the main window after the closing questions.
   EXPECT_TRUE(router.Execute(res::ID_APP_EXIT));
