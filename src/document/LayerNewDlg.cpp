@@ -1,6 +1,7 @@
 #include "document/LayerNewDlg.h"
 
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
