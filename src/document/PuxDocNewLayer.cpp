@@ -1,8 +1,10 @@
 // The command that makes a new, empty user layer and goes straight to drawing in it.
+#include "document/DocViewHooks.h"
 #include "document/LayerNewDlg.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/CommandRouter.h"
+#include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 
 namespace {
