@@ -146,6 +146,60 @@ class VcTool : public VcTrackTool {
   // Makes the snap tip window when there is none.
   void ActivateSnapTip();
 
+  // ---- Shape drawing (VcToolShapeDraw.cpp): the vertex collection that the line, polygon, rectangle,
+  // polygon-split, right-angle and measuring tools share. The first tool flag says a shape is in progress.
+  // Activation: no shape in progress; the snap tip.
+  void ShapeActivate();
+  // The gesture press of a shape tool; it first remembers the band on the screen, as the press moves the
+  // anchor and the current point.
+  bool ShapeGesturePress(unsigned flags, const POINT& point);
+  // The client point in map coordinates moved onto the snap layers; the snap kind (0 none, 1 vertex,
+  // 2 segment). False without a transform.
+  bool SnapClientPoint(const POINT& client, MapPoint& out, int& kind);
+  // Appends a vertex after a press: the band to the cursor gives way to the segment to the vertex, which is
+  // marked with a cross and becomes the anchor and the current point; the shape is in progress.
+  void ShapeAppendVertex(const MapPoint& p);
+  // Left release: ends a running gesture; the band then starts again from the last vertex (a gesture's
+  // press moved the anchor, and the view may have moved). A plain click's release keeps the capture.
+  void ShapeRelease(unsigned flags, const POINT& point);
+  // Mouse move: the cursor point snapped (or, with `lockY`, at the anchor's y), the view scrolled toward it,
+  // the band from the anchor and, with `closingBand` from the second vertex on, the band from the first
+  // vertex redrawn; the snap tip.
+  void ShapeMove(unsigned flags, const POINT& point, bool lockY = false, bool closingBand = false);
+  // Deactivation: the tip goes; an unfinished shape is dropped and repainted and the attribute tooltip gets
+  // its kept state back.
+  void ShapeDeactivate();
+  // Backspace: the last vertex goes (never the only one); the polygon form redraws the closing band too.
+  void ShapeBackspace();
+  void ShapeBackspacePolygon();
+  // The vertices as a grey polyline with magenta crosses, so that an unfinished shape survives repaints.
+  void DrawShape(CDC* dc) const;
+  // The attribute tooltip off while a shape is drawn (its state kept), and its kept state back.
+  void ShapeTooltipOff();
+  void ShapeTooltipRestore();
+  // The right release's rules before a shape ends: the capture goes; Shift zooms out x0.5 about the point
+  // and keeps the shape; a running gesture stops it here; the shape is no longer in progress, and without
+  // a vertex the browse tool follows. True when the release is used up.
+  bool ShapeRightRelease(unsigned flags, const POINT& point);
+  // Erases the band anchor -> current point (and first -> current point) when the view has not moved since
+  // it was drawn; false when the view moved and took the bands with its repaint.
+  bool EraseShapeBand(bool closingBand);
+  // Repaints the vertices' bounding box in the edit layer, or squares of +-4 pixels around single points.
+  void RepaintShapeBox(const std::vector<MapPoint>& points);
+  void RepaintAroundVertex(const MapPoint& p);
+  // Ends the shape: not in progress, the vertices emptied.
+  void ClearShape();
+  bool IsShapeInProgress() const { return m_toolFlags[0] != 0; }
+
+  std::vector<MapPoint> m_vertices;
+  // What the attribute tooltip was when the shape switched it off; held while the flag is set.
+  int m_keptTooltip = 1;
+  std::uint8_t m_bTooltipKept = 0;
+  // The band on the screen when the last press came.
+  MapPoint m_pressBandFrom;
+  MapPoint m_pressBandTo;
+  std::uint8_t m_bPressBandShown = 0;
+
   // The view's back buffer as a DC in logical coordinates, after pending paints are done.
   std::unique_ptr<CDC> GetXorDC();
   // Shows the tracker's current cursor.

@@ -68,6 +68,8 @@ void VcTool::XorLine(const MapPoint& a, const MapPoint& b) {
   std::unique_ptr<CDC> dc = GetXorDC();
   POINT pa, pb;
   if (!dc || !m_pTrack->MapToDevice(a, pa) || !m_pTrack->MapToDevice(b, pb)) return;
+  // A band of no length shows nothing (the round caps of the wide pen would leave a dot).
+  if (pa == pb) return;
   ToolPenScope pen(dc.get(), kBandWidth, kBandGrey, R2_XORPEN);
   ToolSegment(dc.get(), pa, pb);
 }

@@ -1,0 +1,157 @@
+// The line, polygon and rectangle drawing tools.
+#include <vector>
+
+#include "document/PuxDoc.h"
+#include "tools/RectangleInput.h"
+#include "tools/VcToolAdd.h"
+
+// ---- Line ------------------------------------------------------------------------------------------------------
+
+void VcToolAddArc::Activate() {
+  ShapeActivate();
+  m_bHorizontalLock = 0;
+}
+
+void VcToolAddArc::Deactivate(int) { ShapeDeactivate(); }
+
+void VcToolAddArc::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (ShapeGesturePress(flags, point)) return;
+  const bool wasLocked = m_bHorizontalLock != 0;
+  m_bHorizontalLock = (flags & MK_CONTROL) ? 1 : 0;
+  MapPoint p;
+  if (wasLocked && !m_vertices.empty()) {
+    // The vertex after a Ctrl+click keeps that vertex's y and is not snapped.
+    if (!ClientToMap(point, p)) return;
+    p.y = m_vertices.back().y;
+  } else {
+    int kind = 0;
+    if (!SnapClientPoint(point, p, kind)) return;
+  }
+  if (m_vertices.empty()) ShapeTooltipOff();
+  ShapeAppendVertex(p);
+}
+
+void VcToolAddArc::OnLButtonUp(unsigned flags, const POINT& point) { ShapeRelease(flags, point); }
+
+void VcToolAddArc::OnMouseMove(unsigned flags, const POINT& point) {
+  ShapeMove(flags, point, m_bHorizontalLock != 0, false);
+}
+
+void VcToolAddArc::OnRButtonUp(unsigned flags, const POINT& point) {
+  if (ShapeRightRelease(flags, point)) return;
+  ShapeTooltipRestore();
+  EraseShapeBand(false);
+  const std::vector<MapPoint> line = m_vertices;
+  const MapPoint anchor = m_anchor;
+  if (line.size() >= 2) {
+    if (m_pDoc) m_pDoc->FinishDrawnShape(static_cast<int>(flags), line);
+    ClearShape();
+    RepaintShapeBox(line);
+  } else {
+    ClearShape();
+    RepaintAroundVertex(anchor);
+  }
+}
+
+void VcToolAddArc::OnBackspace() { ShapeBackspace(); }
+
+void VcToolAddArc::Draw(CDC* dc) { DrawShape(dc); }
+
+// ---- Polygon ---------------------------------------------------------------------------------------------------
+
+void VcToolAddPol::Activate() { ShapeActivate(); }
+
+void VcToolAddPol::Deactivate(int) { ShapeDeactivate(); }
+
+void VcToolAddPol::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (ShapeGesturePress(flags, point)) return;
+  MapPoint p;
+  int kind = 0;
+  if (!SnapClientPoint(point, p, kind)) return;
+  if (m_vertices.empty()) ShapeTooltipOff();
+  if (m_vertices.size() >= 2) {
+    // The closing band moves to the new vertex, as the band from the anchor does.
+    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
+    XorLine(m_first, p);
+  }
+  ShapeAppendVertex(p);
+  if (m_vertices.size() == 2) {
+    // The first segment drawn once more is gone until the next move's erasing of the closing band (first
+    // point to this vertex) draws it again; from then on the closing band is erased and drawn with the move.
+    m_first = m_vertices.front();
+    XorLine(m_vertices[0], m_vertices[1]);
+  }
+}
+
+void VcToolAddPol::OnLButtonUp(unsigned flags, const POINT& point) { ShapeRelease(flags, point); }
+
+void VcToolAddPol::OnMouseMove(unsigned flags, const POINT& point) { ShapeMove(flags, point, false, true); }
+
+void VcToolAddPol::OnRButtonUp(unsigned flags, const POINT& point) {
+  if (ShapeRightRelease(flags, point)) return;
+  ShapeTooltipRestore();
+  const bool closing = m_vertices.size() >= 2;
+  if (EraseShapeBand(closing) && closing) XorLine(m_first, m_anchor);
+  std::vector<MapPoint> ring = m_vertices;
+  const MapPoint anchor = m_anchor, first = m_first;
+  ClearShape();
+  if (ring.size() >= 3) {
+    ring.push_back(ring.front());
+    if (m_pDoc) m_pDoc->FinishDrawnShape(static_cast<int>(flags), ring);
+    RepaintShapeBox(ring);
+    return;
+  }
+  // Too few vertices for a polygon: dropped.
+  RepaintAroundVertex(anchor);
+  if (ring.size() == 2) RepaintAroundVertex(first);
+}
+
+void VcToolAddPol::OnBackspace() { ShapeBackspacePolygon(); }
+
+void VcToolAddPol::Draw(CDC* dc) { DrawShape(dc); }
+
+// ---- Rectangle -------------------------------------------------------------------------------------------------
+
+void VcToolAddRect::Activate() { ShapeActivate(); }
+
+void VcToolAddRect::Deactivate(int) { ShapeDeactivate(); }
+
+void VcToolAddRect::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (ShapeGesturePress(flags, point)) return;
+  MapPoint p;
+  int kind = 0;
+  if (!SnapClientPoint(point, p, kind)) return;
+  if (m_vertices.empty()) ShapeTooltipOff();
+  ShapeAppendVertex(p);
+}
+
+void VcToolAddRect::OnLButtonUp(unsigned flags, const POINT& point) {
+  if (m_bPanDrag || m_bZoomDrag) {
+    ShapeRelease(flags, point);
+    return;
+  }
+  // Unlike the line and polygon tools, the capture goes at every click.
+  VcTool::OnLButtonUp(flags, point);
+  if (m_vertices.empty()) return;
+  m_anchor = m_vertices.back();
+  m_current = m_vertices.back();
+  if (m_vertices.size() != 2) return;
+  const std::vector<MapPoint> side = m_vertices;
+  ClearShape();
+  ShapeTooltipRestore();
+  if (m_pDoc) AddRectangleFromClicks(*m_pDoc, side[0], side[1]);
+  RepaintShapeBox(side);
+}
+
+void VcToolAddRect::OnMouseMove(unsigned flags, const POINT& point) { ShapeMove(flags, point, false, false); }
+
+void VcToolAddRect::OnRButtonUp(unsigned flags, const POINT& point) {
+  if (ShapeRightRelease(flags, point)) return;
+  ShapeTooltipRestore();
+  EraseShapeBand(false);
+  const std::vector<MapPoint> first = m_vertices;
+  ClearShape();
+  RepaintShapeBox(first);
+}
+
+void VcToolAddRect::Draw(CDC* dc) { DrawShape(dc); }

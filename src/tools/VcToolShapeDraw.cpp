@@ -1,0 +1,178 @@
+// The vertex collection shared by the tools that draw a shape click by click: snapping, rubber bands,
+// vertex crosses, the attribute tooltip, Backspace, the overlay and the drop of an unfinished shape.
+#include <algorithm>
+#include <vector>
+
+#include "controls/TipWnd.h"
+#include "document/PuxDoc.h"
+#include "mapview/PuxView.h"
+#include "tools/AttributeTooltipSwitch.h"
+#include "tools/VcTool.h"
+#include "view/VcTrack.h"
+
+namespace {
+
+constexpr COLORREF kShapeOverlayGrey = RGB(0x80, 0x80, 0x80);
+constexpr int kShapeVertexSquare = 4;
+constexpr int kShapeDropMargin = 12;
+
+MapRect ShapeBoundingBox(const std::vector<MapPoint>& points) {
+  MapRect box{points.front().x, points.front().y, points.front().x, points.front().y};
+  for (const MapPoint& p : points) {
+    box.xmin = std::min(box.xmin, p.x);
+    box.ymin = std::min(box.ymin, p.y);
+    box.xmax = std::max(box.xmax, p.x);
+    box.ymax = std::max(box.ymax, p.y);
+  }
+  return box;
+}
+
+}  // namespace
+
+void VcTool::ShapeActivate() {
+  m_toolFlags[0] = 0;
+  ActivateSnapTip();
+}
+
+bool VcTool::ShapeGesturePress(unsigned flags, const POINT& point) {
+  m_pressBandFrom = m_anchor;
+  m_pressBandTo = m_current;
+  m_bPressBandShown = IsShapeInProgress() && !m_vertices.empty() && CheckViewUnchanged() ? 1 : 0;
+  return GesturePress(flags, point);
+}
+
+bool VcTool::SnapClientPoint(const POINT& client, MapPoint& out, int& kind) {
+  kind = 0;
+  if (!ClientToMap(client, out)) return false;
+  if (m_pDoc) kind = m_pDoc->SnapPoint(out, 0, 0);
+  return true;
+}
+
+void VcTool::ShapeAppendVertex(const MapPoint& p) {
+  if (!m_vertices.empty()) {
+    // The band ended where the cursor was last seen; the segment ends at the vertex itself.
+    if (m_bPressBandShown) XorLine(m_pressBandFrom, m_pressBandTo);
+    XorLine(m_vertices.back(), p);
+  }
+  m_bPressBandShown = 0;
+  m_vertices.push_back(p);
+  m_anchor = p;
+  m_current = p;
+  XorCrossMark(p);
+  m_toolFlags[0] = 1;
+}
+
+void VcTool::ShapeRelease(unsigned flags, const POINT& point) {
+  const bool gesture = m_bPanDrag || m_bZoomDrag;
+  if (gesture) GestureRelease(flags, point);
+  if (m_vertices.empty()) return;
+  m_anchor = m_vertices.back();
+  // Where the view did not move, the band from before the gesture is still on the screen and the next
+  // move erases it.
+  m_current = gesture && m_bPressBandShown ? m_pressBandTo : m_vertices.back();
+  m_bPressBandShown = 0;
+}
+
+void VcTool::ShapeMove(unsigned flags, const POINT& point, bool lockY, bool closingBand) {
+  if (GestureMove(flags, point)) return;
+  if (point == m_lastDevice) return;
+  MapPoint p;
+  if (!ClientToMap(point, p)) return;
+  AutoScrollToPoint(p);
+  int kind = 0;
+  if (lockY && IsShapeInProgress() && !m_vertices.empty()) {
+    p.y = m_anchor.y;
+  } else if (m_pDoc) {
+    kind = m_pDoc->SnapPoint(p, 0, 0);
+  }
+  m_lastDevice = point;
+  CTipWnd::Hide(m_pTip.get());
+  if (IsShapeInProgress() && !m_vertices.empty()) {
+    const bool closing = closingBand && m_vertices.size() >= 2;
+    EraseShapeBand(closing);
+    m_current = p;
+    XorLine(m_anchor, m_current);
+    if (closing) XorLine(m_first, m_current);
+  } else {
+    m_current = p;
+  }
+  ShowSnapTip(kind);
+}
+
+bool VcTool::EraseShapeBand(bool closingBand) {
+  if (!CheckViewUnchanged()) return false;
+  XorLine(m_anchor, m_current);
+  if (closingBand) XorLine(m_first, m_current);
+  return true;
+}
+
+bool VcTool::ShapeRightRelease(unsigned flags, const POINT& point) {
+  VcTool::OnLButtonUp(flags, point);
+  if (flags & MK_SHIFT) {
+    ZoomOutAt(point);
+    return true;
+  }
+  if (m_bPanDrag || m_bZoomDrag) return true;
+  m_toolFlags[0] = 0;
+  if (!m_vertices.empty()) return false;
+  DefaultRightRelease(flags, point);
+  return true;
+}
+
+void VcTool::ShapeDeactivate() {
+  VcTool::Deactivate(0);
+  // No further mouse event reaches this tool until it is current again.
+  m_bCapture = 0;
+  if (!m_vertices.empty() && m_pView) {
+    std::vector<MapPoint> reach = m_vertices;
+    reach.push_back(m_current);
+    m_pView->InvalidateMapRect(ShapeBoundingBox(reach), kShapeDropMargin);
+  }
+  // A tool switch in the middle of a shape must not leave the tooltip off for good.
+  ShapeTooltipRestore();
+  ClearShape();
+}
+
+void VcTool::ShapeBackspace() {
+  if (m_vertices.size() < 2) return;
+  CTipWnd::Hide(m_pTip.get());
+  RemoveLastLineVertex(m_vertices);
+}
+
+void VcTool::ShapeBackspacePolygon() {
+  if (m_vertices.size() < 2) return;
+  CTipWnd::Hide(m_pTip.get());
+  RemoveLastPolygonVertex(m_vertices);
+}
+
+void VcTool::DrawShape(CDC* dc) const {
+  DrawPolyline(dc, m_vertices.data(), static_cast<int>(m_vertices.size()), kShapeOverlayGrey, true);
+}
+
+void VcTool::ShapeTooltipOff() {
+  if (m_bTooltipKept) return;
+  m_keptTooltip = SwitchAttributeTooltip(m_pView, 0);
+  m_bTooltipKept = 1;
+}
+
+void VcTool::ShapeTooltipRestore() {
+  if (!m_bTooltipKept) return;
+  SwitchAttributeTooltip(m_pView, m_keptTooltip);
+  m_bTooltipKept = 0;
+}
+
+void VcTool::RepaintShapeBox(const std::vector<MapPoint>& points) {
+  if (points.empty() || !m_pView) return;
+  m_pView->InvalidateEditLayerRect(ShapeBoundingBox(points));
+}
+
+void VcTool::RepaintAroundVertex(const MapPoint& p) {
+  POINT logical;
+  if (!m_pView || !m_pTrack || !m_pTrack->MapToDevice(p, logical)) return;
+  m_pView->InvalidateAroundPoint(logical, kShapeVertexSquare);
+}
+
+void VcTool::ClearShape() {
+  m_toolFlags[0] = 0;
+  m_vertices.clear();
+}
