@@ -65,6 +65,7 @@ class VcToolAddPnt : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
   void Activate() override;
+  void Deactivate(int nextToolId) override;
   void Draw(CDC* dc) override;
 
   bool IsCursorMarkerShown() const { return m_bCursorMarker != 0; }

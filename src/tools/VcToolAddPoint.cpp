@@ -14,6 +14,12 @@ constexpr COLORREF kCommitMarkerMagenta = RGB(0xFF, 0x00, 0xFF);
 
 void VcToolAddPnt::Activate() { ActivateSnapTip(); }
 
+void VcToolAddPnt::Deactivate(int nextToolId) {
+  // The next tool knows nothing of the marker: it goes now, or a later move of this tool would draw it anew.
+  EraseCursorMarker();
+  VcTool::Deactivate(nextToolId);
+}
+
 void VcToolAddPnt::EraseCursorMarker() {
   const bool unchanged = CheckViewUnchanged();
   if (m_bCursorMarker && unchanged) XorPointMark(m_marker);

@@ -439,7 +439,7 @@ TEST(VcToolAdd, APointAndAnAnnotationArePlacedByOneClick) {
   }
 }
 
-TEST(VcToolAdd, ShiftMovesTakeThePointToolsMarkerAway) {
+TEST(VcToolAdd, ShiftMovesAndAToolSwitchTakeThePointToolsMarkerAway) {
   DrawFixture f(GEOM_POINT, kPointTool, 11);
   const QImage before = f.Shown();
   f.Move(QPoint(70, 80));
@@ -449,6 +449,9 @@ TEST(VcToolAdd, ShiftMovesTakeThePointToolsMarkerAway) {
   EXPECT_EQ(f.Shown(), before);
   f.Move(QPoint(90, 90));
   EXPECT_TRUE(f.ToolAs<VcToolAddPnt>().IsCursorMarkerShown());
+  // Another tool takes the marker away with it.
+  f.Track().SetTool(VcTrack::kBrowseTool);
+  EXPECT_EQ(f.Shown(), before);
 }
 
 // Records the clicked points and adds a square polygon with the first side between them.
