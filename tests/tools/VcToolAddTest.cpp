@@ -340,17 +340,27 @@ TEST(VcToolAdd, BackspaceDropsTheLastVertexButNeverTheOnlyOne) {
   ExpectSamePoint(lines[0][1], f.Map(QPoint(120, 60)));
 }
 
-TEST(VcToolAdd, BackspaceInThePolygonToolKeepsTheClosingBandRight) {
+TEST(VcToolAdd, BackspaceInThePolygonToolKeepsTheSegmentsAndBandsRight) {
   // Drawn and dropped with Backspace on the way, the shape leaves no band or cross behind.
   DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_NONE);
   const QImage before = f.Shown();
+  auto marked = [&](QPoint at) { return f.Shown().pixel(at) != before.pixel(at); };
   f.Click(QPoint(40, 50));
   f.Click(QPoint(150, 50));
   f.Click(QPoint(100, 150));
   f.Move(QPoint(60, 120));
+  EXPECT_TRUE(marked(QPoint(95, 50))) << "first segment";
+  EXPECT_TRUE(marked(QPoint(125, 100))) << "second segment";
+  EXPECT_TRUE(marked(QPoint(80, 135))) << "band to the cursor";
+  EXPECT_TRUE(marked(QPoint(50, 85))) << "closing band";
   f.Backspace();
   f.Move(QPoint(70, 130));
   EXPECT_EQ(f.ToolAs<VcToolAddPol>().GetVertices().size(), 2u);
+  EXPECT_TRUE(marked(QPoint(95, 50)));
+  EXPECT_FALSE(marked(QPoint(125, 100))) << "the dropped vertex's segment";
+  EXPECT_FALSE(marked(QPoint(80, 135))) << "the old band";
+  EXPECT_TRUE(marked(QPoint(110, 90))) << "the band from the new last vertex";
+  EXPECT_TRUE(marked(QPoint(55, 90))) << "the closing band";
   f.RightClick(QPoint(70, 130));
   f.Settle();
   EXPECT_EQ(f.Shown(), before);
