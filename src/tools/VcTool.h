@@ -184,7 +184,7 @@ class VcTool : public VcTrackTool {
   // Erases the band anchor -> current point (and first -> current point) when the view has not moved since
   // it was drawn; false when the view moved and took the bands with its repaint.
   bool EraseShapeBand(bool closingBand);
-  // Repaints the vertices' bounding box in the edit layer, or squares of +-4 pixels around single points.
+  // Repaint the vertices' bounding box in the edit layer, and the square of +-4 pixels around one vertex.
   void RepaintShapeBox(const std::vector<MapPoint>& points);
   void RepaintAroundVertex(const MapPoint& p);
   // Ends the shape: not in progress, the vertices emptied.

@@ -291,33 +291,45 @@ TEST(VcToolAdd, ACtrlClickKeepsTheYOfThatVertexForTheNextOne) {
   ExpectSamePoint(lines[0][2], f.Map(QPoint(160, 30)));
 }
 
-TEST(VcToolAdd, AClickNearAVertexOfASnappingLayerTakesTheVertex) {
+TEST(VcToolAdd, AClickNearASnappingLayerTakesItsVertexOrSegmentPoint) {
+  enum Expect { kVertex, kOnSegment, kWhereClicked };
   struct Case {
     const char* name;
     int snapFlags;
-    bool snaps;
-  } cases[] = {{"vertex snapping on", 3, true}, {"snapping off", 0, false}};
+    QPoint click;
+    Expect expect;
+    const char* tip;
+  } cases[] = {
+      {"near the vertex", 3, QPoint(103, 102), kVertex, "snap"},
+      {"near the segment, far from the vertices", 3, QPoint(62, 139), kOnSegment, "snap 線分"},
+      {"snapping off", 0, QPoint(103, 102), kWhereClicked, ""},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawFixture f(GEOM_LINE, kLineTool, CM_ADD_LINE);
     Gen* lines = f.AddUserLayer(GEOM_LINE, "/data/snap.gen");
-    const MapPoint vertex = f.Map(QPoint(100, 100));
-    gentest::AddLine(*lines, {f.Map(QPoint(20, 180)), vertex, f.Map(QPoint(180, 180))}, 1);
+    const MapPoint start = f.Map(QPoint(20, 180)), vertex = f.Map(QPoint(100, 100));
+    gentest::AddLine(*lines, {start, vertex, f.Map(QPoint(180, 180))}, 1);
     lines->AppendAttributeRecords(1);
     lines->SetSnapFlags(c.snapFlags);
     f.Settle(*lines);
 
-    f.Move(QPoint(103, 102));
-    EXPECT_EQ(f.ToolAs<VcToolAddArc>().GetTip()->GetText(), c.snaps ? "snap" : "");
-    f.Click(QPoint(103, 102));
+    f.Move(c.click);
+    EXPECT_EQ(f.ToolAs<VcToolAddArc>().GetTip()->GetText(), Sj(c.tip));
+    f.Click(c.click);
     f.Click(QPoint(40, 30));
     f.RightClick(QPoint(40, 30));
     const auto added = LiveLines(*f.edit);
     ASSERT_EQ(added.size(), 1u);
-    if (c.snaps) {
-      ExpectSamePoint(added[0][0], vertex);
+    const MapPoint got = added[0][0];
+    if (c.expect == kVertex) {
+      ExpectSamePoint(got, vertex);
+    } else if (c.expect == kOnSegment) {
+      const double cross = (vertex.x - start.x) * (got.y - start.y) - (vertex.y - start.y) * (got.x - start.x);
+      EXPECT_NEAR(cross, 0.0, 1e-12);
+      EXPECT_NE(got.x, f.Map(c.click).x);
     } else {
-      ExpectSamePoint(added[0][0], f.Map(QPoint(103, 102)));
+      ExpectSamePoint(got, f.Map(c.click));
     }
   }
 }
