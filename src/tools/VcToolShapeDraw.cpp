@@ -1,6 +1,5 @@
 // The vertex collection shared by the tools that draw a shape click by click: snapping, rubber bands,
 // vertex crosses, the attribute tooltip, Backspace, the overlay and the drop of an unfinished shape.
-#include <algorithm>
 #include <vector>
 
 #include "controls/TipWnd.h"
@@ -17,14 +16,9 @@ constexpr int kShapeVertexSquare = 4;
 constexpr int kShapeDropMargin = 12;
 
 MapRect ShapeBoundingBox(const std::vector<MapPoint>& points) {
-  MapRect box{points.front().x, points.front().y, points.front().x, points.front().y};
-  for (const MapPoint& p : points) {
-    box.xmin = std::min(box.xmin, p.x);
-    box.ymin = std::min(box.ymin, p.y);
-    box.xmax = std::max(box.xmax, p.x);
-    box.ymax = std::max(box.ymax, p.y);
-  }
-  return box;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  GetPointVectorExtent(points, box);
+  return MapRect{box[0], box[1], box[2], box[3]};
 }
 
 }  // namespace

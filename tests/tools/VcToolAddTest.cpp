@@ -87,6 +87,14 @@ struct DrawFixture {
     ASSERT_TRUE(t.has_value());
     g.SetScaleOffsets(t->sx, t->sy, t->ox, t->oy);
   }
+  // A polygon of the edit layer between two client corners.
+  void AddSquare(QPoint a, QPoint b) {
+    genedit::Polygon(*edit,
+                     {{Map(a), Map(QPoint(a.x(), b.y())), Map(b), Map(QPoint(b.x(), a.y())), Map(a)}},
+                     edit->Polygons().Count() + 1);
+    edit->AppendAttributeRecords(1);
+    Settle(*edit);
+  }
   // Paints what is pending into the back buffer.
   void Settle() { view->grab(); }
   QImage Shown() const { return view->BackBuffer().Bitmap().Image().copy(); }
@@ -519,11 +527,7 @@ TEST(VcToolAdd, TheRectangleToolHandsOverItsSecondClickAtOnce) {
 
 TEST(VcToolAdd, InAreaSelectionThePolygonToolSelectsAndAddsNothing) {
   DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_SELECT_IN_AREA);
-  genedit::Polygon(*f.edit, {{f.Map(QPoint(90, 90)), f.Map(QPoint(90, 110)), f.Map(QPoint(110, 110)),
-                                 f.Map(QPoint(110, 90)), f.Map(QPoint(90, 90))}},
-                      1);
-  f.edit->AppendAttributeRecords(1);
-  f.Settle(*f.edit);
+  f.AddSquare(QPoint(90, 90), QPoint(110, 110));
   f.Click(QPoint(50, 50));
   f.Click(QPoint(160, 50));
   f.Click(QPoint(160, 160));
@@ -569,11 +573,7 @@ TEST(VcToolAdd, SwitchingToolsInTheMiddleOfAShapeDropsItAndGivesTheTooltipBack) 
 
 TEST(VcToolSplitPol, ALineDrawnAcrossAPolygonSplitsItInTwo) {
   DrawFixture f(GEOM_POLYGON, kSplitTool, CM_NONE);
-  genedit::Polygon(*f.edit, {{f.Map(QPoint(60, 60)), f.Map(QPoint(60, 140)), f.Map(QPoint(140, 140)),
-                                 f.Map(QPoint(140, 60)), f.Map(QPoint(60, 60))}},
-                      1);
-  f.edit->AppendAttributeRecords(1);
-  f.Settle(*f.edit);
+  f.AddSquare(QPoint(60, 60), QPoint(140, 140));
   const int tooltip = f.TooltipState();
   f.Click(QPoint(100, 30));
   EXPECT_EQ(f.TooltipState(), tooltip) << "the cutting line leaves the tooltip alone";
