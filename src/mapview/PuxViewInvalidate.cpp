@@ -422,10 +422,6 @@ bool CPuxView::IsCursorOverMap() const {
   return m_doc.IsPointClearOfWindows(POINT{global.x(), global.y()});
 }
 
-void CPuxView::SelectBrowseTool() {
-  if (m_pTrack) m_pTrack->SetTool(VcTrack::kBrowseTool);
-}
-
 bool CPuxView::GetImageOverlayRect(MapRect& out) const {
   if (m_pWtz->GetFrames().empty()) return false;
   out = m_pWtz->GetExtent();
