@@ -25,6 +25,8 @@
 
 namespace {
 
+using vntest::ScopedModalHook;
+
 // Edit-layer setups of the state table.
 enum LayerSetup { kPoint, kLine, kPolygon, kText, kReadOnlyLine, kChartedLine, kSetupCount };
 
@@ -399,7 +401,8 @@ TEST(PuxViewCommands, ImageToolsContinueAndRestart) {
   f.view->ContinueImageTool();
   EXPECT_EQ(f.Tool(), TOOL_IMAGE_ROTATE);
   EXPECT_EQ(f.view->GetPrompt(), "左ボタンドラッグで回転、右ボタンクリックで終了"_sj);
-  EXPECT_EQ(f.State(33045).GetCheck(), 0) << "checked only in tool 40 or 41 with mode 44";
+  EXPECT_EQ(f.State(33045).GetCheck(), 1) << "rotating the picked image";
+  EXPECT_EQ(f.State(33044).GetCheck(), 0);
   f.view->RestartImageTool();
   EXPECT_EQ(f.Tool(), TOOL_IMAGE_SELECT);
   EXPECT_EQ(f.Mode(), CM_IMAGE_ROTATE);
@@ -531,13 +534,14 @@ TEST(PuxViewEditMarks, AnchorsShowOnTheAnnotationEditLayerForItsTools) {
   f.settings.setSelectLayer = 0;
   FakeLayer* otherText = f.AddLayer(GEOM_TEXT, "other.gen");
   FakeLayer* edit = f.AddEditLayer(GEOM_TEXT);
-  static_cast<FakeDraw*>(edit->GetDrawer())->Disp().elementFlags[VDI_TEXT] = VDF_SHAPE | VDF_LABEL;
+  // Bit 3 of the word (the annotation texts) is the user's; bit 0 the anchors.
+  static_cast<FakeDraw*>(edit->GetDrawer())->Disp().elementFlags[VDI_TEXT] = VDF_LABEL;
   for (int id : {32796, 32786, 32787, 32792, 32781, 32795}) {
     f.view->OnToolCommand(id);
-    EXPECT_EQ(TextWord(edit), VDF_SHAPE | VDF_LABEL | VDF_ANCHOR_MARKS) << id;
+    EXPECT_EQ(TextWord(edit), VDF_LABEL | VDF_ANCHOR_MARKS) << id;
     EXPECT_EQ(TextWord(otherText) & VDF_ANCHOR_MARKS, 0) << id;
     f.view->SelectBrowseTool();
-    EXPECT_EQ(TextWord(edit), VDF_SHAPE | VDF_LABEL) << id;
+    EXPECT_EQ(TextWord(edit), VDF_LABEL) << id;
   }
   f.view->OnToolCommand(33006);
   EXPECT_EQ(TextWord(edit) & VDF_ANCHOR_MARKS, 0);
