@@ -207,6 +207,8 @@ class CPuxView : public QWidget,
   // The rectangle tool's print area: the two corners in any order.
   void SetPrintArea(const MapPoint& p1, const MapPoint& p2) override;
   std::vector<std::string> FramedFilesInRect(const MapRect& rect) const override;
+  // Opens the map point in the external web map of a web-map command mode (PuxViewWebMap.cpp).
+  void OpenWebMapAt(int mode, const MapPoint& p) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

@@ -13,9 +13,11 @@
 #include "attributes/AttrSelDlg.h"
 #include "document/DocFakes.h"
 #include "document/EditCommandMode.h"
+#include "geodesy/WebMercator.h"
 #include "layer/FakeLayer.h"
 #include "mapview/PuxView.h"
 #include "platform/CommandRouter.h"
+#include "platform/DesktopOpener.h"
 #include "platform/Sjis.h"
 #include "raster/ImageAspectDlg.h"
 #include "styling/VectorDispInfo.h"
@@ -392,6 +394,35 @@ TEST(PuxViewCommands, WebMapChoiceSetsTheModeAndCancelLeavesOtherTools) {
   }
   EXPECT_EQ(f.Tool(), TOOL_BROWSE) << "Cancel in a web-map mode returns to browse";
   EXPECT_EQ(f.view->GetWebMapChoice(), 2);
+}
+
+TEST(PuxViewCommands, WebMapOpensTheClickedPositionInTheChosenService) {
+  struct Row {
+    bool mercator;
+    int mode;
+    const char* url;  // empty: nothing opened
+  };
+  const Row rows[] = {
+      {false, CM_WEB_MAP_GSI, "https://maps.gsi.go.jp/?ll=35.250000,139.500000&z=17&base=std&ls=std"},
+      {false, CM_WEB_MAP_GOOGLE, "https://www.google.com/maps?q=35.25000000,139.50000000&hl=ja"},
+      {true, CM_WEB_MAP_OSM, "https://www.openstreetmap.org/?lat=35.25000000&lon=139.50000000&zoom=16"},
+      {false, CM_WEB_MAP_FULLSCREEN, ""},
+  };
+  for (const Row& row : rows) {
+    CommandViewFixture f;
+    f.doc.Settings().mercator = row.mercator;
+    MapPoint p{139.5, 35.25};
+    if (row.mercator) LonLatToMercatorXY(139.5, 35.25, p.x, p.y);
+    vntest::ScopedOpenSink sink;
+    f.view->OpenWebMapAt(row.mode, p);
+    if (!*row.url) {
+      EXPECT_TRUE(sink.requests.empty()) << row.mode;
+      continue;
+    }
+    ASSERT_EQ(sink.requests.size(), 1u) << row.mode;
+    EXPECT_EQ(sink.requests[0].kind, vn::OpenRequest::Url);
+    EXPECT_EQ(sink.requests[0].target, row.url);
+  }
 }
 
 TEST(PuxViewCommands, ImageToolsContinueAndRestart) {
