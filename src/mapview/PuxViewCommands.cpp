@@ -210,8 +210,10 @@ constexpr WebMapService kWebMapServices[] = {
     {CM_WEB_MAP_FULLSCREEN, "全画面地図"},
 };
 
-// Sets the mode, then switches the tool (whose edit marks read the mode), then shows the prompt.
+// Sets the mode, then switches the tool (whose edit marks read the mode), then shows the prompt. Nothing
+// happens before the tracker exists.
 void StartViewTool(CPuxView& view, int tool, int mode, const char* promptUtf8) {
+  if (!view.GetTrack()) return;
   view.SetCommandMode(mode);
   view.GetTrack()->SetTool(tool);
   view.ShowPrompt(vn::Utf8ToSjis(promptUtf8));
@@ -436,48 +438,39 @@ bool CPuxView::OnToolCommand(int id) {
 // ---- Tool selectors ----------------------------------------------------------------------------------------
 
 void CPuxView::SelectBrowseTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_BROWSE, CM_NONE, "左ボタンドラッグで画面を移動します。");
 }
 
 void CPuxView::SelectPrintAreaRectTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_AREA_RECT, CM_PRINT_AREA, "マウスドラッグで、印刷する範囲を指定します。");
 }
 
 void CPuxView::SelectPrintAreaMoveTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_PRINT_AREA_MOVE, CM_NONE, "印刷範囲を移動・変更します。");
 }
 
 void CPuxView::SelectMoveObjectTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_MOVE_OBJECT, m_nCommandMode,
                 "図形データを移動またはコピーします。コピーは［Ctrl］キーを押しながらドラッグします。");
 }
 
 void CPuxView::SelectOriginTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_ORIGIN, m_nCommandMode, "原点を入力します。");
 }
 
 void CPuxView::SelectScaleObjectTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_SCALE_OBJECT, m_nCommandMode, "線・面データを拡大・縮小します。");
 }
 
 void CPuxView::SelectRotateObjectTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_ROTATE_OBJECT, m_nCommandMode, "図形データを回転します。");
 }
 
 void CPuxView::SelectRotateTextTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_ROTATE_TEXT, m_nCommandMode, "注記データを回転します。");
 }
 
 void CPuxView::SelectCircleTool() {
-  if (!m_pTrack) return;
   StartViewTool(*this, TOOL_CIRCLE_RADIUS, m_nCommandMode, "等距離円データを作成します。");
 }
 
