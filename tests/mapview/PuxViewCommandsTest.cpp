@@ -560,6 +560,24 @@ TEST(PuxViewEditMarks, MarksFollowTheTool) {
   }
 }
 
+TEST(PuxViewEditMarks, MovingPointsShowsTheVerticesOfTheSnappingLayers) {
+  CommandViewFixture f;
+  FakeLayer* snapping = f.AddLayer(GEOM_POLYGON, "snap.gen");
+  snapping->SetSnapFlags(SNAP_SEGMENT);
+  FakeLayer* plain = f.AddLayer(GEOM_LINE, "plain.gen");
+  f.AddEditLayer(GEOM_POINT);
+  f.view->OnToolCommand(32787);
+  EXPECT_EQ(LineWord(snapping) & VDF_VERTEX_MARKS, VDF_VERTEX_MARKS);
+  EXPECT_EQ(NodeWord(snapping) & VDF_END_POINT_MARKS, VDF_END_POINT_MARKS);
+  EXPECT_EQ(LineWord(plain) & VDF_VERTEX_MARKS, 0);
+  // The drag tool the select tool hands over to keeps them.
+  f.view->SelectMoveObjectTool();
+  EXPECT_EQ(LineWord(snapping) & VDF_VERTEX_MARKS, VDF_VERTEX_MARKS);
+  f.view->SelectBrowseTool();
+  EXPECT_EQ(LineWord(snapping) & VDF_VERTEX_MARKS, 0);
+  EXPECT_EQ(NodeWord(snapping) & VDF_END_POINT_MARKS, 0);
+}
+
 TEST(PuxViewEditMarks, AnchorsShowOnTheAnnotationEditLayerForItsTools) {
   CommandViewFixture f;
   f.settings.setSelectLayer = 0;
