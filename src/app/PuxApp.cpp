@@ -156,6 +156,7 @@ bool CPuxApp::InitInstance() {
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   RegisterCommands();
+  if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterToolCommands(vn::Commands());
   m_view->OnInitialUpdate();
   m_doc->UpdateFrameTitle();
 
@@ -208,6 +209,8 @@ std::unique_ptr<MapViewWindow> CPuxApp::MakeMapView() {
   };
   links.isDrawingSuspended = [this] { return m_bDrawSuspended; };
   links.toolFactory = MakeMapTool;
+  CMainFrame* frame = m_mainFrame.get();
+  links.showPrompt = [frame](const std::string& text) { frame->SetPaneText(0, text); };
   return std::make_unique<CPuxView>(*m_doc, m_mainFrame.get(), std::move(links));
 }
 

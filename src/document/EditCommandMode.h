@@ -6,8 +6,17 @@ enum EditCommandMode : int {
   CM_SELECT = 1,            // "選択\tS"
   CM_SELECT_MULTI = 2,      // "選択（複数）": every click adds
   CM_DELETE = 3,            // "削除\tW"
+  CM_MOVE_OR_COPY = 4,      // "移動・コピー\tE"
+  CM_SCALE = 5,             // "拡大・縮小"
+  CM_ROTATE = 6,            // "回転\tCtrl+E"
+  CM_MOVE = 7,              // toolbar "移動"
+  CM_COPY = 8,              // toolbar "コピー"
+  CM_ALIGN_ONE_POINT = 9,   // "１点で位置合せ（レイヤ単位）"
+  CM_ALIGN_TWO_POINTS = 10, // "２点で位置合せ（レイヤ単位）"
+  CM_ADD_POINT = 11,        // "追加\tQ" on a point layer
   CM_ADD_LINE = 12,         // "追加\tQ" on a line layer
   CM_ADD_POLYGON = 13,      // "追加\tQ" on a polygon layer
+  CM_ADD_TEXT = 14,         // "追加\tQ" on an annotation layer
   CM_SPLIT_LINE = 15,       // "線の分割\tT"
   CM_JOIN_LINES = 16,       // "線の結合\tY"
   CM_REVERSE_LINES = 28,    // "線の反転\tU"
@@ -20,6 +29,10 @@ enum EditCommandMode : int {
   CM_MEASURE_WINDOW = 40,   // "距離・面積・位置ウィンドウの表示"
   CM_PROFILE_WINDOW = 41,   // "地形断面図の表示"
   CM_LINK_FILES = 42,       // "リンクファイルを開く"
+  CM_IMAGE_ROTATE = 44,     // image alignment "回転"
+  CM_IMAGE_SCALE = 45,      // image alignment "拡大・縮小"
+  CM_IMAGE_ALIGN_ONE = 46,  // image alignment "１点で位置合せ"
+  CM_IMAGE_ALIGN_TWO = 47,  // image alignment "２点で位置合せ"
   CM_DOWNLOAD_TILES = 48,
   CM_FRAMED_IMAGES_52 = 49,  // map images loaded by hand
   CM_FRAMED_IMAGES_51 = 50,
@@ -30,6 +43,10 @@ enum EditCommandMode : int {
   CM_CLOSE_FILES_IN_RECT = 55,
   CM_SELECT_IN_AREA = 58,  // "エリアで選択\tA"
   CM_WEB_MAP_FIRST = 59,   // "Web地図サービス\tM", one mode per service
+  CM_WEB_MAP_GOOGLE = 59,
+  CM_WEB_MAP_OSM = 60,
+  CM_WEB_MAP_FULLSCREEN = 61,
+  CM_WEB_MAP_GSI = 62,
   CM_WEB_MAP_LAST = 62,
 };
 

@@ -240,6 +240,10 @@ class CPuxDoc {
   bool HasNoBackgroundData() const;
   bool IsDocumentEmpty() const;
   bool NoDemTileShown() const;
+  // Some information window (not a measuring or profile callout) is open.
+  bool HasInfoWindow() const;
+  // A SAL set is open: it carries its own elevations.
+  bool IsSalOpen() const { return !m_salLayers.empty(); }
   bool NoTileSetShown() const;
   // The view's scale is 1:500,000 or larger and the vector tiles are open and switched on.
   bool IsVectorTileQueryable() const;

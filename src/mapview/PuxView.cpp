@@ -16,6 +16,7 @@
 #include "document/WtzDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
+#include "platform/CommandRouter.h"
 #include "platform/Dc.h"
 #include "view/LegendBaseDlg.h"
 #include "view/MarkLib.h"
@@ -94,6 +95,7 @@ CPuxView::CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links)
 }
 
 CPuxView::~CPuxView() {
+  if (m_bToolCommandsRegistered) vn::Commands().RemoveTarget(vn::CmdTarget::View);
   if (GetOverlayViewHost() == this) InstallOverlayViewHost(m_pPreviousOverlayHost);
   if (GetPuxDrawHost() == this) InstallPuxDrawHost(m_pPreviousDrawHost);
 }

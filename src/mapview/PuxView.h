@@ -30,6 +30,10 @@ class GyoDraw;
 class MeshDraw;
 class PuxData;
 class WtzDraw;
+namespace vn {
+class CCmdUI;
+class CommandRouter;
+}  // namespace vn
 
 // The ground length of a polyline of map points with its text for the measuring tools.
 double MeasureLengthText(const MapPoint* points, int count, std::string& text);
@@ -48,6 +52,8 @@ struct PuxViewLinks {
   std::function<bool()> isDrawingSuspended;
   // Makes the tracker's tools; do-nothing tools without it.
   VcToolFactory toolFactory;
+  // Shows a tool's prompt in the message pane of the status bar.
+  std::function<void(const std::string&)> showPrompt;
 };
 
 class CPuxView : public QWidget,
@@ -201,6 +207,8 @@ class CPuxView : public QWidget,
   // The rectangle tool's print area: the two corners in any order.
   void SetPrintArea(const MapPoint& p1, const MapPoint& p2) override;
   std::vector<std::string> FramedFilesInRect(const MapRect& rect) const override;
+  // Opens the map point in the external web map of a web-map command mode (PuxViewWebMap.cpp).
+  void OpenWebMapAt(int mode, const MapPoint& p) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;
@@ -219,9 +227,9 @@ class CPuxView : public QWidget,
   // The editing command the current tool serves (document/EditCommandMode.h), as its command sets it.
   void SetCommandMode(int mode) { m_nCommandMode = mode; }
   int GetSelectTarget() const override { return m_nSelectTarget; }
-  void UpdateVertexDisplay() override {}
-  void UpdateEditMarksForTool() override {}
-  void UpdateAnnotationMarks() override {}
+  void UpdateVertexDisplay() override;
+  void UpdateEditMarksForTool() override;
+  void UpdateAnnotationMarks() override;
   void RefreshFileFrames() override {}
   bool IsLatLonDisplay() const override;
   bool GetFullExtent(MapRect& out) const override;
@@ -229,6 +237,39 @@ class CPuxView : public QWidget,
   bool HasUserLayer() const override;
   int GetEditLayerKind() const override;
   void UpdateScaleBarWindow() override {}
+
+  // ---- Tool commands and their states (PuxViewCommands.cpp) ------------------------------------------------
+  // The handlers and update handlers of the tool commands, registered for the view until it goes.
+  void RegisterToolCommands(vn::CommandRouter& router);
+  static bool IsToolCommand(int id);
+  // Runs a tool command as the router does; false for an id that is not one.
+  bool OnToolCommand(int id);
+  // Enables and checks a tool command's menu item and button.
+  void OnUpdateToolCommand(vn::CCmdUI& ui) const;
+  void SetCommandMode(int mode) { m_nCommandMode = mode; }
+  void SetSelectTarget(int target) { m_nSelectTarget = target; }
+  // The prompt last shown in the status bar's message pane.
+  const std::string& GetPrompt() const { return m_prompt; }
+  void ShowPrompt(const std::string& text);
+  // Tool selectors of the tools and dialogs; each does nothing before the tracker exists.
+  void SelectPrintAreaRectTool();
+  void SelectPrintAreaMoveTool();
+  void SelectMoveObjectTool();
+  void SelectOriginTool();
+  void SelectScaleObjectTool();
+  void SelectRotateObjectTool();
+  void SelectRotateTextTool();
+  void SelectCircleTool();
+  // After tool 40 picked an image: the image tool of the command mode.
+  void ContinueImageTool();
+  // The image scale or rotate tool back to picking an image.
+  void RestartImageTool();
+  // Asks for the selection target when setSelectLayer is on and there is not exactly one plain user layer;
+  // Cancel selects the browse tool. False when cancelled.
+  bool AskSelectTarget();
+  // The stored web-map choice (0-3) and the image scale tool's constraint (0 aspect, 1 width, 2 height).
+  int GetWebMapChoice() const { return m_nWebMapChoice; }
+  int GetImageAspectMode() const { return m_nImageAspectMode; }
 
   // ---- OverlayViewHost -----------------------------------------------------------------------------------
   QWidget* OverlayParent() override { return this; }
@@ -287,6 +328,11 @@ class CPuxView : public QWidget,
   std::unique_ptr<WtzDraw> m_pWtz;
   int m_nCommandMode = 0;
   int m_nSelectTarget = 0;
+  // Tool commands: the last prompt and the choices kept for the run.
+  std::string m_prompt;
+  int m_nWebMapChoice = 0;
+  int m_nImageAspectMode = 0;
+  bool m_bToolCommandsRegistered = false;
   bool m_bTrackingThumb = false;
   bool m_bRenderingPrintArea = false;
   bool m_bFullRedraw = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/EditCommandMode.h"
 #include "document/GyoDraw.h"
 #include "document/PuxDoc.h"
 #include "document/WtzDraw.h"
@@ -17,6 +18,7 @@
 #include "platform/Sjis.h"
 #include "util/DateTimeText.h"
 #include "view/PuxDraw.h"
+#include "view/ToolIds.h"
 
 namespace {
 
@@ -24,12 +26,6 @@ constexpr int kLayerMargin = 12;
 constexpr int kBackgroundMargin = 3;
 constexpr int kMovedMarkHalf = 8;
 constexpr std::size_t kMovedMarksLimit = 100;
-constexpr int kFindAreaTool = 48;
-constexpr int kStandardClickTool = 8;
-constexpr int kAttributeEditMode = 37;
-constexpr int kMoveTool = 21;
-constexpr int kSelectTool = 7;
-constexpr int kMoveMode = 4;
 
 void InflateViewRect(RECT& r, int by) {
   r.left -= by;
@@ -403,27 +399,23 @@ void CPuxView::ClearZoomHistory() {
   if (m_pTrack) m_pTrack->ClearBackHistory();
 }
 
-bool CPuxView::IsFindAreaToolActive() const { return m_pTrack && m_pTrack->GetToolId() == kFindAreaTool; }
+bool CPuxView::IsFindAreaToolActive() const { return m_pTrack && m_pTrack->GetToolId() == TOOL_FIND_RADIUS; }
 
 bool CPuxView::IsAttributeEditModeActive() const {
-  return m_pTrack && m_pTrack->GetToolId() == kStandardClickTool && m_nCommandMode == kAttributeEditMode;
+  return m_pTrack && m_pTrack->GetToolId() == TOOL_STANDARD && m_nCommandMode == CM_EDIT_ATTRIBUTES;
 }
 
 bool CPuxView::IsMoveToolOnPointLayer() const {
   const PuxData* edit = m_doc.GetEditLayer();
   if (!m_pTrack || m_doc.AreUserLayersEmpty() || !edit || edit->GetGeomType() != GEOM_POINT) return false;
   const int tool = m_pTrack->GetToolId();
-  return tool == kMoveTool || (tool == kSelectTool && m_nCommandMode == kMoveMode);
+  return tool == TOOL_MOVE_OBJECT || (tool == TOOL_SELECT && m_nCommandMode == CM_MOVE_OR_COPY);
 }
 
 bool CPuxView::IsCursorOverMap() const {
   const QPoint global = QCursor::pos();
   if (!rect().contains(mapFromGlobal(global))) return false;
   return m_doc.IsPointClearOfWindows(POINT{global.x(), global.y()});
-}
-
-void CPuxView::SelectBrowseTool() {
-  if (m_pTrack) m_pTrack->SetTool(VcTrack::kBrowseTool);
 }
 
 bool CPuxView::GetImageOverlayRect(MapRect& out) const {

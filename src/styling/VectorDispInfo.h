@@ -25,6 +25,15 @@ enum : int {
   VDF_VISIBLE = 8,  // in the layer word
 };
 
+// Editing aids the map view switches on and off with the tool: vertex marks and direction arrows in the
+// line word, both end-point marks in the node word, anchor marks in the text word of an annotation layer.
+enum : int {
+  VDF_VERTEX_MARKS = 2,
+  VDF_DIRECTION_ARROWS = 4,
+  VDF_END_POINT_MARKS = 3,
+  VDF_ANCHOR_MARKS = 1,
+};
+
 // Bits of displayFlags.
 enum : int {
   VDD_CHART = 1,

@@ -1,0 +1,14 @@
+#include "attributes/AttrSelDlg.h"
+
+#include <QCursor>
+
+#include "platform/Sjis.h"
+
+CAttrSelDlg::CAttrSelDlg(int choice, QWidget* parent)
+    : vn::CRadioChoiceDlg(IDD, {"対象レイヤの指定"_sj, {}, {"編集レイヤ"_sj, "全レイヤ"_sj}, {}}, choice, parent) {}
+
+bool CAttrSelDlg::OnInitDialog() {
+  vn::CRadioChoiceDlg::OnInitDialog();
+  move(QCursor::pos() + QPoint(kCursorOffsetX, kCursorOffsetY));
+  return true;
+}
