@@ -110,7 +110,10 @@ bool GridListCtrl::HandleGridKey(int key, Qt::KeyboardModifiers modifiers) {
       const int row = GetFocusedRow();
       const int column = GetCurrentColumn();
       if (row >= 0 && column > 0) RequestEdit(row, column);
-      return false;
+      if (key == Qt::Key_F2) return false;
+      // The list's own answer to Space: the focused row is selected; the view would search its texts.
+      if (row >= 0) SetItemState(row, vn::LVIS_SELECTED, vn::LVIS_SELECTED);
+      return true;
     }
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -164,6 +164,7 @@ CListCtrl::~CListCtrl() = default;
 void CListCtrl::SetExtendedStyle(unsigned style) {
   m_exStyle = style;
   header()->setSectionsMovable((style & LVS_EX_HEADERDRAGDROP) != 0);
+  header()->setFirstSectionMovable((style & LVS_EX_HEADERDRAGDROP) != 0);
   viewport()->update();
 }
 

@@ -1,6 +1,7 @@
 #include "tools/AddCoordDlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "geodesy/ZahyokeiDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"

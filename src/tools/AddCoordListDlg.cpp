@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ CAddCoordListDlg::CAddCoordListDlg(bool line, bool plane, int count, QWidget* pa
 CAddCoordListDlg::~CAddCoordListDlg() {
   if (m_editor) m_editor->Detach();
 }
+
+InPlaceEdit* CAddCoordListDlg::Editor() const { return m_editor; }
 
 void CAddCoordListDlg::CreateControls() {
   setWindowTitle(vn::ToQString("追加（座標値入力）"_sj));
@@ -68,7 +71,6 @@ bool CAddCoordListDlg::OnInitDialog() {
     m_grid->InsertColumn(2, m_plane ? "Y座標"_sj : "緯度"_sj, vn::LVCFMT_LEFT, 140);
   }
   m_grid->SetTextSource([this](int row, int column) { return CellText(row, column); });
-  move(pos().x(), pos().y() + 50);
   resize(380, 400);
   LayOut(width(), height());
   SetDlgItemText(IDC_COUNT, m_countText);
@@ -166,6 +168,15 @@ void CAddCoordListDlg::keyPressEvent(QKeyEvent* e) {
     return;
   }
   vn::CDialog::keyPressEvent(e);
+}
+
+void CAddCoordListDlg::showEvent(QShowEvent* e) {
+  vn::CDialog::showEvent(e);
+  // 50 pixels below where the dialog would open.
+  if (!m_placed) {
+    m_placed = true;
+    move(pos().x(), pos().y() + 50);
+  }
 }
 
 void CAddCoordListDlg::resizeEvent(QResizeEvent* e) {

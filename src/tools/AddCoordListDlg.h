@@ -31,7 +31,8 @@ class CAddCoordListDlg : public vn::CDialog {
   const bool m_plane;
 
   GridListCtrl* Grid() const { return m_grid; }
-  InPlaceEdit* Editor() const { return m_editor; }
+  // The in-place editor open over a cell; null for none.
+  InPlaceEdit* Editor() const;
   // Refills the list from the points.
   void RefreshList();
   // Takes the count text over: the list cut or extended with (0, 0) points, or a warning below the minimum
@@ -47,6 +48,7 @@ class CAddCoordListDlg : public vn::CDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   int OnListNotify(vn::ListNotify& n);
@@ -56,4 +58,5 @@ class CAddCoordListDlg : public vn::CDialog {
   GridListCtrl* m_grid = nullptr;
   QLineEdit* m_countEdit = nullptr;
   QPointer<InPlaceEdit> m_editor;
+  bool m_placed = false;
 };

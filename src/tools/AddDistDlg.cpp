@@ -1,6 +1,7 @@
 #include "tools/AddDistDlg.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

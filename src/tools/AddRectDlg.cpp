@@ -1,5 +1,6 @@
 #include "tools/AddRectDlg.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
