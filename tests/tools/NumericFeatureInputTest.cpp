@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
+#include "document/GenEditDoc.h"
 #include "geodesy/CoordDlg.h"
 #include "geodesy/Distance.h"
 #include "geodesy/MeasureSettings.h"
@@ -25,8 +26,6 @@
 #include "tools/AddRectDlg.h"
 #include "tools/NumericInputDialogSet.h"
 #include "userlayer/Gen.h"
-#include "userlayer/GenEditTestUtil.h"
-#include "view/PuxDraw.h"
 
 using vntest::Sj;
 
@@ -34,16 +33,7 @@ namespace {
 
 // A document with a user layer of one kind as its edit layer, the numeric dialogs installed.
 struct NumericDoc {
-  explicit NumericDoc(int kind) {
-    auto layer = std::make_unique<Gen>();
-    genedit::MakeEditLayer(*layer, kind);
-    layer->SetKind(LK_GEN);
-    layer->SetPathName("/data/edit.gen");
-    layer->SetDrawer(std::make_unique<PuxDraw>(nullptr, layer.get()));
-    g = static_cast<Gen*>(f.doc.AddLayer(std::move(layer), f.doc.UserLayers()));
-    f.doc.SetEditLayer(g);
-    f.doc.SetNumericInputDialogs(&dialogs);
-  }
+  explicit NumericDoc(int kind) : g(AddGenEditLayer(f.doc, kind)) { f.doc.SetNumericInputDialogs(&dialogs); }
   ~NumericDoc() { f.doc.SetNumericInputDialogs(nullptr); }
 
   const std::vector<MapPoint>& LinePoints(int id) const { return g->Lines()[id].points; }
