@@ -109,6 +109,23 @@ TEST(AddCircleDlgTest, RadiusAndPointCountAreChecked) {
   }
 }
 
+TEST(AddCircleDlgTest, ATypedRadiusOpensWithTheFocusOnIt) {
+  CircleParams params;
+  params.radiusMode = 1;
+  params.unit = 1;
+  params.radiusText = "1.5";
+  params.pointCount = 360;
+  CAddCircleDlg dlg(params);
+  vntest::ScopedModalHook hook([](vn::CDialog& d) {
+    EXPECT_EQ(d.focusWidget(), d.GetDlgItem(CAddCircleDlg::IDC_RADIUS));
+    EXPECT_TRUE(d.IsDlgButtonChecked(CAddCircleDlg::IDC_RADIUS_TYPED));
+    EXPECT_TRUE(d.IsDlgButtonChecked(CAddCircleDlg::IDC_UNIT_KM));
+    EXPECT_EQ(d.GetDlgItemText(CAddCircleDlg::IDC_RADIUS), "1.5");
+    EXPECT_EQ(d.GetDlgItemText(CAddCircleDlg::IDC_POINT_COUNT), "360");
+  });
+  EXPECT_EQ(dlg.DoModal(), vn::IDCANCEL);
+}
+
 TEST(AddCircleDlgTest, TheRadiusIsEnabledOnlyWhenTyped) {
   CircleParams params;
   params.radiusMode = 0;
