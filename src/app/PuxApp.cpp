@@ -31,6 +31,7 @@
 #include "platform/RecentFileList.h"
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
+#include "tools/NumericInputDialogSet.h"
 #include "view/FillTiles.h"
 #include "view/MarkLib.h"
 
@@ -154,6 +155,8 @@ bool CPuxApp::InitInstance() {
   // all of it to the frame's hooks.
   auto* viewHooks = dynamic_cast<DocViewHooks*>(m_view);
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
+  m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
+  m_doc->SetNumericInputDialogs(m_numericDialogs.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   RegisterCommands();
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterToolCommands(vn::Commands());

@@ -19,6 +19,7 @@ class FrameHooks;
 class FillPatternTiles;
 class MarkLib;
 class MapViewWindow;
+class NumericInputDialogSet;
 class SharedFonts;
 
 // The window title every frame title ends with, and the caption of every message box.
@@ -99,6 +100,8 @@ class CPuxApp {
 
   std::unique_ptr<QApplication> m_qapp;
   std::unique_ptr<SharedFonts> m_fonts;
+  // The document's numeric-input dialogs; outlives the document that points at it.
+  std::unique_ptr<NumericInputDialogSet> m_numericDialogs;
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

@@ -13,6 +13,7 @@
 
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocSettings.h"
+#include "document/NumericInputDialogs.h"
 #include "layer/DrawOrderEntry.h"
 #include "layer/LayerKind.h"
 #include "platform/Gdi.h"
@@ -361,6 +362,29 @@ class CPuxDoc {
   void InvalidateLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids);
   void RecalcMeasureWindowsForIds(const PuxData* layer, const std::vector<int>& ids);
   void DrawLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids);
+
+  // ---- Features from numbers (PuxDocNumericInput.cpp) ------------------------------------------------------
+  // The dialogs that collect the numbers, installed by the application; without them nothing is asked.
+  void SetNumericInputDialogs(NumericInputDialogs* dialogs) { m_pNumericDialogs = dialogs; }
+  // The values the dialogs start with, kept for the run.
+  const NumericInputMemory& NumericInput() const { return m_numericInput; }
+  // The command "追加（座標値入力）": by the edit layer's kind, a point, a line or a polygon from typed
+  // coordinates.
+  void OnAddFromCoordinates();
+  // A point where the coordinate dialog says (starting at the centre of the view).
+  void AddPointFromCoordinate();
+  // A line (or a polygon) from a typed coordinate list, longitude/latitude or plane rectangular of a zone
+  // (column X the northing, column Y the easting).
+  void AddShapeFromCoordinateList(bool line);
+  // The n + 1 map points of the equidistance circle of `radius` metres around a map point; the number
+  // written, 0 when the centre does not support the radius.
+  int MakeCirclePoints(const MapPoint& centre, double radius, int n, std::vector<MapPoint>& out) const;
+  // That circle added as a line on a line layer or as a polygon on a polygon layer.
+  void AddCircle(const MapPoint& centre, double radius, int n);
+  // A rectangle with the side lengths asked for: the first side from the first point toward the second,
+  // the second side to its right. The new feature's id, 0 when nothing was added.
+  int AddRectangle(const MapPoint& first, const MapPoint& second);
+  void RegisterNumericInputCommands(vn::CommandRouter& router);
 
   // ---- Floating and modeless windows --------------------------------------------------------------------
   DocWindows& Windows() { return m_windows; }
@@ -869,6 +893,8 @@ class CPuxDoc {
   std::unique_ptr<GenLayerFactory> m_pOwnLayerFactory;
   UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
   DataImporter* m_pImporter = nullptr;          // not owned
+  NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
+  NumericInputMemory m_numericInput;
   DocSettings m_settings;
   DocWindows m_windows;
   std::unique_ptr<KkdDraw> m_pKkdDraw;

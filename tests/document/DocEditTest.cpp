@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DocFakes.h"
+#include "GenEditDoc.h"
 #include "TestSupport.h"
 #include "document/CalloutWindow.h"
 #include "document/EditCommandMode.h"
@@ -28,15 +29,7 @@ namespace {
 
 // A document whose edit layer is a user layer of one kind in degrees, 100,000 pixels a degree.
 struct EditDoc {
-  explicit EditDoc(int kind) {
-    auto layer = std::make_unique<Gen>();
-    genedit::MakeEditLayer(*layer, kind);
-    layer->SetKind(LK_GEN);
-    layer->SetPathName("/data/edit.gen");
-    layer->SetDrawer(std::make_unique<PuxDraw>(nullptr, layer.get()));
-    g = static_cast<Gen*>(f.doc.AddLayer(std::move(layer), f.doc.UserLayers()));
-    f.doc.SetEditLayer(g);
-  }
+  explicit EditDoc(int kind) : g(AddGenEditLayer(f.doc, kind)) {}
   // After the layer was built: no undo step, nothing modified, the extent of what it holds.
   void Settle() {
     g->BuildNodes();

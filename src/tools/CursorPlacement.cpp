@@ -1,0 +1,10 @@
+#include "tools/CursorPlacement.h"
+
+#include <QCursor>
+#include <QWidget>
+
+void MoveWindowBesideCursor(QWidget* window, int dx, int dy) {
+  if (!window) return;
+  const QPoint cursor = QCursor::pos();
+  window->move(cursor.x() + dx, cursor.y() + dy);
+}
