@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "document/PuxDoc.h"
-#include "tools/RectangleInput.h"
 #include "tools/VcToolAdd.h"
 
 // ---- Line ------------------------------------------------------------------------------------------------------
@@ -139,7 +138,7 @@ void VcToolAddRect::OnLButtonUp(unsigned flags, const POINT& point) {
   const std::vector<MapPoint> side = m_vertices;
   ClearShape();
   ShapeTooltipRestore();
-  if (m_pDoc) AddRectangleFromClicks(*m_pDoc, side[0], side[1]);
+  if (m_pDoc) m_pDoc->AddRectangle(side[0], side[1]);
   RepaintShapeBox(side);
 }
 

@@ -21,7 +21,8 @@
 #include "layer/PuxUndo.h"
 #include "mapview/PuxView.h"
 #include "tools/AttributeTooltipSwitch.h"
-#include "tools/RectangleInput.h"
+#include "tools/AddRectDlg.h"
+#include "tools/NumericInputDialogSet.h"
 #include "tools/ToolTable.h"
 #include "tools/VcToolAdd.h"
 #include "tools/VcToolSplitPol.h"
@@ -484,45 +485,45 @@ TEST(VcToolAdd, ShiftMovesAndAToolSwitchTakeThePointToolsMarkerAway) {
   EXPECT_EQ(f.Shown(), before);
 }
 
-// Records the clicked points and adds a square polygon with the first side between them.
-struct RecordingRectangleInput {
-  RecordingRectangleInput() {
-    previous = SetRectangleInput([this](CPuxDoc& doc, const FPOINT& a, const FPOINT& b) {
-      calls.push_back({a, b});
-      const double dx = b.x - a.x, dy = b.y - a.y;
-      doc.AddPolygon({a, b, FPOINT{b.x + dy, b.y - dx}, FPOINT{a.x + dy, a.y - dx}, a});
-      return 1;
-    });
-  }
-  ~RecordingRectangleInput() { SetRectangleInput(previous); }
-  RectangleInput previous;
-  std::vector<std::pair<FPOINT, FPOINT>> calls;
-};
-
 TEST(VcToolAdd, TheRectangleToolHandsOverItsSecondClickAtOnce) {
-  RecordingRectangleInput input;
   DrawFixture f(GEOM_POLYGON, kRectangleTool, CM_NONE);
+  NumericInputDialogSet dialogs;
+  f.doc.SetNumericInputDialogs(&dialogs);
+  int asked = 0;
+  bool answer = true;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    ASSERT_EQ(d.TemplateId(), CAddRectDlg::IDD);
+    ++asked;
+    if (!answer) return;
+    d.SetDlgItemText(CAddRectDlg::IDC_LENGTH, "100");
+    d.SetDlgItemText(CAddRectDlg::IDC_WIDTH, "50");
+    d.PressOK();
+  });
   f.Click(QPoint(60, 120));
-  EXPECT_TRUE(input.calls.empty());
+  EXPECT_EQ(asked, 0);
   EXPECT_EQ(f.TooltipState(), 0);
   EXPECT_FALSE(f.ToolAs<VcToolAddRect>().HasCapture()) << "the rectangle tool lets the mouse go at each click";
   f.Click(QPoint(140, 100));
-  ASSERT_EQ(input.calls.size(), 1u);
-  ExpectSamePoint(input.calls[0].first, f.Map(QPoint(60, 120)));
-  ExpectSamePoint(input.calls[0].second, f.Map(QPoint(140, 100)));
+  EXPECT_EQ(asked, 1) << "the side lengths are asked at the second click";
   EXPECT_EQ(f.TooltipState(), 1) << "hovering shows attribute tooltips again";
   EXPECT_TRUE(f.ToolAs<VcToolAddRect>().GetVertices().empty());
-  EXPECT_EQ(LivePolygonCount(*f.edit), 1);
+  ASSERT_EQ(LivePolygonCount(*f.edit), 1);
+  const std::vector<MapPoint>& ring = f.edit->Lines()[f.edit->Polygons()[1].rings.at(0)].points;
+  ASSERT_EQ(ring.size(), 5u);
+  ExpectSamePoint(ring.front(), f.Map(QPoint(60, 120)));
+  EXPECT_EQ(ring.front(), ring.back());
   EXPECT_EQ(f.NewestUndoGroup(), Sj("面の追加"));
   f.doc.OnEditUndo();
   EXPECT_EQ(LivePolygonCount(*f.edit), 0);
 
-  // Without an input the tool still finishes its two clicks.
-  SetRectangleInput(nullptr);
+  // Cancelled lengths add nothing, and the tool still finishes its two clicks.
+  answer = false;
   f.Click(QPoint(60, 120));
   f.Click(QPoint(140, 100));
+  EXPECT_EQ(asked, 2);
   EXPECT_TRUE(f.ToolAs<VcToolAddRect>().GetVertices().empty());
   EXPECT_EQ(LivePolygonCount(*f.edit), 0);
+  f.doc.SetNumericInputDialogs(nullptr);
 }
 
 TEST(VcToolAdd, InAreaSelectionThePolygonToolSelectsAndAddsNothing) {
