@@ -18,6 +18,7 @@
 #include "mapview/ViewToolTip.h"
 #include "platform/CommandRouter.h"
 #include "styling/TooltipSettings.h"
+#include "tiles/VecTileManager.h"
 #include "userlayer/Gen.h"
 #include "view/PuxDraw.h"
 
