@@ -7,19 +7,31 @@
 #include "document/DocFakes.h"
 #include "mapview/PuxView.h"
 
-TEST(PuxViewTimers, TheLinkTimerStartsOnceAndPollsOnItsTicks) {
+namespace {
+
+struct TimerViewFixture {
+  TimerViewFixture() {
+    PuxViewLinks links;
+    links.frameHooks = &frameHooks;
+    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
+    view->SetAppLinkPoll([this] { ++polls; });
+  }
+
   DocProfileReset profile;
   FakeHooks frameHooks;
   CPuxDoc doc;
-  PuxViewLinks links;
-  links.frameHooks = &frameHooks;
-  CPuxView view(doc, nullptr, std::move(links));
+  std::unique_ptr<CPuxView> view;
   int polls = 0;
-  view.SetAppLinkPoll([&polls] { ++polls; });
+};
 
+}  // namespace
+
+TEST(PuxViewTimers, TheLinkTimerStartsOnceAndPollsOnItsTicks) {
+  TimerViewFixture f;
+  CPuxView& view = *f.view;
   EXPECT_FALSE(view.IsAppLinkTimerRunning());
   view.OnTimer(CPuxView::kAppLinkTimerId);
-  EXPECT_EQ(polls, 0) << "no tick of a timer that does not run";
+  EXPECT_EQ(f.polls, 0) << "no tick of a timer that does not run";
 
   view.StartAppLinkTimer(3);
   EXPECT_TRUE(view.IsAppLinkTimerRunning());
@@ -29,18 +41,13 @@ TEST(PuxViewTimers, TheLinkTimerStartsOnceAndPollsOnItsTicks) {
 
   view.OnTimer(CPuxView::kAppLinkTimerId);
   view.OnTimer(CPuxView::kAppLinkTimerId);
-  EXPECT_EQ(polls, 2);
+  EXPECT_EQ(f.polls, 2);
   view.OnTimer(1);
-  EXPECT_EQ(polls, 2) << "another timer's tick is not the link's";
+  EXPECT_EQ(f.polls, 2) << "another timer's tick is not the link's";
 }
 
 TEST(PuxViewTimers, ALinkPeriodBelowOneSecondPollsEverySecond) {
-  DocProfileReset profile;
-  FakeHooks frameHooks;
-  CPuxDoc doc;
-  PuxViewLinks links;
-  links.frameHooks = &frameHooks;
-  CPuxView view(doc, nullptr, std::move(links));
-  view.StartAppLinkTimer(0);
-  EXPECT_EQ(view.GetAppLinkTimerPeriod(), 1000);
+  TimerViewFixture f;
+  f.view->StartAppLinkTimer(0);
+  EXPECT_EQ(f.view->GetAppLinkTimerPeriod(), 1000);
 }
