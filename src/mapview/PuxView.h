@@ -282,7 +282,6 @@ class CPuxView : public QWidget,
   bool OnToolCommand(int id);
   // Enables and checks a tool command's menu item and button.
   void OnUpdateToolCommand(vn::CCmdUI& ui) const;
-  void SetCommandMode(int mode) { m_nCommandMode = mode; }
   void SetSelectTarget(int target) { m_nSelectTarget = target; }
   // The prompt last shown in the status bar's message pane.
   const std::string& GetPrompt() const { return m_prompt; }
