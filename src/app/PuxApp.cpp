@@ -202,14 +202,8 @@ std::unique_ptr<MapViewWindow> CPuxApp::MakeMapView() {
   links.mainFrame = m_mainFrame.get();
   links.frameHooks = m_hooks.get();
   FrameDocOps* ops = m_docOps.get();
-  links.openCommandLineFiles = [ops](const std::vector<std::string>& args) {
-    const CommandLineOpen open = SplitCommandLineFiles(args);
-    if (!open.workFile.empty()) {
-      ops->OpenWorkFile(open.workFile);
-    } else if (!open.userLayerFiles.empty()) {
-      ops->OpenUserLayerFiles(open.userLayerFiles);
-    }
-  };
+  links.openWorkFile = [ops](const std::string& path) { ops->OpenWorkFile(path); };
+  links.openUserLayerFiles = [ops](const std::vector<std::string>& paths) { ops->OpenUserLayerFiles(paths); };
   links.isDrawingSuspended = [this] { return m_bDrawSuspended; };
   links.toolFactory = MakeMapTool;
   CMainFrame* frame = m_mainFrame.get();

@@ -248,6 +248,8 @@ class CPuxDoc {
   bool NoTileSetShown() const;
   // The view's scale is 1:500,000 or larger and the vector tiles are open and switched on.
   bool IsVectorTileQueryable() const;
+  // The information of the vector-tile feature at a map point (CP932; empty when none or the tiles are off).
+  void ShowVectorTileInfo(const MapPoint& p, std::string& text) const;
   bool GetEditLayerExtent(MapRect& out) const;
   // The union of the extents of everything shown; the coastline's when nothing is. Always true.
   bool GetFullExtent(MapRect& out) const;

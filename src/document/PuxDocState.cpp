@@ -368,6 +368,10 @@ bool CPuxDoc::IsVectorTileQueryable() const {
   return scale <= kVectorTileQueryDenominator && m_pVecTile && m_pVecTile->enabled && m_displayFlags.place[BDF_VECTILE];
 }
 
+void CPuxDoc::ShowVectorTileInfo(const MapPoint& p, std::string& text) const {
+  if (m_pVecTile && m_pVecTile->enabled && m_displayFlags.place[BDF_VECTILE]) m_pVecTile->HitTest(p, text);
+}
+
 bool CPuxDoc::GetEditLayerExtent(MapRect& out) const {
   const PuxData* edit = EditLayerOrNull();
   if (!edit) return false;

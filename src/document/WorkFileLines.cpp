@@ -345,17 +345,6 @@ TooltipSettings TooltipReadStart() {
   return t;
 }
 
-void MarkTooltipActive(TooltipSettings& t) {
-  const int* on = t.source == 0 ? t.attrOn : t.tableOn;
-  t.enabled = 0;
-  for (int i = 0; i < kTooltipRows; ++i) {
-    if (on[i]) {
-      t.enabled = 1;
-      break;
-    }
-  }
-}
-
 }  // namespace
 
 std::string FormatInfoToolTipValue(const TooltipSettings& t) {
@@ -375,7 +364,7 @@ bool ParseInfoToolTip(const WorkFileValue& v, TooltipSettings& tip) {
     t.tableOn[i] = v.Int(3 + 4 * i);
     t.tableColumn[i] = v.Int(4 + 4 * i);
   }
-  MarkTooltipActive(t);
+  t.RecomputeEnabled();
   tip = t;
   return true;
 }
@@ -388,7 +377,7 @@ bool ParseInfoToolTip2(const WorkFileValue& v, TooltipSettings& tip) {
     t.attrOn[i] = v.Int(2 * i);
     t.attrItem[i] = v.Int(2 * i + 1);
   }
-  MarkTooltipActive(t);
+  t.RecomputeEnabled();
   tip = t;
   return true;
 }

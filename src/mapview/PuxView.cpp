@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include "document/WtzDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
+#include "mapview/ViewToolTip.h"
 #include "platform/CommandRouter.h"
 #include "platform/Dc.h"
 #include "view/LegendBaseDlg.h"
@@ -104,10 +106,8 @@ void CPuxView::OnInitialUpdate() {
   m_doc.CreateDataManagers(this, m_links.mainFrame);
   m_pTrack = std::make_unique<VcTrack>(this, m_links.toolFactory);
   m_pTrack->ZoomToFullExtent(true);
-}
-
-void CPuxView::OpenCommandLineFiles(const std::vector<std::string>& args) {
-  if (m_links.openCommandLineFiles) m_links.openCommandLineFiles(args);
+  CreateAttributeTooltip();
+  RegisterTooltipCommands();
 }
 
 void CPuxView::SetWebMercatorDisplay() {

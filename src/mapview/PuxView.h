@@ -25,6 +25,9 @@
 
 class BlDraw;
 class CMainFrame;
+class CViewToolTip;
+class QTimer;
+struct ToolTipTextRequest;
 class CPuxDoc;
 class GyoDraw;
 class MeshDraw;
@@ -46,8 +49,9 @@ struct PuxViewLinks {
   CMainFrame* mainFrame = nullptr;
   // The main frame's part of the document's requests (title, menus, edit-layer selector).
   DocViewHooks* frameHooks = nullptr;
-  // Opens the files named on the command line.
-  std::function<void(const std::vector<std::string>&)> openCommandLineFiles;
+  // Open the command line's work file and its user-layer files (the document's own operations without them).
+  std::function<void(const std::string&)> openWorkFile;
+  std::function<void(const std::vector<std::string>&)> openUserLayerFiles;
   // The application has map drawing suspended (start-up, shut-down).
   std::function<bool()> isDrawingSuspended;
   // Makes the tracker's tools; do-nothing tools without it.
@@ -82,7 +86,7 @@ class CPuxView : public QWidget,
   void KeepCentreOnResize() override;
   double GetScaleDenominator() const override;
   void SetScaleDenominator(double denominator) override;
-  bool IsAppLinkTimerRunning() const override { return false; }
+  bool IsAppLinkTimerRunning() const override;
 
   // ---- Painting -------------------------------------------------------------------------------------------
   // Paints the clip box (logical coordinates) into a DC prepared for logical coordinates: the map, the
@@ -185,6 +189,38 @@ class CPuxView : public QWidget,
   void OnMouseWheel(int delta, const POINT& client);
   // Runs the mouse-move handling at the cursor's position with no keys, for a view that moved under it.
   void SimulateMouseMove();
+
+  // ---- Timers (PuxViewTimers.cpp) ---------------------------------------------------------------------------
+  static constexpr int kAppLinkTimerId = 3;
+  // One tick of a view timer.
+  void OnTimer(int id);
+  // Starts the link timer (id 3) with a period of that many seconds, unless it runs already; it runs until
+  // the view goes.
+  void StartAppLinkTimer(int seconds);
+  // What a tick of the link timer does: the link installs its poll of the linked application's request file.
+  void SetAppLinkPoll(std::function<void()> poll);
+  // The link timer's period in milliseconds, 0 while it does not run.
+  int GetAppLinkTimerPeriod() const;
+
+  // ---- Command-line files (PuxViewCommandLine.cpp) ---------------------------------------------------------
+  // The command line as one text: split into arguments, then opened as OpenCommandLineFiles does.
+  void OnOpenCommandLineFiles(const std::string& commandLine);
+
+  // ---- Attribute tooltip (PuxViewTooltip.cpp) ---------------------------------------------------------------
+  // Relays the mouse messages addressed to the view to the tooltip; false: the message goes on.
+  bool PreTranslateMessage(QEvent* event);
+  // The tooltip's text request: 1 when the stored text was supplied.
+  int OnToolTipNeedText(ToolTipTextRequest& request);
+  // Builds the tooltip text for a client point; true when it differs from the stored one.
+  bool UpdateTooltipText(const POINT& client);
+  // Activates or deactivates the tooltip and keeps the flag; the previous flag.
+  int EnableAttributeTooltip(int flag);
+  // The command "情報ツールチップの設定" and its state.
+  void OnTooltipSettings();
+  bool CanOpenTooltipSettings() const;
+  // The tooltip control (null before the first update) and its stored text (CP932, at most 79 bytes).
+  CViewToolTip* GetAttributeTooltip() const { return m_pToolTip.get(); }
+  const std::string& GetAttributeTooltipText() const { return m_tooltipText; }
 
   // ---- DocViewHooks: the view's part ---------------------------------------------------------------------
   void UpdateAllViews() override;
@@ -297,6 +333,8 @@ class CPuxView : public QWidget,
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // The client rectangle in logical coordinates.
@@ -314,6 +352,14 @@ class CPuxView : public QWidget,
   // Sets the document's layers-dirty flag.
   void MarkLayersDirty();
   void MarkBackgroundDirty();
+
+  // The tooltip control, shown once the first update made it, and the commands of the view's own windows.
+  void CreateAttributeTooltip();
+  void RegisterTooltipCommands();
+  // The tooltip's part of a mouse move at a client point.
+  void TrackAttributeTooltip(const POINT& client);
+  // The queryable vector tiles or an attribute tooltip of a user layer holding features.
+  bool HasTooltipSource() const;
 
   CPuxDoc& m_doc;
   QWidget* m_pFrame = nullptr;  // not owned
@@ -351,6 +397,15 @@ class CPuxView : public QWidget,
   // CentreOnPointOnce: the last point centred on and the visible rectangle after it.
   MapPoint m_lastCentred{-999999999.999, -999999999.999};
   MapRect m_lastCentredView;
+  // Attribute tooltip: the control, the enabled flag, the text and where it was last re-activated.
+  std::unique_ptr<CViewToolTip> m_pToolTip;
+  int m_bToolTipEnabled = 1;
+  std::string m_tooltipText;
+  POINT m_tooltipAnchor{0, 0};
+  // Link timer and its poll.
+  std::unique_ptr<QTimer> m_pLinkTimer;
+  int m_nLinkTimer = 0;
+  std::function<void()> m_appLinkPoll;
 };
 
 class QKeyEvent;

@@ -178,6 +178,7 @@ void CPuxView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CPuxView::mouseMoveEvent(QMouseEvent* event) {
+  TrackAttributeTooltip(ViewEventPoint(*event));
   if (m_pTrack) {
     m_pTrack->OnSetCursor();
     if (VcTrackTool* tool = m_pTrack->GetTool()) tool->OnMouseMove(ViewMouseFlags(*event), ViewEventPoint(*event));

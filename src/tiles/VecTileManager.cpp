@@ -7,3 +7,9 @@ bool VecTileManager::SetDisplaySettings(const RasterDispSettings& settings) {
   m_disp = settings;
   return true;
 }
+
+bool VecTileManager::HitTest(const MapPoint& p, std::string& text) const {
+  (void)p;
+  (void)text;
+  return false;
+}

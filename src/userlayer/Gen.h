@@ -496,6 +496,16 @@ class Gen : public PuxData {
   // The attribute-list row of feature i of the layer's kind (deleted ones too).
   void BuildFeatureRow(int i, FeatureListRow& row) const;
 
+  // ---- Feature information for the map tooltip (GenTooltip.cpp) -------------------------------------------
+  // The stored length of line i as distance text; nothing on other layers.
+  void FormatLineLength(int i, std::string& text) const;
+  // The stored area and perimeter of polygon i as texts; nothing on other layers.
+  void FormatPolygonMeasures(int i, std::string& area, std::string& perimeter) const;
+  // Appends the map-tooltip lines of feature i, chosen by the layer's tooltip settings, each after a line
+  // feed when the text is not empty; stops after the row that made the text longer than 79 bytes. Nothing
+  // while the layer's tooltip is off.
+  void GetTooltipText(int i, std::string& text) const;
+
   // ---- Measures, label points, splits and layer copies ---------------------------------------------------
   // Lengths of the live lines, or areas and perimeters of the live polygons, in metres from degrees (or Web
   // Mercator when the layer is in it). A layer in plane or UTM coordinates keeps its values.

@@ -104,6 +104,9 @@ TEST(App, TheMapViewOpensAWorkFileAloneOrEveryUserLayer) {
       {{"/d/a.WRK", "/d/b.gen"}, {"/d/a.WRK"}, {}},
       {{"/d/b.gen", "/d/c.vnt"}, {}, {{"/d/b.gen", "/d/c.vnt"}}},
       {{"/d/b.gen", "/d/a.wrk"}, {}, {{"/d/b.gen", "/d/a.wrk"}}},
+      // Each argument arrives whole; an empty first one is no work file.
+      {{"/d/my maps/a.wrk", "/d/b.gen"}, {"/d/my maps/a.wrk"}, {}},
+      {{"", "/d/a.wrk", ""}, {}, {{"/d/a.wrk"}}},
       {{}, {}, {}},
   };
   for (const Case& c : cases) {
