@@ -5,7 +5,6 @@
 #include "controls/TipWnd.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
-#include "tools/AttributeTooltipSwitch.h"
 #include "tools/VcTool.h"
 #include "view/VcTrack.h"
 
@@ -145,13 +144,13 @@ void VcTool::DrawShape(CDC* dc) const {
 
 void VcTool::ShapeTooltipOff() {
   if (m_bTooltipKept) return;
-  m_keptTooltip = SwitchAttributeTooltip(m_pView, 0);
+  m_keptTooltip = m_pView ? m_pView->EnableAttributeTooltip(0) : 1;
   m_bTooltipKept = 1;
 }
 
 void VcTool::ShapeTooltipRestore() {
   if (!m_bTooltipKept) return;
-  SwitchAttributeTooltip(m_pView, m_keptTooltip);
+  if (m_pView) m_pView->EnableAttributeTooltip(m_keptTooltip);
   m_bTooltipKept = 0;
 }
 

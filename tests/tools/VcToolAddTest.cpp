@@ -20,7 +20,6 @@
 #include "document/PaintProbe.h"
 #include "layer/PuxUndo.h"
 #include "mapview/PuxView.h"
-#include "tools/AttributeTooltipSwitch.h"
 #include "tools/AddRectDlg.h"
 #include "tools/NumericInputDialogSet.h"
 #include "tools/ToolTable.h"
@@ -145,8 +144,8 @@ struct DrawFixture {
   }
   // Reads the tooltip state without changing it.
   int TooltipState() const {
-    const int state = SwitchAttributeTooltip(view.get(), 0);
-    SwitchAttributeTooltip(view.get(), state);
+    const int state = view->EnableAttributeTooltip(0);
+    view->EnableAttributeTooltip(state);
     return state;
   }
 
