@@ -48,11 +48,11 @@ class ClickRecordingView : public CPuxView {
 };
 
 struct MapToolFixture {
-  explicit MapToolFixture(int geom = GEOM_POLYGON) {
+  explicit MapToolFixture(int geom = GEOM_POLYGON, VcToolFactory factory = MakeMapTool) {
     previousSettings = InstallAppSettings(&settings);
     PuxViewLinks links;
     links.frameHooks = &frameHooks;
-    links.toolFactory = MakeMapTool;
+    links.toolFactory = std::move(factory);
     view = std::make_unique<ClickRecordingView>(doc, nullptr, std::move(links));
     view->resize(200, 200);
     doc.SetViewHooks(view.get());
