@@ -63,8 +63,9 @@ TEST(BrowseTool, APlainLeftDragPansTheMap) {
   f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(70, 110));
   f.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(70, 110));
   EXPECT_FALSE(f.Track().GetTool()->IsPanDragging());
-  EXPECT_NEAR(f.Centre().x, centre.x + (press.x - release.x), 1e-9);
-  EXPECT_NEAR(f.Centre().y, centre.y + (press.y - release.y), 1e-9);
+  // Within a pixel: in degree display the x scale follows the latitude of the new centre.
+  EXPECT_NEAR(f.Centre().x, centre.x + (press.x - release.x), f.PixelWidth());
+  EXPECT_NEAR(f.Centre().y, centre.y + (press.y - release.y), f.PixelWidth());
   EXPECT_NEAR(f.Scale(), scale, scale * 1e-9);
   EXPECT_EQ(f.ToolId(), VcTrack::kBrowseTool);
 }
