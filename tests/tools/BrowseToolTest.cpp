@@ -63,10 +63,7 @@ TEST(BrowseTool, APlainLeftDragPansTheMap) {
   f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(70, 110));
   f.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(70, 110));
   EXPECT_FALSE(f.Track().GetTool()->IsPanDragging());
-  // Within a pixel: in degree display the x scale follows the latitude of the new centre.
-  EXPECT_NEAR(f.Centre().x, centre.x + (press.x - release.x), f.PixelWidth());
-  EXPECT_NEAR(f.Centre().y, centre.y + (press.y - release.y), f.PixelWidth());
-  EXPECT_NEAR(f.Scale(), scale, scale * 1e-9);
+  f.ExpectView(MapToolFixture::PannedCentre(centre, press, release), scale);
   EXPECT_EQ(f.ToolId(), VcTrack::kBrowseTool);
 }
 
@@ -75,9 +72,7 @@ TEST(BrowseTool, DoubleClickCentresWithoutChangingTheScale) {
   const double scale = f.Scale();
   const MapPoint target = f.Map(160, 30);
   f.LeftDoubleClick(QPoint(160, 30));
-  EXPECT_NEAR(f.Centre().x, target.x, f.PixelWidth());
-  EXPECT_NEAR(f.Centre().y, target.y, f.PixelWidth());
-  EXPECT_NEAR(f.Scale(), scale, scale * 1e-9);
+  f.ExpectView(target, scale);
 }
 
 TEST(BrowseTool, ContextMenuByChartsSelectionKindAndReadOnlyState) {

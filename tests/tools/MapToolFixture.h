@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,18 @@ struct MapToolFixture {
   }
   // The map length of one pixel across.
   double PixelWidth() const { return Map(1, 0).x - Map(0, 0).x; }
+
+  // The view shows `centre` in its middle at the scale; within a pixel, since in degree display the x scale
+  // follows the latitude of the centre.
+  void ExpectView(const MapPoint& centre, double scale) const {
+    EXPECT_NEAR(Centre().x, centre.x, PixelWidth());
+    EXPECT_NEAR(Centre().y, centre.y, PixelWidth());
+    EXPECT_NEAR(Scale(), scale, scale * 1e-9);
+  }
+  // The centre after a drag from `press` to `release` (map points) moved the map with the mouse.
+  static MapPoint PannedCentre(const MapPoint& centre, const MapPoint& press, const MapPoint& release) {
+    return MapPoint{centre.x + (press.x - release.x), centre.y + (press.y - release.y)};
+  }
 
   void CursorAt(int x, int y) { QCursor::setPos(view->mapToGlobal(QPoint(x, y))); }
   // A mouse event as the window system delivers it; `held` are the buttons held after it.

@@ -78,17 +78,13 @@ TEST(NavTools, PanToolDragsTheMapAndCentresOnADoubleClick) {
   f.SetTool(5);
   const MapPoint centre = f.Centre();
   const MapPoint press = f.Map(100, 100), release = f.Map(60, 140);
-  f.LeftDrag(QPoint(100, 100), QPoint(60, 140));
-  // Within a pixel: in degree display the x scale follows the latitude of the new centre.
-  EXPECT_NEAR(f.Centre().x, centre.x + (press.x - release.x), f.PixelWidth());
-  EXPECT_NEAR(f.Centre().y, centre.y + (press.y - release.y), f.PixelWidth());
-
   const double scale = f.Scale();
+  f.LeftDrag(QPoint(100, 100), QPoint(60, 140));
+  f.ExpectView(MapToolFixture::PannedCentre(centre, press, release), scale);
+
   const MapPoint target = f.Map(30, 40);
   f.LeftDoubleClick(QPoint(30, 40));
-  EXPECT_NEAR(f.Centre().x, target.x, f.PixelWidth());
-  EXPECT_NEAR(f.Centre().y, target.y, f.PixelWidth());
-  EXPECT_NEAR(f.Scale(), scale, scale * 1e-9);
+  f.ExpectView(target, scale);
   EXPECT_EQ(f.ToolId(), 5);
 
   // The right button opens the edit layer's menu, as in the browse tool.

@@ -60,9 +60,7 @@ TEST(ToolGestures, SpaceDragPansInEveryTool) {
     f.Space(false);
     EXPECT_FALSE(f.Track().GetTool()->IsPanDragging());
     EXPECT_EQ(f.ToolId(), id);
-    EXPECT_NEAR(f.Scale(), scale, scale * 1e-9);
-    EXPECT_NEAR(f.Centre().x, centre.x + (press.x - release.x), 1e-9);
-    EXPECT_NEAR(f.Centre().y, centre.y + (press.y - release.y), 1e-9);
+    f.ExpectView(MapToolFixture::PannedCentre(centre, press, release), scale);
   }
 }
 
