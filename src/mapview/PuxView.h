@@ -218,12 +218,6 @@ class CPuxView : public QWidget,
   bool GetFocusedLayerComboSelection(PuxData*& layer) const override;
   void FocusLayerCombo() override;
 
-  // ---- Tools that hand over to another (PuxViewToolSelect.cpp) ----------------------------------------------
-  void SetCommandMode(int mode) { m_nCommandMode = mode; }
-  // Tool 3 or tool 25 becomes current, the command mode kept.
-  void SelectScaleObjectTool();
-  void SelectRotateObjectTool();
-
   // ---- VcTrackHost -----------------------------------------------------------------------------------------
   void GetClientSize(int& width, int& height) const override;
   void SetScrollState(int totalWidth, int totalHeight, POINT position) override;

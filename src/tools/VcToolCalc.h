@@ -15,9 +15,6 @@ class VcToolCalcDist : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
   const std::vector<MapPoint>& GetVertices() const { return m_vertices; }
-
- private:
-  std::vector<MapPoint> m_vertices;
 };
 
 // Tool 45.
@@ -29,9 +26,6 @@ class VcToolCalcArea : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
   const std::vector<MapPoint>& GetVertices() const { return m_vertices; }
-
- private:
-  std::vector<MapPoint> m_vertices;
 };
 
 // Tool 46.
@@ -45,7 +39,6 @@ class VcToolCalcAreaSquare : public VcTool {
   const std::vector<MapPoint>& GetVertices() const { return m_vertices; }
 
  private:
-  std::vector<MapPoint> m_vertices;
   MapPoint m_constrained{0.0, 0.0};
   std::uint8_t m_bCornersConstrained = 0;
 };

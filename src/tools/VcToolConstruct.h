@@ -18,7 +18,6 @@ class VcToolSquareArc : public VcTool {
   const MapPoint& GetConstrainedPoint() const { return m_constrained; }
 
  private:
-  std::vector<MapPoint> m_vertices;
   // The point the last move computed at a right angle.
   MapPoint m_constrained{0.0, 0.0};
 };
@@ -35,7 +34,6 @@ class VcToolSquarePol : public VcTool {
   const MapPoint& GetConstrainedPoint() const { return m_constrained; }
 
  private:
-  std::vector<MapPoint> m_vertices;
   MapPoint m_constrained{0.0, 0.0};
   std::uint8_t m_bCornersConstrained = 0;
 };

@@ -57,7 +57,6 @@ class VcToolExtrimArea : public VcTool {
   const std::vector<int>& GetLineEnds() const { return m_lineEnds; }
 
  private:
-  std::vector<MapPoint> m_vertices;
   std::vector<int> m_lineIds;
   std::vector<int> m_lineEnds;
 };

@@ -11,14 +11,9 @@
 
 namespace {
 
-// The drawing and polygon-split tools take these gestures with their own handlers.
-bool IsDrawingToolId(int id) { return (id >= 28 && id <= 32) || id == 35; }
-
 std::vector<int> GestureToolIds() {
   std::vector<int> ids;
-  for (int id = 0; id < VcTrack::kToolCount; ++id) {
-    if (!IsDrawingToolId(id)) ids.push_back(id);
-  }
+  for (int id = 0; id < VcTrack::kToolCount; ++id) ids.push_back(id);
   return ids;
 }
 
