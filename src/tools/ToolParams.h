@@ -1,32 +1,8 @@
 #pragma once
-// Parameters the construction and search tools remember between uses and their dialogs edit.
+// The settings the radius search remembers for the whole run; its dialog edits them.
 #include <string>
 
 #include "platform/Gdi.h"
-#include "util/Geometry.h"
-
-// The equidistance circle: centre and radius.
-struct CircleParams {
-  static constexpr int kDefaultPointCount = 120;
-  // Longitude and latitude in degrees, also in Web-Mercator display.
-  FPOINT centre{0.0, 0.0};
-  std::string radiusText;
-  // 0 the radius is shown on the map, 1 it is typed.
-  int radiusMode = 0;
-  // 0 metres, 1 kilometres.
-  int unit = 0;
-  // Segments of the circle, 20-4000.
-  int pointCount = kDefaultPointCount;
-};
-
-// A line from a start point by bearing and distance.
-struct DistArcParams {
-  FPOINT start{0.0, 0.0};
-  std::string bearingText;
-  std::string distanceText;
-  // 0 the bearing is shown on the map, 1 it is typed.
-  int option = 0;
-};
 
 // The search within a radius of a clicked centre; kept for the whole run.
 struct FindAreaSettings {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/ToolParams.h"
+#include "tools/AddCircleDlg.h"
+#include "tools/AddDistDlg.h"
 #include "tools/VcTool.h"
 
 // Tool 15.
