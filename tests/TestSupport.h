@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AtomicFileSet.h"
+#include "platform/CommandRouter.h"
 #include "platform/DesktopOpener.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -35,6 +36,23 @@ class ScopedMessageBoxes {
   std::vector<vn::MessageBoxRequest> m_boxes;
   std::deque<int> m_answers;
   vn::MessageBoxSink m_previous;
+};
+
+// Records every pop-up menu instead of showing it while alive, answering with a chosen id.
+class ScopedPopups {
+ public:
+  explicit ScopedPopups(int answer = 0)
+      : m_previous(vn::SetPopupMenuHook([this, answer](const vn::PopupMenu& m) {
+          shown.push_back(m);
+          return answer;
+        })) {}
+  ~ScopedPopups() { vn::SetPopupMenuHook(std::move(m_previous)); }
+  ScopedPopups(const ScopedPopups&) = delete;
+  ScopedPopups& operator=(const ScopedPopups&) = delete;
+  std::vector<vn::PopupMenu> shown;
+
+ private:
+  vn::PopupMenuHook m_previous;
 };
 
 // Hands every modal dialog to a function while alive.

@@ -132,20 +132,28 @@ class VcTool : public VcTrackTool {
   void SetPickBox(const POINT& client);
   const RECT& GetPickBox() const { return m_pickBox; }
 
- protected:
   // ---- Handlers shared by the tools of the table ----------------------------------------------------------
+  // Public, so that one tool class can run the implementation another class owns.
   // The base press, then the Space/Shift drags; true when one started and the press is used up.
   bool GesturePress(unsigned flags, const POINT& point);
   // Releases the capture and ends a pan or zoom drag; true when one ended.
   bool GestureRelease(unsigned flags, const POINT& point);
   // The base move, then the pan preview or the zoom rectangle; true while one of them runs.
   bool GestureMove(unsigned flags, const POINT& point);
+  // Releases the capture; Shift zooms out x0.5 about the point. True when that, or a running pan or zoom
+  // drag, leaves nothing more for the tool to do with the release.
+  bool GestureRightRelease(unsigned flags, const POINT& point);
   // Releases the capture; Shift zooms out x0.5 about the point and keeps the tool, else the browse tool
   // follows unless a drag runs.
   void DefaultRightRelease(unsigned flags, const POINT& point);
+  // As the default right release, but nothing at all while the tool drags a rectangle.
+  void RectangleRightRelease(unsigned flags, const POINT& point);
   // Makes the snap tip window when there is none.
   void ActivateSnapTip();
+  // The second tool-specific flag: the tool drags a rectangle of its own.
+  bool IsRectangleDragging() const { return m_toolFlags[1] != 0; }
 
+ protected:
   // ---- Shape drawing (VcToolShapeDraw.cpp): the vertex collection that the line, polygon, rectangle,
   // polygon-split, right-angle and measuring tools share. The first tool flag says a shape is in progress.
   // Activation: no shape in progress; the snap tip.

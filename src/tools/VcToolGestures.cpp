@@ -36,12 +36,7 @@ bool VcTool::GestureMove(unsigned flags, const POINT& point) {
 }
 
 void VcTool::DefaultRightRelease(unsigned flags, const POINT& point) {
-  VcTool::OnLButtonUp(flags, point);
-  if (flags & MK_SHIFT) {
-    ZoomOutAt(point);
-    return;
-  }
-  if (m_bPanDrag || m_bZoomDrag) return;
+  if (GestureRightRelease(flags, point)) return;
   if (m_pView) {
     m_pView->SelectBrowseTool();
   } else if (m_pTrack) {
@@ -53,4 +48,18 @@ void VcTool::ActivateSnapTip() {
   if (m_pTip) return;
   m_pTip = std::make_unique<CTipWnd>(12);
   if (m_pView) m_pTip->Create(m_pView);
+}
+
+bool VcTool::GestureRightRelease(unsigned flags, const POINT& point) {
+  VcTool::OnLButtonUp(flags, point);
+  if (flags & MK_SHIFT) {
+    ZoomOutAt(point);
+    return true;
+  }
+  return m_bPanDrag || m_bZoomDrag;
+}
+
+void VcTool::RectangleRightRelease(unsigned flags, const POINT& point) {
+  if (IsRectangleDragging()) return;
+  DefaultRightRelease(flags, point);
 }

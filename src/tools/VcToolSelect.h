@@ -1,30 +1,76 @@
 #pragma once
 // Selection and area tools: click or rectangle selection, lasso, free-hand trace, area rectangles, the print area.
+#include <vector>
+
 #include "tools/VcTool.h"
 
+// Tool 7.
 class VcToolSelect : public VcTool {
  public:
   using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+
+  // The select tool's move, shared with tools 33, 34 and 36.
+  static void SelectMove(VcTool& tool, unsigned flags, const POINT& point);
 };
 
+// Tool 11.
 class VcToolLasso : public VcTool {
  public:
   using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+
+  // The lasso's right release, shared with tool 12.
+  static void LassoRightRelease(VcTool& tool, unsigned flags, const POINT& point);
+  const std::vector<MapPoint>& GetPath() const { return m_path; }
+
+ private:
+  std::vector<MapPoint> m_path;
 };
 
+// Tool 12.
 class VcToolFreehand : public VcTool {
  public:
   using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+  void Activate() override;
+  const std::vector<MapPoint>& GetPath() const { return m_path; }
+
+ private:
+  std::vector<MapPoint> m_path;
 };
 
+// Tool 49.
 class VcToolSetRect : public VcTool {
  public:
   using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+
+  // The rectangle tool's press and release, shared with tools 50 and 36 (press).
+  static void RectPress(VcTool& tool, unsigned flags, const POINT& point);
+  static void RectRelease(VcTool& tool, unsigned flags, const POINT& point);
 };
 
+// Tool 50.
 class VcToolJsiRect : public VcTool {
  public:
   using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
 class VcToolClipBase : public VcTool {
@@ -32,7 +78,18 @@ class VcToolClipBase : public VcTool {
   using VcTool::VcTool;
 };
 
+// Tool 51.
 class VcToolPrintMove : public VcToolClipBase {
  public:
   using VcToolClipBase::VcToolClipBase;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+  int HandleUnderCursor() const override { return m_nHandle; }
+
+ private:
+  // The grabbed handle and the hit code of the last hit test; -1 for none.
+  int m_nHandle = -1;
+  int m_nHitCode = -1;
 };

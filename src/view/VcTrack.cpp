@@ -58,6 +58,10 @@ void VcTrack::SetTool(int id) {
   m_pHost->RefreshFileFrames();
 }
 
+void VcTrack::SetScaleOrigin(const MapPoint& p) { m_tools[kScaleObjectTool]->SetOrigin(p); }
+
+void VcTrack::SetRotateOrigin(const MapPoint& p) { m_tools[kRotateObjectTool]->SetOrigin(p); }
+
 bool VcTrack::IsAddToolOfLayerKind() const {
   const int mode = m_pHost ? m_pHost->GetCommandMode() : 0;
   return (m_toolId == 29 && mode == 11) || (m_toolId == 28 && mode == 12) || (m_toolId == 30 && mode == 13) ||

@@ -16,6 +16,8 @@ class VcTrack : public VcCoord {
  public:
   static constexpr int kToolCount = 52;
   static constexpr int kBrowseTool = 6;
+  static constexpr int kScaleObjectTool = 3;
+  static constexpr int kRotateObjectTool = 25;
   static constexpr int kHistoryLimit = 21;
 
   // Makes the 52 tools through the factory (do-nothing tools without one) and activates the browse tool.
@@ -34,6 +36,9 @@ class VcTrack : public VcCoord {
   // The add tool of the edit layer's kind in its own command mode.
   bool IsAddToolOfLayerKind() const;
   bool IsSquareTool() const { return m_toolId == 15 || m_toolId == 16; }
+  // The origin of the next scale (tool 3) or rotation (tool 25) of the selection, handed to that tool.
+  void SetScaleOrigin(const MapPoint& p);
+  void SetRotateOrigin(const MapPoint& p);
 
   // ---- Extent, scale and history --------------------------------------------------------------------------
   void ComputeFullExtent(bool all);

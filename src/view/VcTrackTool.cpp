@@ -14,3 +14,4 @@ void VcTrackTool::Draw(CDC*) {}
 void VcTrackTool::OnBackspace() {}
 bool VcTrackTool::HasSourcePoint() const { return false; }
 int VcTrackTool::HandleUnderCursor() const { return -1; }
+void VcTrackTool::SetOrigin(const FPOINT&) {}

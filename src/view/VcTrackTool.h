@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/Gdi.h"
+#include "util/Geometry.h"
 
 class CDC;
 class VcTrack;
@@ -43,6 +44,8 @@ class VcTrackTool {
   virtual bool HasSourcePoint() const;
   // Tools 39 and 51: the handle under the cursor, -1 for none.
   virtual int HandleUnderCursor() const;
+  // Tools 3 and 25: the origin the selection is scaled or rotated about (map point); others ignore it.
+  virtual void SetOrigin(const FPOINT& origin);
 
   VcTrack* GetTrack() const { return m_pTrack; }
   // Set by a press, cleared by a release.

@@ -33,20 +33,7 @@ struct SelectorFixture {
   SelectorHooks hooks;
 };
 
-// Records every pop-up instead of showing it, answering with a chosen id.
-class ScopedPopups {
- public:
-  explicit ScopedPopups(int answer = 0)
-      : m_previous(vn::SetPopupMenuHook([this, answer](const vn::PopupMenu& m) {
-          shown.push_back(m);
-          return answer;
-        })) {}
-  ~ScopedPopups() { vn::SetPopupMenuHook(std::move(m_previous)); }
-  std::vector<vn::PopupMenu> shown;
-
- private:
-  vn::PopupMenuHook m_previous;
-};
+using vntest::ScopedPopups;
 
 std::vector<int> ItemIds(const vn::PopupMenu& m) {
   std::vector<int> ids;

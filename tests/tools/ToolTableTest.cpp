@@ -89,4 +89,69 @@ TEST(ToolTable, SharedBasesOfTheDerivedTools) {
   EXPECT_TRUE(IsToolOf<VcToolHelmert>(track.GetToolAt(43)));
 }
 
+TEST(ToolTable, StateTheToolsHoldAfterConstruction) {
+  VcTrack track(nullptr, MakeMapTool);
+  const auto& circle = dynamic_cast<const VcToolCircle&>(*track.GetToolAt(17));
+  const CircleParams& cp = circle.GetParams();
+  EXPECT_EQ(cp.centre, (MapPoint{0.0, 0.0}));
+  EXPECT_TRUE(cp.radiusText.empty());
+  EXPECT_EQ(cp.radiusMode, 0);
+  EXPECT_EQ(cp.unit, 0);
+  EXPECT_EQ(cp.pointCount, 120);
+  EXPECT_FALSE(circle.IsCentreMarkerShown());
+  EXPECT_EQ(dynamic_cast<const VcToolCircle2&>(*track.GetToolAt(18)).GetParams().pointCount, 120);
+  for (const DistArcParams* dp : {&dynamic_cast<const VcToolDistArc&>(*track.GetToolAt(19)).GetParams(),
+                                  &dynamic_cast<const VcToolDistArc2&>(*track.GetToolAt(20)).GetParams()}) {
+    EXPECT_EQ(dp->start, (MapPoint{0.0, 0.0}));
+    EXPECT_TRUE(dp->bearingText.empty());
+    EXPECT_TRUE(dp->distanceText.empty());
+    EXPECT_EQ(dp->option, 0);
+  }
+  const auto& find = dynamic_cast<const VcToolFindArea&>(*track.GetToolAt(48));
+  const FindAreaSettings& fs = find.GetSettings();
+  EXPECT_TRUE(fs.radiusText.empty());
+  EXPECT_EQ(fs.unit, 0);
+  EXPECT_EQ(fs.allLayers, 0);
+  EXPECT_EQ(fs.hiddenLayers, 0);
+  EXPECT_EQ(fs.alpha, 160);
+  EXPECT_EQ(fs.outlineColour, 0x00FFFFu);
+  EXPECT_EQ(fs.fillColour, 0xAAFAFAu);
+  EXPECT_TRUE(find.GetResultRings().empty());
+  EXPECT_TRUE(dynamic_cast<const VcToolLasso&>(*track.GetToolAt(11)).GetPath().empty());
+  EXPECT_TRUE(dynamic_cast<const VcToolFreehand&>(*track.GetToolAt(12)).GetPath().empty());
+  const auto& squareArc = dynamic_cast<const VcToolSquareArc&>(*track.GetToolAt(15));
+  const auto& squarePol = dynamic_cast<const VcToolSquarePol&>(*track.GetToolAt(16));
+  EXPECT_TRUE(squareArc.GetVertices().empty());
+  EXPECT_TRUE(squarePol.GetVertices().empty());
+  EXPECT_EQ(squareArc.GetConstrainedPoint(), (MapPoint{0.0, 0.0}));
+  EXPECT_EQ(squarePol.GetConstrainedPoint(), (MapPoint{0.0, 0.0}));
+  const auto& extrim = dynamic_cast<const VcToolExtrim&>(*track.GetToolAt(36));
+  const auto& extrimArea = dynamic_cast<const VcToolExtrimArea&>(*track.GetToolAt(37));
+  EXPECT_TRUE(extrim.GetLineIds().empty() && extrim.GetLineEnds().empty());
+  EXPECT_TRUE(extrimArea.GetVertices().empty() && extrimArea.GetLineIds().empty() &&
+              extrimArea.GetLineEnds().empty());
+  EXPECT_TRUE(dynamic_cast<const VcToolCalcDist&>(*track.GetToolAt(44)).GetVertices().empty());
+  EXPECT_TRUE(dynamic_cast<const VcToolCalcArea&>(*track.GetToolAt(45)).GetVertices().empty());
+  EXPECT_TRUE(dynamic_cast<const VcToolCalcAreaSquare&>(*track.GetToolAt(46)).GetVertices().empty());
+  EXPECT_EQ(track.GetToolAt(51)->HandleUnderCursor(), -1);
+}
+
+TEST(ToolTable, EveryToolTakesTheMouseWithoutAView) {
+  VcTrack track(nullptr, MakeMapTool);
+  for (int id = 0; id < VcTrack::kToolCount; ++id) {
+    SCOPED_TRACE(testing::Message() << "tool " << id);
+    track.SetTool(id);
+    VcTrackTool* tool = track.GetTool();
+    for (unsigned flags : {0u, unsigned{MK_SHIFT}}) {
+      tool->OnLButtonDown(flags | MK_LBUTTON, POINT{10, 10});
+      tool->OnMouseMove(flags | MK_LBUTTON, POINT{30, 30});
+      tool->OnLButtonUp(flags, POINT{30, 30});
+      tool->OnLButtonDblClk(flags, POINT{30, 30});
+      tool->OnRButtonUp(flags, POINT{30, 30});
+    }
+    EXPECT_FALSE(track.GetToolAt(id)->HasCapture());
+    EXPECT_FALSE(track.GetToolAt(id)->IsPanDragging());
+  }
+}
+
 }  // namespace
