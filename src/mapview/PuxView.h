@@ -26,9 +26,12 @@
 class BlDraw;
 class CMainFrame;
 class CPuxDoc;
+class GpsDraw;
+class GpsNmea;
 class GyoDraw;
 class MeshDraw;
 class PuxData;
+class QTimer;
 class WtzDraw;
 namespace vn {
 class CCmdUI;
@@ -186,6 +189,21 @@ class CPuxView : public QWidget,
   // Runs the mouse-move handling at the cursor's position with no keys, for a view that moved under it.
   void SimulateMouseMove();
 
+  // ---- Live GPS (PuxViewGps.cpp) ---------------------------------------------------------------------------
+  static constexpr int kGpsTimerId = 1;
+  static constexpr int kGpsTimerMs = 1000;
+  // Commands 33015 and 33016 with their states.
+  void RegisterGpsCommands(vn::CommandRouter& router);
+  void OnGpsStart();
+  void OnGpsStop();
+  bool IsGpsRunning() const { return m_nGpsTimer != 0; }
+  // One tick of the GPS timer: polls the receiver and moves the position.
+  void OnGpsTimer();
+  // Repaints around the position (longitude/latitude) or re-centres on it.
+  void FollowGpsPosition(const MapPoint& lonLat);
+  GpsNmea& Gps() { return *m_pGps; }
+  GpsDraw& GpsDrawer() { return *m_pGpsDraw; }
+
   // ---- DocViewHooks: the view's part ---------------------------------------------------------------------
   void UpdateAllViews() override;
   void InvalidateView() override;
@@ -307,13 +325,28 @@ class CPuxView : public QWidget,
   void InvalidateClientRect(const RECT& r);
   // Paints what is pending now, without the wait cursor.
   void PaintNow();
-  // The drawers over the cached map: candidate-file frames, regional mesh, graticule (the GPS track joins
-  // them with the GPS subsystem).
+  // The drawers over the cached map: candidate-file frames, regional mesh, graticule, GPS track.
   void DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   bool IsDrawingSuspended() const;
   // Sets the document's layers-dirty flag.
   void MarkLayersDirty();
   void MarkBackgroundDirty();
+
+  // Live GPS: the receiver link and its drawer, the timer standing in for the window's timer 1.
+  void CreateGps();
+  void DestroyGps();
+  // The end of a run: layers and GPX file as the settings ask, then the track is emptied. The drawn track
+  // is cleared only when the user ended the run.
+  void FinishGpsRun(bool clearDrawnTrack);
+  std::unique_ptr<GpsNmea> m_pGps;
+  std::unique_ptr<GpsDraw> m_pGpsDraw;
+  std::unique_ptr<QTimer> m_pGpsTimer;
+  int m_nGpsTimer = 0;
+  int m_nGpsEmptyTicks = 0;
+  int m_nGpsLastResult = -1;
+  int m_nGpsRedraw = 1;  // 1 the new position alone, 2 old and new, 0 only when it moved
+  MapPoint m_gpsLastDrawn;
+  POINT m_gpsLastClient{};
 
   CPuxDoc& m_doc;
   QWidget* m_pFrame = nullptr;  // not owned
