@@ -68,7 +68,7 @@ void GpsNmea::ParseSettings(const char* text) {
   m_settings.pointLayer = GpsSettingsPath(fields[7]);
   m_settings.lineLayer = GpsSettingsPath(fields[8]);
   m_settings.gpxPath = GpsSettingsPath(fields[9]);
-  m_settings.logPath = GpsSettingsPath(n > 10 ? fields[10] : "");
+  m_settings.logPath = GpsSettingsPath(fields[10]);
 }
 
 std::string GpsNmea::FormatSettings() const {

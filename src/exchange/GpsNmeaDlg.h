@@ -7,7 +7,6 @@
 class GpsNmea;
 
 class CGpsNmeaDlg : public vn::CDialog {
-  Q_OBJECT
  public:
   enum { IDD = 498 };
   enum : int {

@@ -102,7 +102,7 @@ void CPuxView::OnGpsTimer() {
     m_pGps->ClosePort();
     FinishGpsRun(false);
     m_nGpsEmptyTicks = 0;
-    ShowWarning("GPSとの通信に失敗しました。\nCOMポートの設定を確認して下さい。"_sj);
+    ShowWarning("%s", "GPSとの通信に失敗しました。\nCOMポートの設定を確認して下さい。"_sj);
     return;
   }
   if (r == GpsNmea::kNoFix || r == GpsNmea::kNewPoints) {
