@@ -60,8 +60,13 @@ void CGpsNmeaDlg::CreateControls() {
   addRow(2, IDC_WRITE_GPX, "GPXファイルを作成する"_sj, IDC_GPX_PATH, IDC_GPX_BROWSE);
   addRow(3, IDC_WRITE_LOG, "NMEAログファイルを作成する"_sj, IDC_LOG_PATH, IDC_LOG_BROWSE);
   layout->addLayout(grid);
-  connect(Item<QPushButton>(IDC_GPX_BROWSE), &QPushButton::clicked, this, [this] { OnBrowseGpx(); });
-  connect(Item<QPushButton>(IDC_LOG_BROWSE), &QPushButton::clicked, this, [this] { OnBrowseLog(); });
+  connect(Item<QPushButton>(IDC_GPX_BROWSE), &QPushButton::clicked, this, [this] {
+    BrowseSavePath(IDC_GPX_PATH, "GPXファイルの選択"_sj, "GPXファイル (*.gpx)|*.gpx||"_sj, "gpx");
+  });
+  connect(Item<QPushButton>(IDC_LOG_BROWSE), &QPushButton::clicked, this, [this] {
+    BrowseSavePath(IDC_LOG_PATH, "NMEAログファイルの選択"_sj,
+                   "NMEAログﾌｧｲﾙ (*.log, *.txt, *.nme, *.nmea)|*.log;*.txt;*.nme;*.nmea|すべてのﾌｧｲﾙ (*.*)|*.*||"_sj, "");
+  });
 
   layout->addWidget(new QLabel(vn::ToQString("データ形式：\tNMEA-0183    対応センテンス（GGA, RMC）"_sj), this));
   layout->addWidget(new QLabel(vn::ToQString("測地系：\tWGS-84"_sj), this));
@@ -102,29 +107,17 @@ void CGpsNmeaDlg::UpdateEnables() {
   EnableDlgItem(IDC_LOG_BROWSE, IsDlgButtonChecked(IDC_WRITE_LOG));
 }
 
-void CGpsNmeaDlg::OnBrowseGpx() {
+void CGpsNmeaDlg::BrowseSavePath(int editId, const char* title, const char* filter, const char* defaultExt) {
   vn::FileDialogRequest request;
   request.mode = vn::FileDialogRequest::kSave;
-  request.title = "GPXファイルの選択"_sj;
-  request.filter = "GPXファイル (*.gpx)|*.gpx||"_sj;
-  request.defaultExt = "gpx";
-  request.initialFolder = GetFileFolder(GetDlgItemText(IDC_GPX_PATH).c_str());
+  request.title = title;
+  request.filter = filter;
+  request.defaultExt = defaultExt;
+  request.initialFolder = GetFileFolder(GetDlgItemText(editId).c_str());
   request.overwritePrompt = true;
   vn::FileDialogResult result;
   if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  SetDlgItemText(IDC_GPX_PATH, result.paths.front());
-}
-
-void CGpsNmeaDlg::OnBrowseLog() {
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kSave;
-  request.title = "NMEAログファイルの選択"_sj;
-  request.filter = "NMEAログﾌｧｲﾙ (*.log, *.txt, *.nme, *.nmea)|*.log;*.txt;*.nme;*.nmea|すべてのﾌｧｲﾙ (*.*)|*.*||"_sj;
-  request.initialFolder = GetFileFolder(GetDlgItemText(IDC_LOG_PATH).c_str());
-  request.overwritePrompt = true;
-  vn::FileDialogResult result;
-  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  SetDlgItemText(IDC_LOG_PATH, result.paths.front());
+  SetDlgItemText(editId, result.paths.front());
 }
 
 void CGpsNmeaDlg::OnOK() {

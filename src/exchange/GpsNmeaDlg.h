@@ -38,8 +38,8 @@ class CGpsNmeaDlg : public vn::CDialog {
 
  private:
   void UpdateEnables();
-  void OnBrowseGpx();
-  void OnBrowseLog();
+  // A save-file dialog starting in the folder of the edit's path; the chosen path goes into the edit.
+  void BrowseSavePath(int editId, const char* title, const char* filter, const char* defaultExt);
 
   GpsNmea& m_gps;
   std::vector<int> m_ports;

@@ -61,6 +61,17 @@ struct GpsViewFixture {
     view->grab();
     ASSERT_TRUE(view->GetPendingRepaint().isEmpty());
   }
+  // Points, line and GPX file asked for, named in a folder: "<name> points.txt", "<name> line", "<name>.gpx".
+  GpsSettings& AskForEverything(const std::string& folder, const std::string& name) {
+    GpsSettings& s = view->Gps().Settings();
+    s.makePoints = 1;
+    s.makeLines = 1;
+    s.writeGpx = 1;
+    s.pointLayer = folder + name + " points.txt";
+    s.lineLayer = folder + name + " line";
+    s.gpxPath = folder + name + ".gpx";
+    return s;
+  }
   std::vector<Gen*> NewLayers() {
     std::vector<Gen*> layers;
     for (PuxData* layer : doc.UserLayers()) {
@@ -204,14 +215,8 @@ TEST(PuxViewGps, CentreOnPositionRecentresTheMap) {
 TEST(PuxViewGps, StopTurnsTheTrackIntoLayersAndAGpxFile) {
   vntest::TempDir dir;
   GpsViewFixture f;
-  GpsSettings& s = f.view->Gps().Settings();
-  s.makePoints = 1;
-  s.makeLines = 1;
-  s.writeGpx = 1;
+  GpsSettings& s = f.AskForEverything(dir.Path(), "walk");
   s.showTrack = 1;
-  s.pointLayer = dir.Path() + "walk points.txt";
-  s.lineLayer = dir.Path() + "walk line";
-  s.gpxPath = dir.Path() + "walk.gpx";
   f.Start();
   EXPECT_TRUE(f.view->GpsDrawer().IsTrackShown());
   f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon, "153000", "010100"));
@@ -253,13 +258,7 @@ TEST(PuxViewGps, StopTurnsTheTrackIntoLayersAndAGpxFile) {
 TEST(PuxViewGps, ALineNeedsTwoPointsAndAnEmptyTrackMakesNothing) {
   vntest::TempDir dir;
   GpsViewFixture f;
-  GpsSettings& s = f.view->Gps().Settings();
-  s.makePoints = 1;
-  s.makeLines = 1;
-  s.writeGpx = 1;
-  s.pointLayer = dir.Path() + "p";
-  s.lineLayer = dir.Path() + "l";
-  s.gpxPath = dir.Path() + "none.gpx";
+  const GpsSettings& s = f.AskForEverything(dir.Path(), "none");
   f.Start();
   f.router.Execute(res::ID_GPS_STOP);
   EXPECT_TRUE(f.NewLayers().empty());
@@ -274,13 +273,7 @@ TEST(PuxViewGps, ALineNeedsTwoPointsAndAnEmptyTrackMakesNothing) {
 TEST(PuxViewGps, ElevenSilentTicksEndTheRunKeepingTheTrack) {
   vntest::TempDir dir;
   GpsViewFixture f;
-  GpsSettings& s = f.view->Gps().Settings();
-  s.makePoints = 1;
-  s.makeLines = 1;
-  s.writeGpx = 1;
-  s.pointLayer = dir.Path() + "lost";
-  s.lineLayer = dir.Path() + "lost line";
-  s.gpxPath = dir.Path() + "lost.gpx";
+  const GpsSettings& s = f.AskForEverything(dir.Path(), "lost");
   f.Start();
   f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon));
   f.Tick(vntest::NmeaFixPair(kPlaceB.lat, kPlaceB.lon));

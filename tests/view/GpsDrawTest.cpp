@@ -24,7 +24,6 @@ struct GpsCanvas {
     dc.SelectObject(&bitmap);
     dc.FillSolidRect(RECT{0, 0, 200, 200}, RGB(0, 0, 0));
   }
-  COLORREF Pixel(int x, int y) const { return dc.GetPixel(x, y); }
   // Whether some pixel of the small box has the colour (antialiasing and pen rounding move edges a pixel).
   bool Any(int x0, int y0, int x1, int y1, COLORREF c) const {
     for (int y = y0; y <= y1; ++y)
