@@ -158,6 +158,7 @@ bool CPuxApp::InitInstance() {
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
   m_doc->RegisterFrameCommands(vn::Commands());
+  if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterToolCommands(vn::Commands());
   m_view->OnInitialUpdate();

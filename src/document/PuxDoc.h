@@ -26,6 +26,7 @@ class PuxData;
 class CDC;
 class GsiDemMesh;
 class DataImporter;
+class GpsNmea;
 class GenLayerFactory;
 class CMainFrame;
 class CPuxView;
@@ -476,6 +477,11 @@ class CPuxDoc {
   // Destroys every layer and group once, empties every list and the drawing orders, and leaves no edit
   // layer and no current image. Asks nothing.
   void CloseAllLayers();
+
+  // ---- GPS track (PuxDocGps.cpp) ------------------------------------------------------------------------
+  // The received track as a new user layer of kind 6: 1 points (one or more positions), 2 a line (two or
+  // more); true when a layer was added.
+  bool ImportGpsTrack(const GpsNmea& gps, int kind);
 
   // ---- Opening data files ----------------------------------------------------------------------------------
   // The kind of data in a file: 1 or 2 binary user layer, 6 text (taken as ".gen"), 16 Shapefile, 20 DXF,

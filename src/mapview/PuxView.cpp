@@ -15,12 +15,14 @@
 #include "document/MeshDraw.h"
 #include "document/PuxDoc.h"
 #include "document/WtzDraw.h"
+#include "exchange/GpsNmea.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "mapview/ViewToolTip.h"
 #include "platform/CommandRouter.h"
 #include "platform/Dc.h"
 #include "view/LegendBaseDlg.h"
+#include "view/GpsDraw.h"
 #include "view/MarkLib.h"
 #include "view/TranslucentFill.h"
 
@@ -94,10 +96,12 @@ CPuxView::CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links)
   m_back.SetUpdateSink([this](const RECT& r) {
     if (!IsEmptyViewRect(r)) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   });
+  CreateGps();
 }
 
 CPuxView::~CPuxView() {
   if (m_bToolCommandsRegistered) vn::Commands().RemoveTarget(vn::CmdTarget::View);
+  DestroyGps();
   if (GetOverlayViewHost() == this) InstallOverlayViewHost(m_pPreviousOverlayHost);
   if (GetPuxDrawHost() == this) InstallPuxDrawHost(m_pPreviousDrawHost);
 }
@@ -115,6 +119,7 @@ void CPuxView::SetWebMercatorDisplay() {
   m_pMesh->SetWebMercator();
   m_pBl->SetWebMercator();
   m_pWtz->SetWebMercator(true);
+  m_pGpsDraw->SetMercator(true);
 }
 
 void CPuxView::ResetGridSettings() {
@@ -220,6 +225,7 @@ void CPuxView::DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client
   m_pWtz->Draw(dc, t, paint);
   m_pMesh->Draw(dc, t, client, paint);
   m_pBl->Draw(dc, t, client, paint, m_pTrack ? m_pTrack->ArcSecondsPerPixel() : 0.0);
+  m_pGpsDraw->Draw(dc, t);
 }
 
 void CPuxView::DrawCoastline(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int part) {

@@ -29,9 +29,12 @@ class CViewToolTip;
 class QTimer;
 struct ToolTipTextRequest;
 class CPuxDoc;
+class GpsDraw;
+class GpsNmea;
 class GyoDraw;
 class MeshDraw;
 class PuxData;
+class QTimer;
 class WtzDraw;
 namespace vn {
 class CCmdUI;
@@ -222,6 +225,21 @@ class CPuxView : public QWidget,
   CViewToolTip* GetAttributeTooltip() const { return m_pToolTip.get(); }
   const std::string& GetAttributeTooltipText() const { return m_tooltipText; }
 
+  // ---- Live GPS (PuxViewGps.cpp) ---------------------------------------------------------------------------
+  static constexpr int kGpsTimerId = 1;
+  static constexpr int kGpsTimerMs = 1000;
+  // Commands 33015 and 33016 with their states.
+  void RegisterGpsCommands(vn::CommandRouter& router);
+  void OnGpsStart();
+  void OnGpsStop();
+  bool IsGpsRunning() const { return m_nGpsTimer != 0; }
+  // One tick of the GPS timer: polls the receiver and moves the position.
+  void OnGpsTimer();
+  // Repaints around the position (longitude/latitude) or re-centres on it.
+  void FollowGpsPosition(const MapPoint& lonLat);
+  GpsNmea& Gps() { return *m_pGps; }
+  GpsDraw& GpsDrawer() { return *m_pGpsDraw; }
+
   // ---- DocViewHooks: the view's part ---------------------------------------------------------------------
   void UpdateAllViews() override;
   void InvalidateView() override;
@@ -345,8 +363,7 @@ class CPuxView : public QWidget,
   void InvalidateClientRect(const RECT& r);
   // Paints what is pending now, without the wait cursor.
   void PaintNow();
-  // The drawers over the cached map: candidate-file frames, regional mesh, graticule (the GPS track joins
-  // them with the GPS subsystem).
+  // The drawers over the cached map: candidate-file frames, regional mesh, graticule, GPS track.
   void DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   bool IsDrawingSuspended() const;
   // Sets the document's layers-dirty flag.
@@ -360,6 +377,22 @@ class CPuxView : public QWidget,
   void TrackAttributeTooltip(const POINT& client);
   // The queryable vector tiles or an attribute tooltip of a user layer holding features.
   bool HasTooltipSource() const;
+
+  // Live GPS: the receiver link and its drawer, the timer standing in for the window's timer 1.
+  void CreateGps();
+  void DestroyGps();
+  // The end of a run: layers and GPX file as the settings ask, then the track is emptied. The drawn track
+  // is cleared only when the user ended the run.
+  void FinishGpsRun(bool clearDrawnTrack);
+  std::unique_ptr<GpsNmea> m_pGps;
+  std::unique_ptr<GpsDraw> m_pGpsDraw;
+  std::unique_ptr<QTimer> m_pGpsTimer;
+  int m_nGpsTimer = 0;
+  int m_nGpsEmptyTicks = 0;
+  int m_nGpsLastResult = -1;
+  int m_nGpsRedraw = 1;  // 1 the new position alone, 2 old and new, 0 only when it moved
+  MapPoint m_gpsLastDrawn;
+  POINT m_gpsLastClient{};
 
   CPuxDoc& m_doc;
   QWidget* m_pFrame = nullptr;  // not owned

@@ -9,6 +9,8 @@
 void CPuxView::OnTimer(int id) {
   if (id == m_nLinkTimer && m_nLinkTimer != 0) {
     if (m_appLinkPoll) m_appLinkPoll();
+  } else if (id == m_nGpsTimer && m_nGpsTimer != 0) {
+    OnGpsTimer();
   }
 }
 

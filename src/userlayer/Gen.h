@@ -25,6 +25,7 @@
 #include "util/TFile.h"
 
 class GenMeasureScope;
+class GpsNmea;
 class GenNodeIndex;
 class GenTextReader;
 class LayerCoordConversion;
@@ -134,6 +135,13 @@ class Gen : public PuxData {
   // left behind). The KMZ export packs that document with its pictures and gives the packer's result.
   FileResult ExportKml(const char* path, KmlExportOptions& options) override;
   FileResult ExportKmz(const char* path, KmlExportOptions& options) override;
+
+  // ---- GPS track import (GenImportGps.cpp) ---------------------------------------------------------------
+  // Fills a fresh layer whose geometry kind (1 points, 2 lines) is set from the received track: one point
+  // per position with the row of the same number, or one line through all positions with the first row;
+  // named after the settings' point or line layer path with ".gen". Returns 1.
+  int ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
+                     const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
