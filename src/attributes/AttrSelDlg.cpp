@@ -1,7 +1,6 @@
 #include "attributes/AttrSelDlg.h"
 
-#include <QCursor>
-
+#include "platform/CursorPlacement.h"
 #include "platform/Sjis.h"
 
 CAttrSelDlg::CAttrSelDlg(int choice, QWidget* parent)
@@ -9,6 +8,6 @@ CAttrSelDlg::CAttrSelDlg(int choice, QWidget* parent)
 
 bool CAttrSelDlg::OnInitDialog() {
   vn::CRadioChoiceDlg::OnInitDialog();
-  move(QCursor::pos() + QPoint(kCursorOffsetX, kCursorOffsetY));
+  vn::MoveWindowBesideCursor(this, kCursorOffsetX, kCursorOffsetY);
   return true;
 }

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
+#include "platform/CursorPlacement.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "styling/TooltipSettings.h"
@@ -98,8 +98,7 @@ void CAttrTooltipDlg::CreateControls() {
 }
 
 bool CAttrTooltipDlg::OnInitDialog() {
-  const QPoint cursor = QCursor::pos();
-  move(cursor.x() - 80, cursor.y());
+  vn::MoveWindowBesideCursor(this, -80, 0);
 
   m_layers.clear();
   auto* combo = Item<QComboBox>(IDC_LAYER);

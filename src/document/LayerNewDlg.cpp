@@ -1,6 +1,5 @@
 #include "document/LayerNewDlg.h"
 
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
+#include "platform/CursorPlacement.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -74,7 +74,7 @@ bool CLayerNewDlg::OnInitDialog() {
   setWindowTitle(vn::ToQString("ユーザレイヤの作成"_sj));
   // The dialog opens beside the cursor, where the user's attention is.
   adjustSize();
-  move(QCursor::pos() + QPoint(-10, 16));
+  vn::MoveWindowBesideCursor(this, -10, 16);
   SetDlgItemText(IDC_NAME, m_name);
   for (int i = 0; i < 4; ++i) {
     CheckDlgButton(kLayerChoiceIds[i], i == m_geometryChoice);

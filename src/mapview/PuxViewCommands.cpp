@@ -13,7 +13,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
-#include "raster/ImageAspectDlg.h"
+#include "raster/ImageScaleChoiceDlg.h"
 #include "tiles/WebMapDlg.h"
 #include "view/AppSettings.h"
 #include "view/ToolIds.h"

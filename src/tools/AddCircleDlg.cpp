@@ -17,7 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "tools/CursorPlacement.h"
+#include "platform/CursorPlacement.h"
 #include "util/DateTimeText.h"
 
 namespace {
@@ -85,7 +85,7 @@ void CAddCircleDlg::CreateControls() {
 }
 
 bool CAddCircleDlg::OnInitDialog() {
-  MoveWindowBesideCursor(this, -16, 16);
+  vn::MoveWindowBesideCursor(this, -16, 16);
   ShowCentre();
   CheckDlgButton(m_params.radiusMode == 1 ? IDC_RADIUS_TYPED : IDC_RADIUS_ON_MAP, true);
   CheckDlgButton(m_params.unit == 1 ? IDC_UNIT_KM : IDC_UNIT_M, true);

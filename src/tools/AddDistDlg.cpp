@@ -13,7 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "tools/CursorPlacement.h"
+#include "platform/CursorPlacement.h"
 
 CAddDistDlg::CAddDistDlg(DistArcParams& params, QWidget* parent) : vn::CDialog(IDD, parent), m_params(params) {}
 
@@ -55,7 +55,7 @@ void CAddDistDlg::CreateControls() {
 }
 
 bool CAddDistDlg::OnInitDialog() {
-  MoveWindowBesideCursor(this, 10, -20);
+  vn::MoveWindowBesideCursor(this, 10, -20);
   CheckDlgButton(m_params.option == 1 ? IDC_BEARING_TYPED : IDC_BEARING_ON_MAP, true);
   SetDlgItemText(IDC_BEARING, m_params.bearingText);
   SetDlgItemText(IDC_DISTANCE, m_params.distanceText);

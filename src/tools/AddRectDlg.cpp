@@ -10,7 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "tools/CursorPlacement.h"
+#include "platform/CursorPlacement.h"
 
 CAddRectDlg::CAddRectDlg(const std::string& length, const std::string& width, QWidget* parent)
     : vn::CDialog(IDD, parent), m_length(length), m_width(width) {}
@@ -35,7 +35,7 @@ void CAddRectDlg::CreateControls() {
 }
 
 bool CAddRectDlg::OnInitDialog() {
-  MoveWindowBesideCursor(this, -10, 16);
+  vn::MoveWindowBesideCursor(this, -10, 16);
   SetDlgItemText(IDC_LENGTH, m_length);
   SetDlgItemText(IDC_WIDTH, m_width);
   return true;

@@ -19,7 +19,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Sjis.h"
-#include "raster/ImageAspectDlg.h"
+#include "raster/ImageScaleChoiceDlg.h"
 #include "styling/VectorDispInfo.h"
 #include "tiles/WebMapDlg.h"
 #include "view/AppSettings.h"

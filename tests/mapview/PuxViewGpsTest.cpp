@@ -49,7 +49,7 @@ struct GpsViewFixture {
   }
   void Tick(const std::string& bytes) {
     if (!bytes.empty()) receiver.Send(bytes);
-    view->OnGpsTimer();
+    view->OnTimer(CPuxView::kGpsTimerId);  // as the window timer ticks
   }
   // The client pixel of a longitude/latitude.
   POINT Client(double lon, double lat) const {

@@ -1,4 +1,4 @@
-#include "raster/ImageAspectDlg.h"
+#include "raster/ImageScaleChoiceDlg.h"
 
 #include "platform/Sjis.h"
 
