@@ -7,10 +7,6 @@
 #include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 
-namespace {
-constexpr int kAddFeatureCommand = 32781;
-}  // namespace
-
 void CPuxDoc::OnNewUserLayer(vn::CommandRouter& router) {
   CLayerNewDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
   if (dlg.DoModal() != vn::IDOK) return;
@@ -18,5 +14,5 @@ void CPuxDoc::OnNewUserLayer(vn::CommandRouter& router) {
   if (geometry == 0) return;
   if (!NewUserLayer(dlg.m_name.c_str(), LK_GEN, geometry, 0)) return;
   if (m_pHooks) m_pHooks->SelectBrowseTool();
-  router.Send(kAddFeatureCommand);
+  router.Send(res::ID_ADD_FEATURE);
 }

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "raster/ImageScaleChoiceDlg.h"
+#include "resources/ResourceIds.h"
 #include "tiles/WebMapDlg.h"
 #include "view/AppSettings.h"
 #include "view/ToolIds.h"
@@ -22,7 +23,7 @@ namespace {
 
 // Command ids of the tool commands.
 enum : int {
-  ID_ADD = 32781,
+  ID_ADD = res::ID_ADD_FEATURE,
   ID_ADD_SQUARE = 32782,
   ID_ADD_CIRCLE = 32783,
   ID_ADD_RECT = 32784,

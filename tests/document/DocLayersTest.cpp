@@ -332,7 +332,7 @@ TEST(DocNewLayer, CommandAsksNameAndKindThenStartsTheAddTool) {
     vn::CommandRouter router;
     doc.RegisterLayerFileCommands(router);
     int addCommands = 0;
-    router.OnCommand(vn::CmdTarget::View, 32781, [&](int) { ++addCommands; });
+    router.OnCommand(vn::CmdTarget::View, res::ID_ADD_FEATURE, [&](int) { ++addCommands; });
     vntest::ScopedMessageBoxes boxes;
     for (int a : c.answers) boxes.Answer(a);
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
