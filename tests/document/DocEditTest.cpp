@@ -484,6 +484,50 @@ TEST(DocEdit, RefusedEditsCommitNothing) {
   }
 }
 
+TEST(DocEdit, MovingTheClosingVertexOfARingMovesItsFirstVertex) {
+  // The closing vertex (4 of a square's 5) is reached as the line's last vertex or through listed vertex
+  // numbers; the ring must stay closed, and undo brings the square back.
+  struct Case {
+    const char* name;
+    std::function<void(CPuxDoc&, const MapPoint&)> move;
+    const char* group;
+  };
+  const Case cases[] = {
+      {"one vertex", [](CPuxDoc& d, const MapPoint& p) { d.MoveInterpolationPoint(0, p, 1, 4); }, "補間点の移動"},
+      {"ring reshape", [](CPuxDoc& d, const MapPoint& p) { d.ReshapePolygonRings(0, p, {1}, {4}, {2}); },
+       "面の形状変更"},
+      {"vertex set",
+       [](CPuxDoc& d, const MapPoint& p) { d.MoveInterpolationPoints(p.x - At(0, 0).x, p.y - At(0, 0).y, {1}, {{4}}); },
+       "補間点の一括移動"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditDoc e(GEOM_POLYGON);
+    genedit::Polygon(*e.g, {Box(0, 0, 0.01, 0.01)}, 1);
+    e.g->AppendAttributeRecords(1);
+    e.Settle();
+    const std::string before = genedit::Picture(*e.g);
+    const MapPoint p = At(-0.002, -0.003);
+
+    c.move(e.f.doc, p);
+    const std::vector<MapPoint>& ring = e.g->Lines()[1].points;
+    ASSERT_EQ(ring.size(), 5u);
+    EXPECT_EQ(ring.front(), p);
+    EXPECT_EQ(ring.back(), p);
+    EXPECT_EQ(ring[1], At(0, 0.01)) << "the other corners stay";
+    EXPECT_EQ(e.g->Polygons()[1].extent.xmin, p.x);
+    EXPECT_EQ(e.g->Polygons()[1].extent.ymin, p.y);
+    ASSERT_EQ(e.g->Nodes().Count(), 1);
+    EXPECT_EQ(e.g->Nodes()[1].x, p.x);
+    EXPECT_EQ(e.g->Nodes()[1].y, p.y);
+    EXPECT_EQ(e.NewestGroup(), Sj(c.group));
+    EXPECT_EQ(e.g->GetModifiedCount(), 1);
+
+    e.f.doc.OnEditUndo();
+    EXPECT_EQ(genedit::Picture(*e.g), before);
+  }
+}
+
 TEST(DocEdit, VertexEditOfNoVertexKeepsTheRedoStep) {
   EditDoc e(GEOM_LINE);
   ThreeLines(*e.g);

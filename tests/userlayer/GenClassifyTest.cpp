@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "GenEditTestUtil.h"
 #include "GenTestUtil.h"
 #include "TestSupport.h"
 #include "layer/PuxUndo.h"
@@ -249,4 +253,93 @@ TEST(RankStyleRecord, DefaultsAndValueConversion) {
   rank->item1 = 3;
   rank->ConvertUniqueValues(1, true);
   EXPECT_EQ(rank->valueKind[0], RANK_VALUE_TEXT);
+}
+
+TEST(GenClassify, UndoGivesEveryFeatureItsOldClassAndRedoTheNewOne) {
+  // Four features of text 0 "10", "30", "10", "10": the first two change class, the third already holds
+  // the class it is given, the fourth is deleted. Undo restores the records in place and removes none.
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<void(Gen&, int, double)> add;
+    std::function<void(Gen&, int, int, int)> setClass;  // colour, style; a polygon's border takes the rank's
+    std::function<std::string(const Gen&, int)> classOf;
+    std::function<void(Gen&, int)> remove;
+  };
+  const Case cases[] = {
+      {"lines", GEOM_LINE, [](Gen& g, int i, double x) { AddLine(g, {{x, 35.0}, {x + 0.005, 35.0}, {x, 35.005}}, i); },
+       [](Gen& g, int i, int colour, int style) {
+         g.Lines()[i].classColor = colour;
+         g.Lines()[i].classLineStyle = style;
+       },
+       [](const Gen& g, int i) {
+         return std::to_string(g.Lines()[i].classColor) + "," + std::to_string(g.Lines()[i].classLineStyle);
+       },
+       [](Gen& g, int i) { g.Lines()[i].status = ST_DELETED; }},
+      {"polygons", GEOM_POLYGON, [](Gen& g, int i, double x) { AddPolygon(g, {Square(x, 35.0, 0.005)}, i); },
+       [](Gen& g, int i, int colour, int style) {
+         GENPOL& p = g.Polygons()[i];
+         p.classFillColor = colour;
+         p.classFillPattern = style;
+         p.classBorderColor = colour == 0x55 ? 0x808080 : i;
+         p.classBorderLine = colour == 0x55 ? 2 : i;
+       },
+       [](const Gen& g, int i) {
+         const GENPOL& p = g.Polygons()[i];
+         return std::to_string(p.classFillColor) + "," + std::to_string(p.classFillPattern) + "," +
+                std::to_string(p.classBorderColor) + "," + std::to_string(p.classBorderLine);
+       },
+       [](Gen& g, int i) { g.Polygons()[i].status = ST_DELETED; }},
+      {"points", GEOM_POINT, [](Gen& g, int i, double x) { AddPoint(g, x, 35.0, i); },
+       [](Gen& g, int i, int colour, int style) {
+         g.Points()[i].classColor = colour;
+         g.Points()[i].classMark = style;
+       },
+       [](const Gen& g, int i) {
+         return std::to_string(g.Points()[i].classColor) + "," + std::to_string(g.Points()[i].classMark);
+       },
+       [](Gen& g, int i) { g.Points()[i].status = ST_DELETED; }},
+  };
+  const char* texts[4] = {"10", "30", "10", "10"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gen g;
+    g.SetGeomType(c.kind);
+    g.AppendAttributeRecords(4);
+    for (int i = 1; i <= 4; ++i) {
+      c.add(g, i, 139.0 + 0.01 * i);
+      c.setClass(g, i, 0x11 * i, i);
+      g.Attributes()[static_cast<std::size_t>(i)]->texts[0] = texts[i - 1];
+    }
+    c.setClass(g, 3, 0x55, 7);
+    c.remove(g, 4);
+    RankStyle& rank = Classify(g);
+    OneClass(rank, 20, 0, 0x55);
+    rank.style = 7;
+    rank.boundaryColor = 0x808080;
+    rank.boundaryStyle = 2;
+    g.BuildNodes();
+    const std::vector<std::string> before = {c.classOf(g, 1), c.classOf(g, 2), c.classOf(g, 3)};
+    const std::string picture = genedit::Picture(g);
+
+    g.GetUndoLog()->BeginGroup("class", true);
+    for (int i = 1; i <= 4; ++i) g.ApplyRankStyle(i);
+    const std::vector<std::string> after = {c.classOf(g, 1), c.classOf(g, 2), c.classOf(g, 3)};
+    const std::string none = c.kind == GEOM_POLYGON ? "-1,-1,-1,-1" : "-1,-1";
+    EXPECT_EQ(after, (std::vector<std::string>{before[2], none, before[2]}));
+    EXPECT_EQ(genedit::NewestGroupKinds(*g.GetUndoLog()).size(), 4u) << "a saved record and a marker per change";
+    const std::string classified = genedit::Picture(g);
+
+    ASSERT_TRUE(genedit::ApplyStep(g.GetUndoLog()));
+    EXPECT_EQ(genedit::Picture(g), picture) << "every feature back where it was";
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_TRUE(g.IsLiveFeature(i)) << i;
+      EXPECT_EQ(c.classOf(g, i), before[static_cast<std::size_t>(i - 1)]) << i;
+    }
+    EXPECT_FALSE(g.IsLiveFeature(4));
+
+    ASSERT_TRUE(genedit::ApplyStep(g.GetRedoLog()));
+    EXPECT_EQ(genedit::Picture(g), classified);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(c.classOf(g, i), after[static_cast<std::size_t>(i - 1)]) << i;
+  }
 }

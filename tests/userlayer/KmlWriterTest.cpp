@@ -2,8 +2,10 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,109 @@ void BuildFixturePoints(Gen& g, const std::string& picture) {
   SetTexts(g, 1, {{0, Sj("地点1")}, {3, Sj("キーワード")}, {4, Sj("内容\r\n二行目")}, {5, picture}});
   SetTexts(g, 2, {{0, Sj("削除")}});
   SetTexts(g, 3, {{0, Sj("地点<3>")}, {4, Sj("100% 完了")}});
+}
+
+// The placemarks of a KML text, in file order.
+std::vector<std::string> Placemarks(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t at = text.find("\t<Placemark>"); at != std::string::npos; at = text.find("\t<Placemark>", at + 1)) {
+    out.push_back(text.substr(at, text.find("</Placemark>", at) - at));
+  }
+  return out;
+}
+
+// The text between the first `open` and the next `close`; empty when there is none.
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t at = text.find(open);
+  if (at == std::string::npos) return std::string();
+  const std::size_t end = text.find(close, at + open.size());
+  return end == std::string::npos ? std::string() : text.substr(at + open.size(), end - at - open.size());
+}
+
+// The Style element a placemark refers to by its styleUrl.
+std::string StyleOfPlacemark(const std::string& text, const std::string& placemark) {
+  const std::string id = Between(placemark, "<styleUrl>#", "</styleUrl>");
+  if (id.empty()) return std::string();
+  return Between(text, "<Style id=\"" + id + "\">", "</Style>");
+}
+
+// What ogrinfo reports of every feature of a KML file, with the style each placemark refers to resolved
+// into the feature.
+std::string OgrFeatures(const std::string& path) {
+  std::string report;
+  if (FILE* p = popen(("ogrinfo --config LIBKML_RESOLVE_STYLE YES -ro -al '" + path + "' 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) report += buf;
+    pclose(p);
+  }
+  return report;
+}
+
+bool HaveOgrinfo() { return std::system("ogrinfo --version >/dev/null 2>&1") == 0; }
+
+// Lines in one colour whose style codes give their widths: solid and dashed codes their own, geometric
+// codes (11-59) their units digit, drawn codes 60-89 the units digit (0 counts as 1) plus 2, or plus 4
+// for 70-79.
+struct KmlLineCase {
+  int style;
+  int width;
+};
+const KmlLineCase kKmlLineCases[] = {{3, 3},  {8, 1},  {59, 9},  {60, 3},  {65, 7}, {69, 11},
+                                     {70, 5}, {75, 9}, {79, 13}, {80, 3},  {85, 7}, {65, 7}};
+
+void BuildStyledLines(Gen& g) {
+  g.SetGeomType(GEOM_LINE);
+  const int n = static_cast<int>(std::size(kKmlLineCases));
+  AddEmptyAttributes(g, n + 1);
+  for (int i = 0; i < n; ++i) {
+    const double y = i;
+    AddLine(g, {{0, y}, {3, y}, {3, y + 4}}, i + 1);
+    g.Lines()[i + 1].color = 0x0000FF;
+    g.Lines()[i + 1].lineStyle = kKmlLineCases[i].style;
+    SetTexts(g, i + 1, {{0, "line" + std::to_string(i + 1)}});
+  }
+}
+
+// Points in one colour whose mark codes give their icon scales: 0.4 for the marks below 6 and for 19-21,
+// 0.6 for every other.
+struct KmlMarkCase {
+  int mark;
+  const char* scale;
+};
+const KmlMarkCase kKmlMarkCases[] = {{0, "0.4"},  {5, "0.4"},  {6, "0.6"},  {7, "0.6"}, {18, "0.6"},
+                                     {19, "0.4"}, {21, "0.4"}, {22, "0.6"}, {6, "0.6"}};
+
+void BuildMarkedPoints(Gen& g) {
+  g.SetGeomType(GEOM_POINT);
+  const int n = static_cast<int>(std::size(kKmlMarkCases));
+  AddEmptyAttributes(g, n + 1);
+  for (int i = 1; i <= n; ++i) {
+    AddPoint(g, 139.0 + i, 35.0, i);
+    g.Points()[i].color = 0x00FF00;
+    g.Points()[i].mark = kKmlMarkCases[i - 1].mark;
+    SetTexts(g, i, {{0, "point" + std::to_string(i)}});
+  }
+}
+
+// The features of an ogrinfo report, in file order.
+std::vector<std::string> OgrFeatureBlocks(const std::string& report) {
+  std::vector<std::string> out;
+  for (std::size_t at = report.find("OGRFeature("); at != std::string::npos;) {
+    const std::size_t next = report.find("OGRFeature(", at + 1);
+    out.push_back(report.substr(at, (next == std::string::npos ? report.size() : next) - at));
+    at = next;
+  }
+  return out;
+}
+
+// A number of an OGR style string, such as the pen width ",w:" after "PEN(": -1 when there is none.
+double OgrStyleNumber(const std::string& feature, const std::string& tool, const std::string& key) {
+  const std::size_t style = feature.find("Style = ");
+  if (style == std::string::npos) return -1;
+  const std::size_t at = feature.find(tool, style);
+  if (at == std::string::npos) return -1;
+  const std::size_t value = feature.find(key, at);
+  return value == std::string::npos ? -1 : std::strtod(feature.c_str() + value + key.size(), nullptr);
 }
 
 KmlExportOptions FixtureOptions() {
@@ -180,24 +285,19 @@ TEST(KmlWriter, PolygonPartsAndRings) {
 TEST(KmlWriter, LineStylesAndMidPoints) {
   vntest::TempDir dir;
   Gen g;
-  g.SetGeomType(GEOM_LINE);
-  AddEmptyAttributes(g, 5);
-  struct Case {
-    int style;
-    int width;
-  };
-  // Solid 3; dashed codes have width 1; drawn styles add 2, or 4 for the tens digit 7.
-  const Case cases[] = {{3, 3}, {8, 1}, {65, 7}, {75, 9}};
-  for (int i = 0; i < 4; ++i) {
-    const double y = i;
-    AddLine(g, {{0, y}, {3, y}, {3, y + 4}}, i + 1);
-    g.Lines()[i + 1].color = 0x0000FF;
-    g.Lines()[i + 1].lineStyle = cases[i].style;
-  }
+  BuildStyledLines(g);
   const std::string text = ExportText(g, dir.Path() + "l.kml");
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NE(text.find("\t\t\t<width>" + std::to_string(cases[i].width) + "</width>\r\n"), std::string::npos) << i;
+  const std::vector<std::string> placemarks = Placemarks(text);
+  ASSERT_EQ(placemarks.size(), std::size(kKmlLineCases));
+  for (std::size_t i = 0; i < placemarks.size(); ++i) {
+    SCOPED_TRACE("style " + std::to_string(kKmlLineCases[i].style));
+    EXPECT_NE(placemarks[i].find("<name>line" + std::to_string(i + 1) + "</name>"), std::string::npos);
+    const std::string style = StyleOfPlacemark(text, placemarks[i]);
+    EXPECT_EQ(Between(style, "<width>", "</width>"), std::to_string(kKmlLineCases[i].width)) << placemarks[i];
+    EXPECT_EQ(Between(style, "<color>", "</color>"), "ff0000ff") << "red as blue-green-red";
   }
+  EXPECT_EQ(Count(text, "<Style id="), 7) << "one style per width";
+  EXPECT_TRUE(IsWellFormedXml(text));
   // Half of the length 7 lies 0.5 up the second segment: the web-map link points there.
   EXPECT_NE(text.find("maps?q=0.50000000,3.00000000&hl=ja"), std::string::npos);
   const MapPoint one[1] = {{2, 3}};
@@ -205,6 +305,59 @@ TEST(KmlWriter, LineStylesAndMidPoints) {
   const MapPoint same[2] = {{2, 3}, {2, 3}};
   EXPECT_EQ(KmlWriter::PolylineMidPoint(2, same), (MapPoint{2, 3}));
   EXPECT_EQ(KmlWriter::PolylineMidPoint(0, nullptr), (MapPoint{0, 0}));
+}
+
+TEST(KmlWriter, IconScaleFollowsTheMarkCode) {
+  vntest::TempDir dir;
+  Gen g;
+  BuildMarkedPoints(g);
+  const std::string text = ExportText(g, dir.Path() + "p.kml");
+  const std::vector<std::string> placemarks = Placemarks(text);
+  ASSERT_EQ(placemarks.size(), std::size(kKmlMarkCases));
+  for (std::size_t i = 0; i < placemarks.size(); ++i) {
+    SCOPED_TRACE("mark " + std::to_string(kKmlMarkCases[i].mark));
+    const std::string icon = Between(StyleOfPlacemark(text, placemarks[i]), "<IconStyle>", "</IconStyle>");
+    EXPECT_EQ(Between(icon, "<scale>", "</scale>"), kKmlMarkCases[i].scale) << placemarks[i];
+  }
+  EXPECT_EQ(Count(text, "<Style id="), 2) << "one colour, two sizes";
+}
+
+TEST(KmlWriter, GdalReadsEachPlacemarkWithItsOwnStyleWhenInstalled) {
+  if (!HaveOgrinfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  vntest::TempDir dir;
+  Gen lines;
+  BuildStyledLines(lines);
+  const std::string linePath = dir.Path() + "lines.kml";
+  ExportText(lines, linePath);
+  std::string report = OgrFeatures(linePath);
+  EXPECT_NE(report.find("using driver `LIBKML' successful"), std::string::npos) << report;
+  std::vector<std::string> features = OgrFeatureBlocks(report);
+  ASSERT_EQ(features.size(), std::size(kKmlLineCases)) << report;
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    SCOPED_TRACE("line style " + std::to_string(kKmlLineCases[i].style));
+    const std::string& f = features[i];
+    EXPECT_NE(f.find("Name (String) = line" + std::to_string(i + 1) + "\n"), std::string::npos) << f;
+    EXPECT_EQ(OgrStyleNumber(f, "PEN(", ",w:"), kKmlLineCases[i].width) << f;
+    EXPECT_NE(f.find("PEN(c:#FF0000FF,"), std::string::npos) << f;
+    const std::string y = std::to_string(i);
+    EXPECT_NE(f.find("LINESTRING (0 " + y + ",3 " + y + ",3 " + std::to_string(i + 4) + ")"), std::string::npos) << f;
+  }
+
+  Gen points;
+  BuildMarkedPoints(points);
+  const std::string pointPath = dir.Path() + "points.kml";
+  ExportText(points, pointPath);
+  report = OgrFeatures(pointPath);
+  features = OgrFeatureBlocks(report);
+  ASSERT_EQ(features.size(), std::size(kKmlMarkCases)) << report;
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    SCOPED_TRACE("mark " + std::to_string(kKmlMarkCases[i].mark));
+    const std::string& f = features[i];
+    EXPECT_NE(f.find("Name (String) = point" + std::to_string(i + 1) + "\n"), std::string::npos) << f;
+    EXPECT_EQ(OgrStyleNumber(f, "SYMBOL(", ",s:"), std::strtod(kKmlMarkCases[i].scale, nullptr)) << f;
+    EXPECT_NE(f.find(",c:#00FF00FF,"), std::string::npos) << f;
+    EXPECT_NE(f.find("POINT (" + std::to_string(140 + i) + " 35)"), std::string::npos) << f;
+  }
 }
 
 TEST(KmlWriter, DescriptionsStayWholeAndWellFormed) {

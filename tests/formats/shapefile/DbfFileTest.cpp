@@ -118,6 +118,13 @@ TEST(DbfFile, WritesEachValueInItsFieldWidth) {
       {Def("VAL", 'N', 8, 2), 123456.7, nullptr, "********", true},
       {Def("VAL", 'N', 8, 2), 1e20, nullptr, "********", true},
       {Def("VAL", 'F', 10, 0), 2.5, nullptr, "         3", false},
+      // Negative numbers round half away from zero too, and what rounds to nothing is "0", not "-0".
+      {Def("VAL", 'N', 12, 0), -2.5, nullptr, "          -3", false},
+      {Def("VAL", 'N', 12, 0), -2.3, nullptr, "          -2", false},
+      {Def("VAL", 'N', 12, 0), -0.4, nullptr, "           0", false},
+      {Def("VAL", 'F', 10, 0), -0.5, nullptr, "        -1", false},
+      {Def("CNT", 'N', 6), -2.5, nullptr, "    -3", false},
+      {Def("CNT", 'N', 6), -2.3, nullptr, "    -2", false},
       {Def("NAME", 'C', 5), 0, "abc", "abc  ", false},
       {Def("NAME", 'C', 5), 0, "abcde", "abcde", false},
   };
