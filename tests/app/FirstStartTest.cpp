@@ -160,7 +160,8 @@ TEST(App, QtsOwnButtonsAndDialogsReadJapanese) {
     EXPECT_EQ(shown.text, QString::fromUtf8("変更を保存しますか？"));
     QStringList sorted = shown.buttons;
     sorted.sort();
-    QStringList expected{QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)"), QString::fromUtf8("キャンセル")};
+    QStringList expected{QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)"),
+                         QString::fromUtf8("キャンセル")};
     expected.sort();
     EXPECT_EQ(sorted, expected);
   }
