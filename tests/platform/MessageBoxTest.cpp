@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,9 @@ TEST(MessageBox, ApplicationHandlerSetsTheCaption) {
 }
 
 TEST(MessageBox, RealBoxLetsTheTextBeSelected) {
+  // A style whose boxes offer no selection by themselves.
+  const QString style = QApplication::style()->name();
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
   // No sink: the real box shows; it is read and answered once its own event loop runs.
   vn::MessageBoxSink previous = vn::SetMessageBoxSink({});
   QString shown;
@@ -79,6 +84,7 @@ TEST(MessageBox, RealBoxLetsTheTextBeSelected) {
   });
   EXPECT_EQ(vn::ShowMessageBox("open https://example.com ?", vn::MB_YESNO, "VeldeNoka"), vn::IDNO);
   vn::SetMessageBoxSink(std::move(previous));
+  QApplication::setStyle(QStyleFactory::create(style));
   EXPECT_EQ(shown, QStringLiteral("open https://example.com ?"));
   EXPECT_TRUE(flags & Qt::TextSelectableByMouse);
   EXPECT_EQ(selected, QStringLiteral("https://example.com"));
