@@ -55,7 +55,8 @@ void CPuxApp::RegisterCommands() {
   });
 
   router.OnCommand(CmdTarget::App, res::ID_HELP_MANUAL, [](int) {
-    if (OpenUrlOrFile(HelpFilePath().c_str()) < 32) vn::AfxMessageBox("ヘルプがありません。"_sj);
+    // A manual that is there but cannot be opened has been reported by the opener.
+    if (OpenUrlOrFile(HelpFilePath().c_str()) == SHELL_ERR_NOT_FOUND) vn::AfxMessageBox("ヘルプがありません。"_sj);
   });
   router.OnUpdate(CmdTarget::App, res::ID_HELP_MANUAL,
                   [](vn::CCmdUI& ui) { ui.Enable(vn::IsRegularFile(HelpFilePath().c_str())); });

@@ -164,10 +164,37 @@ RECT CMainFrame::ReadWindowRect(int screenWidth, int screenHeight) {
   return r;
 }
 
+bool CMainFrame::HasStoredWindowRect() {
+  for (const char* key : {"left", "top", "right", "bottom"}) {
+    if (vn::GetProfileString("Settings", key).empty()) return false;
+  }
+  return true;
+}
+
+RECT CMainFrame::FirstStartWindowRect(const RECT& available) {
+  const int areaWidth = available.right - available.left;
+  const int areaHeight = available.bottom - available.top;
+  const int width = std::min(areaWidth, std::max(areaWidth * 9 / 10, kMinFrameWidth));
+  const int height = std::min(areaHeight, std::max(areaHeight * 9 / 10, kMinFrameHeight));
+  RECT r;
+  r.left = available.left + (areaWidth - width) / 2;
+  r.top = available.top + (areaHeight - height) / 2;
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  return r;
+}
+
 void CMainFrame::PlaceWindowFromProfile() {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->size() : QSize(1024, 768);
-  const RECT r = ReadWindowRect(size.width(), size.height());
+  RECT r;
+  if (HasStoredWindowRect()) {
+    r = ReadWindowRect(size.width(), size.height());
+  } else {
+    // Nothing remembered yet: a first start opens large; the rectangle is remembered from then on.
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    r = FirstStartWindowRect({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+  }
   setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
   m_lastPos = pos();
 }

@@ -81,6 +81,11 @@ class CMainFrame : public QMainWindow {
 
   // The rectangle the window takes from the profile section "Settings", held on a screen of the size.
   static RECT ReadWindowRect(int screenWidth, int screenHeight);
+  // True when the profile holds a window rectangle (every start after the first).
+  static bool HasStoredWindowRect();
+  // The rectangle of a first start: nine tenths of the screen's available area (at least the window's
+  // minimum size where the area allows), centred in it.
+  static RECT FirstStartWindowRect(const RECT& available);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,9 @@
 #include "app/PuxApp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -55,6 +58,15 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(kProductName);
   QGuiApplication::setDesktopFileName("veldenoka");
   QApplication::setWindowIcon(AppIcon());
+  // The program is Japanese whatever the user's locale: so are Qt's own buttons and dialogs.
+  m_qtTranslator = std::make_unique<QTranslator>();
+  if (m_qtTranslator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(m_qtTranslator.get());
+  } else {
+    DebugPrint("Qt's Japanese translations were not found (package qt6-translations-l10n).\n");
+    m_qtTranslator.reset();
+  }
   // The private clipboard formats, in their fixed order, before anything copies.
   GetClipFormat(CLIP_GEN_ARC);
   m_fonts = std::make_unique<SharedFonts>();
@@ -72,6 +84,7 @@ CPuxApp::~CPuxApp() {
   InstallAppSettings(nullptr);
   g_app = nullptr;
   m_fonts.reset();
+  m_qtTranslator.reset();
   m_qapp.reset();
 }
 

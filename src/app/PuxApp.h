@@ -12,6 +12,7 @@
 #include "view/AppSettings.h"
 
 class QApplication;
+class QTranslator;
 class CMainFrame;
 class CPuxDoc;
 class FrameDocOps;
@@ -29,8 +30,8 @@ inline constexpr const char* kAppId = "ORV.VeldeNoka.Version5";
 
 class CPuxApp {
  public:
-  // Makes the Qt application (unless one exists), registers the clipboard formats and makes the shared
-  // fonts. Map drawing is suspended until start-up allows it.
+  // Makes the Qt application (unless one exists), installs Qt's Japanese translations, registers the
+  // clipboard formats and makes the shared fonts. Map drawing is suspended until start-up allows it.
   CPuxApp(int& argc, char** argv);
   ~CPuxApp();
   CPuxApp(const CPuxApp&) = delete;
@@ -99,6 +100,8 @@ class CPuxApp {
   void OpenRecentFile(int index);
 
   std::unique_ptr<QApplication> m_qapp;
+  // Qt's own texts (standard buttons, file dialogs) in Japanese; null when the translations are missing.
+  std::unique_ptr<QTranslator> m_qtTranslator;
   std::unique_ptr<SharedFonts> m_fonts;
   // The document's numeric-input dialogs; outlives the document that points at it.
   std::unique_ptr<NumericInputDialogSet> m_numericDialogs;

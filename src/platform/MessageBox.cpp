@@ -92,6 +92,9 @@ int ShowMessageBox(const char* text, unsigned type, const char* caption) {
   QMessageBox box(owner);
   box.setWindowTitle(ToQString(req.caption));
   box.setText(ToQString(req.text));
+  // The text can be selected and copied (an address, a path), as a Windows box's can with Ctrl+C, whatever
+  // the style offers.
+  box.setTextInteractionFlags(box.textInteractionFlags() | Qt::TextSelectableByMouse);
   switch (req.type & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

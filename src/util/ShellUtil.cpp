@@ -58,7 +58,10 @@ int RunProgramAfterAsking(const std::string& program, const std::string& argumen
   std::string shown = arguments.empty() ? program : program + " " + arguments;
   std::string question = FormatMessageText("次のプログラムを実行しますか？\n\n%s"_sj, shown.c_str());
   if (vn::AfxMessageBox(question, vn::MB_YESNO | vn::MB_DEFBUTTON2) != vn::IDYES) return SHELL_ERR_DECLINED;
-  return vn::StartProgram(vn::ToNativePath(program), SplitArguments(arguments)) ? SHELL_OPEN_OK : SHELL_ERR_OPEN_FAILED;
+  if (vn::StartProgram(vn::ToNativePath(program), SplitArguments(arguments))) return SHELL_OPEN_OK;
+  vn::AfxMessageBox(FormatMessageText("プログラムを起動できません。\n\n%s"_sj, shown.c_str()),
+                    vn::MB_OK | vn::MB_ICONEXCLAMATION);
+  return SHELL_ERR_OPEN_FAILED;
 }
 
 }  // namespace

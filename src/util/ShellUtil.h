@@ -21,6 +21,8 @@ bool IsHttpUrl(const char* text);
 // Opens an http/https URL in the browser or an existing file or folder with its desktop application. A
 // program (the form "program.exe arguments", an executable file or a script) runs only after the user
 // confirms it, with its arguments as a vector and never through a shell. Anything else opens nothing.
+// When the desktop cannot open it or the program cannot be started, the user has been told (a message box
+// that shows the address, path or program) by the time SHELL_ERR_OPEN_FAILED returns.
 int OpenUrlOrFile(const char* text);
 
 // Replaces the clipboard with a block of bytes under a registered format; false for format 0, no bytes

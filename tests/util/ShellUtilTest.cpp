@@ -81,9 +81,15 @@ TEST(ShellUtil, OpenUrlOrFileOpensUrlsAndFiles) {
   }
   EXPECT_EQ(OpenUrlOrFile(nullptr), SHELL_ERR_EMPTY);
 
+  // Without a browser or a handler the user is told, with the address or path.
   ScopedOpenSink refusing(false);
+  vntest::ScopedMessageBoxes boxes;
   EXPECT_EQ(OpenUrlOrFile(file.c_str()), SHELL_ERR_OPEN_FAILED);
   EXPECT_EQ(OpenUrlOrFile("https://example.com"), SHELL_ERR_OPEN_FAILED);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "指定したファイルに関連づけられたアプリケーションが見つかりません。\n\n"_sj + file);
+  EXPECT_EQ(boxes.Boxes()[1].text, "ブラウザを起動できません。\n次のアドレスをブラウザで開いてください。\n\n"
+                                   "https://example.com"_sj);
 }
 
 TEST(ShellUtil, OpenUrlOrFileRunsProgramsOnlyWhenConfirmed) {
@@ -129,6 +135,18 @@ TEST(ShellUtil, OpenUrlOrFileRunsProgramsOnlyWhenConfirmed) {
       EXPECT_EQ(sink.requests[0].target, c.program);
       EXPECT_EQ(sink.requests[0].args, c.args);
     }
+  }
+
+  // A confirmed program that cannot be started is reported with what was to run.
+  {
+    ScopedOpenSink refusing(false);
+    vntest::ScopedMessageBoxes boxes;
+    boxes.Answer(vn::IDYES);
+    const std::string text = viewer + " " + dir.Path() + "a.txt";
+    EXPECT_EQ(OpenUrlOrFile(text.c_str()), SHELL_ERR_OPEN_FAILED);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "プログラムを起動できません。\n\n"_sj + text);
+    EXPECT_EQ(boxes.Boxes()[1].type & vn::MB_TYPEMASK, vn::MB_OK);
   }
 
   // A program path that does not exist is neither asked about nor started.
