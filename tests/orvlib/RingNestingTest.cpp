@@ -152,3 +152,33 @@ TEST(RingNesting, LargeRingsWithVerticesThatAreNotNumbers) {
     for (int i = 2; i <= 7; ++i) EXPECT_FALSE(nest.Contains(i, 1)) << i;
   }
 }
+
+// A large ring of finite coordinates whose height is beyond the largest number (a damaged file) has no
+// height bands; asked many times it answers as the crossing test does.
+TEST(RingNesting, LargeRingTallerThanTheLargestNumber) {
+  std::vector<FPOINT> circle;
+  for (int i = 0; i < 200; ++i) {
+    const double a = 2 * 3.141592653589793 * i / 200;
+    circle.push_back({100 * std::cos(a), 1.5e308 * std::sin(a)});
+  }
+  circle.push_back(circle.front());
+  RingNesting nest;
+  nest.Resize(4);
+  NestRing& outer = nest.Ring(1);
+  outer.points = circle;
+  outer.xmin = -100;
+  outer.xmax = 100;
+  outer.ymin = -1.5e308;
+  outer.ymax = 1.5e308;
+  SetSquare(nest, 2, -5, -5, 1);
+  SetSquare(nest, 3, 95, 1e308, 1);
+  SetSquare(nest, 4, 2, -1e307, 1);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 2; i <= 4; ++i) {
+      const FPOINT probe = nest.Ring(i).points[0];
+      EXPECT_EQ(nest.Contains(i, 1), PointInPolygon(probe, static_cast<int>(circle.size()), circle.data()) == 1) << i;
+    }
+  }
+  EXPECT_TRUE(nest.Contains(2, 1));
+  EXPECT_FALSE(nest.Contains(3, 1));
+}
