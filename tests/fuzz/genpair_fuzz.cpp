@@ -1,6 +1,13 @@
 // User-layer text files: the input is a ".gen" file, and after a line "--csv--" its ".csv" (none when the
-// line is missing). Any pair reads or is refused; a pair that reads always saves, the saved pair reads
-// back, and saving that gives the same bytes again; measuring at once after the read changes nothing saved.
+// line is missing). Any pair reads or is refused; a pair that reads always saves, the saved pair reads back
+// with the same coordinates, and from then on read and save give the same bytes; measuring at once after the
+// read changes nothing saved.
+//
+// The text form holds 15 significant digits, so a coordinate read with more (or made by an edit) is saved
+// rounded, while the measures saved with it are taken from the value in memory. A measure within a hair of
+// half a unit can then round the other way once the saved file is read again: the first save and the second
+// differ at most in their measures, and differ not at all when the first read already gave the values the
+// text form holds.
 #include <unistd.h>
 
 #include <cstddef>
@@ -21,6 +28,33 @@ std::string FileBytes(const std::string& path) {
     std::fclose(f);
   }
   return bytes;
+}
+
+// Whether every line vertex and point of the two layers is the same number.
+bool SameCoordinates(const Gen& a, const Gen& b) {
+  const GenTable<GENARC>& la = a.Lines();
+  const GenTable<GENARC>& lb = b.Lines();
+  if (la.Count() != lb.Count()) return false;
+  for (int i = 1; i <= la.Count(); ++i) {
+    const std::vector<MapPoint>& pa = la[i].points;
+    const std::vector<MapPoint>& pb = lb[i].points;
+    if (pa.size() != pb.size()) return false;
+    for (std::size_t k = 0; k < pa.size(); ++k) {
+      if (pa[k].x != pb[k].x || pa[k].y != pb[k].y) return false;
+    }
+  }
+  return true;
+}
+
+// Gives the lines and polygons of `to` the measures of the same records of `from`.
+void TakeMeasures(Gen& to, const Gen& from) {
+  to.EnsureMeasures();
+  GenTable<GENARC>& lines = to.Lines();
+  if (lines.Count() != from.Lines().Count()) __builtin_trap();
+  for (int i = 1; i <= lines.Count(); ++i) lines[i].length = from.LineLength(i);
+  GenTable<GENPOL>& polygons = to.Polygons();
+  if (polygons.Count() != from.Polygons().Count()) __builtin_trap();
+  for (int i = 1; i <= polygons.Count(); ++i) from.PolygonMeasures(i, polygons[i].area, polygons[i].perimeter);
 }
 
 }  // namespace
@@ -49,7 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (second.Read(save1.c_str()) != FR_SUCCESS) __builtin_trap();
   if (second.Write(save2.c_str()) != FR_SUCCESS) __builtin_trap();
   if (FileBytes(save1) != FileBytes(save2)) __builtin_trap();
-  if (FileBytes(folder + "s1.csv") != FileBytes(folder + "s2.csv")) __builtin_trap();
+  if (FileBytes(folder + "s1.csv") != FileBytes(folder + "s2.csv")) {
+    // Allowed only where the first read held a value the text form does not; with the second read's
+    // measures the first layer saves what the second saved.
+    if (SameCoordinates(first, second)) __builtin_trap();
+    TakeMeasures(first, second);
+    const std::string save1b = folder + "s1b.gen";
+    if (first.Write(save1b.c_str()) != FR_SUCCESS) __builtin_trap();
+    if (FileBytes(save1b) != FileBytes(save2)) __builtin_trap();
+    if (FileBytes(folder + "s1b.csv") != FileBytes(folder + "s2.csv")) __builtin_trap();
+    Gen third;
+    const std::string save4 = folder + "s4.gen";
+    if (third.Read(save2.c_str()) != FR_SUCCESS) __builtin_trap();
+    if (third.Write(save4.c_str()) != FR_SUCCESS) __builtin_trap();
+    if (FileBytes(save2) != FileBytes(save4)) __builtin_trap();
+    if (FileBytes(folder + "s2.csv") != FileBytes(folder + "s4.csv")) __builtin_trap();
+    return 0;
+  }
   // Measures taken at once after the read save the same pair as those taken when the save asks for them.
   Gen measured;
   if (measured.Read((folder + "t.gen").c_str()) != FR_SUCCESS) __builtin_trap();
