@@ -182,3 +182,30 @@ TEST(RingNesting, LargeRingTallerThanTheLargestNumber) {
   EXPECT_TRUE(nest.Contains(2, 1));
   EXPECT_FALSE(nest.Contains(3, 1));
 }
+
+// A hole whose first vertex lies level with vertices of a large outer ring nests inside it, also where the
+// outer ring is looked up through its index and the level is a border between its height bands: of the
+// ring's two edges meeting at such a vertex only the upper one counts.
+TEST(RingNesting, HolesLevelWithVerticesOfALargeRing) {
+  // A 10 x 128 rectangle with a vertex at every whole height on both long sides: 258 vertices.
+  std::vector<FPOINT> outer;
+  for (int y = 0; y <= 128; ++y) outer.push_back({0, static_cast<double>(y)});
+  for (int y = 128; y >= 0; --y) outer.push_back({10, static_cast<double>(y)});
+  outer.push_back(outer.front());
+  RingNesting nest;
+  nest.Resize(128);
+  NestRing& r = nest.Ring(1);
+  r.points = outer;
+  r.xmin = r.ymin = 0;
+  r.xmax = 10;
+  r.ymax = 128;
+  // Hole k starts level with the vertices at height k.
+  for (int k = 1; k <= 127; ++k) SetSquare(nest, k + 1, 4, k, 0.5);
+  nest.Build();
+  std::vector<int> expected;
+  for (int k = 1; k <= 127; ++k) expected.push_back(k + 1);
+  std::vector<int> inside = nest.GetNode(1).children;
+  std::sort(inside.begin(), inside.end());
+  EXPECT_EQ(inside, expected);
+  EXPECT_EQ(nest.GetNode(0).children, std::vector<int>({1}));
+}
