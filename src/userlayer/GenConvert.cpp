@@ -1,6 +1,12 @@
 // Coordinate conversions of the user layer.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "geodesy/WebMercator.h"
 #include "layer/LayerCoordConversion.h"
@@ -8,11 +14,12 @@
 
 // Web-Mercator metres do not give back the degrees they were made from to the last digit, so a layer shown
 // in Web Mercator keeps its degrees. On the way back, a coordinate still at the metres its kept degrees give
-// takes them again; only what was moved or added since is converted.
+// takes them again, and so does one moved onto the metres of any kept coordinate (a vertex snapped to
+// another); only coordinates moved elsewhere or added are converted. Nodes lie on line ends and take the
+// degrees of their end.
 struct Gen::MercatorOrigin {
   std::vector<MapPoint> linePoints;
   std::vector<std::size_t> lineStart;  // line i's points start at lineStart[i - 1] and end at lineStart[i]
-  std::vector<MapPoint> nodes;
   std::vector<MapPoint> points;
   std::vector<MapPoint> labels;
   std::vector<MapPoint> texts;
@@ -20,49 +27,106 @@ struct Gen::MercatorOrigin {
 
 namespace {
 
-// Whether the Web-Mercator point (x, y) is the one the degrees give. Latitudes beyond the Web-Mercator
-// range were clamped on the way in and stay clamped.
-bool IsMercatorOf(const MapPoint& degrees, double x, double y) {
+// The Web-Mercator point the degrees give; false for a latitude beyond the Web-Mercator range, which was
+// clamped on the way in and stays clamped.
+bool MercatorOfKept(const MapPoint& degrees, double& x, double& y) {
   if (ClampMercatorLat(degrees.y) != degrees.y) return false;
-  double mx = 0.0, my = 0.0;
-  LonLatToMercatorXY(degrees.x, degrees.y, mx, my);
-  return mx == x && my == y;
+  LonLatToMercatorXY(degrees.x, degrees.y, x, y);
+  return true;
 }
 
-// A record table's coordinates, record by record: records keep their numbers, new ones are appended.
-template <class Table, class At>
-void RestoreTable(Table& table, const std::vector<MapPoint>& kept, At at,
-                  const std::function<void(double& x, double& y)>& convert) {
-  for (int i = 1; i <= table.Count(); ++i) {
-    auto [x, y] = at(table[i]);
-    const std::size_t k = static_cast<std::size_t>(i) - 1;
-    if (k < kept.size() && IsMercatorOf(kept[k], *x, *y)) {
-      *x = kept[k].x;
-      *y = kept[k].y;
+bool IsMercatorOf(const MapPoint& degrees, double x, double y) {
+  double mx = 0.0, my = 0.0;
+  return MercatorOfKept(degrees, mx, my) && mx == x && my == y;
+}
+
+struct MercatorKey {
+  std::uint64_t x;
+  std::uint64_t y;
+  bool operator==(const MercatorKey&) const = default;
+};
+
+struct MercatorKeyHash {
+  std::size_t operator()(const MercatorKey& k) const {
+    return static_cast<std::size_t>(k.x * 0x9E3779B97F4A7C15ULL ^ (k.y + (k.y << 17)));
+  }
+};
+
+MercatorKey KeyOf(double x, double y) {
+  // Both zeros are one place.
+  return {std::bit_cast<std::uint64_t>(x + 0.0), std::bit_cast<std::uint64_t>(y + 0.0)};
+}
+
+// Gives coordinates their kept degrees: at once where the kept degrees at their own place fit, later for
+// the others, which are looked up among all kept degrees and converted when none fits.
+class DegreeRestorer {
+ public:
+  explicit DegreeRestorer(const std::function<void(double& x, double& y)>& convert) : m_convert(convert) {}
+
+  void Take(const MapPoint* kept, double& x, double& y) {
+    if (kept && IsMercatorOf(*kept, x, y)) {
+      x = kept->x;
+      y = kept->y;
     } else {
-      convert(*x, *y);
+      m_pending.push_back({&x, &y});
     }
   }
-}
 
-// A line's vertices, matched from both ends, so that an inserted or removed vertex costs only the
-// vertices between the first and the last change.
-void RestoreLine(std::vector<MapPoint>& points, const MapPoint* kept, std::size_t keptCount,
-                 const std::function<void(double& x, double& y)>& convert) {
-  const std::size_t n = points.size();
-  std::size_t head = 0;
-  while (head < n && head < keptCount && IsMercatorOf(kept[head], points[head].x, points[head].y)) {
-    points[head] = kept[head];
-    ++head;
+  // A line's vertices, matched from both ends, so that an inserted or removed vertex leaves the vertices
+  // before and after it at their own places.
+  void TakeLine(std::vector<MapPoint>& points, const MapPoint* kept, std::size_t keptCount) {
+    const std::size_t n = points.size();
+    std::size_t head = 0;
+    while (head < n && head < keptCount && IsMercatorOf(kept[head], points[head].x, points[head].y)) {
+      points[head] = kept[head];
+      ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < n - head && tail < keptCount - head &&
+           IsMercatorOf(kept[keptCount - 1 - tail], points[n - 1 - tail].x, points[n - 1 - tail].y)) {
+      points[n - 1 - tail] = kept[keptCount - 1 - tail];
+      ++tail;
+    }
+    for (std::size_t k = head; k < n - tail; ++k) m_pending.push_back({&points[k].x, &points[k].y});
   }
-  std::size_t tail = 0;
-  while (tail < n - head && tail < keptCount - head &&
-         IsMercatorOf(kept[keptCount - 1 - tail], points[n - 1 - tail].x, points[n - 1 - tail].y)) {
-    points[n - 1 - tail] = kept[keptCount - 1 - tail];
-    ++tail;
+
+  void Finish(std::initializer_list<const std::vector<MapPoint>*> keptTables) {
+    if (m_pending.empty()) return;
+    std::unordered_map<MercatorKey, std::optional<MapPoint>, MercatorKeyHash> found;
+    for (const Pending& p : m_pending) found.emplace(KeyOf(*p.x, *p.y), std::nullopt);
+    std::size_t open = found.size();
+    for (const std::vector<MapPoint>* table : keptTables) {
+      for (const MapPoint& kept : *table) {
+        if (open == 0) break;
+        double x = 0.0, y = 0.0;
+        if (!MercatorOfKept(kept, x, y)) continue;
+        auto it = found.find(KeyOf(x, y));
+        if (it != found.end() && !it->second) {
+          it->second = kept;
+          --open;
+        }
+      }
+    }
+    for (const Pending& p : m_pending) {
+      const std::optional<MapPoint>& kept = found.at(KeyOf(*p.x, *p.y));
+      if (kept) {
+        *p.x = kept->x;
+        *p.y = kept->y;
+      } else {
+        m_convert(*p.x, *p.y);
+      }
+    }
+    m_pending.clear();
   }
-  for (std::size_t k = head; k < n - tail; ++k) convert(points[k].x, points[k].y);
-}
+
+ private:
+  struct Pending {
+    double* x;
+    double* y;
+  };
+  const std::function<void(double& x, double& y)>& m_convert;
+  std::vector<Pending> m_pending;
+};
 
 }  // namespace
 
@@ -118,7 +182,6 @@ std::shared_ptr<const Gen::MercatorOrigin> Gen::KeepDegrees() const {
     origin->linePoints.insert(origin->linePoints.end(), pts.begin(), pts.end());
     origin->lineStart.push_back(origin->linePoints.size());
   }
-  for (int i = 1; i <= m_nodes.Count(); ++i) origin->nodes.push_back({m_nodes[i].x, m_nodes[i].y});
   for (int i = 1; i <= m_points.Count(); ++i) origin->points.push_back({m_points[i].x, m_points[i].y});
   for (int i = 1; i <= m_polygons.Count(); ++i) origin->labels.push_back(m_polygons[i].label);
   for (int i = 1; i <= m_texts.Count(); ++i) origin->texts.push_back({m_texts[i].x, m_texts[i].y});
@@ -128,20 +191,47 @@ std::shared_ptr<const Gen::MercatorOrigin> Gen::KeepDegrees() const {
 void Gen::RestoreDegrees(const MercatorOrigin& origin, const std::function<void(double& x, double& y)>& convert) {
   // Pending measures belong to the coordinates as they were read.
   EnsureMeasures();
+  // The line end each node lies on, found while both are still in metres.
+  std::vector<const MapPoint*> nodeEnds(static_cast<std::size_t>(m_nodes.Count()) + 1, nullptr);
+  for (int i = 1; i <= m_nodes.Count(); ++i) {
+    const GENNODE& node = m_nodes[i];
+    if (node.lines.empty()) continue;
+    const std::int32_t ref = node.lines.front();
+    const int line = ref < 0 ? -ref : ref;
+    if (!m_lines.IsIndex(line) || m_lines[line].points.empty()) continue;
+    const MapPoint& end = ref > 0 ? m_lines[line].points.front() : m_lines[line].points.back();
+    if (end.x == node.x && end.y == node.y) nodeEnds[static_cast<std::size_t>(i)] = &end;
+  }
+
+  DegreeRestorer restorer(convert);
   const std::size_t keptLines = origin.lineStart.size() - 1;
   for (int i = 1; i <= m_lines.Count(); ++i) {
     const std::size_t k = static_cast<std::size_t>(i) - 1;
-    if (k < keptLines) {
-      const std::size_t start = origin.lineStart[k];
-      RestoreLine(m_lines[i].points, origin.linePoints.data() + start, origin.lineStart[k + 1] - start, convert);
+    const std::size_t start = k < keptLines ? origin.lineStart[k] : 0;
+    const std::size_t count = k < keptLines ? origin.lineStart[k + 1] - start : 0;
+    restorer.TakeLine(m_lines[i].points, origin.linePoints.data() + start, count);
+  }
+  auto table = [&restorer](auto& records, const std::vector<MapPoint>& kept, auto at) {
+    for (int i = 1; i <= records.Count(); ++i) {
+      auto [x, y] = at(records[i]);
+      const std::size_t k = static_cast<std::size_t>(i) - 1;
+      restorer.Take(k < kept.size() ? &kept[k] : nullptr, *x, *y);
+    }
+  };
+  table(m_points, origin.points, [](GENPNT& r) { return std::pair{&r.x, &r.y}; });
+  table(m_polygons, origin.labels, [](GENPOL& r) { return std::pair{&r.label.x, &r.label.y}; });
+  table(m_texts, origin.texts, [](GENTXT& r) { return std::pair{&r.x, &r.y}; });
+  restorer.Finish({&origin.linePoints, &origin.points, &origin.labels, &origin.texts});
+
+  for (int i = 1; i <= m_nodes.Count(); ++i) {
+    GENNODE& node = m_nodes[i];
+    if (const MapPoint* end = nodeEnds[static_cast<std::size_t>(i)]) {
+      node.x = end->x;
+      node.y = end->y;
     } else {
-      for (MapPoint& p : m_lines[i].points) convert(p.x, p.y);
+      convert(node.x, node.y);
     }
   }
-  RestoreTable(m_nodes, origin.nodes, [](GENNODE& r) { return std::pair{&r.x, &r.y}; }, convert);
-  RestoreTable(m_points, origin.points, [](GENPNT& r) { return std::pair{&r.x, &r.y}; }, convert);
-  RestoreTable(m_polygons, origin.labels, [](GENPOL& r) { return std::pair{&r.label.x, &r.label.y}; }, convert);
-  RestoreTable(m_texts, origin.texts, [](GENTXT& r) { return std::pair{&r.x, &r.y}; }, convert);
 }
 
 bool Gen::LatLonToMercator() {

@@ -100,8 +100,9 @@ TEST(DocSaveDegrees, UnchangedLayersSaveTheBytesTheyWereReadFrom) {
   }
 }
 
-// Only what was moved or added is converted from Web Mercator: a vertex inserted into a line and a vertex
-// moved leave every other vertex, of that line too, as it was read.
+// Only what was moved elsewhere or added is converted from Web Mercator: a vertex inserted into a line and a
+// vertex moved leave every other vertex, of their lines too, as it was read, a vertex snapped onto another
+// takes that one's degrees, and nodes stay on their line ends.
 TEST(DocSaveDegrees, EditedLinesConvertOnlyTheirChangedVertices) {
   vntest::TempDir dir;
   const std::string path = WriteCanonical(dir, "lines.gen", kLineGen);
@@ -110,10 +111,14 @@ TEST(DocSaveDegrees, EditedLinesConvertOnlyTheirChangedVertices) {
   ASSERT_TRUE(f.doc.OpenUserLayerFiles({path}));
   auto* gen = static_cast<Gen*>(f.doc.UserLayers().back());
   std::vector<MapPoint>& first = gen->Lines()[1].points;
+  std::vector<MapPoint>& second = gen->Lines()[2].points;
+  second[2] = first[2];
   MapPoint inserted;
   LonLatToMercatorXY(135.0, 7.5, inserted.x, inserted.y);
   first.insert(first.begin() + 2, inserted);
-  LonLatToMercatorXY(98.6, -0.4, gen->Lines()[2].points[0].x, gen->Lines()[2].points[0].y);
+  LonLatToMercatorXY(98.6, -0.4, second[0].x, second[0].y);
+  gen->RecomputeBoxes();
+  gen->BuildNodes();
   gen->SetModifiedCount(1);
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({dir.Path() + "saved"}, 1);
@@ -123,11 +128,15 @@ TEST(DocSaveDegrees, EditedLinesConvertOnlyTheirChangedVertices) {
   const std::vector<std::string> read = Lines(vntest::ReadFileBytes(path));
   const std::vector<std::string> saved = Lines(vntest::ReadFileBytes(dir.Path() + "saved.gen"));
   ASSERT_EQ(saved.size(), read.size() + 1);
-  // Counted from 0: line 0 is the record's number, line 3 the inserted vertex; line 7 of the file read is
-  // the moved vertex.
+  // Counted from 0: line 0 is the record's number, line 3 the inserted vertex. Of the file read, line 7 is
+  // the moved vertex and line 9 the one snapped onto line 3.
   for (std::size_t i = 0, k = 0; i < saved.size(); ++i) {
     if (i == 3) continue;
-    if (k != 7) EXPECT_EQ(saved[i], read[k]) << "line " << i;
+    if (k == 9) {
+      EXPECT_EQ(saved[i], read[3]) << "the snapped vertex";
+    } else if (k != 7) {
+      EXPECT_EQ(saved[i], read[k]) << "line " << i;
+    }
     ++k;
   }
   double x = 0.0, y = 0.0;
@@ -137,4 +146,14 @@ TEST(DocSaveDegrees, EditedLinesConvertOnlyTheirChangedVertices) {
   ASSERT_EQ(std::sscanf(saved[8].c_str(), "%lf %lf", &x, &y), 2) << saved[8];
   EXPECT_NEAR(x, 98.6, 1e-9);
   EXPECT_NEAR(y, -0.4, 1e-9);
+
+  ASSERT_GT(gen->Nodes().Count(), 0);
+  for (int i = 1; i <= gen->Nodes().Count(); ++i) {
+    const GENNODE& node = gen->Nodes()[i];
+    const std::int32_t ref = node.lines.front();
+    const std::vector<MapPoint>& pts = gen->Lines()[ref < 0 ? -ref : ref].points;
+    const MapPoint& end = ref > 0 ? pts.front() : pts.back();
+    EXPECT_EQ(node.x, end.x) << "node " << i;
+    EXPECT_EQ(node.y, end.y) << "node " << i;
+  }
 }
