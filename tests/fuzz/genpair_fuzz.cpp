@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "userlayer/Gen.h"
@@ -30,14 +31,36 @@ std::string FileBytes(const std::string& path) {
   return bytes;
 }
 
-// Whether every line vertex and point of the two layers is the same number.
+// The numbers of the records not deleted, in order: those a save writes.
+template <class Table>
+std::vector<int> LiveRecords(const Table& table) {
+  std::vector<int> live;
+  for (int i = 1; i <= table.Count(); ++i) {
+    if (table[i].status != ST_DELETED) live.push_back(i);
+  }
+  return live;
+}
+
+// The lines a save writes, in order: the rings of the polygons not deleted in a polygon layer, else the
+// lines not deleted.
+std::vector<int> SavedLines(const Gen& g) {
+  if (g.GetGeomType() != GEOM_POLYGON) return LiveRecords(g.Lines());
+  std::vector<int> lines;
+  for (int i : LiveRecords(g.Polygons())) {
+    for (std::int32_t r : g.Polygons()[i].rings) lines.push_back(r);
+  }
+  return lines;
+}
+
+// Whether the saved lines of the two layers have the same vertices, number for number.
 bool SameCoordinates(const Gen& a, const Gen& b) {
-  const GenTable<GENARC>& la = a.Lines();
-  const GenTable<GENARC>& lb = b.Lines();
-  if (la.Count() != lb.Count()) return false;
-  for (int i = 1; i <= la.Count(); ++i) {
-    const std::vector<MapPoint>& pa = la[i].points;
-    const std::vector<MapPoint>& pb = lb[i].points;
+  const std::vector<int> la = SavedLines(a);
+  const std::vector<int> lb = SavedLines(b);
+  if (la.size() != lb.size()) return false;
+  for (std::size_t i = 0; i < la.size(); ++i) {
+    if (!a.Lines().IsIndex(la[i]) || !b.Lines().IsIndex(lb[i])) return false;
+    const std::vector<MapPoint>& pa = a.Lines()[la[i]].points;
+    const std::vector<MapPoint>& pb = b.Lines()[lb[i]].points;
     if (pa.size() != pb.size()) return false;
     for (std::size_t k = 0; k < pa.size(); ++k) {
       if (pa[k].x != pb[k].x || pa[k].y != pb[k].y) return false;
@@ -46,15 +69,23 @@ bool SameCoordinates(const Gen& a, const Gen& b) {
   return true;
 }
 
-// Gives the lines and polygons of `to` the measures of the same records of `from`.
+// Gives the saved lines or polygons of `to` the measures of the same records of `from`.
 void TakeMeasures(Gen& to, const Gen& from) {
   to.EnsureMeasures();
-  GenTable<GENARC>& lines = to.Lines();
-  if (lines.Count() != from.Lines().Count()) __builtin_trap();
-  for (int i = 1; i <= lines.Count(); ++i) lines[i].length = from.LineLength(i);
-  GenTable<GENPOL>& polygons = to.Polygons();
-  if (polygons.Count() != from.Polygons().Count()) __builtin_trap();
-  for (int i = 1; i <= polygons.Count(); ++i) from.PolygonMeasures(i, polygons[i].area, polygons[i].perimeter);
+  if (to.GetGeomType() == GEOM_POLYGON) {
+    const std::vector<int> polygons = LiveRecords(to.Polygons());
+    const std::vector<int> fromPolygons = LiveRecords(from.Polygons());
+    if (polygons.size() != fromPolygons.size()) __builtin_trap();
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      GENPOL& pol = to.Polygons()[polygons[k]];
+      from.PolygonMeasures(fromPolygons[k], pol.area, pol.perimeter);
+    }
+    return;
+  }
+  const std::vector<int> lines = LiveRecords(to.Lines());
+  const std::vector<int> fromLines = LiveRecords(from.Lines());
+  if (lines.size() != fromLines.size()) __builtin_trap();
+  for (std::size_t k = 0; k < lines.size(); ++k) to.Lines()[lines[k]].length = from.LineLength(fromLines[k]);
 }
 
 }  // namespace
