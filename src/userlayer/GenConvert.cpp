@@ -170,6 +170,12 @@ LayerCoordConversion Gen::Conversion() {
 
 bool Gen::LatLonToPlane() { return Conversion().LatLonToPlane(); }
 bool Gen::PlaneToLatLon() { return Conversion().PlaneToLatLon(); }
+bool Gen::TokyoToJgd2011() { return Conversion().TokyoToJgd2011(); }
+bool Gen::UtmToLatLon() { return Conversion().UtmToLatLon(); }
+bool Gen::LatLonToUtm() { return Conversion().LatLonToUtm(); }
+bool Gen::ProjectAll(const ProjGK& proj, int kind) { return Conversion().ProjectAll(proj, kind); }
+bool Gen::UnprojectAll(const ProjGK& proj) { return Conversion().UnprojectAll(proj); }
+
 std::shared_ptr<const Gen::MercatorOrigin> Gen::KeepDegrees() const {
   auto origin = std::make_shared<MercatorOrigin>();
   std::size_t vertices = 0;
@@ -211,16 +217,16 @@ void Gen::RestoreDegrees(const MercatorOrigin& origin, const std::function<void(
     const std::size_t count = k < keptLines ? origin.lineStart[k + 1] - start : 0;
     restorer.TakeLine(m_lines[i].points, origin.linePoints.data() + start, count);
   }
-  auto table = [&restorer](auto& records, const std::vector<MapPoint>& kept, auto at) {
-    for (int i = 1; i <= records.Count(); ++i) {
-      auto [x, y] = at(records[i]);
+  auto records = [&restorer](auto& table, const std::vector<MapPoint>& kept, auto at) {
+    for (int i = 1; i <= table.Count(); ++i) {
+      auto [x, y] = at(table[i]);
       const std::size_t k = static_cast<std::size_t>(i) - 1;
       restorer.Take(k < kept.size() ? &kept[k] : nullptr, *x, *y);
     }
   };
-  table(m_points, origin.points, [](GENPNT& r) { return std::pair{&r.x, &r.y}; });
-  table(m_polygons, origin.labels, [](GENPOL& r) { return std::pair{&r.label.x, &r.label.y}; });
-  table(m_texts, origin.texts, [](GENTXT& r) { return std::pair{&r.x, &r.y}; });
+  records(m_points, origin.points, [](GENPNT& r) { return std::pair{&r.x, &r.y}; });
+  records(m_polygons, origin.labels, [](GENPOL& r) { return std::pair{&r.label.x, &r.label.y}; });
+  records(m_texts, origin.texts, [](GENTXT& r) { return std::pair{&r.x, &r.y}; });
   restorer.Finish({&origin.linePoints, &origin.points, &origin.labels, &origin.texts});
 
   for (int i = 1; i <= m_nodes.Count(); ++i) {
@@ -251,8 +257,3 @@ bool Gen::MercatorToLatLon() {
       [this] { RecomputeBoxes(); });
   return back.MercatorToLatLon();
 }
-bool Gen::TokyoToJgd2011() { return Conversion().TokyoToJgd2011(); }
-bool Gen::UtmToLatLon() { return Conversion().UtmToLatLon(); }
-bool Gen::LatLonToUtm() { return Conversion().LatLonToUtm(); }
-bool Gen::ProjectAll(const ProjGK& proj, int kind) { return Conversion().ProjectAll(proj, kind); }
-bool Gen::UnprojectAll(const ProjGK& proj) { return Conversion().UnprojectAll(proj); }
