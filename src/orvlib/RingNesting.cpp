@@ -126,13 +126,21 @@ const RingNesting::Index* RingNesting::IndexOf(int b) const {
   }
   if (!m_index[b]) {
     // A ring asked about once is walked; from the second time on it is worth its index. A ring with a
-    // coordinate that is not a finite number (a damaged file) has no height bands: it is always walked.
+    // coordinate that is not a finite number, or whose height is not (a damaged file), has no height bands:
+    // it is always walked.
     if (m_uses[b] != 1) {
       if (m_uses[b] == 0) ++m_uses[b];
       return nullptr;
     }
     const std::vector<FPOINT>& pts = m_rings[b].points;
-    if (!std::all_of(pts.begin(), pts.end(), [](const FPOINT& p) { return std::isfinite(p.x) && std::isfinite(p.y); })) {
+    double ymin = pts[0].y, ymax = pts[0].y;
+    bool finite = true;
+    for (const FPOINT& p : pts) {
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      ymin = std::min(ymin, p.y);
+      ymax = std::max(ymax, p.y);
+    }
+    if (!finite || !std::isfinite(ymax - ymin)) {
       m_uses[b] = 2;
       return nullptr;
     }

@@ -777,6 +777,10 @@ class Gen : public PuxData {
   std::string PathForCsv(const char* csvPath, const std::string& text, bool link) const;
 
   LayerCoordConversion Conversion();
+  // The degrees every coordinate had when the layer went to Web Mercator (GenConvert.cpp).
+  struct MercatorOrigin;
+  std::shared_ptr<const MercatorOrigin> KeepDegrees() const;
+  void RestoreDegrees(const MercatorOrigin& origin, const std::function<void(double& x, double& y)>& convert);
 
   void AddNode(double x, double y, int ref, GenNodeIndex& index);
 
@@ -794,4 +798,6 @@ class Gen : public PuxData {
   std::vector<std::string> m_joinedHeader;
   std::vector<std::unique_ptr<JoinedCsvRow>> m_joinedRows;  // file order
   std::vector<JoinedCsvRow*> m_joinedIndex;                 // by ascending key
+  // Kept while the layer is in Web Mercator, so that saving writes back unchanged coordinates exactly.
+  std::shared_ptr<const MercatorOrigin> m_mercatorOrigin;
 };

@@ -1,8 +1,12 @@
-// Shapefile reader: any ".shp", ".shx" and ".prj" read or are refused cleanly, and a layer that reads can be
-// counted, drawn, have its rings oriented and be converted without trouble.
+// Shapefile reader: any ".shp", ".shx", ".dbf", ".prj" and ".cpg" read or are refused cleanly, and a layer
+// that reads can be counted, drawn (point labels from the ".dbf" included), have its rings oriented and be
+// converted without trouble.
 //
-// Input layout: a 4-byte little-endian ".shx" length, a 2-byte ".prj" length, the ".shx" bytes, the ".prj"
-// bytes, then the ".shp" bytes (lengths beyond the input are cut). A ".shx" length of 0 leaves no index.
+// Input layout: a flags byte (bit 0: read the ".dbf" for every geometry, as the user-layer import does;
+// bits 1-2: the table column that labels the points, 3 for none), a 4-byte little-endian ".shx" length, a
+// 2-byte ".prj" length, a 4-byte ".dbf" length, a 1-byte ".cpg" length, then the ".shx", ".prj", ".dbf"
+// and ".cpg" bytes and last the ".shp" bytes (lengths beyond the input are cut). A length of 0 leaves that
+// file out.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -16,29 +20,40 @@
 #include "formats/shapefile/ShpDraw.h"
 #include "platform/Dc.h"
 
+namespace {
+
+std::size_t LittleEndian(const std::uint8_t* p, int bytes) {
+  std::size_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
-  if (size < 6) return 0;
-  std::size_t shxLen = static_cast<std::size_t>(data[0]) | static_cast<std::size_t>(data[1]) << 8 |
-                       static_cast<std::size_t>(data[2]) << 16 | static_cast<std::size_t>(data[3]) << 24;
-  std::size_t prjLen = static_cast<std::size_t>(data[4]) | static_cast<std::size_t>(data[5]) << 8;
-  std::size_t at = 6;
-  shxLen = std::min(shxLen, size - at);
-  const std::uint8_t* shx = data + at;
-  at += shxLen;
-  prjLen = std::min(prjLen, size - at);
-  const std::uint8_t* prj = data + at;
-  at += prjLen;
-
+  constexpr std::size_t kHead = 12;
+  if (size < kHead) return 0;
+  const int flags = data[0];
+  const struct {
+    const char* name;
+    std::size_t length;
+  } sidecars[] = {{"in.shx", LittleEndian(data + 1, 4)},
+                  {"in.prj", LittleEndian(data + 5, 2)},
+                  {"in.dbf", LittleEndian(data + 7, 4)},
+                  {"in.cpg", data[11]}};
+  std::size_t at = kHead;
+  for (const auto& file : sidecars) {
+    const std::size_t length = std::min(file.length, size - at);
+    std::error_code ec;
+    std::filesystem::remove(vnfuzz::ScratchFolder() + file.name, ec);
+    if (length) vnfuzz::WriteScratch(file.name, data + at, length);
+    at += length;
+  }
   const std::string path = vnfuzz::WriteScratch("in.shp", data + at, size - at);
-  std::error_code ec;
-  std::filesystem::remove(vnfuzz::ScratchFolder() + "in.shx", ec);
-  std::filesystem::remove(vnfuzz::ScratchFolder() + "in.prj", ec);
-  if (shxLen) vnfuzz::WriteScratch("in.shx", shx, shxLen);
-  if (prjLen) vnfuzz::WriteScratch("in.prj", prj, prjLen);
 
   Shp shp;
-  if (shp.Read(path.c_str(), false) != FR_SUCCESS) return 0;
+  if (shp.Read(path.c_str(), (flags & 1) != 0) != FR_SUCCESS) return 0;
   const int counted = shp.GetLineCount() + shp.GetPolygonCount() + shp.GetPointCount();
   shp.UpdateExtent();
   std::vector<int> rows;
@@ -61,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VectorDispInfo disp = draw.GetDisplaySettings();
     disp.fillPattern = 0;
     disp.borderStyle = 1;
+    disp.pointTableColumn = (flags >> 1 & 3) == 3 ? -1 : flags >> 1 & 3;
     draw.SetDisplaySettings(disp);
     VcTransform t;
     t.sx = 64.0 / w;

@@ -152,3 +152,60 @@ TEST(RingNesting, LargeRingsWithVerticesThatAreNotNumbers) {
     for (int i = 2; i <= 7; ++i) EXPECT_FALSE(nest.Contains(i, 1)) << i;
   }
 }
+
+// A large ring of finite coordinates whose height is beyond the largest number (a damaged file) has no
+// height bands; asked many times it answers as the crossing test does.
+TEST(RingNesting, LargeRingTallerThanTheLargestNumber) {
+  std::vector<FPOINT> circle;
+  for (int i = 0; i < 200; ++i) {
+    const double a = 2 * 3.141592653589793 * i / 200;
+    circle.push_back({100 * std::cos(a), 1.5e308 * std::sin(a)});
+  }
+  circle.push_back(circle.front());
+  RingNesting nest;
+  nest.Resize(4);
+  NestRing& outer = nest.Ring(1);
+  outer.points = circle;
+  outer.xmin = -100;
+  outer.xmax = 100;
+  outer.ymin = -1.5e308;
+  outer.ymax = 1.5e308;
+  SetSquare(nest, 2, -5, -5, 1);
+  SetSquare(nest, 3, 95, 1e308, 1);
+  SetSquare(nest, 4, 2, -1e307, 1);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 2; i <= 4; ++i) {
+      const FPOINT probe = nest.Ring(i).points[0];
+      EXPECT_EQ(nest.Contains(i, 1), PointInPolygon(probe, static_cast<int>(circle.size()), circle.data()) == 1) << i;
+    }
+  }
+  EXPECT_TRUE(nest.Contains(2, 1));
+  EXPECT_FALSE(nest.Contains(3, 1));
+}
+
+// A hole whose first vertex lies level with vertices of a large outer ring nests inside it, also where the
+// outer ring is looked up through its index and the level is a border between its height bands: of the
+// ring's two edges meeting at such a vertex only the upper one counts.
+TEST(RingNesting, HolesLevelWithVerticesOfALargeRing) {
+  // A 10 x 128 rectangle with a vertex at every whole height on both long sides: 258 vertices.
+  std::vector<FPOINT> outer;
+  for (int y = 0; y <= 128; ++y) outer.push_back({0, static_cast<double>(y)});
+  for (int y = 128; y >= 0; --y) outer.push_back({10, static_cast<double>(y)});
+  outer.push_back(outer.front());
+  RingNesting nest;
+  nest.Resize(128);
+  NestRing& r = nest.Ring(1);
+  r.points = outer;
+  r.xmin = r.ymin = 0;
+  r.xmax = 10;
+  r.ymax = 128;
+  // Hole k starts level with the vertices at height k.
+  for (int k = 1; k <= 127; ++k) SetSquare(nest, k + 1, 4, k, 0.5);
+  nest.Build();
+  std::vector<int> expected;
+  for (int k = 1; k <= 127; ++k) expected.push_back(k + 1);
+  std::vector<int> inside = nest.GetNode(1).children;
+  std::sort(inside.begin(), inside.end());
+  EXPECT_EQ(inside, expected);
+  EXPECT_EQ(nest.GetNode(0).children, std::vector<int>({1}));
+}
