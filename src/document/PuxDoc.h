@@ -603,6 +603,19 @@ class CPuxDoc {
   // layer counts one change and the pasted rectangles are repainted.
   void OnEditPaste();
   void RegisterClipboardCommands(vn::CommandRouter& router);
+
+  // ---- Selection and locks of the search menu ------------------------------------------------------------
+  // "すべて選択": every free feature of the edit layer selected.
+  void OnSelectAll();
+  // "選択反転": the edit layer's selection inverted.
+  void OnInvertSelection();
+  // "選択解除": every feature of every user layer deselected.
+  void OnDeselectAll();
+  // "ロック": the edit layer's selected features locked.
+  void OnLockSelection();
+  // "ロック解除（全レイヤ）": every locked feature of every user layer unlocked.
+  void OnUnlockAll();
+  void RegisterSelectionCommands(vn::CommandRouter& router);
   // Closes every layer or set of a background kind.
   void CloseBackgroundKind(int kind);
   // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).
