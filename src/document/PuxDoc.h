@@ -717,8 +717,11 @@ class CPuxDoc {
   // enters the recent-file list and the work-file folder and activates the main window.
   void OpenWorkFile(const std::string& path);
   // Replaces the document's whole state by the work file's: 1 read (also when Esc stopped it), 10 the file
-  // cannot be read, 18 it holds no record; on 10 and 18 the document is unchanged.
+  // cannot be read, 18 it holds no record, 14 none of its records is a work-file line (a key of the table
+  // with a value); on 10, 14 and 18 the document is unchanged.
   int ReadWorkFile(const std::string& path);
+  // What ReadWorkFile would find before it changes anything: 1 for a work file, else 10, 14 or 18.
+  static int CheckWorkFile(const std::string& path);
   // Writes the document's state through a temporary file that replaces the target only when complete:
   // 1 written (the path enters the recent-file list), 10 the file cannot be created, 12 a write failed.
   int WriteWorkFile(const std::string& path);

@@ -187,7 +187,35 @@ void WorkFileReadState::ApplyLayerFlags(CPuxDoc& doc) const {
 
 // ---- Opening -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Reads the file into `file` and finds whether it is a work file: at least one record is a line of a
+// work-file key with a value. The file is left at its start.
+int OpenWorkFileText(TFile& file, const std::string& path, std::int64_t& longest) {
+  if (file.Open(path.c_str()) != FR_SUCCESS) return FR_CANNOT_OPEN;
+  if (file.CountCsvRecords(&longest) <= 0) return FR_NO_DATA;
+  const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
+  std::string record;
+  bool workLine = false;
+  while (!workLine && file.ReadCsvRecord(record, bufferSize) > 0) {
+    const std::size_t eq = record.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = TrimmedWorkText(record.substr(0, eq));
+    workLine = key.find('\0') == std::string::npos && FindWorkFileKey(key.c_str()) >= 0 &&
+               !TrimmedWorkText(record.substr(eq + 1)).empty();
+  }
+  file.Seek(0);
+  return workLine ? FR_SUCCESS : FR_UNSUPPORTED_FORMAT;
+}
+
+}  // namespace
+
 void CPuxDoc::OpenWorkFile(const std::string& path) {
+  // A file that is no work file, or cannot be read, is refused before anything is asked or closed.
+  if (const int checked = CheckWorkFile(path); checked != FR_SUCCESS) {
+    ShowFileError(static_cast<FileResult>(checked), path.c_str());
+    return;
+  }
   if (!QuerySaveModified()) return;
   m_bReadingWorkFile = true;
   const int result = ReadWorkFile(path);
@@ -201,11 +229,17 @@ void CPuxDoc::OpenWorkFile(const std::string& path) {
   if (QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr) main->activateWindow();
 }
 
+int CPuxDoc::CheckWorkFile(const std::string& path) {
+  TFile file;
+  std::int64_t longest = 0;
+  return OpenWorkFileText(file, path, longest);
+}
+
 int CPuxDoc::ReadWorkFile(const std::string& path) {
   TFile file;
-  if (file.Open(path.c_str()) != FR_SUCCESS) return FR_CANNOT_OPEN;
   std::int64_t longest = 0;
-  if (file.CountCsvRecords(&longest) <= 0) return FR_NO_DATA;
+  const int opened = OpenWorkFileText(file, path, longest);
+  if (opened != FR_SUCCESS) return opened;
 
   m_workFilePath = path;
   WorkFileReadState st;

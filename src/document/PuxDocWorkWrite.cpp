@@ -36,6 +36,7 @@
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "util/Csv.h"
+#include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/MarkLib.h"
@@ -110,6 +111,15 @@ std::string MyPageLine(const MarkLib& marks) {
   if (!written) return std::string();
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return line.empty() ? line : line + "\r\n";
+}
+
+// A work file replaces an existing file of another kind only when the user says so: it would be lost.
+bool MayOverwriteWithWorkFile(const std::string& path) {
+  if (CPuxDoc::CheckWorkFile(path) != FR_UNSUPPORTED_FORMAT) return true;
+  const std::string text = FormatMessageText(
+      "%s はワークファイルではありません。\n上書きすると、このファイルの内容は失われます。上書きしますか？"_sj,
+      path.c_str());
+  return vn::AfxMessageBox(text, vn::MB_YESNO | vn::MB_ICONWARNING | vn::MB_DEFBUTTON2) == vn::IDYES;
 }
 
 }  // namespace
@@ -570,6 +580,7 @@ void CPuxDoc::OnSaveWorkFileAs() {
   vn::FileDialogResult result;
   if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
   const std::string path = result.paths.front();
+  if (!MayOverwriteWithWorkFile(path)) return;
   const int written = WriteWorkFile(path);
   if (written != FR_SUCCESS) {
     ShowFileError(static_cast<FileResult>(written), path.c_str());
@@ -585,7 +596,7 @@ void CPuxDoc::OnSaveWorkFile() {
     OnSaveWorkFileAs();
     return;
   }
-  if (!QuerySaveModified()) return;
+  if (!MayOverwriteWithWorkFile(m_workFilePath) || !QuerySaveModified()) return;
   const int written = WriteWorkFile(m_workFilePath);
   if (written != FR_SUCCESS) {
     ShowFileError(static_cast<FileResult>(written), m_workFilePath.c_str());

@@ -329,7 +329,15 @@ TEST(WorkFileRead, ViewAreaEscapeAndFailures) {
     EXPECT_EQ(w.doc.m_workFilePath, path);
     EXPECT_EQ(w.hooks.title, path + " - VeldeNoka v5.4.0");
   }
-  // A file that cannot be read, and one without a record, change nothing and are reported.
+  // A file that cannot be read, one without a record and one without a single work-file line (a user
+  // layer's ".gen", random bytes, lines of unknown keys) change nothing and are reported, before the
+  // question about the edited layer.
+  std::string noise;
+  unsigned long long seed = 33;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    noise += static_cast<char>(seed >> 56);
+  }
   struct Case {
     std::string path;
     int result;
@@ -338,20 +346,33 @@ TEST(WorkFileRead, ViewAreaEscapeAndFailures) {
   const Case cases[] = {
       {dir.Path() + "missing.wrk", FR_CANNOT_OPEN, "を開くことができません。"},
       {dir.Write("empty.wrk", ""), FR_NO_DATA, "データがありません。"},
+      {dir.Path() + "p.gen", FR_UNSUPPORTED_FORMAT, "サポートしていない形式です。"},
+      {dir.Path() + "p.csv", FR_UNSUPPORTED_FORMAT, "サポートしていない形式です。"},
+      {dir.Write("noise.wrk", noise), FR_UNSUPPORTED_FORMAT, "サポートしていない形式です。"},
+      {dir.Write("keys.wrk", "NoSuchKey=1\r\nGenFile=\r\nGenFile\r\n"), FR_UNSUPPORTED_FORMAT,
+       "サポートしていない形式です。"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     workfiles::WorkDoc w;
     ASSERT_TRUE(w.doc.OpenUserLayerFiles({dir.Path() + "p.gen"}));
     vn::RecentFiles().Add("/other.gen");
+    EXPECT_EQ(CPuxDoc::CheckWorkFile(c.path), c.result);
     EXPECT_EQ(w.doc.ReadWorkFile(c.path), c.result);
     EXPECT_EQ(w.doc.UserLayers().size(), 1u);
     EXPECT_TRUE(w.doc.m_workFilePath.empty());
+    w.doc.UserLayers().front()->SetModifiedCount(1);
     vntest::ScopedMessageBoxes boxes;
     w.doc.OpenWorkFile(c.path);
     EXPECT_EQ(boxes.OnlyText(), c.path + "\n\n" + vntest::Sj(c.message) + "\n");
     EXPECT_EQ(w.doc.UserLayers().size(), 1u);
+    EXPECT_EQ(w.doc.UserLayers().front()->GetModifiedCount(), 1);
+    EXPECT_TRUE(w.doc.m_workFilePath.empty());
     EXPECT_EQ(vn::RecentFiles().Path(0), "/other.gen");
   }
+  // One work-file line among others is enough.
+  const std::string one = dir.Write("one.wrk", "first line\r\nNoSuchKey=1\r\n  genfile = p.gen \r\n");
+  EXPECT_EQ(CPuxDoc::CheckWorkFile(one), FR_SUCCESS);
 }
 
 TEST(WorkFileRead, OpeningEntersTheRecentListAndTheFolderAndReadsTwiceAlike) {

@@ -217,6 +217,74 @@ TEST(WorkFileWrite, CommandsOpenSaveAndSaveAs) {
   EXPECT_EQ(doc.UserLayers().front()->GetPathName(), a);
 }
 
+TEST(WorkFileWrite, AFileOfAnotherKindIsReplacedOnlyWhenTheUserSaysSo) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  const std::string other = docfiles::WriteTokyoPoints(dir, "roads.gen");
+  const std::string roads = vntest::ReadFileBytes(other);
+  const std::string empty = dir.Path() + "empty.wrk";
+  const std::string work = dir.Path() + "old.wrk";
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
+  const auto question = [](const std::string& path) {
+    return path +
+           vntest::Sj(" はワークファイルではありません。\n上書きすると、このファイルの内容は失われます。上書きしますか？");
+  };
+  struct Case {
+    const char* what;
+    std::string target;
+    bool saveAs;
+    int answer;  // 0: no question expected
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"save over a user layer, no", other, false, vn::IDNO, false},
+      {"save-as over a user layer, no", other, true, vn::IDNO, false},
+      {"save over a user layer, yes", other, false, vn::IDYES, true},
+      {"save-as over a user layer, yes", other, true, vn::IDYES, true},
+      {"an empty file holds nothing to lose", empty, false, 0, true},
+      {"a work file", work, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("roads.gen", roads);
+    dir.Write("empty.wrk", "");
+    dir.Write("old.wrk", "GenFile=a.gen\r\n");
+    doc.m_workFilePath = c.saveAs ? std::string() : c.target;
+    vntest::ScopedFileDialogs dialogs;
+    if (c.saveAs) dialogs.Answer({c.target});
+    vntest::ScopedMessageBoxes boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    if (c.saveAs) {
+      doc.OnSaveWorkFileAs();
+    } else {
+      doc.OnSaveWorkFile();
+    }
+    if (c.answer) {
+      ASSERT_EQ(boxes.Boxes().size(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, question(c.target));
+      EXPECT_EQ(boxes.Boxes()[0].type & 0xF0F, vn::MB_YESNO | vn::MB_DEFBUTTON2);
+    } else {
+      EXPECT_TRUE(boxes.Boxes().empty());
+    }
+    const std::string now = vntest::ReadFileBytes(c.target);
+    EXPECT_EQ(now.find("\r\nGenFile=a.gen\r\n") != std::string::npos && now != "GenFile=a.gen\r\n", c.replaced);
+    if (!c.replaced) EXPECT_EQ(now, roads);
+    EXPECT_EQ(doc.m_workFilePath, c.replaced || !c.saveAs ? c.target : std::string());
+  }
+  // A no comes before the question about the edited layers, which then is not asked.
+  dir.Write("roads.gen", roads);
+  doc.m_workFilePath = other;
+  doc.UserLayers().front()->SetModifiedCount(1);
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDNO);
+  doc.OnSaveWorkFile();
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, question(other));
+  EXPECT_EQ(vntest::ReadFileBytes(other), roads);
+}
+
 TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligned) {
   vntest::TempDir dir;
   const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
