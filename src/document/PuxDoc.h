@@ -489,8 +489,15 @@ class CPuxDoc {
   // "%s サポートしていない形式です。" (empty file).
   static int DetectFileKind(const char* path);
   // Opens every ".gen" and ".vnt" file of the list as a user layer (each failure reported, the rest go on);
-  // true when the user-layer list grew.
+  // true when the user-layer list grew. A file another program holds opens read-only, and the batch ends
+  // with one message naming such files (a work file's read ends with it).
   bool OpenUserLayerFiles(const std::vector<std::string>& paths);
+  // A layer that is read-only only because another program held its file when it opened: the user did not
+  // choose it, so the work file does not store it as read-only.
+  bool IsReadOnlyForHolder(const PuxData* layer) const;
+  // The user's own read-only choice for the layer (the work file's list, the read-only layer window): it is
+  // stored from now on.
+  void TakeReadOnlyAsChosen(const PuxData* layer);
   // The file dialog of a data type (a chooser code), then the type's opener or import.
   void OpenFilesOfType(int type);
   // Kinds 13, 15, 27, 28, 29: the folder prompt, the list of the folder's files, then the kind's opener.
@@ -836,6 +843,8 @@ class CPuxDoc {
   void DestroyWindows();
   // Opening helpers.
   PuxData* ReadUserLayerFile(const std::string& path);
+  // The message about the files that opened read-only because another program holds them, once per batch.
+  void ReportFilesHeldByOthers();
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
@@ -975,6 +984,11 @@ class CPuxDoc {
   DrawOrderList m_rasterOrder;
   LayerList m_rasterGroups;
   std::vector<PuxData*> m_placeholders;
+  // Layers opened read-only because another program held their file, and the paths not reported yet.
+  std::vector<const PuxData*> m_readOnlyForHolder;
+  std::vector<std::string> m_heldPathsToReport;
+  // Set while a work file is read: its layers' held files are reported once, at the end.
+  bool m_bReadingWorkFileLines = false;
   std::unique_ptr<WorkFileKeptLines> m_pKept;
   // The view area the last work file named, in degrees; what the next save writes while no view can tell.
   MapRect m_workViewArea;

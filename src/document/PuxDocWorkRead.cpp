@@ -17,6 +17,7 @@
 #include "document/WorkFileKeys.h"
 #include "document/WorkFileLines.h"
 #include "document/WorkFileReadState.h"
+#include "document/WorkFileText.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "geodesy/WebMercator.h"
@@ -179,8 +180,11 @@ void WorkFileReadState::ApplyLayerFlags(CPuxDoc& doc) const {
   if (!readOnly.empty() && readOnly.size() == layers.size()) {
     std::size_t i = 0;
     // A layer is never made writable here: one opened read-only because another program holds it stays so.
+    // A layer the list names is read-only by the user's choice, held by another program or not.
     for (PuxData* layer : layers) {
-      if (readOnly[i++] != 0 && !layer->IsReadOnly()) layer->SetReadOnly(true);
+      if (readOnly[i++] == 0) continue;
+      if (!layer->IsReadOnly()) layer->SetReadOnly(true);
+      doc.TakeReadOnlyAsChosen(layer);
     }
   }
 }
@@ -210,7 +214,8 @@ int OpenWorkFileText(TFile& file, const std::string& path, std::int64_t& longest
 
 }  // namespace
 
-void CPuxDoc::OpenWorkFile(const std::string& path) {
+void CPuxDoc::OpenWorkFile(const std::string& given) {
+  const std::string path = AbsoluteWorkFilePath(given);
   // A file that is no work file, or cannot be read, is refused before anything is asked or closed.
   if (const int checked = CheckWorkFile(path); checked != FR_SUCCESS) {
     ShowFileError(static_cast<FileResult>(checked), path.c_str());
@@ -235,7 +240,8 @@ int CPuxDoc::CheckWorkFile(const std::string& path) {
   return OpenWorkFileText(file, path, longest);
 }
 
-int CPuxDoc::ReadWorkFile(const std::string& path) {
+int CPuxDoc::ReadWorkFile(const std::string& given) {
+  const std::string path = AbsoluteWorkFilePath(given);
   TFile file;
   std::int64_t longest = 0;
   const int opened = OpenWorkFileText(file, path, longest);
@@ -258,12 +264,14 @@ int CPuxDoc::ReadWorkFile(const std::string& path) {
 
   std::string record;
   const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
+  m_bReadingWorkFileLines = true;
   for (;;) {
     // Esc stops the reading; what was read stays and the closing steps still run.
     if (IsEscapePressed()) break;
     if (file.ReadCsvRecord(record, bufferSize) <= 0) break;
     ReadWorkFileRecord(st, record);
   }
+  m_bReadingWorkFileLines = false;
   FinishWorkFileRead(st);
   return FR_SUCCESS;
 }
@@ -1049,4 +1057,5 @@ void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
       if (IsRasterGroupKind(group->GetKind())) window->ExpandRasterItem(group);
     }
   }
+  ReportFilesHeldByOthers();
 }

@@ -20,6 +20,7 @@
 #include "document/WorkFileKept.h"
 #include "document/WorkFileKeys.h"
 #include "document/WorkFileLines.h"
+#include "document/WorkFileText.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
@@ -126,7 +127,9 @@ bool MayOverwriteWithWorkFile(const std::string& path) {
 
 // ---- The file ------------------------------------------------------------------------------------------------
 
-int CPuxDoc::WriteWorkFile(const std::string& path) {
+int CPuxDoc::WriteWorkFile(const std::string& given) {
+  // The stored paths are relative to the work file's real folder.
+  const std::string path = AbsoluteWorkFilePath(given);
   if (path.empty() || vn::IsDirectory(path.c_str())) return FR_CANNOT_OPEN;
   // A file the user may not write keeps its contents, as it would where it could not be opened for writing.
   if (vn::PathExists(path.c_str()) && ::access(vn::ToNativePath(path).c_str(), W_OK) != 0) return FR_CANNOT_OPEN;
@@ -149,7 +152,9 @@ int CPuxDoc::WriteWorkFile(const std::string& path) {
     for (const WorkFileUserEntry* e : counted) {
       if (e->layer) {
         snap.Int(e->layer->GetEditModeFlags());
-        readOnly.Int(e->layer->IsReadOnly() ? 1 : 0);
+        // Only the user's choice: a layer read-only because another program held its file opens writable
+        // once that file is free.
+        readOnly.Int(e->layer->IsReadOnly() && !IsReadOnlyForHolder(e->layer) ? 1 : 0);
       } else {
         snap.Int(snapOff ? 0 : e->kept->snap);
         readOnly.Int(e->kept->readOnly);
@@ -579,7 +584,7 @@ void CPuxDoc::OnSaveWorkFileAs() {
   }
   vn::FileDialogResult result;
   if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  const std::string path = result.paths.front();
+  const std::string path = AbsoluteWorkFilePath(result.paths.front());
   if (!MayOverwriteWithWorkFile(path)) return;
   const int written = WriteWorkFile(path);
   if (written != FR_SUCCESS) {

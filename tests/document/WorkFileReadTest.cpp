@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -400,11 +402,72 @@ TEST(WorkFileRead, ReadOnlyListNeverMakesALayerWritable) {
   workfiles::WorkDoc holder;
   ASSERT_TRUE(holder.doc.OpenUserLayerFiles({p}));
   workfiles::WorkDoc w;
+  vntest::ScopedMessageBoxes boxes;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
   const std::vector<PuxData*> layers = UserLayerVector(w.doc);
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_TRUE(layers[0]->IsReadOnly());
   EXPECT_TRUE(layers[1]->IsReadOnly());
+}
+
+TEST(WorkFileRead, LayersHeldByAnotherProgramAreToldAndNotStoredAsReadOnly) {
+  // A second program opens the work file while the first holds its layers.
+  vntest::TempDir dir;
+  const std::string p = docfiles::WriteTokyoPoints(dir, "data/p.gen");
+  const std::string q = docfiles::WriteTokyoPoints(dir, "data/q.gen");
+  const std::string r = docfiles::WriteTokyoPoints(dir, "data/r.gen");
+  const std::string path = dir.Write(
+      "w.wrk", WorkText({"ReadonlyLayer=0,1,0", "GenFile=data/p.gen", "GenFile=data/q.gen", "GenFile=data/r.gen"}));
+  auto holder = std::make_unique<workfiles::WorkDoc>();
+  ASSERT_TRUE(holder->doc.OpenUserLayerFiles({p, q}));
+
+  // Opened by a relative name, as from a command line in the work file's parent folder.
+  struct InFolder {
+    explicit InFolder(const std::string& folder) : previous(std::filesystem::current_path()) {
+      std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+  };
+  const std::string parent = std::filesystem::path(dir.Path()).parent_path().parent_path().string();
+  const std::string relative = std::filesystem::path(dir.Path()).parent_path().filename().string() + "/w.wrk";
+  auto second = std::make_unique<workfiles::WorkDoc>();
+  CPuxDoc& doc = second->doc;
+  {
+    InFolder in(parent);
+    const std::vector<std::string> texts = workfiles::OpenWorkFileReporting(doc, relative);
+    ASSERT_EQ(texts.size(), 1u) << "one message for the whole work file";
+    EXPECT_EQ(texts[0], vntest::Sj("他のプログラムによって上書き禁止でファイルが開かれています。\n\n") + p + "\n" + q +
+                            vntest::Sj("\n\n読み取り専用レイヤとして開きました。"));
+  }
+  EXPECT_EQ(doc.m_workFilePath, path);
+  std::vector<PuxData*> layers = UserLayerVector(doc);
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_TRUE(layers[0]->IsReadOnly());
+  EXPECT_TRUE(layers[1]->IsReadOnly());
+  EXPECT_FALSE(layers[2]->IsReadOnly());
+
+  // Saved, it keeps the user's own choice (q) and the relative paths.
+  {
+    InFolder in(parent);
+    vntest::ScopedMessageBoxes boxes;
+    doc.OnSaveWorkFile();
+    EXPECT_TRUE(boxes.Boxes().empty());
+  }
+  const std::vector<std::string> out = Lines(vntest::ReadFileBytes(path));
+  EXPECT_TRUE(HasLine(out, "ReadonlyLayer=0,1,0"));
+  EXPECT_EQ(CountPrefix(out, "GenFile=data"), 3) << "relative paths";
+
+  // Once both have let go, the next start opens p writable again; q stays the user's choice.
+  second.reset();  // the documents go in the order they came, as their settings blocks were installed
+  holder.reset();
+  workfiles::WorkDoc next;
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(next.doc, path).empty());
+  layers = UserLayerVector(next.doc);
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_FALSE(layers[0]->IsReadOnly());
+  EXPECT_TRUE(layers[1]->IsReadOnly());
+  EXPECT_FALSE(layers[2]->IsReadOnly());
 }
 
 TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {

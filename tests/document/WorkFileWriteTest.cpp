@@ -109,6 +109,7 @@ TEST(WorkFileWrite, NamesAndFacesWithCommasAndQuotesReadBackWhole) {
   EXPECT_TRUE(HasLine(lines, "FontInfo=-14,400,0,128,\"Face, Bold\",255,2,1,0,16777215"));
 
   workfiles::WorkDoc again;
+  vntest::ScopedMessageBoxes held;  // the first document still holds the files
   ASSERT_EQ(again.doc.ReadWorkFile(path), FR_SUCCESS);
   ASSERT_EQ(again.doc.UserLayers().size(), 3u);
   EXPECT_EQ(again.doc.UserLayers().back()->GetPathName(), "道路, \"主要\""_sj);
