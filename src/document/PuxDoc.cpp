@@ -143,6 +143,7 @@ void CPuxDoc::DetachLayer(PuxData* layer) {
   std::erase(m_groupsToExpand, layer);
   std::erase(m_placeholders, layer);
   std::erase(m_readOnlyForHolder, layer);
+  m_storedAnchorMarks.erase(layer);
   if (m_pEditLayer == layer) m_pEditLayer = nullptr;
   if (m_pCurrentImage == layer) m_pCurrentImage = nullptr;
   for (PuxData* member : layer->GetMembers()) member->SetParentGroup(nullptr);
@@ -204,6 +205,7 @@ void CPuxDoc::CloseAllLayers() {
   m_groupsToExpand.clear();
   m_placeholders.clear();
   m_readOnlyForHolder.clear();
+  m_storedAnchorMarks.clear();
   m_pKept->Clear();
   CloseAllCallouts();
   CloseAllLegendWindows();

@@ -6,6 +6,7 @@
 // point at layers; DestroyLayer and CloseAllLayers are the only ways a layer ends.
 #include <array>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +47,7 @@ class KkdDraw;
 class SalDraw;
 class Shp;
 struct KkdDispInfo;
+struct VectorDispInfo;
 class GsimapLayer;
 class OsmLayer;
 class KjmapLayer;
@@ -902,6 +904,7 @@ class CPuxDoc {
   void FinishWorkFileRead(WorkFileReadState& st);
   // Work-file writing: the sections in the order the reader expects.
   void WriteWorkFileSettings(std::string& out, const std::string& path);
+  VectorDispInfo StoredDisplaySettings(const PuxData* layer) const;
   void WriteBackgroundLines(std::string& out, const std::string& path);
   void WriteRasterLines(std::string& out, const std::string& path);
   void WriteUserLayerLines(std::string& out, const std::string& path,
@@ -987,6 +990,9 @@ class CPuxDoc {
   // Layers opened read-only because another program held their file, and the paths not reported yet.
   std::vector<const PuxData*> m_readOnlyForHolder;
   std::vector<std::string> m_heldPathsToReport;
+  // The anchor-mark bit of each annotation layer's text word as its work-file line gave it: the view
+  // switches that bit with the tool, and the switched state is no setting of the user's.
+  std::map<const PuxData*, int> m_storedAnchorMarks;
   // Set while a work file is read: its layers' held files are reported once, at the end.
   bool m_bReadingWorkFileLines = false;
   std::unique_ptr<WorkFileKeptLines> m_pKept;

@@ -555,7 +555,10 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
       FontRecord font;
       edit->GetDefaultLabelFont(font);
       disp.labelFont = font;
-      if (ParseGenDisp(v, disp)) edit->SetDisplaySettings(disp);
+      if (ParseGenDisp(v, disp)) {
+        edit->SetDisplaySettings(disp);
+        m_storedAnchorMarks[edit] = disp.elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
+      }
       return true;
     }
     case WK_INFO_TOOLTIP:

@@ -480,6 +480,19 @@ std::vector<WorkFileUserEntry> CPuxDoc::UserLayerEntriesForWorkFile() const {
   return entries;
 }
 
+// The layer's display record as the user set it: an annotation layer's anchor marks as its work-file line
+// gave them (else as a new layer has them), whatever the view's current tool switched.
+VectorDispInfo CPuxDoc::StoredDisplaySettings(const PuxData* layer) const {
+  VectorDispInfo disp = layer->GetDisplaySettings();
+  if (layer->GetGeomType() != GEOM_TEXT) return disp;
+  const auto stored = m_storedAnchorMarks.find(layer);
+  const int anchors = stored != m_storedAnchorMarks.end() ? stored->second
+                                                          : VectorDispInfo().elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
+  int& text = disp.elementFlags[VDI_TEXT];
+  text = (text & ~VDF_ANCHOR_MARKS) | anchors;
+  return disp;
+}
+
 // A group line: its name, member count and whether its item in the layer window is open.
 std::string CPuxDoc::GroupLine(int key, const std::string& name, const PuxData* group, int members) const {
   return WorkLine(key).Text(name).Int(members).Int(GroupExpandedFlag(group)).Line();
@@ -532,7 +545,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     if (!layer->GetJoinedPath().empty() && kind != LK_GENEX && layer->GetJoinedKey() != 2) {
       out += WorkLine(WK_CSV_FILE).Text(WorkPathText(path, layer->GetJoinedPath())).Int(layer->GetJoinedKey()).Line();
     }
-    out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(layer->GetDisplaySettings())).Line();
+    out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(StoredDisplaySettings(layer))).Line();
     out += WorkLine(WK_INFO_TOOLTIP).Raw(FormatInfoToolTipValue(layer->GetTooltipSettings())).Line();
 
     const std::vector<WorkFileKeptLine>* kept = m_pKept->FindLayerLines(layer);

@@ -15,6 +15,8 @@
 #include "platform/KeyState.h"
 #include "platform/RecentFileList.h"
 #include "resources/ResourceIds.h"
+#include "styling/VectorDispInfo.h"
+#include "userlayer/Gen.h"
 
 namespace {
 
@@ -284,6 +286,58 @@ TEST(WorkFileWrite, AFileOfAnotherKindIsReplacedOnlyWhenTheUserSaysSo) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, question(other));
   EXPECT_EQ(vntest::ReadFileBytes(other), roads);
+}
+
+TEST(WorkFileWrite, TheViewsAnchorMarksAreNoSettingOfTheUsers) {
+  vntest::TempDir dir;
+  // An annotation layer of two texts.
+  Gen notes;
+  notes.SetGeomType(GEOM_TEXT);
+  notes.SetCoordSystem(COORD_LATLON);
+  notes.SetCoordUnit(UNIT_DEGREE);
+  for (double x : {139.70, 139.72}) {
+    GENTXT* t = notes.Texts().Append();
+    t->x = x;
+    t->y = 35.68;
+  }
+  notes.AppendAttributeRecords(2);
+  const std::string vnt = dir.Path() + "notes.vnt";
+  ASSERT_EQ(notes.WriteBinary(vnt.c_str()), FR_SUCCESS);
+  const auto textWord = [](const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+      if (l.rfind("GenDisp=", 0) != 0) continue;
+      const WorkFileValue v(l.substr(l.find('=') + 1));
+      return v.Int(23);
+    }
+    return -1;
+  };
+  const auto switchMarks = [](PuxData* layer, bool on) {
+    VectorDispInfo disp = layer->GetDisplaySettings();
+    int& text = disp.elementFlags[VDI_TEXT];
+    text = on ? text | VDF_ANCHOR_MARKS : text & ~VDF_ANCHOR_MARKS;
+    layer->SetDisplaySettings(disp);
+  };
+  // A layer opened on its own keeps the marks a new layer has, whatever the tool.
+  {
+    workfiles::WorkDoc w;
+    ASSERT_TRUE(w.doc.OpenUserLayerFiles({vnt}));
+    switchMarks(w.doc.GetEditLayer(), false);
+    EXPECT_EQ(textWord(WrittenLines(w.doc, dir.Path() + "a.wrk")), 9);
+  }
+  // A layer read from a work file keeps the marks its line gave, whatever the tool.
+  for (const int stored : {8, 9}) {
+    SCOPED_TRACE(stored);
+    const std::string path = dir.Write(
+        "b.wrk", WorkText({"VntFile=notes.vnt", "GenDisp=8,9,9,11,0,0,0,0,1,0,1,12632256,6,-12,400,0,128,ＭＳ Ｐゴシック,"
+                                                "16711680,1,0,1,16777215," +
+                                                    std::to_string(stored) + ",0,0,10526880,1,0,0,0,0,0,0,100000000,1,100000000,1,,\"\""}));
+    workfiles::WorkDoc w;
+    ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+    for (const bool on : {true, false}) {
+      switchMarks(w.doc.GetEditLayer(), on);
+      EXPECT_EQ(textWord(WrittenLines(w.doc, dir.Path() + "c.wrk")), stored) << on;
+    }
+  }
 }
 
 TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligned) {
