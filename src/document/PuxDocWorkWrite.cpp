@@ -49,9 +49,14 @@ constexpr const char* kWorkFileFilterUtf8 = "ワークファイル (*.wrk)|*.wrk
 
 WorkFileLineBuilder WorkLine(int key) { return WorkFileLineBuilder(GetWorkFileKeyName(key)); }
 
-// A path as the work file stores it: relative to the work file's folder.
+// A path as the work file stores it: relative to the work file's folder, in the Windows form the format
+// has ("..\data\x.gen"), so that the file opens where it was made too; an absolute path stays as it is.
 std::string WorkPathText(const std::string& workFile, const std::string& path) {
-  return MakeRelativePath(workFile.c_str(), path.c_str());
+  std::string text = MakeRelativePath(workFile.c_str(), path.c_str());
+  if (text == path) return text;
+  // A "/" is never the second byte of a two-byte character.
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
 }
 
 // A window's rectangle in client coordinates of the main window (screen coordinates without one).

@@ -198,20 +198,20 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   ASSERT_EQ(w.doc.ShpLayers(LK_SHP_LATLON)->size(), 1u);
   EXPECT_EQ(w.doc.ShpLayers(LK_SHP_LATLON)->front()->GetPathName(), dir.Path() + "data/roads.shp");
 
-  // Written in the same folder: the program's own paths with "/", a kept line as it was read.
+  // Written in the same folder: the program's own paths in the Windows form, a kept line as it was read.
   std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/again.wrk");
-  EXPECT_TRUE(HasLine(out, "GenFile=\"../地表/a,b.gen\""));
-  EXPECT_TRUE(HasLine(out, "GenFile=../data/x.gen"));
-  EXPECT_TRUE(HasLine(out, "ShpFile=../data/roads.shp,0,1"));
+  EXPECT_TRUE(HasLine(out, "GenFile=\"..\\地表\\a,b.gen\""));
+  EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\x.gen"));
+  EXPECT_TRUE(HasLine(out, "ShpFile=..\\data\\roads.shp,0,1"));
   EXPECT_TRUE(HasLine(out, "DxfFile=..\\data\\plan.dxf,9,0,0,0"));
   EXPECT_TRUE(HasLine(out, "DxfDisp=8,9,9,11"));
 
   // Written into another folder: every relative path follows, the kept one included.
   out = ReadTestOutput(w.doc, dir, "moved.wrk");
-  EXPECT_TRUE(HasLine(out, "GenFile=\"地表/a,b.gen\""));
-  EXPECT_TRUE(HasLine(out, "GenFile=data/x.gen"));
-  EXPECT_TRUE(HasLine(out, "ShpFile=data/roads.shp,0,1"));
-  EXPECT_TRUE(HasLine(out, "DxfFile=data/plan.dxf,9,0,0,0"));
+  EXPECT_TRUE(HasLine(out, "GenFile=\"地表\\a,b.gen\""));
+  EXPECT_TRUE(HasLine(out, "GenFile=data\\x.gen"));
+  EXPECT_TRUE(HasLine(out, "ShpFile=data\\roads.shp,0,1"));
+  EXPECT_TRUE(HasLine(out, "DxfFile=data\\plan.dxf,9,0,0,0"));
 }
 
 TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
@@ -232,12 +232,12 @@ TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
   dir.Write("sub/placeholder", "");
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/w.wrk");
   EXPECT_TRUE(HasLine(out, "LinkMenu=Links" + font + font +
-                               ",2,doc,\"../files/a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
-  EXPECT_TRUE(HasLine(out, "Dem5File=../dem/a.xml"));
+                               ",2,doc,\"..\\files\\a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
+  EXPECT_TRUE(HasLine(out, "Dem5File=..\\dem\\a.xml"));
   EXPECT_TRUE(HasLine(out, "Dem5Disp2=1,2,3"));
   EXPECT_EQ(CountPrefix(out, "Dem2File="), 0) << "an elevation file without its display line opens nothing";
-  EXPECT_TRUE(HasLine(out, "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,../tiles/std,17,18"));
-  EXPECT_TRUE(HasLine(out, "GenFile=../data/p.gen"));
+  EXPECT_TRUE(HasLine(out, "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,..\\tiles\\std,17,18"));
+  EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\p.gen"));
 }
 
 TEST(WorkFileRead, OlderGsiMapRecordsAndLongLines) {
@@ -533,10 +533,10 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   dir.Write("sub/keep", "");
   doc.CloseUserLayer(UserLayerVector(doc).back());
   const std::vector<std::string> out = ReadTestOutput(doc, dir, "sub/w.wrk");
-  EXPECT_TRUE(HasLine(out, "ImportShpFile=../data/bin.shp"));
-  EXPECT_TRUE(HasLine(out, "ImportShpXyFile=../shp/roads.shp,9"));
-  EXPECT_TRUE(HasLine(out, "CsvFile=../tbl.csv,1"));
-  EXPECT_TRUE(HasLine(out, "GenExFile=../dbf/parcels.shp"));
+  EXPECT_TRUE(HasLine(out, "ImportShpFile=..\\data\\bin.shp"));
+  EXPECT_TRUE(HasLine(out, "ImportShpXyFile=..\\shp\\roads.shp,9"));
+  EXPECT_TRUE(HasLine(out, "CsvFile=..\\tbl.csv,1"));
+  EXPECT_TRUE(HasLine(out, "GenExFile=..\\dbf\\parcels.shp"));
   EXPECT_TRUE(HasLine(out, "EditLayer=1"));
   EXPECT_TRUE(HasLine(out, "SnapLayer=1,3,0,1,3,0"));
   EXPECT_TRUE(HasLine(out, "GenGroup=混在,2,1"));

@@ -197,7 +197,7 @@ TEST(WorkFileWrite, CommandsOpenSaveAndSaveAs) {
   EXPECT_EQ(doc.GetDataFolder(DF_WRK), dir.Path() + "sub/");
   EXPECT_EQ(vn::RecentFiles().Path(0), chosen + ".wrk");
   EXPECT_EQ(w.hooks.title, a + " - " + chosen + ".wrk - VeldeNoka v5.4.0");
-  EXPECT_NE(vntest::ReadFileBytes(chosen + ".wrk").find("GenFile=../roads.gen\r\n"), std::string::npos);
+  EXPECT_NE(vntest::ReadFileBytes(chosen + ".wrk").find("GenFile=..\\roads.gen\r\n"), std::string::npos);
 
   // With a work file, saving writes it again without a dialog; save-as proposes its name.
   std::remove((chosen + ".wrk").c_str());
@@ -391,9 +391,9 @@ TEST(WorkFileWrite, ImagesInTheRasterOrderWithTheirGroupAndKindRecord) {
   const std::string path = dir.Path() + "w.wrk";
   const std::vector<std::string> lines = WrittenLines(doc, path);
   const std::vector<std::string> expected = {
-      "ImageMapFile=img/a.jpg",
+      "ImageMapFile=img\\a.jpg",
       "ImageMapDisp=8,1,0,255,0,0,4,0,0,0,100000000,1",
-      "ImageMapXyFile=img/b.jpg,9",
+      "ImageMapXyFile=img\\b.jpg,9",
       "ImageMapDisp=8,1,0,255,0,0,4,0,1,0,100000000,1",
       "ImageMapGroup=写真,2,0",
       "ImageGsiFile=gsi.png",
