@@ -36,6 +36,7 @@
 #include "raster/Ras.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
+#include "userlayer/JoinedCsv.h"
 #include "util/Csv.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
@@ -547,7 +548,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     fileLine.Text(WorkPathText(path, layer->GetPathName()));
     if (kind == LK_GEN_SHP_PLANE) fileLine.Int(layer->GetPlaneZone());
     out += fileLine.Line();
-    if (!layer->GetJoinedPath().empty() && kind != LK_GENEX && layer->GetJoinedKey() != 2) {
+    if (!layer->GetJoinedPath().empty() && kind != LK_GENEX && layer->GetJoinedKey() != JOIN_BY_DBF) {
       out += WorkLine(WK_CSV_FILE).Text(WorkPathText(path, layer->GetJoinedPath())).Int(layer->GetJoinedKey()).Line();
     }
     out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(StoredDisplaySettings(layer))).Line();

@@ -17,6 +17,7 @@
 #include "resources/ResourceIds.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
+#include "userlayer/JoinedCsv.h"
 
 namespace {
 
@@ -337,6 +338,39 @@ TEST(WorkFileWrite, TheViewsAnchorMarksAreNoSettingOfTheUsers) {
       switchMarks(w.doc.GetEditLayer(), on);
       EXPECT_EQ(textWord(WrittenLines(w.doc, dir.Path() + "c.wrk")), stored) << on;
     }
+  }
+}
+
+TEST(WorkFileWrite, AJoinedTableLineOnlyForATableOfItsOwn) {
+  // A table made from an imported Shapefile's DBF, and the table of a Shapefile-backed layer, are no files
+  // of the user's to join again: no CsvFile line, even with a table path.
+  struct Case {
+    int joinKey;
+    int kind;
+    const char* expected;  // null: no CsvFile line
+  };
+  const Case cases[] = {
+      {JOIN_BY_USERID, LK_GEN, "CsvFile=tbl.csv,0"},
+      {JOIN_BY_KEYWORD, LK_GEN, "CsvFile=tbl.csv,1"},
+      {JOIN_BY_DBF, LK_GEN, nullptr},
+      {JOIN_BY_USERID, LK_GENEX, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.joinKey) + "/" + std::to_string(c.kind));
+    vntest::TempDir dir;
+    const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+    const std::string table = dir.Write("tbl.csv", vntest::Sj("UserID,人口\r\n1,120\r\n2,80\r\n"));
+    workfiles::WorkDoc w;
+    ASSERT_TRUE(w.doc.OpenUserLayerFiles({a}));
+    auto* gen = static_cast<Gen*>(w.doc.GetEditLayer());
+    gen->LoadJoinedCsv(table.c_str());
+    ASSERT_EQ(gen->GetJoinedPath(), table);
+    gen->SetJoinedKey(c.joinKey);
+    gen->SetKind(c.kind);
+    const std::vector<std::string> lines = WrittenLines(w.doc, dir.Path() + "w.wrk");
+    EXPECT_EQ(workfiles::CountPrefix(lines, "CsvFile="), c.expected ? 1 : 0);
+    if (c.expected) EXPECT_TRUE(HasLine(lines, c.expected));
+    EXPECT_EQ(workfiles::CountPrefix(lines, "GenDisp="), 1) << "the layer itself is written";
   }
 }
 
