@@ -722,8 +722,10 @@ class CPuxDoc {
 
   // ---- Work file (PuxDocWorkRead.cpp, PuxDocWorkWrite.cpp) -----------------------------------------------
   // The entry of every way a work file opens (its command, the command line, drops, the recent-file list):
-  // the save questions first (a cancel ends it), then the read; a failure shows its file error, a success
-  // enters the recent-file list and the work-file folder and activates the main window.
+  // a file that is no work file is refused with its file error before anything is asked; then the save
+  // questions (a cancel ends it), then the read; a failure shows its file error, a success enters the
+  // recent-file list and the work-file folder and activates the main window. A relative path is taken from
+  // the current folder.
   void OpenWorkFile(const std::string& path);
   // Replaces the document's whole state by the work file's: 1 read (also when Esc stopped it), 10 the file
   // cannot be read, 18 it holds no record, 14 none of its records is a work-file line (a key of the table
