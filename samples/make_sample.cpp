@@ -50,12 +50,15 @@ constexpr double kNorth = 35.80;
 
 const char* const kGenHeader = "UserID,タイトル,登録日,登録者,キーワード,内容,画像ファイル,リンクファイル,備考,更新日,";
 
-// One CSV row: the UserID, the nine texts (title, date, author, keyword, content; the rest empty) and the
-// style columns, in UTF-8.
+// The date of every record, in the form the program writes for a new feature.
+const char* const kDate = "2024-06-01";
+
+// One CSV row: the UserID, the nine texts (title, date, author, keyword, content, the update date; the
+// rest empty) and the style columns, in UTF-8.
 std::string CsvRow(int id, const std::string& title, const std::string& keyword, const std::string& content,
                    const std::string& styles) {
-  return std::to_string(id) + "," + title + ",2024/06/01,サンプル," + keyword + "," + content + ",,,,2024/06/01," +
-         styles + "\r\n";
+  return std::to_string(id) + "," + title + "," + kDate + ",サンプル," + keyword + "," + content + ",,,," + kDate +
+         "," + styles + "\r\n";
 }
 
 void WriteText(const std::filesystem::path& path, const std::string& utf8, bool sjis) {
@@ -180,7 +183,12 @@ bool MakeAnnotations(const std::string& path, SampleRandom& rnd) {
   layer.AppendAttributeRecords(kCount);
   for (int i = 1; i <= kCount; ++i) {
     const std::string name = std::string(kPlaceHeads[rnd.Below(12)]) + kPlaceCores[rnd.Below(12)] + "地区";
-    layer.Attributes()[static_cast<std::size_t>(i)]->texts[0] = vn::Utf8ToSjis(name);
+    GENATR& attr = *layer.Attributes()[static_cast<std::size_t>(i)];
+    attr.texts[0] = vn::Utf8ToSjis(name);
+    // A fixed date, not the day of the run, so that every run makes the same file.
+    attr.texts[1] = kDate;
+    attr.texts[2] = vn::Utf8ToSjis("サンプル");
+    attr.texts[8] = kDate;
   }
   return layer.WriteBinary(path.c_str()) == FR_SUCCESS;
 }

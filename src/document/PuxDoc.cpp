@@ -142,6 +142,8 @@ void CPuxDoc::DetachLayer(PuxData* layer) {
   m_rasterOrder.remove(entry);
   std::erase(m_groupsToExpand, layer);
   std::erase(m_placeholders, layer);
+  std::erase(m_readOnlyForHolder, layer);
+  m_storedAnchorMarks.erase(layer);
   if (m_pEditLayer == layer) m_pEditLayer = nullptr;
   if (m_pCurrentImage == layer) m_pCurrentImage = nullptr;
   for (PuxData* member : layer->GetMembers()) member->SetParentGroup(nullptr);
@@ -202,6 +204,8 @@ void CPuxDoc::CloseAllLayers() {
   m_rasterOrder.clear();
   m_groupsToExpand.clear();
   m_placeholders.clear();
+  m_readOnlyForHolder.clear();
+  m_storedAnchorMarks.clear();
   m_pKept->Clear();
   CloseAllCallouts();
   CloseAllLegendWindows();

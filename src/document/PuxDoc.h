@@ -6,6 +6,7 @@
 // point at layers; DestroyLayer and CloseAllLayers are the only ways a layer ends.
 #include <array>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +47,7 @@ class KkdDraw;
 class SalDraw;
 class Shp;
 struct KkdDispInfo;
+struct VectorDispInfo;
 class GsimapLayer;
 class OsmLayer;
 class KjmapLayer;
@@ -489,8 +491,15 @@ class CPuxDoc {
   // "%s サポートしていない形式です。" (empty file).
   static int DetectFileKind(const char* path);
   // Opens every ".gen" and ".vnt" file of the list as a user layer (each failure reported, the rest go on);
-  // true when the user-layer list grew.
+  // true when the user-layer list grew. A file another program holds opens read-only, and the batch ends
+  // with one message naming such files (a work file's read ends with it).
   bool OpenUserLayerFiles(const std::vector<std::string>& paths);
+  // A layer that is read-only only because another program held its file when it opened: the user did not
+  // choose it, so the work file does not store it as read-only.
+  bool IsReadOnlyForHolder(const PuxData* layer) const;
+  // The user's own read-only choice for the layer (the work file's list, the read-only layer window): it is
+  // stored from now on.
+  void TakeReadOnlyAsChosen(const PuxData* layer);
   // The file dialog of a data type (a chooser code), then the type's opener or import.
   void OpenFilesOfType(int type);
   // Kinds 13, 15, 27, 28, 29: the folder prompt, the list of the folder's files, then the kind's opener.
@@ -603,6 +612,19 @@ class CPuxDoc {
   // layer counts one change and the pasted rectangles are repainted.
   void OnEditPaste();
   void RegisterClipboardCommands(vn::CommandRouter& router);
+
+  // ---- Selection and locks of the search menu ------------------------------------------------------------
+  // "すべて選択": every free feature of the edit layer selected.
+  void OnSelectAll();
+  // "選択反転": the edit layer's selection inverted.
+  void OnInvertSelection();
+  // "選択解除": every feature of every user layer deselected.
+  void OnDeselectAll();
+  // "ロック": the edit layer's selected features locked.
+  void OnLockSelection();
+  // "ロック解除（全レイヤ）": every locked feature of every user layer unlocked.
+  void OnUnlockAll();
+  void RegisterSelectionCommands(vn::CommandRouter& router);
   // Closes every layer or set of a background kind.
   void CloseBackgroundKind(int kind);
   // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).
@@ -700,12 +722,17 @@ class CPuxDoc {
 
   // ---- Work file (PuxDocWorkRead.cpp, PuxDocWorkWrite.cpp) -----------------------------------------------
   // The entry of every way a work file opens (its command, the command line, drops, the recent-file list):
-  // the save questions first (a cancel ends it), then the read; a failure shows its file error, a success
-  // enters the recent-file list and the work-file folder and activates the main window.
+  // a file that is no work file is refused with its file error before anything is asked; then the save
+  // questions (a cancel ends it), then the read; a failure shows its file error, a success enters the
+  // recent-file list and the work-file folder and activates the main window. A relative path is taken from
+  // the current folder.
   void OpenWorkFile(const std::string& path);
   // Replaces the document's whole state by the work file's: 1 read (also when Esc stopped it), 10 the file
-  // cannot be read, 18 it holds no record; on 10 and 18 the document is unchanged.
+  // cannot be read, 18 it holds no record, 14 none of its records is a work-file line (a key of the table
+  // with a value); on 10, 14 and 18 the document is unchanged.
   int ReadWorkFile(const std::string& path);
+  // What ReadWorkFile would find before it changes anything: 1 for a work file, else 10, 14 or 18.
+  static int CheckWorkFile(const std::string& path);
   // Writes the document's state through a temporary file that replaces the target only when complete:
   // 1 written (the path enters the recent-file list), 10 the file cannot be created, 12 a write failed.
   int WriteWorkFile(const std::string& path);
@@ -820,6 +847,8 @@ class CPuxDoc {
   void DestroyWindows();
   // Opening helpers.
   PuxData* ReadUserLayerFile(const std::string& path);
+  // The message about the files that opened read-only because another program holds them, once per batch.
+  void ReportFilesHeldByOthers();
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
@@ -877,6 +906,7 @@ class CPuxDoc {
   void FinishWorkFileRead(WorkFileReadState& st);
   // Work-file writing: the sections in the order the reader expects.
   void WriteWorkFileSettings(std::string& out, const std::string& path);
+  VectorDispInfo StoredDisplaySettings(const PuxData* layer) const;
   void WriteBackgroundLines(std::string& out, const std::string& path);
   void WriteRasterLines(std::string& out, const std::string& path);
   void WriteUserLayerLines(std::string& out, const std::string& path,
@@ -959,6 +989,14 @@ class CPuxDoc {
   DrawOrderList m_rasterOrder;
   LayerList m_rasterGroups;
   std::vector<PuxData*> m_placeholders;
+  // Layers opened read-only because another program held their file, and the paths not reported yet.
+  std::vector<const PuxData*> m_readOnlyForHolder;
+  std::vector<std::string> m_heldPathsToReport;
+  // The anchor-mark bit of each annotation layer's text word as its work-file line gave it: the view
+  // switches that bit with the tool, and the switched state is no setting of the user's.
+  std::map<const PuxData*, int> m_storedAnchorMarks;
+  // Set while a work file is read: its layers' held files are reported once, at the end.
+  bool m_bReadingWorkFileLines = false;
   std::unique_ptr<WorkFileKeptLines> m_pKept;
   // The view area the last work file named, in degrees; what the next save writes while no view can tell.
   MapRect m_workViewArea;

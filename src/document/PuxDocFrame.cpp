@@ -111,6 +111,7 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   RegisterLayerFileCommands(router);
   RegisterUndoCommands(router);
   RegisterClipboardCommands(router);
+  RegisterSelectionCommands(router);
   RegisterWorkFileCommands(router);
   RegisterNumericInputCommands(router);
   router.OnCommand(CmdTarget::Document, res::ID_EDITLAYER_COMBO, [this](int) { OnEditLayerCombo(); });

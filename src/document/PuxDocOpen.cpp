@@ -207,6 +207,8 @@ PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path) {
   PuxData* added = AddUserLayer(std::move(layer), kind);
   if (added->IsFileLockedByOther(p)) {
     added->SetReadOnly(true);
+    m_readOnlyForHolder.push_back(added);
+    m_heldPathsToReport.push_back(path);
   } else {
     added->HoldFileOpen(p);
   }
@@ -222,10 +224,31 @@ bool CPuxDoc::OpenUserLayerFiles(const std::vector<std::string>& paths) {
     if (!m_bReadingWorkFile) vn::AddToRecentFileList(path);
     SetDataFolder(DF_GEN, GetFileFolder(path.c_str()));
   }
+  if (!m_bReadingWorkFileLines) ReportFilesHeldByOthers();
   if (m_userLayers.size() == before) return false;
   OnUserLayersOpened(before == 0);
   return true;
 }
+
+void CPuxDoc::ReportFilesHeldByOthers() {
+  if (m_heldPathsToReport.empty()) return;
+  // A few paths name the case; a long list would not fit the box.
+  constexpr std::size_t kListed = 5;
+  std::string list;
+  for (std::size_t i = 0; i < m_heldPathsToReport.size() && i < kListed; ++i) list += m_heldPathsToReport[i] + "\n";
+  if (m_heldPathsToReport.size() > kListed) {
+    list += FormatMessageText("ほか %d ファイル\n"_sj, static_cast<int>(m_heldPathsToReport.size() - kListed));
+  }
+  m_heldPathsToReport.clear();
+  ShowWarning("他のプログラムによって上書き禁止でファイルが開かれています。\n\n%s\n読み取り専用レイヤとして開きました。"_sj,
+              list.c_str());
+}
+
+bool CPuxDoc::IsReadOnlyForHolder(const PuxData* layer) const {
+  return std::find(m_readOnlyForHolder.begin(), m_readOnlyForHolder.end(), layer) != m_readOnlyForHolder.end();
+}
+
+void CPuxDoc::TakeReadOnlyAsChosen(const PuxData* layer) { std::erase(m_readOnlyForHolder, layer); }
 
 PuxData* CPuxDoc::AddUserLayer(std::unique_ptr<PuxData> layer, int kind) {
   if (!layer) return nullptr;

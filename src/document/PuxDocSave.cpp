@@ -126,7 +126,14 @@ int CPuxDoc::SaveLayerAs(PuxData* layer) {
   if (kind == LK_VNT_V3) {
     binary = true;
   } else if (kind != LK_GENEX) {
-    binary = chosen.filterIndex == 2;
+    // A name typed with one of the two extensions says the format, whatever filter is chosen: a ".vnt"
+    // holding text would open as a text layer and then be saved as text again.
+    const std::string ext = GetFileExt(path.c_str());
+    if (EqualNoCaseSjis(ext, ".vnt")) {
+      binary = true;
+    } else if (!EqualNoCaseSjis(ext, ".gen")) {
+      binary = chosen.filterIndex == 2;
+    }
   }
   const int result = WriteLayerInDegrees(layer, path.c_str(), binary);
   if (result != FR_SUCCESS) {
@@ -138,7 +145,9 @@ int CPuxDoc::SaveLayerAs(PuxData* layer) {
   layer->SetPathName(path.c_str());
   layer->SetNewLayer(false);
   layer->RenewFileHold();
-  if (kind != LK_VNT_V3 && kind != LK_GEN && kind != LK_GENEX) layer->SetKind(LK_GEN);
+  // The kind follows the file written, so that the next save writes the same format: a binary image is
+  // kind 2 (kind 1 stays 1), a text file kind 6.
+  if (kind != LK_VNT_V3 && kind != LK_GENEX) layer->SetKind(binary ? LK_VNT : LK_GEN);
   UpdateFrameTitle();
   RefreshLayerWindows(false);
   if (kind == LK_GENEX) layer->RefreshAttributeWindows(nullptr);

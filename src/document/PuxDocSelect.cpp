@@ -1,6 +1,6 @@
 // Picking features with the mouse: the nearest features across the user layers, the select tool's click,
-// rectangle and drawn area, the lasso over callouts, the line-join tool's node picks, and the report when
-// nothing was found.
+// rectangle and drawn area, the lasso over callouts, the line-join tool's node picks, the report when
+// nothing was found, and the select and lock commands of the search menu.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -13,9 +13,11 @@
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
+#include "platform/CommandRouter.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
+#include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 
@@ -290,4 +292,54 @@ void CPuxDoc::ReportNothingFound(int hint) {
     text += "あるいは選択対象のレイヤが正しく選ばれているか確認して下さい。"_sj;
   }
   vn::AfxMessageBox(text, vn::MB_OK);
+}
+
+// ---- Commands of the search menu -----------------------------------------------------------------------------
+
+void CPuxDoc::OnSelectAll() {
+  PuxData* edit = EditLayerOrNull();
+  if (!edit || edit->SelectAll() <= 0) return;
+  edit->RefreshAttributeWindows(nullptr);
+  if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
+}
+
+void CPuxDoc::OnInvertSelection() {
+  PuxData* edit = EditLayerOrNull();
+  if (!edit) return;
+  edit->InvertSelection();
+  edit->RefreshAttributeWindows(nullptr);
+  if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
+}
+
+void CPuxDoc::OnDeselectAll() { DeselectAllUserLayers(); }
+
+void CPuxDoc::OnLockSelection() {
+  if (PuxData* edit = EditLayerOrNull()) edit->LockSelection();
+}
+
+void CPuxDoc::OnUnlockAll() {
+  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
+    if (!(*it)->IsGroup()) (*it)->UnlockAll();
+  }
+}
+
+void CPuxDoc::RegisterSelectionCommands(vn::CommandRouter& router) {
+  using vn::CmdTarget;
+  struct Entry {
+    int id;
+    void (CPuxDoc::*command)();
+    bool (CPuxDoc::*enabled)() const;
+    bool negate;
+  };
+  static constexpr Entry kEntries[] = {
+      {res::ID_EDIT_SELECT_ALL, &CPuxDoc::OnSelectAll, &CPuxDoc::IsEditLayerEmpty, true},
+      {res::ID_INVERT_SELECTION, &CPuxDoc::OnInvertSelection, &CPuxDoc::IsEditLayerEmpty, true},
+      {res::ID_DESELECT_ALL, &CPuxDoc::OnDeselectAll, &CPuxDoc::AnyUserLayerHasSelection, false},
+      {res::ID_LOCK_SELECTION, &CPuxDoc::OnLockSelection, &CPuxDoc::EditLayerHasSelection, false},
+      {res::ID_UNLOCK_ALL, &CPuxDoc::OnUnlockAll, &CPuxDoc::AnyUserLayerHasLocked, false},
+  };
+  for (const Entry& e : kEntries) {
+    router.OnCommand(CmdTarget::Document, e.id, [this, e](int) { (this->*e.command)(); });
+    router.OnUpdate(CmdTarget::Document, e.id, [this, e](vn::CCmdUI& ui) { ui.Enable((this->*e.enabled)() != e.negate); });
+  }
 }

@@ -17,6 +17,7 @@
 #include "document/WorkFileKeys.h"
 #include "document/WorkFileLines.h"
 #include "document/WorkFileReadState.h"
+#include "document/WorkFileText.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "geodesy/WebMercator.h"
@@ -179,15 +180,47 @@ void WorkFileReadState::ApplyLayerFlags(CPuxDoc& doc) const {
   if (!readOnly.empty() && readOnly.size() == layers.size()) {
     std::size_t i = 0;
     // A layer is never made writable here: one opened read-only because another program holds it stays so.
+    // A layer the list names is read-only by the user's choice, held by another program or not.
     for (PuxData* layer : layers) {
-      if (readOnly[i++] != 0 && !layer->IsReadOnly()) layer->SetReadOnly(true);
+      if (readOnly[i++] == 0) continue;
+      if (!layer->IsReadOnly()) layer->SetReadOnly(true);
+      doc.TakeReadOnlyAsChosen(layer);
     }
   }
 }
 
 // ---- Opening -------------------------------------------------------------------------------------------------
 
-void CPuxDoc::OpenWorkFile(const std::string& path) {
+namespace {
+
+// Reads the file into `file` and finds whether it is a work file: at least one record is a line of a
+// work-file key with a value. The file is left at its start.
+int OpenWorkFileText(TFile& file, const std::string& path, std::int64_t& longest) {
+  if (file.Open(path.c_str()) != FR_SUCCESS) return FR_CANNOT_OPEN;
+  if (file.CountCsvRecords(&longest) <= 0) return FR_NO_DATA;
+  const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
+  std::string record;
+  bool workLine = false;
+  while (!workLine && file.ReadCsvRecord(record, bufferSize) > 0) {
+    const std::size_t eq = record.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = TrimmedWorkText(record.substr(0, eq));
+    workLine = key.find('\0') == std::string::npos && FindWorkFileKey(key.c_str()) >= 0 &&
+               !TrimmedWorkText(record.substr(eq + 1)).empty();
+  }
+  file.Seek(0);
+  return workLine ? FR_SUCCESS : FR_UNSUPPORTED_FORMAT;
+}
+
+}  // namespace
+
+void CPuxDoc::OpenWorkFile(const std::string& given) {
+  const std::string path = AbsoluteWorkFilePath(given);
+  // A file that is no work file, or cannot be read, is refused before anything is asked or closed.
+  if (const int checked = CheckWorkFile(path); checked != FR_SUCCESS) {
+    ShowFileError(static_cast<FileResult>(checked), path.c_str());
+    return;
+  }
   if (!QuerySaveModified()) return;
   m_bReadingWorkFile = true;
   const int result = ReadWorkFile(path);
@@ -201,11 +234,18 @@ void CPuxDoc::OpenWorkFile(const std::string& path) {
   if (QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr) main->activateWindow();
 }
 
-int CPuxDoc::ReadWorkFile(const std::string& path) {
+int CPuxDoc::CheckWorkFile(const std::string& path) {
   TFile file;
-  if (file.Open(path.c_str()) != FR_SUCCESS) return FR_CANNOT_OPEN;
   std::int64_t longest = 0;
-  if (file.CountCsvRecords(&longest) <= 0) return FR_NO_DATA;
+  return OpenWorkFileText(file, path, longest);
+}
+
+int CPuxDoc::ReadWorkFile(const std::string& given) {
+  const std::string path = AbsoluteWorkFilePath(given);
+  TFile file;
+  std::int64_t longest = 0;
+  const int opened = OpenWorkFileText(file, path, longest);
+  if (opened != FR_SUCCESS) return opened;
 
   m_workFilePath = path;
   WorkFileReadState st;
@@ -224,12 +264,14 @@ int CPuxDoc::ReadWorkFile(const std::string& path) {
 
   std::string record;
   const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
+  m_bReadingWorkFileLines = true;
   for (;;) {
     // Esc stops the reading; what was read stays and the closing steps still run.
     if (IsEscapePressed()) break;
     if (file.ReadCsvRecord(record, bufferSize) <= 0) break;
     ReadWorkFileRecord(st, record);
   }
+  m_bReadingWorkFileLines = false;
   FinishWorkFileRead(st);
   return FR_SUCCESS;
 }
@@ -513,7 +555,10 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
       FontRecord font;
       edit->GetDefaultLabelFont(font);
       disp.labelFont = font;
-      if (ParseGenDisp(v, disp)) edit->SetDisplaySettings(disp);
+      if (ParseGenDisp(v, disp)) {
+        edit->SetDisplaySettings(disp);
+        m_storedAnchorMarks[edit] = disp.elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
+      }
       return true;
     }
     case WK_INFO_TOOLTIP:
@@ -1015,4 +1060,5 @@ void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
       if (IsRasterGroupKind(group->GetKind())) window->ExpandRasterItem(group);
     }
   }
+  ReportFilesHeldByOthers();
 }

@@ -20,6 +20,7 @@
 #include "document/WorkFileKept.h"
 #include "document/WorkFileKeys.h"
 #include "document/WorkFileLines.h"
+#include "document/WorkFileText.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
@@ -35,7 +36,9 @@
 #include "raster/Ras.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
+#include "userlayer/JoinedCsv.h"
 #include "util/Csv.h"
+#include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/MarkLib.h"
@@ -47,9 +50,14 @@ constexpr const char* kWorkFileFilterUtf8 = "ワークファイル (*.wrk)|*.wrk
 
 WorkFileLineBuilder WorkLine(int key) { return WorkFileLineBuilder(GetWorkFileKeyName(key)); }
 
-// A path as the work file stores it: relative to the work file's folder.
+// A path as the work file stores it: relative to the work file's folder, in the Windows form the format
+// has ("..\data\x.gen"), so that the file opens where it was made too; an absolute path stays as it is.
 std::string WorkPathText(const std::string& workFile, const std::string& path) {
-  return MakeRelativePath(workFile.c_str(), path.c_str());
+  std::string text = MakeRelativePath(workFile.c_str(), path.c_str());
+  if (text == path) return text;
+  // A "/" is never the second byte of a two-byte character.
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
 }
 
 // A window's rectangle in client coordinates of the main window (screen coordinates without one).
@@ -112,11 +120,22 @@ std::string MyPageLine(const MarkLib& marks) {
   return line.empty() ? line : line + "\r\n";
 }
 
+// A work file replaces an existing file of another kind only when the user says so: it would be lost.
+bool MayOverwriteWithWorkFile(const std::string& path) {
+  if (CPuxDoc::CheckWorkFile(path) != FR_UNSUPPORTED_FORMAT) return true;
+  const std::string text = FormatMessageText(
+      "%s はワークファイルではありません。\n上書きすると、このファイルの内容は失われます。上書きしますか？"_sj,
+      path.c_str());
+  return vn::AfxMessageBox(text, vn::MB_YESNO | vn::MB_ICONWARNING | vn::MB_DEFBUTTON2) == vn::IDYES;
+}
+
 }  // namespace
 
 // ---- The file ------------------------------------------------------------------------------------------------
 
-int CPuxDoc::WriteWorkFile(const std::string& path) {
+int CPuxDoc::WriteWorkFile(const std::string& given) {
+  // The stored paths are relative to the work file's real folder.
+  const std::string path = AbsoluteWorkFilePath(given);
   if (path.empty() || vn::IsDirectory(path.c_str())) return FR_CANNOT_OPEN;
   // A file the user may not write keeps its contents, as it would where it could not be opened for writing.
   if (vn::PathExists(path.c_str()) && ::access(vn::ToNativePath(path).c_str(), W_OK) != 0) return FR_CANNOT_OPEN;
@@ -139,7 +158,9 @@ int CPuxDoc::WriteWorkFile(const std::string& path) {
     for (const WorkFileUserEntry* e : counted) {
       if (e->layer) {
         snap.Int(e->layer->GetEditModeFlags());
-        readOnly.Int(e->layer->IsReadOnly() ? 1 : 0);
+        // Only the user's choice: a layer read-only because another program held its file opens writable
+        // once that file is free.
+        readOnly.Int(e->layer->IsReadOnly() && !IsReadOnlyForHolder(e->layer) ? 1 : 0);
       } else {
         snap.Int(snapOff ? 0 : e->kept->snap);
         readOnly.Int(e->kept->readOnly);
@@ -465,6 +486,19 @@ std::vector<WorkFileUserEntry> CPuxDoc::UserLayerEntriesForWorkFile() const {
   return entries;
 }
 
+// The layer's display record as the user set it: an annotation layer's anchor marks as its work-file line
+// gave them (else as a new layer has them), whatever the view's current tool switched.
+VectorDispInfo CPuxDoc::StoredDisplaySettings(const PuxData* layer) const {
+  VectorDispInfo disp = layer->GetDisplaySettings();
+  if (layer->GetGeomType() != GEOM_TEXT) return disp;
+  const auto stored = m_storedAnchorMarks.find(layer);
+  const int anchors = stored != m_storedAnchorMarks.end() ? stored->second
+                                                          : VectorDispInfo().elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
+  int& text = disp.elementFlags[VDI_TEXT];
+  text = (text & ~VDF_ANCHOR_MARKS) | anchors;
+  return disp;
+}
+
 // A group line: its name, member count and whether its item in the layer window is open.
 std::string CPuxDoc::GroupLine(int key, const std::string& name, const PuxData* group, int members) const {
   return WorkLine(key).Text(name).Int(members).Int(GroupExpandedFlag(group)).Line();
@@ -514,10 +548,10 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     fileLine.Text(WorkPathText(path, layer->GetPathName()));
     if (kind == LK_GEN_SHP_PLANE) fileLine.Int(layer->GetPlaneZone());
     out += fileLine.Line();
-    if (!layer->GetJoinedPath().empty() && kind != LK_GENEX && layer->GetJoinedKey() != 2) {
+    if (!layer->GetJoinedPath().empty() && kind != LK_GENEX && layer->GetJoinedKey() != JOIN_BY_DBF) {
       out += WorkLine(WK_CSV_FILE).Text(WorkPathText(path, layer->GetJoinedPath())).Int(layer->GetJoinedKey()).Line();
     }
-    out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(layer->GetDisplaySettings())).Line();
+    out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(StoredDisplaySettings(layer))).Line();
     out += WorkLine(WK_INFO_TOOLTIP).Raw(FormatInfoToolTipValue(layer->GetTooltipSettings())).Line();
 
     const std::vector<WorkFileKeptLine>* kept = m_pKept->FindLayerLines(layer);
@@ -569,7 +603,8 @@ void CPuxDoc::OnSaveWorkFileAs() {
   }
   vn::FileDialogResult result;
   if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  const std::string path = result.paths.front();
+  const std::string path = AbsoluteWorkFilePath(result.paths.front());
+  if (!MayOverwriteWithWorkFile(path)) return;
   const int written = WriteWorkFile(path);
   if (written != FR_SUCCESS) {
     ShowFileError(static_cast<FileResult>(written), path.c_str());
@@ -585,7 +620,7 @@ void CPuxDoc::OnSaveWorkFile() {
     OnSaveWorkFileAs();
     return;
   }
-  if (!QuerySaveModified()) return;
+  if (!MayOverwriteWithWorkFile(m_workFilePath) || !QuerySaveModified()) return;
   const int written = WriteWorkFile(m_workFilePath);
   if (written != FR_SUCCESS) {
     ShowFileError(static_cast<FileResult>(written), m_workFilePath.c_str());

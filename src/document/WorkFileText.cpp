@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "platform/CLocaleNumber.h"
+#include "platform/FileSys.h"
 #include "platform/Sjis.h"
 #include "styling/FontRecord.h"
 #include "util/Csv.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -194,4 +196,10 @@ bool IsRelativePathText(const std::string& text) {
   if (text.empty() || text[0] == '/' || text[0] == '\\') return false;
   // A colon is no part of a relative path: it starts a drive ("C:") or a web address ("https://").
   return text.find(':') == std::string::npos;
+}
+
+std::string AbsoluteWorkFilePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  const std::string folder = vn::CurrentDirectory();
+  return folder.empty() ? path : MakeAbsolutePath(folder.c_str(), path.c_str());
 }

@@ -81,3 +81,6 @@ std::string FormatShortFontFields(const FontRecord& font);
 // Whether a path text stored in a work file is relative: not empty, not beginning with a separator, and
 // without a colon (a drive letter or a web address).
 bool IsRelativePathText(const std::string& text);
+// The work file's path in absolute form (a relative one taken from the current folder), so that the paths
+// it stores are made relative to its real folder.
+std::string AbsoluteWorkFilePath(const std::string& path);

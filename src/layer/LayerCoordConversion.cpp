@@ -34,7 +34,7 @@ bool PuxData::AskPlaneZone() {
 LayerCoordConversion::LayerCoordConversion(PuxData& layer, Visitor visit, std::function<void()> recomputeBoxes)
     : m_layer(layer), m_visit(std::move(visit)), m_recomputeBoxes(std::move(recomputeBoxes)) {}
 
-void LayerCoordConversion::Apply(const PointFn& fn) {
+void LayerCoordConversion::Apply(const PointFn& fn, int system, int unit) {
   m_visit(fn);
   // A layer whose records are all deleted keeps its extent through the recomputation; it must still be in
   // the new coordinates.
@@ -42,28 +42,28 @@ void LayerCoordConversion::Apply(const PointFn& fn) {
   fn(extent.xmin, extent.ymin);
   fn(extent.xmax, extent.ymax);
   m_layer.SetExtent(extent);
+  m_layer.SetCoordSystem(system);
+  m_layer.SetCoordUnit(unit);
   if (m_recomputeBoxes) m_recomputeBoxes();
 }
 
 bool LayerCoordConversion::ProjectAll(const ProjGK& proj, int kind) {
   if (kind != COORD_PLANE && kind != COORD_UTM) return false;
   if (!IsLatLonInDegrees(m_layer)) return false;
-  Apply([&proj](double& x, double& y) { proj.LonLatToXY(x * kDegToRad, y * kDegToRad, x, y); });
-  m_layer.SetCoordSystem(kind);
-  m_layer.SetCoordUnit(UNIT_METRE);
+  Apply([&proj](double& x, double& y) { proj.LonLatToXY(x * kDegToRad, y * kDegToRad, x, y); }, kind, UNIT_METRE);
   return true;
 }
 
 bool LayerCoordConversion::UnprojectAll(const ProjGK& proj) {
   const int kind = m_layer.GetCoordSystem();
   if (kind != COORD_PLANE && kind != COORD_UTM) return false;
-  Apply([&proj](double& x, double& y) {
-    const GeoPoint ll = proj.XYToLonLat(x, y);
-    x = ll.x * kRadToDeg;
-    y = ll.y * kRadToDeg;
-  });
-  m_layer.SetCoordSystem(COORD_LATLON);
-  m_layer.SetCoordUnit(UNIT_DEGREE);
+  Apply(
+      [&proj](double& x, double& y) {
+        const GeoPoint ll = proj.XYToLonLat(x, y);
+        x = ll.x * kRadToDeg;
+        y = ll.y * kRadToDeg;
+      },
+      COORD_LATLON, UNIT_DEGREE);
   return true;
 }
 
@@ -104,17 +104,13 @@ bool LayerCoordConversion::LatLonToMercator() {
   const MapRect& e = m_layer.GetExtent();
   // The answer only says whether the warning was shown; the latitudes are clamped either way.
   WarnBeyondMercatorRange(m_layer.GetPathName().c_str(), GeoRect{e.xmin, e.ymin, e.xmax, e.ymax});
-  Apply([](double& x, double& y) { LonLatToMercatorXY(x, y, x, y); });
-  m_layer.SetCoordSystem(COORD_MERCATOR);
-  m_layer.SetCoordUnit(UNIT_NONE);
+  Apply([](double& x, double& y) { LonLatToMercatorXY(x, y, x, y); }, COORD_MERCATOR, UNIT_NONE);
   return true;
 }
 
 bool LayerCoordConversion::MercatorToLatLon() {
   if (m_layer.GetCoordSystem() != COORD_MERCATOR) return false;
-  Apply([](double& x, double& y) { MercatorXYToLonLat(x, y, x, y); });
-  m_layer.SetCoordSystem(COORD_LATLON);
-  m_layer.SetCoordUnit(UNIT_DEGREE);
+  Apply([](double& x, double& y) { MercatorXYToLonLat(x, y, x, y); }, COORD_LATLON, UNIT_DEGREE);
   return true;
 }
 
@@ -122,12 +118,14 @@ bool LayerCoordConversion::TokyoToJgd2011() {
   if (!IsLatLonInDegrees(m_layer)) return false;
   m_layer.SetGridCorrected(true);
   GSConv conv;
-  Apply([&conv](double& x, double& y) {
-    GeoPoint p{x, y};
-    conv.ConvertPoint(p);
-    x = p.x;
-    y = p.y;
-  });
+  Apply(
+      [&conv](double& x, double& y) {
+        GeoPoint p{x, y};
+        conv.ConvertPoint(p);
+        x = p.x;
+        y = p.y;
+      },
+      COORD_LATLON, UNIT_DEGREE);
   m_layer.SetDatum(DATUM_JGD2011);
   return true;
 }

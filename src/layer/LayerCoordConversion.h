@@ -41,8 +41,9 @@ class LayerCoordConversion {
   bool UnprojectAll(const ProjGK& proj);
 
  private:
-  // Converts every coordinate and the extent's corners, then recomputes the boxes.
-  void Apply(const PointFn& fn);
+  // Converts every coordinate and the extent's corners, takes the new coordinate state, then recomputes the
+  // boxes: the margin that widens a single point's extent is of the new unit.
+  void Apply(const PointFn& fn, int system, int unit);
 
   PuxData& m_layer;
   Visitor m_visit;

@@ -51,9 +51,16 @@ class CheckedFileDialog : public QFileDialog {
  public:
   CheckedFileDialog(QWidget* owner, const FileDialogRequest& request) : QFileDialog(owner), m_request(request) {}
 
+  // With the filter details hidden, the selected filter comes back as the visible text (the description
+  // alone), not as the filter that was set: both are matched.
   int FilterIndex() const {
     const QStringList names = nameFilters();
-    const int i = static_cast<int>(names.indexOf(selectedNameFilter()));
+    const QString selected = selectedNameFilter();
+    int i = static_cast<int>(names.indexOf(selected));
+    const std::vector<FileFilterEntry> filters = ParseFileFilter(m_request.filter);
+    for (int k = 0; i < 0 && k < static_cast<int>(filters.size()); ++k) {
+      if (ToQString(filters[static_cast<std::size_t>(k)].description).simplified() == selected.simplified()) i = k;
+    }
     return i < 0 ? 1 : i + 1;
   }
 

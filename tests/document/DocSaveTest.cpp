@@ -174,37 +174,54 @@ TEST(DocSave, NewAndImportedLayersAskForAName) {
 TEST(DocSave, SaveAsFollowsTheChosenFileType) {
   struct Case {
     int kind;
+    const char* typed;  // the name typed into the save dialog
     int filter;
     const char* extension;
     int kindAfter;
   };
-  // Kind 1 is only ever written as ".vnt"; any other kind follows the filter and becomes kind 6.
+  // Kind 1 is only ever written as ".vnt"; any other kind follows the filter, or the extension typed, and
+  // takes the kind of the file written, so that the next save writes the same format.
   const Case cases[] = {
-      {LK_VNT, 1, ".gen", LK_GEN},
-      {LK_VNT, 2, ".vnt", LK_GEN},
-      {LK_GEN, 1, ".gen", LK_GEN},
-      {LK_GEN, 2, ".vnt", LK_GEN},
-      {LK_VNT_V3, 1, ".vnt", LK_VNT_V3},
+      {LK_VNT, "copy", 1, ".gen", LK_GEN},
+      {LK_VNT, "copy", 2, ".vnt", LK_VNT},
+      {LK_GEN, "copy", 1, ".gen", LK_GEN},
+      {LK_GEN, "copy", 2, ".vnt", LK_VNT},
+      {LK_GEN, "copy.vnt", 1, ".vnt", LK_VNT},
+      {LK_GEN, "copy.VNT", 1, ".VNT", LK_VNT},
+      {LK_VNT, "copy.gen", 2, ".gen", LK_GEN},
+      {LK_GEN_SHP_LATLON, "copy", 2, ".vnt", LK_VNT},
+      {LK_VNT_V3, "copy", 1, ".vnt", LK_VNT_V3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + c.typed + "/" + std::to_string(c.filter));
     OpenedLayer o;
     o.layer->SetKind(c.kind);
     o.layer->SetModifiedCount(1);
     vntest::ScopedFileDialogs dialogs;
-    dialogs.Answer({o.dir.Path() + "copy"}, c.filter);
+    dialogs.Answer({o.dir.Path() + c.typed}, c.filter);
     vntest::ScopedMessageBoxes boxes;
-    EXPECT_EQ(o.f.doc.SaveLayerAs(o.layer), CPuxDoc::SAVE_DONE) << c.kind << "/" << c.filter;
+    EXPECT_EQ(o.f.doc.SaveLayerAs(o.layer), CPuxDoc::SAVE_DONE);
     const std::string written = o.dir.Path() + "copy" + c.extension;
     EXPECT_EQ(o.layer->GetPathName(), written);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(o.layer->GetModifiedCount(), 0);
-    if (std::string(c.extension) == ".vnt") {
-      Gen back;
-      ASSERT_EQ(back.LoadVnt(written.c_str()), FR_SUCCESS) << c.kind << "/" << c.filter;
-      EXPECT_EQ(back.GetFeatureCount(), o.layer->GetFeatureCount());
-      EXPECT_EQ(vntest::ReadFileBytes(written).substr(0, 20), std::string("VeldeNoka Binary v5\0", 20));
-    }
     EXPECT_EQ(o.layer->GetKind(), c.kindAfter);
+    const bool binary = std::string(c.extension) != ".gen";
+    const auto isImage = [](const std::string& bytes) {
+      return bytes.substr(0, 20) == std::string("VeldeNoka Binary v5\0", 20);
+    };
+    EXPECT_EQ(isImage(vntest::ReadFileBytes(written)), binary);
+    if (binary) {
+      Gen back;
+      ASSERT_EQ(back.LoadVnt(written.c_str()), FR_SUCCESS);
+      EXPECT_EQ(back.GetFeatureCount(), o.layer->GetFeatureCount());
+    }
+    // The next save over the same file keeps its format.
+    static_cast<Gen*>(o.layer)->Points()[1].x = 139.71;
+    o.layer->SetModifiedCount(1);
+    EXPECT_EQ(o.f.doc.SaveLayer(o.layer), CPuxDoc::SAVE_DONE);
+    EXPECT_EQ(isImage(vntest::ReadFileBytes(written)), binary) << "saved again";
+    EXPECT_EQ(dialogs.Requests().size(), 1u);
     if (c.kind == LK_VNT_V3) {
       EXPECT_EQ(dialogs.Requests()[0].defaultName, "a.gen");
       EXPECT_EQ(dialogs.Requests()[0].filter, "VeldeNokaバイナリデータ (*.vnt)|*.vnt||"_sj);

@@ -12,8 +12,10 @@
 #include "TestSupport.h"
 #include "document/CalloutWindow.h"
 #include "document/EditCommandMode.h"
+#include "platform/CommandRouter.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
+#include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 #include "view/PuxDraw.h"
@@ -379,4 +381,83 @@ TEST(DocSelect, RadiusSearchSelectsWithinTheGroundDistance) {
   EXPECT_EQ(f.doc.SelectWithinRadius(0, MapPoint{139, 85}, 1.0e6, true, true, circle), -1);
   EXPECT_EQ(boxes.OnlyText(), Sj("この基点に対してサポート外の半径です。"));
   EXPECT_TRUE(circle.empty());
+}
+
+TEST(DocSelect, SearchMenuSelectCommandsFollowTheirRules) {
+  // The five select and lock commands, enabled by the state of the edit layer and of the other layers, and
+  // what each does when it runs.
+  constexpr int kSelectAll = res::ID_EDIT_SELECT_ALL;
+  constexpr int kInvert = res::ID_INVERT_SELECTION;
+  constexpr int kDeselect = res::ID_DESELECT_ALL;
+  constexpr int kLock = res::ID_LOCK_SELECTION;
+  constexpr int kUnlock = res::ID_UNLOCK_ALL;
+  constexpr int kIds[] = {kSelectAll, kInvert, kDeselect, kLock, kUnlock};
+  enum State { kNoLayer, kEmptyEdit, kNothingSelected, kEditSelected, kOtherSelected, kOtherLocked, kAllLocked };
+  struct Case {
+    State state;
+    bool enabled[5];  // in the order of kIds
+  };
+  const Case cases[] = {
+      {kNoLayer, {false, false, false, false, false}},
+      {kEmptyEdit, {false, false, false, false, false}},
+      {kNothingSelected, {true, true, false, false, false}},
+      {kEditSelected, {true, true, true, true, false}},
+      {kOtherSelected, {true, true, true, false, false}},
+      {kOtherLocked, {true, true, false, false, true}},
+      {kAllLocked, {true, true, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    DocFixture f;
+    vn::CommandRouter router;
+    f.doc.RegisterFrameCommands(router);
+    std::vector<std::vector<MapPoint>> many;
+    for (int i = 0; i < 240; ++i) many.push_back({{10.0 + i, 20.0}});
+    Gen* other = nullptr;
+    Gen* edit = nullptr;
+    if (c.state != kNoLayer) {
+      other = AddSelectLayer(f, {GEOM_POINT, {{{500, 500}}, {{510, 500}}}});
+      edit = AddSelectLayer(f, {GEOM_POINT, c.state == kEmptyEdit ? std::vector<std::vector<MapPoint>>{} : many});
+      ASSERT_EQ(f.doc.GetEditLayer(), edit);
+    }
+    switch (c.state) {
+      case kEditSelected: edit->Points()[7].status = ST_SELECTED; break;
+      case kOtherSelected: other->Points()[1].status = ST_SELECTED; break;
+      case kOtherLocked: other->Points()[2].status = ST_LOCKED; break;
+      case kAllLocked:
+        for (int i = 1; i <= 240; ++i) edit->Points()[i].status = ST_LOCKED;
+        break;
+      default: break;
+    }
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(router.IsEnabled(kIds[k]), c.enabled[k]) << kIds[k];
+  }
+
+  // What each does.
+  DocFixture f;
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  Gen* other = AddSelectLayer(f, {GEOM_POINT, {{{500, 500}}, {{510, 500}}}});
+  Gen* edit = AddSelectLayer(f, {GEOM_POINT, {{{10, 20}}, {{20, 20}}, {{30, 20}}, {{40, 20}}}});
+  edit->Points()[4].status = ST_LOCKED;
+  other->Points()[1].status = ST_SELECTED;
+  EXPECT_TRUE(router.Execute(kSelectAll));
+  EXPECT_EQ(SelectedCounts(f.doc), (std::vector<int>{1, 3})) << "a locked feature is not selected";
+  EXPECT_EQ(f.hooks.invalidatedLayers, std::vector<PuxData*>{edit});
+  edit->Points()[2].status = ST_NORMAL;
+  EXPECT_TRUE(router.Execute(kInvert));
+  EXPECT_EQ(SelectedCounts(f.doc), (std::vector<int>{1, 1}));
+  EXPECT_EQ(edit->Points()[2].status, ST_SELECTED);
+  EXPECT_EQ(f.hooks.invalidatedLayers.size(), 2u);
+  EXPECT_TRUE(router.Execute(kLock));
+  EXPECT_EQ(edit->Points()[2].status, ST_LOCKED);
+  EXPECT_EQ(other->Points()[1].status, ST_SELECTED) << "only the edit layer locks";
+  EXPECT_TRUE(router.Execute(kDeselect));
+  EXPECT_EQ(SelectedCounts(f.doc), (std::vector<int>{0, 0}));
+  other->Points()[2].status = ST_LOCKED;
+  EXPECT_TRUE(router.Execute(kUnlock));
+  EXPECT_FALSE(edit->HasLockedFeatures());
+  EXPECT_FALSE(other->HasLockedFeatures());
+  EXPECT_FALSE(router.Execute(kUnlock)) << "nothing locked any more";
+  EXPECT_TRUE(router.Execute(kSelectAll));
+  EXPECT_EQ(SelectedCounts(f.doc), (std::vector<int>{0, 4}));
 }

@@ -9,6 +9,7 @@
 
 #include "WorkFiles.h"
 #include "userlayer/Gen.h"
+#include "util/DateTimeText.h"
 
 namespace {
 
@@ -74,4 +75,27 @@ TEST(SampleWorkFile, OpensWithEveryLayerAndWritesBackUnchanged) {
 
   ASSERT_EQ(w.doc.WriteWorkFile(path), FR_SUCCESS);
   EXPECT_EQ(vntest::ReadFileBytes(path), original);
+
+  // The view's tools switch the anchor marks of the annotations on and off; that changes no setting of the
+  // user's, and the display lines are written as read.
+  for (const bool on : {false, true}) {
+    VectorDispInfo disp = notes->GetDisplaySettings();
+    disp.elementFlags[VDI_TEXT] = on ? disp.elementFlags[VDI_TEXT] | VDF_ANCHOR_MARKS
+                                     : disp.elementFlags[VDI_TEXT] & ~VDF_ANCHOR_MARKS;
+    notes->SetDisplaySettings(disp);
+    ASSERT_EQ(w.doc.WriteWorkFile(path), FR_SUCCESS);
+    EXPECT_EQ(vntest::ReadFileBytes(path), original) << "anchor marks " << on;
+  }
+
+  // The dates are in the form the program gives new features.
+  const std::string today = FormatDate(0);
+  for (Gen* layer : {blocks, roads, points, notes}) {
+    const GENATR* attr = layer->GetAttribute(1);
+    ASSERT_NE(attr, nullptr);
+    for (int item : {1, 8}) {
+      EXPECT_EQ(attr->texts[item].size(), today.size()) << attr->texts[item];
+      EXPECT_EQ(attr->texts[item][4], today[4]);
+      EXPECT_EQ(attr->texts[item][7], today[7]);
+    }
+  }
 }

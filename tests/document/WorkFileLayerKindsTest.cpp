@@ -45,7 +45,7 @@ TEST(WorkFileLayerKinds, ShapefilesOfEveryKindWithTheirDisplayLinesAndGroup) {
   const std::vector<std::string> lines = {
       "ShpFile=lat.shp,0,3",
       ShpDisp1("ShpDisp1", 255),
-      "ShpxyFile=data/plane.shp,9,0,1",
+      "ShpxyFile=data\\plane.shp,9,0,1",
       ShpDisp1("ShpxyDisp1", 65280),
       "ShpGroup=\"道路, 二本\",2,1",
       "ShputmFile=utm.shp,2",
@@ -86,9 +86,9 @@ TEST(WorkFileLayerKinds, ShapefilesOfEveryKindWithTheirDisplayLinesAndGroup) {
   EXPECT_EQ(ShapefileLines(workfiles::WrittenLines(doc, dir.Path() + "again.wrk")), Lines(text));
   dir.Write("sub/keep", "");
   const std::vector<std::string> moved = workfiles::WrittenLines(doc, dir.Path() + "sub/w.wrk");
-  EXPECT_TRUE(HasLine(moved, "ShpFile=../lat.shp,0,3"));
-  EXPECT_TRUE(HasLine(moved, "ShpxyFile=../data/plane.shp,9,0,1"));
-  EXPECT_TRUE(HasLine(moved, "ShputmFile=../utm.shp,2"));
+  EXPECT_TRUE(HasLine(moved, "ShpFile=..\\lat.shp,0,3"));
+  EXPECT_TRUE(HasLine(moved, "ShpxyFile=..\\data\\plane.shp,9,0,1"));
+  EXPECT_TRUE(HasLine(moved, "ShputmFile=..\\utm.shp,2"));
 
   // Read again from what was written: the same layers.
   ASSERT_EQ(doc.ReadWorkFile(dir.Path() + "again.wrk"), FR_SUCCESS);
@@ -155,7 +155,7 @@ TEST(WorkFileLayerKinds, BinaryUserLayersOpenAndAreWrittenUnderTheirKey) {
   EXPECT_EQ(w.doc.GetEditLayer(), layers[1]);
 
   const std::vector<std::string> out = workfiles::WrittenLines(w.doc, dir.Path() + "out.wrk");
-  EXPECT_TRUE(HasLine(out, "VntFile=\"data/点,一.vnt\""));
+  EXPECT_TRUE(HasLine(out, "VntFile=\"data\\点,一.vnt\""));
   EXPECT_TRUE(HasLine(out, "SnapLayer=3,1"));
   EXPECT_TRUE(HasLine(out, "ReadonlyLayer=1,0"));
   EXPECT_TRUE(HasLine(out, "EditLayer=1"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,20 +198,20 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   ASSERT_EQ(w.doc.ShpLayers(LK_SHP_LATLON)->size(), 1u);
   EXPECT_EQ(w.doc.ShpLayers(LK_SHP_LATLON)->front()->GetPathName(), dir.Path() + "data/roads.shp");
 
-  // Written in the same folder: the program's own paths with "/", a kept line as it was read.
+  // Written in the same folder: the program's own paths in the Windows form, a kept line as it was read.
   std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/again.wrk");
-  EXPECT_TRUE(HasLine(out, "GenFile=\"../地表/a,b.gen\""));
-  EXPECT_TRUE(HasLine(out, "GenFile=../data/x.gen"));
-  EXPECT_TRUE(HasLine(out, "ShpFile=../data/roads.shp,0,1"));
+  EXPECT_TRUE(HasLine(out, "GenFile=\"..\\地表\\a,b.gen\""));
+  EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\x.gen"));
+  EXPECT_TRUE(HasLine(out, "ShpFile=..\\data\\roads.shp,0,1"));
   EXPECT_TRUE(HasLine(out, "DxfFile=..\\data\\plan.dxf,9,0,0,0"));
   EXPECT_TRUE(HasLine(out, "DxfDisp=8,9,9,11"));
 
   // Written into another folder: every relative path follows, the kept one included.
   out = ReadTestOutput(w.doc, dir, "moved.wrk");
-  EXPECT_TRUE(HasLine(out, "GenFile=\"地表/a,b.gen\""));
-  EXPECT_TRUE(HasLine(out, "GenFile=data/x.gen"));
-  EXPECT_TRUE(HasLine(out, "ShpFile=data/roads.shp,0,1"));
-  EXPECT_TRUE(HasLine(out, "DxfFile=data/plan.dxf,9,0,0,0"));
+  EXPECT_TRUE(HasLine(out, "GenFile=\"地表\\a,b.gen\""));
+  EXPECT_TRUE(HasLine(out, "GenFile=data\\x.gen"));
+  EXPECT_TRUE(HasLine(out, "ShpFile=data\\roads.shp,0,1"));
+  EXPECT_TRUE(HasLine(out, "DxfFile=data\\plan.dxf,9,0,0,0"));
 }
 
 TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
@@ -230,12 +232,12 @@ TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
   dir.Write("sub/placeholder", "");
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/w.wrk");
   EXPECT_TRUE(HasLine(out, "LinkMenu=Links" + font + font +
-                               ",2,doc,\"../files/a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
-  EXPECT_TRUE(HasLine(out, "Dem5File=../dem/a.xml"));
+                               ",2,doc,\"..\\files\\a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
+  EXPECT_TRUE(HasLine(out, "Dem5File=..\\dem\\a.xml"));
   EXPECT_TRUE(HasLine(out, "Dem5Disp2=1,2,3"));
   EXPECT_EQ(CountPrefix(out, "Dem2File="), 0) << "an elevation file without its display line opens nothing";
-  EXPECT_TRUE(HasLine(out, "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,../tiles/std,17,18"));
-  EXPECT_TRUE(HasLine(out, "GenFile=../data/p.gen"));
+  EXPECT_TRUE(HasLine(out, "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,..\\tiles\\std,17,18"));
+  EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\p.gen"));
 }
 
 TEST(WorkFileRead, OlderGsiMapRecordsAndLongLines) {
@@ -329,7 +331,15 @@ TEST(WorkFileRead, ViewAreaEscapeAndFailures) {
     EXPECT_EQ(w.doc.m_workFilePath, path);
     EXPECT_EQ(w.hooks.title, path + " - VeldeNoka v5.4.0");
   }
-  // A file that cannot be read, and one without a record, change nothing and are reported.
+  // A file that cannot be read, one without a record and one without a single work-file line (a user
+  // layer's ".gen", random bytes, lines of unknown keys) change nothing and are reported, before the
+  // question about the edited layer.
+  std::string noise;
+  unsigned long long seed = 33;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    noise += static_cast<char>(seed >> 56);
+  }
   struct Case {
     std::string path;
     int result;
@@ -338,20 +348,33 @@ TEST(WorkFileRead, ViewAreaEscapeAndFailures) {
   const Case cases[] = {
       {dir.Path() + "missing.wrk", FR_CANNOT_OPEN, "を開くことができません。"},
       {dir.Write("empty.wrk", ""), FR_NO_DATA, "データがありません。"},
+      {dir.Path() + "p.gen", FR_UNSUPPORTED_FORMAT, "サポートしていない形式です。"},
+      {dir.Path() + "p.csv", FR_UNSUPPORTED_FORMAT, "サポートしていない形式です。"},
+      {dir.Write("noise.wrk", noise), FR_UNSUPPORTED_FORMAT, "サポートしていない形式です。"},
+      {dir.Write("keys.wrk", "NoSuchKey=1\r\nGenFile=\r\nGenFile\r\n"), FR_UNSUPPORTED_FORMAT,
+       "サポートしていない形式です。"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     workfiles::WorkDoc w;
     ASSERT_TRUE(w.doc.OpenUserLayerFiles({dir.Path() + "p.gen"}));
     vn::RecentFiles().Add("/other.gen");
+    EXPECT_EQ(CPuxDoc::CheckWorkFile(c.path), c.result);
     EXPECT_EQ(w.doc.ReadWorkFile(c.path), c.result);
     EXPECT_EQ(w.doc.UserLayers().size(), 1u);
     EXPECT_TRUE(w.doc.m_workFilePath.empty());
+    w.doc.UserLayers().front()->SetModifiedCount(1);
     vntest::ScopedMessageBoxes boxes;
     w.doc.OpenWorkFile(c.path);
     EXPECT_EQ(boxes.OnlyText(), c.path + "\n\n" + vntest::Sj(c.message) + "\n");
     EXPECT_EQ(w.doc.UserLayers().size(), 1u);
+    EXPECT_EQ(w.doc.UserLayers().front()->GetModifiedCount(), 1);
+    EXPECT_TRUE(w.doc.m_workFilePath.empty());
     EXPECT_EQ(vn::RecentFiles().Path(0), "/other.gen");
   }
+  // One work-file line among others is enough.
+  const std::string one = dir.Write("one.wrk", "first line\r\nNoSuchKey=1\r\n  genfile = p.gen \r\n");
+  EXPECT_EQ(CPuxDoc::CheckWorkFile(one), FR_SUCCESS);
 }
 
 TEST(WorkFileRead, OpeningEntersTheRecentListAndTheFolderAndReadsTwiceAlike) {
@@ -379,11 +402,72 @@ TEST(WorkFileRead, ReadOnlyListNeverMakesALayerWritable) {
   workfiles::WorkDoc holder;
   ASSERT_TRUE(holder.doc.OpenUserLayerFiles({p}));
   workfiles::WorkDoc w;
+  vntest::ScopedMessageBoxes boxes;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
   const std::vector<PuxData*> layers = UserLayerVector(w.doc);
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_TRUE(layers[0]->IsReadOnly());
   EXPECT_TRUE(layers[1]->IsReadOnly());
+}
+
+TEST(WorkFileRead, LayersHeldByAnotherProgramAreToldAndNotStoredAsReadOnly) {
+  // A second program opens the work file while the first holds its layers.
+  vntest::TempDir dir;
+  const std::string p = docfiles::WriteTokyoPoints(dir, "data/p.gen");
+  const std::string q = docfiles::WriteTokyoPoints(dir, "data/q.gen");
+  const std::string r = docfiles::WriteTokyoPoints(dir, "data/r.gen");
+  const std::string path = dir.Write(
+      "w.wrk", WorkText({"ReadonlyLayer=0,1,0", "GenFile=data/p.gen", "GenFile=data/q.gen", "GenFile=data/r.gen"}));
+  auto holder = std::make_unique<workfiles::WorkDoc>();
+  ASSERT_TRUE(holder->doc.OpenUserLayerFiles({p, q}));
+
+  // Opened by a relative name, as from a command line in the work file's parent folder.
+  struct InFolder {
+    explicit InFolder(const std::string& folder) : previous(std::filesystem::current_path()) {
+      std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+  };
+  const std::string parent = std::filesystem::path(dir.Path()).parent_path().parent_path().string();
+  const std::string relative = std::filesystem::path(dir.Path()).parent_path().filename().string() + "/w.wrk";
+  auto second = std::make_unique<workfiles::WorkDoc>();
+  CPuxDoc& doc = second->doc;
+  {
+    InFolder in(parent);
+    const std::vector<std::string> texts = workfiles::OpenWorkFileReporting(doc, relative);
+    ASSERT_EQ(texts.size(), 1u) << "one message for the whole work file";
+    EXPECT_EQ(texts[0], vntest::Sj("他のプログラムによって上書き禁止でファイルが開かれています。\n\n") + p + "\n" + q +
+                            vntest::Sj("\n\n読み取り専用レイヤとして開きました。"));
+  }
+  EXPECT_EQ(doc.m_workFilePath, path);
+  std::vector<PuxData*> layers = UserLayerVector(doc);
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_TRUE(layers[0]->IsReadOnly());
+  EXPECT_TRUE(layers[1]->IsReadOnly());
+  EXPECT_FALSE(layers[2]->IsReadOnly());
+
+  // Saved, it keeps the user's own choice (q) and the relative paths.
+  {
+    InFolder in(parent);
+    vntest::ScopedMessageBoxes boxes;
+    doc.OnSaveWorkFile();
+    EXPECT_TRUE(boxes.Boxes().empty());
+  }
+  const std::vector<std::string> out = Lines(vntest::ReadFileBytes(path));
+  EXPECT_TRUE(HasLine(out, "ReadonlyLayer=0,1,0"));
+  EXPECT_EQ(CountPrefix(out, "GenFile=data"), 3) << "relative paths";
+
+  // Once both have let go, the next start opens p writable again; q stays the user's choice.
+  second.reset();  // the documents go in the order they came, as their settings blocks were installed
+  holder.reset();
+  workfiles::WorkDoc next;
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(next.doc, path).empty());
+  layers = UserLayerVector(next.doc);
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_FALSE(layers[0]->IsReadOnly());
+  EXPECT_TRUE(layers[1]->IsReadOnly());
+  EXPECT_FALSE(layers[2]->IsReadOnly());
 }
 
 TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
@@ -449,10 +533,10 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   dir.Write("sub/keep", "");
   doc.CloseUserLayer(UserLayerVector(doc).back());
   const std::vector<std::string> out = ReadTestOutput(doc, dir, "sub/w.wrk");
-  EXPECT_TRUE(HasLine(out, "ImportShpFile=../data/bin.shp"));
-  EXPECT_TRUE(HasLine(out, "ImportShpXyFile=../shp/roads.shp,9"));
-  EXPECT_TRUE(HasLine(out, "CsvFile=../tbl.csv,1"));
-  EXPECT_TRUE(HasLine(out, "GenExFile=../dbf/parcels.shp"));
+  EXPECT_TRUE(HasLine(out, "ImportShpFile=..\\data\\bin.shp"));
+  EXPECT_TRUE(HasLine(out, "ImportShpXyFile=..\\shp\\roads.shp,9"));
+  EXPECT_TRUE(HasLine(out, "CsvFile=..\\tbl.csv,1"));
+  EXPECT_TRUE(HasLine(out, "GenExFile=..\\dbf\\parcels.shp"));
   EXPECT_TRUE(HasLine(out, "EditLayer=1"));
   EXPECT_TRUE(HasLine(out, "SnapLayer=1,3,0,1,3,0"));
   EXPECT_TRUE(HasLine(out, "GenGroup=混在,2,1"));

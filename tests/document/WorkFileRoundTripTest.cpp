@@ -3,6 +3,7 @@
 // lines of kinds the program cannot open yet (DXF, elevation) kept in their places.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,46 @@ TEST(WorkFileRoundTrip, WindowsFileReadAndWrittenBackGivesTheSameLines) {
   EXPECT_EQ(doc.UserLayers().size(), 4u);
   ASSERT_EQ(doc.WriteWorkFile(again), FR_SUCCESS);
   EXPECT_EQ(vntest::ReadFileBytes(again), fx.text);
+}
+
+TEST(WorkFileRoundTrip, AWindowsMadeWorkFileWithBackslashPathsGivesBackItsBytes) {
+  // The fixture as the Windows program left it: CP932, CR LF, "..\data\..." paths, one of them with a
+  // character whose second byte is a backslash (表).
+  vntest::TempDir dir;
+  std::filesystem::copy(vntest::TestDataPath("document/windows-work"), dir.Path(),
+                        std::filesystem::copy_options::recursive);
+  const std::string path = dir.Path() + "work/map.wrk";
+  const std::string original = vntest::ReadFileBytes(path);
+  ASSERT_NE(original.find(vntest::Sj("GenFile=..\\data\\地点.gen\r\n")), std::string::npos);
+
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  EXPECT_EQ(workfiles::OpenWorkFileReporting(doc, path), std::vector<std::string>());
+  ASSERT_EQ(doc.UserLayers().size(), 3u);
+  std::vector<PuxData*> layers(doc.UserLayers().begin(), doc.UserLayers().end());
+  EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + vntest::Sj("data/地点.gen"));
+  EXPECT_EQ(layers[0]->GetGeomType(), GEOM_POINT);
+  EXPECT_EQ(layers[0]->GetFeatureCount(), 2);
+  EXPECT_TRUE(layers[0]->IsReadOnly());
+  EXPECT_STREQ(layers[0]->GetDisplaySettings().attrLabelExpr, vntest::Sj("[タイトル], [内容]").c_str());
+  EXPECT_EQ(layers[1]->GetPathName(), dir.Path() + vntest::Sj("data/道路.gen"));
+  EXPECT_EQ(layers[1]->GetGeomType(), GEOM_LINE);
+  EXPECT_EQ(layers[1]->GetJoinedPath(), dir.Path() + vntest::Sj("data/道路表.csv"));
+  EXPECT_EQ(layers[1]->GetJoinedRecordCount(), 2);
+  EXPECT_EQ(layers[1]->GetEditModeFlags(), 3);
+  EXPECT_EQ(layers[1]->GetDisplaySettings().lineColor, 65280u);
+  EXPECT_FALSE(layers[1]->IsReadOnly());
+  EXPECT_EQ(doc.GetEditLayer(), layers[1]);
+  EXPECT_TRUE(layers[2]->IsGroup());
+  EXPECT_EQ(layers[2]->GetPathName(), vntest::Sj("東京の道と地点"));
+  EXPECT_EQ(doc.GroupsToExpand().size(), 1u);
+  EXPECT_EQ(w.hooks.settings.zahyokei, 9);
+
+  // Saved over itself: the same bytes, the paths in their Windows form.
+  ASSERT_EQ(doc.WriteWorkFile(path), FR_SUCCESS);
+  EXPECT_EQ(vntest::ReadFileBytes(path), original);
+  // Saved beside the data folder: the paths start there.
+  const std::vector<std::string> beside = workfiles::WrittenLines(doc, dir.Path() + "map.wrk");
+  EXPECT_TRUE(workfiles::HasLine(beside, "GenFile=data\\地点.gen"));
+  EXPECT_TRUE(workfiles::HasLine(beside, "CsvFile=data\\道路表.csv,0"));
 }

@@ -15,6 +15,9 @@
 #include "platform/KeyState.h"
 #include "platform/RecentFileList.h"
 #include "resources/ResourceIds.h"
+#include "styling/VectorDispInfo.h"
+#include "userlayer/Gen.h"
+#include "userlayer/JoinedCsv.h"
 
 namespace {
 
@@ -109,6 +112,7 @@ TEST(WorkFileWrite, NamesAndFacesWithCommasAndQuotesReadBackWhole) {
   EXPECT_TRUE(HasLine(lines, "FontInfo=-14,400,0,128,\"Face, Bold\",255,2,1,0,16777215"));
 
   workfiles::WorkDoc again;
+  vntest::ScopedMessageBoxes held;  // the first document still holds the files
   ASSERT_EQ(again.doc.ReadWorkFile(path), FR_SUCCESS);
   ASSERT_EQ(again.doc.UserLayers().size(), 3u);
   EXPECT_EQ(again.doc.UserLayers().back()->GetPathName(), "道路, \"主要\""_sj);
@@ -194,7 +198,7 @@ TEST(WorkFileWrite, CommandsOpenSaveAndSaveAs) {
   EXPECT_EQ(doc.GetDataFolder(DF_WRK), dir.Path() + "sub/");
   EXPECT_EQ(vn::RecentFiles().Path(0), chosen + ".wrk");
   EXPECT_EQ(w.hooks.title, a + " - " + chosen + ".wrk - VeldeNoka v5.4.0");
-  EXPECT_NE(vntest::ReadFileBytes(chosen + ".wrk").find("GenFile=../roads.gen\r\n"), std::string::npos);
+  EXPECT_NE(vntest::ReadFileBytes(chosen + ".wrk").find("GenFile=..\\roads.gen\r\n"), std::string::npos);
 
   // With a work file, saving writes it again without a dialog; save-as proposes its name.
   std::remove((chosen + ".wrk").c_str());
@@ -215,6 +219,159 @@ TEST(WorkFileWrite, CommandsOpenSaveAndSaveAs) {
   EXPECT_EQ(open.initialFolder, dir.Path() + "sub/");
   ASSERT_EQ(doc.UserLayers().size(), 1u);
   EXPECT_EQ(doc.UserLayers().front()->GetPathName(), a);
+}
+
+TEST(WorkFileWrite, AFileOfAnotherKindIsReplacedOnlyWhenTheUserSaysSo) {
+  vntest::TempDir dir;
+  const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+  const std::string other = docfiles::WriteTokyoPoints(dir, "roads.gen");
+  const std::string roads = vntest::ReadFileBytes(other);
+  const std::string empty = dir.Path() + "empty.wrk";
+  const std::string work = dir.Path() + "old.wrk";
+  workfiles::WorkDoc w;
+  CPuxDoc& doc = w.doc;
+  ASSERT_TRUE(doc.OpenUserLayerFiles({a}));
+  const auto question = [](const std::string& path) {
+    return path +
+           vntest::Sj(" はワークファイルではありません。\n上書きすると、このファイルの内容は失われます。上書きしますか？");
+  };
+  struct Case {
+    const char* what;
+    std::string target;
+    bool saveAs;
+    int answer;  // 0: no question expected
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"save over a user layer, no", other, false, vn::IDNO, false},
+      {"save-as over a user layer, no", other, true, vn::IDNO, false},
+      {"save over a user layer, yes", other, false, vn::IDYES, true},
+      {"save-as over a user layer, yes", other, true, vn::IDYES, true},
+      {"an empty file holds nothing to lose", empty, false, 0, true},
+      {"a work file", work, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("roads.gen", roads);
+    dir.Write("empty.wrk", "");
+    dir.Write("old.wrk", "GenFile=a.gen\r\n");
+    doc.m_workFilePath = c.saveAs ? std::string() : c.target;
+    vntest::ScopedFileDialogs dialogs;
+    if (c.saveAs) dialogs.Answer({c.target});
+    vntest::ScopedMessageBoxes boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    if (c.saveAs) {
+      doc.OnSaveWorkFileAs();
+    } else {
+      doc.OnSaveWorkFile();
+    }
+    if (c.answer) {
+      ASSERT_EQ(boxes.Boxes().size(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, question(c.target));
+      EXPECT_EQ(boxes.Boxes()[0].type & 0xF0F, vn::MB_YESNO | vn::MB_DEFBUTTON2);
+    } else {
+      EXPECT_TRUE(boxes.Boxes().empty());
+    }
+    const std::string now = vntest::ReadFileBytes(c.target);
+    EXPECT_EQ(now.find("\r\nGenFile=a.gen\r\n") != std::string::npos && now != "GenFile=a.gen\r\n", c.replaced);
+    if (!c.replaced) EXPECT_EQ(now, roads);
+    EXPECT_EQ(doc.m_workFilePath, c.replaced || !c.saveAs ? c.target : std::string());
+  }
+  // A no comes before the question about the edited layers, which then is not asked.
+  dir.Write("roads.gen", roads);
+  doc.m_workFilePath = other;
+  doc.UserLayers().front()->SetModifiedCount(1);
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDNO);
+  doc.OnSaveWorkFile();
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, question(other));
+  EXPECT_EQ(vntest::ReadFileBytes(other), roads);
+}
+
+TEST(WorkFileWrite, TheViewsAnchorMarksAreNoSettingOfTheUsers) {
+  vntest::TempDir dir;
+  // An annotation layer of two texts.
+  Gen notes;
+  notes.SetGeomType(GEOM_TEXT);
+  notes.SetCoordSystem(COORD_LATLON);
+  notes.SetCoordUnit(UNIT_DEGREE);
+  for (double x : {139.70, 139.72}) {
+    GENTXT* t = notes.Texts().Append();
+    t->x = x;
+    t->y = 35.68;
+  }
+  notes.AppendAttributeRecords(2);
+  const std::string vnt = dir.Path() + "notes.vnt";
+  ASSERT_EQ(notes.WriteBinary(vnt.c_str()), FR_SUCCESS);
+  const auto textWord = [](const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+      if (l.rfind("GenDisp=", 0) != 0) continue;
+      const WorkFileValue v(l.substr(l.find('=') + 1));
+      return v.Int(23);
+    }
+    return -1;
+  };
+  const auto switchMarks = [](PuxData* layer, bool on) {
+    VectorDispInfo disp = layer->GetDisplaySettings();
+    int& text = disp.elementFlags[VDI_TEXT];
+    text = on ? text | VDF_ANCHOR_MARKS : text & ~VDF_ANCHOR_MARKS;
+    layer->SetDisplaySettings(disp);
+  };
+  // A layer opened on its own keeps the marks a new layer has, whatever the tool.
+  {
+    workfiles::WorkDoc w;
+    ASSERT_TRUE(w.doc.OpenUserLayerFiles({vnt}));
+    switchMarks(w.doc.GetEditLayer(), false);
+    EXPECT_EQ(textWord(WrittenLines(w.doc, dir.Path() + "a.wrk")), 9);
+  }
+  // A layer read from a work file keeps the marks its line gave, whatever the tool.
+  for (const int stored : {8, 9}) {
+    SCOPED_TRACE(stored);
+    const std::string path = dir.Write(
+        "b.wrk", WorkText({"VntFile=notes.vnt", "GenDisp=8,9,9,11,0,0,0,0,1,0,1,12632256,6,-12,400,0,128,ＭＳ Ｐゴシック,"
+                                                "16711680,1,0,1,16777215," +
+                                                    std::to_string(stored) + ",0,0,10526880,1,0,0,0,0,0,0,100000000,1,100000000,1,,\"\""}));
+    workfiles::WorkDoc w;
+    ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+    for (const bool on : {true, false}) {
+      switchMarks(w.doc.GetEditLayer(), on);
+      EXPECT_EQ(textWord(WrittenLines(w.doc, dir.Path() + "c.wrk")), stored) << on;
+    }
+  }
+}
+
+TEST(WorkFileWrite, AJoinedTableLineOnlyForATableOfItsOwn) {
+  // A table made from an imported Shapefile's DBF, and the table of a Shapefile-backed layer, are no files
+  // of the user's to join again: no CsvFile line, even with a table path.
+  struct Case {
+    int joinKey;
+    int kind;
+    const char* expected;  // null: no CsvFile line
+  };
+  const Case cases[] = {
+      {JOIN_BY_USERID, LK_GEN, "CsvFile=tbl.csv,0"},
+      {JOIN_BY_KEYWORD, LK_GEN, "CsvFile=tbl.csv,1"},
+      {JOIN_BY_DBF, LK_GEN, nullptr},
+      {JOIN_BY_USERID, LK_GENEX, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.joinKey) + "/" + std::to_string(c.kind));
+    vntest::TempDir dir;
+    const std::string a = docfiles::WriteTokyoPoints(dir, "a.gen");
+    const std::string table = dir.Write("tbl.csv", vntest::Sj("UserID,人口\r\n1,120\r\n2,80\r\n"));
+    workfiles::WorkDoc w;
+    ASSERT_TRUE(w.doc.OpenUserLayerFiles({a}));
+    auto* gen = static_cast<Gen*>(w.doc.GetEditLayer());
+    gen->LoadJoinedCsv(table.c_str());
+    ASSERT_EQ(gen->GetJoinedPath(), table);
+    gen->SetJoinedKey(c.joinKey);
+    gen->SetKind(c.kind);
+    const std::vector<std::string> lines = WrittenLines(w.doc, dir.Path() + "w.wrk");
+    EXPECT_EQ(workfiles::CountPrefix(lines, "CsvFile="), c.expected ? 1 : 0);
+    if (c.expected) EXPECT_TRUE(HasLine(lines, c.expected));
+    EXPECT_EQ(workfiles::CountPrefix(lines, "GenDisp="), 1) << "the layer itself is written";
+  }
 }
 
 TEST(WorkFileWrite, AGroupOfNewLayersBeforeAnyFileIsLeftOutAndTheListsStayAligned) {
@@ -268,9 +425,9 @@ TEST(WorkFileWrite, ImagesInTheRasterOrderWithTheirGroupAndKindRecord) {
   const std::string path = dir.Path() + "w.wrk";
   const std::vector<std::string> lines = WrittenLines(doc, path);
   const std::vector<std::string> expected = {
-      "ImageMapFile=img/a.jpg",
+      "ImageMapFile=img\\a.jpg",
       "ImageMapDisp=8,1,0,255,0,0,4,0,0,0,100000000,1",
-      "ImageMapXyFile=img/b.jpg,9",
+      "ImageMapXyFile=img\\b.jpg,9",
       "ImageMapDisp=8,1,0,255,0,0,4,0,1,0,100000000,1",
       "ImageMapGroup=写真,2,0",
       "ImageGsiFile=gsi.png",

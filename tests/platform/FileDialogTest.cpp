@@ -1,5 +1,10 @@
 // The file-dialog stand-in: filters in the framework's form, default extensions, the test hook and the
 // file-name check that keeps a save dialog open.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,4 +84,42 @@ TEST(FileDialog, HookAnswersAndTheFileNameCheckKeepsTheDialogOpen) {
 
   dialogs.Answer({"/d/own"});
   EXPECT_EQ(vn::RunFileDialog(save, result), vn::IDCANCEL) << "refused, then cancelled";
+}
+
+TEST(FileDialog, TheRealSaveDialogReportsTheChosenFilter) {
+  // The dialog on the screen, answered by the user's choice of the second filter and a name without
+  // extension: the result names that filter and the path takes its extension.
+  vntest::TempDir dir;
+  vn::FileDialogRequest save;
+  save.mode = vn::FileDialogRequest::kSave;
+  save.filter = "Generate (*.gen)|*.gen|Binary (*.vnt)|*.vnt||";
+  save.defaultExt = "gen";
+  save.initialFolder = dir.Path();
+  // The test program answers every dialog through the hook; this one goes to the screen.
+  struct RealDialogs {
+    RealDialogs() : previous(vn::SetFileDialogHook({})) {}
+    ~RealDialogs() { vn::SetFileDialogHook(std::move(previous)); }
+    vn::FileDialogHook previous;
+  } real;
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    auto* types = dlg->findChild<QComboBox*>("fileTypeCombo");
+    if (!types || types->count() != 2) {
+      dlg->reject();
+      return;
+    }
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+    dlg->selectFile(QString::fromStdString(dir.Path() + "roads"));
+    answered = true;
+    static_cast<QDialog*>(dlg)->accept();
+  });
+  vn::FileDialogResult result;
+  ASSERT_EQ(vn::RunFileDialog(save, result), vn::IDOK);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(result.filterIndex, 2);
+  EXPECT_EQ(result.paths, std::vector<std::string>{dir.Path() + "roads.vnt"});
 }
