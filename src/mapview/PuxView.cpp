@@ -309,6 +309,7 @@ void CPuxView::GetClientSize(int& w, int& h) const {
 void CPuxView::SetScrollState(int totalWidth, int totalHeight, POINT position) {
   m_total = SIZE{totalWidth, totalHeight};
   m_scroll = position;
+  m_fitClient = SIZE{width(), height()};
   InvalidateView();
 }
 

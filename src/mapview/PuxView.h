@@ -423,6 +423,8 @@ class CPuxView : public QWidget,
   MapRect m_visibleMap;
   POINT m_scroll{};
   SIZE m_total{};
+  // The client size the tracker last fitted the map to.
+  SIZE m_fitClient{};
   CBackBuffer m_back;
   QRegion m_pending;
   RECT m_lastPaint{};
