@@ -422,3 +422,26 @@ TEST(PuxView, AResizeKeepsTheMapCentreAndScaleAndPaintsTheWholeNewArea) {
     }
   }
 }
+
+TEST(PuxView, APaintRebuildsOnlyWhatWasInvalidatedAndLeavesBandsElsewhere) {
+  ViewFixture f;
+  f.view->show();
+  f.Settle();
+  const QRgb map = f.view->BackBuffer().Bitmap().Image().pixel(100, 100);
+  {
+    // A mark drawn outside a paint, as the tools' XOR bands are.
+    std::unique_ptr<CDC> dc = f.view->GetPreparedClientDC();
+    const POINT s = f.view->GetScrollPosition();
+    dc->SetPixel(s.x + 100, s.y + 100, RGB(0, 255, 0));
+    dc->SetPixel(s.x + 20, s.y + 20, RGB(0, 255, 0));
+  }
+  // Two corners repainted: the mark between them lies in their bounding box but in neither.
+  f.view->InvalidateAroundPoint(POINT{f.view->GetScrollPosition().x + 20, f.view->GetScrollPosition().y + 20}, 10);
+  f.view->InvalidateAroundPoint(POINT{f.view->GetScrollPosition().x + 180, f.view->GetScrollPosition().y + 180},
+                                10);
+  f.Settle();
+  const QImage& shown = f.view->BackBuffer().Bitmap().Image();
+  EXPECT_EQ(shown.pixel(100, 100) | 0xFF000000u, qRgb(0, 255, 0)) << "left as it was";
+  EXPECT_NE(shown.pixel(20, 20) | 0xFF000000u, qRgb(0, 255, 0)) << "repainted";
+  EXPECT_NE(map | 0xFF000000u, qRgb(0, 255, 0));
+}
