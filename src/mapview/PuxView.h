@@ -192,6 +192,9 @@ class CPuxView : public QWidget,
   void OnMouseWheel(int delta, const POINT& client);
   // Runs the mouse-move handling at the cursor's position with no keys, for a view that moved under it.
   void SimulateMouseMove();
+  // The main window became active (at start, after a dialog): the view takes the keyboard focus unless it or
+  // a window on it holds it.
+  void TakeFocusOnActivation();
 
   // ---- Timers (PuxViewTimers.cpp) ---------------------------------------------------------------------------
   static constexpr int kAppLinkTimerId = 3;
