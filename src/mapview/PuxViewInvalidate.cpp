@@ -291,7 +291,7 @@ void CPuxView::KeepCentreOnResize() {
   MapRect v = m_pTrack->GetViewRect();
   // A client area of the size of the last fit has only scrolled: what it shows now is what stays. After a
   // resize it still shows the old top-left corner, so the centre is that of the rectangle fitted before.
-  if (width() == m_fitClient.cx && height() == m_fitClient.cy && !GetVisibleMapRect(v)) return;
+  if (width() == m_fitClient.cx && height() == m_fitClient.cy) GetVisibleMapRect(v);
   m_pTrack->CentreOn(MapPoint{(v.xmin + v.xmax) / 2.0, (v.ymin + v.ymax) / 2.0});
 }
 

@@ -63,6 +63,17 @@ bool XDo(const QStringList& arguments) {
   return xdo.exitStatus() == QProcess::NormalExit && xdo.exitCode() == 0;
 }
 
+// Handles events until the condition holds; a round trip to the X server between tries lets the events the
+// server has sent arrive. False when it never held.
+bool PumpUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 50; ++i) {
+    Pump(2);
+    if (condition()) return true;
+    XDo({"getmouselocation"});
+  }
+  return condition();
+}
+
 QStringList ScreenXY(const QWidget& w, QPoint client) {
   const QPoint p = w.mapToGlobal(client);
   return {QString::number(p.x()), QString::number(p.y())};
@@ -176,7 +187,8 @@ TEST(App, TheMapFollowsAResizeOfTheWindowAndRepaintsAllOfIt) {
   const double sx = a.Track().GetScaleX();
 
   ASSERT_TRUE(XDo({"windowsize", "--sync", QString::number(a.Frame().winId()), "1000", "800"}));
-  Pump(30);
+  ASSERT_TRUE(PumpUntil([&] { return a.view->width() >= before.width() + 300; }));
+  Pump(10);
   const QSize after = a.view->size();
   ASSERT_GE(after.width(), before.width() + 300);
   ASSERT_GE(after.height(), before.height() + 250);
@@ -284,14 +296,17 @@ TEST(App, AFastDragOverTheWorldPansTheMapWithoutZooming) {
     const QPoint press(300, 250), release(500, 350);
     const MapPoint grabbed = MapAt(*a.view, press);
     // The drag's events sent at once, as a fast hand makes them.
-    QStringList events{"mousemove", "--sync"};
+    const MapRect shownBefore = a.Track().GetViewRect();
+    QStringList events{"mousemove"};
     events << ScreenXY(*a.view, press) << "mousedown" << "1";
     for (QPoint at : {QPoint(350, 280), QPoint(400, 300), QPoint(450, 330), release}) {
       events << "mousemove" << ScreenXY(*a.view, at);
     }
     events << "mouseup" << "1";
     ASSERT_TRUE(XDo(events));
-    Pump(30);
+    ASSERT_TRUE(PumpUntil([&] {
+      return !a.Track().GetTool()->IsPanDragging() && !(a.Track().GetViewRect() == shownBefore);
+    })) << "the release ended the drag and moved the map";
     EXPECT_NEAR(a.Track().GetScaleX(), sx, sx * 1e-9) << "no zoom";
     const MapPoint under = MapAt(*a.view, release);
     EXPECT_NEAR(under.x, grabbed.x, 1.0 / sx) << "the grabbed place went with the mouse";
