@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -66,6 +69,32 @@ class FrameIdleFilter : public QObject {
   CMainFrame* m_frame;
 };
 
+// When a modal dialog closes, the window it belongs to (the frame for one without a parent) becomes active
+// again, as the owner of a dialog does on Windows; there the map view takes the keys back. A window manager
+// does this by itself; without one nothing would be active and the keys would go nowhere.
+class DialogCloseFilter : public QObject {
+ public:
+  explicit DialogCloseFilter(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+      auto* dialog = qobject_cast<QDialog*>(watched);
+      if (dialog && dialog->isWindow() && dialog->isModal()) {
+        QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : m_frame;
+        QPointer<QWidget> back(owner);
+        QTimer::singleShot(0, m_frame, [back] {
+          if (back && back->isVisible() && !QApplication::activeModalWidget() && !QApplication::activeWindow()) {
+            back->activateWindow();
+          }
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CMainFrame* m_frame;
+};
+
 std::string LowerExtension(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
@@ -85,6 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   m_idleTimer.setInterval(0);
   connect(&m_idleTimer, &QTimer::timeout, this, [this] { UpdateBars(); });
   qApp->installEventFilter(new FrameIdleFilter(this));
+  qApp->installEventFilter(new DialogCloseFilter(this));
 
   CreateMenuBar();
   CreateToolbars();

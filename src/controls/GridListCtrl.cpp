@@ -1,5 +1,6 @@
 #include "controls/GridListCtrl.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+#include "controls/InPlaceEdit.h"
 #include "platform/QtText.h"
 
 GridListCtrl::GridListCtrl(QWidget* parent) : vn::CListCtrl(parent) {
@@ -76,7 +78,7 @@ void GridListCtrl::MoveFocusedRow(bool up) {
   SendNotify(n);
 }
 
-void GridListCtrl::RequestEdit(int row, int column) {
+int GridListCtrl::RequestEdit(int row, int column) {
   vn::ListNotify n;
   n.code = vn::LVN_BEGINLABELEDIT;
   n.idFrom = GetControlId();
@@ -84,7 +86,22 @@ void GridListCtrl::RequestEdit(int row, int column) {
   n.subItem = column;
   n.hasText = true;
   n.text = GetItemText(row, column);
-  SendNotify(n);
+  return SendNotify(n);
+}
+
+bool GridListCtrl::EditByTyping(QKeyEvent* e) {
+  const Qt::KeyboardModifiers held = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (held != Qt::NoModifier || e->text().isEmpty() || !e->text().at(0).isPrint()) return false;
+  const int row = GetFocusedRow();
+  const int column = GetCurrentColumn();
+  if (row < 0 || column <= 0 || RequestEdit(row, column) == 0) return false;
+  // The editor has taken the focus with its text selected: the character replaces it.
+  auto* editor = qobject_cast<InPlaceEdit*>(QApplication::focusWidget());
+  if (!editor || editor->parentWidget() != viewport()) return true;
+  QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                  e->nativeModifiers(), e->text(), e->isAutoRepeat(), e->count());
+  QApplication::sendEvent(editor, &typed);
+  return true;
 }
 
 bool GridListCtrl::HandleGridKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -147,7 +164,7 @@ bool GridListCtrl::event(QEvent* e) {
 }
 
 void GridListCtrl::keyPressEvent(QKeyEvent* e) {
-  if (HandleGridKey(e->key(), e->modifiers())) {
+  if (HandleGridKey(e->key(), e->modifiers()) || EditByTyping(e)) {
     e->accept();
     return;
   }
@@ -186,6 +203,16 @@ void GridListCtrl::mousePressEvent(QMouseEvent* e) {
     m_pressStartedEdit = true;
     RequestEdit(hit.item, hit.subItem);
   }
+}
+
+void GridListCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
+  // The window system makes the second press of a quick pair a double click; it is the second click that
+  // starts editing the current cell.
+  if (e->button() == Qt::LeftButton) {
+    mousePressEvent(e);
+    return;
+  }
+  vn::CListCtrl::mouseDoubleClickEvent(e);
 }
 
 void GridListCtrl::mouseReleaseEvent(QMouseEvent* e) {

@@ -2,8 +2,9 @@
 // A report-view list that works as a small spreadsheet. Besides the focused row it keeps a current
 // column, highlights the current cell of the focused row and moves it with Tab, Shift+Tab, Left, Right,
 // Enter and Shift+Enter; F2, Space and a second click on the current cell ask the parent for an editor
-// (LVN_BEGINLABELEDIT), which the parent makes as an InPlaceEdit over the cell. Column 0 is a row
-// header: never a current cell, never edited.
+// (LVN_BEGINLABELEDIT), which the parent makes as an InPlaceEdit over the cell. A double click is a second
+// click, and a character typed on the current cell opens the editor with that character in it. Column 0 is
+// a row header: never a current cell, never edited.
 #include <functional>
 
 #include "platform/ListCtrl.h"
@@ -42,6 +43,7 @@ class GridListCtrl : public vn::CListCtrl {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void DrawCellOverlay(QPainter* painter, const QRect& cell, int row, int column) override;
 
@@ -50,7 +52,10 @@ class GridListCtrl : public vn::CListCtrl {
   bool HandleGridKey(int key, Qt::KeyboardModifiers modifiers);
   void MoveCurrentPosition(int step, bool clampAtEnds);
   void MoveFocusedRow(bool up);
-  void RequestEdit(int row, int column);
+  // The parent's answer: 1 when it opened an editor.
+  int RequestEdit(int row, int column);
+  // A character typed on the current cell: the editor opens and takes it. False when no editor opened.
+  bool EditByTyping(QKeyEvent* e);
   void TakeFocusBeforeScrolling();
 
   int m_currentPosition = 0;

@@ -170,6 +170,19 @@ void CPuxView::paintEvent(QPaintEvent* event) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_back.Bitmap());
+    // As a window's paint DC: what lies outside the rebuilt part (rubber bands and marks drawn in XOR since
+    // the last paint) stays as it is.
+    CRgn clip;
+    for (const QRect& r : rebuild) {
+      CRgn part;
+      part.CreateRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+      if (clip.IsCreated()) {
+        clip.CombineRgn(&clip, &part, RGN_OR);
+      } else {
+        clip = part;
+      }
+    }
+    dc.SelectClipRgn(&clip);
     if (IsDrawingSuspended()) {
       // The plain background while the application holds map drawing back.
       dc.FillSolidRect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1}, RGB(255, 255, 255));
@@ -309,6 +322,7 @@ void CPuxView::GetClientSize(int& w, int& h) const {
 void CPuxView::SetScrollState(int totalWidth, int totalHeight, POINT position) {
   m_total = SIZE{totalWidth, totalHeight};
   m_scroll = position;
+  m_fitClient = SIZE{width(), height()};
   InvalidateView();
 }
 

@@ -192,6 +192,9 @@ class CPuxView : public QWidget,
   void OnMouseWheel(int delta, const POINT& client);
   // Runs the mouse-move handling at the cursor's position with no keys, for a view that moved under it.
   void SimulateMouseMove();
+  // The main window became active (at start, after a dialog): the view takes the keyboard focus unless it or
+  // a window on it holds it.
+  void TakeFocusOnActivation();
 
   // ---- Timers (PuxViewTimers.cpp) ---------------------------------------------------------------------------
   static constexpr int kAppLinkTimerId = 3;
@@ -423,6 +426,8 @@ class CPuxView : public QWidget,
   MapRect m_visibleMap;
   POINT m_scroll{};
   SIZE m_total{};
+  // The client size the tracker last fitted the map to.
+  SIZE m_fitClient{};
   CBackBuffer m_back;
   QRegion m_pending;
   RECT m_lastPaint{};

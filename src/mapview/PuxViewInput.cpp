@@ -154,6 +154,14 @@ void CPuxView::OnMouseWheel(int delta, const POINT& client) {
   }
 }
 
+void CPuxView::TakeFocusOnActivation() {
+  // As a frame hands its focus to its view: at start and whenever the main window becomes active again (a
+  // dialog closed), the keys go to the map and not to the first control of the toolbars.
+  const QWidget* focused = window()->focusWidget();
+  if (focused && (focused == this || isAncestorOf(focused))) return;
+  setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void CPuxView::SimulateMouseMove() {
   const QPoint c = mapFromGlobal(QCursor::pos());
   if (!m_pTrack) return;

@@ -287,8 +287,11 @@ bool CPuxView::CentreOnRect(const MapRect& r) {
 }
 
 void CPuxView::KeepCentreOnResize() {
-  MapRect v;
-  if (!m_pTrack || !GetVisibleMapRect(v)) return;
+  if (!m_pTrack || !m_pTrack->HasTransform()) return;
+  MapRect v = m_pTrack->GetViewRect();
+  // A client area of the size of the last fit has only scrolled: what it shows now is what stays. After a
+  // resize it still shows the old top-left corner, so the centre is that of the rectangle fitted before.
+  if (width() == m_fitClient.cx && height() == m_fitClient.cy) GetVisibleMapRect(v);
   m_pTrack->CentreOn(MapPoint{(v.xmin + v.xmax) / 2.0, (v.ymin + v.ymax) / 2.0});
 }
 

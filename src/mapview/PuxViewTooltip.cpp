@@ -46,6 +46,7 @@ void CPuxView::RegisterTooltipCommands() {
 }
 
 bool CPuxView::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) TakeFocusOnActivation();
   PreTranslateMessage(event);
   return QWidget::event(event);
 }

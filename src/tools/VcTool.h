@@ -105,17 +105,12 @@ class VcTool : public VcTrackTool {
   void XorFanLines(CDC* dc, const std::vector<MapPoint>& points) const;
 
   // ---- Overlays drawn over into a given DC (the tools' Draw) ----------------------------------------------
+  // A single point gets its mark alone.
   void DrawPolyline(CDC* dc, const MapPoint* points, int count, COLORREF colour, bool marks) const;
   void DrawPolygon(CDC* dc, const MapPoint* points, int count, COLORREF colour) const;
   void DrawPointMark(CDC* dc, const MapPoint& p, COLORREF colour) const;
   // Bold magenta X marks at the points moved by (dx, dy) pixels.
   void DrawMoveMarks(CDC* dc, const std::vector<MapPoint>& points, int dx, int dy) const;
-
-  // ---- Drawing of lines and polygons ----------------------------------------------------------------------
-  // Backspace: drops the last vertex (never the only one), erases its band and segment and starts the band
-  // from the new last vertex. The polygon form also redraws the closing band from the first vertex.
-  void RemoveLastLineVertex(std::vector<MapPoint>& vertices);
-  void RemoveLastPolygonVertex(std::vector<MapPoint>& vertices);
 
   // ---- Constructions --------------------------------------------------------------------------------------
   // The point on the perpendicular to p0 -> p1 through p2 at the distance |p3 - p2|, on p3's side of the
@@ -177,10 +172,12 @@ class VcTool : public VcTrackTool {
   // Deactivation: the tip goes; an unfinished shape is dropped and repainted and the attribute tooltip gets
   // its kept state back.
   void ShapeDeactivate();
-  // Backspace: the last vertex goes (never the only one); the polygon form redraws the closing band too.
+  // Backspace: the last vertex goes (never the only one) with its segment and mark, and the band starts
+  // again from the new last vertex; the polygon form redraws the closing band too.
   void ShapeBackspace();
   void ShapeBackspacePolygon();
-  // The vertices as a grey polyline with magenta crosses, so that an unfinished shape survives repaints.
+  // The vertices as a grey polyline with magenta crosses, a lone first vertex included, so that an
+  // unfinished shape survives repaints.
   void DrawShape(CDC* dc) const;
   // The attribute tooltip off while a shape is drawn (its state kept), and its kept state back.
   void ShapeTooltipOff();
@@ -195,8 +192,12 @@ class VcTool : public VcTrackTool {
   // Repaint the vertices' bounding box in the edit layer, and the square of +-4 pixels around one vertex.
   void RepaintShapeBox(const std::vector<MapPoint>& points);
   void RepaintAroundVertex(const MapPoint& p);
+  // Repaints a segment from the caches, wide enough to take a band and the vertex crosses at its ends.
+  void RepaintShapeSegment(const MapPoint& a, const MapPoint& b);
   // Ends the shape: not in progress, the vertices emptied.
   void ClearShape();
+  // Backspace's work, with or without the closing band from the first vertex.
+  void DropLastShapeVertex(bool closingBand);
   bool IsShapeInProgress() const { return m_toolFlags[0] != 0; }
 
   std::vector<MapPoint> m_vertices;

@@ -90,7 +90,7 @@ void VcToolAddPol::OnRButtonUp(unsigned flags, const POINT& point) {
   if (ShapeRightRelease(flags, point)) return;
   ShapeTooltipRestore();
   const bool closing = m_vertices.size() >= 2;
-  if (EraseShapeBand(closing) && closing) XorLine(m_first, m_anchor);
+  if (EraseShapeBand(closing) && m_vertices.size() >= 3) XorLine(m_first, m_anchor);
   std::vector<MapPoint> ring = m_vertices;
   const MapPoint anchor = m_anchor, first = m_first;
   ClearShape();
@@ -100,9 +100,12 @@ void VcToolAddPol::OnRButtonUp(unsigned flags, const POINT& point) {
     RepaintShapeBox(ring);
     return;
   }
-  // Too few vertices for a polygon: dropped.
-  RepaintAroundVertex(anchor);
-  if (ring.size() == 2) RepaintAroundVertex(first);
+  // Too few vertices for a polygon: dropped, the segment of two by a repaint (a paint may have drawn it).
+  if (ring.size() == 2) {
+    RepaintShapeSegment(first, anchor);
+  } else {
+    RepaintAroundVertex(anchor);
+  }
 }
 
 void VcToolAddPol::OnBackspace() { ShapeBackspacePolygon(); }

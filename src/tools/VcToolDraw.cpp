@@ -138,10 +138,10 @@ void VcTool::XorFanLines(CDC* dc, const std::vector<MapPoint>& points) const {
 }
 
 void VcTool::DrawPolyline(CDC* dc, const MapPoint* points, int count, COLORREF colour, bool marks) const {
-  if (!dc || !points || count < 2 || !m_pTrack || !m_pTrack->HasTransform()) return;
+  if (!dc || !points || count < 1 || !m_pTrack || !m_pTrack->HasTransform()) return;
   std::vector<POINT> d(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) m_pTrack->MapToDevice(points[i], d[i]);
-  {
+  if (count >= 2) {
     ToolPenScope pen(dc, kBandWidth, colour, R2_COPYPEN);
     dc->Polyline(d.data(), count);
   }

@@ -1,16 +1,14 @@
-// The tool base's vertex removal, right-angle constructions and pick tests.
+// The tool base's right-angle constructions and pick tests.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geodesy/ProjGK.h"
-#include "mapview/PuxView.h"
 #include "tools/VcTool.h"
 #include "view/VcTrack.h"
 
 namespace {
 
-constexpr int kRemovedMarkHalf = 4;
 constexpr int kPickHalf = 4;
 constexpr double kNearVertexPixels = 8.0;
 constexpr double kPerpendicularReach = 100.0;
@@ -71,30 +69,6 @@ bool ClipToPickBox(double& x0, double& y0, double& x1, double& y1, const RECT& b
 }
 
 }  // namespace
-
-void VcTool::RemoveLastLineVertex(std::vector<MapPoint>& vertices) {
-  if (vertices.size() < 2) return;
-  const MapPoint removed = vertices.back();
-  vertices.pop_back();
-  XorLine(m_anchor, m_current);
-  XorLine(removed, vertices.back());
-  // The removed vertex's mark goes with a repaint of its square.
-  POINT logical;
-  if (m_pView && m_pTrack->MapToDevice(removed, logical)) {
-    m_pView->InvalidateAroundPoint(logical, kRemovedMarkHalf);
-    m_pView->UpdateViewNow();
-  }
-  m_anchor = vertices.back();
-  XorLine(m_anchor, m_current);
-}
-
-void VcTool::RemoveLastPolygonVertex(std::vector<MapPoint>& vertices) {
-  if (vertices.size() < 2) return;
-  const bool closingBand = vertices.size() > 2;
-  XorLine(m_first, m_current);
-  RemoveLastLineVertex(vertices);
-  if (closingBand) XorLine(m_first, m_current);
-}
 
 void VcTool::RightAnglePoint(MapPoint& p0, const MapPoint& p1, const MapPoint& p2, const MapPoint& p3) const {
   MapPoint p[4] = {p0, p1, p2, p3};

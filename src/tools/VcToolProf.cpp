@@ -36,7 +36,7 @@ void VcToolProf::OnMouseMove(unsigned flags, const POINT& point) { GestureMove(f
 
 void VcToolProf::CentreAtClick(VcTool& tool, unsigned, const POINT& point) {
   MapPoint p;
-  if (tool.GetTrack() && tool.ClientToMap(point, p)) tool.GetTrack()->ZoomAt(p, 1.0);
+  if (tool.GetTrack() && tool.ClientToMap(point, p)) tool.GetTrack()->CentreOn(p);
 }
 
 void VcToolProf::RightRelease(VcTool& tool, unsigned flags, const POINT& point) {

@@ -13,6 +13,8 @@ namespace {
 constexpr COLORREF kShapeOverlayGrey = RGB(0x80, 0x80, 0x80);
 constexpr int kShapeVertexSquare = 4;
 constexpr int kShapeDropMargin = 12;
+// Half the width of a strip that holds a 3-pixel band and the crosses (4 pixels) at its ends.
+constexpr int kShapeSegmentReach = 6;
 
 MapRect ShapeBoundingBox(const std::vector<MapPoint>& points) {
   double box[4] = {0.0, 0.0, 0.0, 0.0};
@@ -126,20 +128,39 @@ void VcTool::ShapeDeactivate() {
   ClearShape();
 }
 
-void VcTool::ShapeBackspace() {
-  if (m_vertices.size() < 2) return;
-  CTipWnd::Hide(m_pTip.get());
-  RemoveLastLineVertex(m_vertices);
-}
+void VcTool::ShapeBackspace() { DropLastShapeVertex(false); }
 
-void VcTool::ShapeBackspacePolygon() {
+void VcTool::ShapeBackspacePolygon() { DropLastShapeVertex(true); }
+
+void VcTool::DropLastShapeVertex(bool closingBand) {
   if (m_vertices.size() < 2) return;
   CTipWnd::Hide(m_pTip.get());
-  RemoveLastPolygonVertex(m_vertices);
+  // The removed segment, its cross and the bands go by a repaint from the caches, which draws the rest of
+  // the shape again: drawing them once more in XOR would blacken any part a paint has drawn since.
+  const MapPoint removed = m_vertices.back();
+  m_vertices.pop_back();
+  if (!CheckViewUnchanged()) {
+    // The view moved since the bands were drawn; the cursor has stayed where it was on the screen.
+    MapPoint under;
+    if (ClientToMap(m_lastDevice, under)) m_current = under;
+  }
+  RepaintShapeSegment(m_anchor, m_current);
+  if (closingBand) RepaintShapeSegment(m_first, m_current);
+  RepaintShapeSegment(removed, m_vertices.back());
+  if (m_pView) m_pView->UpdateViewNow();
+  m_anchor = m_vertices.back();
+  XorLine(m_anchor, m_current);
+  if (closingBand && m_vertices.size() >= 2) XorLine(m_first, m_current);
 }
 
 void VcTool::DrawShape(CDC* dc) const {
   DrawPolyline(dc, m_vertices.data(), static_cast<int>(m_vertices.size()), kShapeOverlayGrey, true);
+}
+
+void VcTool::RepaintShapeSegment(const MapPoint& a, const MapPoint& b) {
+  POINT pa, pb;
+  if (!m_pView || !m_pTrack || !m_pTrack->MapToDevice(a, pa) || !m_pTrack->MapToDevice(b, pb)) return;
+  m_pView->InvalidateSegmentBand(pa, pb, kShapeSegmentReach);
 }
 
 void VcTool::ShapeTooltipOff() {

@@ -313,10 +313,22 @@ void VcTrack::WheelZoomOut(const POINT& device) {
 
 void VcTrack::PanBy(double dx, double dy) {
   const MapPoint c = TrackRectCentre(m_viewRect);
-  ZoomAt(MapPoint{c.x + dx, c.y + dy}, 1.0);
+  MoveCentreTo(MapPoint{c.x + dx, c.y + dy});
 }
 
-void VcTrack::CentreOn(const MapPoint& p) { ZoomAt(p, 1.0); }
+void VcTrack::CentreOn(const MapPoint& p) { MoveCentreTo(p); }
+
+int VcTrack::MoveCentreTo(const MapPoint& p) {
+  // In degree display the denominator is what stays: the picture takes the aspect of the new latitude.
+  // In Web Mercator the same denominator at another latitude is another zoom (a drag from the equator to
+  // 60 degrees would halve the map), so there the pixels per metre stay and the denominator follows.
+  if (IsLatLonDisplay() || !HasTransform()) return ZoomAt(p, 1.0);
+  int W = 0, H = 0;
+  if (m_pHost) m_pHost->GetClientSize(W, H);
+  const double sx = m_sx, sy = m_sy;
+  PushViewRect(MapRect{p.x - W / (2.0 * sx), p.y - H / (2.0 * sy), p.x + W / (2.0 * sx), p.y + H / (2.0 * sy)});
+  return FitViewRect(true, sx, sy);
+}
 
 // ---- Measures --------------------------------------------------------------------------------------------------
 

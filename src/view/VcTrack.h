@@ -73,6 +73,7 @@ class VcTrack : public VcCoord {
   void ZoomOutClick(const POINT& device);
   void WheelZoomIn(const POINT& device);
   void WheelZoomOut(const POINT& device);
+  // Moves: the map slides under the view without a zoom.
   void PanBy(double dx, double dy);
   void CentreOn(const MapPoint& p);
 
@@ -103,6 +104,8 @@ class VcTrack : public VcCoord {
   // A rectangle of zero width or height made usable: a line gets the height (or width) of a square on the
   // ground; a point the client area at the current scale (1:10,000 before there is one).
   MapRect UsableRect(const MapRect& r) const;
+  // Centres the view on p at the map's present scale.
+  int MoveCentreTo(const MapPoint& p);
   bool ModifierBlocked() const;
   void SetCursorId(int id);
   int SelectionCursor() const;

@@ -97,6 +97,21 @@ struct GridHost {
     QApplication::sendEvent(grid->viewport(), &release);
   }
 
+  // A quick second click as the window system delivers it: press, release, then a double click and a
+  // release to what lies under the point then (an editor the first click opened).
+  void DoubleClick(const QPoint& p) {
+    Click(p);
+    QWidget* under = grid->viewport()->childAt(p);
+    QWidget* to = under ? under : grid->viewport();
+    const QPoint at = to->mapFrom(grid->viewport(), p);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, to->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(to, &second);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, to->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(to, &release);
+  }
+
   std::vector<int> Codes() const {
     std::vector<int> codes;
     for (const auto& n : notes) codes.push_back(n.code);
@@ -206,6 +221,68 @@ TEST(GridListCtrlTest, ASecondClickOnTheCurrentCellEdits) {
   EXPECT_EQ(host.notes[0].item, 1);
   EXPECT_EQ(host.notes[0].subItem, 1);
   EXPECT_NE(host.editor, nullptr);
+}
+
+TEST(GridListCtrlTest, ADoubleClickOnACellEditsIt) {
+  struct Case {
+    const char* name;
+    int row;
+    int column;
+    bool edits;
+  };
+  for (const Case& c : {Case{"a cell of another row", 2, 2, true}, Case{"another column of the focused row", 0, 2, true},
+                        Case{"the current cell", 0, 1, true}, Case{"the row header", 1, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    GridHost host;
+    host.Focus(0, 1);
+    host.DoubleClick(host.CellCentre(c.row, c.column));
+    EXPECT_EQ(host.grid->GetFocusedRow(), c.row);
+    std::vector<vn::ListNotify> begun;
+    for (const vn::ListNotify& n : host.notes) {
+      if (n.code == vn::LVN_BEGINLABELEDIT) begun.push_back(n);
+    }
+    if (!c.edits) {
+      EXPECT_TRUE(begun.empty());
+      EXPECT_EQ(host.editor, nullptr);
+      continue;
+    }
+    ASSERT_FALSE(begun.empty());
+    EXPECT_EQ(begun.back().item, c.row);
+    EXPECT_EQ(begun.back().subItem, c.column);
+    ASSERT_NE(host.editor, nullptr) << "the last release leaves the editor open";
+    EXPECT_EQ(host.editor->Row(), c.row);
+    EXPECT_EQ(host.editor->Column(), c.column);
+  }
+}
+
+TEST(GridListCtrlTest, ACharacterTypedOnTheCurrentCellOpensTheEditorWithIt) {
+  struct Case {
+    const char* name;
+    int row;  // -1: no focused row
+    int position;
+    Qt::KeyboardModifiers modifiers;
+    bool edits;
+  };
+  for (const Case& c : {Case{"a digit", 1, 2, Qt::NoModifier, true}, Case{"with Shift", 1, 1, Qt::ShiftModifier, true},
+                        Case{"with Ctrl", 1, 1, Qt::ControlModifier, false},
+                        Case{"on the row header", 1, 0, Qt::NoModifier, false},
+                        Case{"without a focused row", -1, 1, Qt::NoModifier, false}}) {
+    SCOPED_TRACE(c.name);
+    GridHost host;
+    host.Focus(c.row < 0 ? 0 : c.row, c.position);
+    if (c.row < 0) host.grid->SetItemState(0, 0, vn::LVIS_FOCUSED);
+    host.Key(Qt::Key_7, c.modifiers, nullptr, QStringLiteral("7"));
+    if (!c.edits) {
+      EXPECT_EQ(host.editor, nullptr);
+      EXPECT_TRUE(host.notes.empty());
+      continue;
+    }
+    ASSERT_NE(host.editor, nullptr);
+    EXPECT_EQ(host.editor->text().toStdString(), "7") << "the character replaces the cell's text";
+    host.Key(Qt::Key_5, Qt::NoModifier, host.editor, QStringLiteral("5"));
+    host.Key(Qt::Key_Return, Qt::NoModifier, host.editor);
+    EXPECT_EQ(host.grid->GetItemText(c.row, c.position), "75");
+  }
 }
 
 TEST(GridListCtrlTest, APressBelowTheRowsResetsTheCurrentColumn) {

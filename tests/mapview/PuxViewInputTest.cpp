@@ -1,5 +1,7 @@
 // The map view's mouse, wheel and keys, driven with real Qt events on the widget.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -306,3 +308,52 @@ TEST(PuxViewInput, FloatingWindowsForwardOnlySpaceAndShift) {
 }
 
 }  // namespace
+
+TEST(PuxViewInput, TheViewTakesTheFocusWhenItsWindowBecomesActive) {
+  struct Case {
+    const char* name;
+    bool floatingWindowFocused;  // a window on the map held the focus before
+  };
+  for (const Case& c : {Case{"at start and after a dialog", false}, Case{"a window on the map keeps it", true}}) {
+    SCOPED_TRACE(c.name);
+    DocProfileReset profile;
+    FakeHooks frameHooks;
+    CPuxDoc doc;
+    QWidget frame;
+    // The toolbar's list comes first in the window, as in the main frame.
+    auto* combo = new QComboBox(&frame);
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    combo->setGeometry(0, 0, 100, 20);
+    PuxViewLinks links;
+    links.frameHooks = &frameHooks;
+    auto* view = new CPuxView(doc, &frame, std::move(links));
+    view->setGeometry(0, 30, 200, 200);
+    doc.SetViewHooks(view);
+    view->OnInitialUpdate();
+    auto* floating = new QLineEdit(view);
+    frame.resize(220, 240);
+    frame.show();
+    const auto activate = [](QWidget& w) {
+      w.activateWindow();
+      for (int i = 0; i < 100 && QApplication::activeWindow() != &w; ++i) QApplication::processEvents();
+      QApplication::processEvents();
+    };
+    activate(frame);
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
+    EXPECT_TRUE(view->hasFocus()) << "at start";
+
+    (c.floatingWindowFocused ? static_cast<QWidget*>(floating) : combo)->setFocus();
+    QWidget dialog;
+    dialog.show();
+    activate(dialog);
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    dialog.hide();
+    activate(frame);
+    if (c.floatingWindowFocused) {
+      EXPECT_TRUE(floating->hasFocus());
+    } else {
+      EXPECT_TRUE(view->hasFocus()) << "after the dialog";
+    }
+    doc.SetViewHooks(nullptr);
+  }
+}

@@ -369,3 +369,79 @@ TEST(PuxView, TheGraticuleIsDrawnOverTheCachedMap) {
   }
   EXPECT_GT(lines, 100);
 }
+
+TEST(PuxView, AResizeKeepsTheMapCentreAndScaleAndPaintsTheWholeNewArea) {
+  double west = 0, south = 0, east = 0, north = 0;
+  LonLatToMercatorXY(-180.0, -80.0, west, south);
+  LonLatToMercatorXY(180.0, 84.0, east, north);
+  struct Case {
+    const char* name;
+    bool mercator;
+    MapRect extent;
+    QSize from, to;
+  } cases[] = {
+      // The world's shorelines: the centre's latitude sets the scale, so a shifted centre shrank the map.
+      {"world grown", true, MapRect{west, south, east, north}, QSize(600, 409), QSize(1600, 929)},
+      {"world shrunk", true, MapRect{west, south, east, north}, QSize(1600, 929), QSize(600, 409)},
+      {"degrees grown", false, MapRect{135.0, 35.0, 136.0, 36.0}, QSize(600, 409), QSize(1000, 729)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewFixture f(c.from.width(), c.from.height());
+    f.doc.Settings().mercator = c.mercator;
+    f.layer->SetExtent(c.extent);
+    f.view->show();
+    f.view->RefitView(true);
+    f.Settle();
+    VcTrack& track = *f.view->GetTrack();
+    const MapRect before = track.GetViewRect();
+    const MapPoint centre{(before.xmin + before.xmax) / 2.0, (before.ymin + before.ymax) / 2.0};
+    const double sx = track.GetScaleX(), sy = track.GetScaleY();
+
+    f.view->resize(c.to);
+    f.view->KeepCentreOnResize();
+    ASSERT_EQ(f.view->size(), c.to);
+    EXPECT_EQ(f.view->GetPendingRepaint(), QRegion(QRect(QPoint(0, 0), c.to))) << "all of it is repainted";
+    MapPoint middle;
+    ASSERT_TRUE(track.DeviceToMap(POINT{f.view->GetScrollPosition().x + c.to.width() / 2,
+                                        f.view->GetScrollPosition().y + c.to.height() / 2},
+                                  middle));
+    EXPECT_NEAR(middle.x, centre.x, 1.0 / sx) << "the old centre is in the middle";
+    EXPECT_NEAR(middle.y, centre.y, 1.0 / sy);
+    EXPECT_NEAR(track.GetScaleX(), sx, sx * 1e-9) << "no zoom";
+    EXPECT_NEAR(track.GetScaleY(), sy, sy * 1e-9);
+
+    f.Settle();
+    const QImage& shown = f.view->BackBuffer().Bitmap().Image();
+    ASSERT_EQ(shown.size(), c.to);
+    const RECT layer = f.Device(c.extent);
+    const QRect inside = ToQRect(layer).intersected(QRect(QPoint(0, 0), c.to)).adjusted(2, 2, -2, -2);
+    ASSERT_FALSE(inside.isEmpty());
+    for (const QPoint p : {inside.topLeft(), inside.bottomRight(), inside.topRight(), inside.bottomLeft()}) {
+      EXPECT_EQ(shown.pixel(p) | 0xFF000000u, qRgb(0, 0, 255)) << p.x() << "," << p.y();
+    }
+  }
+}
+
+TEST(PuxView, APaintRebuildsOnlyWhatWasInvalidatedAndLeavesBandsElsewhere) {
+  ViewFixture f;
+  f.view->show();
+  f.Settle();
+  const QRgb map = f.view->BackBuffer().Bitmap().Image().pixel(100, 100);
+  {
+    // A mark drawn outside a paint, as the tools' XOR bands are.
+    std::unique_ptr<CDC> dc = f.view->GetPreparedClientDC();
+    const POINT s = f.view->GetScrollPosition();
+    dc->SetPixel(s.x + 100, s.y + 100, RGB(0, 255, 0));
+    dc->SetPixel(s.x + 20, s.y + 20, RGB(0, 255, 0));
+  }
+  // Two corners repainted: the mark between them lies in their bounding box but in neither.
+  f.view->InvalidateAroundPoint(POINT{f.view->GetScrollPosition().x + 20, f.view->GetScrollPosition().y + 20}, 10);
+  f.view->InvalidateAroundPoint(POINT{f.view->GetScrollPosition().x + 180, f.view->GetScrollPosition().y + 180},
+                                10);
+  f.Settle();
+  const QImage& shown = f.view->BackBuffer().Bitmap().Image();
+  EXPECT_EQ(shown.pixel(100, 100) | 0xFF000000u, qRgb(0, 255, 0)) << "left as it was";
+  EXPECT_NE(shown.pixel(20, 20) | 0xFF000000u, qRgb(0, 255, 0)) << "repainted";
+  EXPECT_NE(map | 0xFF000000u, qRgb(0, 255, 0));
+}

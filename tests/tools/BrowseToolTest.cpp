@@ -8,6 +8,7 @@
 #include "MapToolFixture.h"
 #include "TestSupport.h"
 #include "controls/TipWnd.h"
+#include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
 #include "tools/VcToolProf.h"
 #include "view/PuxDraw.h"
@@ -73,6 +74,45 @@ TEST(BrowseTool, DoubleClickCentresWithoutChangingTheScale) {
   const MapPoint target = f.Map(160, 30);
   f.LeftDoubleClick(QPoint(160, 30));
   f.ExpectView(target, scale);
+}
+
+TEST(BrowseTool, DragsAndDoubleClicksOverTheWorldInWebMercatorMoveTheMapWithoutAZoom) {
+  // A drag of 100 pixels down over the whole world moves the centre from the tropics to about 60 degrees
+  // north, where the same scale denominator is less than half as many pixels per metre.
+  enum Gesture { kDrag, kDragPaintedBetweenMoves, kDoubleClick };
+  for (Gesture gesture : {kDrag, kDragPaintedBetweenMoves, kDoubleClick}) {
+    SCOPED_TRACE(gesture);
+    MapToolFixture f;
+    f.doc.Settings().mercator = true;
+    double west = 0, south = 0, east = 0, north = 0;
+    LonLatToMercatorXY(-180.0, -80.0, west, south);
+    LonLatToMercatorXY(180.0, 84.0, east, north);
+    f.layer->SetExtent(MapRect{west, south, east, north});
+    f.view->resize(600, 409);
+    f.view->RefitView(true);
+    const double sx = f.Track().GetScaleX(), sy = f.Track().GetScaleY();
+    const QPoint press(300, 250), release(500, 350);
+    const MapPoint grabbed = f.Map(press.x(), press.y());
+    if (gesture == kDoubleClick) {
+      const MapPoint target = f.Map(release.x(), release.y());
+      f.LeftDoubleClick(release);
+      EXPECT_NEAR(f.Centre().x, target.x, 1 / sx) << "centred on the clicked place";
+      EXPECT_NEAR(f.Centre().y, target.y, 1 / sy);
+    } else {
+      f.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, press);
+      for (QPoint at : {QPoint(350, 280), QPoint(400, 300), QPoint(450, 330), release}) {
+        f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+        if (gesture == kDragPaintedBetweenMoves) f.view->repaint();
+      }
+      f.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, release);
+      const MapPoint under = f.Map(release.x(), release.y());
+      EXPECT_NEAR(under.x, grabbed.x, 1 / sx) << "the grabbed place follows the mouse";
+      EXPECT_NEAR(under.y, grabbed.y, 1 / sy);
+    }
+    EXPECT_NEAR(f.Track().GetScaleX(), sx, sx * 1e-9) << "no zoom";
+    EXPECT_NEAR(f.Track().GetScaleY(), sy, sy * 1e-9);
+    EXPECT_EQ(f.ToolId(), VcTrack::kBrowseTool);
+  }
 }
 
 TEST(BrowseTool, ContextMenuByChartsSelectionKindAndReadOnlyState) {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,10 @@ struct DrawFixture {
     doc.SetEditLayer(edit);
     view->OnInitialUpdate();
     view->show();
+    // Exposed, as on the screen, so that the view's immediate repaints paint.
+    for (int i = 0; i < 100 && !(view->windowHandle() && view->windowHandle()->isExposed()); ++i) {
+      QApplication::processEvents();
+    }
     Settle();
     view->SetCommandMode(mode);
     Track().SetTool(tool);
@@ -384,6 +390,58 @@ TEST(VcToolAdd, BackspaceInThePolygonToolKeepsTheSegmentsAndBandsRight) {
   f.RightClick(QPoint(70, 130));
   f.Settle();
   EXPECT_EQ(f.Shown(), before);
+}
+
+TEST(VcToolAdd, AfterAWheelZoomBackspaceLeavesNoTraceAndTheLoneVertexStaysDrawnAndInUse) {
+  DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON);
+  const auto blackPixels = [&] {
+    const QImage shown = f.Shown();
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) n += (shown.pixel(x, y) & 0xFFFFFFu) == 0 ? 1 : 0;
+    }
+    return n;
+  };
+  const auto wheel = [&](QPoint at) {
+    QWheelEvent e(at, f.view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.view.get(), &e);
+    f.Settle();
+  };
+  const auto vertexCrossShown = [&](const MapPoint& vertex) {
+    POINT d;
+    if (!f.Track().MapToDevice(vertex, d)) return false;
+    const POINT s = f.view->GetScrollPosition();
+    return f.Shown().pixel(d.x - s.x, d.y - s.y) == qRgb(255, 0, 255);
+  };
+  f.Click(QPoint(40, 50));
+  f.Click(QPoint(150, 50));
+  f.Click(QPoint(100, 150));
+  const MapPoint first = f.Map(QPoint(40, 50));
+  f.Move(QPoint(60, 120));
+  // The repaint of a wheel step draws the shape over the map; Backspace then takes segments it painted.
+  wheel(QPoint(60, 120));
+  f.Backspace();
+  f.Backspace();
+  EXPECT_EQ(blackPixels(), 0) << "no black fragments of the removed segments";
+  f.Backspace();
+  ASSERT_EQ(f.ToolAs<VcToolAddPol>().GetVertices().size(), 1u) << "the first vertex stays";
+  wheel(QPoint(60, 120));
+  EXPECT_TRUE(vertexCrossShown(first)) << "the pending vertex is drawn after the repaint";
+  EXPECT_EQ(blackPixels(), 0);
+
+  // It is part of the shape on the screen, so the next clicks go on from it.
+  const QPoint next[] = {QPoint(150, 60), QPoint(120, 160), QPoint(40, 150)};
+  std::vector<MapPoint> expected{first};
+  for (QPoint at : next) {
+    expected.push_back(f.Map(at));
+    f.Click(at);
+  }
+  f.RightClick(QPoint(40, 150));
+  const std::vector<MapPoint> ring = FirstPolygonRing(*f.edit);
+  ASSERT_EQ(ring.size(), 5u);
+  for (std::size_t i = 0; i < expected.size(); ++i) ExpectSamePoint(ring[i], expected[i]);
+  ExpectSamePoint(ring.back(), first);
 }
 
 TEST(VcToolAdd, ShiftRightClickZoomsOutAndTheLineGoesOn) {

@@ -1,6 +1,8 @@
 // The tool base: XOR bands in the view's back buffer, the pan and zoom drags, dropping the last vertex,
 // the right-angle constructions and the vertex and segment pick tests.
+#include <QApplication>
 #include <QImage>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,11 @@ class ProbeTool : public VcTool {
     m_pTip = std::make_unique<CTipWnd>(12);
     m_pTip->Create(m_pView);
   }
+  // A shape as the drawing tools hold it, and their Backspace and overlay.
+  void SetVertices(std::vector<MapPoint> v) { m_vertices = std::move(v); }
+  const std::vector<MapPoint>& Vertices() const { return m_vertices; }
+  void Backspace(bool polygon) { polygon ? ShapeBackspacePolygon() : ShapeBackspace(); }
+  void Draw(CDC* dc) override { DrawShape(dc); }
   int ownPresses = 0;
 };
 
@@ -246,60 +253,66 @@ TEST(VcTool, APressWithoutModifiersIsTheToolsOwn) {
   EXPECT_FALSE(f.Tool().HasCapture());
 }
 
-TEST(VcTool, RemovingTheLastVertexKeepsTheOnlyOneAndRestartsTheBand) {
-  ToolFixture f;
-  const QImage before = f.Shown();
-  VcTool& tool = f.Tool();
-  const MapPoint v0 = f.Map(30, 150), v1 = f.Map(100, 40), cursor = f.Map(170, 160);
-  // One vertex: nothing happens.
-  std::vector<MapPoint> one{v0};
-  tool.SetAnchor(v0);
-  tool.SetCurrent(cursor);
-  tool.XorLine(v0, cursor);
-  const QImage withBand = f.Shown();
-  tool.RemoveLastLineVertex(one);
-  EXPECT_EQ(one.size(), 1u);
-  EXPECT_EQ(tool.GetAnchor(), v0);
-  EXPECT_EQ(f.Shown(), withBand);
-  tool.XorLine(v0, cursor);
-  ASSERT_EQ(f.Shown(), before);
-  // Two vertices as the line tool draws them: the fixed segment and the band from the last vertex.
-  std::vector<MapPoint> two{v0, v1};
-  tool.XorLine(v0, v1);
-  tool.SetAnchor(v1);
-  tool.XorLine(v1, cursor);
-  tool.RemoveLastLineVertex(two);
-  ASSERT_EQ(two.size(), 1u);
-  EXPECT_EQ(tool.GetAnchor(), v0);
-  EXPECT_EQ(f.Shown(), withBand) << "only the band from the remaining vertex is left";
-}
+// A shape whose segments a paint has drawn (the overlay, as after a wheel zoom), its bands drawn in XOR
+// since, then Backspace: the picture must be that of the shorter shape with its bands, not a trace of the
+// removed segment (drawing a painted segment once more in XOR left it black).
+struct DroppedVertexCase {
+  const char* name;
+  bool polygon;
+  int vertices;
+};
 
-TEST(VcTool, RemovingAPolygonVertexRedrawsTheClosingBandWhileThereIsOne) {
-  struct Case {
-    const char* name;
-    int vertices;
-  };
-  for (const Case& c : {Case{"three vertices", 3}, Case{"two vertices", 2}}) {
-    SCOPED_TRACE(c.name);
-    ToolFixture f;
-    const QImage before = f.Shown();
-    VcTool& tool = f.Tool();
-    const MapPoint all[3] = {f.Map(30, 150), f.Map(60, 40), f.Map(150, 50)};
-    const MapPoint cursor = f.Map(170, 170);
-    std::vector<MapPoint> v(all, all + c.vertices);
+void ExpectBackspaceLeavesTheShorterShape(const DroppedVertexCase& c) {
+  SCOPED_TRACE(c.name);
+  ToolFixture f;
+  // Shown and exposed, as on the screen, so that the view's immediate repaints paint.
+  f.view->show();
+  for (int i = 0; i < 100 && !(f.view->windowHandle() && f.view->windowHandle()->isExposed()); ++i) {
+    QApplication::processEvents();
+  }
+  ProbeTool& tool = f.Tool();
+  const MapPoint all[3] = {f.Map(30, 150), f.Map(60, 40), f.Map(150, 50)};
+  const MapPoint cursor = f.Map(170, 170);
+  const auto drawn = [&](std::vector<MapPoint> v) {
+    tool.SetVertices(v);
+    f.view->InvalidateView();
+    f.Settle();
+    tool.CheckViewUnchanged();
     tool.SetFirst(v.front());
     tool.SetAnchor(v.back());
     tool.SetCurrent(cursor);
-    for (std::size_t i = 1; i < v.size(); ++i) tool.XorLine(v[i - 1], v[i]);
     tool.XorLine(v.back(), cursor);
-    tool.XorLine(v.front(), cursor);
-    tool.RemoveLastPolygonVertex(v);
-    ASSERT_EQ(v.size(), static_cast<std::size_t>(c.vertices - 1));
-    // What must be left: the remaining segments, the band and (with two vertices left) the closing band.
-    for (std::size_t i = 1; i < v.size(); ++i) tool.XorLine(v[i - 1], v[i]);
-    tool.XorLine(v.back(), cursor);
-    if (c.vertices > 2) tool.XorLine(v.front(), cursor);
-    EXPECT_EQ(f.Shown(), before);
+    if (c.polygon && v.size() >= 2) tool.XorLine(v.front(), cursor);
+    return f.Shown();
+  };
+  const std::vector<MapPoint> shape(all, all + c.vertices);
+  const QImage shown = drawn(shape);
+  tool.Backspace(c.polygon);
+  const QImage after = f.Shown();
+  const std::vector<MapPoint> left = tool.Vertices();
+  if (c.vertices == 1) {
+    EXPECT_EQ(left.size(), 1u) << "the only vertex stays";
+    EXPECT_EQ(after, shown) << "and nothing changes";
+    return;
+  }
+  ASSERT_EQ(left.size(), shape.size() - 1);
+  EXPECT_EQ(tool.GetAnchor(), left.back());
+  EXPECT_EQ(after, drawn(left));
+}
+
+TEST(VcTool, BackspaceKeepsTheOnlyVertexAndRestartsTheBandFromTheNewLastOne) {
+  for (const DroppedVertexCase& c : {DroppedVertexCase{"one vertex", false, 1},
+                                     DroppedVertexCase{"two vertices", false, 2},
+                                     DroppedVertexCase{"three vertices", false, 3}}) {
+    ExpectBackspaceLeavesTheShorterShape(c);
+  }
+}
+
+TEST(VcTool, BackspaceInAPolygonRedrawsTheClosingBandWhileThereIsOne) {
+  for (const DroppedVertexCase& c : {DroppedVertexCase{"three vertices", true, 3},
+                                     DroppedVertexCase{"two vertices", true, 2},
+                                     DroppedVertexCase{"one vertex", true, 1}}) {
+    ExpectBackspaceLeavesTheShorterShape(c);
   }
 }
 

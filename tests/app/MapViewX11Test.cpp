@@ -1,0 +1,433 @@
+// The map view in the real window on an X server, driven through the window system with xdotool as a user
+// drives it: the window resized, the coordinate table edited with the mouse and the keyboard, a fast drag
+// over the world's shorelines, Backspace and a wheel zoom while a polygon is drawn, and the arrow keys at
+// start and after a dialog. Runs only where the window system takes synthetic input (ctest app_x11).
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppFakes.h"
+#include "TestSupport.h"
+#include "controls/GridListCtrl.h"
+#include "controls/InPlaceEdit.h"
+#include "document/LayerNewDlg.h"
+#include "geodesy/WebMercator.h"
+#include "mapview/PuxView.h"
+#include "platform/MessageBox.h"
+#include "platform/Sjis.h"
+#include "tools/AddCoordListDlg.h"
+#include "userlayer/Gen.h"
+#include "view/VcTrack.h"
+
+// Named, not anonymous, with the tests inside: the test program is compiled as one unit with the other X
+// walk, whose helpers have the same names.
+namespace mapviewx11 {
+
+bool CanDriveTheWindowSystem() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+void Pump(int rounds = 10) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs xdotool with the arguments while the program keeps handling the events it causes.
+bool XDo(const QStringList& arguments) {
+  QProcess xdo;
+  xdo.start(QStringLiteral("xdotool"), arguments);
+  if (!xdo.waitForStarted(5000)) return false;
+  while (xdo.state() != QProcess::NotRunning) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    xdo.waitForFinished(10);
+  }
+  Pump();
+  return xdo.exitStatus() == QProcess::NormalExit && xdo.exitCode() == 0;
+}
+
+// Handles events until the condition holds; a round trip to the X server between tries lets the events the
+// server has sent arrive. False when it never held.
+bool PumpUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 50; ++i) {
+    Pump(2);
+    if (condition()) return true;
+    XDo({"getmouselocation"});
+  }
+  return condition();
+}
+
+QStringList ScreenXY(const QWidget& w, QPoint client) {
+  const QPoint p = w.mapToGlobal(client);
+  return {QString::number(p.x()), QString::number(p.y())};
+}
+
+bool MoveTo(const QWidget& w, QPoint client) {
+  // xdotool waits for a motion that never comes when the pointer is there already.
+  if (QCursor::pos() == w.mapToGlobal(client)) return true;
+  return XDo(QStringList{"mousemove", "--sync"} + ScreenXY(w, client));
+}
+
+bool ClickAt(const QWidget& w, QPoint client, int button = 1) {
+  return MoveTo(w, client) && XDo({"click", QString::number(button)});
+}
+
+bool Keys(const char* keys) { return XDo({"key", "--clearmodifiers", QString::fromLatin1(keys)}); }
+
+// The window takes the keyboard (there is no window manager to activate it).
+bool Activate(const QWidget& window) {
+  for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) Pump(1);
+  const bool ok = XDo({"windowfocus", "--sync", QString::number(window.winId())});
+  Pump(10);
+  return ok;
+}
+
+// What the screen shows of the view, as the window system has it.
+QImage ViewOnScreen(QWidget& view) {
+  const QImage shot = view.screen()->grabWindow(view.window()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  return shot.copy(QRect(view.mapTo(view.window(), QPoint(0, 0)), view.size()));
+}
+
+// The view painted anew from nothing: every layer drawn again into the whole client area.
+QImage ViewRepaintedFromScratch(CPuxView& view) {
+  view.InvalidateMap();
+  view.repaint();
+  Pump(10);
+  return ViewOnScreen(view);
+}
+
+MapPoint MapAt(const CPuxView& view, QPoint client) {
+  MapPoint m;
+  const POINT s = view.GetScrollPosition();
+  EXPECT_TRUE(view.GetTrack()->DeviceToMap(POINT{client.x() + s.x, client.y() + s.y}, m));
+  return m;
+}
+
+QPoint ClientOf(const CPuxView& view, const MapPoint& m) {
+  POINT d{};
+  EXPECT_TRUE(view.GetTrack()->MapToDevice(m, d));
+  const POINT s = view.GetScrollPosition();
+  return QPoint(d.x - s.x, d.y - s.y);
+}
+
+int CountPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test) {
+  int n = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixel(x, y) | 0xFF000000u) ? 1 : 0;
+  }
+  return n;
+}
+
+int CountDifferentPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return n;
+}
+
+// Keeps the screenshot in the build tree.
+void KeepShot(const QImage& image, const char* name) {
+  image.save(QStringLiteral(VN_TEST_ARTEFACT_DIR) + "/" + QString::fromLatin1(name) + ".png");
+}
+
+// An application of the real kind started with the arguments, its window shown at a size and active.
+struct RealApp {
+  RealApp(std::vector<std::string> arguments, QSize size) : s(std::move(arguments)) {
+    s.app.SetViewFactory({});
+    s.app.SetDocOpsFactory({});
+    started = s.app.InitInstance();
+    if (!started) return;
+    s.Frame().resize(size);
+    s.Frame().show();
+    Pump(30);
+    Activate(s.Frame());
+    view = dynamic_cast<CPuxView*>(s.app.View());
+  }
+  CMainFrame& Frame() { return s.Frame(); }
+  CPuxDoc& Doc() { return *s.app.Document(); }
+  VcTrack& Track() { return *view->GetTrack(); }
+  // The pointer over the status bar, where it shows no tooltip on the map.
+  void ParkPointer() { MoveTo(Frame(), QPoint(5, Frame().height() - 5)); }
+
+  StartedApp s;
+  bool started = false;
+  CPuxView* view = nullptr;
+};
+
+
+TEST(App, TheMapFollowsAResizeOfTheWindowAndRepaintsAllOfIt) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(600, 480));
+  ASSERT_TRUE(a.started);
+  ASSERT_NE(a.view, nullptr);
+  a.ParkPointer();
+  const QSize before = a.view->size();
+  const MapPoint centre = MapAt(*a.view, QPoint(before.width() / 2, before.height() / 2));
+  const double sx = a.Track().GetScaleX();
+
+  ASSERT_TRUE(XDo({"windowsize", "--sync", QString::number(a.Frame().winId()), "1000", "800"}));
+  ASSERT_TRUE(PumpUntil([&] { return a.view->width() >= before.width() + 300; }));
+  Pump(10);
+  const QSize after = a.view->size();
+  ASSERT_GE(after.width(), before.width() + 300);
+  ASSERT_GE(after.height(), before.height() + 250);
+  const MapPoint middle = MapAt(*a.view, QPoint(after.width() / 2, after.height() / 2));
+  EXPECT_NEAR(middle.x, centre.x, 1.0 / sx) << "the map centre stays in the middle";
+  EXPECT_NEAR(middle.y, centre.y, 1.0 / sx);
+  EXPECT_NEAR(a.Track().GetScaleX(), sx, sx * 1e-9) << "the map keeps its scale";
+
+  // What the screen shows is the whole map as a repaint from nothing draws it, the grown part included.
+  const QImage shown = ViewOnScreen(*a.view);
+  KeepShot(shown, "resized-view-x11");
+  const auto drawn = [](QRgb c) { return c != qRgb(255, 255, 255); };
+  const QRect right(QPoint(before.width(), 0), QPoint(after.width() - 1, after.height() - 1));
+  const QRect below(QPoint(0, before.height()), QPoint(before.width() - 1, after.height() - 1));
+  EXPECT_GT(CountPixels(shown, right, drawn) + CountPixels(shown, below, drawn), 20)
+      << "the map reaches into the grown part";
+  EXPECT_EQ(CountDifferentPixels(shown, ViewRepaintedFromScratch(*a.view)), 0);
+
+  // A wheel step over the grown part repaints all of the view.
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(after.width() - 150, after.height() - 120)));
+  ASSERT_TRUE(XDo({"click", "4"}));
+  Pump(20);
+  a.ParkPointer();
+  const QImage zoomed = ViewOnScreen(*a.view);
+  EXPECT_EQ(CountDifferentPixels(zoomed, ViewRepaintedFromScratch(*a.view)), 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(App, TheCoordinateTableIsEditedByDoubleClickTypingAndTab) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  CAddCoordListDlg dlg(true, false, 3);
+  bool walked = false;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    ASSERT_EQ(&d, &dlg);
+    d.show();
+    Pump(20);
+    ASSERT_TRUE(Activate(d));
+    GridListCtrl& grid = *dlg.Grid();
+    QRect cell;
+    grid.GetCellRect(1, 0, &cell);
+    // A double click on the first row's longitude opens the editor; Tab takes the edit on to the latitude.
+    ASSERT_TRUE(MoveTo(*grid.viewport(), cell.center()));
+    ASSERT_TRUE(XDo({"click", "--repeat", "2", "--delay", "60", "1"}));
+    ASSERT_NE(dlg.Editor(), nullptr) << "a double click edits the cell";
+    EXPECT_EQ(dlg.Editor()->Column(), 1);
+    ASSERT_TRUE(XDo({"type", "139.75"}));
+    ASSERT_TRUE(Keys("Tab"));
+    ASSERT_NE(dlg.Editor(), nullptr);
+    EXPECT_EQ(dlg.Editor()->Column(), 2);
+    ASSERT_TRUE(XDo({"type", "35.5"}));
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_EQ(dlg.Editor(), nullptr);
+    // Enter in the table goes to the next row; typing there edits the current cell with what is typed.
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_EQ(grid.GetFocusedRow(), 1);
+    ASSERT_TRUE(XDo({"type", "36.25"}));
+    ASSERT_NE(dlg.Editor(), nullptr) << "typing edits the current cell";
+    ASSERT_TRUE(Keys("Return"));
+    walked = true;
+    d.hide();
+  });
+  dlg.DoModal();
+  ASSERT_TRUE(walked);
+  ASSERT_EQ(dlg.m_points.size(), 3u);
+  EXPECT_DOUBLE_EQ(dlg.m_points[0].x, 139.75);
+  EXPECT_DOUBLE_EQ(dlg.m_points[0].y, 35.5);
+  EXPECT_DOUBLE_EQ(dlg.m_points[1].x, 0.0);
+  EXPECT_DOUBLE_EQ(dlg.m_points[1].y, 36.25);
+  EXPECT_EQ(dlg.CellText(0, 1), "139.750000000000");
+}
+
+TEST(App, AFastDragOverTheWorldPansTheMapWithoutZooming) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  // Shorelines of the whole world as a few long lines: the Web-Mercator map spans the latitudes 80 S to
+  // 84 N, where the scale on the ground changes many times over.
+  vntest::TempDir dir;
+  const std::string path = dir.Path() + "/world.gen";
+  {
+    std::ofstream out(path, std::ios::binary);
+    const double lines[][4] = {{-180, -80, 180, 84}, {-180, 84, 180, -80}, {-180, 0, 180, 0}, {0, -80, 0, 84}};
+    int id = 0;
+    for (const auto& l : lines) {
+      out << ++id << "\r\n";
+      for (int k = 0; k <= 40; ++k) {
+        const double t = k / 40.0;
+        char text[80];
+        std::snprintf(text, sizeof text, " %.14E  %.14E\r\n", l[0] + (l[2] - l[0]) * t, l[1] + (l[3] - l[1]) * t);
+        out << text;
+      }
+      out << "END\r\n";
+    }
+    out << "END\r\n";
+  }
+  vntest::ScopedMessageBoxes boxes;  // "no attribute file, go on?" is answered yes
+  boxes.Answer(vn::IDYES);
+  RealApp a({path, "--no-splash"}, QSize(600, 480));
+  ASSERT_TRUE(a.started);
+  ASSERT_FALSE(a.Doc().IsLatLonDisplay()) << "the map is shown in Web Mercator";
+  ASSERT_EQ(a.Doc().CountPlainUserLayers(), 1);
+  const MapRect& shown = a.Track().GetViewRect();
+  ASSERT_LT(shown.ymin, LatToMercatorY(-60.0)) << "the whole world is in view";
+  for (int drag = 0; drag < 2; ++drag) {
+    SCOPED_TRACE(drag);
+    const double sx = a.Track().GetScaleX();
+    const QPoint press(300, 250), release(500, 350);
+    const MapPoint grabbed = MapAt(*a.view, press);
+    // The drag's events sent at once, as a fast hand makes them.
+    const MapRect shownBefore = a.Track().GetViewRect();
+    QStringList events{"mousemove"};
+    events << ScreenXY(*a.view, press) << "mousedown" << "1";
+    for (QPoint at : {QPoint(350, 280), QPoint(400, 300), QPoint(450, 330), release}) {
+      events << "mousemove" << ScreenXY(*a.view, at);
+    }
+    events << "mouseup" << "1";
+    ASSERT_TRUE(XDo(events));
+    ASSERT_TRUE(PumpUntil([&] {
+      return !a.Track().GetTool()->IsPanDragging() && !(a.Track().GetViewRect() == shownBefore);
+    })) << "the release ended the drag and moved the map";
+    EXPECT_NEAR(a.Track().GetScaleX(), sx, sx * 1e-9) << "no zoom";
+    const MapPoint under = MapAt(*a.view, release);
+    EXPECT_NEAR(under.x, grabbed.x, 1.0 / sx) << "the grabbed place went with the mouse";
+    EXPECT_NEAR(under.y, grabbed.y, 1.0 / sx);
+    // Back up, so that the second drag starts from the same picture.
+    a.Track().PanBy(grabbed.x - MapAt(*a.view, press).x, grabbed.y - MapAt(*a.view, press).y);
+    Pump(10);
+  }
+}
+
+TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDrawnNext) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (d.TemplateId() != CLayerNewDlg::IDD) return;
+    d.SetDlgItemText(CLayerNewDlg::IDC_NAME, "blocks");
+    d.CheckDlgButton(CLayerNewDlg::IDC_POLYGON, true);
+    d.PressOK();
+  });
+  RealApp a({"--no-splash"}, QSize(800, 650));
+  ASSERT_TRUE(a.started);
+  ASSERT_TRUE(Keys("ctrl+n"));
+  ASSERT_EQ(a.Track().GetToolId(), 30) << "the add tool of a polygon layer";
+  const auto blackInView = [&] {
+    return CountPixels(ViewOnScreen(*a.view), QRect(QPoint(0, 0), a.view->size()),
+                       [](QRgb c) { return c == qRgb(0, 0, 0); });
+  };
+  ASSERT_EQ(blackInView(), 0);
+  const QPoint a0(200, 150), a1(450, 170), a2(320, 380);
+  const MapPoint first = MapAt(*a.view, a0);
+  for (QPoint at : {a0, a1, a2}) ASSERT_TRUE(ClickAt(*a.view, at));
+  // A wheel step repaints the map with the shape drawn over it; Backspace then removes two segments.
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(300, 300)));
+  ASSERT_TRUE(XDo({"click", "4"}));
+  ASSERT_TRUE(Keys("BackSpace"));
+  ASSERT_TRUE(Keys("BackSpace"));
+  KeepShot(ViewOnScreen(*a.view), "polygon-backspace-x11");
+  EXPECT_EQ(blackInView(), 0) << "no black fragments of the removed segments";
+  ASSERT_TRUE(Keys("BackSpace"));
+  auto* blocks = dynamic_cast<Gen*>(a.Doc().GetEditLayer());
+  ASSERT_NE(blocks, nullptr);
+  EXPECT_EQ(blocks->Polygons().Count(), 0);
+
+  // Zoomed again: the one vertex that stays is drawn where it is.
+  ASSERT_TRUE(XDo({"click", "5"}));
+  Pump(10);
+  const QPoint vertex = ClientOf(*a.view, first);
+  const QImage afterZoom = ViewOnScreen(*a.view);
+  KeepShot(afterZoom, "polygon-lone-vertex-x11");
+  ASSERT_TRUE(QRect(QPoint(0, 0), a.view->size()).contains(vertex));
+  EXPECT_GE(CountPixels(afterZoom, QRect(vertex - QPoint(4, 4), QSize(9, 9)),
+                        [](QRgb c) { return c == qRgb(255, 0, 255); }),
+            5)
+      << "the pending vertex's cross is on the map";
+
+  // What is on the screen is what the next clicks go on from: three more clicks close a polygon of four.
+  std::vector<MapPoint> clicked{first};
+  for (QPoint at : {QPoint(500, 200), QPoint(520, 420), QPoint(250, 430)}) {
+    clicked.push_back(MapAt(*a.view, at));
+    ASSERT_TRUE(ClickAt(*a.view, at));
+  }
+  ASSERT_TRUE(ClickAt(*a.view, QPoint(250, 430), 3));
+  ASSERT_EQ(blocks->Polygons().Count(), 1);
+  const GENARC& ring = blocks->Lines()[blocks->Polygons()[1].rings[0]];
+  ASSERT_EQ(ring.PointCount(), 5);
+  for (std::size_t i = 0; i < clicked.size(); ++i) {
+    EXPECT_NEAR(ring.points[i].x, clicked[i].x, 1e-9 * (1 + std::abs(clicked[i].x))) << i;
+    EXPECT_NEAR(ring.points[i].y, clicked[i].y, 1e-9 * (1 + std::abs(clicked[i].y))) << i;
+  }
+  EXPECT_EQ(ring.points.front(), ring.points.back());
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  int dialogs = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    // The new-layer dialog, shown modal as it runs and cancelled with Esc as a user does.
+    if (d.TemplateId() != CLayerNewDlg::IDD) return;
+    ++dialogs;
+    d.setWindowModality(Qt::ApplicationModal);
+    d.show();
+    Pump(20);
+    Activate(d);
+    Keys("Escape");
+    d.hide();
+    Pump(20);
+  });
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  auto* combo = a.Frame().findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr) << "the edit-layer list";
+  ASSERT_GE(combo->count(), 2);
+  PuxData* edit = a.Doc().GetEditLayer();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), a.view) << "the map has the keys at start";
+  // Zoomed in, so that the map can scroll every way.
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(400, 250)));
+  ASSERT_TRUE(XDo({"click", "4"}));
+  const auto scrollsDown = [&] {
+    const POINT before = a.view->GetScrollPosition();
+    const MapPoint top = MapAt(*a.view, QPoint(0, 0));
+    if (!Keys("Down")) return false;
+    Pump(10);
+    return MapAt(*a.view, QPoint(0, 0)).y < top.y || a.view->GetScrollPosition().y > before.y;
+  };
+  EXPECT_TRUE(scrollsDown()) << "Down scrolls the map";
+  EXPECT_EQ(a.Doc().GetEditLayer(), edit) << "and leaves the edit layer";
+
+  // The list has the keys (command 33025), then a dialog comes and goes.
+  a.view->FocusLayerCombo();
+  Pump(5);
+  ASSERT_EQ(QApplication::focusWidget(), combo);
+  ASSERT_TRUE(Keys("ctrl+n"));
+  ASSERT_EQ(dialogs, 1);
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(400, 250)));
+  EXPECT_EQ(QApplication::focusWidget(), a.view) << "the map has the keys after the dialog";
+  EXPECT_TRUE(scrollsDown());
+  EXPECT_EQ(a.Doc().GetEditLayer(), edit);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace mapviewx11
