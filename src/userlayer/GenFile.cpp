@@ -3,12 +3,17 @@
 // lines are taken whole, and numbers are read by ParseDecimal, which needs no locale and gives the values
 // strtod gives. The writer formats numbers without printf and writes in large pieces.
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/AtomicFileSet.h"
@@ -82,6 +87,90 @@ GenLine ParseGenLine(const char* s, const char* e) {
   return line;
 }
 
+// The same reading as ParseGenLine made while looking for the line's LF, one scan of the bytes from `s`
+// with few branches (the first pass spends its time here). Returns the LF, or `limit` when none comes
+// before it.
+enum : unsigned char { kScanNumber = 1, kScanSeparator = 2, kScanLf = 4, kScanStop = 8, kScanOther = 16 };
+
+struct GenScanTable {
+  unsigned char bits[256] = {};
+  constexpr GenScanTable() {
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char cls = kGenBytes.cls[c];
+      bits[c] = cls == kGenNumber ? kScanNumber : cls == kGenSeparator ? kScanSeparator : cls == kGenStop ? kScanStop
+                                                                                                        : kScanOther;
+    }
+    bits[static_cast<unsigned char>('\n')] = kScanLf;
+  }
+};
+constexpr GenScanTable kGenScan;
+
+const char* FindGenLf(const char* s, const char* limit) {
+  const void* lf = std::memchr(s, '\n', static_cast<std::size_t>(limit - s));
+  return lf ? static_cast<const char*>(lf) : limit;
+}
+
+const char* ScanGenLine(const char* s, const char* limit, GenLine& line) {
+  line = GenLine();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  const unsigned char* end = reinterpret_cast<const unsigned char*>(limit);
+  while (p < end && kGenScan.bits[*p] == kScanSeparator) ++p;
+  const char* at = reinterpret_cast<const char*>(p);
+  if (p == end || *p == '\n') return at;
+  if (*p == '\0') return FindGenLf(at, limit);
+  if (end - p >= 3 && (*p == 'E' || *p == 'e') && strncasecmp(at, "END", 3) == 0) {
+    line.kind = GenLine::kEnd;
+    return FindGenLf(at + 3, limit);
+  }
+  line.kind = GenLine::kFields;
+  unsigned seen = 0;
+  unsigned previous = 0;
+  int count = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a mask per class, a field starting at each number byte after a non-number.
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('+')), _mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
+    const __m128i pointOrE = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')),
+                                          _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(',')));
+    const __m128i tabOrCr = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, zero));
+    unsigned number = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, _mm_or_si128(sign, pointOrE))));
+    unsigned separator = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, tabOrCr)));
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    const unsigned valid = stops ? (1u << std::countr_zero(stops)) - 1 : 0xFFFFu;
+    number &= valid;
+    separator &= valid;
+    if (valid & ~(number | separator)) seen |= kScanOther;
+    count += std::popcount(number & ~((number << 1) | previous));
+    previous = number >> 15;
+    if (stops) {
+      p += std::countr_zero(stops);
+      line.count = count;
+      if ((seen & kScanOther) || count > 3) line.kind = GenLine::kBad;
+      if (*p == '\0') return FindGenLf(reinterpret_cast<const char*>(p), limit);
+      return reinterpret_cast<const char*>(p);
+    }
+  }
+#endif
+  for (; p < end; ++p) {
+    const unsigned bits = kGenScan.bits[*p];
+    const unsigned number = bits & kScanNumber;
+    count += static_cast<int>(number & ~previous);
+    previous = number;
+    seen |= bits;
+    if (bits & (kScanLf | kScanStop)) break;
+  }
+  line.count = count;
+  if ((seen & kScanOther) || count > 3) line.kind = GenLine::kBad;
+  if (p < end && *p == '\0') return FindGenLf(reinterpret_cast<const char*>(p), limit);
+  return reinterpret_cast<const char*>(p);
+}
+
 // A field read as strtol reads it, the result held to the int range.
 int ParseGenInt(const char* s, const char* e) {
   if (s < e && *s == '+') {
@@ -133,7 +222,7 @@ GenValues ReadGenValues(const char* s, const char* e) {
   return v;
 }
 
-MapRect ExtentOf(const std::vector<MapPoint>& pts) {
+MapRect ExtentOf(std::span<const MapPoint> pts) {
   if (pts.empty()) return MapRect{};
   MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const MapPoint& p : pts) {
@@ -148,7 +237,7 @@ MapRect ExtentOf(const std::vector<MapPoint>& pts) {
 bool SamePoint(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // Whether a ring holds at least three different points (a closed ring of fewer encloses nothing).
-bool HasThreeDistinctPoints(const std::vector<MapPoint>& pts) {
+bool HasThreeDistinctPoints(std::span<const MapPoint> pts) {
   if (pts.size() < 3) return false;
   const MapPoint& first = pts[0];
   const MapPoint* second = nullptr;
@@ -163,7 +252,7 @@ bool HasThreeDistinctPoints(const std::vector<MapPoint>& pts) {
   return false;
 }
 
-bool IsOpenRing(const std::vector<MapPoint>& pts) { return !pts.empty() && !SamePoint(pts.front(), pts.back()); }
+bool IsOpenRing(std::span<const MapPoint> pts) { return !pts.empty() && !SamePoint(pts.front(), pts.back()); }
 
 // Appends a record to a table sized exactly by the first pass; null when it is full (a file the two passes
 // read differently cannot overrun it).
@@ -176,8 +265,8 @@ T* AppendCounted(GenTable<T>& table) {
   return &r;
 }
 
-// Copies the collected vertices into a record's own exactly sized array.
-void TakeVertices(std::vector<MapPoint>& into, const std::vector<MapPoint>& vertices) {
+// Copies the collected vertices into a record's own exactly sized array (from the read's arena).
+void TakeVertices(GenVertices& into, const std::vector<MapPoint>& vertices) {
   into.reserve(vertices.size());
   into.assign(vertices.begin(), vertices.end());
 }
@@ -226,7 +315,7 @@ class GenTextReader {
 
   // Back to the first line.
   bool Rewind() {
-    m_begin = m_end = 0;
+    m_begin = m_end = m_searched = 0;
     m_number = 0;
     m_atEnd = false;
     m_failed = false;
@@ -237,17 +326,31 @@ class GenTextReader {
   bool Next(const char*& begin, const char*& end) {
     for (;;) {
       const char* data = m_buffer.data();
-      const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin);
+      // A line longer than what has been read is searched only in the bytes added since.
+      const void* lf = std::memchr(data + m_begin + m_searched, '\n', m_end - m_begin - m_searched);
       if (lf || (m_atEnd && m_begin < m_end)) {
-        begin = data + m_begin;
-        end = lf ? static_cast<const char*>(lf) : data + m_end;
-        m_hadLf = lf != nullptr;
-        m_begin = lf ? static_cast<std::size_t>(end - data) + 1 : m_end;
-        ++m_number;
+        Take(data + m_begin, lf ? static_cast<const char*>(lf) : data + m_end, lf != nullptr, begin, end);
         return true;
       }
+      m_searched = m_end - m_begin;
       if (m_atEnd || !Fill()) return false;
     }
+  }
+
+  // The next line read as the first pass reads it (ParseGenLine).
+  bool NextClassified(GenLine& line, const char*& begin, const char*& end) {
+    if (m_searched == 0 && m_begin < m_end) {
+      const char* data = m_buffer.data();
+      const char* lf = ScanGenLine(data + m_begin, data + m_end, line);
+      if (lf < data + m_end) {
+        Take(data + m_begin, lf, true, begin, end);
+        return true;
+      }
+    }
+    // The line runs past the bytes read so far.
+    if (!Next(begin, end)) return false;
+    line = ParseGenLine(begin, end);
+    return true;
   }
 
   bool Failed() const { return m_failed; }
@@ -265,6 +368,15 @@ class GenTextReader {
 
  private:
   static constexpr std::size_t kPiece = std::size_t(256) << 10;
+
+  void Take(const char* b, const char* e, bool lf, const char*& begin, const char*& end) {
+    begin = b;
+    end = e;
+    m_hadLf = lf;
+    m_begin = lf ? static_cast<std::size_t>(e - m_buffer.data()) + 1 : m_end;
+    m_searched = 0;
+    ++m_number;
+  }
 
   // Keeps the unfinished line at the front and reads the next piece after it (the buffer grows for a line
   // longer than a piece).
@@ -294,6 +406,7 @@ class GenTextReader {
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;  // the next line starts here
   std::size_t m_end = 0;    // bytes read so far
+  std::size_t m_searched = 0;  // bytes of the next line known to hold no LF
   int m_number = 0;
   bool m_atEnd = false;
   bool m_hadLf = false;
@@ -311,10 +424,11 @@ FileResult Gen::Read(const char* path) {
   int blocks = 0;
   int headers = 0;
   int blockSize = 0;
+  std::size_t vertexLines = 0;
   const char* b = nullptr;
   const char* e = nullptr;
-  while (text.Next(b, e)) {
-    const GenLine line = ParseGenLine(b, e);
+  GenLine line;
+  while (text.NextClassified(line, b, e)) {
     switch (line.kind) {
       case GenLine::kBlank:
         break;
@@ -326,7 +440,10 @@ FileResult Gen::Read(const char* path) {
         ShowWarning("%d:  %s", text.Number(), text.TextOf(b, e).c_str());
         return FR_UNSUPPORTED_FORMAT;
       case GenLine::kFields:
-        if (line.count == 2) ++blockSize;
+        if (line.count == 2) {
+          ++blockSize;
+          ++vertexLines;
+        }
         if (line.count == 3) ++headers;
         break;
     }
@@ -356,14 +473,18 @@ FileResult Gen::Read(const char* path) {
 
   std::string messages;
   FileResult r = FR_SUCCESS;
-  if (!text.Rewind()) {
-    r = FR_READ_FAILED;
-  } else if (kind == GEOM_POINT) {
-    r = ReadGenPoints(text, messages);
-  } else if (kind == GEOM_LINE) {
-    r = ReadGenLines(text, messages);
-  } else {
-    r = ReadGenPolygons(text, messages);
+  {
+    // Room for every vertex line and the point that closes each open ring.
+    GenVertexArena arena(kind == GEOM_POINT ? 0 : vertexLines + static_cast<std::size_t>(blocks));
+    if (!text.Rewind()) {
+      r = FR_READ_FAILED;
+    } else if (kind == GEOM_POINT) {
+      r = ReadGenPoints(text, messages);
+    } else if (kind == GEOM_LINE) {
+      r = ReadGenLines(text, messages);
+    } else {
+      r = ReadGenPolygons(text, messages);
+    }
   }
   if (r == FR_SUCCESS && text.Failed()) r = FR_READ_FAILED;
   SetGeomType(kind);

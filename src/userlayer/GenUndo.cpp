@@ -459,7 +459,7 @@ void GenUndo::ApplyEntry(int offset, std::vector<MapRect>& rects, std::vector<in
       if (m_pPartner) m_pPartner->SaveLine(index);
       GENARC& a = g.Lines()[index];
       a.status = ST_DELETED;
-      std::vector<MapPoint>().swap(a.points);
+      GenVertices().swap(a.points);
       rects.push_back(a.extent);
       topologyChanged = true;
       break;
