@@ -196,12 +196,16 @@ struct GenValues {
   const char* fieldEnd[3] = {nullptr, nullptr, nullptr};
   double value[3] = {0.0, 0.0, 0.0};
   bool finite[3] = {true, true, true};
+  bool whole[3] = {true, true, true};  // the field is one number from its first byte to its last
 
   int Int(int k) const { return ParseGenInt(field[k], fieldEnd[k]); }
-  // Field k and k + 1 as a point; false when either is beyond a double.
-  bool Point(int k, MapPoint& p) const {
+  // Field k and k + 1 as a point: fine, not a number (a sign or point alone, a number with more after it),
+  // or a number beyond a double.
+  enum PointRead { kPointFine, kPointMalformed, kPointOutOfRange };
+  PointRead Point(int k, MapPoint& p) const {
     p = MapPoint{value[k], value[k + 1]};
-    return finite[k] && finite[k + 1];
+    if (!whole[k] || !whole[k + 1]) return kPointMalformed;
+    return finite[k] && finite[k + 1] ? kPointFine : kPointOutOfRange;
   }
 };
 
@@ -212,10 +216,12 @@ GenValues ReadGenValues(const char* s, const char* e) {
   while (s < e && *s != '\0' && v.count < 3) {
     const int k = v.count++;
     v.field[k] = s;
-    const char* q = s;
+    const char* stop = s;
     // Read as strtod reads it from the field's start; not finite for a number no double holds (1E400).
-    v.finite[k] = ParseDecimal(s, e, v.value[k], q);
+    v.finite[k] = ParseDecimal(s, e, v.value[k], stop);
+    const char* q = stop;
     while (q < e && kGenBytes[*q] == kGenNumber) ++q;
+    v.whole[k] = stop > s && stop == q;
     v.fieldEnd[k] = q;
     s = SkipGenSeparators(q, e);
   }
@@ -269,23 +275,6 @@ T* AppendCounted(GenTable<T>& table) {
 void TakeVertices(GenVertices& into, const std::vector<MapPoint>& vertices) {
   into.reserve(vertices.size());
   into.assign(vertices.begin(), vertices.end());
-}
-
-// The message of a coordinate no double holds.
-void NoteOutOfRange(std::string& messages, int lineNo) {
-  messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, lineNo);
-}
-
-// A vertex line of a block: its point collected, or the block made bad by a number no double holds.
-void AddGenVertex(const GenValues& line, int lineNo, std::vector<MapPoint>& vertices, bool& bad,
-                  std::string& messages) {
-  MapPoint p;
-  if (line.Point(0, p)) {
-    vertices.push_back(p);
-  } else {
-    NoteOutOfRange(messages, lineNo);
-    bad = true;
-  }
 }
 
 }  // namespace
@@ -413,6 +402,36 @@ class GenTextReader {
   bool m_failed = false;
 };
 
+namespace {
+
+// Notes why the coordinates of a line make its feature bad: a number no double holds, or a field that is
+// no number, reported with the line as the first pass reports a malformed one.
+void NoteBadCoordinates(GenValues::PointRead read, const GenTextReader& text, const char* b, const char* e,
+                        std::string& messages) {
+  if (read == GenValues::kPointOutOfRange) {
+    messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, text.Number());
+    return;
+  }
+  std::string shown = text.TextOf(b, e);
+  if (shown.empty() || shown.back() != '\n') shown += '\n';
+  messages += FormatMessageText("%d:  %s", text.Number(), shown.c_str());
+}
+
+// A vertex line of a block: its point collected, or the block made bad.
+void AddGenVertex(const GenValues& line, const GenTextReader& text, const char* b, const char* e,
+                  std::vector<MapPoint>& vertices, bool& bad, std::string& messages) {
+  MapPoint p;
+  const GenValues::PointRead read = line.Point(0, p);
+  if (read == GenValues::kPointFine) {
+    vertices.push_back(p);
+  } else {
+    NoteBadCoordinates(read, text, b, e, messages);
+    bad = true;
+  }
+}
+
+}  // namespace
+
 // ---- Reading ------------------------------------------------------------------------------------------------
 
 FileResult Gen::Read(const char* path) {
@@ -515,13 +534,14 @@ FileResult Gen::ReadGenPoints(GenTextReader& text, std::string& messages) {
       if (!p) break;
       p->userId = line.Int(0);
       MapPoint at;
-      if (line.Point(1, at)) {
+      const GenValues::PointRead read = line.Point(1, at);
+      if (read == GenValues::kPointFine) {
         p->x = at.x;
         p->y = at.y;
       } else {
         // Kept as deleted, so that the attribute rows still meet their points.
         p->status = ST_DELETED;
-        NoteOutOfRange(messages, text.Number());
+        NoteBadCoordinates(read, text, b, e, messages);
       }
       p->color = 0x0000FF;
       p->mark = 1;
@@ -568,7 +588,7 @@ FileResult Gen::ReadGenLines(GenTextReader& text, std::string& messages) {
       userId = line.Int(0);
     } else if (line.count == 2) {
       ++vertexLines;
-      AddGenVertex(line, text.Number(), vertices, bad, messages);
+      AddGenVertex(line, text, b, e, vertices, bad, messages);
     } else {
       messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, text.Number(), line.count);
       bad = true;
@@ -597,17 +617,18 @@ FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
         // reader gives such a polygon a UserID of its own).
         userId = line.Int(0);
         extraMarker = false;
-        labelBad = !line.Point(1, label);
+        const GenValues::PointRead read = line.Point(1, label);
+        labelBad = read != GenValues::kPointFine;
         if (labelBad) {
           label = MapPoint{};
-          NoteOutOfRange(messages, text.Number());
+          NoteBadCoordinates(read, text, b, e, messages);
         }
       } else if (line.count == 1) {
         userId = line.Int(0);
         extraMarker = userId == kGenExtraRingId;
       } else {
         ++vertexLines;
-        AddGenVertex(line, text.Number(), vertices, bad, messages);
+        AddGenVertex(line, text, b, e, vertices, bad, messages);
       }
       continue;
     }

@@ -252,6 +252,19 @@ bool GenUndo::Apply(std::vector<MapRect>& rects, std::vector<int>& restoredIds, 
     return false;
   }
   if (m_pPartner) m_pPartner->BeginGroup(m_vGroupName.back().c_str(), false);
+  // A step over a whole layer brings back every line at once: their vertices go into one arena.
+  std::size_t vertices = 0;
+  for (int offset : offsets) {
+    const UndoEntryHeader h = ReadHeader(offset);
+    if (h.kind != UNDO_LINE_SAVED || h.length < kUndoHeaderBytes + kUndoLineFixedBytes) continue;
+    GenByteReader in(EntryPayload(offset), 12);
+    const std::int32_t status = in.I32();
+    in.Skip(4);
+    const std::int32_t count = in.I32();
+    if (status != ST_DELETED && count > 0) vertices += static_cast<std::size_t>(count);
+  }
+  GenVertexArena arena(vertices);
+  rects.reserve(rects.size() + offsets.size());
   bool topologyChanged = false;
   for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
     ApplyEntry(*it, rects, restoredIds, removedIds, featureCounter, rowCounter, topologyChanged);

@@ -234,13 +234,14 @@ bool CheckVntImage(const std::uint8_t* block, std::size_t length, VntLayout& ima
   image.attributeBlock = in.Here();
   const std::uint8_t* p = in.Here();
   const std::uint8_t* end = block + length;
+  // Texts are short and mostly empty: one look at each byte.
   for (std::int64_t k = 0; k < static_cast<std::int64_t>(nAttributes) * kGenAttrTexts; ++k) {
-    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
-    if (!nul) return false;
-    for (; p < nul; ++p) {
-      if (*p < 1 + kVntShift) return false;  // would turn into a NUL
+    for (;;) {
+      if (p == end) return false;
+      const unsigned stored = *p++;
+      if (stored == 0) break;
+      if (stored < 1 + kVntShift) return false;  // would turn into a NUL
     }
-    p = nul + 1;
   }
   return true;
 }
@@ -248,10 +249,8 @@ bool CheckVntImage(const std::uint8_t* block, std::size_t length, VntLayout& ima
 // Reads the nine texts of an attribute record of a checked image; returns the position after them.
 const std::uint8_t* ReadVntAttributeTexts(const std::uint8_t* p, GENATR& attr) {
   for (std::string& text : attr.texts) {
-    const std::size_t n = std::strlen(reinterpret_cast<const char*>(p));
-    text.resize(n);
-    for (std::size_t k = 0; k < n; ++k) text[k] = static_cast<char>(p[k] - kVntShift);
-    p += n + 1;
+    for (; *p != 0; ++p) text += static_cast<char>(*p - kVntShift);
+    ++p;
   }
   return p;
 }
