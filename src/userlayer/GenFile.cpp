@@ -87,9 +87,8 @@ GenLine ParseGenLine(const char* s, const char* e) {
   return line;
 }
 
-// The same reading as ParseGenLine made while looking for the line's LF, one scan of the bytes from `s`
-// with few branches (the first pass spends its time here). Returns the LF, or `limit` when none comes
-// before it.
+// The byte classes again as bits, with the LF apart, for the scan that finds a line's end and reads it at
+// once.
 enum : unsigned char { kScanNumber = 1, kScanSeparator = 2, kScanLf = 4, kScanStop = 8, kScanOther = 16 };
 
 struct GenScanTable {
@@ -110,6 +109,9 @@ const char* FindGenLf(const char* s, const char* limit) {
   return lf ? static_cast<const char*>(lf) : limit;
 }
 
+// The same reading as ParseGenLine made while looking for the line's LF, one scan of the bytes from `s`
+// with few branches (the first pass spends its time here). Returns the LF, or `limit` when none comes
+// before it.
 const char* ScanGenLine(const char* s, const char* limit, GenLine& line) {
   line = GenLine();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
@@ -146,7 +148,8 @@ const char* ScanGenLine(const char* s, const char* limit, GenLine& line) {
     number &= valid;
     separator &= valid;
     if (valid & ~(number | separator)) seen |= kScanOther;
-    count += std::popcount(number & ~((number << 1) | previous));
+    // Few fields start in sixteen bytes; counted one by one (no popcount instruction is assumed).
+    for (unsigned starts = number & ~((number << 1) | previous); starts != 0; starts &= starts - 1) ++count;
     previous = number >> 15;
     if (stops) {
       p += std::countr_zero(stops);

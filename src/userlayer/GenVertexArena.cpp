@@ -77,7 +77,7 @@ void GenFreeVertexBytes(void* p, std::size_t bytes) noexcept {
       return;
     }
   }
-  ::operator delete(p, bytes);
+  ::operator delete(p);
 }
 
 GenVertexArena::GenVertexArena(std::size_t vertices) {
