@@ -231,6 +231,38 @@ GenValues ReadGenValues(const char* s, const char* e) {
   return v;
 }
 
+// The same reading as ReadGenValues made while looking for the line's LF (the second pass); returns the LF,
+// or `limit` when none comes before it. A number never runs over an LF, so reading up to `limit` reads
+// the same as reading up to the line's end.
+const char* ScanGenValues(const char* s, const char* limit, GenValues& v) {
+  v = GenValues();
+  auto skipSeparators = [limit](const char* p) {
+    while (p < limit && kGenScan.bits[static_cast<unsigned char>(*p)] == kScanSeparator) ++p;
+    return p;
+  };
+  s = skipSeparators(s);
+  if (s == limit || *s == '\n') return s;
+  if (*s == '\0') return FindGenLf(s, limit);
+  if (limit - s >= 3 && (*s == 'E' || *s == 'e') && strncasecmp(s, "END", 3) == 0) {
+    v.kind = GenLine::kEnd;
+    return FindGenLf(s + 3, limit);
+  }
+  v.kind = GenLine::kFields;
+  while (v.count < 3) {
+    const int k = v.count++;
+    v.field[k] = s;
+    const char* stop = s;
+    v.finite[k] = ParseDecimal(s, limit, v.value[k], stop);
+    const char* q = stop;
+    while (q < limit && kGenBytes[*q] == kGenNumber) ++q;
+    v.whole[k] = stop > s && stop == q;
+    v.fieldEnd[k] = q;
+    s = skipSeparators(q);
+    if (s == limit || *s == '\n' || *s == '\0') break;
+  }
+  return s < limit && *s == '\n' ? s : FindGenLf(s, limit);
+}
+
 MapRect ExtentOf(std::span<const MapPoint> pts) {
   if (pts.empty()) return MapRect{};
   MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
@@ -342,6 +374,21 @@ class GenTextReader {
     // The line runs past the bytes read so far.
     if (!Next(begin, end)) return false;
     line = ParseGenLine(begin, end);
+    return true;
+  }
+
+  // The next line read as the second pass reads it (ReadGenValues).
+  bool NextValues(GenValues& values, const char*& begin, const char*& end) {
+    if (m_searched == 0 && m_begin < m_end) {
+      const char* data = m_buffer.data();
+      const char* lf = ScanGenValues(data + m_begin, data + m_end, values);
+      if (lf < data + m_end) {
+        Take(data + m_begin, lf, true, begin, end);
+        return true;
+      }
+    }
+    if (!Next(begin, end)) return false;
+    values = ReadGenValues(begin, end);
     return true;
   }
 
@@ -528,8 +575,8 @@ FileResult Gen::Read(const char* path) {
 FileResult Gen::ReadGenPoints(GenTextReader& text, std::string& messages) {
   const char* b = nullptr;
   const char* e = nullptr;
-  while (text.Next(b, e)) {
-    const GenValues line = ReadGenValues(b, e);
+  GenValues line;
+  while (text.NextValues(line, b, e)) {
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) break;
     if (line.count == 3) {
@@ -564,8 +611,8 @@ FileResult Gen::ReadGenLines(GenTextReader& text, std::string& messages) {
   int vertexLines = 0;  // 2-field lines of the block, as the first pass counted them
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (text.Next(b, e)) {
-    const GenValues line = ReadGenValues(b, e);
+  GenValues line;
+  while (text.NextValues(line, b, e)) {
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) {
       if (vertexLines == 0) continue;
@@ -611,8 +658,8 @@ FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
   int vertexLines = 0;
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (text.Next(b, e)) {
-    const GenValues line = ReadGenValues(b, e);
+  GenValues line;
+  while (text.NextValues(line, b, e)) {
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kFields) {
       if (line.count == 3) {
