@@ -39,10 +39,8 @@ struct BenchCanvas {
 
 void BenchAddLine(Gen& g, std::vector<MapPoint> pts, COLORREF colour, int style) {
   GENARC* a = g.Lines().Append();
-  a->points = std::move(pts);
-  double box[4];
-  GetPointVectorExtent(a->points, box);
-  a->extent = MapRect{box[0], box[1], box[2], box[3]};
+  a->points.assign(pts.begin(), pts.end());
+  a->UpdateExtent();
   a->color = colour;
   a->lineStyle = style;
 }

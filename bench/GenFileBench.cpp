@@ -3,6 +3,9 @@
 //
 //   bench_GenFileBench                       Google Benchmark: Gen::Read and Gen::Write of that layer
 //   bench_GenFileBench --make <folder>       writes the pair as <folder>/world.gen and world.csv
+//   bench_GenFileBench --from-shp <shp> <gen>  writes the lines of a PolyLine Shapefile as a ".gen" pair, each
+//                                            part a line numbered by its record (to compare the reader with
+//                                            other readers of the same lines)
 //   bench_GenFileBench --read <path>         one Gen::Read, for measuring a whole process (/usr/bin/time -v);
 //                                            prints the read's own time
 //   bench_GenFileBench --write <in> <out>    reads <in>, then one Gen::Write to <out>; prints the save's time
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/shapefile/Shp.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
@@ -157,6 +161,24 @@ int RunCommand(int argc, char** argv) {
     const std::string file = std::string(argv[2]) + "/world.gen";
     return g.Write(file.c_str()) == FR_SUCCESS ? 0 : 1;
   }
+  if (command == "--from-shp" && argc == 4) {
+    Shp shp;
+    if (shp.Read(argv[2], false) != FR_SUCCESS) return 1;
+    Gen g;
+    g.SetGeomType(GEOM_LINE);
+    g.ReserveLines(shp.PartCount());
+    for (int i = 1; i <= shp.PartCount(); ++i) {
+      const ShpPart& part = shp.Part(i);
+      GENARC* a = g.Lines().Append();
+      a->userId = part.record;
+      a->color = 0xC0C0C0;
+      a->points.assign(part.points.begin(), part.points.end());
+      a->UpdateExtent();
+    }
+    g.AppendAttributeRecords(g.Lines().Count());
+    g.UpdateExtent();
+    return g.Write(argv[3]) == FR_SUCCESS ? 0 : 1;
+  }
   if (command == "--read" && argc == 3) {
     Gen g;
     const auto start = std::chrono::steady_clock::now();
@@ -174,7 +196,7 @@ int RunCommand(int argc, char** argv) {
     std::printf("write %.3f s, result %d\n", seconds, static_cast<int>(r));
     return r == FR_SUCCESS ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: %s [--make <folder> | --read <path> | --write <in> <out>]\n", argv[0]);
+  std::fprintf(stderr, "usage: %s [--make <folder> | --from-shp <shp> <gen> | --read <path> | --write <in> <out>]\n", argv[0]);
   return 2;
 }
 

@@ -3,12 +3,14 @@
 //
 // Besides the benchmarks, `bench_ShpBench --write <base>` writes base.shp, .shx and .prj, and
 // `bench_ShpBench --open <path>` opens a file once and ends, so the whole process can be timed the way a
-// command-line reader is.
+// command-line reader is. With VN_SHP_BENCH_FILE set the benchmarks open that file instead of the made one
+// (the real world shorelines, say).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -140,6 +142,7 @@ bool ShpBenchWrite(const std::string& base) {
 
 const std::string& ShpBenchPath() {
   static const std::string path = [] {
+    if (const char* given = std::getenv("VN_SHP_BENCH_FILE")) return std::string(given);
     const std::string base = vn::PrivateTempFolder() + "shorelines";
     ShpBenchWrite(base);
     return base + ".shp";

@@ -40,9 +40,7 @@ PuxData* AddSnapBenchLayer(CPuxDoc& doc, int lines) {
       x = std::clamp(x + step(random), 0.0, 1000.0);
       y = std::clamp(y + step(random), 0.0, 1000.0);
     }
-    double box[4] = {};
-    GetPointVectorExtent(a->points, box);
-    a->extent = MapRect{box[0], box[1], box[2], box[3]};
+    a->UpdateExtent();
   }
   g->AppendAttributeRecords(lines);
   return doc.AddLayer(std::move(g), doc.UserLayers());

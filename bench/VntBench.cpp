@@ -1,7 +1,14 @@
 // Scaling of the user layer's binary image (building and reading) and of undoing a step that touches every
 // feature: all three should grow linearly with the layer size.
+//
+// With VN_BENCH_KEEP_MEMORY set, freed memory stays with the process, so that the repeated runs measure the
+// code rather than the system's cost of handing out fresh pages again after each layer is freed.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -9,6 +16,13 @@
 #include "userlayer/Gen.h"
 
 namespace {
+
+// The time per feature, which stays the same at every size when the work is linear.
+void PerFeature(benchmark::State& state) {
+  state.counters["per_feature"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
 
 // n square polygons of one ring each, with attribute texts.
 void FillSquares(Gen& g, int n) {
@@ -40,6 +54,7 @@ void BM_VntSerialize(benchmark::State& state) {
     benchmark::DoNotOptimize(g.Serialize(block, nullptr, false));
   }
   state.SetComplexityN(state.range(0));
+  PerFeature(state);
 }
 BENCHMARK(BM_VntSerialize)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity()->Unit(benchmark::kMillisecond);
 
@@ -53,6 +68,7 @@ void BM_VntDeserialize(benchmark::State& state) {
     benchmark::DoNotOptimize(r.Deserialize(block.get(), static_cast<std::size_t>(n), nullptr));
   }
   state.SetComplexityN(state.range(0));
+  PerFeature(state);
 }
 BENCHMARK(BM_VntDeserialize)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity()->Unit(benchmark::kMillisecond);
 
@@ -75,9 +91,20 @@ void BM_UndoDeleteAll(benchmark::State& state) {
     benchmark::DoNotOptimize(g.GetUndoLog()->Apply(rects, restored, removed, features, rows));
   }
   state.SetComplexityN(state.range(0));
+  PerFeature(state);
 }
 BENCHMARK(BM_UndoDeleteAll)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (std::getenv("VN_BENCH_KEEP_MEMORY")) {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/LargeMemory.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "util/TextUtil.h"
@@ -68,6 +69,7 @@ bool PuxUndo::AppendHeader(const UndoEntryHeader& header) {
     m_log.release();
     m_log.reset(static_cast<std::uint8_t*>(grown));
     m_nCapacity = static_cast<std::int32_t>(capacity);
+    vn::AdviseHugePages(m_log.get(), static_cast<std::size_t>(capacity));
   }
   std::uint8_t* at = m_log.get() + m_nLength;
   std::memcpy(at, &header.kind, 4);

@@ -188,7 +188,7 @@ int Gen::AddLine(const std::vector<MapPoint>& points) {
     WithdrawNewFeature(attributesBefore);
     return 0;
   }
-  line.points = points;
+  line.points.assign(points.begin(), points.end());
   line.UpdateExtent();
   VectorDispInfo defaults = GetDisplaySettings();
   defaults.lineColor = line.color;
@@ -204,7 +204,7 @@ int Gen::AddLine(const std::vector<MapPoint>& points) {
 int Gen::AddPolygon(const std::vector<MapPoint>& ring) {
   if (m_nGeomType != GEOM_POLYGON || ring.size() <= 2) return 0;
   // A ring is closed; one handed over open is closed here, and a closed ring needs four points.
-  std::vector<MapPoint> closed = ring;
+  GenVertices closed(ring.begin(), ring.end());
   if (!(closed.front() == closed.back())) closed.push_back(closed.front());
   if (closed.size() < 4) return 0;
   if (!ReservePolygons(1) || !ReserveLines(1)) return 0;
@@ -387,7 +387,7 @@ void Gen::DeleteSelected(int openGroup) {
       case GEOM_LINE:
         if (undo) undo->SaveLine(i);
         m_lines[i].status = ST_DELETED;
-        std::vector<MapPoint>().swap(m_lines[i].points);
+        GenVertices().swap(m_lines[i].points);
         deleteAttributes(i);
         break;
       case GEOM_POLYGON:

@@ -347,7 +347,7 @@ int GenDraw::PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>&
     for (int r = firstRing; r < firstRing + ringCount; ++r) {
       const int line = p.rings[static_cast<std::size_t>(r)];
       if (!lines.IsIndex(line)) continue;
-      const std::vector<MapPoint>& v = lines[line].points;
+      const GenVertices& v = lines[line].points;
       const double a = std::fabs(PolygonAreaXY(v.data(), static_cast<int>(v.size())));
       area += r == firstRing ? a : -a;
       ring.resize(v.size());

@@ -528,7 +528,7 @@ void GenDraw::DrawRingVertexMarks(int polygon) {
   const GenTable<GENARC>& lines = m_gen->Lines();
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring)) continue;
-    const std::vector<MapPoint>& v = lines[ring].points;
+    const GenVertices& v = lines[ring].points;
     for (std::size_t k = 1; k + 1 < v.size(); ++k) {
       if (OutCode(v[k]) == 0) DrawBendMark(v[k]);
     }
@@ -541,7 +541,7 @@ void GenDraw::DrawRingEndMarks(int polygon) {
   const int style = GetAppSettings().tnodeStyle;
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring) || lines[ring].points.empty()) continue;
-    const std::vector<MapPoint>& v = lines[ring].points;
+    const GenVertices& v = lines[ring].points;
     if (OutCode(v.front()) == 0) DrawEditMark(v.front(), style, colour);
     if (OutCode(v.back()) == 0) DrawEditMark(v.back(), style, colour);
   }

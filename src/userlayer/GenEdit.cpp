@@ -27,7 +27,7 @@ void Gen::DeletePolygonWithLines(int i) {
     if (undo) undo->SaveLine(r);
     GENARC& a = m_lines[r];
     a.status = ST_DELETED;
-    std::vector<MapPoint>().swap(a.points);
+    GenVertices().swap(a.points);
   }
   GENPOL& p = m_polygons[i];
   p.status = ST_DELETED;

@@ -3,12 +3,17 @@
 // lines are taken whole, and numbers are read by ParseDecimal, which needs no locale and gives the values
 // strtod gives. The writer formats numbers without printf and writes in large pieces.
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/AtomicFileSet.h"
@@ -82,6 +87,93 @@ GenLine ParseGenLine(const char* s, const char* e) {
   return line;
 }
 
+// The byte classes again as bits, with the LF apart, for the scan that finds a line's end and reads it at
+// once.
+enum : unsigned char { kScanNumber = 1, kScanSeparator = 2, kScanLf = 4, kScanStop = 8, kScanOther = 16 };
+
+struct GenScanTable {
+  unsigned char bits[256] = {};
+  constexpr GenScanTable() {
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char cls = kGenBytes.cls[c];
+      bits[c] = cls == kGenNumber ? kScanNumber : cls == kGenSeparator ? kScanSeparator : cls == kGenStop ? kScanStop
+                                                                                                        : kScanOther;
+    }
+    bits[static_cast<unsigned char>('\n')] = kScanLf;
+  }
+};
+constexpr GenScanTable kGenScan;
+
+const char* FindGenLf(const char* s, const char* limit) {
+  const void* lf = std::memchr(s, '\n', static_cast<std::size_t>(limit - s));
+  return lf ? static_cast<const char*>(lf) : limit;
+}
+
+// The same reading as ParseGenLine made while looking for the line's LF, one scan of the bytes from `s`
+// with few branches (the first pass spends its time here). Returns the LF, or `limit` when none comes
+// before it.
+const char* ScanGenLine(const char* s, const char* limit, GenLine& line) {
+  line = GenLine();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  const unsigned char* end = reinterpret_cast<const unsigned char*>(limit);
+  while (p < end && kGenScan.bits[*p] == kScanSeparator) ++p;
+  const char* at = reinterpret_cast<const char*>(p);
+  if (p == end || *p == '\n') return at;
+  if (*p == '\0') return FindGenLf(at, limit);
+  if (end - p >= 3 && (*p == 'E' || *p == 'e') && strncasecmp(at, "END", 3) == 0) {
+    line.kind = GenLine::kEnd;
+    return FindGenLf(at + 3, limit);
+  }
+  line.kind = GenLine::kFields;
+  unsigned seen = 0;
+  unsigned previous = 0;
+  int count = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a mask per class, a field starting at each number byte after a non-number.
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('+')), _mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
+    const __m128i pointOrE = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')),
+                                          _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8(',')));
+    const __m128i tabOrCr = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, zero));
+    unsigned number = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, _mm_or_si128(sign, pointOrE))));
+    unsigned separator = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, tabOrCr)));
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    const unsigned valid = stops ? (1u << std::countr_zero(stops)) - 1 : 0xFFFFu;
+    number &= valid;
+    separator &= valid;
+    if (valid & ~(number | separator)) seen |= kScanOther;
+    // Few fields start in sixteen bytes; counted one by one (no popcount instruction is assumed).
+    for (unsigned starts = number & ~((number << 1) | previous); starts != 0; starts &= starts - 1) ++count;
+    previous = number >> 15;
+    if (stops) {
+      p += std::countr_zero(stops);
+      line.count = count;
+      if ((seen & kScanOther) || count > 3) line.kind = GenLine::kBad;
+      if (*p == '\0') return FindGenLf(reinterpret_cast<const char*>(p), limit);
+      return reinterpret_cast<const char*>(p);
+    }
+  }
+#endif
+  for (; p < end; ++p) {
+    const unsigned bits = kGenScan.bits[*p];
+    const unsigned number = bits & kScanNumber;
+    count += static_cast<int>(number & ~previous);
+    previous = number;
+    seen |= bits;
+    if (bits & (kScanLf | kScanStop)) break;
+  }
+  line.count = count;
+  if ((seen & kScanOther) || count > 3) line.kind = GenLine::kBad;
+  if (p < end && *p == '\0') return FindGenLf(reinterpret_cast<const char*>(p), limit);
+  return reinterpret_cast<const char*>(p);
+}
+
 // A field read as strtol reads it, the result held to the int range.
 int ParseGenInt(const char* s, const char* e) {
   if (s < e && *s == '+') {
@@ -107,12 +199,16 @@ struct GenValues {
   const char* fieldEnd[3] = {nullptr, nullptr, nullptr};
   double value[3] = {0.0, 0.0, 0.0};
   bool finite[3] = {true, true, true};
+  bool whole[3] = {true, true, true};  // the field is one number from its first byte to its last
 
   int Int(int k) const { return ParseGenInt(field[k], fieldEnd[k]); }
-  // Field k and k + 1 as a point; false when either is beyond a double.
-  bool Point(int k, MapPoint& p) const {
+  // Field k and k + 1 as a point: fine, not a number (a sign or point alone, a number with more after it),
+  // or a number beyond a double.
+  enum PointRead { kPointFine, kPointMalformed, kPointOutOfRange };
+  PointRead Point(int k, MapPoint& p) const {
     p = MapPoint{value[k], value[k + 1]};
-    return finite[k] && finite[k + 1];
+    if (!whole[k] || !whole[k + 1]) return kPointMalformed;
+    return finite[k] && finite[k + 1] ? kPointFine : kPointOutOfRange;
   }
 };
 
@@ -123,17 +219,51 @@ GenValues ReadGenValues(const char* s, const char* e) {
   while (s < e && *s != '\0' && v.count < 3) {
     const int k = v.count++;
     v.field[k] = s;
-    const char* q = s;
+    const char* stop = s;
     // Read as strtod reads it from the field's start; not finite for a number no double holds (1E400).
-    v.finite[k] = ParseDecimal(s, e, v.value[k], q);
+    v.finite[k] = ParseDecimal(s, e, v.value[k], stop);
+    const char* q = stop;
     while (q < e && kGenBytes[*q] == kGenNumber) ++q;
+    v.whole[k] = stop > s && stop == q;
     v.fieldEnd[k] = q;
     s = SkipGenSeparators(q, e);
   }
   return v;
 }
 
-MapRect ExtentOf(const std::vector<MapPoint>& pts) {
+// The same reading as ReadGenValues made while looking for the line's LF (the second pass); returns the LF,
+// or `limit` when none comes before it. A number never runs over an LF, so reading up to `limit` reads
+// the same as reading up to the line's end.
+const char* ScanGenValues(const char* s, const char* limit, GenValues& v) {
+  v = GenValues();
+  auto skipSeparators = [limit](const char* p) {
+    while (p < limit && kGenScan.bits[static_cast<unsigned char>(*p)] == kScanSeparator) ++p;
+    return p;
+  };
+  s = skipSeparators(s);
+  if (s == limit || *s == '\n') return s;
+  if (*s == '\0') return FindGenLf(s, limit);
+  if (limit - s >= 3 && (*s == 'E' || *s == 'e') && strncasecmp(s, "END", 3) == 0) {
+    v.kind = GenLine::kEnd;
+    return FindGenLf(s + 3, limit);
+  }
+  v.kind = GenLine::kFields;
+  while (v.count < 3) {
+    const int k = v.count++;
+    v.field[k] = s;
+    const char* stop = s;
+    v.finite[k] = ParseDecimal(s, limit, v.value[k], stop);
+    const char* q = stop;
+    while (q < limit && kGenBytes[*q] == kGenNumber) ++q;
+    v.whole[k] = stop > s && stop == q;
+    v.fieldEnd[k] = q;
+    s = skipSeparators(q);
+    if (s == limit || *s == '\n' || *s == '\0') break;
+  }
+  return s < limit && *s == '\n' ? s : FindGenLf(s, limit);
+}
+
+MapRect ExtentOf(std::span<const MapPoint> pts) {
   if (pts.empty()) return MapRect{};
   MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const MapPoint& p : pts) {
@@ -148,7 +278,7 @@ MapRect ExtentOf(const std::vector<MapPoint>& pts) {
 bool SamePoint(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // Whether a ring holds at least three different points (a closed ring of fewer encloses nothing).
-bool HasThreeDistinctPoints(const std::vector<MapPoint>& pts) {
+bool HasThreeDistinctPoints(std::span<const MapPoint> pts) {
   if (pts.size() < 3) return false;
   const MapPoint& first = pts[0];
   const MapPoint* second = nullptr;
@@ -163,7 +293,7 @@ bool HasThreeDistinctPoints(const std::vector<MapPoint>& pts) {
   return false;
 }
 
-bool IsOpenRing(const std::vector<MapPoint>& pts) { return !pts.empty() && !SamePoint(pts.front(), pts.back()); }
+bool IsOpenRing(std::span<const MapPoint> pts) { return !pts.empty() && !SamePoint(pts.front(), pts.back()); }
 
 // Appends a record to a table sized exactly by the first pass; null when it is full (a file the two passes
 // read differently cannot overrun it).
@@ -176,27 +306,10 @@ T* AppendCounted(GenTable<T>& table) {
   return &r;
 }
 
-// Copies the collected vertices into a record's own exactly sized array.
-void TakeVertices(std::vector<MapPoint>& into, const std::vector<MapPoint>& vertices) {
+// Copies the collected vertices into a record's own exactly sized array (from the read's arena).
+void TakeVertices(GenVertices& into, const std::vector<MapPoint>& vertices) {
   into.reserve(vertices.size());
   into.assign(vertices.begin(), vertices.end());
-}
-
-// The message of a coordinate no double holds.
-void NoteOutOfRange(std::string& messages, int lineNo) {
-  messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, lineNo);
-}
-
-// A vertex line of a block: its point collected, or the block made bad by a number no double holds.
-void AddGenVertex(const GenValues& line, int lineNo, std::vector<MapPoint>& vertices, bool& bad,
-                  std::string& messages) {
-  MapPoint p;
-  if (line.Point(0, p)) {
-    vertices.push_back(p);
-  } else {
-    NoteOutOfRange(messages, lineNo);
-    bad = true;
-  }
 }
 
 }  // namespace
@@ -226,7 +339,7 @@ class GenTextReader {
 
   // Back to the first line.
   bool Rewind() {
-    m_begin = m_end = 0;
+    m_begin = m_end = m_searched = 0;
     m_number = 0;
     m_atEnd = false;
     m_failed = false;
@@ -237,17 +350,46 @@ class GenTextReader {
   bool Next(const char*& begin, const char*& end) {
     for (;;) {
       const char* data = m_buffer.data();
-      const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin);
+      // A line longer than what has been read is searched only in the bytes added since.
+      const void* lf = std::memchr(data + m_begin + m_searched, '\n', m_end - m_begin - m_searched);
       if (lf || (m_atEnd && m_begin < m_end)) {
-        begin = data + m_begin;
-        end = lf ? static_cast<const char*>(lf) : data + m_end;
-        m_hadLf = lf != nullptr;
-        m_begin = lf ? static_cast<std::size_t>(end - data) + 1 : m_end;
-        ++m_number;
+        Take(data + m_begin, lf ? static_cast<const char*>(lf) : data + m_end, lf != nullptr, begin, end);
         return true;
       }
+      m_searched = m_end - m_begin;
       if (m_atEnd || !Fill()) return false;
     }
+  }
+
+  // The next line read as the first pass reads it (ParseGenLine).
+  bool NextClassified(GenLine& line, const char*& begin, const char*& end) {
+    if (m_searched == 0 && m_begin < m_end) {
+      const char* data = m_buffer.data();
+      const char* lf = ScanGenLine(data + m_begin, data + m_end, line);
+      if (lf < data + m_end) {
+        Take(data + m_begin, lf, true, begin, end);
+        return true;
+      }
+    }
+    // The line runs past the bytes read so far.
+    if (!Next(begin, end)) return false;
+    line = ParseGenLine(begin, end);
+    return true;
+  }
+
+  // The next line read as the second pass reads it (ReadGenValues).
+  bool NextValues(GenValues& values, const char*& begin, const char*& end) {
+    if (m_searched == 0 && m_begin < m_end) {
+      const char* data = m_buffer.data();
+      const char* lf = ScanGenValues(data + m_begin, data + m_end, values);
+      if (lf < data + m_end) {
+        Take(data + m_begin, lf, true, begin, end);
+        return true;
+      }
+    }
+    if (!Next(begin, end)) return false;
+    values = ReadGenValues(begin, end);
+    return true;
   }
 
   bool Failed() const { return m_failed; }
@@ -265,6 +407,15 @@ class GenTextReader {
 
  private:
   static constexpr std::size_t kPiece = std::size_t(256) << 10;
+
+  void Take(const char* b, const char* e, bool lf, const char*& begin, const char*& end) {
+    begin = b;
+    end = e;
+    m_hadLf = lf;
+    m_begin = lf ? static_cast<std::size_t>(e - m_buffer.data()) + 1 : m_end;
+    m_searched = 0;
+    ++m_number;
+  }
 
   // Keeps the unfinished line at the front and reads the next piece after it (the buffer grows for a line
   // longer than a piece).
@@ -294,11 +445,42 @@ class GenTextReader {
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;  // the next line starts here
   std::size_t m_end = 0;    // bytes read so far
+  std::size_t m_searched = 0;  // bytes of the next line known to hold no LF
   int m_number = 0;
   bool m_atEnd = false;
   bool m_hadLf = false;
   bool m_failed = false;
 };
+
+namespace {
+
+// Notes why the coordinates of a line make its feature bad: a number no double holds, or a field that is
+// no number, reported with the line as the first pass reports a malformed one.
+void NoteBadCoordinates(GenValues::PointRead read, const GenTextReader& text, const char* b, const char* e,
+                        std::string& messages) {
+  if (read == GenValues::kPointOutOfRange) {
+    messages += FormatMessageText("Error %d行目の座標値が範囲外です。\n"_sj, text.Number());
+    return;
+  }
+  std::string shown = text.TextOf(b, e);
+  if (shown.empty() || shown.back() != '\n') shown += '\n';
+  messages += FormatMessageText("%d:  %s", text.Number(), shown.c_str());
+}
+
+// A vertex line of a block: its point collected, or the block made bad.
+void AddGenVertex(const GenValues& line, const GenTextReader& text, const char* b, const char* e,
+                  std::vector<MapPoint>& vertices, bool& bad, std::string& messages) {
+  MapPoint p;
+  const GenValues::PointRead read = line.Point(0, p);
+  if (read == GenValues::kPointFine) {
+    vertices.push_back(p);
+  } else {
+    NoteBadCoordinates(read, text, b, e, messages);
+    bad = true;
+  }
+}
+
+}  // namespace
 
 // ---- Reading ------------------------------------------------------------------------------------------------
 
@@ -311,10 +493,11 @@ FileResult Gen::Read(const char* path) {
   int blocks = 0;
   int headers = 0;
   int blockSize = 0;
+  std::size_t vertexLines = 0;
   const char* b = nullptr;
   const char* e = nullptr;
-  while (text.Next(b, e)) {
-    const GenLine line = ParseGenLine(b, e);
+  GenLine line;
+  while (text.NextClassified(line, b, e)) {
     switch (line.kind) {
       case GenLine::kBlank:
         break;
@@ -326,7 +509,10 @@ FileResult Gen::Read(const char* path) {
         ShowWarning("%d:  %s", text.Number(), text.TextOf(b, e).c_str());
         return FR_UNSUPPORTED_FORMAT;
       case GenLine::kFields:
-        if (line.count == 2) ++blockSize;
+        if (line.count == 2) {
+          ++blockSize;
+          ++vertexLines;
+        }
         if (line.count == 3) ++headers;
         break;
     }
@@ -356,14 +542,18 @@ FileResult Gen::Read(const char* path) {
 
   std::string messages;
   FileResult r = FR_SUCCESS;
-  if (!text.Rewind()) {
-    r = FR_READ_FAILED;
-  } else if (kind == GEOM_POINT) {
-    r = ReadGenPoints(text, messages);
-  } else if (kind == GEOM_LINE) {
-    r = ReadGenLines(text, messages);
-  } else {
-    r = ReadGenPolygons(text, messages);
+  {
+    // Room for every vertex line and the point that closes each open ring.
+    GenVertexArena arena(kind == GEOM_POINT ? 0 : vertexLines + static_cast<std::size_t>(blocks));
+    if (!text.Rewind()) {
+      r = FR_READ_FAILED;
+    } else if (kind == GEOM_POINT) {
+      r = ReadGenPoints(text, messages);
+    } else if (kind == GEOM_LINE) {
+      r = ReadGenLines(text, messages);
+    } else {
+      r = ReadGenPolygons(text, messages);
+    }
   }
   if (r == FR_SUCCESS && text.Failed()) r = FR_READ_FAILED;
   SetGeomType(kind);
@@ -385,8 +575,8 @@ FileResult Gen::Read(const char* path) {
 FileResult Gen::ReadGenPoints(GenTextReader& text, std::string& messages) {
   const char* b = nullptr;
   const char* e = nullptr;
-  while (text.Next(b, e)) {
-    const GenValues line = ReadGenValues(b, e);
+  GenValues line;
+  while (text.NextValues(line, b, e)) {
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) break;
     if (line.count == 3) {
@@ -394,13 +584,14 @@ FileResult Gen::ReadGenPoints(GenTextReader& text, std::string& messages) {
       if (!p) break;
       p->userId = line.Int(0);
       MapPoint at;
-      if (line.Point(1, at)) {
+      const GenValues::PointRead read = line.Point(1, at);
+      if (read == GenValues::kPointFine) {
         p->x = at.x;
         p->y = at.y;
       } else {
         // Kept as deleted, so that the attribute rows still meet their points.
         p->status = ST_DELETED;
-        NoteOutOfRange(messages, text.Number());
+        NoteBadCoordinates(read, text, b, e, messages);
       }
       p->color = 0x0000FF;
       p->mark = 1;
@@ -420,8 +611,8 @@ FileResult Gen::ReadGenLines(GenTextReader& text, std::string& messages) {
   int vertexLines = 0;  // 2-field lines of the block, as the first pass counted them
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (text.Next(b, e)) {
-    const GenValues line = ReadGenValues(b, e);
+  GenValues line;
+  while (text.NextValues(line, b, e)) {
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kEnd) {
       if (vertexLines == 0) continue;
@@ -447,7 +638,7 @@ FileResult Gen::ReadGenLines(GenTextReader& text, std::string& messages) {
       userId = line.Int(0);
     } else if (line.count == 2) {
       ++vertexLines;
-      AddGenVertex(line, text.Number(), vertices, bad, messages);
+      AddGenVertex(line, text, b, e, vertices, bad, messages);
     } else {
       messages += FormatMessageText("Error %d行目のフィールド数が %d\n"_sj, text.Number(), line.count);
       bad = true;
@@ -467,8 +658,8 @@ FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
   int vertexLines = 0;
   bool bad = false;
   std::vector<MapPoint> vertices;
-  while (text.Next(b, e)) {
-    const GenValues line = ReadGenValues(b, e);
+  GenValues line;
+  while (text.NextValues(line, b, e)) {
     if (line.kind == GenLine::kBlank) continue;
     if (line.kind == GenLine::kFields) {
       if (line.count == 3) {
@@ -476,17 +667,18 @@ FileResult Gen::ReadGenPolygons(GenTextReader& text, std::string& messages) {
         // reader gives such a polygon a UserID of its own).
         userId = line.Int(0);
         extraMarker = false;
-        labelBad = !line.Point(1, label);
+        const GenValues::PointRead read = line.Point(1, label);
+        labelBad = read != GenValues::kPointFine;
         if (labelBad) {
           label = MapPoint{};
-          NoteOutOfRange(messages, text.Number());
+          NoteBadCoordinates(read, text, b, e, messages);
         }
       } else if (line.count == 1) {
         userId = line.Int(0);
         extraMarker = userId == kGenExtraRingId;
       } else {
         ++vertexLines;
-        AddGenVertex(line, text.Number(), vertices, bad, messages);
+        AddGenVertex(line, text, b, e, vertices, bad, messages);
       }
       continue;
     }

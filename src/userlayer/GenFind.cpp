@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
@@ -243,7 +244,7 @@ template <class Test>
 bool GenAnyRingSegment(const Gen& gen, const GENPOL& pol, Test&& test) {
   for (int ring : pol.rings) {
     if (!gen.Lines().IsIndex(ring)) continue;
-    const std::vector<MapPoint>& v = gen.Lines()[ring].points;
+    const GenVertices& v = gen.Lines()[ring].points;
     for (std::size_t k = 0; k + 1 < v.size(); ++k) {
       if (test(v[k], v[k + 1])) return true;
     }
@@ -327,7 +328,7 @@ void Gen::FindTextsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int
 namespace {
 
 // Whether some vertex of the polyline lies inside the lasso (only those in its box can).
-bool GenAnyVertexInside(const Gen& gen, const GenLasso& area, const std::vector<MapPoint>& v) {
+bool GenAnyVertexInside(const Gen& gen, const GenLasso& area, std::span<const MapPoint> v) {
   for (const MapPoint& q : v) {
     if (!gen.OutCode(q) && area.Contains(q)) return true;
   }
@@ -335,7 +336,7 @@ bool GenAnyVertexInside(const Gen& gen, const GenLasso& area, const std::vector<
 }
 
 // Whether some segment of the polyline cuts the lasso's outline (only those meeting its box can).
-bool GenAnySegmentCuts(const GenLasso& area, const MapRect& box, const std::vector<MapPoint>& v) {
+bool GenAnySegmentCuts(const GenLasso& area, const MapRect& box, std::span<const MapPoint> v) {
   for (std::size_t k = 0; k + 1 < v.size(); ++k) {
     if (GenSegmentBoxMeets(v[k], v[k + 1], box) && area.Cuts(v[k], v[k + 1])) return true;
   }
@@ -429,7 +430,7 @@ ProjDistance GenGroundCircle(Gen& gen, const MapPoint& centre, double metres) {
 
 // Whether some segment of the polyline touching the test box comes within the radius.
 bool GenAnySegmentWithin(const Gen& gen, const ProjDistance& measure, const MapPoint& centre, double metres,
-                         const std::vector<MapPoint>& v) {
+                         std::span<const MapPoint> v) {
   for (std::size_t k = 0; k + 1 < v.size(); ++k) {
     MapPoint nearest;
     if (gen.DistanceSqToSegment(centre, MapSegment{v[k].x, v[k].y, v[k + 1].x, v[k + 1].y}, &nearest) < 0.0) continue;

@@ -176,7 +176,7 @@ int Gen::RingToDevicePoints(int i, int ring, std::vector<POINT>& points, int sta
   if (ring < 0 || ring >= pol.RingCount()) return start;
   const int line = pol.rings[static_cast<std::size_t>(ring)];
   if (!m_lines.IsIndex(line)) return start;
-  const std::vector<MapPoint>& v = m_lines[line].points;
+  const GenVertices& v = m_lines[line].points;
   const int count = static_cast<int>(v.size());
   if (count == 0) return start;
 

@@ -60,7 +60,7 @@ int Gen::SplitLineAtPosition(int line, int code, int index, const MapPoint& q, M
 namespace {
 
 // Where a line meets its node: 1 at its first vertex, 2 at its last, 0 not at an end.
-int JoinEndAt(const std::vector<MapPoint>& pts, const MapPoint& node) {
+int JoinEndAt(const GenVertices& pts, const MapPoint& node) {
   if (pts.empty()) return 0;
   if (pts.front() == node) return 1;
   if (pts.back() == node) return 2;
@@ -90,8 +90,8 @@ bool Gen::JoinLines(std::vector<MapRect>& rects, int* kept, int* removed) {
   }
   if (nodes.empty() || nodes.size() > 2) return false;
 
-  const std::vector<MapPoint>& pa = m_lines[a].points;
-  const std::vector<MapPoint>& pb = m_lines[b].points;
+  const GenVertices& pa = m_lines[a].points;
+  const GenVertices& pb = m_lines[b].points;
   MapPoint nodeA = nodes.front();
   MapPoint nodeB = nodes.front();
   if (nodes.size() == 2) {
@@ -106,15 +106,15 @@ bool Gen::JoinLines(std::vector<MapRect>& rects, int* kept, int* removed) {
 
   // The joined list keeps A's direction; with one node the shared vertex is stored once.
   const bool oneNode = nodes.size() == 1;
-  std::vector<MapPoint> joined;
+  GenVertices joined;
   joined.reserve(pa.size() + pb.size());
   if (endA == 2) {
     joined = pa;
-    std::vector<MapPoint> away = pb;
+    GenVertices away = pb;
     if (endB == 2) std::reverse(away.begin(), away.end());
     joined.insert(joined.end(), away.begin() + (oneNode ? 1 : 0), away.end());
   } else {
-    std::vector<MapPoint> toward = pb;
+    GenVertices toward = pb;
     if (endB == 1) std::reverse(toward.begin(), toward.end());
     if (oneNode) toward.pop_back();
     joined = std::move(toward);
@@ -130,7 +130,7 @@ bool Gen::JoinLines(std::vector<MapRect>& rects, int* kept, int* removed) {
   }
   GENARC& lb = m_lines[b];
   lb.status = ST_DELETED;
-  std::vector<MapPoint>().swap(lb.points);
+  GenVertices().swap(lb.points);
   if (GENATR* attr = GetAttribute(b)) attr->status = ST_DELETED;
   GENARC& la = m_lines[a];
   la.points = std::move(joined);
@@ -148,8 +148,8 @@ bool Gen::ExtendTrimOne(MapRect& rect, int line, int cutting, int end, const Map
   if (line == cutting || (end != 1 && end != 2)) return false;
   if (!m_lines.IsIndex(line) || !m_lines.IsIndex(cutting)) return false;
   if (m_lines[line].status == ST_DELETED || m_lines[cutting].status == ST_DELETED) return false;
-  const std::vector<MapPoint>& pts = m_lines[line].points;
-  const std::vector<MapPoint>& cut = m_lines[cutting].points;
+  const GenVertices& pts = m_lines[line].points;
+  const GenVertices& cut = m_lines[cutting].points;
   const int n = static_cast<int>(pts.size());
   if (n < 2) return false;
 

@@ -3,6 +3,7 @@
 // the layer is in Web Mercator, whatever the program's display mode is at the moment (a layer that has just
 // been read is in degrees even in Web-Mercator mode). A layer in plane or UTM coordinates cannot be
 // measured here; its measures are taken once it is shown in degrees.
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ class GenMeasureScope {
   // The settings measures are taken with inside the frame.
   MeasureSettings Settings() const;
   // Ground length of a polyline in metres.
-  double Length(const std::vector<MapPoint>& points) const;
+  double Length(std::span<const MapPoint> points) const;
 
  private:
   MeasureSettings m_saved;

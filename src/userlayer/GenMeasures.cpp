@@ -45,7 +45,7 @@ GenMeasureScope::~GenMeasureScope() {
   if (m_changed) SetMeasureSettings(m_saved);
 }
 
-double GenMeasureScope::Length(const std::vector<MapPoint>& points) const {
+double GenMeasureScope::Length(std::span<const MapPoint> points) const {
   return PolylineLengthMetres(points.data(), static_cast<int>(points.size()));
 }
 
@@ -171,7 +171,7 @@ double Gen::MeasuredPolygonArea(int i) const {
     for (int k = start; k < start + count; ++k) {
       const std::int32_t line = pol.rings[static_cast<std::size_t>(k)];
       if (!m_lines.IsIndex(line)) continue;
-      const std::vector<MapPoint>& pts = m_lines[line].points;
+      const GenVertices& pts = m_lines[line].points;
       const double a = PolygonAreaMetres(pts.data(), static_cast<int>(pts.size()), false);
       if (a < 0.0) return -1.0;
       area += k == start ? a : -a;
@@ -195,7 +195,7 @@ double Gen::PolygonPlanarArea(int i) const {
     for (int k = start; k < start + count; ++k) {
       const std::int32_t line = pol.rings[static_cast<std::size_t>(k)];
       if (!m_lines.IsIndex(line)) continue;
-      const std::vector<MapPoint>& pts = m_lines[line].points;
+      const GenVertices& pts = m_lines[line].points;
       const double a = PolygonAreaXY(pts.data(), static_cast<int>(pts.size()));
       area += k == start ? a : -a;
     }
@@ -212,7 +212,7 @@ int Gen::IsInPolygonPart(const MapPoint& p, int i, int ringPos, int part) const 
     if (pos < 0 || pos >= pol.RingCount()) return false;
     const std::int32_t line = pol.rings[static_cast<std::size_t>(pos)];
     if (!m_lines.IsIndex(line)) return false;
-    const std::vector<MapPoint>& pts = m_lines[line].points;
+    const GenVertices& pts = m_lines[line].points;
     return PointInPolygon(p, static_cast<int>(pts.size()), pts.data()) == 1;
   };
   if (pol.RingCount() == 1) return inside(0) ? 1 : 0;
@@ -228,7 +228,7 @@ int Gen::IsInPolygonPart(const MapPoint& p, int i, int ringPos, int part) const 
 bool Gen::PlaceLabelPoint(int i, bool report) {
   if (!m_polygons.IsIndex(i) || m_polygons[i].rings.empty()) return false;
   GENPOL& pol = m_polygons[i];
-  auto ringPoints = [&](int pos) -> const std::vector<MapPoint>* {
+  auto ringPoints = [&](int pos) -> const GenVertices* {
     const std::int32_t line = pol.rings[static_cast<std::size_t>(pos)];
     return m_lines.IsIndex(line) ? &m_lines[line].points : nullptr;
   };
@@ -345,13 +345,13 @@ int Gen::IsLineInPolygon(int line) const {
 int Gen::LocateOnLine(const MapPoint& p, int line, int& index) {
   index = -1;
   if (!m_lines.IsIndex(line)) return 0;
-  const std::vector<MapPoint>& pts = m_lines[line].points;
+  const GenVertices& pts = m_lines[line].points;
   return LocateOnPolyline(p, static_cast<int>(pts.size()), pts.data(), index);
 }
 
 int Gen::IntersectLines(int line1, int line2, std::vector<MapPoint>& out, int mode) const {
   if (!m_lines.IsIndex(line1) || !m_lines.IsIndex(line2)) return 0;
-  const std::vector<MapPoint>& a = m_lines[line1].points;
-  const std::vector<MapPoint>& b = m_lines[line2].points;
+  const GenVertices& a = m_lines[line1].points;
+  const GenVertices& b = m_lines[line2].points;
   return PolylineIntersections(static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data(), out, mode);
 }

@@ -43,8 +43,8 @@ void PolygonEditPairCrossings(const Gen& g, const std::vector<std::int32_t>& lin
       progress->SetPos(base + shown);
     }
     if (j <= i) continue;
-    const std::vector<MapPoint>& a = g.Lines()[lines[static_cast<std::size_t>(i)]].points;
-    const std::vector<MapPoint>& b = g.Lines()[lines[static_cast<std::size_t>(j)]].points;
+    const GenVertices& a = g.Lines()[lines[static_cast<std::size_t>(i)]].points;
+    const GenVertices& b = g.Lines()[lines[static_cast<std::size_t>(j)]].points;
     PolylineIntersections(static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data(), out, 1);
   }
 }
@@ -174,7 +174,7 @@ bool Gen::SplitPolygon(const std::vector<MapPoint>& drawn, std::vector<MapRect>&
   auto crossRing = [&](std::int32_t line, std::vector<MapPoint>& out) {
     out.clear();
     if (!m_lines.IsIndex(line)) return 0;
-    const std::vector<MapPoint>& ring = m_lines[line].points;
+    const GenVertices& ring = m_lines[line].points;
     return PolylineIntersections(nd, drawn.data(), static_cast<int>(ring.size()), ring.data(), out, 0);
   };
 
@@ -224,7 +224,7 @@ bool Gen::SplitPolygon(const std::vector<MapPoint>& drawn, std::vector<MapRect>&
     const std::int32_t ring = m_polygons[j].rings.front();
     if (!m_lines.IsIndex(ring)) continue;
     for (const MapPoint& cp : cutPoints) {
-      std::vector<MapPoint>& pts = m_lines[ring].points;
+      GenVertices& pts = m_lines[ring].points;
       int s = 0;
       if (LocateOnPolyline(cp, static_cast<int>(pts.size()), pts.data(), s) != 4) continue;
       if (undo) undo->SaveLine(ring);
@@ -258,7 +258,7 @@ bool Gen::MergePolygons(std::vector<MapRect>& rects, std::vector<int>& ids, std:
   for (int p : ids) {
     const std::int32_t line = m_polygons[p].rings.front();
     if (!m_lines.IsIndex(line)) continue;
-    const std::vector<MapPoint>& pts = m_lines[line].points;
+    const GenVertices& pts = m_lines[line].points;
     merge.AddPolygon(p, static_cast<int>(pts.size()), pts.data());
   }
   const int m = merge.Run();
@@ -339,7 +339,7 @@ bool Gen::MakeHoles(std::vector<MapRect>& rects, std::vector<MapPoint>& crossing
     for (int k = 0; k < n; ++k) {
       progress.Dialog()->SetPos(k + 1);
       if (!m_lines.IsIndex(lines[static_cast<std::size_t>(k)])) continue;
-      const std::vector<MapPoint>& pts = m_lines[lines[static_cast<std::size_t>(k)]].points;
+      const GenVertices& pts = m_lines[lines[static_cast<std::size_t>(k)]].points;
       FindSelfIntersections(static_cast<int>(pts.size()), pts.data(), crossings, 2);
     }
     PolygonEditPairCrossings(*this, lines, crossings, progress.Dialog(), n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Gdi.h"
+#include "userlayer/GenVertexArena.h"
 #include "view/VcCoord.h"
 
 // Number of attribute texts of a record.
@@ -39,7 +40,7 @@ struct GENPNT {
 struct GENARC {
   std::int32_t status = 0;
   std::int32_t userId = 0;
-  std::vector<MapPoint> points;
+  GenVertices points;
   MapRect extent;
   COLORREF color = 0;
   std::int32_t lineStyle = 0;

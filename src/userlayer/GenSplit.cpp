@@ -63,7 +63,7 @@ int Gen::SplitLineAt(int line, int vertex, const MapPoint* p) {
   const int m = m_lines.Count();
   GENARC& source = m_lines[line];
   GENARC& split = *added;
-  const std::vector<MapPoint> all = std::move(source.points);
+  const GenVertices all = std::move(source.points);
   split = source;
   split.points.assign(all.begin() + vertex, all.end());
   source.points.assign(all.begin(), all.begin() + vertex + 1);
@@ -108,7 +108,7 @@ bool Gen::MakeSplitArc(const std::vector<MapPoint>& drawn, const std::vector<Map
   if (first.code == 4) arc.front() = MapPoint{first.x, first.y};
   if (second.code == 4) arc.push_back(MapPoint{second.x, second.y});
   if (arc.size() < 2 || !m_lines.IsIndex(ringLine)) return false;
-  const std::vector<MapPoint>& ring = m_lines[ringLine].points;
+  const GenVertices& ring = m_lines[ringLine].points;
   MapPoint test = arc[1];
   if (arc.size() == 2) {
     if (first.code != 4 && second.code != 4) {
@@ -133,7 +133,7 @@ bool Gen::SplitPolygonByArc(int polygon, const std::vector<MapPoint>& arc, const
   if (!m_polygons.IsIndex(polygon) || m_polygons[polygon].rings.empty()) return false;
   const int ringLine = m_polygons[polygon].rings.front();
   if (!m_lines.IsIndex(ringLine)) return false;
-  const std::vector<MapPoint> ring = m_lines[ringLine].points;
+  const GenVertices ring = m_lines[ringLine].points;
   std::vector<PolylineHit> hits;
   LocatePointsOnPolyline(crossings, static_cast<int>(ring.size()), ring.data(), true, hits);
   if (hits.size() != 2) {
@@ -177,9 +177,9 @@ bool Gen::SplitPolygonByArc(int polygon, const std::vector<MapPoint>& arc, const
     kept = SplitJoinWithArc(std::move(b), arc);
     given = SplitJoinWithArc(std::move(c), arc);
   }
-  m_lines[ringLine].points = std::move(kept);
+  m_lines[ringLine].points.assign(kept.begin(), kept.end());
   m_lines[ringLine].UpdateExtent();
-  m_lines[r2].points = std::move(given);
+  m_lines[r2].points.assign(given.begin(), given.end());
   m_lines[r2].UpdateExtent();
 
   ComputePolygonExtent(polygon);

@@ -244,14 +244,27 @@ bool GenUndo::Apply(std::vector<MapRect>& rects, std::vector<int>& restoredIds, 
                     int& featureCounter, int& rowCounter) {
   if (m_vGroup.empty()) return false;
   const int start = m_vGroup.back();
+  // The group's entries (as CollectEntryOffsets walks them) and, on the same walk, the vertices of the
+  // lines it brings back: a step over a whole layer restores them all at once, into one arena.
   std::vector<int> offsets;
-  CollectEntryOffsets(start, m_nLength, offsets);
+  std::size_t vertices = 0;
+  for (int at = start; at >= 0 && at + kUndoHeaderBytes <= m_nLength;) {
+    const UndoEntryHeader h = ReadHeader(at);
+    if (h.length < kUndoHeaderBytes || h.length > m_nLength - at) break;
+    offsets.push_back(at);
+    if (h.kind == UNDO_LINE_SAVED && h.length > kUndoHeaderBytes + kUndoLineFixedBytes) {
+      vertices += static_cast<std::size_t>(h.length - kUndoHeaderBytes - kUndoLineFixedBytes) / 16;
+    }
+    at += h.length;
+  }
   if (offsets.empty()) {
     TruncateTo(start);
     PopGroup();
     return false;
   }
   if (m_pPartner) m_pPartner->BeginGroup(m_vGroupName.back().c_str(), false);
+  GenVertexArena arena(vertices);
+  rects.reserve(rects.size() + offsets.size());
   bool topologyChanged = false;
   for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
     ApplyEntry(*it, rects, restoredIds, removedIds, featureCounter, rowCounter, topologyChanged);
@@ -459,7 +472,7 @@ void GenUndo::ApplyEntry(int offset, std::vector<MapRect>& rects, std::vector<in
       if (m_pPartner) m_pPartner->SaveLine(index);
       GENARC& a = g.Lines()[index];
       a.status = ST_DELETED;
-      std::vector<MapPoint>().swap(a.points);
+      GenVertices().swap(a.points);
       rects.push_back(a.extent);
       topologyChanged = true;
       break;

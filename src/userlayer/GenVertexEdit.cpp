@@ -52,7 +52,7 @@ void Gen::MoveVertex(const MapPoint& p, int line, int vertex, std::vector<MapRec
 int Gen::RemoveLineVertices(int line, const std::vector<int>& vertices, int minimum) {
   if (!m_lines.IsIndex(line) || vertices.empty()) return 0;
   EnsureMeasures();
-  std::vector<MapPoint>& pts = m_lines[line].points;
+  GenVertices& pts = m_lines[line].points;
   const int n = static_cast<int>(pts.size());
   // The closing vertex of a ring is its vertex 0 over again: naming it names vertex 0.
   const bool ring = m_nGeomType == GEOM_POLYGON && n > 1 && pts.front() == pts.back();
@@ -182,7 +182,7 @@ void Gen::RemoveDuplicateVertices(int line) {
   GENARC& a = m_lines[line];
   if (a.PointCount() < 2) return;
   EnsureMeasures();
-  std::vector<MapPoint> pts = a.points;
+  GenVertices pts = a.points;
   const std::size_t before = pts.size();
   // Repeated vertices (A, A).
   std::size_t out = 1;

@@ -72,23 +72,27 @@ std::string VntStoredAttributeText(const GENATR& attr, int i, const char* basePa
   return text;
 }
 
-// The parsed form of an image, checked whole before the layer takes it.
-struct VntImage {
+// What a checked image holds and where its records start; the records themselves are read from the block
+// only once the whole image has been checked.
+struct VntLayout {
   int version = 0;
   int attrKind = -1;  // -1: the image does not say
   int geometry = GEOM_NONE;
-  std::vector<GENPNT> points;
-  std::vector<GENARC> lines;
-  std::vector<GENPOL> polygons;
-  std::vector<GENTXT> texts;
-  std::vector<GENATR> attributes;
+  std::size_t header = 0;
+  std::int32_t points = 0;
+  std::int32_t lines = 0;
+  std::int32_t polygons = 0;
+  std::int32_t texts = 0;
+  std::int32_t attributes = 0;
+  std::size_t vertices = 0;                       // of all lines
+  const std::uint8_t* attributeBlock = nullptr;   // the first attribute record
 
   int FeatureCount() const {
     switch (geometry) {
-      case GEOM_POINT: return static_cast<int>(points.size());
-      case GEOM_LINE: return static_cast<int>(lines.size());
-      case GEOM_POLYGON: return static_cast<int>(polygons.size());
-      case GEOM_TEXT: return static_cast<int>(texts.size());
+      case GEOM_POINT: return points;
+      case GEOM_LINE: return lines;
+      case GEOM_POLYGON: return polygons;
+      case GEOM_TEXT: return texts;
       default: return 0;
     }
   }
@@ -125,34 +129,38 @@ void VntMapRings(const GENPOL& pol, const std::vector<std::int32_t>& lineNumber,
   if (rings.size() <= 1) parts.clear();
 }
 
-// Parses and checks a block; false refuses it.
-bool ParseVntImage(const std::uint8_t* block, std::size_t length, VntImage& image) {
+// Checks a block whole and notes its layout; false refuses it. Nothing is kept of the records, so the check
+// takes no memory whatever the image holds.
+bool CheckVntImage(const std::uint8_t* block, std::size_t length, VntLayout& image) {
   if (!block || length < static_cast<std::size_t>(kVntHeaderV3)) return false;
   if (std::memcmp(block, kVntMagicV, 18) != 0) return false;
   const int digit = block[18];
   if (digit < '3' || digit > '6') return false;
   image.version = digit - '0';
-  const std::size_t header = image.version >= 5 ? kVntHeaderV5 : kVntHeaderV3;
-  if (length < header) return false;
+  image.header = image.version >= 5 ? kVntHeaderV5 : kVntHeaderV3;
+  if (length < image.header) return false;
 
   const auto w20 = static_cast<std::int32_t>(GenGet32(block + 20));
   const auto w24 = static_cast<std::int32_t>(GenGet32(block + 24));
   const std::int64_t stored = static_cast<std::int64_t>(image.version == 3 ? w24 : w20) - (w24 == 2 ? 2 : 0);
   if (stored != static_cast<std::int64_t>(length)) return false;
 
-  std::int32_t nPoints = static_cast<std::int32_t>(GenGet32(block + 32));
-  std::int32_t nLines = static_cast<std::int32_t>(GenGet32(block + 36));
-  std::int32_t nPolygons = static_cast<std::int32_t>(GenGet32(block + 40));
-  std::int32_t nTexts = 0;
-  std::int32_t nAttributes = 0;
+  image.points = static_cast<std::int32_t>(GenGet32(block + 32));
+  image.lines = static_cast<std::int32_t>(GenGet32(block + 36));
+  image.polygons = static_cast<std::int32_t>(GenGet32(block + 40));
   if (image.version >= 5) {
     image.attrKind = static_cast<std::int32_t>(GenGet32(block + 28));
     if (image.attrKind < 0 || image.attrKind > 3) return false;
-    nTexts = static_cast<std::int32_t>(GenGet32(block + 44));
-    nAttributes = static_cast<std::int32_t>(GenGet32(block + 48));
+    image.texts = static_cast<std::int32_t>(GenGet32(block + 44));
+    image.attributes = static_cast<std::int32_t>(GenGet32(block + 48));
   } else {
-    nAttributes = static_cast<std::int32_t>(GenGet32(block + 44));
+    image.attributes = static_cast<std::int32_t>(GenGet32(block + 44));
   }
+  const std::int32_t nPoints = image.points;
+  const std::int32_t nLines = image.lines;
+  const std::int32_t nPolygons = image.polygons;
+  const std::int32_t nTexts = image.texts;
+  const std::int32_t nAttributes = image.attributes;
   if (nPoints < 0 || nLines < 0 || nPolygons < 0 || nTexts < 0 || nAttributes < 0) return false;
 
   if (nPolygons > 0) {
@@ -179,108 +187,72 @@ bool ParseVntImage(const std::uint8_t* block, std::size_t length, VntImage& imag
       break;
   }
 
-  GenByteReader in(block + header, length - header);
+  GenByteReader in(block + image.header, length - image.header);
   if (!in.Has(static_cast<std::size_t>(nPoints) * kVntPointBytes)) return false;
-  image.points.resize(static_cast<std::size_t>(nPoints));
-  for (GENPNT& p : image.points) {
-    p.userId = in.I32();
-    p.x = in.F64();
-    p.y = in.F64();
-    p.color = in.U32();
-    p.mark = in.I32();
-  }
+  in.Skip(static_cast<std::size_t>(nPoints) * kVntPointBytes);
 
   if (!in.Has(static_cast<std::size_t>(nLines) * 16)) return false;
-  image.lines.resize(static_cast<std::size_t>(nLines));
-  for (GENARC& a : image.lines) {
+  for (std::int32_t k = 0; k < nLines; ++k) {
     if (!in.Has(8)) return false;
-    a.userId = in.I32();
+    in.Skip(4);  // UserID
     const std::int32_t n = in.I32();
     if (n < 0 || !in.Has(static_cast<std::size_t>(n) * 16 + 8)) return false;
-    a.points.resize(static_cast<std::size_t>(n));
-    for (MapPoint& v : a.points) {
-      v.x = in.F64();
-      v.y = in.F64();
-    }
-    a.color = in.U32();
-    a.lineStyle = in.I32();
+    in.Skip(static_cast<std::size_t>(n) * 16 + 8);
+    image.vertices += static_cast<std::size_t>(n);
   }
 
   const std::size_t polygonFixed = image.version >= 5 ? 44 : 36;
   if (!in.Has(static_cast<std::size_t>(nPolygons) * polygonFixed)) return false;
-  image.polygons.resize(static_cast<std::size_t>(nPolygons));
-  for (GENPOL& pol : image.polygons) {
+  for (std::int32_t k = 0; k < nPolygons; ++k) {
     if (!in.Has(24)) return false;
-    pol.userId = in.I32();
-    pol.label.x = in.F64();
-    pol.label.y = in.F64();
+    in.Skip(20);  // UserID and label point
     const std::int32_t r = in.I32();
     if (r < 0 || !in.Has(static_cast<std::size_t>(r) * 4 + 4)) return false;
-    pol.rings.resize(static_cast<std::size_t>(r));
-    for (std::int32_t& ring : pol.rings) {
-      ring = in.I32();
+    for (std::int32_t i = 0; i < r; ++i) {
+      const std::int32_t ring = in.I32();
       if (ring < 1 || ring > nLines) return false;  // a ring names a line of this image
     }
     const std::int32_t parts = in.I32();
     const std::size_t tail = image.version >= 5 ? 16 : 8;
     if (parts < 0 || !in.Has(static_cast<std::size_t>(parts) * 4 + tail)) return false;
-    pol.ringsPerPart.resize(static_cast<std::size_t>(parts));
     std::int64_t sum = 0;
-    for (std::int32_t& count : pol.ringsPerPart) {
-      count = in.I32();
+    for (std::int32_t i = 0; i < parts; ++i) {
+      const std::int32_t count = in.I32();
       if (count < 1) return false;
       sum += count;
     }
     if (parts > 0 && sum != r) return false;
-    pol.fillColor = in.U32();
-    pol.fillPattern = in.I32();
-    if (image.version >= 5) {
-      pol.borderColor = in.U32();
-      pol.borderLine = in.I32();
-    } else {
-      pol.borderColor = (pol.fillPattern == 7 || pol.fillPattern == 8) ? pol.fillColor : 0xA0A0A0;
-      pol.borderLine = pol.fillPattern == 8 ? 2 : 1;
-    }
+    in.Skip(tail);
   }
 
   const std::size_t textBytes = image.version == 6 ? kVntTextBytesV6 : kVntTextBytesV5;
   if (!in.Has(static_cast<std::size_t>(nTexts) * textBytes)) return false;
-  image.texts.resize(static_cast<std::size_t>(nTexts));
-  for (GENTXT& t : image.texts) {
-    in.Skip(4);  // reserved
-    ReadGenTextBody(in, t);
-    const std::uint8_t flags = in.Byte();
-    if (image.version == 6) {
-      t.italic = flags ? 1 : 0;
-      t.hAlign = in.I32();
-      t.vAlign = in.I32();
-      in.Skip(8);
-    } else {
-      t.italic = flags & 1;
-      t.hAlign = (flags >> 2) & 3;
-      t.vAlign = (flags >> 4) & 3;
-    }
-  }
+  in.Skip(static_cast<std::size_t>(nTexts) * textBytes);
 
   // The attribute block runs to the end; every record is nine NUL-terminated texts.
   if (static_cast<std::size_t>(nAttributes) > in.Left() / kGenAttrTexts) return false;
-  image.attributes.resize(static_cast<std::size_t>(nAttributes));
+  image.attributeBlock = in.Here();
   const std::uint8_t* p = in.Here();
   const std::uint8_t* end = block + length;
-  for (GENATR& attr : image.attributes) {
-    for (std::string& text : attr.texts) {
-      const auto* nul = static_cast<const std::uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
-      if (!nul) return false;
-      text.resize(static_cast<std::size_t>(nul - p));
-      for (std::size_t k = 0; k < text.size(); ++k) {
-        const unsigned stored = p[k];
-        if (stored < 1 + kVntShift) return false;  // would turn into a NUL
-        text[k] = static_cast<char>(stored - kVntShift);
-      }
-      p = nul + 1;
+  // Texts are short and mostly empty: one look at each byte.
+  for (std::int64_t k = 0; k < static_cast<std::int64_t>(nAttributes) * kGenAttrTexts; ++k) {
+    for (;;) {
+      if (p == end) return false;
+      const unsigned stored = *p++;
+      if (stored == 0) break;
+      if (stored < 1 + kVntShift) return false;  // would turn into a NUL
     }
   }
   return true;
+}
+
+// Reads the nine texts of an attribute record of a checked image; returns the position after them.
+const std::uint8_t* ReadVntAttributeTexts(const std::uint8_t* p, GENATR& attr) {
+  for (std::string& text : attr.texts) {
+    for (; *p != 0; ++p) text += static_cast<char>(*p - kVntShift);
+    ++p;
+  }
+  return p;
 }
 
 }  // namespace
@@ -474,13 +446,13 @@ int Gen::Serialize(std::unique_ptr<std::uint8_t[]>& out, const char* basePath, b
 // ---- Reading an image -----------------------------------------------------------------------------------------------
 
 int Gen::Deserialize(const std::uint8_t* block, std::size_t length, std::vector<MapRect>* rects) {
-  VntImage image;
-  if (!ParseVntImage(block, length, image)) return -1;
+  VntLayout image;
+  if (!CheckVntImage(block, length, image)) return -1;
   if (image.geometry != GEOM_NONE && m_nGeomType != GEOM_NONE && image.geometry != m_nGeomType) return -1;
 
   // Room first, so that a failure changes nothing.
-  if (!ReservePoints(static_cast<int>(image.points.size())) || !ReserveLines(static_cast<int>(image.lines.size())) ||
-      !ReservePolygons(static_cast<int>(image.polygons.size())) || !ReserveTexts(static_cast<int>(image.texts.size()))) {
+  if (!ReservePoints(image.points) || !ReserveLines(image.lines) || !ReservePolygons(image.polygons) ||
+      !ReserveTexts(image.texts)) {
     return -1;
   }
   if (image.geometry != GEOM_NONE && m_nGeomType == GEOM_NONE) SetGeomType(image.geometry);
@@ -496,54 +468,95 @@ int Gen::Deserialize(const std::uint8_t* block, std::size_t length, std::vector<
 
   // Attribute records follow the features of the layer's kind index for index.
   const int featureBase = GetRecordCount();
+  const int added = image.FeatureCount();
   if (m_attributes.size() > static_cast<std::size_t>(featureBase) + 1) m_attributes.resize(static_cast<std::size_t>(featureBase) + 1);
+  m_attributes.reserve(static_cast<std::size_t>(featureBase) + 1 + static_cast<std::size_t>(added));
   while (m_attributes.size() < static_cast<std::size_t>(featureBase) + 1) m_attributes.push_back(std::make_unique<GENATR>());
 
-  const int lineBase = m_lines.Count();
-  for (GENPNT& src : image.points) {
+  // The image was checked whole: the reads below stay inside it.
+  GenByteReader in(block + image.header, length - image.header);
+  for (std::int32_t k = 0; k < image.points; ++k) {
     GENPNT* p = m_points.Append();
-    *p = src;
     p->status = ST_NORMAL;
-    p->classColor = 0;
-    p->classMark = 0;
+    p->userId = in.I32();
+    p->x = in.F64();
+    p->y = in.F64();
+    p->color = in.U32();
+    p->mark = in.I32();
     mark(UNDO_POINT_ADDED, m_points.Count());
     rect(MapRect{p->x, p->y, p->x, p->y});
   }
-  for (GENARC& src : image.lines) {
-    GENARC* a = m_lines.Append();
-    *a = std::move(src);
-    a->status = ST_NORMAL;
-    a->UpdateExtent();
-    mark(UNDO_LINE_ADDED, m_lines.Count());
-    rect(a->extent);
+  const int lineBase = m_lines.Count();
+  {
+    GenVertexArena arena(image.vertices);
+    for (std::int32_t k = 0; k < image.lines; ++k) {
+      GENARC* a = m_lines.Append();
+      a->status = ST_NORMAL;
+      a->userId = in.I32();
+      const std::int32_t n = in.I32();
+      a->points.reserve(static_cast<std::size_t>(n));
+      for (std::int32_t v = 0; v < n; ++v) {
+        const double x = in.F64();
+        a->points.push_back(MapPoint{x, in.F64()});
+      }
+      a->color = in.U32();
+      a->lineStyle = in.I32();
+      a->UpdateExtent();
+      mark(UNDO_LINE_ADDED, m_lines.Count());
+      rect(a->extent);
+    }
   }
-  for (GENPOL& src : image.polygons) {
+  for (std::int32_t k = 0; k < image.polygons; ++k) {
     GENPOL* pol = m_polygons.Append();
-    *pol = std::move(src);
     pol->status = ST_NORMAL;
-    for (std::int32_t& r : pol->rings) r += lineBase;
+    pol->userId = in.I32();
+    pol->label.x = in.F64();
+    pol->label.y = in.F64();
+    pol->rings.resize(static_cast<std::size_t>(in.I32()));
+    for (std::int32_t& ring : pol->rings) ring = in.I32() + lineBase;
+    pol->ringsPerPart.resize(static_cast<std::size_t>(in.I32()));
+    for (std::int32_t& count : pol->ringsPerPart) count = in.I32();
+    pol->fillColor = in.U32();
+    pol->fillPattern = in.I32();
+    if (image.version >= 5) {
+      pol->borderColor = in.U32();
+      pol->borderLine = in.I32();
+    } else {
+      pol->borderColor = (pol->fillPattern == 7 || pol->fillPattern == 8) ? pol->fillColor : 0xA0A0A0;
+      pol->borderLine = pol->fillPattern == 8 ? 2 : 1;
+    }
     ComputePolygonExtent(m_polygons.Count());
     mark(UNDO_POLYGON_ADDED, m_polygons.Count());
     rect(pol->extent);
   }
-  for (GENTXT& src : image.texts) {
+  for (std::int32_t k = 0; k < image.texts; ++k) {
     GENTXT* t = m_texts.Append();
-    *t = src;
     t->status = ST_NORMAL;
+    in.Skip(4);  // reserved
+    ReadGenTextBody(in, *t);
+    const std::uint8_t flags = in.Byte();
+    if (image.version == 6) {
+      t->italic = flags ? 1 : 0;
+      t->hAlign = in.I32();
+      t->vAlign = in.I32();
+      in.Skip(8);
+    } else {
+      t->italic = flags & 1;
+      t->hAlign = (flags >> 2) & 3;
+      t->vAlign = (flags >> 4) & 3;
+    }
     mark(UNDO_TEXT_ADDED, m_texts.Count());
     rect(MapRect{t->x, t->y, t->x, t->y});
   }
-  const int added = image.FeatureCount();
+  const std::uint8_t* texts = image.attributeBlock;
   for (int k = 0; k < added; ++k) {
     auto attr = std::make_unique<GENATR>();
-    if (k < static_cast<int>(image.attributes.size())) {
-      for (int i = 0; i < kGenAttrTexts; ++i) attr->texts[i] = std::move(image.attributes[static_cast<std::size_t>(k)].texts[i]);
-    }
+    if (k < image.attributes) texts = ReadVntAttributeTexts(texts, *attr);
     m_attributes.push_back(std::move(attr));
     mark(UNDO_ATTRIBUTES_ADDED, featureBase + 1 + k);
   }
   if (rects && (GetDisplaySettings().displayFlags & VDD_RANK)) UpdateClassification();
-  return static_cast<int>(image.points.size() + image.lines.size() + image.polygons.size() + image.texts.size());
+  return image.points + image.lines + image.polygons + image.texts;
 }
 
 // ---- Files --------------------------------------------------------------------------------------------------------

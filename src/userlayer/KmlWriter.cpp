@@ -244,22 +244,22 @@ MapPoint KmlWriter::Converted(const MapPoint& p) const {
   return q;
 }
 
-const std::vector<MapPoint>& KmlWriter::Converted(const std::vector<MapPoint>& points,
-                                                 std::vector<MapPoint>& scratch) const {
+std::span<const MapPoint> KmlWriter::Converted(std::span<const MapPoint> points,
+                                              std::vector<MapPoint>& scratch) const {
   if (!m_sourceMercator) return points;
-  scratch = points;
+  scratch.assign(points.begin(), points.end());
   MercatorArrayToLonLat(scratch.data(), static_cast<int>(scratch.size()));
   return scratch;
 }
 
-bool KmlWriter::AreLatitudesValid(const std::vector<MapPoint>& points) {
+bool KmlWriter::AreLatitudesValid(std::span<const MapPoint> points) {
   for (const MapPoint& p : points) {
     if (!IsLatitudeValid(p.y)) return false;
   }
   return true;
 }
 
-void KmlWriter::PutCoordinates(const char* indent, const std::vector<MapPoint>& points) {
+void KmlWriter::PutCoordinates(const char* indent, std::span<const MapPoint> points) {
   std::string block;
   block.reserve(points.size() * 32);
   for (const MapPoint& p : points) {
@@ -392,7 +392,7 @@ void KmlWriter::WriteLines(int count, const GENARC* lines, const Attributes& att
   for (int i = 1; i <= count; ++i) {
     if (!styles.written[static_cast<std::size_t>(i)]) continue;
     const GENARC& a = lines[i];
-    const std::vector<MapPoint>& pts = Converted(a.points, scratch);
+    const std::span<const MapPoint> pts = Converted(a.points, scratch);
     const MapPoint mid = PolylineMidPoint(static_cast<int>(pts.size()), pts.data());
     BeginPlacemark(AttributeOf(attributes, i), a.userId, mid, "lineStyle", styles.NumberOf(i));
     Put("\t\t<LineString>\n");
@@ -408,9 +408,9 @@ void KmlWriter::WriteLines(int count, const GENARC* lines, const Attributes& att
 void KmlWriter::WritePolygons(int count, const GENPOL* polygons, const GENARC* lines, int lineCount,
                               const Attributes& attributes) {
   if (!polygons) count = 0;
-  static const std::vector<MapPoint> kNoPoints;
-  auto ringPoints = [&](int line) -> const std::vector<MapPoint>& {
-    return lines && line >= 1 && line <= lineCount ? lines[line].points : kNoPoints;
+  auto ringPoints = [&](int line) -> std::span<const MapPoint> {
+    if (lines && line >= 1 && line <= lineCount) return lines[line].points;
+    return {};
   };
   StyleTable styles;
   std::vector<MapPoint> scratch;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,12 @@ class KmlWriter {
   void BeginPlacemark(const GENATR* attr, int userId, const MapPoint& position, const char* style, int number);
 
   void Put(const std::string& text);
-  void PutCoordinates(const char* indent, const std::vector<MapPoint>& points);
+  void PutCoordinates(const char* indent, std::span<const MapPoint> points);
   // The record's points as they are written (converted from Web Mercator when asked).
-  const std::vector<MapPoint>& Converted(const std::vector<MapPoint>& points, std::vector<MapPoint>& scratch) const;
+  std::span<const MapPoint> Converted(std::span<const MapPoint> points, std::vector<MapPoint>& scratch) const;
   MapPoint Converted(const MapPoint& p) const;
   static bool IsLatitudeValid(double lat) { return lat >= -90.0 && lat <= 90.0; }
-  static bool AreLatitudesValid(const std::vector<MapPoint>& points);
+  static bool AreLatitudesValid(std::span<const MapPoint> points);
   const GENATR* AttributeOf(const Attributes& attributes, int i) const;
   void WriteName(const GENATR* attr, int userId);
   void WriteDescription(const GENATR* attr, int userId, const MapPoint& position);

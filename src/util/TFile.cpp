@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/FileSys.h"
+#include "platform/LargeMemory.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -56,6 +57,8 @@ FileResult TFile::Open(const char* path) {
     std::fclose(f);
     return FR_OUT_OF_MEMORY;
   }
+  // A large attribute file fills fresh memory: in 2 MiB pages that takes far fewer faults.
+  vn::AdviseHugePages(text.get(), static_cast<std::size_t>(size));
   std::size_t got = std::fread(text.get(), 1, static_cast<std::size_t>(size), f);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       GENARC* a = gen.Lines().Append();
       a->status = kind == GEOM_LINE ? st : ST_NORMAL;
-      a->points = pts;
+      a->points.assign(pts.begin(), pts.end());
       double box[4];
       GetPointVectorExtent(pts, box);
       a->extent = MapRect{box[0], box[1], box[2], box[3]};

@@ -36,9 +36,9 @@ struct NumericDoc {
   explicit NumericDoc(int kind) : g(AddGenEditLayer(f.doc, kind)) { f.doc.SetNumericInputDialogs(&dialogs); }
   ~NumericDoc() { f.doc.SetNumericInputDialogs(nullptr); }
 
-  const std::vector<MapPoint>& LinePoints(int id) const { return g->Lines()[id].points; }
+  const GenVertices& LinePoints(int id) const { return g->Lines()[id].points; }
   // The ring of a polygon.
-  const std::vector<MapPoint>& RingPoints(int id) const { return g->Lines()[g->Polygons()[id].rings.at(0)].points; }
+  const GenVertices& RingPoints(int id) const { return g->Lines()[g->Polygons()[id].rings.at(0)].points; }
 
   DocFixture f;
   NumericInputDialogSet dialogs;

@@ -165,7 +165,7 @@ struct DrawFixture {
 std::vector<std::vector<MapPoint>> LiveLines(const Gen& g) {
   std::vector<std::vector<MapPoint>> out;
   for (int i = 1; i <= g.Lines().Count(); ++i) {
-    if (g.Lines()[i].status != ST_DELETED) out.push_back(g.Lines()[i].points);
+    if (g.Lines()[i].status != ST_DELETED) out.emplace_back(g.Lines()[i].points.begin(), g.Lines()[i].points.end());
   }
   return out;
 }
@@ -181,7 +181,8 @@ std::vector<MapPoint> FirstPolygonRing(const Gen& g) {
   for (int i = 1; i <= g.Polygons().Count(); ++i) {
     const GENPOL& p = g.Polygons()[i];
     if (p.status == ST_DELETED || p.rings.empty()) continue;
-    return g.Lines()[p.rings.front()].points;
+    const GenVertices& ring = g.Lines()[p.rings.front()].points;
+    return {ring.begin(), ring.end()};
   }
   return {};
 }
@@ -565,7 +566,7 @@ TEST(VcToolAdd, TheRectangleToolHandsOverItsSecondClickAtOnce) {
   EXPECT_EQ(f.TooltipState(), 1) << "hovering shows attribute tooltips again";
   EXPECT_TRUE(f.ToolAs<VcToolAddRect>().GetVertices().empty());
   ASSERT_EQ(LivePolygonCount(*f.edit), 1);
-  const std::vector<MapPoint>& ring = f.edit->Lines()[f.edit->Polygons()[1].rings.at(0)].points;
+  const GenVertices& ring = f.edit->Lines()[f.edit->Polygons()[1].rings.at(0)].points;
   ASSERT_EQ(ring.size(), 5u);
   ExpectSamePoint(ring.front(), f.Map(QPoint(60, 120)));
   EXPECT_EQ(ring.front(), ring.back());

@@ -108,7 +108,7 @@ std::vector<std::pair<std::string, MapPoint>> PlacesOfAt(const Gen& g) {
           {"annotation anchor", {g.Texts()[1].x, g.Texts()[1].y}}};
 }
 
-MapRect BoxOf(const std::vector<MapPoint>& pts) { return ExtentOf(pts); }
+MapRect BoxOf(std::span<const MapPoint> pts) { return ExtentOf(pts); }
 
 MapRect Union(const MapRect& a, const MapRect& b) {
   return {std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};

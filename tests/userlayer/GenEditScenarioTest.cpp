@@ -314,7 +314,7 @@ std::vector<Scenario> Scenarios() {
                },
                [](Gen& g) {
                  // Twice the size, a quarter turn counter-clockwise as the map shows it, from (1, 1).
-                 const std::vector<MapPoint>& v = g.Lines()[1].points;
+                 const GenVertices& v = g.Lines()[1].points;
                  EXPECT_NEAR(v[1].x, kX + 1, 1e-9);
                  EXPECT_NEAR(v[1].y, kY + 3, 1e-9);
                  EXPECT_NEAR(v[2].x, kX - 1, 1e-9);
@@ -640,7 +640,7 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(g.Polygons()[3].userId, 1);
                  EXPECT_EQ(g.GetAttribute(3)->texts[0], "a1");
                  EXPECT_NEAR(g.Polygons()[1].area + g.Polygons()[3].area, 4.0 * 1.0e10, 4.0e9);
-                 const std::vector<MapPoint>& b = g.Lines()[2].points;
+                 const GenVertices& b = g.Lines()[2].points;
                  EXPECT_NE(std::find(b.begin(), b.end(), At(2, 1)), b.end()) << "the shared boundary keeps the cut";
                  EXPECT_EQ(NewestName(g), Sj("ポリゴン分割"));
                }});

@@ -233,6 +233,65 @@ TEST(GenFileEdge, NumbersBeyondADoubleMakeTheirBlockBad) {
   EXPECT_EQ(tiny.Points()[1].y, 2.5);
 }
 
+// A coordinate field that is no number, though made of the bytes of numbers, makes its point, line or
+// polygon bad as a number beyond a double does, reported with its line; it never becomes a vertex at 0.
+// Every form of a number strtod reads whole still reads.
+TEST(GenFileEdge, CoordinatesThatAreNoNumberMakeTheirBlockBad) {
+  struct Case {
+    const char* name;
+    std::string gen;
+    std::string message;  // UTF-8; empty for none
+    int live;
+    std::string keptTitle;  // title of the last live feature
+  } cases[] = {
+      {"garbage text", "1\n0 0\n-.+E e\n1 1\nEND\n2\n0 0\n1 1\nEND\nEND\n", "3:  -.+E e\n", 1, "b"},
+      {"half number", "1\n0 0\n1.5e 35\n1 1\nEND\n2\n0 0\n1 1\nEND\nEND\n", "3:  1.5e 35\n", 1, "b"},
+      {"half exponent", "1\n0 0\n139 3.5E+\r\n1 1\nEND\n2\n0 0\n1 1\nEND\nEND\n", "3:  139 3.5E+\n", 1, "b"},
+      {"sign alone", "1\n0 0\n139.5 -\n1 1\nEND\n2\n0 0\n1 1\nEND\nEND\n", "3:  139.5 -\n", 1, "b"},
+      {"point alone", "1\n0 0\n., 35\n1 1\nEND\n2\n0 0\n1 1\nEND\nEND\n", "3:  ., 35\n", 1, "b"},
+      {"numbers run together", "1\n0 0\n1 1\nEND\n2\n0 0\n139.5-35 1\nEND\nEND\n", "7:  139.5-35 1\n", 1, "a"},
+      {"two points", "1\n0 0\n1.2.3 4\n1 1\nEND\n2\n0 0\n1 1\nEND\nEND\n", "3:  1.2.3 4\n", 1, "b"},
+      {"point", "1 139 35\n2 - 35\n3 140 36\nEND\n", "2:  2 - 35\n", 2, "c"},
+      {"polygon label", std::string("1 0.5 0.5.5\n") + kSquare + "2 0 0\n" + kSquare + "END\n",
+       "1:  1 0.5 0.5.5\n", 1, "b"},
+      {"polygon vertex", std::string("1 0 0\n0 0\n0 1\n1 +\n1 0\n0 0\nEND\n2 0 0\n") + kSquare + "END\n",
+       "4:  1 +\n", 1, "b"},
+      {"every form strtod reads whole", "1\n+1.5E+2 -.5\n1. 2e1\n007 -0\n 9.99999999999999E+01,1e-400\nEND\nEND\n", "",
+       1, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    dir.Write("t.csv", "h\r\n1,a\r\n2,b\r\n3,c\r\n");
+    vntest::ScopedMessageBoxes boxes;
+    boxes.Answer(vn::IDYES);  // the rows outnumber the features in some cases
+    Gen g;
+    ASSERT_EQ(g.Read(dir.Write("t.gen", c.gen).c_str()), FR_SUCCESS);
+    std::string warnings;
+    for (const auto& box : boxes.Boxes()) {
+      if (Utf8(box.text).find("読み込みを続行しますか") == std::string::npos) warnings += Utf8(box.text);
+    }
+    EXPECT_EQ(warnings, c.message);
+    const int n = g.GetRecordCount();
+    int live = 0;
+    std::string last;
+    for (int i = 1; i <= n; ++i) {
+      if (!g.IsLiveFeature(i)) continue;
+      ++live;
+      last = g.Attributes()[i]->texts[0];
+    }
+    EXPECT_EQ(live, c.live);
+    EXPECT_EQ(last, c.keptTitle);
+    // No vertex of a live line lies where a field that is no number would have put it.
+    for (int i = 1; i <= g.Lines().Count(); ++i) {
+      if (g.Lines()[i].status == ST_DELETED) continue;
+      for (const MapPoint& p : g.Lines()[i].points) EXPECT_FALSE(p.x == 0.0 && p.y == 35.0);
+    }
+    Gen back;
+    ExpectStableSave(g, dir, back);
+  }
+}
+
 // -99999 marks an extra ring in a ".gen" file, so no polygon may carry it: one that does (from its header
 // line or its ".csv" row) gets the next free UserID with one warning, instead of merging into the polygon
 // before it.

@@ -2,7 +2,10 @@
 
 #include "geodesy/ZahyokeiDlg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "GenTestUtil.h"
 #include "TestSupport.h"
@@ -165,6 +168,78 @@ TEST(GenFile, FirstPassRefusesMalformedLinesAndEmptyFiles) {
   }
   Gen missing;
   EXPECT_EQ(missing.Read("/nonexistent/x.gen"), FR_CANNOT_OPEN);
+}
+
+// The first pass reads each line as the rules say, whatever its length and wherever a zero byte, a bad
+// byte or the end of a piece of the file falls: a line is blank after its leading separators (or at a zero
+// byte), a block end when it starts with "END" in any case, else only number bytes and separators in 1 to
+// 3 fields up to a zero byte.
+TEST(GenFile, FirstPassReadsEveryLineByTheRules) {
+  auto refused = [](const std::string& line) {
+    std::string t = line.substr(0, line.find('\0'));
+    std::size_t at = t.find_first_not_of(" ,\t\r");
+    if (at == std::string::npos) return false;
+    t = t.substr(at);
+    if (t.size() >= 3 && (t[0] == 'E' || t[0] == 'e') && (t[1] == 'N' || t[1] == 'n') && (t[2] == 'D' || t[2] == 'd')) {
+      return false;
+    }
+    int fields = 0;
+    bool inField = false;
+    for (char c : t) {
+      const bool number = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+      const bool separator = c == ' ' || c == ',' || c == '\t' || c == '\r';
+      if (!number && !separator) return true;
+      if (number && !inField) ++fields;
+      inField = number;
+    }
+    return fields < 1 || fields > 3;
+  };
+  // Mostly well-formed lines of every length up to 80, with a stray byte, a zero byte or an "END" now
+  // and then.
+  const std::string alphabet = "0123456789+-.Ee ,\t\r";
+  const std::string strays = std::string("xN\x81\x01", 4) + std::string(1, '\0');
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  vntest::TempDir dir;
+  int refusedCount = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string line;
+    const std::size_t length = next() % 81;
+    for (std::size_t k = 0; k < length; ++k) line += alphabet[next() % alphabet.size()];
+    if (!line.empty() && next() % 3 == 0) line[next() % line.size()] = strays[next() % strays.size()];
+    if (next() % 20 == 0) line = "eNd" + line;
+    SCOPED_TRACE(testing::PrintToString(line));
+    vntest::ScopedMessageBoxes boxes;
+    boxes.Answer(vn::IDYES);
+    Gen g;
+    const FileResult r = g.Read(dir.Write("t.gen", "1\n0 0\n" + line + "\n1 1\nEND\nEND\n").c_str());
+    EXPECT_EQ(r == FR_UNSUPPORTED_FORMAT, refused(line));
+    refusedCount += r == FR_UNSUPPORTED_FORMAT ? 1 : 0;
+  }
+  EXPECT_GT(refusedCount, 40);
+  EXPECT_LT(refusedCount, 360);
+
+  // A line that runs across the end of the first 256 KiB read is read whole, good or bad.
+  for (const char* tail : {" 2 3 4 5\n", " 2\n"}) {
+    std::string text = "1\n";
+    while (text.size() < (std::size_t(256) << 10) - 20) text += "139.123456 35.123456\n";
+    text += std::string(30, ' ') + "1" + tail + "0 0\nEND\nEND\n";
+    const int lineNo = static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 3;
+    vntest::ScopedMessageBoxes boxes;
+    boxes.Answer(vn::IDYES);
+    Gen g;
+    const FileResult r = g.Read(dir.Write("long.gen", text).c_str());
+    if (std::strlen(tail) > 3) {
+      EXPECT_EQ(r, FR_UNSUPPORTED_FORMAT);
+      EXPECT_EQ(boxes.OnlyText(), std::to_string(lineNo) + ":  " + std::string(30, ' ') + "1" + tail);
+    } else {
+      EXPECT_EQ(r, FR_SUCCESS);
+      EXPECT_EQ(g.Lines()[1].points.size(), static_cast<std::size_t>(lineNo));
+    }
+  }
 }
 
 TEST(GenFile, BlocksAndKindsOfTheSecondPass) {

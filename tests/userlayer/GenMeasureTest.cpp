@@ -28,7 +28,7 @@ bool UndoNewest(Gen& g) {
 }
 
 double RingArea(const Gen& g, int line) {
-  const std::vector<MapPoint>& pts = g.Lines()[line].points;
+  const GenVertices& pts = g.Lines()[line].points;
   return PolygonAreaXY(pts.data(), static_cast<int>(pts.size()));
 }
 

@@ -2,6 +2,7 @@
 // Builders of small user layers for the tests.
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace gentest {
 
-inline MapRect ExtentOf(const std::vector<MapPoint>& pts) {
+inline MapRect ExtentOf(std::span<const MapPoint> pts) {
   MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const MapPoint& p : pts) {
     r.xmin = std::min(r.xmin, p.x);
@@ -32,7 +33,7 @@ inline int AddLine(Gen& g, std::vector<MapPoint> pts, int userId = 0, int status
   GENARC* a = g.Lines().Append();
   a->userId = userId;
   a->status = status;
-  a->points = std::move(pts);
+  a->points.assign(pts.begin(), pts.end());
   if (!a->points.empty()) a->extent = ExtentOf(a->points);
   return g.Lines().Count();
 }

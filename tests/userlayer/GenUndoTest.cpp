@@ -169,7 +169,7 @@ TEST(GenUndo, DeletingAPolygonAndUndoingRestoresItsRingsAndRebuildsNodesOnce) {
   g.AppendAttributeRecords(1);
   g.Attributes()[1]->texts[3] = "key";
   const GENPOL before = g.Polygons()[p];
-  const std::vector<MapPoint> ring1 = g.Lines()[1].points;
+  const GenVertices ring1 = g.Lines()[1].points;
 
   g.GetUndoLog()->BeginGroup("delete", true);
   g.DeletePolygonWithLines(p);

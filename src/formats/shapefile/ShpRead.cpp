@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -49,6 +50,60 @@ double ShpLeDouble(const std::uint8_t* p) {
   if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
   return std::bit_cast<double>(bits);
 }
+
+// The x, y pairs of a record's points as MapPoints, so that a vector takes them straight into storage it
+// has not filled before.
+class ShpLePointIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = MapPoint;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const MapPoint*;
+  using reference = MapPoint;
+
+  ShpLePointIterator() = default;
+  explicit ShpLePointIterator(const std::uint8_t* p) : m_p(p) {}
+
+  MapPoint operator*() const { return MapPoint{ShpLeDouble(m_p), ShpLeDouble(m_p + 8)}; }
+  MapPoint operator[](difference_type n) const { return *(*this + n); }
+  ShpLePointIterator& operator++() {
+    m_p += 16;
+    return *this;
+  }
+  ShpLePointIterator operator++(int) {
+    ShpLePointIterator was = *this;
+    m_p += 16;
+    return was;
+  }
+  ShpLePointIterator& operator--() {
+    m_p -= 16;
+    return *this;
+  }
+  ShpLePointIterator operator--(int) {
+    ShpLePointIterator was = *this;
+    m_p -= 16;
+    return was;
+  }
+  ShpLePointIterator& operator+=(difference_type n) {
+    m_p += 16 * n;
+    return *this;
+  }
+  ShpLePointIterator& operator-=(difference_type n) {
+    m_p -= 16 * n;
+    return *this;
+  }
+  friend ShpLePointIterator operator+(ShpLePointIterator i, difference_type n) { return i += n; }
+  friend ShpLePointIterator operator+(difference_type n, ShpLePointIterator i) { return i += n; }
+  friend ShpLePointIterator operator-(ShpLePointIterator i, difference_type n) { return i -= n; }
+  friend difference_type operator-(const ShpLePointIterator& a, const ShpLePointIterator& b) {
+    return (a.m_p - b.m_p) / 16;
+  }
+  friend bool operator==(const ShpLePointIterator& a, const ShpLePointIterator& b) { return a.m_p == b.m_p; }
+  friend auto operator<=>(const ShpLePointIterator& a, const ShpLePointIterator& b) { return a.m_p <=> b.m_p; }
+
+ private:
+  const std::uint8_t* m_p = nullptr;
+};
 
 MapRect ShpLeBox(const std::uint8_t* p) {
   return MapRect{ShpLeDouble(p), ShpLeDouble(p + 8), ShpLeDouble(p + 16), ShpLeDouble(p + 24)};
@@ -180,13 +235,8 @@ void ShpFileReader::ReserveParts(std::size_t parts, std::size_t points) {
 }
 
 void ShpFileReader::CopyPoints(const std::uint8_t* xy, int first, int end, std::pmr::vector<MapPoint>& out) {
-  out.resize(static_cast<std::size_t>(end - first));
-  const std::uint8_t* p = xy + 16 * static_cast<std::size_t>(first);
-  for (MapPoint& q : out) {
-    q.x = ShpLeDouble(p);
-    q.y = ShpLeDouble(p + 8);
-    p += 16;
-  }
+  const ShpLePointIterator from(xy + 16 * static_cast<std::size_t>(first));
+  out.assign(from, from + (end - first));
 }
 
 int ShpFileReader::AllocationFailed() {
