@@ -74,7 +74,7 @@ class DegreeRestorer {
 
   // A line's vertices, matched from both ends, so that an inserted or removed vertex leaves the vertices
   // before and after it at their own places.
-  void TakeLine(std::vector<MapPoint>& points, const MapPoint* kept, std::size_t keptCount) {
+  void TakeLine(GenVertices& points, const MapPoint* kept, std::size_t keptCount) {
     const std::size_t n = points.size();
     std::size_t head = 0;
     while (head < n && head < keptCount && IsMercatorOf(kept[head], points[head].x, points[head].y)) {
@@ -184,7 +184,7 @@ std::shared_ptr<const Gen::MercatorOrigin> Gen::KeepDegrees() const {
   origin->lineStart.reserve(static_cast<std::size_t>(m_lines.Count()) + 1);
   origin->lineStart.push_back(0);
   for (int i = 1; i <= m_lines.Count(); ++i) {
-    const std::vector<MapPoint>& pts = m_lines[i].points;
+    const GenVertices& pts = m_lines[i].points;
     origin->linePoints.insert(origin->linePoints.end(), pts.begin(), pts.end());
     origin->lineStart.push_back(origin->linePoints.size());
   }

@@ -510,7 +510,7 @@ TEST(DocEdit, MovingTheClosingVertexOfARingMovesItsFirstVertex) {
     const MapPoint p = At(-0.002, -0.003);
 
     c.move(e.f.doc, p);
-    const std::vector<MapPoint>& ring = e.g->Lines()[1].points;
+    const GenVertices& ring = e.g->Lines()[1].points;
     ASSERT_EQ(ring.size(), 5u);
     EXPECT_EQ(ring.front(), p);
     EXPECT_EQ(ring.back(), p);

@@ -110,8 +110,8 @@ TEST(DocSaveDegrees, EditedLinesConvertOnlyTheirChangedVertices) {
   f.doc.Settings().mercator = true;
   ASSERT_TRUE(f.doc.OpenUserLayerFiles({path}));
   auto* gen = static_cast<Gen*>(f.doc.UserLayers().back());
-  std::vector<MapPoint>& first = gen->Lines()[1].points;
-  std::vector<MapPoint>& second = gen->Lines()[2].points;
+  GenVertices& first = gen->Lines()[1].points;
+  GenVertices& second = gen->Lines()[2].points;
   second[2] = first[2];
   MapPoint inserted;
   LonLatToMercatorXY(135.0, 7.5, inserted.x, inserted.y);
@@ -151,7 +151,7 @@ TEST(DocSaveDegrees, EditedLinesConvertOnlyTheirChangedVertices) {
   for (int i = 1; i <= gen->Nodes().Count(); ++i) {
     const GENNODE& node = gen->Nodes()[i];
     const std::int32_t ref = node.lines.front();
-    const std::vector<MapPoint>& pts = gen->Lines()[ref < 0 ? -ref : ref].points;
+    const GenVertices& pts = gen->Lines()[ref < 0 ? -ref : ref].points;
     const MapPoint& end = ref > 0 ? pts.front() : pts.back();
     EXPECT_EQ(node.x, end.x) << "node " << i;
     EXPECT_EQ(node.y, end.y) << "node " << i;

@@ -59,8 +59,8 @@ bool SameCoordinates(const Gen& a, const Gen& b) {
   if (la.size() != lb.size()) return false;
   for (std::size_t i = 0; i < la.size(); ++i) {
     if (!a.Lines().IsIndex(la[i]) || !b.Lines().IsIndex(lb[i])) return false;
-    const std::vector<MapPoint>& pa = a.Lines()[la[i]].points;
-    const std::vector<MapPoint>& pb = b.Lines()[lb[i]].points;
+    const GenVertices& pa = a.Lines()[la[i]].points;
+    const GenVertices& pb = b.Lines()[lb[i]].points;
     if (pa.size() != pb.size()) return false;
     for (std::size_t k = 0; k < pa.size(); ++k) {
       if (pa[k].x != pb[k].x || pa[k].y != pb[k].y) return false;
