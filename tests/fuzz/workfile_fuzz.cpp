@@ -112,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string in = folder + "in.wrk";
   WriteFile("workfile/in.wrk", std::string(reinterpret_cast<const char*>(data), size));
   const int read = doc.ReadWorkFile(in);
-  // A file without a record (empty, or ended by 0x1A at once) is refused; anything else is read.
-  if (read == FR_NO_DATA) return 0;
+  // A file without a record (empty, or ended by 0x1A at once) or without a single work-file line is
+  // refused; anything else is read.
+  if (read == FR_NO_DATA || read == FR_UNSUPPORTED_FORMAT) return 0;
   if (read != FR_SUCCESS) __builtin_trap();
   const std::string first = folder + "first.wrk";
   const std::string second = folder + "second.wrk";
