@@ -13,6 +13,7 @@
 #include "view/AppSettings.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"
+#include "view/Marks.h"
 #include "view/TranslucentFill.h"
 
 namespace {
@@ -139,13 +140,30 @@ void GenDraw::DrawLines(int feature) {
   dc->SetBkMode(oldMode);
 
   if (!(m_disp.elementFlags[VDI_LINE] & 2)) return;
+  EditMarkBatch marks = BendMarks();
   for (int i = first; i <= last; ++i) {
     const GENARC& l = lines[i];
     if (!PassesFilter(l.status == ST_SELECTED ? 1 : 0, l.status, l.extent, l.classColor)) continue;
-    for (int k = 1; k + 1 < l.PointCount(); ++k) {
-      if (OutCode(l.points[static_cast<std::size_t>(k)]) == 0) DrawBendMark(l.points[static_cast<std::size_t>(k)]);
-    }
+    for (int k = 1; k + 1 < l.PointCount(); ++k) AddEditMark(marks, l.points[static_cast<std::size_t>(k)]);
   }
+}
+
+EditMarkBatch GenDraw::BendMarks() const {
+  return EditMarkBatch(m_pDC, GetAppSettings().bendStyle, GetBendColor(), DeviceLineWidth(1),
+                       m_printing != 0, m_outputDpi);
+}
+
+EditMarkBatch GenDraw::EndMarks() const {
+  return EditMarkBatch(m_pDC, GetAppSettings().tnodeStyle, GetNodeColor(), DeviceLineWidth(1),
+                       m_printing != 0, m_outputDpi);
+}
+
+void GenDraw::AddEditMark(EditMarkBatch& marks, const MapPoint& p) const {
+  if (OutCode(p) != 0) return;
+  POINT d{};
+  if (!MapToDeviceXY(p, d.x, d.y)) return;
+  ShiftToClipOrigin(&d, 1);
+  marks.Add(d.x, d.y);
 }
 
 bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature) {
@@ -296,8 +314,7 @@ void GenDraw::DrawLineNodes() {
       !(m_disp.elementFlags[VDI_NODE] & 3)) {
     return;
   }
-  const COLORREF colour = GetNodeColor();
-  const int style = GetAppSettings().tnodeStyle;
+  EditMarkBatch marks = EndMarks();
   const bool hide = HidesUnclassified();
   const GenTable<GENNODE>& nodes = m_gen->Nodes();
   for (int i = 1; i <= nodes.Count(); ++i) {
@@ -311,7 +328,7 @@ void GenDraw::DrawLineNodes() {
       });
       if (!anyShown) continue;
     }
-    DrawEditMark(MapPoint{node.x, node.y}, style, colour);
+    AddEditMark(marks, MapPoint{node.x, node.y});
   }
 }
 
@@ -494,6 +511,8 @@ void GenDraw::DrawPolygons(int feature) {
   }
 
   std::vector<POINT> buffer(static_cast<std::size_t>(std::max(MaxVisibleVertexCount(), 1)));
+  EditMarkBatch bends = BendMarks();
+  EditMarkBatch ends = EndMarks();
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = first; i <= last; ++i) {
       const GENPOL& p = polygons[i];
@@ -502,8 +521,15 @@ void GenDraw::DrawPolygons(int feature) {
       const int code = useClass ? p.classBorderLine : p.borderLine;
       if (code == 0 || !PassesFilter(pass, p.status, p.extent, p.classFillColor)) continue;
       DrawPolygonBoundary(i, buffer, code, useClass ? static_cast<COLORREF>(p.classBorderColor) : p.borderColor);
-      if (vertexMarks) DrawRingVertexMarks(i);
-      if (endMarks) DrawRingEndMarks(i);
+      // Each polygon's marks lie over its boundary and under the next polygon's.
+      if (vertexMarks) {
+        DrawRingVertexMarks(i, bends);
+        bends.Flush();
+      }
+      if (endMarks) {
+        DrawRingEndMarks(i, ends);
+        ends.Flush();
+      }
     }
   }
 }
@@ -524,25 +550,21 @@ void GenDraw::DrawPolygonBoundary(int polygon, std::vector<POINT>& buffer, int b
   dc->SelectObject(oldPen);
 }
 
-void GenDraw::DrawRingVertexMarks(int polygon) {
+void GenDraw::DrawRingVertexMarks(int polygon, EditMarkBatch& marks) const {
   const GenTable<GENARC>& lines = m_gen->Lines();
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring)) continue;
     const std::vector<MapPoint>& v = lines[ring].points;
-    for (std::size_t k = 1; k + 1 < v.size(); ++k) {
-      if (OutCode(v[k]) == 0) DrawBendMark(v[k]);
-    }
+    for (std::size_t k = 1; k + 1 < v.size(); ++k) AddEditMark(marks, v[k]);
   }
 }
 
-void GenDraw::DrawRingEndMarks(int polygon) {
+void GenDraw::DrawRingEndMarks(int polygon, EditMarkBatch& marks) const {
   const GenTable<GENARC>& lines = m_gen->Lines();
-  const COLORREF colour = GetNodeColor();
-  const int style = GetAppSettings().tnodeStyle;
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring) || lines[ring].points.empty()) continue;
     const std::vector<MapPoint>& v = lines[ring].points;
-    if (OutCode(v.front()) == 0) DrawEditMark(v.front(), style, colour);
-    if (OutCode(v.back()) == 0) DrawEditMark(v.back(), style, colour);
+    AddEditMark(marks, v.front());
+    AddEditMark(marks, v.back());
   }
 }

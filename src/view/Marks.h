@@ -2,6 +2,9 @@
 // The small marks drawn at points and vertices: the built-in point marks and the edit marks, in their
 // print form (sizes scaled from screen pixels to the output DPI) and the edit marks' screen form. Outlines
 // use the DC's current pen and brush; filled parts use a brush of the given colour.
+#include <cstdint>
+#include <vector>
+
 #include "platform/Gdi.h"
 
 class CDC;
@@ -12,3 +15,39 @@ void DrawPointSymbolPrint(CDC* dc, int x, int y, int code, COLORREF color, int d
 void DrawEditMarkPrint(CDC* dc, int x, int y, int type, COLORREF color, int dpi);
 // The screen form of the edit marks with fixed pixel sizes.
 void DrawEditMarkScreen(CDC* dc, int x, int y, int type, COLORREF color);
+
+// Edit marks of one type and colour at many device points, drawn at Flush (and on destruction) as
+// PuxDraw::DrawEditMark draws each: outlined with a solid pen of `penWidth` and no brush, in the print form
+// at `dpi` when `print`, else in the screen form. Into a 32-bit picture with the copying raster operation the
+// mark's pixels are found once, by drawing it, and set wherever a mark lies wholly inside the clip box, once
+// for each place however many marks share it; the other marks are drawn one by one.
+class EditMarkBatch {
+ public:
+  EditMarkBatch(CDC* dc, int type, COLORREF color, int penWidth, bool print, int dpi);
+  ~EditMarkBatch();
+  EditMarkBatch(const EditMarkBatch&) = delete;
+  EditMarkBatch& operator=(const EditMarkBatch&) = delete;
+
+  void Add(int x, int y);
+  void Flush();
+
+ private:
+  void Prepare();
+  void DrawEach();
+
+  CDC* m_dc;
+  int m_type;
+  COLORREF m_color;
+  int m_penWidth;
+  bool m_print;
+  int m_dpi;
+  bool m_prepared = false;
+  bool m_stamped = false;       // the pixel path applies
+  std::vector<POINT> m_stamp;   // the mark's pixels about its point
+  RECT m_reach{};               // their box
+  RECT m_box{};                 // the clip box, logical
+  int m_gridWidth = 0;
+  std::vector<std::uint64_t> m_seen;  // places of the clip box that have a mark of this flush
+  std::vector<POINT> m_places;        // marks drawn as pixels
+  std::vector<POINT> m_each;          // marks drawn one by one
+};

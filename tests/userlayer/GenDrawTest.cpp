@@ -256,6 +256,18 @@ TEST(GenDraw, VertexAndEndMarks) {
   only.draw->SetSelectedOnly(true);
   only.Paint();
   EXPECT_TRUE(only.PixelsOf(node).empty()) << "no end marks while only the selection is shown";
+
+  // A polygon's vertex marks lie over its own boundary and under the boundaries of the polygons after it.
+  DrawCanvas rings(GEOM_POLYGON);
+  rings.Polygon(gentest::Square(10, 10, 40), kWhite, 7, kGreen, 1);
+  rings.Polygon(gentest::Square(50, 30, 40), kWhite, 7, kBlue, 1);
+  VectorDispInfo marks = rings.Settings();
+  marks.elementFlags[VDI_LINE] |= 2;
+  rings.Apply(marks);
+  rings.Paint();
+  EXPECT_EQ(rings.Pixel(50, 50), kBlue) << "the later boundary over the mark's middle";
+  EXPECT_EQ(rings.Pixel(47, 47), bend) << "the mark's arm";
+  EXPECT_EQ(rings.Pixel(10, 50), bend) << "the mark over its own boundary";
 }
 
 TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {
