@@ -325,6 +325,33 @@ TEST(GenDraw, PointsAndScaledSymbols) {
   EXPECT_EQ(marks.Pixel(30 - 5, 50), 0x000000u);
   EXPECT_EQ(marks.Pixel(70 - 5, 50), kMagenta);
   EXPECT_FALSE(marks.draw->UsesVectorSymbols());
+
+  // A scaled symbol keeps its ground size on a layer in UTM metres as on one in plane metres: at a fifth of
+  // a pixel per metre the outer circle of symbol 10001 (1.25 x 100 m) is 25 pixels in radius.
+  std::set<std::pair<int, int>> planeInk;
+  for (int system : {COORD_PLANE, COORD_UTM}) {
+    SCOPED_TRACE(system);
+    DrawCanvas ground(GEOM_POINT, 120, 120);
+    ground.gen.SetCoordSystem(system);
+    const int q = gentest::AddPoint(ground.gen, 300, 300);
+    ground.gen.Points()[q].mark = 10001;
+    ground.gen.Points()[q].color = kBlue;
+    ground.gen.Points()[q].classColor = -1;
+    ground.Paint(0, 96, 0.2);
+    const std::set<std::pair<int, int>> ink = ground.PixelsNot(kWhite);
+    ASSERT_FALSE(ink.empty());
+    int left = 1000, right = -1000;
+    for (const auto& [x, y] : ink) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    EXPECT_NEAR(right - left, 51, 2);
+    if (system == COORD_PLANE) {
+      planeInk = ink;
+    } else {
+      EXPECT_EQ(ink, planeInk);
+    }
+  }
 }
 
 TEST(GenDraw, AnnotationAnchorsAndDefaults) {
