@@ -5,8 +5,9 @@
 //
 // With the world shorelines of the shared benchmark data (VN_WORLD_LINES, see WorldLines.h): a full
 // re-render of the whole world with them as a background Shapefile, and with them as the edit layer in
-// add mode (every vertex a mark) the paint, the first click of the add tool (its snap search included) and
-// five wheel zooms with their paints.
+// add mode (every vertex a mark, snapping to vertices and segments) the paint, the first click of the add
+// tool (its snap search included), the Q command's paint with that click, and five wheel zooms with their
+// paints.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -201,8 +202,15 @@ void BM_AddModePaintWorldEditLayer(benchmark::State& state) {
   state.counters["renders"] = benchmark::Counter(scene.Renders() - renders, benchmark::Counter::kAvgIterations);
 }
 
-// The first click after the Q command, in the middle of the world view; every round starts add mode afresh
-// on a freshly painted view, without the run boxes that the snap search of long lines makes when first needed.
+// Drops what the snap search of long lines makes when first needed, so that a click finds none of it.
+void DropSnapIndexes(WorldScene& scene) {
+  if (auto* gen = dynamic_cast<Gen*>(scene.doc.GetEditLayer())) {
+    for (int i = 1; i <= gen->Lines().Count(); ++i) gen->Lines()[i].DropVertexRuns();
+  }
+}
+
+// The first click of the add tool in the middle of the world view and what it leaves to paint; every round
+// starts add mode afresh on a painted view.
 void BM_AddModeFirstClickWorldEditLayer(benchmark::State& state) {
   WorldScene scene;
   if (!worldlines::Path() || !OpenWorldEditLayer(scene)) {
@@ -212,15 +220,37 @@ void BM_AddModeFirstClickWorldEditLayer(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     scene.view->SelectBrowseTool();
-    if (auto* gen = dynamic_cast<Gen*>(scene.doc.GetEditLayer())) {
-      for (int i = 1; i <= gen->Lines().Count(); ++i) gen->Lines()[i].DropVertexRuns();
-    }
+    DropSnapIndexes(scene);
     if (!StartAddMode(scene)) {
       state.SkipWithError("add mode did not start");
       return;
     }
-    scene.Rerender();
+    scene.Settle();
     state.ResumeTiming();
+    scene.Click(QPoint(kPanWidth / 2, kPanHeight / 2));
+    scene.Settle();
+  }
+}
+
+// What the user waits for from the Q command to the first vertex on the screen: the paint that shows the
+// marks, then the first click.
+void BM_AddModeCommandPaintAndFirstClickWorldEditLayer(benchmark::State& state) {
+  WorldScene scene;
+  if (!worldlines::Path() || !OpenWorldEditLayer(scene)) {
+    state.SkipWithError("VN_WORLD_LINES does not name world_h_lines.shp");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.view->SelectBrowseTool();
+    DropSnapIndexes(scene);
+    scene.Settle();
+    state.ResumeTiming();
+    if (!StartAddMode(scene)) {
+      state.SkipWithError("add mode did not start");
+      return;
+    }
+    scene.Settle();
     scene.Click(QPoint(kPanWidth / 2, kPanHeight / 2));
     scene.Settle();
   }
@@ -252,6 +282,7 @@ BENCHMARK(BM_PanStepRerendersLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldShorelinesBackgroundRerender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddModePaintWorldEditLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddModeFirstClickWorldEditLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddModeCommandPaintAndFirstClickWorldEditLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddModeFiveWheelZoomsWorldEditLayer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -260,6 +260,14 @@ bool CDC::Begin(QPaintDevice* device) {
   }
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  m_deviceWidth = device->width();
+  m_deviceHeight = device->height();
+  if (device->devType() == QInternal::Image) {
+    m_picture = static_cast<QImage*>(device);
+    const QImage::Format format = m_picture->format();
+    m_directPixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                     format == QImage::Format_ARGB32_Premultiplied;
+  }
   // A new target starts unclipped.
   m_state->hasClip = false;
   m_state->clip = QRegion();
@@ -267,6 +275,8 @@ bool CDC::Begin(QPaintDevice* device) {
 }
 
 void CDC::EndPainting() {
+  m_picture = nullptr;
+  m_directPixels = false;
   if (m_painter) {
     if (m_painter->isActive()) m_painter->end();
     m_painter.reset();
@@ -502,7 +512,7 @@ void CDC::Touch(long long left, long long top, long long right, long long bottom
   auto held = [](long long v) { return static_cast<int>(std::clamp(v, -kReach, kReach)); };
   QRect r(QPoint(held(left - grow + m_state->viewport.x), held(top - grow + m_state->viewport.y)),
           QPoint(held(right + grow + m_state->viewport.x - 1), held(bottom + grow + m_state->viewport.y - 1)));
-  if (m_device) r = r.intersected(QRect(0, 0, m_device->width(), m_device->height()));
+  if (m_device) r = r.intersected(QRect(0, 0, m_deviceWidth, m_deviceHeight));
   if (m_state->hasClip) r = r.intersected(m_state->clip.boundingRect());
   if (r.isEmpty()) return;
   RECT add{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
@@ -525,13 +535,12 @@ POINT CDC::MoveTo(int x, int y) {
 POINT CDC::GetCurrentPosition() const { return m_state->current; }
 
 uchar* CDC::DirectPixel(long long x, long long y) const {
-  if (!m_device || m_device->devType() != QInternal::Image) return nullptr;
-  auto* image = static_cast<QImage*>(m_device);
-  const int depth = image->depth();
+  if (!m_picture) return nullptr;
+  const int depth = m_picture->depth();
   if (depth < 8 || depth % 8 != 0) return nullptr;
-  if (x < 0 || y < 0 || x >= image->width() || y >= image->height()) return nullptr;
+  if (x < 0 || y < 0 || x >= m_deviceWidth || y >= m_deviceHeight) return nullptr;
   // The painter's own memory: a writable access would detach a shared picture from the painter.
-  return const_cast<uchar*>(image->constScanLine(static_cast<int>(y))) + x * (depth / 8);
+  return const_cast<uchar*>(m_picture->constBits()) + y * m_picture->bytesPerLine() + x * (depth / 8);
 }
 
 void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
@@ -547,11 +556,11 @@ void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
   // A thin cosmetic line ends before its last point, so joined lines and XOR drawings meet without overlap.
   const long long endX = static_cast<long long>(last.x) + m_state->viewport.x;
   const long long endY = static_cast<long long>(last.y) + m_state->viewport.y;
-  if (m_device && m_device->devType() == QInternal::Image && static_cast<QImage*>(m_device)->depth() % 8 == 0) {
+  if (m_picture && m_picture->depth() % 8 == 0) {
     // In a picture the end pixel is put back as it was (when it lies on the picture at all), which leaves
     // the clip alone: setting a clip for every line costs more than drawing the lines.
     uchar* end = DirectPixel(endX, endY);
-    const std::size_t bytes = static_cast<std::size_t>(static_cast<QImage*>(m_device)->depth() / 8);
+    const std::size_t bytes = static_cast<std::size_t>(m_picture->depth() / 8);
     uchar kept[16];
     if (end) std::memcpy(kept, end, bytes);
     m_painter->drawPolyline(poly);
@@ -756,12 +765,7 @@ bool CDC::FillRgn(const CRgn& region, const CBrush& brush) {
   return true;
 }
 
-bool CDC::WritesPixelsDirectly() const {
-  if (!Ready() || !m_device || m_device->devType() != QInternal::Image) return false;
-  const QImage::Format format = static_cast<const QImage*>(m_device)->format();
-  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-         format == QImage::Format_ARGB32_Premultiplied;
-}
+bool CDC::WritesPixelsDirectly() const { return m_directPixels && Ready(); }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   if (!Ready()) return CLR_INVALID;
@@ -810,9 +814,9 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
     }
     return;
   }
-  auto* image = static_cast<QImage*>(m_device);
+  QImage* image = m_picture;
   // The area written: the picture within the clip; a clip of more than one rectangle is asked pixel by pixel.
-  QRect area = image->rect();
+  QRect area(0, 0, m_deviceWidth, m_deviceHeight);
   if (m_state->hasClip) area = area.intersected(m_state->clip.boundingRect());
   const bool plainClip = !m_state->hasClip || m_state->clip.rectCount() <= 1;
   if (!area.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiObjects.h"
 
+class QImage;
 class QPaintDevice;
 class QPainter;
 class QPainterPath;
@@ -216,6 +217,12 @@ class CDC {
   std::unique_ptr<State> m_state;
   std::unique_ptr<QPainter> m_painter;
   QPaintDevice* m_device = nullptr;
+  // What painting began with: the device's size, and the picture when the device is one (its pixels
+  // written straight when 32-bit).
+  int m_deviceWidth = 0;
+  int m_deviceHeight = 0;
+  QImage* m_picture = nullptr;
+  bool m_directPixels = false;
   CBitmap* m_bitmap = nullptr;
   bool m_memory = false;
   int m_logPixels = 96;

@@ -174,18 +174,15 @@ void VcCoord::ShiftToClipOrigin(POINT* points, int n) const {
 int VcCoord::MapPolylineToDevice(int n, const MapPoint* points, POINT* out) const {
   if (n < 1 || !points || !out) return 0;
   const double sx = m_sx, sy = m_sy, ox = m_ox, oy = m_oy;
-  // Distances are measured in device pixels, a hair short of one: a vertex placed a whole pixel from the
-  // last kept one is kept even where the last bits of its map coordinates fall the other way.
-  // Without the pixel sizes of BeginDraw every vertex is kept.
+  // A hair short of a pixel: a vertex placed a whole pixel from the last kept one is kept even where the
+  // last bits of its map coordinates fall the other way.
   constexpr double kPixel = 1.0 - 1e-4;
-  const double ux = m_unitsPerPixel[0], uy = m_unitsPerPixel[1];
-  const bool thin = ux > 0.0 && uy > 0.0;
-  const double ax = thin ? 1.0 / ux : 0.0, ay = thin ? 1.0 / uy : 0.0;
-  double lastX = 0.0, lastY = 0.0;
+  const double ux = m_unitsPerPixel[0] * kPixel, uy = m_unitsPerPixel[1] * kPixel;
+  double lastX = -999999999.999, lastY = -999999999.999;
   int k = 0;
   for (int i = 0; i < n - 1; ++i) {
     const double x = points[i].x, y = points[i].y;
-    if (k == 0 || !thin || std::fabs(x - lastX) * ax >= kPixel || std::fabs(y - lastY) * ay >= kPixel) {
+    if (std::fabs(x - lastX) >= ux || std::fabs(y - lastY) >= uy) {
       out[k].x = RoundHalfAwayFromZero(sx * x + ox);
       out[k].y = RoundHalfAwayFromZero(-sy * y + oy);
       ++k;
