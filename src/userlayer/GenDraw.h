@@ -74,8 +74,10 @@ class GenDraw : public PuxDraw {
   void GetFeatureDrawStyle(int feature, Legend& out) const;
 
   // ---- Lines and polygons ------------------------------------------------------------------------------------
-  // The lines (feature 0: all) into the DC; whether any line was drawn.
-  bool DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature = 0);
+  // The lines (feature 0: all) into the DC; whether any line was drawn. The places of the vertex marks of
+  // the lines drawn go into `vertexMarks` when given.
+  bool DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature = 0,
+                        EditMarkBatch* vertexMarks = nullptr);
   // Cased (6), wide cased (7) and railway (8) lines of width n.
   void DrawSpecialLine(CDC* dc, const GENARC& line, COLORREF colour, int kind, int width, bool highlighted,
                        std::vector<POINT>& buffer);
@@ -173,8 +175,8 @@ class GenDraw : public PuxDraw {
   // Batches of the vertex marks and of the end marks in their styles and colours, screen or print form.
   EditMarkBatch BendMarks() const;
   EditMarkBatch EndMarks() const;
-  // Adds the mark of a map point inside the visible map rectangle.
-  void AddEditMark(EditMarkBatch& marks, const MapPoint& p) const;
+  // Adds the marks of the map points inside the visible map rectangle.
+  void AddEditMarks(EditMarkBatch& marks, const MapPoint* points, std::size_t count) const;
   // The layer takes the drawer's transform (its ring conversion reads its own).
   void PassTransformToGen() const;
 

@@ -125,26 +125,32 @@ void GenDraw::DrawLines(int feature) {
   if (most == 0) return;
   std::vector<POINT> buffer(static_cast<std::size_t>(most));
   CDC* dc = m_pDC;
+  // The vertex marks lie over everything the lines leave; their places are taken while each line's points
+  // are at hand, and the marks drawn when the batch ends with this function.
+  EditMarkBatch marks = BendMarks();
+  EditMarkBatch* vertexMarks = (m_disp.elementFlags[VDI_LINE] & 2) ? &marks : nullptr;
+  bool marksTaken = false;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   void* oldBrush = dc->SelectStockObject(NULL_BRUSH);
   if (translucent) {
     const int width = m_clip.right - m_clip.left, height = m_clip.bottom - m_clip.top;
     GenTranslucentCanvas canvas;
-    if (canvas.Create(dc, m_translucentDrawing, width, height) && DrawLineFeatures(&canvas.dc, true, buffer, feature)) {
-      ComposeTranslucent(canvas.dc, width, height);
+    if (canvas.Create(dc, m_translucentDrawing, width, height)) {
+      marksTaken = true;
+      if (DrawLineFeatures(&canvas.dc, true, buffer, feature, vertexMarks)) ComposeTranslucent(canvas.dc, width, height);
     }
   } else {
-    DrawLineFeatures(dc, IsClassifiedDisplay(), buffer, feature);
+    marksTaken = true;
+    DrawLineFeatures(dc, IsClassifiedDisplay(), buffer, feature, vertexMarks);
   }
   dc->SelectObject(static_cast<CBrush*>(oldBrush));
   dc->SetBkMode(oldMode);
 
-  if (!(m_disp.elementFlags[VDI_LINE] & 2)) return;
-  EditMarkBatch marks = BendMarks();
+  if (!vertexMarks || marksTaken) return;
   for (int i = first; i <= last; ++i) {
     const GENARC& l = lines[i];
     if (!PassesFilter(l.status == ST_SELECTED ? 1 : 0, l.status, l.extent, l.classColor)) continue;
-    for (int k = 1; k + 1 < l.PointCount(); ++k) AddEditMark(marks, l.points[static_cast<std::size_t>(k)]);
+    if (l.points.size() > 2) AddEditMarks(marks, l.points.data() + 1, l.points.size() - 2);
   }
 }
 
@@ -158,15 +164,23 @@ EditMarkBatch GenDraw::EndMarks() const {
                        m_printing != 0, m_outputDpi);
 }
 
-void GenDraw::AddEditMark(EditMarkBatch& marks, const MapPoint& p) const {
-  if (OutCode(p) != 0) return;
-  POINT d{};
-  if (!MapToDeviceXY(p, d.x, d.y)) return;
-  ShiftToClipOrigin(&d, 1);
-  marks.Add(d.x, d.y);
+void GenDraw::AddEditMarks(EditMarkBatch& marks, const MapPoint* points, std::size_t count) const {
+  if (m_sx == 0.0) return;
+  // The visible-rectangle test and the conversion of OutCode and MapToDeviceXY, inline: a far view of a
+  // large layer marks millions of vertices.
+  const MapRect& v = m_visibleMap;
+  const bool shift = !m_noShift && (m_clip.left != 0 || m_clip.top != 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const MapPoint& p = points[i];
+    if (p.x < v.xmin || p.x > v.xmax || p.y < v.ymin || p.y > v.ymax) continue;
+    POINT d{RoundHalfAwayFromZero(m_sx * p.x + m_ox), RoundHalfAwayFromZero(-m_sy * p.y + m_oy)};
+    if (shift) ShiftToClipOrigin(&d, 1);
+    marks.Add(d.x, d.y);
+  }
 }
 
-bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature) {
+bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature,
+                               EditMarkBatch* vertexMarks) {
   const GenTable<GENARC>& lines = m_gen->Lines();
   int first = 0, last = 0;
   if (!FeatureRange(feature, lines.Count(), first, last)) return false;
@@ -199,6 +213,7 @@ bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buf
         DrawPolyline(dc, l, buffer);
         dc->SelectObject(oldPen);
       }
+      if (vertexMarks && l.points.size() > 2) AddEditMarks(*vertexMarks, l.points.data() + 1, l.points.size() - 2);
       drawn = true;
     }
   }
@@ -328,7 +343,8 @@ void GenDraw::DrawLineNodes() {
       });
       if (!anyShown) continue;
     }
-    AddEditMark(marks, MapPoint{node.x, node.y});
+    const MapPoint at{node.x, node.y};
+    AddEditMarks(marks, &at, 1);
   }
 }
 
@@ -555,7 +571,7 @@ void GenDraw::DrawRingVertexMarks(int polygon, EditMarkBatch& marks) const {
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring)) continue;
     const std::vector<MapPoint>& v = lines[ring].points;
-    for (std::size_t k = 1; k + 1 < v.size(); ++k) AddEditMark(marks, v[k]);
+    if (v.size() > 2) AddEditMarks(marks, v.data() + 1, v.size() - 2);
   }
 }
 
@@ -564,7 +580,7 @@ void GenDraw::DrawRingEndMarks(int polygon, EditMarkBatch& marks) const {
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring) || lines[ring].points.empty()) continue;
     const std::vector<MapPoint>& v = lines[ring].points;
-    AddEditMark(marks, v.front());
-    AddEditMark(marks, v.back());
+    AddEditMarks(marks, &v.front(), 1);
+    AddEditMarks(marks, &v.back(), 1);
   }
 }

@@ -258,7 +258,6 @@ void EditMarkBatch::Prepare() {
       // A mark reaching the picture's edge may have been cut: it is drawn one by one.
       if (x == 0 || y == 0 || x == side - 1 || y == side - 1) return;
       const POINT d{x - r, y - r};
-      if (m_stamp.empty()) m_reach = RECT{d.x, d.y, d.x, d.y};
       m_reach.left = std::min(m_reach.left, d.x);
       m_reach.top = std::min(m_reach.top, d.y);
       m_reach.right = std::max(m_reach.right, d.x);
@@ -271,26 +270,16 @@ void EditMarkBatch::Prepare() {
   m_stamped = true;
 }
 
-void EditMarkBatch::Add(int x, int y) {
+void EditMarkBatch::AddOther(int x, int y) {
   if (!m_dc) return;
-  if (!m_prepared) Prepare();
-  // Wholly inside the clip box (an empty mark is inside anywhere there).
-  const bool inside = m_stamped && static_cast<long long>(x) + m_reach.left >= m_box.left &&
-                      static_cast<long long>(x) + m_reach.right < m_box.right &&
-                      static_cast<long long>(y) + m_reach.top >= m_box.top &&
-                      static_cast<long long>(y) + m_reach.bottom < m_box.bottom && x >= m_box.left &&
-                      x < m_box.right && y >= m_box.top && y < m_box.bottom;
-  if (!inside) {
-    m_each.push_back(POINT{x, y});
-    return;
+  if (!m_prepared) {
+    Prepare();
+    if (m_stamped) {
+      Add(x, y);
+      return;
+    }
   }
-  const std::size_t place = static_cast<std::size_t>(y - m_box.top) * static_cast<std::size_t>(m_gridWidth) +
-                            static_cast<std::size_t>(x - m_box.left);
-  std::uint64_t& word = m_seen[place / 64];
-  const std::uint64_t bit = std::uint64_t{1} << (place % 64);
-  if (word & bit) return;
-  word |= bit;
-  m_places.push_back(POINT{x, y});
+  m_each.push_back(POINT{x, y});
 }
 
 void EditMarkBatch::DrawEach() {

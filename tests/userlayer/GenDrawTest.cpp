@@ -257,9 +257,11 @@ TEST(GenDraw, VertexAndEndMarks) {
   only.Paint();
   EXPECT_TRUE(only.PixelsOf(node).empty()) << "no end marks while only the selection is shown";
 
-  // A polygon's vertex marks lie over its own boundary and under the boundaries of the polygons after it.
+  // A polygon's vertex marks lie over its own boundary and under the boundaries of the polygons after it;
+  // the third polygon's first mark stands where the first polygon's last one does, over its own boundary.
   DrawCanvas rings(GEOM_POLYGON);
   rings.Polygon(gentest::Square(10, 10, 40), kWhite, 7, kGreen, 1);
+  rings.Polygon({{80, 25}, {50, 10}, {80, 2}, {80, 25}}, kWhite, 7, kRed, 1);
   rings.Polygon(gentest::Square(50, 30, 40), kWhite, 7, kBlue, 1);
   VectorDispInfo marks = rings.Settings();
   marks.elementFlags[VDI_LINE] |= 2;
@@ -268,6 +270,7 @@ TEST(GenDraw, VertexAndEndMarks) {
   EXPECT_EQ(rings.Pixel(50, 50), kBlue) << "the later boundary over the mark's middle";
   EXPECT_EQ(rings.Pixel(47, 47), bend) << "the mark's arm";
   EXPECT_EQ(rings.Pixel(10, 50), bend) << "the mark over its own boundary";
+  EXPECT_EQ(rings.Pixel(50, 10), bend) << "the same place marked again over the later boundary";
 }
 
 TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {

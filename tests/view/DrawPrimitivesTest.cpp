@@ -126,8 +126,8 @@ TEST(DrawPrimitives, SmallEditMarksAndPixelPoints) {
 
 // A batch of marks gives the pixels of drawing the marks one by one, each with its own pen, as the drawers
 // did: every type in the screen form and in the print form at 300 dpi, on a picture with a clip and a
-// viewport origin, marks cut by the picture's and the clip's edges, marks on one place, an XOR batch
-// drawn twice.
+// viewport origin, marks cut by the picture's and the clip's edges, marks on one place one after another
+// and apart, and in XOR.
 TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
   constexpr int kSize = 90;
   struct Case {
@@ -150,6 +150,10 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
   }
   places.push_back(places[40]);
   places.push_back(places[3]);
+  places.push_back(places[3]);
+  // The place added last before the batch is flushed half-way comes again right after the flush.
+  const std::size_t flushAfter = places.size() / 2;
+  places.insert(places.begin() + static_cast<long>(flushAfter) + 1, places[flushAfter]);
   auto prepare = [](PrimitiveCanvas& canvas, int rop) {
     canvas.dc.FillSolidRect(RECT{0, 0, kSize, kSize}, RGB(250, 250, 200));
     canvas.dc.SetViewportOrg(4, -3);
@@ -178,7 +182,7 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
       EditMarkBatch batch(&batched.dc, k.type, colour, k.penWidth, k.print, 300);
       for (std::size_t i = 0; i < places.size(); ++i) {
         batch.Add(places[i].x, places[i].y);
-        if (i == places.size() / 2) batch.Flush();
+        if (i == flushAfter) batch.Flush();
       }
     }
     int differing = 0, marked = 0;
