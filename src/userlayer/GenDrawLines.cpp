@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/Dc.h"
 #include "platform/GraphicsPlus.h"
@@ -169,13 +170,15 @@ void GenDraw::AddEditMarks(EditMarkBatch& marks, const MapPoint* points, std::si
   // The visible-rectangle test and the conversion of OutCode and MapToDeviceXY, inline: a far view of a
   // large layer marks millions of vertices.
   const MapRect& v = m_visibleMap;
-  const bool shift = !m_noShift && (m_clip.left != 0 || m_clip.top != 0);
+  // ShiftToClipOrigin's move, held to the int range as it does.
+  const long long dx = m_noShift ? 0 : m_clip.left, dy = m_noShift ? 0 : m_clip.top;
+  constexpr long long kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
   for (std::size_t i = 0; i < count; ++i) {
     const MapPoint& p = points[i];
     if (p.x < v.xmin || p.x > v.xmax || p.y < v.ymin || p.y > v.ymax) continue;
-    POINT d{RoundHalfAwayFromZero(m_sx * p.x + m_ox), RoundHalfAwayFromZero(-m_sy * p.y + m_oy)};
-    if (shift) ShiftToClipOrigin(&d, 1);
-    marks.Add(d.x, d.y);
+    const long long x = RoundHalfAwayFromZero(m_sx * p.x + m_ox) - dx;
+    const long long y = RoundHalfAwayFromZero(-m_sy * p.y + m_oy) - dy;
+    marks.Add(static_cast<int>(std::clamp(x, kLow, kHigh)), static_cast<int>(std::clamp(y, kLow, kHigh)));
   }
 }
 

@@ -273,6 +273,46 @@ TEST(GenDraw, VertexAndEndMarks) {
   EXPECT_EQ(rings.Pixel(50, 10), bend) << "the same place marked again over the later boundary";
 }
 
+// A paint of part of the view (its points moved to the part's origin) shows inside the part what the whole
+// paint shows there: lines, vertex marks and end marks.
+TEST(GenDraw, APartPaintedAloneMatchesTheWholePaint) {
+  auto layer = [](DrawCanvas& c) {
+    c.Line({{5, 5}, {40, 35}, {47, 62}, {70, 48}, {95, 90}}, kGreen, 1);
+    c.Line({{20, 90}, {33, 52}, {61, 33}, {64, 30}, {88, 8}}, kBlue, 1);
+    c.Line({{50, 50}, {55, 71}}, kRed, 1);
+    c.gen.BuildNodes();
+    VectorDispInfo d = c.Settings();
+    d.elementFlags[VDI_LINE] |= 2;
+    d.elementFlags[VDI_NODE] = 1;
+    c.Apply(d);
+  };
+  DrawCanvas whole(GEOM_LINE);
+  layer(whole);
+  whole.Paint();
+  const RECT part{30, 20, 90, 80};
+  DrawCanvas alone(GEOM_LINE);
+  layer(alone);
+  CBitmap picture;
+  picture.CreateColor(part.right - part.left, part.bottom - part.top);
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&picture);
+  dc.FillSolidRect(RECT{0, 0, part.right - part.left, part.bottom - part.top}, kWhite);
+  alone.draw->BeginDraw(&dc, whole.Transform(), RECT{0, 0, 100, 100}, part);
+  alone.draw->Draw();
+  // Marks centred outside the part are left out of it: the comparison keeps clear of its edges.
+  int compared = 0, inked = 0;
+  for (int y = part.top + 9; y < part.bottom - 9; ++y) {
+    for (int x = part.left + 9; x < part.right - 9; ++x) {
+      EXPECT_EQ(picture.GetPixel(x - part.left, y - part.top), whole.Pixel(x, y)) << x << ", " << y;
+      ++compared;
+      inked += whole.Pixel(x, y) != kWhite;
+    }
+  }
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(compared, 42 * 42);
+}
+
 TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {
   struct InstalledTiles {
     FillPatternTiles tiles;
