@@ -1,6 +1,7 @@
 // Drawing whole user layers at full extent into a 1920 x 1080 map bitmap: a line layer of a million
-// vertices (plain, and in translucent classes), a polygon layer of 100,000 outlined filled polygons, and (when VN_WORLD_LINES names the
-// world_h_lines.shp of the shared benchmark data) the 1.95 million vertices of the world's shorelines.
+// vertices (plain, and in translucent classes), a polygon layer of 100,000 outlined filled polygons, and
+// (when VN_WORLD_LINES names the world_h_lines.shp of the shared benchmark data) the 1.95 million vertices
+// of the world's shorelines, plain and with the vertex and end marks of add mode.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -60,11 +61,19 @@ VcTransform BenchFullExtent(const Gen& g) {
   return t;
 }
 
-// With `alpha` below 255 every line is in a class drawn translucently.
-void BenchDraw(benchmark::State& state, Gen& g, int alpha = 255) {
+// With `alpha` below 255 every line is in a class drawn translucently; with `editMarks` every vertex has a
+// vertex mark and every end an end mark, as in add mode.
+void BenchDraw(benchmark::State& state, Gen& g, int alpha = 255, bool editMarks = false) {
   auto drawer = std::make_unique<GenDraw>(nullptr, &g);
   GenDraw* draw = drawer.get();
   g.SetDrawer(std::move(drawer));
+  if (editMarks) {
+    g.BuildNodes();
+    VectorDispInfo d = draw->GetDisplaySettings();
+    d.elementFlags[VDI_LINE] |= VDF_VERTEX_MARKS;
+    d.elementFlags[VDI_NODE] |= VDF_END_POINT_MARKS;
+    draw->SetDisplaySettings(d);
+  }
   if (alpha < 255) {
     VectorDispInfo d = draw->GetDisplaySettings();
     d.displayFlags |= VDD_RANK;
@@ -149,7 +158,8 @@ void BM_DrawPolygonLayerHundredThousand(benchmark::State& state) {
   BenchDraw(state, g);
 }
 
-void BM_DrawWorldShorelines(benchmark::State& state) {
+// The world's shorelines as a user layer; with `editMarks`, as the edit layer in add mode shows them.
+void BenchDrawWorld(benchmark::State& state, bool editMarks) {
   std::vector<std::vector<MapPoint>> lines = worldlines::Read(worldlines::Path());
   if (lines.empty()) {
     state.SkipWithError("VN_WORLD_LINES does not name world_h_lines.shp");
@@ -160,8 +170,11 @@ void BM_DrawWorldShorelines(benchmark::State& state) {
   g.SetCoordSystem(COORD_LATLON);
   g.ReserveLines(static_cast<int>(lines.size()));
   for (auto& line : lines) BenchAddLine(g, std::move(line), 0x804000, 1);
-  BenchDraw(state, g);
+  BenchDraw(state, g, 255, editMarks);
 }
+
+void BM_DrawWorldShorelines(benchmark::State& state) { BenchDrawWorld(state, false); }
+void BM_DrawWorldShorelinesWithEditMarks(benchmark::State& state) { BenchDrawWorld(state, true); }
 
 }  // namespace
 
@@ -169,6 +182,7 @@ BENCHMARK(BM_DrawLineLayerMillionVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLineLayerTranslucentClasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPolygonLayerHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawWorldShorelines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWorldShorelinesWithEditMarks)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -262,7 +262,8 @@ bool CDC::Begin(QPaintDevice* device) {
   m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
   m_deviceWidth = device->width();
   m_deviceHeight = device->height();
-  if (device->devType() == QInternal::Image) {
+  // Pixels are reached in memory only where one device unit is one pixel.
+  if (device->devType() == QInternal::Image && static_cast<QImage*>(device)->devicePixelRatio() == 1.0) {
     m_picture = static_cast<QImage*>(device);
     const QImage::Format format = m_picture->format();
     m_directPixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||

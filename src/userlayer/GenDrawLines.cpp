@@ -138,7 +138,9 @@ void GenDraw::DrawLines(int feature) {
     GenTranslucentCanvas canvas;
     if (canvas.Create(dc, m_translucentDrawing, width, height)) {
       marksTaken = true;
-      if (DrawLineFeatures(&canvas.dc, true, buffer, feature, vertexMarks)) ComposeTranslucent(canvas.dc, width, height);
+      if (DrawLineFeatures(&canvas.dc, true, buffer, feature, vertexMarks)) {
+        ComposeTranslucent(canvas.dc, width, height);
+      }
     }
   } else {
     marksTaken = true;
