@@ -16,9 +16,9 @@ void DrawEditMarkPrint(CDC* dc, int x, int y, int type, COLORREF color, int dpi)
 // The screen form of the edit marks with fixed pixel sizes.
 void DrawEditMarkScreen(CDC* dc, int x, int y, int type, COLORREF color);
 
-// Edit marks of one type and colour at many device points, drawn at Flush (and on destruction) as
-// PuxDraw::DrawEditMark draws each: outlined with a solid pen of `penWidth` and no brush, in the print form
-// at `dpi` when `print`, else in the screen form. Into a 32-bit picture with the copying raster operation the
+// Edit marks of one type and colour at many device points, drawn at Flush (and on destruction) with the
+// pixels of drawing each alone with a solid pen of `penWidth` and no brush, in the print form at `dpi` when
+// `print`, else in the screen form. Into a 32-bit picture with the copying raster operation the
 // mark's pixels are found once, by drawing it, and set wherever a mark lies wholly inside the clip box, once
 // for each place however many marks share it; the other marks are drawn one by one.
 class EditMarkBatch {
