@@ -1,6 +1,7 @@
 // Drawing whole user layers at full extent into a 1920 x 1080 map bitmap: a line layer of a million
-// vertices (plain, and in translucent classes), a polygon layer of 100,000 outlined filled polygons, and (when VN_WORLD_LINES names the
-// world_h_lines.shp of the shared benchmark data) the 1.95 million vertices of the world's shorelines.
+// vertices (plain, and in translucent classes), a polygon layer of 100,000 outlined filled polygons, and
+// (when VN_WORLD_LINES names the world_h_lines.shp of the shared benchmark data) the 1.95 million vertices
+// of the world's shorelines, plain and with the vertex and end marks of add mode.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -9,13 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "WorldLines.h"
 #include "platform/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
@@ -60,11 +59,19 @@ VcTransform BenchFullExtent(const Gen& g) {
   return t;
 }
 
-// With `alpha` below 255 every line is in a class drawn translucently.
-void BenchDraw(benchmark::State& state, Gen& g, int alpha = 255) {
+// With `alpha` below 255 every line is in a class drawn translucently; with `editMarks` every vertex has a
+// vertex mark and every end an end mark, as in add mode.
+void BenchDraw(benchmark::State& state, Gen& g, int alpha = 255, bool editMarks = false) {
   auto drawer = std::make_unique<GenDraw>(nullptr, &g);
   GenDraw* draw = drawer.get();
   g.SetDrawer(std::move(drawer));
+  if (editMarks) {
+    g.BuildNodes();
+    VectorDispInfo d = draw->GetDisplaySettings();
+    d.elementFlags[VDI_LINE] |= VDF_VERTEX_MARKS;
+    d.elementFlags[VDI_NODE] |= VDF_END_POINT_MARKS;
+    draw->SetDisplaySettings(d);
+  }
   if (alpha < 255) {
     VectorDispInfo d = draw->GetDisplaySettings();
     d.displayFlags |= VDD_RANK;
@@ -149,47 +156,9 @@ void BM_DrawPolygonLayerHundredThousand(benchmark::State& state) {
   BenchDraw(state, g);
 }
 
-// The PolyLine records of a Shapefile; empty when the file is missing or malformed.
-std::vector<std::vector<MapPoint>> BenchReadShpLines(const char* path) {
-  std::vector<std::vector<MapPoint>> lines;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return lines;
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto le32 = [&](std::size_t at) {
-    std::int32_t v;
-    std::memcpy(&v, &bytes[at], 4);
-    return v;
-  };
-  auto be32 = [&](std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
-                                     bytes[at + 2] << 8 | bytes[at + 3]);
-  };
-  std::size_t at = 100;
-  while (at + 8 <= bytes.size()) {
-    const std::int64_t length = static_cast<std::int64_t>(be32(at + 4)) * 2;
-    const std::size_t content = at + 8;
-    if (length < 4 || content + static_cast<std::size_t>(length) > bytes.size()) break;
-    if (le32(content) == 3 && length >= 44) {
-      const std::int32_t parts = le32(content + 36), points = le32(content + 40);
-      const std::size_t xy = content + 44 + 4 * static_cast<std::size_t>(parts);
-      if (parts < 0 || points < 0 || xy + 16 * static_cast<std::size_t>(points) > content + length) break;
-      for (std::int32_t k = 0; k < parts; ++k) {
-        const std::int32_t from = le32(content + 44 + 4 * k);
-        const std::int32_t to = k + 1 < parts ? le32(content + 44 + 4 * (k + 1)) : points;
-        if (from < 0 || to > points || to - from < 2) continue;
-        std::vector<MapPoint> line(static_cast<std::size_t>(to - from));
-        std::memcpy(line.data(), &bytes[xy + 16 * static_cast<std::size_t>(from)], 16 * line.size());
-        lines.push_back(std::move(line));
-      }
-    }
-    at = content + static_cast<std::size_t>(length);
-  }
-  return lines;
-}
-
-void BM_DrawWorldShorelines(benchmark::State& state) {
-  const char* path = std::getenv("VN_WORLD_LINES");
-  std::vector<std::vector<MapPoint>> lines = path ? BenchReadShpLines(path) : decltype(lines){};
+// The world's shorelines as a user layer; with `editMarks`, as the edit layer in add mode shows them.
+void BenchDrawWorld(benchmark::State& state, bool editMarks) {
+  std::vector<std::vector<MapPoint>> lines = worldlines::Read(worldlines::Path());
   if (lines.empty()) {
     state.SkipWithError("VN_WORLD_LINES does not name world_h_lines.shp");
     return;
@@ -199,8 +168,11 @@ void BM_DrawWorldShorelines(benchmark::State& state) {
   g.SetCoordSystem(COORD_LATLON);
   g.ReserveLines(static_cast<int>(lines.size()));
   for (auto& line : lines) BenchAddLine(g, std::move(line), 0x804000, 1);
-  BenchDraw(state, g);
+  BenchDraw(state, g, 255, editMarks);
 }
+
+void BM_DrawWorldShorelines(benchmark::State& state) { BenchDrawWorld(state, false); }
+void BM_DrawWorldShorelinesWithEditMarks(benchmark::State& state) { BenchDrawWorld(state, true); }
 
 }  // namespace
 
@@ -208,6 +180,7 @@ BENCHMARK(BM_DrawLineLayerMillionVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLineLayerTranslucentClasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPolygonLayerHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawWorldShorelines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWorldShorelinesWithEditMarks)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

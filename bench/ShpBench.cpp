@@ -1,10 +1,13 @@
 // A Shapefile the size of the world shorelines (164,441 PolyLine records, 1,949,580 vertices): opened as a
-// background layer (read, drawer attached) and drawn at full extent into 1920 x 1080.
+// background layer (read, drawer attached) and drawn at full extent into 1920 x 1080. When VN_WORLD_LINES
+// names the world_h_lines.shp of the shared benchmark data, the real shorelines are drawn the same way.
 //
 // Besides the benchmarks, `bench_ShpBench --write <base>` writes base.shp, .shx and .prj, and
 // `bench_ShpBench --open <path>` opens a file once and ends, so the whole process can be timed the way a
 // command-line reader is. With VN_SHP_BENCH_FILE set the benchmarks open that file instead of the made one
 // (the real world shorelines, say).
+#include <QImage>
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -169,8 +172,9 @@ void BM_ShpOpenShorelines(benchmark::State& state) {
   state.counters["lines"] = lines;
 }
 
-void BM_ShpDrawShorelines(benchmark::State& state) {
-  std::unique_ptr<Shp> shp = ShpBenchOpen(ShpBenchPath().c_str());
+// Draws the layer at the whole world's extent into 1920 x 1080, a fresh white frame each time.
+void ShpBenchDrawWorld(benchmark::State& state, const char* path) {
+  std::unique_ptr<Shp> shp = ShpBenchOpen(path);
   if (!shp) {
     state.SkipWithError("the file did not open");
     return;
@@ -194,12 +198,34 @@ void BM_ShpDrawShorelines(benchmark::State& state) {
     draw->BeginDraw(&dc, t, r, r);
     draw->Draw();
   }
+  // A checksum of the frame, so runs of two builds can be compared pixel for pixel.
+  std::uint64_t sum = 1469598103934665603ull;
+  const QImage& image = bitmap.Image();
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    for (int x = 0; x < 4 * image.width(); ++x) sum = (sum ^ row[x]) * 1099511628211ull;
+  }
+  char label[32];
+  std::snprintf(label, sizeof label, "frame %016llx", static_cast<unsigned long long>(sum));
+  state.SetLabel(label);
+}
+
+void BM_ShpDrawShorelines(benchmark::State& state) { ShpBenchDrawWorld(state, ShpBenchPath().c_str()); }
+
+void BM_ShpDrawWorldShorelines(benchmark::State& state) {
+  const char* path = std::getenv("VN_WORLD_LINES");
+  if (!path) {
+    state.SkipWithError("VN_WORLD_LINES does not name world_h_lines.shp");
+    return;
+  }
+  ShpBenchDrawWorld(state, path);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ShpOpenShorelines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShpDrawShorelines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShpDrawWorldShorelines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) { return vn::DefaultMessageBoxAnswer(r.type); });

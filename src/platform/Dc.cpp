@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "platform/QtText.h"
 
@@ -214,6 +215,7 @@ struct CDC::State {
   POINT current;
   bool hasClip = false;
   QRegion clip;  // device coordinates
+  QPolygon polygon;  // the points of the line being drawn, kept between lines
   // The brush texture is rebuilt only when the brush or the colours it depends on change, the Qt pen only
   // when another pen is selected.
   mutable bool brushDirty = true;
@@ -258,6 +260,15 @@ bool CDC::Begin(QPaintDevice* device) {
   }
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  m_deviceWidth = device->width();
+  m_deviceHeight = device->height();
+  // Pixels are reached in memory only where one device unit is one pixel.
+  if (device->devType() == QInternal::Image && static_cast<QImage*>(device)->devicePixelRatio() == 1.0) {
+    m_picture = static_cast<QImage*>(device);
+    const QImage::Format format = m_picture->format();
+    m_directPixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                     format == QImage::Format_ARGB32_Premultiplied;
+  }
   // A new target starts unclipped.
   m_state->hasClip = false;
   m_state->clip = QRegion();
@@ -265,6 +276,8 @@ bool CDC::Begin(QPaintDevice* device) {
 }
 
 void CDC::EndPainting() {
+  m_picture = nullptr;
+  m_directPixels = false;
   if (m_painter) {
     if (m_painter->isActive()) m_painter->end();
     m_painter.reset();
@@ -500,7 +513,7 @@ void CDC::Touch(long long left, long long top, long long right, long long bottom
   auto held = [](long long v) { return static_cast<int>(std::clamp(v, -kReach, kReach)); };
   QRect r(QPoint(held(left - grow + m_state->viewport.x), held(top - grow + m_state->viewport.y)),
           QPoint(held(right + grow + m_state->viewport.x - 1), held(bottom + grow + m_state->viewport.y - 1)));
-  if (m_device) r = r.intersected(QRect(0, 0, m_device->width(), m_device->height()));
+  if (m_device) r = r.intersected(QRect(0, 0, m_deviceWidth, m_deviceHeight));
   if (m_state->hasClip) r = r.intersected(m_state->clip.boundingRect());
   if (r.isEmpty()) return;
   RECT add{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
@@ -522,8 +535,18 @@ POINT CDC::MoveTo(int x, int y) {
 
 POINT CDC::GetCurrentPosition() const { return m_state->current; }
 
+uchar* CDC::DirectPixel(long long x, long long y) const {
+  if (!m_picture) return nullptr;
+  const int depth = m_picture->depth();
+  if (depth < 8 || depth % 8 != 0) return nullptr;
+  if (x < 0 || y < 0 || x >= m_deviceWidth || y >= m_deviceHeight) return nullptr;
+  // The painter's own memory: a writable access would detach a shared picture from the painter.
+  return const_cast<uchar*>(m_picture->constBits()) + y * m_picture->bytesPerLine() + x * (depth / 8);
+}
+
 void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
-  QPolygon poly(count);
+  QPolygon& poly = m_state->polygon;
+  poly.resize(count);
   for (int i = 0; i < count; ++i) poly.setPoint(i, points[i].x, points[i].y);
   const POINT last = points[count - 1];
   const bool closed = count > 2 && last == points[0];
@@ -532,10 +555,23 @@ void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
     return;
   }
   // A thin cosmetic line ends before its last point, so joined lines and XOR drawings meet without overlap.
+  const long long endX = static_cast<long long>(last.x) + m_state->viewport.x;
+  const long long endY = static_cast<long long>(last.y) + m_state->viewport.y;
+  if (m_picture && m_picture->depth() % 8 == 0) {
+    // In a picture the end pixel is put back as it was (when it lies on the picture at all), which leaves
+    // the clip alone: setting a clip for every line costs more than drawing the lines.
+    uchar* end = DirectPixel(endX, endY);
+    const std::size_t bytes = static_cast<std::size_t>(m_picture->depth() / 8);
+    uchar kept[16];
+    if (end) std::memcpy(kept, end, bytes);
+    m_painter->drawPolyline(poly);
+    if (end) std::memcpy(end, kept, bytes);
+    return;
+  }
   QRegion allowed = m_state->hasClip ? m_state->clip
                                      : QRegion(0, 0, m_device ? m_device->width() : INT_MAX / 2,
                                                m_device ? m_device->height() : INT_MAX / 2);
-  allowed -= QRegion(last.x + m_state->viewport.x, last.y + m_state->viewport.y, 1, 1);
+  allowed -= QRegion(static_cast<int>(endX), static_cast<int>(endY), 1, 1);
   m_painter->save();
   m_painter->resetTransform();
   m_painter->setClipRegion(allowed);
@@ -730,12 +766,82 @@ bool CDC::FillRgn(const CRgn& region, const CBrush& brush) {
   return true;
 }
 
+bool CDC::WritesPixelsDirectly() const { return m_directPixels && Ready(); }
+
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   if (!Ready()) return CLR_INVALID;
-  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  m_painter->fillRect(QRect(QPoint(x, y), QPoint(x, y)), GdiColor(color));
+  if (WritesPixelsDirectly()) {
+    // Straight into the picture: a fill for each pixel of a far view's many one-pixel lines is slow.
+    const long long dx = static_cast<long long>(x) + m_state->viewport.x;
+    const long long dy = static_cast<long long>(y) + m_state->viewport.y;
+    uchar* at = DirectPixel(dx, dy);
+    if (at && (!m_state->hasClip || m_state->clip.contains(QPoint(static_cast<int>(dx), static_cast<int>(dy))))) {
+      const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+      std::memcpy(at, &value, sizeof value);
+    }
+  } else {
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(QRect(QPoint(x, y), QPoint(x, y)), GdiColor(color));
+  }
   Touch(x, y, x + 1LL, y + 1LL, false);
   return color & 0xFFFFFF;
+}
+
+void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
+                          COLORREF color) {
+  if (!offsets || !positions || offsetCount <= 0 || positionCount <= 0 || !Ready()) return;
+  long long ol = LLONG_MAX, ot = LLONG_MAX, orr = LLONG_MIN, ob = LLONG_MIN;
+  for (int k = 0; k < offsetCount; ++k) {
+    ol = std::min<long long>(ol, offsets[k].x);
+    ot = std::min<long long>(ot, offsets[k].y);
+    orr = std::max<long long>(orr, offsets[k].x);
+    ob = std::max<long long>(ob, offsets[k].y);
+  }
+  long long pl = LLONG_MAX, pt = LLONG_MAX, pr = LLONG_MIN, pb = LLONG_MIN;
+  for (int i = 0; i < positionCount; ++i) {
+    pl = std::min<long long>(pl, positions[i].x);
+    pt = std::min<long long>(pt, positions[i].y);
+    pr = std::max<long long>(pr, positions[i].x);
+    pb = std::max<long long>(pb, positions[i].y);
+  }
+  if (!WritesPixelsDirectly()) {
+    for (int i = 0; i < positionCount; ++i) {
+      for (int k = 0; k < offsetCount; ++k) {
+        const long long x = static_cast<long long>(positions[i].x) + offsets[k].x;
+        const long long y = static_cast<long long>(positions[i].y) + offsets[k].y;
+        if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) continue;
+        SetPixel(static_cast<int>(x), static_cast<int>(y), color);
+      }
+    }
+    return;
+  }
+  QImage* image = m_picture;
+  // The area written: the picture within the clip; a clip of more than one rectangle is asked pixel by pixel.
+  QRect area(0, 0, m_deviceWidth, m_deviceHeight);
+  if (m_state->hasClip) area = area.intersected(m_state->clip.boundingRect());
+  const bool plainClip = !m_state->hasClip || m_state->clip.rectCount() <= 1;
+  if (!area.isEmpty()) {
+    const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    // The painter's own memory: a writable access would detach a shared picture from the painter.
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const long long left = area.left(), top = area.top(), right = area.right(), bottom = area.bottom();
+    for (int i = 0; i < positionCount; ++i) {
+      const long long x = static_cast<long long>(positions[i].x) + m_state->viewport.x;
+      const long long y = static_cast<long long>(positions[i].y) + m_state->viewport.y;
+      if (x + orr < left || x + ol > right || y + ob < top || y + ot > bottom) continue;
+      const bool inside = plainClip && x + ol >= left && x + orr <= right && y + ot >= top && y + ob <= bottom;
+      for (int k = 0; k < offsetCount; ++k) {
+        const long long px = x + offsets[k].x, py = y + offsets[k].y;
+        if (!inside) {
+          if (px < left || px > right || py < top || py > bottom) continue;
+          if (!plainClip && !m_state->clip.contains(QPoint(static_cast<int>(px), static_cast<int>(py)))) continue;
+        }
+        reinterpret_cast<QRgb*>(bits + py * stride)[px] = value;
+      }
+    }
+  }
+  Touch(pl + ol, pt + ot, pr + orr + 1, pb + ob + 1, false);
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {

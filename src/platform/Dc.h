@@ -13,6 +13,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiObjects.h"
 
+class QImage;
 class QPaintDevice;
 class QPainter;
 class QPainterPath;
@@ -141,6 +142,11 @@ class CDC {
   // Fills the region (device coordinates) with the brush.
   bool FillRgn(const CRgn& region, const CBrush& brush);
   COLORREF SetPixel(int x, int y, COLORREF color);
+  // Whether SetPixel and SetPixelPattern write straight into the target's pixels (a 32-bit picture).
+  bool WritesPixelsDirectly() const;
+  // SetPixel at every position plus every offset, in one colour: the pixels of many small marks at once.
+  void SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
+                       COLORREF color);
   COLORREF GetPixel(int x, int y) const;
   // CP932 text at (x, y) by the text alignment, in the text colour; an opaque background fills its box. The
   // font's escapement turns the text about (x, y). A face named with a leading "@" writes vertically as
@@ -199,6 +205,9 @@ class CDC {
   // Widens the touched rectangle by a logical box, grown by the pen's reach when `stroked`.
   void Touch(long long left, long long top, long long right, long long bottom, bool stroked);
   void StrokeWithoutEndPixel(const POINT* points, int count);
+  // The bytes of a device pixel of a picture target with whole bytes per pixel; null for another target or
+  // a pixel outside the picture.
+  unsigned char* DirectPixel(long long x, long long y) const;
   bool DrawBox(int left, int top, int right, int bottom, bool ellipse);
   bool BlitIntoMono(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                     unsigned rop);
@@ -208,6 +217,12 @@ class CDC {
   std::unique_ptr<State> m_state;
   std::unique_ptr<QPainter> m_painter;
   QPaintDevice* m_device = nullptr;
+  // What painting began with: the device's size, and the picture when the device is one (its pixels
+  // written straight when 32-bit).
+  int m_deviceWidth = 0;
+  int m_deviceHeight = 0;
+  QImage* m_picture = nullptr;
+  bool m_directPixels = false;
   CBitmap* m_bitmap = nullptr;
   bool m_memory = false;
   int m_logPixels = 96;

@@ -21,6 +21,7 @@
 
 class CBitmap;
 class CGraphicsPlus;
+class EditMarkBatch;
 class Gen;
 class MarkLib;
 class StrCalculator;
@@ -73,8 +74,10 @@ class GenDraw : public PuxDraw {
   void GetFeatureDrawStyle(int feature, Legend& out) const;
 
   // ---- Lines and polygons ------------------------------------------------------------------------------------
-  // The lines (feature 0: all) into the DC; whether any line was drawn.
-  bool DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature = 0);
+  // The lines (feature 0: all) into the DC; whether any line was drawn. The places of the vertex marks of
+  // the lines drawn go into `vertexMarks` when given.
+  bool DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature = 0,
+                        EditMarkBatch* vertexMarks = nullptr);
   // Cased (6), wide cased (7) and railway (8) lines of width n.
   void DrawSpecialLine(CDC* dc, const GENARC& line, COLORREF colour, int kind, int width, bool highlighted,
                        std::vector<POINT>& buffer);
@@ -83,8 +86,9 @@ class GenDraw : public PuxDraw {
   // Fills polygon i with a fill pattern; false when the pattern fills nothing.
   bool FillPolygon(CDC* dc, int polygon, int pattern, COLORREF colour, CGraphicsPlus& graphics);
   void DrawPolygonBoundary(int polygon, std::vector<POINT>& buffer, int borderCode, COLORREF colour);
-  void DrawRingVertexMarks(int polygon);
-  void DrawRingEndMarks(int polygon);
+  // The vertex marks and the end marks of a polygon's rings, added to a batch.
+  void DrawRingVertexMarks(int polygon, EditMarkBatch& marks) const;
+  void DrawRingEndMarks(int polygon, EditMarkBatch& marks) const;
   // The largest vertex count of a live line meeting the visible map rectangle; 0 for none.
   int MaxVisibleVertexCount() const;
   // The railway dash length for width digit n (screen pixels).
@@ -168,6 +172,11 @@ class GenDraw : public PuxDraw {
                       int& halfLine, int& pitch);
   void EndLabelLoop(CFont* oldFont);
   const CImageList& SelectedMarkImages();
+  // Batches of the vertex marks and of the end marks in their styles and colours, screen or print form.
+  EditMarkBatch BendMarks() const;
+  EditMarkBatch EndMarks() const;
+  // Adds the marks of the map points inside the visible map rectangle.
+  void AddEditMarks(EditMarkBatch& marks, const MapPoint* points, std::size_t count) const;
   // The layer takes the drawer's transform (its ring conversion reads its own).
   void PassTransformToGen() const;
 

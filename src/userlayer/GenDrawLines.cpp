@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/Dc.h"
 #include "platform/GraphicsPlus.h"
@@ -13,6 +14,7 @@
 #include "view/AppSettings.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"
+#include "view/Marks.h"
 #include "view/TranslucentFill.h"
 
 namespace {
@@ -124,31 +126,66 @@ void GenDraw::DrawLines(int feature) {
   if (most == 0) return;
   std::vector<POINT> buffer(static_cast<std::size_t>(most));
   CDC* dc = m_pDC;
+  // The vertex marks lie over everything the lines leave; their places are taken while each line's points
+  // are at hand, and the marks drawn when the batch ends with this function.
+  EditMarkBatch marks = BendMarks();
+  EditMarkBatch* vertexMarks = (m_disp.elementFlags[VDI_LINE] & 2) ? &marks : nullptr;
+  bool marksTaken = false;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   void* oldBrush = dc->SelectStockObject(NULL_BRUSH);
   if (translucent) {
     const int width = m_clip.right - m_clip.left, height = m_clip.bottom - m_clip.top;
     GenTranslucentCanvas canvas;
-    if (canvas.Create(dc, m_translucentDrawing, width, height) && DrawLineFeatures(&canvas.dc, true, buffer, feature)) {
-      ComposeTranslucent(canvas.dc, width, height);
+    if (canvas.Create(dc, m_translucentDrawing, width, height)) {
+      marksTaken = true;
+      if (DrawLineFeatures(&canvas.dc, true, buffer, feature, vertexMarks)) {
+        ComposeTranslucent(canvas.dc, width, height);
+      }
     }
   } else {
-    DrawLineFeatures(dc, IsClassifiedDisplay(), buffer, feature);
+    marksTaken = true;
+    DrawLineFeatures(dc, IsClassifiedDisplay(), buffer, feature, vertexMarks);
   }
   dc->SelectObject(static_cast<CBrush*>(oldBrush));
   dc->SetBkMode(oldMode);
 
-  if (!(m_disp.elementFlags[VDI_LINE] & 2)) return;
+  if (!vertexMarks || marksTaken) return;
   for (int i = first; i <= last; ++i) {
     const GENARC& l = lines[i];
     if (!PassesFilter(l.status == ST_SELECTED ? 1 : 0, l.status, l.extent, l.classColor)) continue;
-    for (int k = 1; k + 1 < l.PointCount(); ++k) {
-      if (OutCode(l.points[static_cast<std::size_t>(k)]) == 0) DrawBendMark(l.points[static_cast<std::size_t>(k)]);
-    }
+    if (l.points.size() > 2) AddEditMarks(marks, l.points.data() + 1, l.points.size() - 2);
   }
 }
 
-bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature) {
+EditMarkBatch GenDraw::BendMarks() const {
+  return EditMarkBatch(m_pDC, GetAppSettings().bendStyle, GetBendColor(), DeviceLineWidth(1),
+                       m_printing != 0, m_outputDpi);
+}
+
+EditMarkBatch GenDraw::EndMarks() const {
+  return EditMarkBatch(m_pDC, GetAppSettings().tnodeStyle, GetNodeColor(), DeviceLineWidth(1),
+                       m_printing != 0, m_outputDpi);
+}
+
+void GenDraw::AddEditMarks(EditMarkBatch& marks, const MapPoint* points, std::size_t count) const {
+  if (m_sx == 0.0) return;
+  // The visible-rectangle test and the conversion of OutCode and MapToDeviceXY, inline: a far view of a
+  // large layer marks millions of vertices.
+  const MapRect& v = m_visibleMap;
+  // ShiftToClipOrigin's move, held to the int range as it does.
+  const long long dx = m_noShift ? 0 : m_clip.left, dy = m_noShift ? 0 : m_clip.top;
+  constexpr long long kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+  for (std::size_t i = 0; i < count; ++i) {
+    const MapPoint& p = points[i];
+    if (p.x < v.xmin || p.x > v.xmax || p.y < v.ymin || p.y > v.ymax) continue;
+    const long long x = RoundHalfAwayFromZero(m_sx * p.x + m_ox) - dx;
+    const long long y = RoundHalfAwayFromZero(-m_sy * p.y + m_oy) - dy;
+    marks.Add(static_cast<int>(std::clamp(x, kLow, kHigh)), static_cast<int>(std::clamp(y, kLow, kHigh)));
+  }
+}
+
+bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buffer, int feature,
+                               EditMarkBatch* vertexMarks) {
   const GenTable<GENARC>& lines = m_gen->Lines();
   int first = 0, last = 0;
   if (!FeatureRange(feature, lines.Count(), first, last)) return false;
@@ -181,6 +218,7 @@ bool GenDraw::DrawLineFeatures(CDC* dc, bool classified, std::vector<POINT>& buf
         DrawPolyline(dc, l, buffer);
         dc->SelectObject(oldPen);
       }
+      if (vertexMarks && l.points.size() > 2) AddEditMarks(*vertexMarks, l.points.data() + 1, l.points.size() - 2);
       drawn = true;
     }
   }
@@ -296,8 +334,7 @@ void GenDraw::DrawLineNodes() {
       !(m_disp.elementFlags[VDI_NODE] & 3)) {
     return;
   }
-  const COLORREF colour = GetNodeColor();
-  const int style = GetAppSettings().tnodeStyle;
+  EditMarkBatch marks = EndMarks();
   const bool hide = HidesUnclassified();
   const GenTable<GENNODE>& nodes = m_gen->Nodes();
   for (int i = 1; i <= nodes.Count(); ++i) {
@@ -311,7 +348,8 @@ void GenDraw::DrawLineNodes() {
       });
       if (!anyShown) continue;
     }
-    DrawEditMark(MapPoint{node.x, node.y}, style, colour);
+    const MapPoint at{node.x, node.y};
+    AddEditMarks(marks, &at, 1);
   }
 }
 
@@ -494,6 +532,8 @@ void GenDraw::DrawPolygons(int feature) {
   }
 
   std::vector<POINT> buffer(static_cast<std::size_t>(std::max(MaxVisibleVertexCount(), 1)));
+  EditMarkBatch bends = BendMarks();
+  EditMarkBatch ends = EndMarks();
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = first; i <= last; ++i) {
       const GENPOL& p = polygons[i];
@@ -502,8 +542,15 @@ void GenDraw::DrawPolygons(int feature) {
       const int code = useClass ? p.classBorderLine : p.borderLine;
       if (code == 0 || !PassesFilter(pass, p.status, p.extent, p.classFillColor)) continue;
       DrawPolygonBoundary(i, buffer, code, useClass ? static_cast<COLORREF>(p.classBorderColor) : p.borderColor);
-      if (vertexMarks) DrawRingVertexMarks(i);
-      if (endMarks) DrawRingEndMarks(i);
+      // Each polygon's marks lie over its boundary and under the next polygon's.
+      if (vertexMarks) {
+        DrawRingVertexMarks(i, bends);
+        bends.Flush();
+      }
+      if (endMarks) {
+        DrawRingEndMarks(i, ends);
+        ends.Flush();
+      }
     }
   }
 }
@@ -524,25 +571,21 @@ void GenDraw::DrawPolygonBoundary(int polygon, std::vector<POINT>& buffer, int b
   dc->SelectObject(oldPen);
 }
 
-void GenDraw::DrawRingVertexMarks(int polygon) {
+void GenDraw::DrawRingVertexMarks(int polygon, EditMarkBatch& marks) const {
   const GenTable<GENARC>& lines = m_gen->Lines();
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring)) continue;
     const GenVertices& v = lines[ring].points;
-    for (std::size_t k = 1; k + 1 < v.size(); ++k) {
-      if (OutCode(v[k]) == 0) DrawBendMark(v[k]);
-    }
+    if (v.size() > 2) AddEditMarks(marks, v.data() + 1, v.size() - 2);
   }
 }
 
-void GenDraw::DrawRingEndMarks(int polygon) {
+void GenDraw::DrawRingEndMarks(int polygon, EditMarkBatch& marks) const {
   const GenTable<GENARC>& lines = m_gen->Lines();
-  const COLORREF colour = GetNodeColor();
-  const int style = GetAppSettings().tnodeStyle;
   for (std::int32_t ring : m_gen->Polygons()[polygon].rings) {
     if (!lines.IsIndex(ring) || lines[ring].points.empty()) continue;
     const GenVertices& v = lines[ring].points;
-    if (OutCode(v.front()) == 0) DrawEditMark(v.front(), style, colour);
-    if (OutCode(v.back()) == 0) DrawEditMark(v.back(), style, colour);
+    AddEditMarks(marks, &v.front(), 1);
+    AddEditMarks(marks, &v.back(), 1);
   }
 }

@@ -1,5 +1,7 @@
 #include "view/Marks.h"
 
+#include <algorithm>
+
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
 
@@ -203,4 +205,112 @@ void DrawEditMarkScreen(CDC* dc, int x, int y, int type, COLORREF color) {
     default:
       break;
   }
+}
+
+// ---- Batches --------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The largest clip box whose places are told apart (bits); a larger one draws every mark.
+constexpr long long kMaxMarkGrid = 1LL << 28;
+
+}  // namespace
+
+EditMarkBatch::EditMarkBatch(CDC* dc, int type, COLORREF color, int penWidth, bool print, int dpi)
+    : m_dc(dc), m_type(type), m_color(color), m_penWidth(penWidth), m_print(print), m_dpi(dpi) {}
+
+EditMarkBatch::~EditMarkBatch() { Flush(); }
+
+void EditMarkBatch::Prepare() {
+  m_prepared = true;
+  if (!m_dc || !m_dc->WritesPixelsDirectly() || m_dc->GetROP2() != R2_COPYPEN) return;
+  m_box = m_dc->GetClipBox();
+  const long long w = static_cast<long long>(m_box.right) - m_box.left;
+  const long long h = static_cast<long long>(m_box.bottom) - m_box.top;
+  if (w <= 0 || h <= 0 || w * h > kMaxMarkGrid) return;
+  // The mark drawn once in black on white about the middle of a picture with room to spare; shapes do not
+  // depend on the colour.
+  const int r = 12 + 2 * m_penWidth + (m_print ? std::max(MarkScale(9, m_dpi), 9) : 9);
+  if (r > 1000) return;
+  const int side = 2 * r + 1;
+  CBitmap picture;
+  if (!picture.CreateColor(side, side)) return;
+  {
+    CDC scratch;
+    scratch.CreateCompatibleDC(m_dc);
+    scratch.SelectObject(&picture);
+    scratch.FillSolidRect(RECT{0, 0, side, side}, 0xFFFFFF);
+    CPen pen(PS_SOLID, m_penWidth, 0);
+    scratch.SelectObject(&pen);
+    scratch.SelectStockObject(NULL_BRUSH);
+    if (m_print) {
+      DrawEditMarkPrint(&scratch, r, r, m_type, 0, m_dpi);
+    } else {
+      DrawEditMarkScreen(&scratch, r, r, m_type, 0);
+    }
+    scratch.SelectStockObject(BLACK_PEN);
+  }
+  m_stamp.clear();
+  m_reach = RECT{0, 0, 0, 0};
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (picture.GetPixel(x, y) == 0xFFFFFF) continue;
+      // A mark reaching the picture's edge may have been cut: it is drawn one by one.
+      if (x == 0 || y == 0 || x == side - 1 || y == side - 1) return;
+      const POINT d{x - r, y - r};
+      m_reach.left = std::min(m_reach.left, d.x);
+      m_reach.top = std::min(m_reach.top, d.y);
+      m_reach.right = std::max(m_reach.right, d.x);
+      m_reach.bottom = std::max(m_reach.bottom, d.y);
+      m_stamp.push_back(d);
+    }
+  }
+  m_gridWidth = static_cast<int>(w);
+  m_seen.assign(static_cast<std::size_t>((w * h + 63) / 64), 0);
+  m_stamped = true;
+}
+
+void EditMarkBatch::AddOther(int x, int y) {
+  if (!m_dc) return;
+  if (!m_prepared) {
+    Prepare();
+    if (m_stamped) {
+      Add(x, y);
+      return;
+    }
+  }
+  m_each.push_back(POINT{x, y});
+}
+
+void EditMarkBatch::DrawEach() {
+  CPen pen(PS_SOLID, m_penWidth, m_color);
+  CPen* oldPen = m_dc->SelectObject(&pen);
+  void* oldBrush = m_dc->SelectStockObject(NULL_BRUSH);
+  for (const POINT& p : m_each) {
+    if (m_print) {
+      DrawEditMarkPrint(m_dc, p.x, p.y, m_type, m_color, m_dpi);
+    } else {
+      DrawEditMarkScreen(m_dc, p.x, p.y, m_type, m_color);
+    }
+  }
+  m_dc->SelectObject(static_cast<CBrush*>(oldBrush));
+  m_dc->SelectObject(oldPen);
+}
+
+void EditMarkBatch::Flush() {
+  if (!m_dc) return;
+  if (!m_each.empty()) DrawEach();
+  m_each.clear();
+  if (m_places.empty()) return;
+  if (!m_stamp.empty()) {
+    m_dc->SetPixelPattern(m_stamp.data(), static_cast<int>(m_stamp.size()), m_places.data(),
+                          static_cast<int>(m_places.size()), m_color);
+  }
+  // Only the places of this flush are cleared, so a batch flushed often stays linear.
+  for (const POINT& p : m_places) {
+    const std::size_t place = static_cast<std::size_t>(p.y - m_box.top) * static_cast<std::size_t>(m_gridWidth) +
+                              static_cast<std::size_t>(p.x - m_box.left);
+    m_seen[place / 64] &= ~(std::uint64_t{1} << (place % 64));
+  }
+  m_places.clear();
 }

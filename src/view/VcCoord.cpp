@@ -174,7 +174,10 @@ void VcCoord::ShiftToClipOrigin(POINT* points, int n) const {
 int VcCoord::MapPolylineToDevice(int n, const MapPoint* points, POINT* out) const {
   if (n < 1 || !points || !out) return 0;
   const double sx = m_sx, sy = m_sy, ox = m_ox, oy = m_oy;
-  const double ux = m_unitsPerPixel[0], uy = m_unitsPerPixel[1];
+  // A hair short of a pixel: a vertex placed a whole pixel from the last kept one is kept even where the
+  // last bits of its map coordinates fall the other way.
+  constexpr double kPixel = 1.0 - 1e-4;
+  const double ux = m_unitsPerPixel[0] * kPixel, uy = m_unitsPerPixel[1] * kPixel;
   double lastX = -999999999.999, lastY = -999999999.999;
   int k = 0;
   for (int i = 0; i < n - 1; ++i) {

@@ -54,8 +54,9 @@ static_assert(sizeof(VcTransform) == 64);
 // v >= 0: trunc(v + 0.5); v < 0: trunc(v - 0.5). Values beyond the int range saturate (NaN gives 0).
 // Inline: every device conversion goes through it.
 inline int RoundHalfAwayFromZero(double v) {
-  const double r = v >= 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-  if (r >= -2147483648.0 && r <= 2147483647.0) return static_cast<int>(r);
+  const double r = v >= 0.0 ? v + 0.5 : v - 0.5;
+  // The conversion truncates as std::trunc does, in far fewer steps, wherever the result fits.
+  if (r > -2147483649.0 && r < 2147483648.0) return static_cast<int>(r);
   if (r != r) return 0;
   return r < 0.0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }

@@ -1,8 +1,12 @@
 // Small reference pictures at 96 dpi, checked by geometry and colour: which pixels a primitive covers, the
 // period and phase of dashes, hatches and pattern tiles, and that XOR drawings erase themselves.
+#include <QImage>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -572,4 +576,82 @@ TEST(Dc, CursorsFromPicturesKeepTheirHotSpot) {
   EXPECT_EQ(c.Picture().GetPixel(3, 4), kRed);
   EXPECT_TRUE(CCursor::System(IDC_ARROW).IsSystem());
   EXPECT_FALSE(CCursor().IsValid());
+}
+
+// Pictures take the quick ways (the end pixel of a thin line put back, pixels set in memory); other targets
+// the general ones (a clip without the end pixel, a fill per pixel). Both give the same pixels.
+TEST(Dc, PicturesAndOtherTargetsGetTheSamePixels) {
+  constexpr int kW = 97, kH = 61;
+  struct Case {
+    const char* name;
+    int penStyle;
+    int rop;
+    int bkMode;
+    bool clip;
+    POINT viewport;
+  };
+  const Case cases[] = {
+      {"solid", PS_SOLID, R2_COPYPEN, OPAQUE, false, {0, 0}},
+      {"dotted, opaque gaps", PS_DOT, R2_COPYPEN, OPAQUE, false, {0, 0}},
+      {"dash-dot, transparent gaps", PS_DASHDOT, R2_COPYPEN, TRANSPARENT, false, {0, 0}},
+      {"xor", PS_SOLID, R2_XORPEN, OPAQUE, false, {0, 0}},
+      {"clipped and shifted", PS_SOLID, R2_COPYPEN, OPAQUE, true, {-7, 5}},
+      {"xor, clipped and shifted", PS_DASH, R2_XORPEN, TRANSPARENT, true, {3, -4}},
+  };
+  auto draw = [&](CDC& dc, const Case& k) {
+    dc.FillSolidRect(RECT{-50, -50, kW + 50, kH + 50}, RGB(200, 220, 240));
+    dc.SetViewportOrg(k.viewport.x, k.viewport.y);
+    if (k.clip) dc.IntersectClipRect(9, 6, 71, 50);
+    CPen pen(k.penStyle, 1, RGB(20, 90, 160));
+    dc.SelectObject(&pen);
+    dc.SetROP2(k.rop);
+    dc.SetBkMode(k.bkMode);
+    dc.SetBkColor(RGB(250, 240, 10));
+    // Lines of every length and direction, ending inside and outside the picture and the clip, crossing
+    // themselves and their end points, closed and of one point.
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (int line = 0; line < 120; ++line) {
+      std::vector<POINT> pts(static_cast<std::size_t>(2 + next(5)));
+      for (POINT& p : pts) p = POINT{next(kW + 40) - 20, next(kH + 40) - 20};
+      if (line % 9 == 0) pts.back() = pts.front();
+      if (line % 11 == 0) pts.back() = pts[pts.size() - 2];
+      dc.Polyline(pts.data(), static_cast<int>(pts.size()));
+      dc.MoveTo(pts[0].x, pts[0].y);
+      dc.LineTo(pts[1].x, pts[1].y);
+    }
+    dc.SetROP2(R2_COPYPEN);
+    for (int i = 0; i < 200; ++i) dc.SetPixel(next(kW + 20) - 10, next(kH + 20) - 10, RGB(next(256), 0, 128));
+    const POINT cross[5] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const POINT at[4] = {{0, 0}, {40, 30}, {kW - 1, 10}, {60, kH}};
+    dc.SetPixelPattern(cross, 5, at, 4, RGB(0, 160, 0));
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas picture(kW, kH);
+    ASSERT_TRUE(picture.dc.WritesPixelsDirectly());
+    draw(picture.dc, k);
+    const RECT touchedInPicture = picture.dc.GetTouchedRect();
+    QPixmap pixmap(kW, kH);
+    CDC other;
+    ASSERT_TRUE(other.Attach(&pixmap));
+    EXPECT_FALSE(other.WritesPixelsDirectly());
+    draw(other, k);
+    const RECT touchedOther = other.GetTouchedRect();
+    other.Detach();
+    const QImage general = pixmap.toImage();
+    int differing = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const QRgb g = general.pixel(x, y);
+        differing += picture.At(x, y) != RGB(qRed(g), qGreen(g), qBlue(g));
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(touchedInPicture, touchedOther);
+    EXPECT_GT(picture.CountNot(RGB(200, 220, 240)), 500) << "the lines are there";
+  }
 }

@@ -256,6 +256,61 @@ TEST(GenDraw, VertexAndEndMarks) {
   only.draw->SetSelectedOnly(true);
   only.Paint();
   EXPECT_TRUE(only.PixelsOf(node).empty()) << "no end marks while only the selection is shown";
+
+  // A polygon's vertex marks lie over its own boundary and under the boundaries of the polygons after it;
+  // the third polygon's first mark stands where the first polygon's last one does, over its own boundary.
+  DrawCanvas rings(GEOM_POLYGON);
+  rings.Polygon(gentest::Square(10, 10, 40), kWhite, 7, kGreen, 1);
+  rings.Polygon({{80, 25}, {50, 10}, {80, 2}, {80, 25}}, kWhite, 7, kRed, 1);
+  rings.Polygon(gentest::Square(50, 30, 40), kWhite, 7, kBlue, 1);
+  VectorDispInfo marks = rings.Settings();
+  marks.elementFlags[VDI_LINE] |= 2;
+  rings.Apply(marks);
+  rings.Paint();
+  EXPECT_EQ(rings.Pixel(50, 50), kBlue) << "the later boundary over the mark's middle";
+  EXPECT_EQ(rings.Pixel(47, 47), bend) << "the mark's arm";
+  EXPECT_EQ(rings.Pixel(10, 50), bend) << "the mark over its own boundary";
+  EXPECT_EQ(rings.Pixel(50, 10), bend) << "the same place marked again over the later boundary";
+}
+
+// A paint of part of the view (its points moved to the part's origin) shows inside the part what the whole
+// paint shows there: lines, vertex marks and end marks.
+TEST(GenDraw, APartPaintedAloneMatchesTheWholePaint) {
+  auto layer = [](DrawCanvas& c) {
+    c.Line({{5, 5}, {40, 35}, {47, 62}, {70, 48}, {95, 90}}, kGreen, 1);
+    c.Line({{20, 90}, {33, 52}, {61, 33}, {64, 30}, {88, 8}}, kBlue, 1);
+    c.Line({{50, 50}, {55, 71}}, kRed, 1);
+    c.gen.BuildNodes();
+    VectorDispInfo d = c.Settings();
+    d.elementFlags[VDI_LINE] |= 2;
+    d.elementFlags[VDI_NODE] = 1;
+    c.Apply(d);
+  };
+  DrawCanvas whole(GEOM_LINE);
+  layer(whole);
+  whole.Paint();
+  const RECT part{30, 20, 90, 80};
+  DrawCanvas alone(GEOM_LINE);
+  layer(alone);
+  CBitmap picture;
+  picture.CreateColor(part.right - part.left, part.bottom - part.top);
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&picture);
+  dc.FillSolidRect(RECT{0, 0, part.right - part.left, part.bottom - part.top}, kWhite);
+  alone.draw->BeginDraw(&dc, whole.Transform(), RECT{0, 0, 100, 100}, part);
+  alone.draw->Draw();
+  // Marks centred outside the part are left out of it: the comparison keeps clear of its edges.
+  int compared = 0, inked = 0;
+  for (int y = part.top + 9; y < part.bottom - 9; ++y) {
+    for (int x = part.left + 9; x < part.right - 9; ++x) {
+      EXPECT_EQ(picture.GetPixel(x - part.left, y - part.top), whole.Pixel(x, y)) << x << ", " << y;
+      ++compared;
+      inked += whole.Pixel(x, y) != kWhite;
+    }
+  }
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(compared, 42 * 42);
 }
 
 TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {
@@ -313,6 +368,33 @@ TEST(GenDraw, PointsAndScaledSymbols) {
   EXPECT_EQ(marks.Pixel(30 - 5, 50), 0x000000u);
   EXPECT_EQ(marks.Pixel(70 - 5, 50), kMagenta);
   EXPECT_FALSE(marks.draw->UsesVectorSymbols());
+
+  // A scaled symbol keeps its ground size on a layer in UTM metres as on one in plane metres: at a fifth of
+  // a pixel per metre the outer circle of symbol 10001 (1.25 x 100 m) is 25 pixels in radius.
+  std::set<std::pair<int, int>> planeInk;
+  for (int system : {COORD_PLANE, COORD_UTM}) {
+    SCOPED_TRACE(system);
+    DrawCanvas ground(GEOM_POINT, 120, 120);
+    ground.gen.SetCoordSystem(system);
+    const int q = gentest::AddPoint(ground.gen, 300, 300);
+    ground.gen.Points()[q].mark = 10001;
+    ground.gen.Points()[q].color = kBlue;
+    ground.gen.Points()[q].classColor = -1;
+    ground.Paint(0, 96, 0.2);
+    const std::set<std::pair<int, int>> ink = ground.PixelsNot(kWhite);
+    ASSERT_FALSE(ink.empty());
+    int left = 1000, right = -1000;
+    for (const auto& [x, y] : ink) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    EXPECT_NEAR(right - left, 51, 2);
+    if (system == COORD_PLANE) {
+      planeInk = ink;
+    } else {
+      EXPECT_EQ(ink, planeInk);
+    }
+  }
 }
 
 TEST(GenDraw, AnnotationAnchorsAndDefaults) {

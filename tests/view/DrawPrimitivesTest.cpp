@@ -124,6 +124,80 @@ TEST(DrawPrimitives, SmallEditMarksAndPixelPoints) {
   EXPECT_EQ(canvas.bitmap.GetPixel(3, 4), 0x808080u);
 }
 
+// A batch of marks gives the pixels of drawing the marks one by one, each with its own pen, as the drawers
+// did: every type in the screen form and in the print form at 300 dpi, on a picture with a clip and a
+// viewport origin, marks cut by the picture's and the clip's edges, marks on one place one after another
+// and apart, and in XOR.
+TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
+  constexpr int kSize = 90;
+  struct Case {
+    int type;
+    bool print;
+    int penWidth;
+    int rop;
+  };
+  std::vector<Case> cases;
+  for (int type = 0; type <= 9; ++type) {
+    cases.push_back({type, false, 1, R2_COPYPEN});
+    cases.push_back({type, true, 3, R2_COPYPEN});
+  }
+  cases.push_back({2, false, 1, R2_XORPEN});
+  cases.push_back({6, false, 1, R2_XORPEN});
+  cases.push_back({3, true, 3, R2_XORPEN});
+  std::vector<POINT> places;
+  for (int y = -12; y < kSize + 12; y += 7) {
+    for (int x = -12; x < kSize + 12; x += 11) places.push_back(POINT{x + (y % 3), y});
+  }
+  places.push_back(places[40]);
+  places.push_back(places[3]);
+  places.push_back(places[3]);
+  // The place added last before the batch is flushed half-way comes again right after the flush.
+  const std::size_t flushAfter = places.size() / 2;
+  places.insert(places.begin() + static_cast<long>(flushAfter) + 1, places[flushAfter]);
+  auto prepare = [](PrimitiveCanvas& canvas, int rop) {
+    canvas.dc.FillSolidRect(RECT{0, 0, kSize, kSize}, RGB(250, 250, 200));
+    canvas.dc.SetViewportOrg(4, -3);
+    canvas.dc.IntersectClipRect(6, 2, 70, 80);
+    canvas.dc.SetROP2(rop);
+  };
+  const COLORREF colour = RGB(30, 60, 200);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.type << (k.print ? " print" : " screen") << " rop " << k.rop);
+    PrimitiveCanvas one(kSize);
+    prepare(one, k.rop);
+    for (const POINT& p : places) {
+      CPen pen(PS_SOLID, k.penWidth, colour);
+      CPen* old = one.dc.SelectObject(&pen);
+      one.dc.SelectStockObject(NULL_BRUSH);
+      if (k.print) {
+        DrawEditMarkPrint(&one.dc, p.x, p.y, k.type, colour, 300);
+      } else {
+        DrawEditMarkScreen(&one.dc, p.x, p.y, k.type, colour);
+      }
+      one.dc.SelectObject(old);
+    }
+    PrimitiveCanvas batched(kSize);
+    prepare(batched, k.rop);
+    {
+      EditMarkBatch batch(&batched.dc, k.type, colour, k.penWidth, k.print, 300);
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        batch.Add(places[i].x, places[i].y);
+        if (i == flushAfter) batch.Flush();
+      }
+    }
+    int differing = 0, marked = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        differing += batched.bitmap.GetPixel(x, y) != one.bitmap.GetPixel(x, y);
+        marked += one.bitmap.GetPixel(x, y) != RGB(250, 250, 200);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    if (k.type <= 8) EXPECT_GT(marked, 50) << "marks are there";
+    if (k.type == 9) EXPECT_EQ(marked, 0);
+  }
+}
+
 TEST(DrawPrimitives, TranslucentFills) {
   const std::pair<int, int> alphas[] = {{11, 255}, {12, 32}, {13, 64}, {14, 96}, {15, 128}, {16, 160}, {17, 255}};
   for (const auto& [style, alpha] : alphas) EXPECT_EQ(TranslucentFillAlpha(style), alpha) << style;

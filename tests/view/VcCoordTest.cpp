@@ -65,6 +65,57 @@ TEST(VcCoord, OutCodesAndRectangleTests) {
   EXPECT_TRUE(c.IsRectOutside(MapRect{10.1, 0.0, 20.0, 20.0}));
 }
 
+// Thinning a line for drawing drops the vertices closer than a pixel to the last kept one; a vertex a whole
+// pixel away, along either axis or both, stays, at the scales of whole-world, national and close-up views in
+// degrees and of plans in metres.
+TEST(VcCoord, ThinningKeepsAVertexOnePixelFromTheLastKeptOne) {
+  struct Case {
+    const char* name;
+    double sx, sy, ox, oy;
+    double step[2];  // device pixels from one vertex to the next
+    int kept;        // of 9 vertices
+  };
+  const Case cases[] = {
+      {"world, along x", 1920.0 / 360.0, 1920.0 / 360.0, 960.0, 540.0, {1, 0}, 9},
+      {"world, up", 1920.0 / 360.0, 1920.0 / 360.0, 960.0, 540.0, {0, -1}, 9},
+      {"Japan at 1:25,000, along x", 15117.3, 18443.1, -139.7 * 15117.3, 35.68 * 18443.1, {1, 0}, 9},
+      {"Japan at 1:25,000, down", 15117.3, 18443.1, -139.7 * 15117.3, 35.68 * 18443.1, {0, 1}, 9},
+      {"Japan at 1:25,000, diagonal", 15117.3, 18443.1, -139.7 * 15117.3, 35.68 * 18443.1, {-1, 1}, 9},
+      {"a street, along x", 3.7e7 / 3.0, 4.5e7 / 3.0, -135.123 * 3.7e7 / 3.0, 34.7 * 4.5e7 / 3.0, {-1, 0}, 9},
+      {"a plan in metres, along x", 1.0 / 0.35, 1.0 / 0.35, 52345.6 / 0.35, -(-12345.6) / 0.35, {1, 0}, 9},
+      {"a plan in metres, up", 1.0 / 0.35, 1.0 / 0.35, 52345.6 / 0.35, -(-12345.6) / 0.35, {0, -1}, 9},
+      {"half pixels: every other one and the last", 15117.3, 18443.1, -139.7 * 15117.3, 35.68 * 18443.1,
+       {0.5, 0}, 5},
+      {"a tenth of a pixel: the first and the last", 1920.0 / 360.0, 1920.0 / 360.0, 960.0, 540.0, {0.1, 0.1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VcCoord coord;
+    VcTransform t;
+    t.sx = c.sx;
+    t.sy = c.sy;
+    t.ox = c.ox;
+    t.oy = c.oy;
+    t.outputDpi = 96;
+    coord.BeginDraw(nullptr, t, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080});
+    // Vertices placed through the inverse transform, as a line digitised on the screen is.
+    for (double startX : {300.0, 1201.0, 1919.0}) {
+      std::vector<MapPoint> line(9);
+      for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(coord.DeviceToMapF(MapPoint{startX + i * c.step[0], 500.0 + i * c.step[1]}, line[i]));
+      }
+      std::vector<POINT> out(line.size());
+      const int kept = coord.MapPolylineToDevice(9, line.data(), out.data());
+      EXPECT_EQ(kept, c.kept) << "from x " << startX;
+      if (kept == 9) {
+        for (int i = 0; i < 9; ++i) {
+          EXPECT_EQ(out[i], (POINT{static_cast<int>(startX + i * c.step[0]), static_cast<int>(500 + i * c.step[1])}));
+        }
+      }
+    }
+  }
+}
+
 TEST(VcCoord, ClipsSegmentsToTheVisibleRectangle) {
   VcCoord c;
   c.SetVisibleMapRect(MapRect{0.0, 0.0, 10.0, 10.0});

@@ -43,7 +43,6 @@ ShpDraw::ShpDraw(CPuxView* view, Shp* layer) : PuxDraw(view, layer), m_pShp(laye
   m_disp.lineStyle = 1;
   GetDefaultLabelFont(m_disp.labelFont);
   m_dispPrev = m_disp;
-  if (m_pShp) m_nMaxPoints = m_pShp->GetLargestPartPointCount();
 }
 
 ShpDraw::~ShpDraw() = default;
@@ -136,8 +135,6 @@ void ShpDraw::Draw() {
     return;
   }
   PrepareColours();
-  m_nMaxPoints = std::max(m_nMaxPoints, m_pShp->GetLargestPartPointCount());
-  EnsureBuffer(static_cast<std::size_t>(m_nMaxPoints) + 1);
   switch (m_pShp->GetGeomType()) {
     case GEOM_POINT: DrawPoints(); break;
     case GEOM_LINE: DrawLines(); break;
@@ -152,6 +149,7 @@ void ShpDraw::DrawLineParts() {
   for (int i = 1; i <= m_pShp->PartCount(); ++i) {
     const ShpPart& e = m_pShp->Part(i);
     if (e.points.empty() || !IsDrawnPart(e)) continue;
+    EnsureBuffer(e.points.size());
     const int n = MapPolylineToDevice(e.PointCount(), e.points.data(), m_buffer.data());
     if (n >= 2) {
       m_pDC->Polyline(m_buffer.data(), n);

@@ -52,7 +52,6 @@ class ShpDraw : public PuxDraw {
   void EnsureBuffer(std::size_t points);
 
   Shp* m_pShp;                 // not owned
-  int m_nMaxPoints = 0;        // the largest element, sizing the device buffer
-  std::vector<POINT> m_buffer;
+  std::vector<POINT> m_buffer;  // device points of one element, grown to the largest drawn
   std::vector<int> m_counts;
 };

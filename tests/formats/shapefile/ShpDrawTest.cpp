@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,83 @@ TEST(ShpDraw, LineStyles) {
     }
     EXPECT_EQ(rows, k.thickness);
     EXPECT_EQ(white, k.whiteDashes);
+  }
+}
+
+// The pixels of a line layer drawn at a far view (many lines of one pixel, short lines, lines leaving the
+// picture) and painted in part (a clip rectangle inside the client), in a solid and a dotted style, are
+// those the drawer gave before its drawing was sped up: the checksums were taken from that drawer.
+TEST(ShpDraw, LinePixelsStayAsTheyWere) {
+  struct Case {
+    int style;
+    bool part;
+    std::uint64_t checksum;
+  };
+  const Case cases[] = {
+      {1, false, 0x6460f6e18fa5bde3ull},
+      {1, true, 0xb570ae7890d1d193ull},
+      {61, false, 0x2653c5272b6c5263ull},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << k.style << (k.part ? ", part" : ""));
+    Shp shp;
+    shp.SetGeomType(GEOM_LINE);
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 400; ++i) {
+      ShpPart line;
+      line.record = i + 1;
+      double x = -2.0 + 24.0 * next(), y = -2.0 + 19.0 * next();
+      // Mostly short wanders, some within a pixel, a few long ones.
+      const double reach = i % 5 == 0 ? 0.04 : (i % 7 == 0 ? 6.0 : 0.6);
+      const int n = 2 + static_cast<int>(next() * 12);
+      for (int v = 0; v < n; ++v) {
+        line.points.push_back(MapPoint{x, y});
+        x += reach * (next() - 0.5);
+        y += reach * (next() - 0.5);
+      }
+      line.UpdateExtent();
+      shp.AddPart(line);
+    }
+    ShpDraw draw(nullptr, &shp);
+    VectorDispInfo disp = draw.GetDisplaySettings();
+    disp.lineStyle = k.style;
+    disp.lineColor = 0x3060C0;
+    draw.SetDisplaySettings(disp);
+    CBitmap bitmap;
+    bitmap.CreateColor(200, 150);
+    CDC dc;
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(RECT{0, 0, 200, 150}, 0xF0F0F0);
+    VcTransform t;
+    t.sx = t.sy = 10.0;
+    t.oy = 150.0;
+    t.outputDpi = 96;
+    t.scaleDenominator = 25000;
+    const RECT client{0, 0, 200, 150};
+    const RECT clip = k.part ? RECT{30, 20, 170, 110} : client;
+    if (k.part) {
+      dc.SetViewportOrg(clip.left, clip.top);
+      dc.IntersectClipRect(0, 0, clip.right - clip.left, clip.bottom - clip.top);
+    }
+    draw.BeginDraw(&dc, t, client, clip);
+    draw.Draw();
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    std::uint64_t sum = 1469598103934665603ull;
+    int inked = 0;
+    for (int y = 0; y < 150; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const COLORREF c = bitmap.GetPixel(x, y);
+        inked += c != 0xF0F0F0;
+        sum = (sum ^ c) * 1099511628211ull;
+      }
+    }
+    EXPECT_GT(inked, 1000);
+    EXPECT_EQ(sum, k.checksum);
   }
 }
 
