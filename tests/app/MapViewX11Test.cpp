@@ -26,6 +26,7 @@
 
 #include "AppFakes.h"
 #include "TestSupport.h"
+#include "XDriver.h"
 #include "controls/GridListCtrl.h"
 #include "controls/InPlaceEdit.h"
 #include "document/LayerNewDlg.h"
@@ -41,63 +42,7 @@
 // walk, whose helpers have the same names.
 namespace mapviewx11 {
 
-bool CanDriveTheWindowSystem() {
-  return QGuiApplication::platformName() == QLatin1String("xcb") &&
-         !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-}
-
-void Pump(int rounds = 10) {
-  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Runs xdotool with the arguments while the program keeps handling the events it causes.
-bool XDo(const QStringList& arguments) {
-  QProcess xdo;
-  xdo.start(QStringLiteral("xdotool"), arguments);
-  if (!xdo.waitForStarted(5000)) return false;
-  while (xdo.state() != QProcess::NotRunning) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    xdo.waitForFinished(10);
-  }
-  Pump();
-  return xdo.exitStatus() == QProcess::NormalExit && xdo.exitCode() == 0;
-}
-
-// Handles events until the condition holds; a round trip to the X server between tries lets the events the
-// server has sent arrive. False when it never held.
-bool PumpUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 50; ++i) {
-    Pump(2);
-    if (condition()) return true;
-    XDo({"getmouselocation"});
-  }
-  return condition();
-}
-
-QStringList ScreenXY(const QWidget& w, QPoint client) {
-  const QPoint p = w.mapToGlobal(client);
-  return {QString::number(p.x()), QString::number(p.y())};
-}
-
-bool MoveTo(const QWidget& w, QPoint client) {
-  // xdotool waits for a motion that never comes when the pointer is there already.
-  if (QCursor::pos() == w.mapToGlobal(client)) return true;
-  return XDo(QStringList{"mousemove", "--sync"} + ScreenXY(w, client));
-}
-
-bool ClickAt(const QWidget& w, QPoint client, int button = 1) {
-  return MoveTo(w, client) && XDo({"click", QString::number(button)});
-}
-
-bool Keys(const char* keys) { return XDo({"key", "--clearmodifiers", QString::fromLatin1(keys)}); }
-
-// The window takes the keyboard (there is no window manager to activate it).
-bool Activate(const QWidget& window) {
-  for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) Pump(1);
-  const bool ok = XDo({"windowfocus", "--sync", QString::number(window.winId())});
-  Pump(10);
-  return ok;
-}
+using namespace xdriver;
 
 // What the screen shows of the view, as the window system has it.
 QImage ViewOnScreen(QWidget& view) {

@@ -15,20 +15,11 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzDraw.h"
 #include "FuzzSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "platform/Dc.h"
-
-namespace {
-
-std::size_t LittleEndian(const std::uint8_t* p, int bytes) {
-  std::size_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
@@ -38,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const struct {
     const char* name;
     std::size_t length;
-  } sidecars[] = {{"in.shx", LittleEndian(data + 1, 4)},
-                  {"in.prj", LittleEndian(data + 5, 2)},
-                  {"in.dbf", LittleEndian(data + 7, 4)},
+  } sidecars[] = {{"in.shx", vnfuzz::LittleEndian(data + 1, 4)},
+                  {"in.prj", vnfuzz::LittleEndian(data + 5, 2)},
+                  {"in.dbf", vnfuzz::LittleEndian(data + 7, 4)},
                   {"in.cpg", data[11]}};
   std::size_t at = kHead;
   for (const auto& file : sidecars) {
@@ -62,31 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (shp.CountRecordPoints(i) < 0) __builtin_trap();
   }
 
-  // Drawn at its full extent as the view repaints a part of itself: a 64 x 64 client, of which the middle
-  // 48 x 48 is painted into a picture of that size, device points shifted by the clip origin.
-  const MapRect e = shp.GetExtent();
-  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
-  if (w > 0 && h > 0 && w < 1e300 && h < 1e300) {
-    CBitmap bitmap;
-    bitmap.CreateColor(48, 48);
-    CDC dc;
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-    ShpDraw draw(nullptr, &shp);
-    VectorDispInfo disp = draw.GetDisplaySettings();
-    disp.fillPattern = 0;
-    disp.borderStyle = 1;
-    disp.pointTableColumn = (flags >> 1 & 3) == 3 ? -1 : flags >> 1 & 3;
-    draw.SetDisplaySettings(disp);
-    VcTransform t;
-    t.sx = 64.0 / w;
-    t.sy = 64.0 / h;
-    t.ox = -e.xmin * t.sx;
-    t.oy = 64.0 + e.ymin * t.sy;
-    t.outputDpi = 96;
-    draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
-    draw.Draw();
-  }
+  // Drawn at its full extent, with the label column the flags choose.
+  ShpDraw draw(nullptr, &shp);
+  VectorDispInfo disp = draw.GetDisplaySettings();
+  disp.fillPattern = 0;
+  disp.borderStyle = 1;
+  disp.pointTableColumn = (flags >> 1 & 3) == 3 ? -1 : flags >> 1 & 3;
+  draw.SetDisplaySettings(disp);
+  vnfuzz::DrawAtFullExtent(draw, shp.GetExtent());
   shp.CleanPolygonRings();
   if (shp.GetCoordSystem() == COORD_LATLON) shp.LatLonToMercator();
   return 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "FuzzDraw.h"
 #include "FuzzSupport.h"
 #include "document/PuxDoc.h"
 #include "formats/shapefile/Shp.h"
@@ -25,32 +26,11 @@
 
 namespace {
 
-std::size_t ReadLittleEndian(const std::uint8_t* p, int bytes) {
-  std::size_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
 // Paints the layer at its extent into a small picture, as the view does.
 void DrawOpenedLayer(PuxData& layer) {
   auto* draw = dynamic_cast<ShpDraw*>(layer.GetDrawer());
   if (!draw) __builtin_trap();
-  const MapRect e = layer.GetExtent();
-  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
-  if (!(w > 0 && h > 0 && w < 1e300 && h < 1e300)) return;
-  CBitmap bitmap;
-  bitmap.CreateColor(48, 48);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&bitmap);
-  VcTransform t;
-  t.sx = 64.0 / w;
-  t.sy = 64.0 / h;
-  t.ox = -e.xmin * t.sx;
-  t.oy = 64.0 + e.ymin * t.sy;
-  t.outputDpi = 96;
-  draw->BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
-  draw->Draw();
+  vnfuzz::DrawAtFullExtent(*draw, layer.GetExtent());
 }
 
 }  // namespace
@@ -72,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const struct {
     const char* ext;
     std::size_t length;
-  } sidecars[] = {{".shx", ReadLittleEndian(data + 3, 4)},
-                  {".dbf", ReadLittleEndian(data + 7, 4)},
-                  {".prj", ReadLittleEndian(data + 11, 2)},
+  } sidecars[] = {{".shx", vnfuzz::LittleEndian(data + 3, 4)},
+                  {".dbf", vnfuzz::LittleEndian(data + 7, 4)},
+                  {".prj", vnfuzz::LittleEndian(data + 11, 2)},
                   {".cpg", data[13]}};
   // A folder of its own, emptied of the earlier run's set, so that no file of another name stands beside
   // this one.
