@@ -55,7 +55,7 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setOrganizationName("ORV");
   QCoreApplication::setApplicationName("VeldeNokaPlus");
-  QGuiApplication::setApplicationDisplayName(kProductName);
+  // No display name: Qt would add it to every window title, the frame's own "VeldeNoka v5.4.0" included.
   QGuiApplication::setDesktopFileName("veldenoka");
   QApplication::setWindowIcon(AppIcon());
   // The program is Japanese whatever the user's locale: so are Qt's own buttons and dialogs.

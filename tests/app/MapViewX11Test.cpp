@@ -127,6 +127,11 @@ TEST(App, TheMapFollowsAResizeOfTheWindowAndRepaintsAllOfIt) {
   ASSERT_TRUE(a.started);
   ASSERT_NE(a.view, nullptr);
   a.ParkPointer();
+  // The window system shows the frame's own title, with nothing added to it.
+  QProcess name;
+  name.start(QStringLiteral("xdotool"), {"getwindowname", QString::number(a.Frame().winId())});
+  ASSERT_TRUE(name.waitForFinished(5000));
+  EXPECT_EQ(QString::fromUtf8(name.readAllStandardOutput()).trimmed().toStdString(), a.Frame().windowTitle().toStdString());
   const QSize before = a.view->size();
   const MapPoint centre = MapAt(*a.view, QPoint(before.width() / 2, before.height() / 2));
   const double sx = a.Track().GetScaleX();
