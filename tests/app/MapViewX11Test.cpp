@@ -91,10 +91,6 @@ int CountDifferentPixels(const QImage& a, const QImage& b) {
 }
 
 // Keeps the screenshot in the build tree.
-void KeepShot(const QImage& image, const char* name) {
-  image.save(QStringLiteral(VN_TEST_ARTEFACT_DIR) + "/" + QString::fromLatin1(name) + ".png");
-}
-
 // An application of the real kind started with the arguments, its window shown at a size and active.
 struct RealApp {
   RealApp(std::vector<std::string> arguments, QSize size) : s(std::move(arguments)) {

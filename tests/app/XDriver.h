@@ -3,7 +3,9 @@
 // (ctest app_x11). Every step keeps the program handling the events it causes.
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -73,6 +75,13 @@ inline bool Activate(const QWidget& window) {
   const bool ok = XDo({"windowfocus", "--sync", QString::number(window.winId())});
   Pump(10);
   return ok;
+}
+
+// Keeps a picture of what a walk saw in the build tree's test-artefacts folder.
+inline bool KeepShot(const QImage& image, const char* name) {
+  const QString folder = QStringLiteral(VN_TEST_ARTEFACT_DIR);
+  QDir().mkpath(folder);
+  return image.save(folder + "/" + QString::fromLatin1(name) + ".png");
 }
 
 }  // namespace xdriver
