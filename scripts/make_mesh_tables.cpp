@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/OutlineTables.h"
+#include "mapview/overlays/OutlineTables.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/MeshTables.h"
 #include "geodesy/TileMath.h"

@@ -18,7 +18,7 @@
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
 #include "document/MapViewWindow.h"
-#include "document/OutlineTables.h"
+#include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The modeless search over the annotation texts of the edit layer (dialog 444).
 // The document creates it once and keeps it; only the caption that names the edit layer is here so far.
-#include "document/SearchWindow.h"
+#include "document/windows/SearchWindow.h"
 
 class CPuxDoc;
 

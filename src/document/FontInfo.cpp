@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/WorkFileText.h"
+#include "document/workfile/WorkFileText.h"
 #include "platform/Sjis.h"
 #include "util/Csv.h"
 #include "util/TextUtil.h"

@@ -1,7 +1,7 @@
 #include "document/GenLayerFactory.h"
 
 #include "userlayer/Gen.h"
-#include "userlayer/GenDraw.h"
+#include "userlayer/draw/GenDraw.h"
 #include "view/PuxDraw.h"
 
 std::unique_ptr<PuxData> GenLayerFactory::CreateUserLayer(bool dbfBacked, CPuxView* view) {

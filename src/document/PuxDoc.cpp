@@ -1,13 +1,13 @@
 #include "document/PuxDoc.h"
-#include "document/SearchWindow.h"
+#include "document/windows/SearchWindow.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
-#include "document/LayerWindow.h"
-#include "document/WorkFileKept.h"
+#include "document/windows/LayerWindow.h"
+#include "document/workfile/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
 #include "layer/KmlExportOptions.h"

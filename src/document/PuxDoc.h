@@ -14,7 +14,7 @@
 
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocSettings.h"
-#include "document/NumericInputDialogs.h"
+#include "document/edit/NumericInputDialogs.h"
 #include "layer/DrawOrderEntry.h"
 #include "layer/LayerKind.h"
 #include "platform/Gdi.h"

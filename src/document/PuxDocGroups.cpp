@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "document/DocViewHooks.h"
-#include "document/LayerWindow.h"
+#include "document/windows/LayerWindow.h"
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
-#include "document/SearchWindow.h"
+#include "document/windows/SearchWindow.h"
 #include "elevation/GsiDem.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "document/DocViewHooks.h"
-#include "document/LayerWindow.h"
+#include "document/windows/LayerWindow.h"
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
-#include "document/SearchWindow.h"
+#include "document/windows/SearchWindow.h"
 #include "document/UserLayerFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"

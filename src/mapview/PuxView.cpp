@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-#include "document/BlDraw.h"
-#include "document/GyoDraw.h"
-#include "document/MeshDraw.h"
+#include "mapview/overlays/BlDraw.h"
+#include "mapview/overlays/GyoDraw.h"
+#include "mapview/overlays/MeshDraw.h"
 #include "document/PuxDoc.h"
-#include "document/WtzDraw.h"
+#include "mapview/overlays/WtzDraw.h"
 #include "exchange/GpsNmea.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"

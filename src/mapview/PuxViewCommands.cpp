@@ -6,7 +6,7 @@
 #include <string>
 
 #include "attributes/AttrSelDlg.h"
-#include "document/EditCommandMode.h"
+#include "view/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"

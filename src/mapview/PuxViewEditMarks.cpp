@@ -1,7 +1,7 @@
 // The editing aids of the user layers switched with the tool: vertex marks, end-point marks, direction
 // arrows and annotation anchors. Only these bits of the display records are touched; the others belong to
 // the user's display settings.
-#include "document/EditCommandMode.h"
+#include "view/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/EditCommandMode.h"
-#include "document/GyoDraw.h"
+#include "view/EditCommandMode.h"
+#include "mapview/overlays/GyoDraw.h"
 #include "document/PuxDoc.h"
-#include "document/WtzDraw.h"
+#include "mapview/overlays/WtzDraw.h"
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The numeric-input dialogs the document asks through (CPuxDoc::SetNumericInputDialogs): the rectangle's
 // sides and the two steps of a coordinate list. The application installs one for the run.
-#include "document/NumericInputDialogs.h"
+#include "document/edit/NumericInputDialogs.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 #include "tools/VcToolNav.h"
 
 #include "controls/TipWnd.h"
-#include "document/EditCommandMode.h"
+#include "view/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
 #include "tools/VcToolProf.h"

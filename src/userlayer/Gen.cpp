@@ -5,7 +5,7 @@
 
 #include "platform/Sjis.h"
 #include "userlayer/GenBlockPool.h"
-#include "userlayer/GenUndo.h"
+#include "userlayer/edit/GenUndo.h"
 #include "util/PathUtil.h"
 
 // ---- GENATR -------------------------------------------------------------------------------------------------

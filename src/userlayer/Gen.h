@@ -19,9 +19,9 @@
 #include "layer/PuxData.h"
 #include "styling/UniqueValue.h"
 #include "userlayer/GenRecords.h"
-#include "userlayer/GenRows.h"
+#include "userlayer/table/GenRows.h"
 #include "userlayer/GenTable.h"
-#include "userlayer/JoinedCsv.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "util/TFile.h"
 
 class GenMeasureScope;

@@ -16,7 +16,7 @@
 
 #include "AppFakes.h"
 #include "TestSupport.h"
-#include "document/EditCommandMode.h"
+#include "view/EditCommandMode.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "platform/CommandRouter.h"

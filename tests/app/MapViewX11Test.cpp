@@ -29,7 +29,7 @@
 #include "XDriver.h"
 #include "controls/GridListCtrl.h"
 #include "controls/InPlaceEdit.h"
-#include "document/LayerNewDlg.h"
+#include "document/files/LayerNewDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "platform/MessageBox.h"

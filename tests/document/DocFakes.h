@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "FakeHooks.h"
-#include "document/CalloutWindow.h"
+#include "document/windows/CalloutWindow.h"
 #include "layer/FakeLayer.h"
-#include "document/LayerWindow.h"
+#include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
-#include "document/SearchWindow.h"
+#include "document/windows/SearchWindow.h"
 #include "document/UserLayerFactory.h"
 #include "platform/Dialog.h"
 #include "platform/Profile.h"

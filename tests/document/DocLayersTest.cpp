@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DocFakes.h"
-#include "document/LayerNewDlg.h"
+#include "document/files/LayerNewDlg.h"
 #include "platform/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "TestSupport.h"

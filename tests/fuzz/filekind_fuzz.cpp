@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "document/FileKind.h"
+#include "document/files/FileKind.h"
 #include "document/PuxDoc.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
-#include "userlayer/GenDraw.h"
+#include "userlayer/draw/GenDraw.h"
 #include "util/Geometry.h"
 #include "view/FillTiles.h"
 

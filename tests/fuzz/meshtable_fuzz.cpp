@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "document/MeshDraw.h"
+#include "mapview/overlays/MeshDraw.h"
 #include "geodesy/MeshTables.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "document/GyoDraw.h"
-#include "document/OutlineTables.h"
+#include "mapview/overlays/GyoDraw.h"
+#include "mapview/overlays/OutlineTables.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
 

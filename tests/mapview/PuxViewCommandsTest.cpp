@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "attributes/AttrSelDlg.h"
 #include "document/DocFakes.h"
-#include "document/EditCommandMode.h"
+#include "view/EditCommandMode.h"
 #include "geodesy/WebMercator.h"
 #include "layer/FakeLayer.h"
 #include "mapview/PuxView.h"

@@ -9,7 +9,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/BlDraw.h"
+#include "mapview/overlays/BlDraw.h"
 #include "document/PaintProbe.h"
 #include "mapview/PuxView.h"
 #include "platform/Dc.h"

@@ -8,7 +8,7 @@
 #include "GenQueryTestUtil.h"
 #include "platform/Dc.h"
 #include "styling/VectorDispInfo.h"
-#include "userlayer/GenDraw.h"
+#include "userlayer/draw/GenDraw.h"
 
 namespace gentest {
 

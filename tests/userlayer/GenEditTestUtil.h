@@ -15,7 +15,7 @@
 #include "GenTestUtil.h"
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
-#include "userlayer/GenForms.h"
+#include "userlayer/table/GenForms.h"
 
 namespace genedit {
 

@@ -1,9 +1,0 @@
-#include "document/LeadTarget.h"
-
-#include "userlayer/Gen.h"
-
-GENATR* LeadTarget::GetAttributes() const {
-  const Gen* gen = dynamic_cast<const Gen*>(layer);
-  if (!gen || id < 1) return nullptr;
-  return gen->GetAttribute(id);
-}

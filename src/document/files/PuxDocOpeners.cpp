@@ -1,0 +1,319 @@
+// The openers of background data, one per format. Each takes the paths chosen in a file dialog (or named
+// by the work file, or found by an area drag), skips what is open already and reads the rest through the
+// format's reader. Readers of background formats that are not part of the program yet: until each lands,
+// its opener refuses every file with the "unsupported format" file error.
+#include <memory>
+
+#include "document/files/DispShpDlg2.h"
+#include "document/DocViewHooks.h"
+#include "document/DocWaitCursor.h"
+#include "document/PuxDoc.h"
+#include "formats/shapefile/FileBlDlg.h"
+#include "formats/shapefile/Shp.h"
+#include "formats/shapefile/ShpDraw.h"
+#include "geodesy/GridSysTbl.h"
+#include "layer/PuxData.h"
+#include "platform/MessageBox.h"
+#include "platform/Sjis.h"
+#include "util/Messages.h"
+#include "util/PathUtil.h"
+#include "view/PuxDraw.h"
+
+int DxfUnitCode(int choice) {
+  switch (choice) {
+    case 0: return UNIT_METRE;
+    case 1: return UNIT_CENTIMETRE;
+    case 2: return UNIT_MILLIMETRE;
+    default: return -1;
+  }
+}
+
+int DxfUnitChoice(int unitCode) {
+  switch (unitCode) {
+    case UNIT_METRE: return 0;
+    case UNIT_CENTIMETRE: return 1;
+    case UNIT_MILLIMETRE: return 2;
+    default: return -1;
+  }
+}
+
+int DemTypeToLayerKind(int type) {
+  static const int kMeshKinds[13] = {LK_DEM_GML5,   LK_DEM_GML10,  LK_DEM_GML50,  LK_DEM_GML250, LK_DEM_NUM5,
+                                     LK_DEM_NUM50,  LK_DEM_NUM250, LK_DEM_NUM1KM, LK_DEM_NUM2,   LK_DEM_LASER,
+                                     LK_DEM_ASTER,  LK_DEM_TIFF,   LK_DEM_GML1};
+  if (type >= 1 && type <= 13) return kMeshKinds[type - 1];
+  if (type >= 40 && type <= 43) return LK_DEMTILE_FIRST + type - 40;
+  return type;
+}
+
+// ---- Shared steps --------------------------------------------------------------------------------------------
+
+void CPuxDoc::RefuseWithoutReader(const std::vector<std::string>& paths, int kind) {
+  for (const std::string& path : paths) {
+    const char* p = path.c_str();
+    const bool vector = kind == LK_BKL || kind == LK_KKD || kind == LK_SAL || kind == LK_DXF ||
+                        (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM);
+    if (vector && CheckBackgroundOpen(p, kind)) continue;
+    if (kind >= LK_IMG_JMC && kind <= LK_CHOOSE_IMG_PLANE && CheckAlreadyOpen(p, kind)) continue;
+    ShowFileError(FR_UNSUPPORTED_FORMAT, p);
+  }
+}
+
+// False when the file is not of the wanted kind: silently when the kind test has reported already.
+bool CPuxDoc::RefuseUnlessKind(const char* path, int wanted, const char* notKindText) {
+  const int kind = DetectFileKind(path);
+  if (kind == wanted) return false;
+  if (kind != 0) ShowWarning("%s を開けませんでした。\n%s"_sj, path, notKindText);
+  return true;
+}
+
+// ---- Shapefiles ----------------------------------------------------------------------------------------------
+
+void CPuxDoc::OpenShpLatLonFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = ShpLayers(LK_SHP_LATLON)->size();
+  // The answers start at JGD2011 on every command.
+  int datum = 0, same = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const char* p = paths[i].c_str();
+    if (CheckBackgroundOpen(p, LK_SHP_LATLON)) continue;
+    Shp probe;
+    if (probe.ReadPrjFile(Shp::SiblingFile(p, ".prj").c_str()) != FR_SUCCESS && !same) {
+      CFileBlDlg prompt(GetFileNameExt(p).c_str(), &datum, &same, i + 1 == paths.size());
+      if (prompt.DoModal() != vn::IDOK) continue;
+    }
+    OpenShpLatLon(p, true, datum == 1, 0);
+  }
+  if (ShpLayers(LK_SHP_LATLON)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+void CPuxDoc::OpenShpPlaneFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = ShpLayers(LK_SHP_PLANE)->size();
+  // Datum, zone and zone-from-name are remembered for the program run; the tick for the following files
+  // only for this command.
+  int same = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const char* p = paths[i].c_str();
+    if (CheckBackgroundOpen(p, LK_SHP_PLANE)) continue;
+    Shp probe;
+    if (probe.ReadPrjFile(Shp::SiblingFile(p, ".prj").c_str()) != FR_SUCCESS && !same) {
+      CFileXyShpDlg prompt(GetFileNameExt(p).c_str(), &m_nShpPlaneDatum, &m_nShpPlaneZone, &m_nShpPlaneZoneFromName,
+                           &same, i + 1 == paths.size());
+      if (prompt.DoModal() != vn::IDOK) continue;
+    }
+    OpenShpPlane(p, true, m_nShpPlaneDatum == 1, m_nShpPlaneZone, m_nShpPlaneZoneFromName != 0, 0);
+  }
+  if (ShpLayers(LK_SHP_PLANE)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = ShpLayers(LK_SHP_UTM)->size();
+  for (const std::string& path : paths) {
+    if (CheckBackgroundOpen(path.c_str(), LK_SHP_UTM)) continue;
+    OpenShpUtm(path.c_str(), true, 0);
+  }
+  if (ShpLayers(LK_SHP_UTM)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+// The Shapefile read for one of the three openers, or none after its failure was shown. A file opened as
+// degrees is checked by its header first: plane metres taken for degrees would read whole and then lie far
+// off the map.
+std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path, bool degrees) {
+  if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return nullptr;
+  if (degrees) {
+    Shp header;
+    const FileResult r = header.ReadFileHeader(path);
+    if (r != FR_SUCCESS) {
+      ShowFileError(r, path);
+      return nullptr;
+    }
+    if (!header.IsExtentGeographic()) {
+      ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度（度単位）ではありません。\n\n"
+                  "平面直角座標系で開いてみて下さい。\n"_sj,
+                  path);
+      return nullptr;
+    }
+  }
+  DocWaitCursor wait(m_pHooks);
+  auto layer = std::make_unique<Shp>();
+  const FileResult r = layer->Read(path, false);
+  if (r != FR_SUCCESS) {
+    ShowFileError(r, path);
+    return nullptr;
+  }
+  return layer;
+}
+
+bool CPuxDoc::OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags) {
+  std::unique_ptr<Shp> layer = ReadShpLayer(path, true);
+  return layer && PlaceShpLayer(std::move(layer), LK_SHP_LATLON,
+                                {.path = path, .showSettings = showSettings, .tokyo = tokyo, .snapFlags = snapFlags});
+}
+
+bool CPuxDoc::OpenShpPlane(const char* path, bool showSettings, bool tokyo, int zone, bool zoneFromName,
+                           int snapFlags) {
+  std::unique_ptr<Shp> layer = ReadShpLayer(path, false);
+  return layer && PlaceShpLayer(std::move(layer), LK_SHP_PLANE,
+                                {.path = path,
+                                 .showSettings = showSettings,
+                                 .tokyo = tokyo,
+                                 .zone = zone,
+                                 .zoneFromName = zoneFromName,
+                                 .snapFlags = snapFlags});
+}
+
+bool CPuxDoc::OpenShpUtm(const char* path, bool showSettings, int snapFlags) {
+  std::unique_ptr<Shp> layer = ReadShpLayer(path, false);
+  return layer &&
+         PlaceShpLayer(std::move(layer), LK_SHP_UTM, {.path = path, .showSettings = showSettings, .snapFlags = snapFlags});
+}
+
+bool CPuxDoc::ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement) {
+  const char* path = placement.path ? placement.path : layer.GetPathName().c_str();
+  // A datum stated by the file's ".prj" decides; the prompt's Tokyo choice serves only files that state
+  // none, so a JGD2011 file is never shifted as if it were in the Tokyo datum.
+  if (kind != LK_SHP_UTM && layer.GetDatum() == DATUM_NONE) {
+    layer.SetDatum(placement.tokyo ? DATUM_TOKYO : DATUM_JGD2011);
+  }
+  switch (kind) {
+    case LK_SHP_LATLON:
+      layer.SetCoordSystem(COORD_LATLON);
+      layer.SetCoordUnit(UNIT_DEGREE);
+      break;
+    case LK_SHP_PLANE: {
+      int zone = placement.zone;
+      if (placement.zoneFromName) {
+        const int named = ParseZoneNumber(GetFileBaseName(path).c_str());
+        if (named >= 1 && named <= 19) zone = named;
+      }
+      if (layer.GetPlaneZone() == 0) layer.SetPlaneZone(zone);
+      layer.SetCoordSystem(COORD_PLANE);
+      if (!layer.PlaneToLatLon()) return false;
+      break;
+    }
+    case LK_SHP_UTM:
+      if (layer.GetDatum() == DATUM_NONE || layer.GetCoordSystem() != COORD_UTM || layer.GetUtmZone() == 0) {
+        ShowWarning("\"%s\" の読み込みを中止しました。\n\nUTMの投影情報がありません。"_sj, path);
+        return false;
+      }
+      if (!layer.UtmToLatLon()) return false;
+      break;
+    default:
+      return false;
+  }
+  if (layer.GetDatum() == DATUM_TOKYO) layer.TokyoToJgd2011();
+  return true;
+}
+
+bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, int kind, const ShpPlacement& placement) {
+  LayerList* list = ShpLayers(kind);
+  if (!layer || !list) return false;
+  if (!ConvertShpCoordinates(*layer, kind, placement)) return false;
+  if (!SetupShpLayer(layer.get(), kind, placement.showSettings)) return false;
+  layer->SetSnapFlags(placement.snapFlags);
+  PuxData* added = AddLayer(std::move(layer), *list);
+  m_vectorOrder.push_back(DrawOrderEntry::Layer(added));
+  SetDataFolder(DF_SHP, GetFileFolder(added->GetPathName().c_str()));
+  return true;
+}
+
+bool CPuxDoc::SetupShpLayer(PuxData* layer, int kind, bool showSettings) {
+  if (!layer) return false;
+  if (!layer->GetDrawer()) {
+    if (auto* shp = dynamic_cast<Shp*>(layer)) {
+      layer->SetDrawer(std::make_unique<ShpDraw>(m_pView, shp));
+    } else {
+      layer->SetDrawer(std::make_unique<PuxDraw>(m_pView, layer));
+    }
+  }
+  layer->SetKind(kind);
+  if (m_settings.mercator) layer->LatLonToMercator();
+  if (!showSettings) return true;
+  switch (layer->GetGeomType()) {
+    case GEOM_POINT: return CDispShppntDlg2(layer).DoModal() == vn::IDOK;
+    case GEOM_LINE: return CDispShparcDlg2(layer).DoModal() == vn::IDOK;
+    case GEOM_POLYGON: return CDispShppolDlg2(layer).DoModal() == vn::IDOK;
+    default: return true;
+  }
+}
+
+// ---- DXF and background lines --------------------------------------------------------------------------------
+
+void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_DXF); }
+
+bool CPuxDoc::OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags) {
+  if (RefuseUnlessKind(path, LK_DXF, "DXFファイル ではありません。\n"_sj)) return false;
+  ShowFileError(FR_UNSUPPORTED_FORMAT, path);
+  return false;
+}
+
+void CPuxDoc::OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags) {
+  const bool wasEmpty = IsDocumentEmpty();
+  RefuseWithoutReader(paths, LK_BKL);
+  OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+// ---- Public geodata ------------------------------------------------------------------------------------------
+
+void CPuxDoc::OpenKkdFolders(const std::vector<std::string>& listFiles) { RefuseWithoutReader(listFiles, LK_KKD); }
+
+void CPuxDoc::OpenSalFolders(const std::vector<std::string>& slmFiles) { RefuseWithoutReader(slmFiles, LK_SAL); }
+
+void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo) {
+  RefuseWithoutReader(paths, LK_DM);
+}
+
+void CPuxDoc::OpenKbnFiles(const std::vector<std::string>& paths, int kind) {
+  if (kind < LK_KBN || kind > LK_KBN25000) return;
+  RefuseWithoutReader(paths, kind);
+}
+
+void CPuxDoc::OpenVnkFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  RefuseWithoutReader(paths, LK_CHOOSE_VNK);
+  OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+// ---- Images --------------------------------------------------------------------------------------------------
+
+void CPuxDoc::OpenImageJmc(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_JMC); }
+
+void CPuxDoc::OpenImageGsi(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  RefuseWithoutReader(paths, LK_IMG_GSI);
+  if (!paths.empty() && !m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_IMG_GSI)] = 1;
+  OnBackgroundLayerOpened(wasEmpty, true);
+}
+
+void CPuxDoc::OpenImageGsi2(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  RefuseWithoutReader(paths, LK_IMG_GSI2);
+  if (!paths.empty() && !m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_IMG_GSI2)] = 1;
+  if (m_imgGsi2.empty()) RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(LK_IMG_GSI2));
+  OnBackgroundLayerOpened(wasEmpty, true);
+}
+
+void CPuxDoc::OpenImageNrm(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_NRM); }
+
+void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone) {
+  // Every registered-image kind is tested as 54 for an open copy.
+  RefuseWithoutReader(paths, LK_IMG_MAP);
+}
+
+void CPuxDoc::OpenKmlOverlays(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (RefuseUnlessKind(path.c_str(), LK_CHOOSE_KML, "Google Earth KMLファイル ではありません。"_sj)) continue;
+    ShowFileError(FR_UNSUPPORTED_FORMAT, path.c_str());
+  }
+}
+
+// ---- Elevation -----------------------------------------------------------------------------------------------
+
+void CPuxDoc::OpenDemFiles(const std::vector<std::string>& paths, int kind) {
+  if (kind < LK_DEM_FIRST || kind > LK_DEM_LAST) return;
+  RefuseWithoutReader(paths, kind);
+}
+
+void CPuxDoc::OpenVneFiles(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_CHOOSE_VNE); }

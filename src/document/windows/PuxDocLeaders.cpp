@@ -1,0 +1,92 @@
+// The leader lines of the callout windows: drawing, invalidation, recomputation, moving and printing.
+#include "document/BackgroundDisplayFlags.h"
+#include "document/DocViewHooks.h"
+#include "document/windows/LeadDlg.h"
+#include "document/PuxDoc.h"
+#include "platform/Dc.h"
+
+namespace {
+
+bool IsLeaderKindOn(const BackgroundDisplayFlags& flags, int kind) {
+  return kind >= 0 && kind < LEAD_KIND_COUNT && flags.place[BDF_LEADER_INFO + kind] != 0;
+}
+
+// The visible callouts of `callouts` whose kind has leader lines and that show the layer's feature.
+template <typename Action>
+void ForEachLeaderOf(const std::vector<vn::CDialog*>& callouts, const BackgroundDisplayFlags& flags,
+                     const PuxData* layer, int id, Action&& action) {
+  for (vn::CDialog* window : callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window);
+    if (!callout || !callout->isVisible() || !IsLeaderKindOn(flags, callout->GetKind())) continue;
+    if (CLeadDlg::IsFor(callout, layer, id)) action(*callout);
+  }
+}
+
+}  // namespace
+
+bool CPuxDoc::AnyLeaderKindOn() const {
+  for (int kind = 0; kind < LEAD_KIND_COUNT; ++kind) {
+    if (IsLeaderKindOn(m_displayFlags, kind)) return true;
+  }
+  return false;
+}
+
+void CPuxDoc::DrawLeaderLines(CDC* dc) {
+  if (!AnyLeaderKindOn()) return;
+  for (vn::CDialog* window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window);
+    if (!callout || !callout->isVisible() || !IsLeaderKindOn(m_displayFlags, callout->GetKind())) continue;
+    if (dc) {
+      callout->DrawLeader(dc);
+    } else {
+      callout->RedrawLeader();
+    }
+  }
+}
+
+void CPuxDoc::DrawLeaderLinesFor(PuxData* layer, int id) {
+  if (!AnyLeaderKindOn() || !m_pHooks) return;
+  std::unique_ptr<CDC> dc;
+  ForEachLeaderOf(m_windows.callouts, m_displayFlags, layer, id, [&](CLeadDlg& callout) {
+    if (!dc) dc = m_pHooks->GetPreparedClientDC();
+    if (dc) callout.DrawLeader(dc.get());
+  });
+}
+
+void CPuxDoc::InvalidateLeaderLinesFor(PuxData* layer, int id) {
+  if (!AnyLeaderKindOn()) return;
+  ForEachLeaderOf(m_windows.callouts, m_displayFlags, layer, id, [](CLeadDlg& callout) { callout.InvalidateLeader(); });
+}
+
+void CPuxDoc::RecalcMeasureWindowsFor(PuxData* layer, int id) {
+  for (vn::CDialog* window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window);
+    if (!callout || (callout->GetKind() != LEAD_MEASURE && callout->GetKind() != LEAD_PROFILE)) continue;
+    if (CLeadDlg::IsFor(callout, layer, id)) callout->Recalc(layer, id);
+  }
+}
+
+void CPuxDoc::MoveCalloutsBy(int dx, int dy) {
+  for (vn::CDialog* window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window);
+    if (!callout || !callout->isVisible()) continue;
+    if (callout->GetKind() != LEAD_INFO && callout->GetKind() != LEAD_MEASURE) continue;
+    const bool shown = callout->SetLeaderShown(false);
+    RECT r = callout->GetWindowRect();
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    callout->MoveWindow(r);
+    callout->repaint();
+    callout->SetLeaderShown(shown);
+  }
+}
+
+void CPuxDoc::PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect) {
+  if (!AnyLeaderKindOn()) return;
+  for (vn::CDialog* window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window);
+    if (callout && IsLeaderKindOn(m_displayFlags, callout->GetKind())) callout->PrintLeader(dc, t, rect);
+  }
+}

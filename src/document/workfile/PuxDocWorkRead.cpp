@@ -1,0 +1,1064 @@
+// Reading a work file: the document's whole state is replaced by the one the file describes, in one pass in
+// file order. Lines without a layer name apply to the most recent layer of their kind. Lines of kinds and
+// windows whose classes the program does not have yet are kept as read (WorkFileKeptLines) and written
+// back in their places by the next save.
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+#include "document/files/DataImporter.h"
+#include "document/DocViewHooks.h"
+#include "document/DocWaitCursor.h"
+#include "document/windows/LayerWindow.h"
+#include "document/PuxDoc.h"
+#include "document/windows/SearchWindow.h"
+#include "document/workfile/WorkFileKept.h"
+#include "document/workfile/WorkFileKeys.h"
+#include "document/workfile/WorkFileLines.h"
+#include "document/workfile/WorkFileReadState.h"
+#include "document/workfile/WorkFileText.h"
+#include "formats/shapefile/Bkl.h"
+#include "formats/jpgeo/KkdDraw.h"
+#include "geodesy/WebMercator.h"
+#include "layer/PuxData.h"
+#include "platform/RecentFileList.h"
+#include "raster/Ras.h"
+#include "userlayer/Gen.h"
+#include "util/PathUtil.h"
+#include "util/ScreenFit.h"
+#include "util/TFile.h"
+#include "util/TextUtil.h"
+#include "view/MarkLib.h"
+#include "view/PuxDraw.h"
+
+namespace {
+
+// The key and value of a record, each trimmed: trailing tab, LF, CR and blank, leading blank and tab.
+std::string TrimmedWorkText(const std::string& text) {
+  std::string copy = text;
+  const char* trimmed = TrimBlanks(copy.data());
+  return trimmed ? std::string(trimmed) : std::string();
+}
+
+WorkFileKeptLine KeptFromRead(const WorkFileReadState& st) {
+  WorkFileKeptLine kept;
+  kept.key = st.key;
+  kept.value = st.value.Raw();
+  return kept;
+}
+
+// Field `field` of the line is a path: a relative one is rebased when the line is written elsewhere.
+void AddKeptPath(WorkFileKeptLine& kept, const WorkFileReadState& st, int field) {
+  if (field < 0 || field >= st.value.Count()) return;
+  const WorkFileField& f = st.value.Field(field);
+  if (!IsRelativePathText(f.text)) return;
+  WorkFileKeptSpan span;
+  span.kind = WorkFileKeptSpan::kPath;
+  span.begin = f.begin;
+  span.end = f.end;
+  span.absolutePath = MakeAbsolutePath(st.folder.c_str(), f.text.c_str());
+  kept.spans.push_back(std::move(span));
+}
+
+void KeepVectorLine(CPuxDoc& doc, WorkFileReadState& st, WorkFileKeptLine kept) {
+  doc.KeptWorkFileLines().vector.emplace_back(doc.VectorOrder().size(), std::move(kept));
+  st.vectorKept = true;
+}
+
+void KeepRasterLine(CPuxDoc& doc, WorkFileReadState& st, WorkFileKeptLine kept) {
+  doc.KeptWorkFileLines().raster.emplace_back(doc.RasterOrder().size(), std::move(kept));
+  st.rasterKept = true;
+}
+
+void KeepSettingLine(CPuxDoc& doc, const WorkFileReadState& st) {
+  doc.KeptWorkFileLines().settings.push_back(KeptFromRead(st));
+}
+
+// The background kind a file key opens and whether it belongs to the images; kind 0 for other keys.
+struct BackgroundFileKey {
+  int key;
+  int kind;
+  bool raster;
+};
+
+constexpr BackgroundFileKey kBackgroundFileKeys[] = {
+    {WK_VNB_FILE, LK_BKL, false},          {WK_VNK_FILE, LK_CHOOSE_VNK, false},  {WK_DM_FILE, LK_DM, false},
+    {WK_DXF_FILE, LK_DXF, false},          {WK_KKD_FILE, LK_KKD, false},         {WK_SAL_FILE, LK_SAL, false},
+    {WK_SHP_FILE, LK_SHP_LATLON, false},   {WK_SHPXY_FILE, LK_SHP_PLANE, false}, {WK_SHPUTM_FILE, LK_SHP_UTM, false},
+    {WK_VNE_FILE, LK_CHOOSE_VNE, true},    {WK_IMAGE_GSI_FILE, LK_IMG_GSI, true},
+    {WK_IMAGE_GSI_FILE2, LK_IMG_GSI2, true}, {WK_IMAGE_JMC_FILE, LK_IMG_JMC, true},
+    {WK_IMAGE_MAP_FILE, LK_IMG_MAP, true}, {WK_IMAGE_MAPXY_FILE, LK_IMG_MAP, true},
+    {WK_IMAGE_NRM_FILE, LK_IMG_NRM, true}, {WK_IMAGE_KML_FILE, LK_IMG_KML, true},
+};
+
+const BackgroundFileKey* FindBackgroundFileKey(int key) {
+  for (const BackgroundFileKey& k : kBackgroundFileKeys) {
+    if (k.key == key) return &k;
+  }
+  return nullptr;
+}
+
+bool IsPlainUserLayer(const PuxData* layer) {
+  if (layer->IsGroup()) return false;
+  const int kind = layer->GetKind();
+  return kind == LK_VNT_V3 || kind == LK_VNT || (kind >= LK_GEN && kind <= LK_GENEX) || kind == LK_GEN_STAT_SHP;
+}
+
+template <class List>
+typename List::value_type LastOf(List& list) {
+  return list.empty() ? typename List::value_type{} : list.back();
+}
+
+// The record of the feature at a 1-based position among the layer's live features; 0 when there is none.
+int LiveFeatureRecord(const PuxData* layer, int position) {
+  if (position <= 0) return 0;
+  if (const auto* gen = dynamic_cast<const Gen*>(layer)) {
+    int live = 0;
+    for (int i = 1; i <= gen->GetRecordCount(); ++i) {
+      if (gen->IsLiveFeature(i) && ++live == position) return i;
+    }
+    return 0;
+  }
+  return layer->IsValidRecord(position) ? position : 0;
+}
+
+// A window rectangle of the line (values first..first+3) in screen coordinates; false when it is empty.
+bool WindowRectAt(const WorkFileValue& v, int first, const QWidget* mainWindow, RECT& rect) {
+  rect = RECT{v.Int(first), v.Int(first + 1), v.Int(first + 2), v.Int(first + 3)};
+  if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return false;
+  ClientRectToVisibleScreen(mainWindow, rect);
+  return true;
+}
+
+void MoveWindowTo(QWidget* window, const RECT& r) {
+  window->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The folder field of a tile-set line (0-based), -1 for a line without one.
+int TileFolderField(int key) {
+  if ((key >= WK_GSIMAP0 && key <= WK_GSIMAP39) || (key >= WK_DEM_TILE1 && key < WK_DEM_TILE1 + 4)) return 15;
+  if (key >= WK_AUTO_ETC1 && key < WK_AUTO_ETC1 + 20) return 18;
+  if (key >= WK_AUTO_INTRA1 && key < WK_AUTO_INTRA1 + 20) return 12;
+  if (key == WK_VEC_TILE1) return 15;
+  if (key == WK_LUMO50_IMAGE2 || key == WK_OPEN_STREET_MAP2) return 11;
+  return -1;
+}
+
+}  // namespace
+
+// ---- Read state ----------------------------------------------------------------------------------------------
+
+int WorkFileReadState::PendingSlot(int kind) {
+  if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) return kind - LK_DEM_FIRST;
+  if (kind >= LK_KBN && kind <= LK_KBN25000) return 13 + kind - LK_KBN;
+  return -1;
+}
+
+bool WorkFileReadState::ParseLayerList() {
+  std::vector<int>* list = nullptr;
+  switch (key) {
+    case WK_EDIT_LAYER:
+      editLayer = value.Int(0);
+      return true;
+    case WK_SNAP_LAYER: list = &snapFlags; break;
+    case WK_READONLY_LAYER: list = &readOnly; break;
+    default: return false;
+  }
+  // Every value is read, however many user layers the file names.
+  list->clear();
+  for (int i = 0; i < value.Count(); ++i) list->push_back(value.Int(i));
+  return true;
+}
+
+void WorkFileReadState::ApplyLayerFlags(CPuxDoc& doc) const {
+  LayerList& layers = doc.UserLayers();
+  if (!snapFlags.empty() && snapFlags.size() == layers.size()) {
+    std::size_t i = 0;
+    for (PuxData* layer : layers) layer->SetSnapFlags(snapFlags[i++]);
+  }
+  if (!readOnly.empty() && readOnly.size() == layers.size()) {
+    std::size_t i = 0;
+    // A layer is never made writable here: one opened read-only because another program holds it stays so.
+    // A layer the list names is read-only by the user's choice, held by another program or not.
+    for (PuxData* layer : layers) {
+      if (readOnly[i++] == 0) continue;
+      if (!layer->IsReadOnly()) layer->SetReadOnly(true);
+      doc.TakeReadOnlyAsChosen(layer);
+    }
+  }
+}
+
+// ---- Opening -------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Reads the file into `file` and finds whether it is a work file: at least one record is a line of a
+// work-file key with a value. The file is left at its start.
+int OpenWorkFileText(TFile& file, const std::string& path, std::int64_t& longest) {
+  if (file.Open(path.c_str()) != FR_SUCCESS) return FR_CANNOT_OPEN;
+  if (file.CountCsvRecords(&longest) <= 0) return FR_NO_DATA;
+  const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
+  std::string record;
+  bool workLine = false;
+  while (!workLine && file.ReadCsvRecord(record, bufferSize) > 0) {
+    const std::size_t eq = record.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = TrimmedWorkText(record.substr(0, eq));
+    workLine = key.find('\0') == std::string::npos && FindWorkFileKey(key.c_str()) >= 0 &&
+               !TrimmedWorkText(record.substr(eq + 1)).empty();
+  }
+  file.Seek(0);
+  return workLine ? FR_SUCCESS : FR_UNSUPPORTED_FORMAT;
+}
+
+}  // namespace
+
+void CPuxDoc::OpenWorkFile(const std::string& given) {
+  const std::string path = AbsoluteWorkFilePath(given);
+  // A file that is no work file, or cannot be read, is refused before anything is asked or closed.
+  if (const int checked = CheckWorkFile(path); checked != FR_SUCCESS) {
+    ShowFileError(static_cast<FileResult>(checked), path.c_str());
+    return;
+  }
+  if (!QuerySaveModified()) return;
+  m_bReadingWorkFile = true;
+  const int result = ReadWorkFile(path);
+  m_bReadingWorkFile = false;
+  if (result != FR_SUCCESS) {
+    ShowFileError(static_cast<FileResult>(result), path.c_str());
+    return;
+  }
+  vn::AddToRecentFileList(path);
+  SetDataFolder(DF_WRK, GetFileFolder(path.c_str()));
+  if (QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr) main->activateWindow();
+}
+
+int CPuxDoc::CheckWorkFile(const std::string& path) {
+  TFile file;
+  std::int64_t longest = 0;
+  return OpenWorkFileText(file, path, longest);
+}
+
+int CPuxDoc::ReadWorkFile(const std::string& given) {
+  const std::string path = AbsoluteWorkFilePath(given);
+  TFile file;
+  std::int64_t longest = 0;
+  const int opened = OpenWorkFileText(file, path, longest);
+  if (opened != FR_SUCCESS) return opened;
+
+  m_workFilePath = path;
+  WorkFileReadState st;
+  st.path = path;
+  st.folder = GetFileFolder(path.c_str());
+
+  DocWaitCursor wait(m_pHooks);
+  CloseAllLayers();
+  m_pKept->folder = st.folder;
+  m_bHasWorkViewArea = false;
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) {
+    m_pHooks->SelectBrowseTool();
+    m_pHooks->UpdateAllViews();
+  }
+
+  std::string record;
+  const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
+  m_bReadingWorkFileLines = true;
+  for (;;) {
+    // Esc stops the reading; what was read stays and the closing steps still run.
+    if (IsEscapePressed()) break;
+    if (file.ReadCsvRecord(record, bufferSize) <= 0) break;
+    ReadWorkFileRecord(st, record);
+  }
+  m_bReadingWorkFileLines = false;
+  FinishWorkFileRead(st);
+  return FR_SUCCESS;
+}
+
+void CPuxDoc::ReadWorkFileRecord(WorkFileReadState& st, std::string& record) {
+  const std::size_t eq = record.find('=');
+  if (eq == std::string::npos) return;
+  std::string value = TrimmedWorkText(record.substr(eq + 1));
+  if (value.empty()) return;
+  st.keyText = TrimmedWorkText(record.substr(0, eq));
+  st.key = FindWorkFileKey(st.keyText.c_str());
+  st.value = WorkFileValue(std::move(value));
+
+  if (IsWorkFileFileKey(st.keyText.c_str())) {
+    ReadWorkFileFileKey(st);
+    return;
+  }
+  if (st.userLayerRead) {
+    if (st.key == WK_GEN_GROUP) {
+      ReadGenGroupKey(st);
+      return;
+    }
+    if (ReadWindowKey(st)) return;
+  }
+  if (ReadSettingsKey(st)) return;
+  if (st.ParseLayerList()) return;
+
+  const WorkFileValue& v = st.value;
+  switch (st.key) {
+    case WK_VIEW_AREA:
+      if (v.Count() >= 4) {
+        st.viewArea = MapRect{v.Real(0), v.Real(1), v.Real(2), v.Real(3)};
+        m_workViewArea = st.viewArea;
+        m_bHasWorkViewArea = true;
+      }
+      return;
+    case WK_GEN_NEW:
+      // Only point, line and polygon layers are made again; the line does not count as a user-layer file.
+      if (v.Count() >= 2 && v.Int(0) >= GEOM_POINT && v.Int(0) <= GEOM_POLYGON) {
+        NewUserLayer(v.Text(1).c_str(), LK_GEN, v.Int(0), 0);
+      }
+      return;
+    case WK_SHP_GROUP:
+    case WK_DXF_GROUP: ReadVectorGroupKey(st); return;
+    case WK_IMAGE_MAP_GROUP:
+    case WK_IMAGE_NRM_GROUP: ReadRasterGroupKey(st); return;
+    case WK_BAK_DISP: ParseBakDisp(v, st.flags); return;
+    case WK_BAK_DISP2: ParseBakDisp2(v, st.flags); return;
+    case WK_SCALE_WND: KeepSettingLine(*this, st); return;
+    default: break;
+  }
+  // An elevation file key not written as a file key (another letter case) is no display key either.
+  if (st.key >= WK_DEM_DISP_FIRST && st.key <= WK_DEM_DISP_LAST) {
+    ReadPendingKindKey(st, ElevationKindOfKey(st.key), true);
+  } else if (st.key == WK_KBN_DISP) {
+    ReadPendingKindKey(st, LK_KBN, false);
+  } else if (st.key >= WK_KBN2500_DISP && st.key <= WK_KBN2500_DISP4) {
+    ReadPendingKindKey(st, LK_KBN2500, false);
+  } else if (st.key >= WK_KBN25000_DISP && st.key <= WK_KBN25000_DISP4) {
+    ReadPendingKindKey(st, LK_KBN25000, false);
+  }
+}
+
+void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
+  const WorkFileValue& v = st.value;
+  if (v.Count() == 0) return;
+  const std::string path = MakeAbsolutePath(st.folder.c_str(), v.Text(0).c_str());
+  switch (st.key) {
+    case WK_GEN_FILE:
+    case WK_GENEX_FILE:
+    case WK_VNT_FILE:
+    case WK_IMPORT_SHP_FILE:
+    case WK_IMPORT_SHPXY_FILE:
+    case WK_IMPORT_SHPUTM_FILE:
+    case WK_GIS_VASZO_FILE:
+      if (HasUserLayerReader(st.key)) {
+        OpenUserLayerFromWorkFile(st.key, path, v.Int(1));
+      } else {
+        KeepUserLayerLine(st);
+      }
+      st.userLayerRead = true;
+      return;
+    case WK_CSV_FILE: {
+      if (KeepEditLayerLine(st)) return;
+      auto* gen = dynamic_cast<Gen*>(m_pEditLayer);
+      // A placeholder drops its table with it: nothing is loaded into one.
+      if (m_userLayers.empty() || !st.userLayerRead || !gen || gen->GetGeomType() == GEOM_NONE) return;
+      gen->ReleaseJoinedTable();
+      if (v.Count() >= 2) gen->SetJoinedKey(v.Int(1));
+      gen->LoadJoinedCsv(path.c_str());
+      SetDataFolder(DF_CSV, GetFileFolder(path.c_str()));
+      return;
+    }
+    default: break;
+  }
+  int pendingKind = ElevationKindOfKey(st.key);
+  if (st.key >= WK_KBN_FILE && st.key <= WK_KBN25000_FILE) pendingKind = LK_KBN + st.key - WK_KBN_FILE;
+  if (pendingKind) {
+    const int slot = WorkFileReadState::PendingSlot(pendingKind);
+    if (HasBackgroundReader(pendingKind)) {
+      st.pendingPaths[static_cast<std::size_t>(slot)].push_back(path);
+    } else {
+      WorkFileKeptLine kept = KeptFromRead(st);
+      AddKeptPath(kept, st, 0);
+      st.pendingKept[static_cast<std::size_t>(slot)].push_back(std::move(kept));
+    }
+    return;
+  }
+  OpenBackgroundFromWorkFile(st, st.key, path);
+}
+
+bool CPuxDoc::HasUserLayerReader(int key) const {
+  switch (key) {
+    case WK_GEN_FILE:
+    case WK_VNT_FILE: return true;
+    // Shapefile-backed user layers come with their class; imports with the importer.
+    case WK_GENEX_FILE: return false;
+    default: return m_pImporter != nullptr;
+  }
+}
+
+void CPuxDoc::KeepUserLayerLine(WorkFileReadState& st) {
+  // A silent placeholder keeps the layer's place while the file is read, so the lines after it and the
+  // layer lists apply as written; the layer's own lines are kept for the next save.
+  PuxData* placeholder = NewUserLayer(MakeAbsolutePath(st.folder.c_str(), st.value.Text(0).c_str()).c_str(),
+                                      LK_GEN, GEOM_NONE, 0);
+  if (!placeholder) return;
+  m_placeholders.push_back(placeholder);
+  WorkFileKeptUserLayer kept;
+  WorkFileKeptLine line = KeptFromRead(st);
+  AddKeptPath(line, st, 0);
+  kept.lines.push_back(std::move(line));
+  st.keptPlaceholders.emplace_back(placeholder, m_pKept->userLayers.size());
+  m_pKept->userLayers.push_back(std::move(kept));
+}
+
+bool CPuxDoc::KeepEditLayerLine(WorkFileReadState& st) {
+  if (m_userLayers.empty() || !m_pEditLayer) return false;
+  for (const auto& [placeholder, index] : st.keptPlaceholders) {
+    if (placeholder != m_pEditLayer) continue;
+    WorkFileKeptLine line = KeptFromRead(st);
+    if (st.key == WK_CSV_FILE) AddKeptPath(line, st, 0);
+    m_pKept->userLayers[index].lines.push_back(std::move(line));
+    return true;
+  }
+  return false;
+}
+
+void CPuxDoc::PlaceKeptUserLayers(WorkFileReadState& st) {
+  if (st.keptPlaceholders.empty()) return;
+  const auto isKept = [&](const PuxData* layer) {
+    return std::any_of(st.keptPlaceholders.begin(), st.keptPlaceholders.end(),
+                       [layer](const auto& k) { return k.first == layer; });
+  };
+  const std::size_t count = m_userLayers.size();
+  const bool snapApplies = st.snapFlags.size() == count;
+  const bool readOnlyApplies = st.readOnly.size() == count;
+  // Each kept entry in list order: a placeholder, or a group of placeholders only (which goes with them).
+  std::vector<WorkFileKeptUserLayer> placed;
+  std::size_t index = 0;
+  const PuxData* before = nullptr;
+  for (PuxData* layer : m_userLayers) {
+    WorkFileKeptUserLayer* kept = nullptr;
+    WorkFileKeptUserLayer groupLine;
+    if (isKept(layer)) {
+      const auto it = std::find_if(st.keptPlaceholders.begin(), st.keptPlaceholders.end(),
+                                   [layer](const auto& k) { return k.first == layer; });
+      kept = &m_pKept->userLayers[it->second];
+    } else if (layer->IsGroup() &&
+               std::all_of(layer->GetMembers().begin(), layer->GetMembers().end(), isKept)) {
+      const auto line = std::find_if(st.groupLines.begin(), st.groupLines.end(),
+                                     [layer](const auto& g) { return g.first == layer; });
+      if (line != st.groupLines.end()) {
+        groupLine.lines.push_back(line->second);
+        kept = &groupLine;
+      }
+    }
+    if (kept) {
+      kept->after = before;
+      kept->group = layer->GetParentGroup();
+      if (snapApplies) kept->snap = st.snapFlags[index];
+      if (readOnlyApplies) kept->readOnly = st.readOnly[index] != 0 ? 1 : 0;
+      placed.push_back(std::move(*kept));
+    }
+    before = layer;
+    ++index;
+  }
+  m_pKept->userLayers = std::move(placed);
+}
+
+void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int number) {
+  const std::size_t before = m_userLayers.size();
+  switch (key) {
+    case WK_GEN_FILE:
+    case WK_GENEX_FILE:
+    case WK_VNT_FILE: OpenUserLayerFiles({path}); break;
+    default: {
+      int type = LK_GEN_STAT_SHP;
+      if (key == WK_IMPORT_SHP_FILE) type = LK_GEN_SHP_LATLON;
+      if (key == WK_IMPORT_SHPXY_FILE) type = LK_GEN_SHP_PLANE;
+      if (key == WK_IMPORT_SHPUTM_FILE) type = LK_GEN_SHP_UTM;
+      m_pImporter->ImportWorkFileLayer(type, path, type == LK_GEN_SHP_PLANE ? number : 0);
+      break;
+    }
+  }
+  if (m_userLayers.size() > before) return;
+  // A placeholder keeps the layer's place, so that the edit, snap and read-only lists stay aligned with
+  // the file; it takes the layer's lines without effect and is closed at the end.
+  PuxData* placeholder = key == WK_GENEX_FILE ? NewUserLayer(path.c_str(), LK_GENEX, GEOM_NONE, 0) : nullptr;
+  if (!placeholder) placeholder = NewUserLayer(path.c_str(), LK_GEN, GEOM_NONE, 0);
+  if (placeholder) m_placeholders.push_back(placeholder);
+}
+
+void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const std::string& path) {
+  const BackgroundFileKey* entry = FindBackgroundFileKey(key);
+  if (!entry) return;
+  const WorkFileValue& v = st.value;
+  if ((key == WK_DM_FILE && v.Count() < 3) || (key == WK_DXF_FILE && v.Count() < 4)) return;
+  if (!HasBackgroundReader(entry->kind)) {
+    WorkFileKeptLine kept = KeptFromRead(st);
+    AddKeptPath(kept, st, 0);
+    if (entry->raster) {
+      KeepRasterLine(*this, st, std::move(kept));
+    } else {
+      KeepVectorLine(*this, st, std::move(kept));
+    }
+    return;
+  }
+  if (entry->raster) {
+    st.rasterKept = false;
+  } else {
+    st.vectorKept = false;
+  }
+  const std::size_t vectorEntries = m_vectorOrder.size();
+  const std::vector<std::string> paths{path};
+  const char* p = path.c_str();
+  switch (key) {
+    case WK_VNB_FILE: OpenVnbFiles(paths, v.Int(1)); break;
+    case WK_VNK_FILE: OpenVnkFiles(paths); break;
+    case WK_DM_FILE: OpenDmFiles(paths, v.Int(1), v.Int(2) != 0); break;
+    // The snap flags after the unit are read too (the line always carried them).
+    case WK_DXF_FILE: OpenDxf(p, DxfUnitCode(v.Int(3)), v.Int(2) != 0, v.Int(1), false, v.Int(4)); break;
+    case WK_KKD_FILE: OpenKkdFolders(paths); break;
+    case WK_SAL_FILE: OpenSalFolders(paths); break;
+    case WK_SHP_FILE: OpenShpLatLon(p, false, v.Int(1) != 0, v.Int(2)); break;
+    case WK_SHPXY_FILE: OpenShpPlane(p, false, v.Int(2) != 0, v.Int(1), false, v.Int(3)); break;
+    case WK_SHPUTM_FILE: OpenShpUtm(p, false, v.Int(1)); break;
+    case WK_VNE_FILE: OpenVneFiles(paths); break;
+    case WK_IMAGE_GSI_FILE: OpenImageGsi(paths); break;
+    case WK_IMAGE_GSI_FILE2: OpenImageGsi2(paths); break;
+    case WK_IMAGE_JMC_FILE: OpenImageJmc(paths); break;
+    case WK_IMAGE_MAP_FILE: OpenImageMaps(paths, LK_IMG_MAP, 0); break;
+    case WK_IMAGE_MAPXY_FILE: OpenImageMaps(paths, LK_CHOOSE_IMG_PLANE, v.Int(1)); break;
+    case WK_IMAGE_NRM_FILE: OpenImageNrm(paths); break;
+    case WK_IMAGE_KML_FILE: OpenKmlOverlays(paths); break;
+    default: break;
+  }
+  if (!entry->raster) st.vectorFileMissing = m_vectorOrder.size() == vectorEntries;
+}
+
+// ---- Lines of the edit layer ---------------------------------------------------------------------------------
+
+bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
+  switch (st.key) {
+    case WK_GEN_DISP: case WK_GRAPH: case WK_GRAPH1: case WK_GRAPH2: case WK_GRAPH3: case WK_RANK:
+    case WK_RANK2: case WK_RANK3: case WK_RANK_LEGEND_CHK: case WK_INFO_WND: case WK_ATR_LIST_WND:
+    case WK_ATR_CARD_WND: case WK_COORD_LIST_WND: case WK_CSV_LIST_WND: case WK_CSV_CARD_WND:
+    case WK_FIND_CSV_WND: case WK_FIND_CSV_NUM_WND: case WK_INFO_TOOLTIP: case WK_INFO_TOOLTIP2:
+      break;
+    default:
+      return false;
+  }
+  if (KeepEditLayerLine(st)) return true;
+  PuxData* edit = m_userLayers.empty() ? nullptr : m_pEditLayer;
+  // A placeholder has no geometry kind: its lines are taken and change nothing.
+  if (!edit || edit->GetGeomType() == GEOM_NONE) return true;
+  const WorkFileValue& v = st.value;
+  switch (st.key) {
+    case WK_GEN_DISP: {
+      VectorDispInfo disp;
+      FontRecord font;
+      edit->GetDefaultLabelFont(font);
+      disp.labelFont = font;
+      if (ParseGenDisp(v, disp)) {
+        edit->SetDisplaySettings(disp);
+        m_storedAnchorMarks[edit] = disp.elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
+      }
+      return true;
+    }
+    case WK_INFO_TOOLTIP:
+    case WK_INFO_TOOLTIP2: {
+      TooltipSettings tip = edit->GetTooltipSettings();
+      const bool read = st.key == WK_INFO_TOOLTIP ? ParseInfoToolTip(v, tip) : ParseInfoToolTip2(v, tip);
+      if (read) edit->SetTooltipSettings(tip);
+      return true;
+    }
+    case WK_GRAPH: case WK_GRAPH1: case WK_GRAPH2: case WK_GRAPH3:
+    case WK_RANK: case WK_RANK2: case WK_RANK3:
+      ReadChartOrClassKey(st, edit);
+      return true;
+    case WK_INFO_WND:
+      ReadCalloutKey(st);
+      return true;
+    case WK_RANK_LEGEND_CHK:
+      if (v.Count() < 10) return true;
+      break;
+    default:
+      break;
+  }
+  // The attribute list, card and search windows of the layer come with the attribute windows; their lines
+  // are kept for now.
+  m_pKept->LayerLines(edit).push_back(KeptFromRead(st));
+  return true;
+}
+
+void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
+  PuxDraw* draw = layer->GetDrawer();
+  if (!draw) return;
+  const WorkFileValue& v = st.value;
+  const int n = v.Count();
+  const int state = v.Int(0);
+  WorkFileKeptLine kept = KeptFromRead(st);
+  VectorDispInfo disp = layer->GetDisplaySettings();
+  int fontsAt = -1;  // 0-based place of the two legend fonts
+  int fontPair = FONT_CHART_TITLE;
+  switch (st.key) {
+    case WK_GRAPH3: {
+      const int count = v.Int(12);
+      if (n <= 17 || count < 0 || count > 16 || n < 18 + 2 * count) return;
+      if (n >= 2 * count + 32) fontsAt = 2 * count + 18;
+      GraphStyle chart = draw->GetChartSettings();
+      chart.alpha = v.Int(10);
+      draw->SetChartSettings(chart);
+      disp.displayFlags |= VDD_CHART;
+      break;
+    }
+    case WK_GRAPH:
+      if (n < 6 || v.Int(4) > 9) return;
+      disp.displayFlags |= VDD_CHART;
+      break;
+    case WK_GRAPH1:
+    case WK_GRAPH2:
+      if (n <= 11 || v.Int(5) > 9) return;
+      disp.displayFlags |= VDD_CHART;
+      break;
+    case WK_RANK3: {
+      const int method = v.Int(5);
+      const int count = v.Int(13);
+      if (n <= 24) return;
+      if (method == RANK_CLASS_BREAKS) {
+        if (count < 1 || count > kRankMaxClasses || n < 2 * count + 27) return;
+        if (n >= 2 * count + 41) fontsAt = 2 * count + 27;
+      } else if (method == RANK_UNIQUE_VALUES) {
+        if (count < 0 || count > kRankMaxValues || n < 7 * count + 25) return;
+        if (n >= 7 * count + 39) fontsAt = 7 * count + 25;
+      } else {
+        return;
+      }
+      RankStyle& rank = draw->CreateRankSettings();
+      rank.method = method;
+      rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(17);
+      fontPair = FONT_RANK_TITLE;
+      disp.displayFlags |= VDD_RANK;
+      break;
+    }
+    case WK_RANK2: {
+      const int method = v.Int(0);
+      const int count = v.Int(3);
+      if (n <= 11 || count < 0 || (method != RANK_CLASS_BREAKS && method != RANK_UNIQUE_VALUES)) return;
+      const long long needed = method == RANK_CLASS_BREAKS ? 2LL * count + 18 : 6LL * count + 16;
+      if (n < needed) return;
+      RankStyle& rank = draw->CreateRankSettings();
+      rank.method = method;
+      rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(6);
+      disp.displayFlags |= VDD_RANK;
+      break;
+    }
+    case WK_RANK: {
+      if (n < 26) return;
+      RankStyle& rank = draw->CreateRankSettings();
+      rank.method = RANK_CLASS_BREAKS;
+      const int alpha = v.Int(n >= 27 ? 4 : 3);
+      rank.alpha = layer->GetGeomType() == GEOM_POLYGON && alpha >= 10 ? alpha : 255;
+      disp.displayFlags |= VDD_RANK;
+      break;
+    }
+    default:
+      return;
+  }
+  if (fontsAt >= 0) {
+    // The legend fonts are the document's: read when the legend window was there, written from the
+    // document.
+    if (state != 0) {
+      FontRecord title;
+      FontRecord items;
+      GetFontPair(fontPair, &title, &items);
+      ParseShortFontAt(v, fontsAt, title);
+      ParseShortFontAt(v, fontsAt + 7, items);
+      SetLegendFontPair(fontPair, title, items);
+    }
+    WorkFileKeptSpan span;
+    span.kind = WorkFileKeptSpan::kLegendFonts;
+    span.begin = v.Field(fontsAt).begin;
+    span.end = v.Field(fontsAt + 13).end;
+    span.fontPair = fontPair;
+    kept.spans.push_back(span);
+  }
+  layer->SetDisplaySettings(disp);
+  m_pKept->LayerLines(layer).push_back(std::move(kept));
+}
+
+void CPuxDoc::ReadCalloutKey(WorkFileReadState& st) {
+  if (KeepEditLayerLine(st)) return;
+  PuxData* edit = m_userLayers.empty() ? nullptr : m_pEditLayer;
+  if (!edit || edit->GetGeomType() == GEOM_NONE) return;
+  const WorkFileValue& v = st.value;
+  if (v.Count() <= (st.key == WK_INFO_WND ? 17 : 6)) return;
+  // The feature is its position among the layer's live features; a number that names none drops the line.
+  const int record = LiveFeatureRecord(edit, v.Int(0));
+  if (record == 0) return;
+  WorkFileKeptLine kept = KeptFromRead(st);
+  WorkFileKeptSpan span;
+  span.kind = WorkFileKeptSpan::kFeature;
+  span.begin = v.Field(0).begin;
+  span.end = v.Field(0).end;
+  span.record = record;
+  kept.spans.push_back(span);
+  m_pKept->LayerLines(edit).push_back(std::move(kept));
+}
+
+// ---- Settings, display records and windows -------------------------------------------------------------------
+
+bool CPuxDoc::ReadSettingsKey(WorkFileReadState& st) {
+  const WorkFileValue& v = st.value;
+  const int key = st.key;
+  switch (key) {
+    case WK_MAIN_WND: {
+      QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+      if (!main) {
+        KeepSettingLine(*this, st);
+      } else if (v.Int(0) == 1) {
+        main->showMaximized();
+      } else if (v.Count() == 5) {
+        RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
+        if (r.right - r.left > 0 && r.bottom - r.top > 0) {
+          FitRectToVirtualScreen(r);
+          main->showNormal();
+          MoveWindowTo(main, r);
+        }
+      }
+      return true;
+    }
+    case WK_MESH_DISP:
+    case WK_MESH_DISP1:
+    case WK_GYO_DISP:
+    case WK_BL_DISP:
+    case WK_PRINT_ENV:
+      // The grid and outline drawers and the print settings come with the map view.
+      KeepSettingLine(*this, st);
+      return true;
+    case WK_MY_PAGE:
+      // The symbol page belongs to the application's symbol library; without one the line is kept.
+      if (MarkLib* marks = GetMarkLib()) {
+        marks->ReadMyPage(v.Raw().c_str());
+      } else {
+        KeepSettingLine(*this, st);
+      }
+      return true;
+    case WK_FONT_INFO:
+    case WK_FONT_INFO2:
+      ParseFontInfo(v.Raw().c_str(), key == WK_FONT_INFO ? FONT_INFO : FONT_INFO2);
+      return true;
+    case WK_FONT_DEM_LEGEND: {
+      FontRecord title;
+      FontRecord items;
+      GetDemLegendFonts(&title, &items);
+      if (ParseFontDemLegend(v, title, items)) SetDemLegendFonts(title, items);
+      return true;
+    }
+    case WK_SYS_ENV_MODE:
+      if (m_pHooks) m_pHooks->ReadEnvLine(v.Raw().c_str());
+      return true;
+    case WK_POINT_WND:
+    case WK_DIST_WND:
+    case WK_AREA_WND:
+    case WK_PROF_WND:
+      ReadCalloutKey(st);
+      return true;
+    default:
+      break;
+  }
+  if (ReadVectorDisplayKey(st) || ReadRasterDisplayKey(st) || ReadFloatingWindowKey(st)) return true;
+  if (!IsTileSetKey(key)) return false;
+  // The tile sets come with the tile sources: their lines are kept, a line of an older GSI map set under
+  // the key of the set it became.
+  WorkFileKeptLine kept = KeptFromRead(st);
+  if (key >= WK_GSIMAP0 && key <= WK_GSIMAP39) {
+    kept.key = WK_GSIMAP0 + MapOldImageType(key - WK_GSIMAP0, v.Count(), v.Text(17).c_str());
+  }
+  AddKeptPath(kept, st, TileFolderField(key));
+  KeepRasterLine(*this, st, std::move(kept));
+  return true;
+}
+
+bool CPuxDoc::ReadVectorDisplayKey(WorkFileReadState& st) {
+  const int key = st.key;
+  switch (key) {
+    case WK_VNB_DISP: case WK_DM_DISP: case WK_DM_DISP2: case WK_DM_DISP3: case WK_DXF_DISP: case WK_KKD_DISP:
+    case WK_SAL_DISP: case WK_SAL_DEM_DISP: case WK_SHP_DISP: case WK_SHP_DISP1: case WK_SHPXY_DISP:
+    case WK_SHPXY_DISP1: case WK_SHPUTM_DISP:
+      break;
+    default:
+      return false;
+  }
+  if (st.vectorKept) {
+    KeepVectorLine(*this, st, KeptFromRead(st));
+    return true;
+  }
+  const WorkFileValue& v = st.value;
+  if (key == WK_VNB_DISP) {
+    if (st.vectorFileMissing) return true;
+    if (auto* bkl = dynamic_cast<Bkl*>(LastOf(m_bklLayers))) {
+      BklLineStyle style = bkl->GetLineStyle();
+      if (ParseVnbDisp(v, style)) bkl->SetLineStyle(style);
+    }
+    return true;
+  }
+  if (key == WK_KKD_DISP) {
+    KkdDispInfo kkd = GetKkdDisplaySettings();
+    if (ParseKkdDisp(v, kkd)) SetKkdDisplaySettings(kkd);
+    return true;
+  }
+  PuxData* layer = nullptr;
+  if (key == WK_DXF_DISP) layer = LastOf(m_dxfLayers);
+  if (key == WK_SHP_DISP || key == WK_SHP_DISP1) layer = LastOf(m_shpLayers[0]);
+  if (key == WK_SHPXY_DISP || key == WK_SHPXY_DISP1) layer = LastOf(m_shpLayers[1]);
+  if (key == WK_SHPUTM_DISP) layer = LastOf(m_shpLayers[2]);
+  // The DM and SAL settings belong to their sets, which come with their readers. The settings of a layer
+  // file that did not open belong to no layer.
+  if (!layer || st.vectorFileMissing) return true;
+  VectorDispInfo disp;
+  FontRecord font;
+  layer->GetDefaultLabelFont(font);
+  disp.labelFont = font;
+  bool read = false;
+  if (key == WK_DXF_DISP) {
+    read = ParseDxfDisp(v, disp);
+  } else if (key == WK_SHP_DISP || key == WK_SHPXY_DISP) {
+    read = ParseShpDispOld(v, disp);
+  } else {
+    read = ParseShpDisp1(v, disp);
+  }
+  if (read) layer->SetDisplaySettings(disp);
+  return true;
+}
+
+bool CPuxDoc::ReadRasterDisplayKey(WorkFileReadState& st) {
+  int kind = 0;
+  switch (st.key) {
+    case WK_IMAGE_GSI_DISP: kind = LK_IMG_GSI; break;
+    case WK_IMAGE_GSI_DISP2: kind = LK_IMG_GSI2; break;
+    case WK_IMAGE_JMC_DISP: kind = LK_IMG_JMC; break;
+    case WK_IMAGE_KML_DISP: kind = LK_IMG_KML; break;
+    case WK_IMAGE_MAP_DISP: kind = LK_IMG_MAP; break;
+    case WK_IMAGE_NRM_DISP: kind = LK_IMG_NRM; break;
+    default: return false;
+  }
+  const WorkFileValue& v = st.value;
+  if (kind != LK_IMG_MAP && kind != LK_IMG_NRM) {
+    // The kind's record is the document's; it reaches the kind's images at the end of reading.
+    RasterDispSettings settings;
+    if (ParseImageKindDisp(v, settings)) *ImageKindSettings(kind) = settings;
+    if (st.rasterKept) KeepRasterLine(*this, st, KeptFromRead(st));
+    return true;
+  }
+  if (st.rasterKept) {
+    KeepRasterLine(*this, st, KeptFromRead(st));
+    return true;
+  }
+  auto* image = dynamic_cast<Ras*>(LastOf(*ImageLayers(kind)));
+  if (!image) return true;
+  RasterDispSettings settings = image->GetRasterSettings();
+  // The position lock belongs to the registered-image class, which comes with the image readers.
+  bool locked = false;
+  bool hasLock = false;
+  if (ParseImageLayerDisp(v, settings, locked, hasLock)) image->SetDisplaySettings(settings);
+  return true;
+}
+
+bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
+  const WorkFileValue& v = st.value;
+  QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  switch (st.key) {
+    case WK_LAYER_WND:
+    case WK_SNAP_WND:
+    case WK_READONLY_WND: {
+      LayerWindow* window = st.key == WK_LAYER_WND ? m_windows.layerDisp
+                            : st.key == WK_SNAP_WND ? m_windows.layerSnap
+                                                    : m_windows.layerSet;
+      if (!window) {
+        KeepSettingLine(*this, st);
+        return true;
+      }
+      if (v.Count() < 5) return true;
+      RECT r;
+      if (WindowRectAt(v, 1, main, r)) MoveWindowTo(window, r);
+      window->setVisible(v.Int(0) != 0);
+      window->RefreshLists();
+      return true;
+    }
+    case WK_FIND_ATR_WND:
+    case WK_FIND_ATR_NUM_WND: {
+      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr : m_windows.findAttrNum;
+      if (!window) {
+        KeepSettingLine(*this, st);
+        return true;
+      }
+      if (v.Count() < 4) return true;
+      RECT r;
+      if (WindowRectAt(v, 0, main, r)) MoveWindowTo(window, r);
+      window->show();
+      return true;
+    }
+    case WK_LINK_MENU:
+    case WK_LINK_BTN_MENU: {
+      // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
+      const int n = v.Int(21);
+      if (v.Count() <= 21 || n <= 0 || v.Count() != 2LL * n + 26) return true;
+      WorkFileKeptLine kept = KeptFromRead(st);
+      for (int i = 0; i < n; ++i) AddKeptPath(kept, st, 23 + 2 * i);
+      m_pKept->settings.push_back(std::move(kept));
+      return true;
+    }
+    case WK_LEGEND:
+    case WK_LEGEND1:
+    case WK_LEGEND2:
+    case WK_TITLE:
+    case WK_AZIMUTH:
+      // Legends, titles and the north arrow come with their windows.
+      KeepSettingLine(*this, st);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Groups and kinds whose files wait for their display line ------------------------------------------------
+
+void CPuxDoc::ReadGenGroupKey(WorkFileReadState& st) {
+  const WorkFileValue& v = st.value;
+  const int count = v.Int(1);
+  if (v.Count() < 3 || count <= 0 || count > static_cast<int>(m_userLayers.size())) return;
+  std::vector<PuxData*> members;
+  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend() && static_cast<int>(members.size()) < count; ++it) {
+    if (!IsPlainUserLayer(*it)) break;
+    members.push_back(*it);
+  }
+  if (members.empty()) return;
+  PuxData* group = SetUserLayerGroup(nullptr, v.Text(0).c_str(), members, LK_GROUP_USER);
+  if (!group) return;
+  if (v.Int(2) != 0) m_groupsToExpand.push_back(group);
+  st.groupLines.emplace_back(group, KeptFromRead(st));
+}
+
+void CPuxDoc::ReadVectorGroupKey(WorkFileReadState& st) {
+  if (st.vectorKept) {
+    KeepVectorLine(*this, st, KeptFromRead(st));
+    return;
+  }
+  const WorkFileValue& v = st.value;
+  const int count = v.Int(1);
+  if (v.Count() < 3 || count <= 0 || m_vectorOrder.empty()) return;
+  std::vector<PuxData*> members;
+  if (st.key == WK_SHP_GROUP) {
+    if (count > static_cast<int>(m_vectorOrder.size())) return;
+    for (auto it = m_vectorOrder.rbegin(); it != m_vectorOrder.rend() && static_cast<int>(members.size()) < count;
+         ++it) {
+      PuxData* layer = it->GetLayer();
+      if (!layer || layer->GetKind() < LK_SHP_LATLON || layer->GetKind() > LK_SHP_UTM) break;
+      members.push_back(layer);
+    }
+  } else {
+    if (count > static_cast<int>(m_dxfLayers.size())) return;
+    for (auto it = m_dxfLayers.rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
+  }
+  if (members.empty()) return;
+  const int kind = st.key == WK_SHP_GROUP ? LK_GROUP_SHP : LK_GROUP_DXF;
+  PuxData* group = SetVectorLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
+  if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
+}
+
+void CPuxDoc::ReadRasterGroupKey(WorkFileReadState& st) {
+  if (st.rasterKept) {
+    KeepRasterLine(*this, st, KeptFromRead(st));
+    return;
+  }
+  const WorkFileValue& v = st.value;
+  const int count = v.Int(1);
+  if (v.Count() < 3 || count <= 0 || m_rasterOrder.empty()) return;
+  LayerList& images = st.key == WK_IMAGE_NRM_GROUP ? m_imgNrm : m_imgMap;
+  if (count > static_cast<int>(images.size())) return;
+  std::vector<PuxData*> members;
+  for (auto it = images.rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
+  const int kind = st.key == WK_IMAGE_NRM_GROUP ? LK_GROUP_IMGNRM : LK_GROUP_IMGMAP;
+  PuxData* group = SetRasterLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
+  if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
+}
+
+void CPuxDoc::ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster) {
+  const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
+  if (HasBackgroundReader(kind)) {
+    std::vector<std::string>& paths = st.pendingPaths[slot];
+    if (!paths.empty()) {
+      if (raster) {
+        OpenDemFiles(paths, kind);
+      } else {
+        OpenKbnFiles(paths, kind);
+      }
+      paths.clear();
+    }
+    return;
+  }
+  // The kind's files and settings are kept together, the files first.
+  for (WorkFileKeptLine& kept : st.pendingKept[slot]) {
+    if (raster) {
+      KeepRasterLine(*this, st, std::move(kept));
+    } else {
+      KeepVectorLine(*this, st, std::move(kept));
+    }
+  }
+  st.pendingKept[slot].clear();
+  if (raster) {
+    KeepRasterLine(*this, st, KeptFromRead(st));
+  } else {
+    KeepVectorLine(*this, st, KeptFromRead(st));
+  }
+}
+
+// ---- Finishing -----------------------------------------------------------------------------------------------
+
+void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
+  SetInfoModeSettings(st.flags, false);
+  for (int kind : {LK_IMG_JMC, LK_IMG_GSI, LK_IMG_GSI2, LK_IMG_KML}) {
+    const RasterDispSettings& settings = *ImageKindSettings(kind);
+    for (PuxData* image : *ImageLayers(kind)) static_cast<Ras*>(image)->SetDisplaySettings(settings);
+  }
+
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) {
+    MapRect area = st.viewArea;
+    if (area.xmax - area.xmin > 0.0 && area.ymax - area.ymin > 0.0) {
+      if (m_settings.mercator) LonLatRectToMercator(area);
+      m_pHooks->ZoomToRect(area);
+    } else {
+      m_pHooks->RefitView(true);
+    }
+    m_pHooks->ClearZoomHistory();
+  }
+
+  PuxData* chosen = nullptr;
+  if (st.editLayer >= 0 && st.editLayer < static_cast<int>(m_userLayers.size())) {
+    PuxData* layer = *std::next(m_userLayers.begin(), st.editLayer);
+    if (!layer->IsGroup()) {
+      SetEditLayer(layer);
+      chosen = layer;
+    }
+  }
+  st.ApplyLayerFlags(*this);
+  PlaceKeptUserLayers(st);
+
+  const std::vector<PuxData*> placeholders = m_placeholders;
+  for (PuxData* placeholder : placeholders) CloseUserLayer(placeholder);
+  m_placeholders.clear();
+  // Closing a placeholder makes the topmost layer the edit layer; the file's choice stands.
+  if (chosen && std::find(m_userLayers.begin(), m_userLayers.end(), chosen) != m_userLayers.end() &&
+      m_pEditLayer != chosen) {
+    SetEditLayer(chosen);
+  }
+
+  UpdateFrameTitle();
+  RefreshLayerWindows(false);
+  if (LayerWindow* window = m_windows.layerDisp) {
+    for (PuxData* group : m_groupsToExpand) {
+      if (IsUserGroupKind(group->GetKind())) window->ExpandUserLayerItem(group);
+      if (IsVectorGroupKind(group->GetKind())) window->ExpandVectorItem(group);
+      if (IsRasterGroupKind(group->GetKind())) window->ExpandRasterItem(group);
+    }
+  }
+  ReportFilesHeldByOthers();
+}

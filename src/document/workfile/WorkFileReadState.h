@@ -1,0 +1,60 @@
+#pragma once
+// The state of one read of a work file (CPuxDoc::ReadWorkFile), on the stack: the work file's folder, the
+// line at hand, the layer lists, what waits for a later line, and the records applied at the end.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "document/BackgroundDisplayFlags.h"
+#include "document/workfile/WorkFileKept.h"
+#include "document/workfile/WorkFileText.h"
+#include "util/Geometry.h"
+
+class CPuxDoc;
+class PuxData;
+
+struct WorkFileReadState {
+  std::string path;    // the work file
+  std::string folder;  // its folder, against which paths are resolved
+
+  // The line at hand.
+  int key = -1;
+  std::string keyText;  // as written
+  WorkFileValue value;
+
+  // EditLayer, SnapLayer, ReadonlyLayer.
+  int editLayer = -1;
+  std::vector<int> snapFlags;
+  std::vector<int> readOnly;
+
+  // Set once a user-layer file line was handled, whether its file opened or not.
+  bool userLayerRead = false;
+  // The last background vector or image line was kept, so the display and group lines that follow it
+  // belong to what was kept.
+  bool vectorKept = false;
+  bool rasterKept = false;
+  // The last background vector file line opened nothing: its display line must not reach an earlier layer
+  // of the kind.
+  bool vectorFileMissing = false;
+
+  // Files of the elevation kinds 37-49 (places 0-12) and the fundamental-geodata kinds 27-29 (13-15)
+  // wait for their kind's display line: paths to open, or lines to keep.
+  std::array<std::vector<std::string>, 16> pendingPaths;
+  std::array<std::vector<WorkFileKeptLine>, 16> pendingKept;
+  static int PendingSlot(int kind);
+
+  // Placeholders that stand for user layers of kinds the program cannot open yet, each with its place in
+  // the document's kept user layers; and the GenGroup lines as read, by the group they made.
+  std::vector<std::pair<PuxData*, std::size_t>> keptPlaceholders;
+  std::vector<std::pair<PuxData*, WorkFileKeptLine>> groupLines;
+
+  MapRect viewArea;  // all 0 until ViewArea is read
+  BackgroundDisplayFlags flags;
+  // The image-kind records read (kinds 51, 52, 50, 58), applied to their images at the end.
+  std::vector<int> imageKindsRead;
+
+  // EditLayer, SnapLayer, ReadonlyLayer: true when the key was one of them.
+  bool ParseLayerList();
+  // Snap flags and read-only flags, each list only when it has one value per user-layer entry.
+  void ApplyLayerFlags(CPuxDoc& doc) const;
+};

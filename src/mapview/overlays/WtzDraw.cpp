@@ -1,0 +1,188 @@
+#include "mapview/overlays/WtzDraw.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "mapview/overlays/OverlayDrawCulling.h"
+#include "elevation/GsiDem.h"
+#include "geodesy/GridSysTbl.h"
+#include "geodesy/TileMath.h"
+#include "geodesy/WebMercator.h"
+#include "platform/Dc.h"
+#include "util/PathUtil.h"
+
+namespace {
+
+bool WtzDigits(const std::string& s, std::size_t at, std::size_t n, int& value) {
+  if (at + n > s.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+MapRect WtzCornersBox(const MapPoint corners[4]) {
+  MapRect r{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (int k = 1; k < 4; ++k) WidenMapRect(r, MapRect{corners[k].x, corners[k].y, corners[k].x, corners[k].y});
+  return r;
+}
+
+}  // namespace
+
+bool FgGmlFileExtent(const char* path, int demKind, MapRect& extent) {
+  std::string name = GetFileBaseName(path);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.size() <= 26 || name.compare(0, 7, "FG-GML-") != 0) return false;
+  int first = 0, second = 0, third = 0;
+  if (!WtzDigits(name, 7, 4, first)) return false;
+  double lat = 0.0, lon = 0.0, w = 0.0, h = 0.0;
+  if (demKind == 37 || demKind == 38) {
+    if (!WtzDigits(name, 12, 2, second) || !WtzDigits(name, 15, 2, third)) return false;
+    if (!ThirdMeshToLatLon(first * 10000 + second * 100 + third, lat, lon)) return false;
+    w = 45.0 / 3600.0;
+    h = 30.0 / 3600.0;
+  } else if (demKind == 39 || demKind == 40) {
+    if (!WtzDigits(name, 12, 2, second) || !SecondMeshToLatLon(first * 100 + second, lat, lon)) return false;
+    w = 7.5 / 60.0;
+    h = 5.0 / 60.0;
+  } else if (demKind == 41) {
+    if (!FirstMeshToLatLon(first, lat, lon)) return false;
+    w = 1.0;
+    h = 40.0 / 60.0;
+  } else {
+    return false;
+  }
+  extent = MapRect{lon, lat, lon + w, lat + h};
+  return true;
+}
+
+WtzDraw::WtzDraw() = default;
+WtzDraw::~WtzDraw() = default;
+
+void WtzDraw::AddFrame(const std::string& path, const MapRect& extent, const MapPoint* corners) {
+  Frame f;
+  f.path = path;
+  f.extent = extent;
+  if (corners) std::copy(corners, corners + 4, f.corners);
+  if (m_mercator) {
+    LonLatRectToMercator(f.extent);
+    if (corners) LonLatArrayToMercator(f.corners, 4);
+  }
+  m_frames.push_back(std::move(f));
+  m_corners = corners != nullptr;
+}
+
+void WtzDraw::ClearFrames() {
+  m_frames.clear();
+  m_corners = false;
+}
+
+bool WtzDraw::FinishFrames() {
+  if (m_frames.empty()) return false;
+  m_extent = m_frames.front().extent;
+  for (const Frame& f : m_frames) WidenMapRect(m_extent, f.extent);
+  return true;
+}
+
+bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, int demKind, int fileKind) {
+  if (!m_frames.empty() && paths.size() == m_frames.size()) {
+    const bool same = std::all_of(paths.begin(), paths.end(), [this](const std::string& p) {
+      return std::any_of(m_frames.begin(), m_frames.end(),
+                         [&p](const Frame& f) { return EqualNoCaseSjis(f.path, p); });
+    });
+    if (same) return true;
+  }
+  ClearFrames();
+  for (const std::string& path : paths) {
+    MapRect extent;
+    GeoPoint corners[4];
+    switch (fileKind) {
+      case 3:
+        if (FgGmlFileExtent(path.c_str(), demKind, extent)) AddFrame(path, extent, nullptr);
+        break;
+      case 4:
+      case 8:
+        if (GetQuarterSheetCornersFromName(GetFileNameExt(path.c_str()).c_str(), corners, nullptr)) {
+          AddFrame(path, WtzCornersBox(corners), corners);
+        }
+        break;
+      case 5:
+      case 6:
+        if (GetSheetCornersFromName(GetFileNameExt(path.c_str()).c_str(), corners, nullptr)) {
+          AddFrame(path, WtzCornersBox(corners), corners);
+        }
+        break;
+      default:
+        // Images placed without registration (1), map tile images (2) and elevation text files (7) are
+        // framed from their own headers, which have no reader here yet.
+        break;
+    }
+  }
+  return FinishFrames();
+}
+
+bool WtzDraw::SetFramesFromDem(const GsiDem& dem) {
+  ClearFrames();
+  for (const auto& mesh : dem.GetMeshes()) {
+    MapRect extent = mesh->GetExtent();
+    if (m_mercator && dem.IsMercator()) MercatorRectToLonLat(extent);
+    AddFrame(std::string(), extent, nullptr);
+  }
+  return FinishFrames();
+}
+
+bool WtzDraw::SetFramesFromPaths(const std::vector<std::string>& paths) {
+  ClearFrames();
+  for (const std::string& path : paths) {
+    GeoPoint corners[4];
+    if (GetQuarterSheetCornersFromName(GetFileNameExt(path.c_str()).c_str(), corners, nullptr)) {
+      AddFrame(path, WtzCornersBox(corners), corners);
+    }
+  }
+  return FinishFrames();
+}
+
+void WtzDraw::Draw(CDC* dc, const VcTransform& t, const RECT& paint) {
+  if (!dc || m_frames.empty() || t.sx == 0.0) return;
+  SetTransform(t);
+  m_clip = paint;
+  if (!SetVisibleFromDevice(*this, paint, 2)) return;
+  CPen pen(PS_SOLID, DeviceLineWidth(1), RGB(255, 0, 0));
+  CBrush brush;
+  brush.CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));
+  dc->SelectObject(&pen);
+  dc->SelectObject(&brush);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const int dx = m_printing == 2 ? m_clip.left : 0, dy = m_printing == 2 ? m_clip.top : 0;
+  for (const Frame& f : m_frames) {
+    if (IsRectOutside(f.extent)) continue;
+    if (m_corners) {
+      POINT pts[4];
+      for (int k = 0; k < 4; ++k) {
+        MapToDevice(f.corners[k], pts[k]);
+        pts[k].x -= dx;
+        pts[k].y -= dy;
+      }
+      dc->Polygon(pts, 4);
+    } else {
+      RECT r{};
+      MapRectToDevice(f.extent, r);
+      dc->Rectangle(r.left - dx, r.top - dy, r.right + 1 - dx, r.bottom + 1 - dy);
+    }
+  }
+  dc->SetBkMode(oldMode);
+  dc->SelectStockObject(BLACK_PEN);
+  dc->SelectStockObject(NULL_BRUSH);
+}
+
+void WtzDraw::FilesInRect(const MapRect& rect, std::vector<std::string>& paths) const {
+  for (const Frame& f : m_frames) {
+    if (f.extent.xmax > rect.xmin && rect.xmax > f.extent.xmin && f.extent.ymax > rect.ymin &&
+        rect.ymax > f.extent.ymin) {
+      paths.push_back(f.path);
+    }
+  }
+}

@@ -1,0 +1,258 @@
+// The regional mesh drawer and the candidate-file frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/DrawCanvas.h"
+#include "TestSupport.h"
+#include "mapview/overlays/MeshDraw.h"
+#include "mapview/overlays/WtzDraw.h"
+#include "geodesy/MeshTables.h"
+
+namespace {
+
+
+MeshTableRecord NominalRecord(int code, double lat, double lon, double w, double h) {
+  MeshTableRecord r;
+  r.v[MESH_CODE] = code;
+  const double c[4][2] = {{lat, lon}, {lat, lon + w}, {lat + h, lon}, {lat + h, lon + w}};
+  for (int k = 0; k < 4; ++k) {
+    r.v[1 + 2 * k] = DegreesToPackedDms(c[k][0]);
+    r.v[2 + 2 * k] = DegreesToPackedDms(c[k][1]);
+  }
+  return r;
+}
+
+// Mesh 5339 and its second-level cell 533945 (139.625-139.75 E, 35.666-35.75 N).
+MeshTables TokyoMeshes() {
+  MeshTables t;
+  t.first = {NominalRecord(5339, 35.0 + 20.0 / 60.0, 139.0, 1.0, 40.0 / 60.0)};
+  t.sheets50k = {NominalRecord(533944, 35.0 + 40.0 / 60.0, 139.5, 0.25, 10.0 / 60.0)};
+  t.second = {NominalRecord(533945, 35.0 + 40.0 / 60.0, 139.625, 0.125, 5.0 / 60.0)};
+  return t;
+}
+
+// 3000 pixels a degree with 139.6 E, 35.76 N at the top-left: cell 533945 spans x 75-450, y 30-280.
+VcTransform CellTransform(double denominator) {
+  VcTransform t;
+  t.sx = 3000.0;
+  t.sy = 3000.0;
+  t.ox = -139.6 * 3000.0;
+  t.oy = 35.76 * 3000.0;
+  t.scaleDenominator = denominator;
+  return t;
+}
+
+constexpr RECT kMeshClient{0, 0, 500, 320};
+
+}  // namespace
+
+TEST(MeshDraw, SecondLevelCellLines) {
+  MeshDraw draw(TokyoMeshes());
+  MeshDispSettings s;
+  EXPECT_FALSE(draw.IsAnythingShown());
+  s.lines2 = 1;
+  ASSERT_TRUE(draw.SetSettings(s));
+  EXPECT_TRUE(draw.IsAnythingShown());
+  DrawCanvas canvas(500, 320);
+  draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
+  const COLORREF green = s.colour2;
+  EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), green);   // west edge
+  EXPECT_EQ(canvas.bitmap.GetPixel(200, 280), green);  // south edge
+  EXPECT_NE(canvas.bitmap.GetPixel(200, 150), green);
+}
+
+TEST(MeshDraw, ThirdLevelGridAndLabelsByScale) {
+  struct Case {
+    const char* what;
+    double denominator;
+    int twoDigits;
+    bool labels;
+  };
+  const Case cases[] = {
+      {"1:100,000 with two digits", 100000.0, 1, true},
+      {"1:100,000 with full codes", 100000.0, 0, false},
+      {"1:50,000 with full codes", 50000.0, 0, true},
+      {"1:250,000 with two digits", 250000.0, 1, false},
+  };
+  for (const Case& c : cases) {
+    MeshDraw draw(TokyoMeshes());
+    MeshDispSettings s;
+    s.codes3 = 1;
+    s.twoDigits3 = c.twoDigits;
+    draw.SetSettings(s);
+    DrawCanvas canvas(500, 320);
+    draw.Draw(&canvas.dc, CellTransform(c.denominator), kMeshClient, kMeshClient);
+    EXPECT_EQ(canvas.CountTint(s.colour3) > 0, c.labels) << c.what;
+  }
+  // Grid lines: the tenths of the cell, with its border unless the second-level lines are drawn.
+  MeshDraw draw(TokyoMeshes());
+  MeshDispSettings s;
+  s.lines3 = 1;
+  draw.SetSettings(s);
+  DrawCanvas canvas(500, 320);
+  draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
+  EXPECT_EQ(canvas.bitmap.GetPixel(150, 150), s.colour3);  // the second tenth
+  EXPECT_NE(canvas.bitmap.GetPixel(160, 150), s.colour3);
+  EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), s.colour3);
+  // With the second-level lines on (here in a style drawn by no pen) the grid leaves the border to them.
+  s.lines2 = 1;
+  s.style2 = 60;
+  draw.SetSettings(s);
+  DrawCanvas inner(500, 320);
+  draw.Draw(&inner.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
+  EXPECT_EQ(inner.bitmap.GetPixel(150, 150), s.colour3);
+  EXPECT_NE(inner.bitmap.GetPixel(75, 150), s.colour3);
+  EXPECT_NE(inner.bitmap.GetPixel(200, 280), s.colour3);
+  DrawCanvas none(500, 320);
+  draw.Draw(&none.dc, CellTransform(2000000.0), kMeshClient, kMeshClient);
+  EXPECT_EQ(none.CountTint(s.colour3), 0);
+}
+
+TEST(MeshDraw, SecondLevelLabels) {
+  struct Case {
+    const char* what;
+    double denominator;
+    bool names;
+    std::string sheet;
+    int rows;  // 0 none, 1 one line, 2 two lines
+  };
+  const Case cases[] = {
+      {"1:1,000,000: none", 1000000.0, false, "", 0},
+      {"code only", 500000.0, false, "", 1},
+      {"code and sheet name", 500000.0, true, vntest::Sj("東京西部"), 2},
+      {"sheet missing from the table: code only", 500000.0, true, "", 1},
+  };
+  int oneLine = 0;
+  for (const Case& c : cases) {
+    MeshDraw draw(TokyoMeshes());
+    MeshDispSettings s;
+    s.codes2 = 1;
+    s.names2 = c.names ? 1 : 0;
+    draw.SetSettings(s);
+    draw.SetSheetNameLookup([&c](int code) { return code == 533945 ? c.sheet : std::string(); });
+    DrawCanvas canvas(500, 320);
+    draw.Draw(&canvas.dc, CellTransform(c.denominator), kMeshClient, kMeshClient);
+    const int rows = canvas.TintRows(s.colour2);
+    if (c.rows == 0) {
+      EXPECT_EQ(rows, 0) << c.what;
+    } else if (c.rows == 1) {
+      EXPECT_GT(rows, 5) << c.what;
+      oneLine = rows;
+    } else {
+      EXPECT_GT(rows, oneLine + 5) << c.what;
+    }
+  }
+}
+
+TEST(MeshDraw, TokyoDatumCellsAndWebMercator) {
+  MeshTables t = TokyoMeshes();
+  // Move the table corners of the second-level cell 12" north, as the datum shift does.
+  for (int k = 1; k < 9; k += 2) t.second[0].v[k] += 1200;
+  MeshDraw draw(t);
+  MeshDispSettings s;
+  s.lines2 = 1;
+  s.tokyoDatum = 1;
+  draw.SetSettings(s);
+  DrawCanvas canvas(500, 320);
+  draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
+  // 12" is 10 pixels: the south edge moves from y 280 to 270.
+  EXPECT_EQ(canvas.bitmap.GetPixel(200, 270), s.colour2);
+  EXPECT_NE(canvas.bitmap.GetPixel(200, 280), s.colour2);
+
+  draw.SetWebMercator();
+  draw.SetWebMercator();
+  EXPECT_TRUE(draw.IsWebMercator());
+  ASSERT_EQ(draw.GetCells(MeshDraw::SET_SECOND).size(), 1u);
+  EXPECT_EQ(draw.GetCells(MeshDraw::SET_SECOND)[0].code, 533945);
+}
+
+TEST(WtzDraw, FilesInRectIsStrict) {
+  WtzDraw frames;
+  frames.AddFrame("a.xml", MapRect{139.0, 35.0, 140.0, 36.0}, nullptr);
+  frames.AddFrame("b.xml", MapRect{140.0, 35.0, 141.0, 36.0}, nullptr);
+  struct Case {
+    MapRect rect;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{139.5, 35.5, 139.6, 35.6}, {"a.xml"}},
+      {{139.9, 35.5, 140.1, 35.6}, {"a.xml", "b.xml"}},
+      {{141.0, 35.0, 142.0, 36.0}, {}},          // touches b's east edge only
+      {{139.0, 36.0, 141.0, 37.0}, {}},          // touches both north edges
+      {{138.0, 34.0, 142.0, 37.0}, {"a.xml", "b.xml"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    frames.FilesInRect(c.rect, paths);
+    EXPECT_EQ(paths, c.expected);
+  }
+  // In Web-Mercator display frames are kept in metres and asked for in metres.
+  WtzDraw mercator;
+  mercator.SetWebMercator(true);
+  mercator.AddFrame("a.xml", MapRect{139.0, 35.0, 140.0, 36.0}, nullptr);
+  EXPECT_NEAR(mercator.GetFrames()[0].extent.xmin, 139.0 * 6378137.0 * 3.141592653589793 / 180.0, 1e-3);
+  std::vector<std::string> paths;
+  mercator.FilesInRect(MapRect{139.5, 35.5, 139.6, 35.6}, paths);
+  EXPECT_TRUE(paths.empty());
+  mercator.FilesInRect(MapRect{15500000.0, 4200000.0, 15500001.0, 4200001.0}, paths);
+  EXPECT_EQ(paths, std::vector<std::string>{"a.xml"});
+}
+
+TEST(WtzDraw, FramesFromFolderFilesKeptForTheSamePaths) {
+  struct Case {
+    const char* name;
+    int demKind;
+    bool ok;
+    MapRect extent;
+  };
+  const Case cases[] = {
+      {"FG-GML-5339-45-DEM10B-20161001.xml", 39, true, {139.625, 35.0 + 40.0 / 60.0, 139.75, 35.75}},
+      {"fg-gml-5339-45-67-dem5a-20161001.xml", 37, true,
+       {139.625 + 7 * 0.0125, 35.0 + 40.0 / 60.0 + 6 / 120.0, 139.625 + 8 * 0.0125, 35.0 + 40.0 / 60.0 + 7 / 120.0}},
+      {"FG-GML-5339-DEM250-20161001-xxxxxx.xml", 41, true, {139.0, 35.0 + 20.0 / 60.0, 140.0, 36.0}},
+      {"FG-GML-5339-45-DEM10B-20161001.xml", 12, false, {}},
+      {"FG-GML-53X9-45-DEM10B-20161001.xml", 39, false, {}},
+      {"FG-GML-5339-45.xml", 39, false, {}},
+  };
+  for (const Case& c : cases) {
+    MapRect e;
+    EXPECT_EQ(FgGmlFileExtent(c.name, c.demKind, e), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_NEAR(e.xmin, c.extent.xmin, 1e-9) << c.name;
+      EXPECT_NEAR(e.ymin, c.extent.ymin, 1e-9) << c.name;
+      EXPECT_NEAR(e.xmax, c.extent.xmax, 1e-9) << c.name;
+      EXPECT_NEAR(e.ymax, c.extent.ymax, 1e-9) << c.name;
+    }
+  }
+
+  WtzDraw frames;
+  const std::vector<std::string> paths = {"/d/FG-GML-5339-45-DEM10B-20161001.xml",
+                                          "/d/FG-GML-5339-46-DEM10B-20161001.xml", "/d/readme.txt"};
+  EXPECT_FALSE(frames.SetFramesFromFolderFiles({"/d/readme.txt"}, 39, 3));
+  ASSERT_TRUE(frames.SetFramesFromFolderFiles({paths[0], paths[1]}, 39, 3));
+  ASSERT_EQ(frames.GetFrames().size(), 2u);
+  EXPECT_NEAR(frames.GetExtent().xmax, 139.875, 1e-9);
+  const WtzDraw::Frame* first = &frames.GetFrames()[0];
+  // The same files in another order and letter case: the frames stay as they are.
+  ASSERT_TRUE(frames.SetFramesFromFolderFiles({"/d/FG-GML-5339-46-dem10b-20161001.xml", paths[0]}, 39, 3));
+  EXPECT_EQ(&frames.GetFrames()[0], first);
+  EXPECT_EQ(frames.GetFrames()[0].path, paths[0]);
+  // Another list rebuilds them; a file that gives no frame is left out.
+  ASSERT_TRUE(frames.SetFramesFromFolderFiles(paths, 39, 3));
+  EXPECT_EQ(frames.GetFrames().size(), 2u);
+  EXPECT_FALSE(frames.HasCorners());
+}
+
+TEST(WtzDraw, DrawsRedHatchedFrames) {
+  WtzDraw frames;
+  frames.AddFrame("a.xml", MapRect{139.625, 35.0 + 40.0 / 60.0, 139.75, 35.75}, nullptr);
+  DrawCanvas canvas(500, 320);
+  frames.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient);
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), red);
+  EXPECT_GT(canvas.Count(red, RECT{100, 100, 200, 200}), 100);  // the hatch
+  EXPECT_EQ(canvas.Count(red, RECT{0, 0, 70, 320}), 0);
+}
