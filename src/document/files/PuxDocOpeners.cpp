@@ -293,7 +293,7 @@ void CPuxDoc::OpenImageGsi2(const std::vector<std::string>& paths) {
 void CPuxDoc::OpenImageNrm(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_NRM); }
 
 void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone) {
-  // Every registered-image kind is tested as 54 for an open copy.
+  // Every registered-image kind is tested as LK_IMG_MAP for an open copy.
   RefuseWithoutReader(paths, LK_IMG_MAP);
 }
 
