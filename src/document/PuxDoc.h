@@ -486,9 +486,9 @@ class CPuxDoc {
   bool ImportGpsTrack(const GpsNmea& gps, int kind);
 
   // ---- Opening data files ----------------------------------------------------------------------------------
-  // The kind of data in a file: 1 or 2 binary user layer, 6 text (taken as ".gen"), 16 Shapefile, 20 DXF,
-  // 22 KML, 24 other XML, 26 cadastral map XML; 0 after "%s を開くことができません。" (cannot open) or
-  // "%s サポートしていない形式です。" (empty file).
+  // The kind of data in a file, as ClassifyFileStart tells it (LK_VNT_V3 or LK_VNT, LK_GEN, LK_SHP_LATLON,
+  // LK_DXF, LK_CHOOSE_KML, LK_CHOOSE_GPX, LK_CHOOSE_MAPXML); 0 after "%s を開くことができません。" (cannot
+  // open) or "%s サポートしていない形式です。" (empty file).
   static int DetectFileKind(const char* path);
   // Opens every ".gen" and ".vnt" file of the list as a user layer (each failure reported, the rest go on);
   // true when the user-layer list grew. A file another program holds opens read-only, and the batch ends

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/shapefile/ShpOpen.h"
 #include "layer/LayerKind.h"
 
 namespace {
@@ -77,7 +78,7 @@ int ClassifyFileStart(std::FILE* f, const char* path) {
   ProbeLine first;
   if (!ReadProbeLine(f, first)) return kFileKindEmpty;
   const unsigned char* b = first.bytes;
-  if (b[0] == 0x00 && b[1] == 0x00 && b[2] == 0x27 && b[3] == 0x0A) return LK_SHP_LATLON;
+  if (IsShpFileStart(b, static_cast<std::size_t>(first.count))) return LK_SHP_LATLON;
   if (ProbeStartsWith(b, "VeldeNoka Binary")) return BinaryUserLayerKind(f, start);
 
   const bool bom = b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;

@@ -133,8 +133,8 @@ void CPuxDoc::OnCloseEditLayer() {
 
 // ---- Images with a position file -----------------------------------------------------------------------------
 
-// A moved image of kind 53 or 54 offers to keep its position first; true when the image may go (a position
-// the user chose to keep but could not be written keeps the image open).
+// A moved image of kind LK_IMG_NRM or LK_IMG_MAP offers to keep its position first; true when the image may
+// go (a position the user chose to keep but could not be written keeps the image open).
 bool CPuxDoc::SaveImagePositionOnClose(PuxData* image) {
   if (image->GetModifiedCount() == 0) return true;
   const int answer = vn::AfxMessageBox(FormatMessageText("%s の位置設定ファイルを保存しますか？"_sj, image->GetName().c_str()),

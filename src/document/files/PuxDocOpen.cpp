@@ -39,67 +39,75 @@ constexpr const char* kDxfFilterUtf8 = "AutoCAD DXF (*.dxf)|*.dxf||";
 constexpr const char* kKmlFilterUtf8 = "KMLファイル (*.kml)|*.kml||";
 constexpr const char* kCsvFilterUtf8 = "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||";
 
-// The file dialog of a data type: title, filter and start folder.
+using Paths = std::vector<std::string>;
+
+// Opens the files chosen for a data type (or the list files of a folder kind); type is the entry's own.
+using TypeOpener = void (*)(CPuxDoc& doc, const Paths& paths, int type);
+
+// The import types have no opener of the document: the importer takes their files.
+constexpr TypeOpener kByImporter = nullptr;
+constexpr TypeOpener kOpenVne = [](CPuxDoc& d, const Paths& p, int) { d.OpenVneFiles(p); };
+constexpr TypeOpener kOpenVnk = [](CPuxDoc& d, const Paths& p, int) { d.OpenVnkFiles(p); };
+constexpr TypeOpener kOpenVnb = [](CPuxDoc& d, const Paths& p, int) { d.OpenVnbFiles(p, 0); };
+constexpr TypeOpener kOpenShpLatLon = [](CPuxDoc& d, const Paths& p, int) { d.OpenShpLatLonFiles(p); };
+constexpr TypeOpener kOpenShpPlane = [](CPuxDoc& d, const Paths& p, int) { d.OpenShpPlaneFiles(p); };
+constexpr TypeOpener kOpenShpUtm = [](CPuxDoc& d, const Paths& p, int) { d.OpenShpUtmFiles(p); };
+constexpr TypeOpener kOpenDm = [](CPuxDoc& d, const Paths& p, int) { d.OpenDmFiles(p, 0, false); };
+constexpr TypeOpener kOpenDxf = [](CPuxDoc& d, const Paths& p, int) { d.OpenDxfFiles(p); };
+constexpr TypeOpener kOpenDem = [](CPuxDoc& d, const Paths& p, int type) { d.OpenDemFiles(p, type); };
+constexpr TypeOpener kOpenImageJmc = [](CPuxDoc& d, const Paths& p, int) { d.OpenImageJmc(p); };
+constexpr TypeOpener kOpenImageNrm = [](CPuxDoc& d, const Paths& p, int) { d.OpenImageNrm(p); };
+constexpr TypeOpener kOpenImageMaps = [](CPuxDoc& d, const Paths& p, int type) { d.OpenImageMaps(p, type, 0); };
+constexpr TypeOpener kOpenKmlOverlays = [](CPuxDoc& d, const Paths& p, int) { d.OpenKmlOverlays(p); };
+constexpr TypeOpener kOpenKkd = [](CPuxDoc& d, const Paths& p, int) { d.OpenKkdFolders(p); };
+constexpr TypeOpener kOpenSal = [](CPuxDoc& d, const Paths& p, int) { d.OpenSalFolders(p); };
+constexpr TypeOpener kOpenKbn = [](CPuxDoc& d, const Paths& p, int kind) { d.OpenKbnFiles(p, kind); };
+
+// A data type of the file dialogs: title, filter, start folder and what opens the chosen files.
 struct OpenTypeDialog {
   int type;
   const char* titleUtf8;
   const char* filterUtf8;
   int folder;
+  TypeOpener open;
 };
 
 constexpr OpenTypeDialog kOpenTypeDialogs[] = {
-    {LK_CHOOSE_VNE, "VeldeNoka用 標高メッシュファイルの選択", "VeldeNoka用 標高メッシュ (*.vne)|*.vne||", DF_VNE},
-    {LK_CHOOSE_VNK, "VeldeNoka用 基盤地図情報ファイルの選択", "VeldeNoka用 基盤地図情報 (*.vnk)|*.vnk||", DF_VNK},
-    {LK_BKL, "VeldeNoka用 背景ラインファイルの選択", "VeldeNoka用 背景ライン (*.vnb)|*.vnb||", DF_VNB},
-    {LK_GEN_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_GENSHP},
-    {LK_GEN_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_GENSHP},
-    {LK_GEN_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_GENSHP},
-    {LK_CHOOSE_DXF_IMPORT, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF},
-    {LK_GEN_STAT_SHP, "統計地理情報システムからダウンロードしたシェープファイルの選択", kShpFilterUtf8, DF_VASZO},
-    {LK_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_SHP},
-    {LK_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_SHP},
-    {LK_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_SHP},
-    {LK_DM, "DM（デジタルマッピング）の選択", "DM（デジタルマッピング） (*.dm)|*.dm||", DF_DM},
-    {LK_DXF, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF},
-    {LK_CHOOSE_GEOJSON, "GeoJSONファイルの選択", "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", DF_GEOJSON},
-    {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML},
-    {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML},
-    {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX},
-    {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM},
-    {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN},
-    {LK_CHOOSE_CSV_LATLON, "Csvファイル（経緯度座標系）の選択", kCsvFilterUtf8, DF_IMPORT},
-    {LK_CHOOSE_CSV_PLANE, "Csvファイル（平面直角座標系）の選択", kCsvFilterUtf8, DF_IMPORT},
-    {LK_DEM_ASTER, "ASTER GDEMファイルの選択", "ASTER GDEMファイル(*.tif)|*.tif||", DF_DEMASTER},
-    {LK_DEM_TIFF, "GeoTIFF（標高）ファイルの選択", "GeoTIFF（標高）ファイル(*.tif)|*.tif||", DF_DEMTIFF},
-    {LK_IMG_JMC, "25000段彩・陰影画像（日本地図センター）ファイルの選択", kImageFilterUtf8, DF_IMG_JMC},
-    {LK_IMG_NRM, "画像（正規化処理済）ファイルの選択", kImageFilterUtf8, DF_IMG_NRM},
-    {LK_IMG_MAP, "画像（画像位置合せが必要）ファイルの選択", kImageFilterUtf8, DF_IMG_MAP},
-    {LK_CHOOSE_IMG_IMW, "画像（画像位置合せ済）ファイルの選択", "画像位置合せ (*.imw)|*.imw||", DF_IMG_MAP},
-    {LK_CHOOSE_IMG_REG, "画像（画像位置合せが必要）ファイルの選択", kImageFilterUtf8, DF_IMG_MAP},
-    {LK_CHOOSE_IMG_PLANE, "画像（平面直角座標系）ファイルの選択", kImageFilterUtf8, DF_IMG_MAP},
-    {LK_IMG_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML},
+    {LK_CHOOSE_VNE, "VeldeNoka用 標高メッシュファイルの選択", "VeldeNoka用 標高メッシュ (*.vne)|*.vne||", DF_VNE,
+     kOpenVne},
+    {LK_CHOOSE_VNK, "VeldeNoka用 基盤地図情報ファイルの選択", "VeldeNoka用 基盤地図情報 (*.vnk)|*.vnk||", DF_VNK,
+     kOpenVnk},
+    {LK_BKL, "VeldeNoka用 背景ラインファイルの選択", "VeldeNoka用 背景ライン (*.vnb)|*.vnb||", DF_VNB, kOpenVnb},
+    {LK_GEN_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_GENSHP, kByImporter},
+    {LK_GEN_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_GENSHP, kByImporter},
+    {LK_GEN_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_GENSHP, kByImporter},
+    {LK_CHOOSE_DXF_IMPORT, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF, kByImporter},
+    {LK_GEN_STAT_SHP, "統計地理情報システムからダウンロードしたシェープファイルの選択", kShpFilterUtf8, DF_VASZO,
+     kByImporter},
+    {LK_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_SHP, kOpenShpLatLon},
+    {LK_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_SHP, kOpenShpPlane},
+    {LK_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_SHP, kOpenShpUtm},
+    {LK_DM, "DM（デジタルマッピング）の選択", "DM（デジタルマッピング） (*.dm)|*.dm||", DF_DM, kOpenDm},
+    {LK_DXF, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF, kOpenDxf},
+    {LK_CHOOSE_GEOJSON, "GeoJSONファイルの選択", "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", DF_GEOJSON,
+     kByImporter},
+    {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kByImporter},
+    {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML, kByImporter},
+    {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX, kByImporter},
+    {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM, kByImporter},
+    {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN, kByImporter},
+    {LK_CHOOSE_CSV_LATLON, "Csvファイル（経緯度座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kByImporter},
+    {LK_CHOOSE_CSV_PLANE, "Csvファイル（平面直角座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kByImporter},
+    {LK_DEM_ASTER, "ASTER GDEMファイルの選択", "ASTER GDEMファイル(*.tif)|*.tif||", DF_DEMASTER, kOpenDem},
+    {LK_DEM_TIFF, "GeoTIFF（標高）ファイルの選択", "GeoTIFF（標高）ファイル(*.tif)|*.tif||", DF_DEMTIFF, kOpenDem},
+    {LK_IMG_JMC, "25000段彩・陰影画像（日本地図センター）ファイルの選択", kImageFilterUtf8, DF_IMG_JMC, kOpenImageJmc},
+    {LK_IMG_NRM, "画像（正規化処理済）ファイルの選択", kImageFilterUtf8, DF_IMG_NRM, kOpenImageNrm},
+    {LK_IMG_MAP, "画像（画像位置合せが必要）ファイルの選択", kImageFilterUtf8, DF_IMG_MAP, kOpenImageMaps},
+    {LK_CHOOSE_IMG_IMW, "画像（画像位置合せ済）ファイルの選択", "画像位置合せ (*.imw)|*.imw||", DF_IMG_MAP, kOpenImageMaps},
+    {LK_CHOOSE_IMG_REG, "画像（画像位置合せが必要）ファイルの選択", kImageFilterUtf8, DF_IMG_MAP, kOpenImageMaps},
+    {LK_CHOOSE_IMG_PLANE, "画像（平面直角座標系）ファイルの選択", kImageFilterUtf8, DF_IMG_MAP, kOpenImageMaps},
+    {LK_IMG_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kOpenKmlOverlays},
 };
-
-bool IsImportType(int type) {
-  switch (type) {
-    case LK_GEN_SHP_LATLON:
-    case LK_GEN_SHP_PLANE:
-    case LK_GEN_SHP_UTM:
-    case LK_CHOOSE_DXF_IMPORT:
-    case LK_GEN_STAT_SHP:
-    case LK_CHOOSE_GEOJSON:
-    case LK_CHOOSE_KML:
-    case LK_CHOOSE_KMZ:
-    case LK_CHOOSE_GPX:
-    case LK_CHOOSE_SIMA:
-    case LK_CHOOSE_MAPXML:
-    case LK_CHOOSE_CSV_LATLON:
-    case LK_CHOOSE_CSV_PLANE:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool SamePathNoCase(const std::string& a, const std::string& b) { return EqualNoCaseSjis(a, b); }
 
@@ -108,16 +116,18 @@ bool ListHoldsPath(const LayerList& list, const std::string& path) {
                      [&path](const PuxData* l) { return SamePathNoCase(l->GetPathName(), path); });
 }
 
-// The folder-based kinds: data folder and extension of the files listed.
+// The folder-based kinds: data folder, extension of the files listed and what opens the files picked.
 struct FolderKind {
   int kind;
   int folder;
   const char* ext;
+  TypeOpener open;
 };
 
 constexpr FolderKind kFolderKinds[] = {
-    {LK_KKD, DF_KKD, ".txt"},       {LK_SAL, DF_SAL, ".slm"},         {LK_KBN, DF_KBN, ".xml"},
-    {LK_KBN2500, DF_KBN2500, ".xml"}, {LK_KBN25000, DF_KBN25000, ".xml"},
+    {LK_KKD, DF_KKD, ".txt", kOpenKkd},           {LK_SAL, DF_SAL, ".slm", kOpenSal},
+    {LK_KBN, DF_KBN, ".xml", kOpenKbn},           {LK_KBN2500, DF_KBN2500, ".xml", kOpenKbn},
+    {LK_KBN25000, DF_KBN25000, ".xml", kOpenKbn},
 };
 
 }  // namespace
@@ -389,33 +399,12 @@ void CPuxDoc::OpenFilesOfType(int type) {
   }
   if (paths.empty()) return;
 
-  if (IsImportType(type)) {
-    if (m_pImporter) {
-      m_pImporter->ImportFiles(type, paths);
-    } else {
-      RefuseWithoutReader(paths, type);
-    }
-    return;
-  }
-  switch (type) {
-    case LK_CHOOSE_VNE: OpenVneFiles(paths); break;
-    case LK_CHOOSE_VNK: OpenVnkFiles(paths); break;
-    case LK_BKL: OpenVnbFiles(paths, 0); break;
-    case LK_SHP_LATLON: OpenShpLatLonFiles(paths); break;
-    case LK_SHP_PLANE: OpenShpPlaneFiles(paths); break;
-    case LK_SHP_UTM: OpenShpUtmFiles(paths); break;
-    case LK_DM: OpenDmFiles(paths, 0, false); break;
-    case LK_DXF: OpenDxfFiles(paths); break;
-    case LK_DEM_ASTER:
-    case LK_DEM_TIFF: OpenDemFiles(paths, type); break;
-    case LK_IMG_JMC: OpenImageJmc(paths); break;
-    case LK_IMG_NRM: OpenImageNrm(paths); break;
-    case LK_IMG_MAP:
-    case LK_CHOOSE_IMG_IMW:
-    case LK_CHOOSE_IMG_REG:
-    case LK_CHOOSE_IMG_PLANE: OpenImageMaps(paths, type, 0); break;
-    case LK_IMG_KML: OpenKmlOverlays(paths); break;
-    default: break;
+  if (entry->open) {
+    entry->open(*this, paths, type);
+  } else if (m_pImporter) {
+    m_pImporter->ImportFiles(type, paths);
+  } else {
+    RefuseWithoutReader(paths, type);
   }
 }
 
@@ -452,10 +441,6 @@ void CPuxDoc::OpenFrameworkFolders(int kind) {
     if (i >= 0 && i < static_cast<int>(files.size())) picked.push_back(files[static_cast<std::size_t>(i)]);
   }
   DocWaitCursor wait(m_pHooks);
-  switch (kind) {
-    case LK_KKD: OpenKkdFolders(picked); break;
-    case LK_SAL: OpenSalFolders(picked); break;
-    default: OpenKbnFiles(picked, kind); break;
-  }
+  entry->open(*this, picked, kind);
   SetDataFolder(entry->folder, folder);
 }

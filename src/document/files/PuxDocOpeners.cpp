@@ -6,11 +6,11 @@
 
 #include "document/files/DispShpDlg2.h"
 #include "document/DocViewHooks.h"
-#include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "formats/shapefile/FileBlDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
+#include "formats/shapefile/ShpOpen.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/PuxData.h"
 #include "platform/MessageBox.h"
@@ -18,6 +18,25 @@
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "view/PuxDraw.h"
+
+namespace {
+
+// The document's wait cursor, lent to the Shapefile opener.
+class DocShpOpenHost final : public ShpOpenHost {
+ public:
+  explicit DocShpOpenHost(DocViewHooks* hooks) : m_hooks(hooks) {}
+  void BeginWait() override {
+    if (m_hooks) m_hooks->BeginWaitCursor();
+  }
+  void EndWait() override {
+    if (m_hooks) m_hooks->EndWaitCursor();
+  }
+
+ private:
+  DocViewHooks* m_hooks;
+};
+
+}  // namespace
 
 int DxfUnitCode(int choice) {
   switch (choice) {
@@ -117,33 +136,9 @@ void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) {
   if (ShpLayers(LK_SHP_UTM)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
 
-// The Shapefile read for one of the three openers, or none after its failure was shown. A file opened as
-// degrees is checked by its header first: plane metres taken for degrees would read whole and then lie far
-// off the map.
 std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path, bool degrees) {
-  if (RefuseUnlessKind(path, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) return nullptr;
-  if (degrees) {
-    Shp header;
-    const FileResult r = header.ReadFileHeader(path);
-    if (r != FR_SUCCESS) {
-      ShowFileError(r, path);
-      return nullptr;
-    }
-    if (!header.IsExtentGeographic()) {
-      ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度（度単位）ではありません。\n\n"
-                  "平面直角座標系で開いてみて下さい。\n"_sj,
-                  path);
-      return nullptr;
-    }
-  }
-  DocWaitCursor wait(m_pHooks);
-  auto layer = std::make_unique<Shp>();
-  const FileResult r = layer->Read(path, false);
-  if (r != FR_SUCCESS) {
-    ShowFileError(r, path);
-    return nullptr;
-  }
-  return layer;
+  DocShpOpenHost host(m_pHooks);
+  return OpenShp(path, degrees, host);
 }
 
 bool CPuxDoc::OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags) {
@@ -298,7 +293,7 @@ void CPuxDoc::OpenImageGsi2(const std::vector<std::string>& paths) {
 void CPuxDoc::OpenImageNrm(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_NRM); }
 
 void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone) {
-  // Every registered-image kind is tested as 54 for an open copy.
+  // Every registered-image kind is tested as LK_IMG_MAP for an open copy.
   RefuseWithoutReader(paths, LK_IMG_MAP);
 }
 

@@ -146,7 +146,7 @@ int CPuxDoc::SaveLayerAs(PuxData* layer) {
   layer->SetNewLayer(false);
   layer->RenewFileHold();
   // The kind follows the file written, so that the next save writes the same format: a binary image is
-  // kind 2 (kind 1 stays 1), a text file kind 6.
+  // LK_VNT (LK_VNT_V3 stays), a text file LK_GEN.
   if (kind != LK_VNT_V3 && kind != LK_GENEX) layer->SetKind(binary ? LK_VNT : LK_GEN);
   UpdateFrameTitle();
   RefreshLayerWindows(false);
