@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +94,98 @@ HeldKey::HeldKey(int vk) : m_vk(vk) { vn::SetKeyDown(vk, true); }
 HeldKey::~HeldKey() { vn::SetKeyDown(m_vk, false); }
 
 std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
+
+Canvas::Canvas(int width, int height, COLORREF background) : m_background(background) {
+  bitmap.CreateColor(width, height);
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&bitmap);
+  if (background != RGB(255, 255, 255)) Fill(background);
+}
+
+int Canvas::Count(COLORREF c, const RECT& r) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += Pixel(x, y) == c;
+  }
+  return n;
+}
+
+int Canvas::CountNot(COLORREF c) const { return Width() * Height() - Count(c); }
+
+std::set<std::pair<int, int>> Canvas::PixelsOf(COLORREF c) const {
+  std::set<std::pair<int, int>> out;
+  for (int y = 0; y < Height(); ++y) {
+    for (int x = 0; x < Width(); ++x) {
+      if (Pixel(x, y) == c) out.emplace(x, y);
+    }
+  }
+  return out;
+}
+
+std::set<std::pair<int, int>> Canvas::PixelsNot(COLORREF c) const {
+  std::set<std::pair<int, int>> out;
+  for (int y = 0; y < Height(); ++y) {
+    for (int x = 0; x < Width(); ++x) {
+      if (Pixel(x, y) != c) out.emplace(x, y);
+    }
+  }
+  return out;
+}
+
+RECT Canvas::InkBox() const {
+  RECT r{Width(), Height(), 0, 0};
+  for (int y = 0; y < Height(); ++y) {
+    for (int x = 0; x < Width(); ++x) {
+      if (Pixel(x, y) == m_background) continue;
+      r.left = std::min<int>(r.left, x);
+      r.top = std::min<int>(r.top, y);
+      r.right = std::max<int>(r.right, x + 1);
+      r.bottom = std::max<int>(r.bottom, y + 1);
+    }
+  }
+  return r.right == 0 ? RECT{} : r;
+}
+
+std::string Canvas::Row(int y) const {
+  std::string s;
+  for (int x = 0; x < Width(); ++x) s += Pixel(x, y) == m_background ? '.' : '#';
+  return s;
+}
+
+std::string Canvas::Column(int x) const {
+  std::string s;
+  for (int y = 0; y < Height(); ++y) s += Pixel(x, y) == m_background ? '.' : '#';
+  return s;
+}
+
+bool Canvas::IsTint(COLORREF p, COLORREF c) {
+  if (p == RGB(255, 255, 255) || p == CLR_INVALID) return false;
+  const int pc[3] = {GetRValue(p), GetGValue(p), GetBValue(p)};
+  const int cc[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+  double a = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    if (cc[i] < 255) a = std::max(a, (255.0 - pc[i]) / (255.0 - cc[i]));
+  }
+  a = std::min(a, 1.0);
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(pc[i] - (255.0 - a * (255.0 - cc[i]))) > 40.0) return false;
+  }
+  return true;
+}
+
+int Canvas::CountTint(COLORREF c, const RECT& r) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += IsTint(Pixel(x, y), c);
+  }
+  return n;
+}
+
+int Canvas::TintRows(COLORREF c) const {
+  int rows = 0;
+  for (int y = 0; y < Height(); ++y) rows += CountTint(c, RECT{0, y, Width(), y + 1}) > 0;
+  return rows;
+}
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vntest-XXXXXX").string();

@@ -1,15 +1,18 @@
 #pragma once
 // Helpers shared by the test executables: one scope guard per test hook (message boxes, modal dialogs,
-// the desktop opener, save faults, debug text, held keys), so a failing assertion never leaves a hook
-// installed; CP932 literals; private temporary folders.
+// the desktop opener, save faults, debug text, held keys) and a generic one for the rest, so a failing
+// assertion never leaves a hook installed; a picture to draw on; CP932 literals; private temporary folders.
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFileSet.h"
 #include "platform/CommandRouter.h"
+#include "platform/Dc.h"
 #include "platform/DesktopOpener.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -20,6 +23,74 @@ class CDialog;
 }
 
 namespace vntest {
+
+// Runs a callable at the end of the scope: puts back a hook or setting that a test changed.
+template <class Restore>
+class ScopeGuard {
+ public:
+  explicit ScopeGuard(Restore restore) : m_restore(std::move(restore)) {}
+  ~ScopeGuard() { m_restore(); }
+  ScopeGuard(const ScopeGuard&) = delete;
+  ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+ private:
+  Restore m_restore;
+};
+
+// Sets a value through a setter that returns the one it replaces, and sets that back at the end of the
+// scope: `auto restore = vntest::ScopedSet(SetMeasureSettings, s);`.
+template <class Setter, class Value>
+[[nodiscard]] auto ScopedSet(Setter set, Value&& value) {
+  auto previous = set(std::forward<Value>(value));
+  return ScopeGuard([set, previous = std::move(previous)]() mutable { set(std::move(previous)); });
+}
+
+// A picture of one background colour with a memory DC drawing into it, and what was drawn on it read back.
+// Ink is every pixel not of the background colour.
+class Canvas {
+ public:
+  explicit Canvas(int width, int height, COLORREF background = RGB(255, 255, 255));
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int Width() const { return bitmap.Width(); }
+  int Height() const { return bitmap.Height(); }
+  RECT All() const { return RECT{0, 0, Width(), Height()}; }
+  COLORREF Background() const { return m_background; }
+  // The square of the radius around a pixel.
+  static RECT Around(int x, int y, int radius) { return RECT{x - radius, y - radius, x + radius + 1, y + radius + 1}; }
+  // Paints the whole picture in one colour, as something drawn under what follows.
+  void Fill(COLORREF c) { dc.FillSolidRect(All(), c); }
+
+  // CLR_INVALID outside the picture.
+  COLORREF Pixel(int x, int y) const { return bitmap.GetPixel(x, y); }
+  // Pixels of exactly the colour, in the rectangle or in the whole picture.
+  int Count(COLORREF c, const RECT& r) const;
+  int Count(COLORREF c) const { return Count(c, All()); }
+  int CountNot(COLORREF c) const;
+  int CountInk() const { return CountNot(m_background); }
+  std::set<std::pair<int, int>> PixelsOf(COLORREF c) const;
+  std::set<std::pair<int, int>> PixelsNot(COLORREF c) const;
+  std::set<std::pair<int, int>> Ink() const { return PixelsNot(m_background); }
+  // Bounding box of the ink; empty when there is none.
+  RECT InkBox() const;
+  // One row or column as '#' for ink and '.' for background.
+  std::string Row(int y) const;
+  std::string Column(int x) const;
+
+  // Smoothed text on white mixes its colour with white: a tint is a non-white pixel on such a mix.
+  static bool IsTint(COLORREF p, COLORREF c);
+  int CountTint(COLORREF c, const RECT& r) const;
+  int CountTint(COLORREF c) const { return CountTint(c, All()); }
+  // Rows holding a pixel tinted with the colour.
+  int TintRows(COLORREF c) const;
+
+  CBitmap bitmap;
+  CDC dc;
+
+ private:
+  COLORREF m_background;
+};
 
 // Records every message box while alive and answers from a script (the box's default when the script is
 // empty).

@@ -11,4 +11,8 @@ MeasureSettings& Current() {
 
 const MeasureSettings& GetMeasureSettings() { return Current(); }
 
-void SetMeasureSettings(const MeasureSettings& settings) { Current() = settings; }
+MeasureSettings SetMeasureSettings(const MeasureSettings& settings) {
+  const MeasureSettings previous = Current();
+  Current() = settings;
+  return previous;
+}

@@ -10,4 +10,5 @@ struct MeasureSettings {
 };
 
 const MeasureSettings& GetMeasureSettings();
-void SetMeasureSettings(const MeasureSettings& settings);
+// Returns the settings it replaces.
+MeasureSettings SetMeasureSettings(const MeasureSettings& settings);

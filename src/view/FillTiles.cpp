@@ -112,4 +112,8 @@ const CBitmap* FillPatternTiles::Get(int kind, int dpi) const {
 
 const CBitmap* GetFillPatternTiles(int kind, int dpi) { return g_fillTiles ? g_fillTiles->Get(kind, dpi) : nullptr; }
 
-void InstallFillPatternTiles(const FillPatternTiles* tiles) { g_fillTiles = tiles; }
+const FillPatternTiles* InstallFillPatternTiles(const FillPatternTiles* tiles) {
+  const FillPatternTiles* previous = g_fillTiles;
+  g_fillTiles = tiles;
+  return previous;
+}

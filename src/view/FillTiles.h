@@ -29,5 +29,6 @@ class FillPatternTiles {
 };
 
 // The application's tiles, which it installs at start-up; null kinds, or none installed, give null.
+// Installing returns the tiles installed before.
 const CBitmap* GetFillPatternTiles(int kind, int dpi);
-void InstallFillPatternTiles(const FillPatternTiles* tiles);
+const FillPatternTiles* InstallFillPatternTiles(const FillPatternTiles* tiles);

@@ -14,13 +14,6 @@
 namespace {
 
 
-// Sets the measuring settings for one test and restores the defaults afterwards.
-class ScopedSettings {
- public:
-  explicit ScopedSettings(const MeasureSettings& s) { SetMeasureSettings(s); }
-  ~ScopedSettings() { SetMeasureSettings(MeasureSettings{}); }
-};
-
 double Area(std::vector<GeoPoint> pts) {
   double sum = 0.0;
   for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -144,7 +137,7 @@ TEST(Distance, CircleExtentAndDistanceTo) {
   // In Web-Mercator mode the centre and the measured points are map metres.
   MeasureSettings s;
   s.mercatorMode = true;
-  ScopedSettings scoped(s);
+  const auto scoped = vntest::ScopedSet(SetMeasureSettings, s);
   GeoPoint mc{139.0, 35.0}, mp{139.1, 35.1};
   LonLatToMercator(mc);
   LonLatToMercator(mp);
@@ -179,7 +172,7 @@ TEST(Distance, PolylineLengthByMethod) {
     s.calcDistMethod = c.method;
     s.zahyokei = 9;
     s.mercatorMode = c.mercator;
-    ScopedSettings scoped(s);
+    const auto scoped = vntest::ScopedSet(SetMeasureSettings, s);
     EXPECT_NEAR(PolylineLengthMetres(c.points->data(), 3), c.expected, 1e-6) << c.method << c.mercator;
     EXPECT_EQ(PolylineLengthMetres(c.points->data(), 1), 0.0);
   }
@@ -189,7 +182,7 @@ TEST(Distance, PolylineLengthByMethod) {
   // Plane method without a zone: one warning, nothing measured.
   MeasureSettings s;
   s.calcDistMethod = 1;
-  ScopedSettings scoped(s);
+  const auto scoped = vntest::ScopedSet(SetMeasureSettings, s);
   vntest::ScopedMessageBoxes boxes;
   EXPECT_EQ(PolylineLengthMetres(line.data(), 3), 0.0);
   EXPECT_EQ(boxes.OnlyText(), "NOT support System 0\n");
@@ -223,7 +216,7 @@ TEST(Distance, PolygonAreaPlaneWideAndRefused) {
     MeasureSettings s;
     s.calcAreaMethod = 1;
     s.zahyokei = 9;
-    ScopedSettings scoped(s);
+    const auto scoped = vntest::ScopedSet(SetMeasureSettings, s);
     std::vector<GeoPoint> plane = ring;
     ASSERT_TRUE(LatLonToPlaneRect(plane.data(), 4, 9, "GRS80"));
     EXPECT_DOUBLE_EQ(PolygonAreaMetres(ring.data(), 4, false), Area(plane));
@@ -237,7 +230,7 @@ TEST(Distance, PolygonAreaPlaneWideAndRefused) {
   {
     MeasureSettings s;
     s.calcAreaMethod = 1;  // no zone chosen
-    ScopedSettings scoped(s);
+    const auto scoped = vntest::ScopedSet(SetMeasureSettings, s);
     vntest::ScopedMessageBoxes boxes;
     EXPECT_EQ(PolygonAreaMetres(ring.data(), 4, false), -1.0);
     EXPECT_EQ(boxes.OnlyText(), "NOT support System 0\n");
@@ -277,4 +270,17 @@ TEST(Distance, Texts) {
     EXPECT_EQ(FormatDistance(c.value), c.length) << c.value;
     EXPECT_EQ(vn::SjisToUtf8(FormatArea(c.value)), c.area) << c.value;
   }
+}
+
+TEST(MeasureSettings, SettingGivesTheReplacedSettingsBack) {
+  MeasureSettings plane;
+  plane.calcDistMethod = 1;
+  plane.zahyokei = 9;
+  const MeasureSettings before = SetMeasureSettings(plane);
+  EXPECT_EQ(before.calcDistMethod, 0);
+  EXPECT_EQ(before.zahyokei, 0);
+  const MeasureSettings replaced = SetMeasureSettings(before);
+  EXPECT_EQ(replaced.calcDistMethod, 1);
+  EXPECT_EQ(replaced.zahyokei, 9);
+  EXPECT_EQ(GetMeasureSettings().zahyokei, 0) << "put back";
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "TestSupport.h"
 #include "geodesy/Distance.h"
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/TileMath.h"
@@ -72,10 +73,11 @@ TEST(TileMath, PrintDotsPerUnit) {
   // Without the mode argument the settings record decides.
   MeasureSettings s;
   s.mercatorMode = true;
-  SetMeasureSettings(s);
   double mx = 0, my = 0;
-  GetPrintDotsPerUnit(35.0, 25000.0, 96.0, mx, my);
-  SetMeasureSettings(MeasureSettings{});
+  {
+    const auto mercator = vntest::ScopedSet(SetMeasureSettings, s);
+    GetPrintDotsPerUnit(35.0, 25000.0, 96.0, mx, my);
+  }
   EXPECT_EQ(mx, dx);
   GetPrintDotsPerUnit(35.0, 25000.0, 96.0, mx, my);
   EXPECT_NEAR(mx, 13801.05, 0.01);

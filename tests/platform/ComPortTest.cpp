@@ -44,9 +44,9 @@ TEST(ComPort, AFailedOpenNamesThePortAndTheDevice) {
   EXPECT_EQ(boxes.Boxes()[0].text.rfind(vntest::Sj("COM12 ポートのオープンに失敗しました。\n"), 0), 0u)
       << boxes.Boxes()[0].text;
 
-  vn::ComPortResolver previous = vn::SetComPortResolver([](int) { return std::string("/nonexistent/ttyUSB7"); });
+  const auto resolver =
+      vntest::ScopedSet(vn::SetComPortResolver, [](int) { return std::string("/nonexistent/ttyUSB7"); });
   EXPECT_FALSE(vn::OpenComPort(8, 4800));
-  vn::SetComPortResolver(previous);
   ASSERT_EQ(boxes.Boxes().size(), 2u);
   EXPECT_NE(boxes.Boxes()[1].text.find("/nonexistent/ttyUSB7: "), std::string::npos) << boxes.Boxes()[1].text;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/CommandRouter.h"
 
 using vn::CCmdUI;
@@ -122,7 +123,7 @@ TEST(PopupMenu, HookSeesTheMenuAndTheChoiceIsRouted) {
   menu.items.push_back({33055, "b", false, true});
   int answer = 33056;
   std::vector<std::size_t> sizes;
-  vn::PopupMenuHook previous = vn::SetPopupMenuHook([&](const vn::PopupMenu& m) {
+  const auto hook = vntest::ScopedSet(vn::SetPopupMenuHook, [&](const vn::PopupMenu& m) {
     sizes.push_back(m.items.size());
     return answer;
   });
@@ -135,6 +136,5 @@ TEST(PopupMenu, HookSeesTheMenuAndTheChoiceIsRouted) {
   answer = 0;
   EXPECT_EQ(vn::TrackPopupMenu(menu, true), 0);
   EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 3, 3, 3}));
-  vn::SetPopupMenuHook(std::move(previous));
   std::swap(saved, vn::Commands());
 }

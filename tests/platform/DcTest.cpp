@@ -23,35 +23,6 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-// A white picture with a memory DC drawing into it.
-struct Canvas {
-  CBitmap bitmap;
-  CDC dc;
-  Canvas(int w, int h) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  COLORREF At(int x, int y) const { return bitmap.GetPixel(x, y); }
-  // The pixels of one row that are not white, as a string of '#' and '.'.
-  std::string Row(int y) const {
-    std::string s;
-    for (int x = 0; x < bitmap.Width(); ++x) s += At(x, y) == kWhite ? '.' : '#';
-    return s;
-  }
-  std::string Column(int x) const {
-    std::string s;
-    for (int y = 0; y < bitmap.Height(); ++y) s += At(x, y) == kWhite ? '.' : '#';
-    return s;
-  }
-  int CountNot(COLORREF c) const {
-    int n = 0;
-    for (int y = 0; y < bitmap.Height(); ++y)
-      for (int x = 0; x < bitmap.Width(); ++x) n += At(x, y) != c;
-    return n;
-  }
-};
-
 // Lengths of the runs of one character in a row string.
 std::vector<int> Runs(const std::string& s, char c) {
   std::vector<int> runs;
@@ -71,7 +42,7 @@ std::vector<int> Runs(const std::string& s, char c) {
 }  // namespace
 
 TEST(Dc, ThinLinesLeaveOutTheirLastPixelAndWidePensAreWide) {
-  Canvas c(16, 12);
+  vntest::Canvas c(16, 12);
   CPen thin(PS_SOLID, 1, kBlack);
   c.dc.SelectObject(&thin);
   c.dc.MoveTo(2, 1);
@@ -82,18 +53,18 @@ TEST(Dc, ThinLinesLeaveOutTheirLastPixelAndWidePensAreWide) {
   EXPECT_EQ(c.Row(3), "..#####.........");
   EXPECT_EQ(c.Column(6).substr(3, 5), "####.") << "the last point of a polyline is not drawn";
 
-  Canvas w(16, 12);
+  vntest::Canvas w(16, 12);
   CPen wide(PS_SOLID, 3, kRed);
   w.dc.SelectObject(&wide);
   w.dc.MoveTo(4, 6);
   w.dc.LineTo(12, 6);
   EXPECT_EQ(w.Column(8), ".....###....") << "three pixels across";
-  EXPECT_EQ(w.At(8, 6), kRed);
+  EXPECT_EQ(w.Pixel(8, 6), kRed);
 }
 
 TEST(Dc, DashedPensFollowTheirPatterns) {
   // A geometric flat-capped pen with user dashes 54, 18 (the screen form of a width-3 dashed style).
-  Canvas c(200, 9);
+  vntest::Canvas c(200, 9);
   const std::uint32_t dashes[] = {54, 18};
   CPen pen;
   ASSERT_TRUE(pen.ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_USERSTYLE, 3, kBlack, 2, dashes));
@@ -119,7 +90,7 @@ TEST(Dc, DashedPensFollowTheirPatterns) {
       {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3, 9}},
   };
   for (const Case& k : cases) {
-    Canvas d(120, 3);
+    vntest::Canvas d(120, 3);
     CPen cosmetic(k.style, 1, kBlack);
     d.dc.SelectObject(&cosmetic);
     d.dc.SetBkMode(TRANSPARENT);
@@ -145,31 +116,31 @@ TEST(Dc, DashedPensFollowTheirPatterns) {
 }
 
 TEST(Dc, RectanglesAndEllipsesCoverTheirBoxWithoutRightAndBottomEdges) {
-  Canvas c(12, 12);
+  vntest::Canvas c(12, 12);
   CBrush red(kRed);
   c.dc.SelectObject(&red);
   c.dc.Rectangle(2, 2, 8, 6);
   EXPECT_EQ(c.Row(2), "..######....");
   EXPECT_EQ(c.Row(5), "..######....");
   EXPECT_EQ(c.Row(6), "............");
-  EXPECT_EQ(c.At(2, 2), kBlack) << "outline in the pen";
-  EXPECT_EQ(c.At(4, 3), kRed) << "inside in the brush";
+  EXPECT_EQ(c.Pixel(2, 2), kBlack) << "outline in the pen";
+  EXPECT_EQ(c.Pixel(4, 3), kRed) << "inside in the brush";
 
-  Canvas n(12, 12);
+  vntest::Canvas n(12, 12);
   n.dc.SelectStockObject(NULL_PEN);
   n.dc.SelectObject(&red);
   n.dc.Rectangle(2, 2, 8, 6);
   EXPECT_EQ(n.Row(2), "..#####.....") << "without a pen the fill stops a pixel short";
   EXPECT_EQ(n.Row(5), "............");
 
-  Canvas e(14, 14);
+  vntest::Canvas e(14, 14);
   e.dc.SelectStockObject(NULL_BRUSH);
   e.dc.Ellipse(1, 1, 12, 12);
   EXPECT_EQ(e.Row(6).find('#'), 1u);
   EXPECT_EQ(e.Row(6).rfind('#'), 11u);
   EXPECT_EQ(e.Column(6).find('#'), 1u);
   EXPECT_EQ(e.Column(6).rfind('#'), 11u);
-  EXPECT_EQ(e.At(6, 6), kWhite) << "the null brush leaves the inside";
+  EXPECT_EQ(e.Pixel(6, 6), kWhite) << "the null brush leaves the inside";
 }
 
 TEST(Dc, HatchBrushesRepeatEveryEightPixelsFromTheBrushOrigin) {
@@ -178,7 +149,7 @@ TEST(Dc, HatchBrushesRepeatEveryEightPixelsFromTheBrushOrigin) {
   };
   for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
     for (int origin : {0, 3}) {
-      Canvas c(24, 24);
+      vntest::Canvas c(24, 24);
       CBrush brush;
       ASSERT_TRUE(brush.CreateHatchBrush(hatch, kRed));
       c.dc.SetBkMode(TRANSPARENT);
@@ -187,20 +158,20 @@ TEST(Dc, HatchBrushesRepeatEveryEightPixelsFromTheBrushOrigin) {
       for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 24; ++x) {
           bool set = HatchPatternBit(hatch, x - origin + 8, y - origin + 8);
-          ASSERT_EQ(c.At(x, y), set ? kRed : kWhite) << hatch << " at " << x << "," << y << " origin " << origin;
+          ASSERT_EQ(c.Pixel(x, y), set ? kRed : kWhite) << hatch << " at " << x << "," << y << " origin " << origin;
         }
       }
     }
   }
   // An opaque background fills the gaps with the background colour.
-  Canvas o(8, 8);
+  vntest::Canvas o(8, 8);
   CBrush h;
   h.CreateHatchBrush(HS_HORIZONTAL, kRed);
   o.dc.SetBkMode(OPAQUE);
   o.dc.SetBkColor(RGB(0, 0, 255));
   o.dc.FillRect(RECT{0, 0, 8, 8}, &h);
-  EXPECT_EQ(o.At(3, 0), kRed);
-  EXPECT_EQ(o.At(3, 4), RGB(0, 0, 255));
+  EXPECT_EQ(o.Pixel(3, 0), kRed);
+  EXPECT_EQ(o.Pixel(3, 4), RGB(0, 0, 255));
   EXPECT_FALSE(h.CreateHatchBrush(6, kRed));
 }
 
@@ -211,7 +182,7 @@ TEST(Dc, MonochromePatternBrushesPaintInTheTextAndBackgroundColours) {
   tile.SetBit(1, 1, 0);
   CBrush brush;
   ASSERT_TRUE(brush.CreatePatternBrush(tile));
-  Canvas c(8, 8);
+  vntest::Canvas c(8, 8);
   c.dc.SetTextColor(kRed);
   c.dc.SetBkColor(RGB(0, 255, 0));
   c.dc.SetBrushOrg(1, 0);
@@ -222,7 +193,7 @@ TEST(Dc, MonochromePatternBrushesPaintInTheTextAndBackgroundColours) {
     for (int x = 0; x < 8; ++x) {
       int tx = (x - 1 + 4) % 4, ty = y % 4;
       bool ink = (tx == 0 && ty == 0) || (tx == 1 && ty == 1);
-      ASSERT_EQ(c.At(x, y), ink ? kRed : RGB(0, 255, 0)) << x << "," << y;
+      ASSERT_EQ(c.Pixel(x, y), ink ? kRed : RGB(0, 255, 0)) << x << "," << y;
     }
   }
 }
@@ -290,7 +261,7 @@ TEST(Dc, XorDrawingTwiceErases) {
 // Points far off the picture (a view zoomed far into a long line) draw the part that is on it, and the
 // touched rectangle stays the picture's, with no arithmetic wrapping round at the ends of the int range.
 TEST(Dc, PointsAtTheEndsOfTheIntRange) {
-  Canvas c(20, 20);
+  vntest::Canvas c(20, 20);
   CPen pen(PS_SOLID, 1, kBlack);
   c.dc.SelectObject(&pen);
   CBrush brush;
@@ -333,7 +304,7 @@ TEST(Dc, ViewportOriginShiftsDrawingAndTouchedRectangle) {
 }
 
 TEST(Dc, ClippingAndRegions) {
-  Canvas c(20, 20);
+  vntest::Canvas c(20, 20);
   c.dc.IntersectClipRect(5, 5, 10, 10);
   c.dc.FillSolidRect(RECT{0, 0, 20, 20}, kRed);
   EXPECT_EQ(c.CountNot(kWhite), 25);
@@ -365,22 +336,22 @@ TEST(Dc, BitBltCopiesAndCombines) {
   CDC src;
   src.CreateCompatibleDC();
   src.SelectObject(&mono);
-  Canvas c(4, 1);
+  vntest::Canvas c(4, 1);
   c.dc.SetTextColor(kRed);
   c.dc.SetBkColor(RGB(0, 0, 255));
   ASSERT_TRUE(c.dc.BitBlt(0, 0, 4, 1, &src, 0, 0, SRCCOPY));
-  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
-  EXPECT_EQ(c.At(1, 0), kRed) << "0 bits in the text colour";
+  EXPECT_EQ(c.Pixel(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(c.Pixel(1, 0), kRed) << "0 bits in the text colour";
   ASSERT_TRUE(c.dc.BitBlt(0, 0, 4, 1, &src, 0, 0, SRCINVERT));
-  EXPECT_EQ(c.At(0, 0), kBlack);
+  EXPECT_EQ(c.Pixel(0, 0), kBlack);
   ASSERT_TRUE(c.dc.BitBlt(0, 0, 2, 1, nullptr, 0, 0, WHITENESS));
-  EXPECT_EQ(c.At(1, 0), kWhite);
+  EXPECT_EQ(c.Pixel(1, 0), kWhite);
   EXPECT_FALSE(c.dc.BitBlt(0, 0, 4, 1, nullptr, 0, 0, SRCCOPY));
 }
 
 TEST(Dc, MaskBlitsAndConstantAlphaBlends) {
   // Into a one-bit bitmap: the source's background colour becomes 1, everything else 0.
-  Canvas source(4, 1);
+  vntest::Canvas source(4, 1);
   source.dc.SetPixel(1, 0, kRed);
   source.dc.SetPixel(2, 0, 0xFEFEFE);
   source.dc.SetBkColor(kWhite);
@@ -396,17 +367,17 @@ TEST(Dc, MaskBlitsAndConstantAlphaBlends) {
   EXPECT_FALSE(maskDC.BitBlt(0, 0, 4, 1, &source.dc, 0, 0, SRCINVERT)) << "a mask takes copies only";
 
   // d = s x a / 255 + d x (255 - a) / 255 on every pixel, whatever the source pixel is.
-  Canvas target(4, 1);
+  vntest::Canvas target(4, 1);
   target.dc.SetPixel(3, 0, RGB(0, 0, 255));
   ASSERT_TRUE(target.dc.AlphaBlend(0, 0, 4, 1, &source.dc, 0, 0, 4, 1, 128));
-  EXPECT_EQ(target.At(0, 0), kWhite);
-  EXPECT_EQ(target.At(1, 0), RGB(255, 127, 127));
-  EXPECT_EQ(target.At(3, 0), RGB(128, 128, 255));
+  EXPECT_EQ(target.Pixel(0, 0), kWhite);
+  EXPECT_EQ(target.Pixel(1, 0), RGB(255, 127, 127));
+  EXPECT_EQ(target.Pixel(3, 0), RGB(128, 128, 255));
   EXPECT_FALSE(target.dc.AlphaBlend(0, 0, 4, 1, &source.dc, 0, 0, 4, 1, 256));
 }
 
 TEST(Dc, PolyPolylineDrawsEachRun) {
-  Canvas c(10, 3);
+  vntest::Canvas c(10, 3);
   const POINT points[5] = {{0, 0}, {4, 0}, {0, 2}, {9, 2}, {9, 0}};
   const int counts[3] = {2, 2, 1};
   ASSERT_TRUE(c.dc.PolyPolyline(points, counts, 3));
@@ -426,7 +397,7 @@ TEST(Dc, VerticalFacesStandWideCharactersUpright) {
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
     CFont font;
     font.CreateFontIndirect(lf);
-    Canvas c(80, 80);
+    vntest::Canvas c(80, 80);
     c.dc.SelectObject(&font);
     c.dc.SetBkMode(TRANSPARENT);
     c.dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
@@ -434,7 +405,7 @@ TEST(Dc, VerticalFacesStandWideCharactersUpright) {
     int minX = 999, maxX = -1, minY = 999, maxY = -1;
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 80; ++x)
-        if (c.At(x, y) != kWhite) {
+        if (c.Pixel(x, y) != kWhite) {
           minX = std::min(minX, x);
           maxX = std::max(maxX, x);
           minY = std::min(minY, y);
@@ -466,7 +437,7 @@ TEST(Dc, PictureBrushesTakeTheRasterOperationInEitherBackgroundMode) {
   colourBrush.CreatePatternBrush(colour);
   maskBrush.CreatePatternBrush(mask);
   for (int mode : {OPAQUE, TRANSPARENT}) {
-    Canvas c(8, 8);
+    vntest::Canvas c(8, 8);
     c.dc.FillSolidRect(RECT{0, 0, 8, 1}, RGB(0, 0, 255));
     c.dc.SetBkMode(mode);
     c.dc.SelectStockObject(NULL_PEN);
@@ -477,14 +448,14 @@ TEST(Dc, PictureBrushesTakeTheRasterOperationInEitherBackgroundMode) {
       c.dc.SetROP2(steps[k]);
       c.dc.Polygon(box, 4);
     }
-    EXPECT_EQ(c.At(4, 3), kRed) << mode;
-    EXPECT_EQ(c.At(4, 4), kWhite) << mode;
-    EXPECT_EQ(c.At(4, 0), RGB(0, 0, 255)) << mode;
+    EXPECT_EQ(c.Pixel(4, 3), kRed) << mode;
+    EXPECT_EQ(c.Pixel(4, 4), kWhite) << mode;
+    EXPECT_EQ(c.Pixel(4, 0), RGB(0, 0, 255)) << mode;
   }
 }
 
 TEST(Dc, RestoringTheFirstFontSelectsTheDefaultAgain) {
-  Canvas c(4, 4);
+  vntest::Canvas c(4, 4);
   CFont* first = nullptr;
   {
     CFont big;
@@ -517,7 +488,7 @@ TEST(Dc, TextIsPlacedByItsAlignment) {
       {TA_RIGHT | TA_BASELINE, true, true},
   };
   for (const Case& k : cases) {
-    Canvas c(120, 60);
+    vntest::Canvas c(120, 60);
     c.dc.SelectObject(&font);
     c.dc.SetBkMode(TRANSPARENT);
     c.dc.SetTextAlign(k.align);
@@ -525,7 +496,7 @@ TEST(Dc, TextIsPlacedByItsAlignment) {
     int minX = 999, maxX = -1, minY = 999, maxY = -1;
     for (int y = 0; y < 60; ++y)
       for (int x = 0; x < 120; ++x)
-        if (c.At(x, y) != kWhite) {
+        if (c.Pixel(x, y) != kWhite) {
           minX = std::min(minX, x);
           maxX = std::max(maxX, x);
           minY = std::min(minY, y);
@@ -538,7 +509,7 @@ TEST(Dc, TextIsPlacedByItsAlignment) {
     EXPECT_EQ(minY >= 30, !k.aboveY) << k.align;
     EXPECT_LE(maxY - minY, 17) << "a 16-pixel font";
   }
-  Canvas c(60, 30);
+  vntest::Canvas c(60, 30);
   c.dc.SelectObject(&font);
   SIZE s = c.dc.GetTextExtent("AB");
   EXPECT_GT(s.cx, 8);
@@ -631,7 +602,7 @@ TEST(Dc, PicturesAndOtherTargetsGetTheSamePixels) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Canvas picture(kW, kH);
+    vntest::Canvas picture(kW, kH);
     ASSERT_TRUE(picture.dc.WritesPixelsDirectly());
     draw(picture.dc, k);
     const RECT touchedInPicture = picture.dc.GetTouchedRect();
@@ -647,7 +618,7 @@ TEST(Dc, PicturesAndOtherTargetsGetTheSamePixels) {
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
         const QRgb g = general.pixel(x, y);
-        differing += picture.At(x, y) != RGB(qRed(g), qGreen(g), qBlue(g));
+        differing += picture.Pixel(x, y) != RGB(qRed(g), qGreen(g), qBlue(g));
       }
     }
     EXPECT_EQ(differing, 0);

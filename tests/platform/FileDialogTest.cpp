@@ -96,11 +96,7 @@ TEST(FileDialog, TheRealSaveDialogReportsTheChosenFilter) {
   save.defaultExt = "gen";
   save.initialFolder = dir.Path();
   // The test program answers every dialog through the hook; this one goes to the screen.
-  struct RealDialogs {
-    RealDialogs() : previous(vn::SetFileDialogHook({})) {}
-    ~RealDialogs() { vn::SetFileDialogHook(std::move(previous)); }
-    vn::FileDialogHook previous;
-  } real;
+  const auto real = vntest::ScopedSet(vn::SetFileDialogHook, vn::FileDialogHook());
   bool answered = false;
   QTimer::singleShot(0, [&] {
     auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

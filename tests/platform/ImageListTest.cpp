@@ -1,30 +1,16 @@
 // Transparent and halftone block transfers and the image lists drawn with them.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
 #include "platform/ImageList.h"
 
-namespace {
-
-struct BlitCanvas {
-  CBitmap bitmap;
-  CDC dc;
-  BlitCanvas(int w, int h, COLORREF fill) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(RECT{0, 0, w, h}, fill);
-  }
-};
-
-}  // namespace
-
 TEST(ImageList, TransparentBlitLeavesTheKeyColourOut) {
-  BlitCanvas source(4, 4, 0x808000);
+  vntest::Canvas source(4, 4, 0x808000);
   source.bitmap.SetPixel(1, 1, 0x0000FF);
   source.bitmap.SetPixel(2, 2, 0x000000);
-  BlitCanvas target(10, 10, 0xFFFFFF);
+  vntest::Canvas target(10, 10, 0xFFFFFF);
   target.dc.ResetTouchedRect();
   ASSERT_TRUE(target.dc.TransparentBlt(2, 2, 8, 8, &source.dc, 0, 0, 4, 4, 0x808000));
   EXPECT_EQ(target.bitmap.GetPixel(2, 2), 0xFFFFFFu);
@@ -37,13 +23,13 @@ TEST(ImageList, TransparentBlitLeavesTheKeyColourOut) {
 }
 
 TEST(ImageList, HalftoneStretchAveragesNearestDoesNot) {
-  BlitCanvas source(2, 1, 0x000000);
+  vntest::Canvas source(2, 1, 0x000000);
   source.bitmap.SetPixel(1, 0, 0xFFFFFF);
-  BlitCanvas nearest(1, 1, 0x00FF00);
+  vntest::Canvas nearest(1, 1, 0x00FF00);
   nearest.dc.StretchBlt(0, 0, 1, 1, &source.dc, 0, 0, 2, 1, SRCCOPY);
   const COLORREF n = nearest.bitmap.GetPixel(0, 0);
   EXPECT_TRUE(n == 0x000000 || n == 0xFFFFFF);
-  BlitCanvas halftone(1, 1, 0x00FF00);
+  vntest::Canvas halftone(1, 1, 0x00FF00);
   EXPECT_EQ(halftone.dc.SetStretchBltMode(HALFTONE), BLACKONWHITE);
   EXPECT_EQ(halftone.dc.GetStretchBltMode(), HALFTONE);
   halftone.dc.StretchBlt(0, 0, 1, 1, &source.dc, 0, 0, 2, 1, SRCCOPY);
@@ -63,7 +49,7 @@ TEST(ImageList, StripsAreCutAndDrawnTransparent) {
   EXPECT_EQ(list.Add(strip, 0x808000), 0);
   EXPECT_EQ(list.GetImageCount(), 2);
   EXPECT_EQ(list.Add(strip, 0x808000), 2);
-  BlitCanvas target(6, 4, 0xFFFFFF);
+  vntest::Canvas target(6, 4, 0xFFFFFF);
   ASSERT_TRUE(list.Draw(&target.dc, 0, POINT{1, 1}));
   EXPECT_EQ(target.bitmap.GetPixel(1, 1), 0xFFFFFFu);
   EXPECT_EQ(target.bitmap.GetPixel(2, 1), 0x0000FFu);

@@ -55,9 +55,10 @@ int CountingHandler(const char* text, unsigned type, unsigned) {
 
 TEST(MessageBox, ApplicationHandlerSetsTheCaption) {
   vntest::ScopedMessageBoxes boxes;
-  vn::MessageBoxHandler old = vn::SetAppMessageBoxHandler(&CountingHandler);
-  vn::AfxMessageBox("x");
-  vn::SetAppMessageBoxHandler(old);
+  {
+    const auto handler = vntest::ScopedSet(vn::SetAppMessageBoxHandler, &CountingHandler);
+    vn::AfxMessageBox("x");
+  }
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, "Hooked");
 }
@@ -67,7 +68,7 @@ TEST(MessageBox, RealBoxLetsTheTextBeSelected) {
   const QString style = QApplication::style()->name();
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
   // No sink: the real box shows; it is read and answered once its own event loop runs.
-  vn::MessageBoxSink previous = vn::SetMessageBoxSink({});
+  const auto noSink = vntest::ScopedSet(vn::SetMessageBoxSink, vn::MessageBoxSink());
   QString shown;
   Qt::TextInteractionFlags flags;
   QString selected;
@@ -83,7 +84,6 @@ TEST(MessageBox, RealBoxLetsTheTextBeSelected) {
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(vn::ShowMessageBox("open https://example.com ?", vn::MB_YESNO, "VeldeNoka"), vn::IDNO);
-  vn::SetMessageBoxSink(std::move(previous));
   QApplication::setStyle(QStyleFactory::create(style));
   EXPECT_EQ(shown, QStringLiteral("open https://example.com ?"));
   EXPECT_TRUE(flags & Qt::TextSelectableByMouse);

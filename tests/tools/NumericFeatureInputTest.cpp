@@ -217,15 +217,16 @@ TEST(NumericFeatureInputTest, ACircleOfAGivenRadiusAndPointCount) {
 TEST(NumericFeatureInputTest, CirclePointsFollowTheWebMercatorDisplay) {
   NumericDoc d(GEOM_LINE);
   MeasureSettings m = GetMeasureSettings();
-  const MeasureSettings saved = m;
   m.mercatorMode = true;
-  SetMeasureSettings(m);
-  d.f.doc.Settings().mercator = true;
   GeoPoint centre{139.5, 35.5};
-  LonLatToMercator(centre);
   std::vector<MapPoint> pts;
-  const int n = d.f.doc.MakeCirclePoints(centre, 1000.0, 60, pts);
-  SetMeasureSettings(saved);
+  int n = 0;
+  {
+    const auto mercator = vntest::ScopedSet(SetMeasureSettings, m);
+    d.f.doc.Settings().mercator = true;
+    LonLatToMercator(centre);
+    n = d.f.doc.MakeCirclePoints(centre, 1000.0, 60, pts);
+  }
   ASSERT_EQ(n, 61);
   ASSERT_EQ(pts.size(), 61u);
   for (MapPoint p : pts) {

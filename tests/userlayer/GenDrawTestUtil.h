@@ -6,29 +6,25 @@
 #include <utility>
 
 #include "GenQueryTestUtil.h"
+#include "TestSupport.h"
 #include "platform/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/draw/GenDraw.h"
 
 namespace gentest {
 
-struct DrawCanvas {
+struct DrawCanvas : vntest::Canvas {
   Gen gen;
   GenDraw* draw = nullptr;
-  CBitmap bitmap;
-  CDC dc;
   int width;
   int height;
 
-  explicit DrawCanvas(int geomType, int w = 100, int h = 100) : width(w), height(h) {
+  explicit DrawCanvas(int geomType, int w = 100, int h = 100) : Canvas(w, h), width(w), height(h) {
     gen.SetGeomType(geomType);
     gen.SetCoordSystem(COORD_PLANE);
     auto d = std::make_unique<GenDraw>(nullptr, &gen);
     draw = d.get();
     gen.SetDrawer(std::move(d));
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
   }
 
   VcTransform Transform(int printing = 0, int dpi = 96, double scale = 1.0) const {
@@ -49,25 +45,9 @@ struct DrawCanvas {
     Bind(printing, dpi, scale);
     draw->Draw();
   }
-  void Fill(COLORREF c) { dc.FillSolidRect(RECT{0, 0, width, height}, c); }
 
   // Map point of a device pixel's corner.
   MapPoint At(double x, double y) const { return MapPoint{x, height - y}; }
-  COLORREF Pixel(int x, int y) const { return bitmap.GetPixel(x, y); }
-  std::set<std::pair<int, int>> PixelsOf(COLORREF c) const {
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (bitmap.GetPixel(x, y) == c) out.emplace(x, y);
-    return out;
-  }
-  std::set<std::pair<int, int>> PixelsNot(COLORREF c) const {
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (bitmap.GetPixel(x, y) != c) out.emplace(x, y);
-    return out;
-  }
 
   VectorDispInfo Settings() const { return draw->GetDisplaySettings(); }
   void Apply(const VectorDispInfo& d) { draw->SetDisplaySettings(d); }

@@ -26,11 +26,6 @@ const char kPolygonsGen[] =
     "2 140.05 36.05\n140.0 36.0\n140.2 36.0\n140.2 36.2\n140.0 36.2\nEND\n-99999\n140.3 36.3\n140.4 36.3\n"
     "140.4 36.4\n140.3 36.3\nEND\nEND\n";
 
-struct ScopedMeasureSettings {
-  explicit ScopedMeasureSettings(const MeasureSettings& s) { SetMeasureSettings(s); }
-  ~ScopedMeasureSettings() { SetMeasureSettings(MeasureSettings{}); }
-};
-
 MeasureSettings PlaneSettings() {
   MeasureSettings s;
   s.calcDistMethod = 1;
@@ -125,7 +120,7 @@ TEST(GenMeasuresOnDemand, ValuesAreThoseOfTheReadWhateverIsAskedLater) {
     const std::unique_ptr<Gen> lazy = ReadLayer(c.path);
     EXPECT_TRUE(AnyPending(*lazy)) << "nothing measured on read";
     {
-      ScopedMeasureSettings other(PlaneSettings());
+      const auto other = vntest::ScopedSet(SetMeasureSettings, PlaneSettings());
       c.ask(*lazy);
     }
     EXPECT_FALSE(AnyPending(*lazy));
@@ -148,7 +143,7 @@ TEST(GenMeasuresOnDemand, SavedFilesAreTheSameAsWithMeasuresTakenOnRead) {
     const std::string path = dir.Write(std::string(name) + ".gen", name[0] == 'l' ? kLinesGen : kPolygonsGen);
     const std::unique_ptr<Gen> atOnce = ReadMeasuredAtOnce(path);
     const std::unique_ptr<Gen> lazy = ReadLayer(path);
-    ScopedMeasureSettings other(PlaneSettings());
+    const auto other = vntest::ScopedSet(SetMeasureSettings, PlaneSettings());
     ASSERT_EQ(atOnce->Write((dir.Path() + "a.gen").c_str()), FR_SUCCESS);
     ASSERT_EQ(lazy->Write((dir.Path() + "b.gen").c_str()), FR_SUCCESS);
     EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "b.csv"), vntest::ReadFileBytes(dir.Path() + "a.csv"));
@@ -167,7 +162,7 @@ TEST(GenMeasuresOnDemand, EditsCopiesAndCoordinateChangesKeepTheValuesOfTheRead)
   {
     SCOPED_TRACE("a vertex moved, then undone");
     const std::unique_ptr<Gen> g = ReadLayer(lines);
-    ScopedMeasureSettings other(PlaneSettings());
+    const auto other = vntest::ScopedSet(SetMeasureSettings, PlaneSettings());
     g->GetUndoLog()->BeginGroup("move", true);
     std::vector<MapRect> rects;
     g->MoveVertex(MapPoint{139.2, 35.3}, 3, 1, rects);
@@ -213,7 +208,7 @@ TEST(GenMeasuresOnDemand, SettingsThatCanWarnAreMeasuredOnRead) {
   vntest::ScopedMessageBoxes boxes;
   vntest::TempDir dir;
   const std::string lines = dir.Write("l.gen", kLinesGen);
-  ScopedMeasureSettings plane(PlaneSettings());
+  const auto plane = vntest::ScopedSet(SetMeasureSettings, PlaneSettings());
   const std::unique_ptr<Gen> g = ReadLayer(lines);
   EXPECT_FALSE(AnyPending(*g));
   EXPECT_GT(g->Lines()[1].length, 9000.0);

@@ -7,35 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Dc.h"
 #include "platform/GraphicsPlus.h"
 #include "view/ArcAttrPos.h"
 #include "view/Marks.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
-
-namespace {
-
-struct PrimitiveCanvas {
-  CBitmap bitmap;
-  CDC dc;
-  explicit PrimitiveCanvas(int size = 40) {
-    bitmap.CreateColor(size, size);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  std::set<std::pair<int, int>> Ink() const {
-    std::set<std::pair<int, int>> ink;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-      for (int x = 0; x < bitmap.Width(); ++x) {
-        if (bitmap.GetPixel(x, y) != 0xFFFFFF) ink.emplace(x, y);
-      }
-    }
-    return ink;
-  }
-};
-
-}  // namespace
 
 TEST(DrawPrimitives, LabelPositionsOfVisibleRuns) {
   struct Case {
@@ -96,7 +74,7 @@ TEST(DrawPrimitives, SmallEditMarksAndPixelPoints) {
       {9, {}},
   };
   for (const Case& c : cases) {
-    PrimitiveCanvas canvas;
+    vntest::Canvas canvas(40, 40);
     CPen pen(PS_SOLID, 1, 0);
     canvas.dc.SelectObject(&pen);
     DrawEditMarkScreen(&canvas.dc, 10, 10, c.type, 0);
@@ -111,13 +89,13 @@ TEST(DrawPrimitives, SmallEditMarksAndPixelPoints) {
   for (const auto& run : runs) {
     for (int t = 0; t < run.length; ++t) boldX.emplace(run.x + t, run.y + run.stepY * t);
   }
-  PrimitiveCanvas bold;
+  vntest::Canvas bold(40, 40);
   CPen pen(PS_SOLID, 1, 0);
   bold.dc.SelectObject(&pen);
   DrawEditMarkScreen(&bold.dc, 10, 10, 5, 0);
   EXPECT_EQ(bold.Ink(), boldX);
 
-  PrimitiveCanvas canvas;
+  vntest::Canvas canvas(40, 40);
   PuxDraw draw(nullptr, nullptr);
   draw.DrawPixel(&canvas.dc, POINT{3, 4});
   EXPECT_EQ(canvas.Ink(), (std::set<std::pair<int, int>>{{3, 4}}));
@@ -154,7 +132,7 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
   // The place added last before the batch is flushed half-way comes again right after the flush.
   const std::size_t flushAfter = places.size() / 2;
   places.insert(places.begin() + static_cast<long>(flushAfter) + 1, places[flushAfter]);
-  auto prepare = [](PrimitiveCanvas& canvas, int rop) {
+  auto prepare = [](vntest::Canvas& canvas, int rop) {
     canvas.dc.FillSolidRect(RECT{0, 0, kSize, kSize}, RGB(250, 250, 200));
     canvas.dc.SetViewportOrg(4, -3);
     canvas.dc.IntersectClipRect(6, 2, 70, 80);
@@ -163,7 +141,7 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
   const COLORREF colour = RGB(30, 60, 200);
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "type " << k.type << (k.print ? " print" : " screen") << " rop " << k.rop);
-    PrimitiveCanvas one(kSize);
+    vntest::Canvas one(kSize, kSize);
     prepare(one, k.rop);
     for (const POINT& p : places) {
       CPen pen(PS_SOLID, k.penWidth, colour);
@@ -176,7 +154,7 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
       }
       one.dc.SelectObject(old);
     }
-    PrimitiveCanvas batched(kSize);
+    vntest::Canvas batched(kSize, kSize);
     prepare(batched, k.rop);
     {
       EditMarkBatch batch(&batched.dc, k.type, colour, k.penWidth, k.print, 300);
@@ -203,7 +181,7 @@ TEST(DrawPrimitives, TranslucentFills) {
   for (const auto& [style, alpha] : alphas) EXPECT_EQ(TranslucentFillAlpha(style), alpha) << style;
   EXPECT_EQ(TranslucentFillColor(14, RGB(1, 2, 3)), 0x60010203u);
 
-  PrimitiveCanvas canvas;
+  vntest::Canvas canvas(40, 40);
   CGraphicsPlus graphics(&canvas.dc);
   // A square with a square hole, in red at style 14.
   const POINT rings[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {10, 10}, {20, 10}, {20, 20}, {10, 20}};
@@ -215,7 +193,7 @@ TEST(DrawPrimitives, TranslucentFills) {
   EXPECT_NEAR(GetGValue(fill), 255 - 96, 1) << "alpha 96 over white";
   EXPECT_EQ(canvas.bitmap.GetPixel(15, 15), 0xFFFFFFu) << "the hole stays empty";
 
-  PrimitiveCanvas opaque;
+  vntest::Canvas opaque(40, 40);
   CGraphicsPlus g2(&opaque.dc);
   FillTranslucentPolygon(g2, rings, 4, 17, RGB(0, 0, 255));
   EXPECT_EQ(opaque.bitmap.GetPixel(15, 15), RGB(0, 0, 255)) << "style 17 is opaque";

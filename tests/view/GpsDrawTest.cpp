@@ -1,6 +1,7 @@
 // The GPS drawer: the position circle and its colours, the track line, the extent and Web Mercator.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Dc.h"
 #include "view/GpsDraw.h"
@@ -17,47 +18,30 @@ VcTransform GpsTestTransform() {
   return t;
 }
 
-struct GpsCanvas {
-  GpsCanvas() {
-    bitmap.CreateColor(200, 200);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(RECT{0, 0, 200, 200}, RGB(0, 0, 0));
-  }
-  // Whether some pixel of the small box has the colour (antialiasing and pen rounding move edges a pixel).
-  bool Any(int x0, int y0, int x1, int y1, COLORREF c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        if (dc.GetPixel(x, y) == c) return true;
-    return false;
-  }
-  CBitmap bitmap;
-  CDC dc;
-};
-
 }  // namespace
 
 TEST(GpsDraw, TheCircleIsRedWithAFixAndGreyWithout) {
   for (const bool fix : {true, false}) {
-    GpsCanvas canvas;
+    vntest::Canvas canvas(200, 200, RGB(0, 0, 0));
     GpsDraw draw;
     draw.AddPoint(FPOINT{139.1, 35.9});  // pixel (100, 100)
     draw.SetNewFix(fix);
     draw.Draw(&canvas.dc, GpsTestTransform());
     const COLORREF expected = fix ? GpsDraw::kFixColour : GpsDraw::kNoFixColour;
     // The outer circle spans x 84..117 (33 pixels), the inner one 96..105.
-    EXPECT_TRUE(canvas.Any(83, 99, 85, 101, expected)) << fix;
-    EXPECT_TRUE(canvas.Any(115, 99, 117, 101, expected)) << fix;
-    EXPECT_TRUE(canvas.Any(95, 99, 97, 101, expected)) << fix;
-    EXPECT_FALSE(canvas.Any(99, 99, 101, 101, expected)) << "no fill";
-    EXPECT_FALSE(canvas.Any(70, 99, 80, 101, expected)) << "33 pixels across, no more";
-    EXPECT_FALSE(canvas.Any(0, 0, 199, 199, fix ? GpsDraw::kNoFixColour : GpsDraw::kFixColour));
+    // Small boxes: pen rounding moves edges a pixel.
+    EXPECT_TRUE(canvas.Count(expected, RECT{83, 99, 86, 102}) > 0) << fix;
+    EXPECT_TRUE(canvas.Count(expected, RECT{115, 99, 118, 102}) > 0) << fix;
+    EXPECT_TRUE(canvas.Count(expected, RECT{95, 99, 98, 102}) > 0) << fix;
+    EXPECT_FALSE(canvas.Count(expected, RECT{99, 99, 102, 102}) > 0) << "no fill";
+    EXPECT_FALSE(canvas.Count(expected, RECT{70, 99, 81, 102}) > 0) << "33 pixels across, no more";
+    EXPECT_EQ(canvas.Count(fix ? GpsDraw::kNoFixColour : GpsDraw::kFixColour), 0);
   }
 }
 
 TEST(GpsDraw, TheTrackIsDrawnOnlyWhenShown) {
   for (const bool shown : {true, false}) {
-    GpsCanvas canvas;
+    vntest::Canvas canvas(200, 200, RGB(0, 0, 0));
     GpsDraw draw;
     draw.SetShowTrack(shown);
     draw.AddPoint(FPOINT{139.01, 35.99});  // (10, 10)
@@ -65,16 +49,16 @@ TEST(GpsDraw, TheTrackIsDrawnOnlyWhenShown) {
     draw.AddPoint(FPOINT{139.15, 35.85});  // (150, 150)
     draw.SetNewFix(true);
     draw.Draw(&canvas.dc, GpsTestTransform());
-    EXPECT_EQ(canvas.Any(30, 9, 30, 11, GpsDraw::kTrackColour), shown) << shown;
-    EXPECT_EQ(canvas.Any(30, 8, 30, 12, RGB(255, 255, 255)), shown) << "white halo";
+    EXPECT_EQ(canvas.Count(GpsDraw::kTrackColour, RECT{30, 9, 31, 12}) > 0, shown) << shown;
+    EXPECT_EQ(canvas.Count(RGB(255, 255, 255), RECT{30, 8, 31, 13}) > 0, shown) << "white halo";
   }
   // Nothing at all without points or without a transform.
-  GpsCanvas canvas;
+  vntest::Canvas canvas(200, 200, RGB(0, 0, 0));
   GpsDraw empty;
   empty.Draw(&canvas.dc, GpsTestTransform());
   empty.AddPoint(FPOINT{139.1, 35.9});
   empty.Draw(&canvas.dc, VcTransform{});
-  EXPECT_FALSE(canvas.Any(0, 0, 199, 199, GpsDraw::kNoFixColour));
+  EXPECT_EQ(canvas.Count(GpsDraw::kNoFixColour), 0);
 }
 
 TEST(GpsDraw, PositionExtentAndClear) {

@@ -64,17 +64,6 @@ class FakeOverlayView : public OverlayViewHost {
   OverlayViewHost* previous = nullptr;
 };
 
-struct ClientCanvas {
-  CBitmap bitmap;
-  CDC dc;
-  ClientCanvas(int w, int h) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(RECT{0, 0, w, h}, 0x00FF00);
-  }
-};
-
 // A content bitmap whose left half is red and right half blue.
 void FillHalves(CBitmap& b, int w, int h) {
   b.CreateColor(w, h);
@@ -83,15 +72,12 @@ void FillHalves(CBitmap& b, int w, int h) {
   }
 }
 
-struct MercatorMode {
-  MeasureSettings saved = GetMeasureSettings();
-  explicit MercatorMode(bool on) {
-    MeasureSettings s = saved;
-    s.mercatorMode = on;
-    SetMeasureSettings(s);
-  }
-  ~MercatorMode() { SetMeasureSettings(saved); }
-};
+// The Web-Mercator display on or off until the end of the scope.
+auto MercatorMode(bool on) {
+  MeasureSettings s = GetMeasureSettings();
+  s.mercatorMode = on;
+  return vntest::ScopedSet(SetMeasureSettings, s);
+}
 
 }  // namespace
 
@@ -118,7 +104,7 @@ TEST(LegendBaseDlg, PaintCachedPlacesTheBitmap) {
     SolidLegend w(480);
     FillHalves(w.ContentBitmap(), k.bitmap.cx, k.bitmap.cy);
     w.resize(k.client.cx, k.client.cy);
-    ClientCanvas c(k.client.cx, k.client.cy);
+    vntest::Canvas c(k.client.cx, k.client.cy, 0x00FF00);
     w.PaintCached(&c.dc);
     for (const Pixel& p : k.pixels) EXPECT_EQ(c.bitmap.GetPixel(p.x, p.y), p.colour) << k.what << " " << p.x << "," << p.y;
   }
@@ -138,7 +124,7 @@ TEST(LegendBaseDlg, PaintCachedPlacesTheBitmap) {
     EXPECT_TRUE(w.IsRenderedValid());
     FillHalves(w.ContentBitmap(), 200, 200);
     w.resize(200, 200);
-    ClientCanvas c(200, 200);
+    vntest::Canvas c(200, 200, 0x00FF00);
     w.PaintCached(&c.dc);
     EXPECT_EQ(c.bitmap.GetPixel(10, 10), 0x123456u);
   }
@@ -148,7 +134,7 @@ TEST(LegendBaseDlg, PrintFramedRendersAndFrames) {
   FakeOverlayView view;
   SolidLegend w(480);
   w.colour = 0xFF0000;
-  ClientCanvas c(100, 100);
+  vntest::Canvas c(100, 100, 0x00FF00);
   w.PrintFramed(&c.dc, RECT{10, 10, 60, 60}, 218);
   ASSERT_EQ(w.renders.size(), 1u);
   EXPECT_EQ(w.renders[0].dpi, 218);
@@ -261,7 +247,7 @@ TEST(LegendBaseDlg, PinStateInTheWorkFile) {
   std::string line;
   {
     // Pinned while the map is drawn in Web Mercator: written in degrees.
-    MercatorMode mercator(true);
+    const auto mercator = MercatorMode(true);
     SolidLegend w(480);
     ASSERT_TRUE(w.IsWebMercator());
     GeoRect metres = degrees;
@@ -277,7 +263,7 @@ TEST(LegendBaseDlg, PinStateInTheWorkFile) {
   }
   {
     // Read while the map is drawn in degrees: the same place.
-    MercatorMode latlon(false);
+    const auto latlon = MercatorMode(false);
     SolidLegend w(480);
     std::vector<std::string> fields;
     SplitCsvToStrings(line.c_str() + 1, fields);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "TestSupport.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
 #include "view/FillTiles.h"
@@ -136,29 +137,12 @@ TEST(LineStyle, FontsScaleTheirHeightWhilePrinting) {
 
 namespace {
 
-struct MarkCanvas {
-  CBitmap bitmap;
-  CDC dc;
+// An 80 x 80 white picture with a thin black pen and no brush.
+struct MarkCanvas : vntest::Canvas {
   CPen pen{PS_SOLID, 1, 0};
-  MarkCanvas() {
-    bitmap.CreateColor(80, 80);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
+  MarkCanvas() : Canvas(80, 80) {
     dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
-  }
-  // Bounding box of the pixels that are not white.
-  RECT Ink() const {
-    RECT r{9999, 9999, -1, -1};
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 80; ++x)
-        if (bitmap.GetPixel(x, y) != 0xFFFFFF) {
-          r.left = std::min<int>(r.left, x);
-          r.top = std::min<int>(r.top, y);
-          r.right = std::max<int>(r.right, x + 1);
-          r.bottom = std::max<int>(r.bottom, y + 1);
-        }
-    return r;
   }
 };
 
@@ -183,13 +167,13 @@ TEST(Marks, PrintMarksScaleTheirSizeWithTheDpi) {
   for (const Case& k : cases) {
     MarkCanvas m;
     DrawPointSymbolPrint(&m.dc, 40, 40, k.code, 0x0000FF, k.dpi);
-    EXPECT_EQ(m.Ink(), k.ink) << k.code;
+    EXPECT_EQ(m.InkBox(), k.ink) << k.code;
     EXPECT_EQ(m.bitmap.GetPixel(40, 40), k.centre) << k.code;
   }
   MarkCanvas none;
   DrawPointSymbolPrint(&none.dc, 40, 40, 111, 0, 600);
   DrawEditMarkPrint(&none.dc, 40, 40, 9, 0, 600);
-  EXPECT_EQ(none.Ink().right, -1) << "unknown codes draw nothing";
+  EXPECT_EQ(none.InkBox(), RECT{}) << "unknown codes draw nothing";
 
   struct EditCase {
     int type, dpi;
@@ -205,12 +189,12 @@ TEST(Marks, PrintMarksScaleTheirSizeWithTheDpi) {
   for (const EditCase& k : edits) {
     MarkCanvas m;
     DrawEditMarkPrint(&m.dc, 40, 40, k.type, 0xFF0000, k.dpi);
-    EXPECT_EQ(m.Ink(), k.ink) << k.type;
+    EXPECT_EQ(m.InkBox(), k.ink) << k.type;
   }
   // The screen form keeps its pixel sizes.
   MarkCanvas s;
   DrawEditMarkScreen(&s.dc, 40, 40, 3, 0);
-  EXPECT_EQ(s.Ink(), (RECT{32, 32, 49, 49}));
+  EXPECT_EQ(s.InkBox(), (RECT{32, 32, 49, 49}));
 }
 
 TEST(Marks, OnePixelEditMarkInXorModeErasesItself) {
@@ -249,9 +233,13 @@ TEST(FillTiles, KindsAndResolutionsPickTheirTile) {
   }
   for (int kind : {0, 7, 8, 12, -1}) EXPECT_EQ(tiles.Get(kind, 96), nullptr) << kind;
   EXPECT_EQ(GetFillPatternTiles(3, 96), nullptr) << "none installed";
-  InstallFillPatternTiles(&tiles);
-  EXPECT_EQ(GetFillPatternTiles(3, 96), tiles.Get(3, 96));
-  InstallFillPatternTiles(nullptr);
+  {
+    const auto installed = vntest::ScopedSet(InstallFillPatternTiles, &tiles);
+    EXPECT_EQ(GetFillPatternTiles(3, 96), tiles.Get(3, 96));
+  }
+  EXPECT_EQ(GetFillPatternTiles(3, 96), nullptr) << "put back";
+  EXPECT_EQ(InstallFillPatternTiles(&tiles), nullptr) << "installing gives the tiles it replaces";
+  EXPECT_EQ(InstallFillPatternTiles(nullptr), &tiles);
 }
 
 TEST(FillTiles, HatchTilesDrawTheirLinesAndJoinTheirNeighbours) {

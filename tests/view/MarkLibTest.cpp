@@ -19,27 +19,8 @@ MarkLib& Library() {
   return lib;
 }
 
-struct MarkCanvas40 {
-  CBitmap bitmap;
-  CDC dc;
-  MarkCanvas40() {
-    bitmap.CreateColor(40, 40);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  int Count(COLORREF c) const {
-    int n = 0;
-    for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 40; ++x) n += bitmap.GetPixel(x, y) == c;
-    }
-    return n;
-  }
-};
-
-// Restores the library's resolution after a test changes it.
-struct DpiGuard {
-  ~DpiGuard() { Library().SetDpi(96); }
-};
+// Puts the library's resolution back after a test changes it.
+void RestoreDpi() { Library().SetDpi(96); }
 
 }  // namespace
 
@@ -103,7 +84,7 @@ TEST(MarkLib, TablesNamesAndIcons) {
 }
 
 TEST(MarkLib, ResolutionLabelOffsetsAndTextMarkSizes) {
-  DpiGuard guard;
+  const vntest::ScopeGuard guard(RestoreDpi);
   MarkLib& lib = Library();
   EXPECT_EQ(lib.GetMarkSize(), 17);
   lib.SetDpi(300);
@@ -181,7 +162,7 @@ TEST(MarkLib, DrawnMapSymbols) {
 TEST(MarkLib, ShapeTextAndBitmapMarks) {
   MarkLib& lib = Library();
   {
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     EXPECT_FALSE(lib.DrawShapeMark(&c.dc, 20, 20, 0xFF0000, 9500));
     EXPECT_FALSE(lib.DrawBitmapMark(&c.dc, 20, 20, 0xFF0000, 9500));
     EXPECT_FALSE(lib.DrawShapeMark(&c.dc, 20, 20, 0xFF0000, 2051)) << "a bitmap mark";
@@ -190,7 +171,7 @@ TEST(MarkLib, ShapeTextAndBitmapMarks) {
   }
   {
     // A disc: the mark colour in the middle, the black outline, the white halo round it.
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 40; ++x) c.bitmap.SetPixel(x, y, 0x00FF00);
     }
@@ -202,19 +183,19 @@ TEST(MarkLib, ShapeTextAndBitmapMarks) {
   }
   for (int code : {8011, 8012}) {
     // 8011 odd: outlined, white inside; 8012 even: filled.
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     ASSERT_TRUE(lib.DrawShapeMark(&c.dc, 20, 20, 0xFF0000, code));
     EXPECT_EQ(c.bitmap.GetPixel(13, 20), code == 8012 ? 0xFF0000u : 0xFFFFFFu) << code;
     EXPECT_EQ(c.bitmap.GetPixel(20 - 8, 20), 0xFF0000u) << code << ": the circle of style 10";
   }
   {
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     EXPECT_TRUE(lib.DrawShapeMark(&c.dc, 20, 20, 0xFF0000, 6781)) << "a large text mark";
     EXPECT_LT(c.Count(0xFFFFFF), 1600) << "its outline over the white star";
   }
   {
     // A bitmap mark asked for in the mask colour keeps its background out with red as the key.
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     ASSERT_TRUE(lib.DrawBitmapMark(&c.dc, 5, 5, MarkLib::kMaskColour, 2051));
     EXPECT_GT(c.Count(MarkLib::kMaskColour), 20);
     EXPECT_EQ(c.Count(0x0000FF), 0);
@@ -222,9 +203,9 @@ TEST(MarkLib, ShapeTextAndBitmapMarks) {
   }
   {
     // In a series the recoloured bitmap is reused; the mark fills the mark size.
-    DpiGuard guard;
+    const vntest::ScopeGuard guard(RestoreDpi);
     lib.SetDpi(192);
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     lib.BeginDraw(&c.dc);
     ASSERT_TRUE(lib.DrawBitmapMark(&c.dc, 0, 0, 0x0000FF, 2051));
     ASSERT_TRUE(lib.DrawBitmapMark(&c.dc, 0, 0, 0x0000FF, 2051));
@@ -239,7 +220,7 @@ TEST(MarkLib, ShapeTextAndBitmapMarks) {
     EXPECT_LT(right, 34);
   }
   {
-    MarkCanvas40 c;
+    vntest::Canvas c(40, 40);
     EXPECT_TRUE(lib.DrawMarkIcon(&c.dc, POINT{0, 0}, 2001));
     EXPECT_TRUE(lib.DrawMarkIcon(&c.dc, POINT{20, 0}, 101)) << "a style mark's icon";
     EXPECT_LT(c.Count(0xFFFFFF), 1600);
@@ -282,6 +263,6 @@ TEST(MarkLib, MyPageRoundTrip) {
   for (int i = 0; i < 450; ++i) many += "1,";
   ASSERT_TRUE(again.ReadMyPage(many.c_str()));
   EXPECT_EQ(again.GetMyPageCount(), MarkLib::kMyPageMax);
-  MarkCanvas40 c;
+  vntest::Canvas c(40, 40);
   EXPECT_TRUE(again.GetImageList(MarkLib::kMyPageCategory)->Draw(&c.dc, 399, POINT{0, 0}));
 }

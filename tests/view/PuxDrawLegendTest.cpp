@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "view/LegendBaseDlg.h"
@@ -197,12 +198,13 @@ TEST(PuxDrawLegend, WorkFileStateFollowingAndHits) {
     void UpdateOverlayMapRects(int) override {}
   };
   View view;
-  OverlayViewHost* previous = InstallOverlayViewHost(&view);
-  draw.ShowClassLegend(nullptr);  // a new window: it takes the installed view
-  draw.ReadClassLegendState({"1", "10", "20", "30", "40"});
-  draw.FollowMapLegendWindows();
-  EXPECT_EQ(draw.GetClassLegendWindow()->GetWindowRect(), (RECT{10, 60, 30, 80}));
-  InstallOverlayViewHost(previous);
+  {
+    const auto installed = vntest::ScopedSet(InstallOverlayViewHost, &view);
+    draw.ShowClassLegend(nullptr);  // a new window: it takes the installed view
+    draw.ReadClassLegendState({"1", "10", "20", "30", "40"});
+    draw.FollowMapLegendWindows();
+    EXPECT_EQ(draw.GetClassLegendWindow()->GetWindowRect(), (RECT{10, 60, 30, 80}));
+  }
 
   // Hits in screen positions of the visible legends only.
   factory.view.show();

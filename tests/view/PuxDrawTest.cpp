@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Dc.h"
 #include "view/AppSettings.h"
 #include "view/PuxDraw.h"
@@ -271,13 +272,10 @@ TEST(PuxDraw, SettingsAreStoredOnlyWhenTheyChange) {
 }
 
 TEST(PuxDraw, MarkColourTable) {
-  struct ScopedSettings {
-    AppSettings s;
-    AppSettings* previous = InstallAppSettings(&s);
-    ~ScopedSettings() { InstallAppSettings(previous); }
-  } settings;
-  settings.s.bendColor = 0x010203;
-  settings.s.tnodeColor = 0x040506;
+  AppSettings settings;
+  const auto installed = vntest::ScopedSet(InstallAppSettings, &settings);
+  settings.bendColor = 0x010203;
+  settings.tnodeColor = 0x040506;
   RecordingDraw draw;
   draw.PrepareColours();
   const COLORREF normal[20] = {0x808080, 0x80C080, 0xFF00FF, 0x008000, 0x000000, 0x010203, 0x0000FF,

@@ -95,6 +95,7 @@ struct EditCase {
   const char* group;                  // the undo group the edit leaves
   std::vector<int> answers;           // to the message boxes, in order
   std::vector<std::string> messages;  // the texts shown, in order
+  int result = -1;                    // what the operation returns: 1 for true, -1 for one without
 };
 
 std::vector<EditCase> EditCases() {
@@ -110,7 +111,10 @@ std::vector<EditCase> EditCases() {
        [](CPuxDoc& d) {
          return d.AddLine(genedit::Path({{0, 0.05}, {0.01, 0.05}}));
        },
-       "線の追加"},
+       "線の追加",
+       {},
+       {},
+       4},  // the id after the three lines there
       {"add polygon", GEOM_POLYGON, TwoSquares(0, 0, 0.01, 0.02, 0, 0.01), nullptr,
        [](CPuxDoc& d) {
          d.AddPolygon(Box(0, 0.05, 0.01, 0.06));
@@ -148,7 +152,7 @@ std::vector<EditCase> EditCases() {
        },
        "線の回転"},
       {"delete points", GEOM_POINT, ThreePoints, one(2), [](CPuxDoc& d) { return int(d.DeleteSelection()); },
-       "点の削除"},
+       "点の削除", {}, {}, 1},
       {"insert vertex", GEOM_LINE, ThreeLines, nullptr,
        [](CPuxDoc& d) {
          d.InsertInterpolationPoint(At(0.005, 0), 1, 0);
@@ -168,7 +172,7 @@ std::vector<EditCase> EditCases() {
        },
        "補間点の一括移動"},
       {"delete vertex", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { return int(d.DeleteInterpolationPoint(At(0.01, 0), 0)); }, "補間点の削除"},
+       [](CPuxDoc& d) { return int(d.DeleteInterpolationPoint(At(0.01, 0), 0)); }, "補間点の削除", {}, {}, 1},
       {"delete vertices in area", GEOM_LINE, ThreeLines, nullptr,
        [](CPuxDoc& d) {
          d.DeleteInterpolationPointsInArea({1}, {{1}});
@@ -182,11 +186,12 @@ std::vector<EditCase> EditCases() {
        },
        "面の形状変更"},
       {"split line", GEOM_LINE, ThreeLines, nullptr, [](CPuxDoc& d) { return int(d.SplitLineAt(At(0.01, 0))); },
-       "線の分割"},
+       "線の分割", {}, {}, 1},
       {"extend line", GEOM_LINE, ThreeLines, nullptr,
-       [](CPuxDoc& d) { return int(d.ExtendTrimLine(0, {1}, {2}, At(0.03, 0.005))); }, "線の延長・トリム"},
+       [](CPuxDoc& d) { return int(d.ExtendTrimLine(0, {1}, {2}, At(0.03, 0.005))); }, "線の延長・トリム", {}, {},
+       1},
       {"reverse lines", GEOM_LINE, ThreeLines, one(1), [](CPuxDoc& d) { return int(d.ReverseSelectedLines()); },
-       "線の反転"},
+       "線の反転", {}, {}, 1},
       {"join lines", GEOM_LINE, ThreeLines,
        [](Gen& g) {
          g.SelectFeatures(GEOM_LINE, {1, 2});
@@ -243,7 +248,8 @@ std::vector<EditCase> EditCases() {
        [](CPuxDoc& d) { return int(d.ReleaseSelectedHolesAndMultipart()); },
        "面の中抜け・マルチパート解除",
        {},
-       {"1 個の中抜けと、0 個のマルチパートを解除しました。"}},
+       {"1 個の中抜けと、0 個のマルチパートを解除しました。"},
+       1},
   };
 }
 
@@ -264,9 +270,7 @@ TEST(DocEdit, EveryEditCommitsOneNamedStep) {
 
     const int result = c.edit(e.f.doc);
 
-    if (result != -1) {
-      EXPECT_GT(result, 0);
-    }
+    EXPECT_EQ(result, c.result);
     EXPECT_NE(genedit::Picture(*e.g), before) << "the layer changed";
     EXPECT_EQ(e.g->GetUndoCount(), 1) << "one step to undo";
     EXPECT_EQ(e.NewestGroup(), Sj(c.group));
@@ -354,7 +358,7 @@ TEST(DocEdit, RepaintsAndCalloutsFollowTheEdit) {
 TEST(DocEdit, SelectionStaysAfterAMoveWhenSettingsSaySo) {
   AppSettings settings;
   settings.notDeselect = 1;
-  AppSettings* previous = InstallAppSettings(&settings);
+  const auto installed = vntest::ScopedSet(InstallAppSettings, &settings);
   EditDoc e(GEOM_POINT);
   ThreePoints(*e.g);
   e.Settle();
@@ -365,7 +369,6 @@ TEST(DocEdit, SelectionStaysAfterAMoveWhenSettingsSaySo) {
   e.f.doc.CopySelection(0.0, 0.001);
   EXPECT_EQ(e.g->CountSelected(), 0);
   EXPECT_EQ(e.g->GetPointCount(), 4);
-  InstallAppSettings(previous);
 }
 
 TEST(DocEdit, RingEditsReachTheCalloutsOfTheirPolygon) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "document/PuxDoc.h"
@@ -41,22 +42,6 @@ VcTransform PaintTransform(int printing = 0, int dpi = 96) {
   return t;
 }
 
-struct PaintTarget {
-  explicit PaintTarget(int w = 200, int h = 200) {
-    bitmap.CreateColor(w, h);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  COLORREF Pixel(int x, int y) {
-    dc.SelectObject(static_cast<CBitmap*>(nullptr));
-    const COLORREF c = bitmap.GetPixel(x, y);
-    dc.SelectObject(&bitmap);
-    return c;
-  }
-  CBitmap bitmap;
-  CDC dc;
-};
-
 struct PaintFixture {
   PaintFixture() {
     doc.SetViewHooks(&hooks);
@@ -80,7 +65,7 @@ TEST(DocPaint, ASecondPaintOfTheSameMapOnlyCopiesTheCache) {
   PaintFixture f;
   PaintProbeLayer* layer = f.AddUser("a", MapRect{0.5, 0.5, 1.0, 1.0}, RGB(0, 0, 255));
   const VcTransform t = PaintTransform();
-  PaintTarget first, second;
+  vntest::Canvas first(200, 200), second(200, 200);
   f.doc.DrawMap(&first.dc, &t, kClient, kClient);
   EXPECT_EQ(layer->probe->draws, 1);
   EXPECT_EQ(first.Pixel(75, 125), RGB(0, 0, 255));
@@ -93,7 +78,7 @@ TEST(DocPaint, ASecondPaintOfTheSameMapOnlyCopiesTheCache) {
   EXPECT_EQ(second.Pixel(75, 125), RGB(0, 0, 255)) << "the copy shows the map";
 
   // A part of the client area comes from the cache too, at its place.
-  PaintTarget part;
+  vntest::Canvas part(200, 200);
   part.dc.FillSolidRect(kClient, kGrey);
   f.doc.DrawMap(&part.dc, &t, kClient, RECT{60, 110, 90, 140});
   EXPECT_EQ(layer->probe->draws, 1);
@@ -128,7 +113,7 @@ TEST(DocPaint, WhatIsStaleDecidesWhichCachesAreRendered) {
     f.AddUser("a", MapRect{0.5, 0.5, 1.0, 1.0}, RGB(0, 0, 255));
     VcTransform t = PaintTransform();
     RECT client = kClient;
-    PaintTarget target;
+    vntest::Canvas target(200, 200);
     f.doc.DrawMap(&target.dc, &t, client, client);
     const std::string change = c.change;
     if (change == "layer style") f.doc.m_bLayerImageDirty = true;
@@ -146,7 +131,7 @@ TEST(DocPaint, WhatIsStaleDecidesWhichCachesAreRendered) {
 TEST(DocPaint, PrintingDrawsStraightAndLeavesTheLayersDirty) {
   PaintFixture f;
   PaintProbeLayer* layer = f.AddUser("a", MapRect{0.5, 0.5, 1.0, 1.0}, RGB(0, 0, 255));
-  PaintTarget screen, page;
+  vntest::Canvas screen(200, 200), page(200, 200);
   const VcTransform t = PaintTransform();
   f.doc.DrawMap(&screen.dc, &t, kClient, kClient);
   const VcTransform print = PaintTransform(1, 300);
@@ -179,7 +164,7 @@ TEST(DocPaint, VectorLayersDrawInThreePassesAndUserLayersLast) {
   PaintProbeLayer* group = f.AddUser("group", e, kGrey);
   f.doc.SetUserLayerGroup(group, "g", {member}, LK_GROUP_USER);
   f.log.clear();
-  PaintTarget target;
+  vntest::Canvas target(200, 200);
   const VcTransform t = PaintTransform();
   f.doc.DrawMap(&target.dc, &t, kClient, kClient);
   EXPECT_EQ(f.log, (std::vector<std::string>{"polygons", "coastline", "lines", "background lines",
@@ -205,7 +190,7 @@ TEST(DocPaint, AttributionLinesSitInTheBottomLeftCornerInEveryMode) {
   };
   for (const Case& c : cases) {
     PaintFixture f;
-    PaintTarget target(260, 260);
+    vntest::Canvas target(260, 260);
     target.dc.FillSolidRect(RECT{0, 0, 260, 260}, kGrey);
     f.doc.DrawTileCopyright(&target.dc, PaintTransform(c.mode, c.dpi), c.client, c.paint, " 地理院地図 "_sj);
     int minX = 1000, maxY = -1;
@@ -223,7 +208,7 @@ TEST(DocPaint, AttributionLinesSitInTheBottomLeftCornerInEveryMode) {
   // Nothing while a scroll thumb is dragged.
   PaintFixture f;
   f.hooks.trackingThumb = true;
-  PaintTarget target;
+  vntest::Canvas target(200, 200);
   target.dc.FillSolidRect(kClient, kGrey);
   f.doc.DrawTileCopyright(&target.dc, PaintTransform(), kClient, kClient, "x");
   EXPECT_EQ(target.Pixel(5, 190), kGrey);
@@ -235,7 +220,7 @@ TEST(DocPaint, TheAreaOverlayDimsOutsideAndOutlinesOrGridsTheArea) {
   {
     PaintFixture f;
     f.doc.SetAreaOverlay(MapRect{0.5, 0.5, 1.5, 1.5}, 0.0, 0.0);
-    PaintTarget target;
+    vntest::Canvas target(200, 200);
     f.doc.DrawMap(&target.dc, &t, kClient, kClient);
     const COLORREF dimmed = target.Pixel(10, 10);
     EXPECT_NEAR(GetRValue(dimmed), (255 * 128 + 64 * 127) / 255, 1) << "half and half with dark grey";
@@ -248,7 +233,7 @@ TEST(DocPaint, TheAreaOverlayDimsOutsideAndOutlinesOrGridsTheArea) {
     // Cells of 1000 seconds: 27.78 pixels, lines at 50 + int(k * 27.78 + 0.5).
     PaintFixture f;
     f.doc.SetAreaOverlay(MapRect{0.5, 0.5, 1.5, 1.5}, 1000.0, 1000.0);
-    PaintTarget target;
+    vntest::Canvas target(200, 200);
     f.doc.DrawMap(&target.dc, &t, kClient, kClient);
     for (int x : {50, 78, 106, 133}) EXPECT_EQ(target.Pixel(x, 120), RGB(255, 0, 0)) << x;
     EXPECT_NE(target.Pixel(77, 120), RGB(255, 0, 0));
@@ -266,7 +251,7 @@ TEST(DocPaint, TheAreaOverlayDimsOutsideAndOutlinesOrGridsTheArea) {
     m.oy = y1 * m.sy + 10.0;
     // Cells of 10 degrees: lines at 30, 40, 50 and 60 degrees.
     f.doc.SetAreaOverlay(MapRect{135.0, 30.0, 165.0, 60.0}, 36000.0, 36000.0);
-    PaintTarget target;
+    vntest::Canvas target(200, 200);
     f.doc.DrawMap(&target.dc, &m, kClient, kClient);
     const int mid = RoundHalfAwayFromZero(-m.sy * LatToMercatorY(40.0) + m.oy);
     const int linear = 190 - 60;
@@ -286,7 +271,7 @@ TEST(DocPaint, AreaGridsReachingThePoleOrFarBeyondThePictureEnd) {
   m.ox = -LonToMercatorX(135.0) * m.sx;
   m.oy = LatToMercatorY(89.0) * m.sy;
   f.doc.SetAreaOverlay(MapRect{135.0, 60.0, 140.0, 89.0}, 3600.0, 3600.0);
-  PaintTarget target;
+  vntest::Canvas target(200, 200);
   f.doc.DrawMap(&target.dc, &m, kClient, kClient);
   EXPECT_EQ(target.Pixel(5, RoundHalfAwayFromZero(-m.sy * LatToMercatorY(61.0) + m.oy)), RGB(255, 0, 0));
 
@@ -297,7 +282,7 @@ TEST(DocPaint, AreaGridsReachingThePoleOrFarBeyondThePictureEnd) {
   close.ox = -135.5 * close.sx;
   close.oy = 35.5 * close.sy;
   g.doc.SetAreaOverlay(MapRect{135.0, 35.0, 136.0, 36.0}, 1.0, 1.0);
-  PaintTarget near;
+  vntest::Canvas near(200, 200);
   g.doc.DrawMap(&near.dc, &close, kClient, kClient);
   EXPECT_EQ(near.Pixel(100, 100), RGB(255, 255, 255)) << "inside the area, between the lines";
 }

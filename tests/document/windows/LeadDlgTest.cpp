@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "document/BackgroundDisplayFlags.h"
@@ -55,18 +56,6 @@ VcTransform LeadTransform() {
   t.oy = 300.0;
   return t;
 }
-
-// A white 300 x 300 picture with a DC on it.
-struct LeadCanvas {
-  LeadCanvas() {
-    bitmap.CreateColor(300, 300);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  COLORREF Pixel(int x, int y) const { return dc.GetPixel(x, y); }
-  CBitmap bitmap;
-  CDC dc;
-};
 
 struct LeadFixture {
   LeadFixture() {
@@ -200,7 +189,7 @@ TEST(LeadDlg, PrintingNeedsAMapAnchorAndACornerOnThePage) {
   TestCallout* callout = f.AddCallout(LEAD_INFO, 1, RECT{150, 150, 250, 200});
   callout->SetMapRect(0, MapRect{1.5, 0.5, 2.0, 1.0});
   const VcTransform page = LeadTransform();
-  LeadCanvas paper;
+  vntest::Canvas paper(300, 300);
   CDC& dc = paper.dc;
   // The probe's drawer gives no map anchor: the -9999 mark prints nothing.
   callout->UpdateAnchor(page, RECT{0, 0, 300, 300});
@@ -222,7 +211,7 @@ TEST(LeadDlg, ShownProfileMarkersAreRedDotsOnTheMap) {
   TestCallout* info = f.AddCallout(LEAD_INFO, 1, RECT{150, 150, 250, 200});
   profile->marker = MapPoint{0.5, 2.5};  // device (50, 50)
   info->marker = MapPoint{1.0, 2.0};     // an information window shows no marker
-  LeadCanvas map;
+  vntest::Canvas map(300, 300);
   f.doc.DrawProfileAnchors(&map.dc, LeadTransform());
   EXPECT_EQ(profile->GetProfileMarkerDevice(), (POINT{50, 50}));
   EXPECT_EQ(map.Pixel(50, 50), RGB(255, 0, 0));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "document/WorkFiles.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/ShpTestUtil.h"
@@ -594,11 +595,7 @@ TEST(WorkFileRead, TheSymbolPageGoesToTheInstalledLibrary) {
     EXPECT_TRUE(HasLine(ReadTestOutput(w.doc, dir), "MyPage=3,99999,1,2"));
   }
   MarkLib lib;
-  struct Installed {
-    explicit Installed(MarkLib* lib) : previous(InstallMarkLib(lib)) {}
-    ~Installed() { InstallMarkLib(previous); }
-    MarkLib* previous;
-  } installed(&lib);
+  const auto installed = vntest::ScopedSet(InstallMarkLib, &lib);
   workfiles::WorkDoc w;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
   EXPECT_EQ(lib.GetMyPageCount(), 3) << "an unknown code is left out";

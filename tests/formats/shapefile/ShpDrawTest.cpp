@@ -25,11 +25,9 @@ namespace {
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 // A 100 x 100 picture of the map rectangle (x0, y0) .. (x0 + 100 / scale, y0 + 100 / scale).
-struct Canvas {
-  CBitmap bitmap;
+struct ShpCanvas : vntest::Canvas {
   VcTransform t;
-  Canvas(double x0, double y0, double scale, int size = 100) {
-    bitmap.CreateColor(size, size);
+  ShpCanvas(double x0, double y0, double scale, int size = 100) : Canvas(size, size) {
     t.sx = scale;
     t.sy = scale;
     t.ox = -x0 * scale;
@@ -38,27 +36,8 @@ struct Canvas {
     t.scaleDenominator = 25000;
   }
   void Draw(PuxDraw& drawer) {
-    const RECT r{0, 0, bitmap.Width(), bitmap.Height()};
-    CDC dc;
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-    drawer.BeginDraw(&dc, t, r, r);
+    drawer.BeginDraw(&dc, t, All(), All());
     drawer.Draw();
-  }
-  // Paints the whole picture in one colour, as something drawn under the layer.
-  void Fill(COLORREF c) {
-    CDC dc;
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(RECT{0, 0, bitmap.Width(), bitmap.Height()}, c);
-  }
-  COLORREF At(int x, int y) const { return bitmap.GetPixel(x, y); }
-  int Count(COLORREF c) const {
-    int n = 0;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-      for (int x = 0; x < bitmap.Width(); ++x) n += bitmap.GetPixel(x, y) == c;
-    }
-    return n;
   }
 };
 
@@ -89,11 +68,11 @@ TEST(ShpDraw, APolygonWithAHoleLeavesTheHoleEmpty) {
   std::unique_ptr<Shp> shp = HolePolygonLayer();
   ShpDraw draw(nullptr, shp.get());
   draw.SetDisplaySettings(WithFill(draw, 0, 0x0000FF, 0));
-  Canvas c(0, 0, 10);
+  ShpCanvas c(0, 0, 10);
   c.Draw(draw);
-  EXPECT_EQ(c.At(20, 80), 0x0000FFu);  // map (2, 2): inside the outer ring
-  EXPECT_EQ(c.At(50, 50), kWhite);      // map (5, 5): in the hole
-  EXPECT_EQ(c.At(95, 5), kWhite);       // outside
+  EXPECT_EQ(c.Pixel(20, 80), 0x0000FFu);  // map (2, 2): inside the outer ring
+  EXPECT_EQ(c.Pixel(50, 50), kWhite);      // map (5, 5): in the hole
+  EXPECT_EQ(c.Pixel(95, 5), kWhite);       // outside
 }
 
 TEST(ShpDraw, FillCodes) {
@@ -113,11 +92,11 @@ TEST(ShpDraw, FillCodes) {
     std::unique_ptr<Shp> shp = HolePolygonLayer();
     ShpDraw draw(nullptr, shp.get());
     draw.SetDisplaySettings(WithFill(draw, k.code, 0x0000FF, k.border));
-    Canvas c(0, 0, 10);
+    ShpCanvas c(0, 0, 10);
     c.Draw(draw);
     int red = 0;
     for (int y = 65; y < 85; ++y) {
-      for (int x = 15; x < 35; ++x) red += c.At(x, y) == 0x0000FFu;
+      for (int x = 15; x < 35; ++x) red += c.Pixel(x, y) == 0x0000FFu;
     }
     EXPECT_EQ(red == 0 ? None : red == 400 ? All : Some, k.red);
     EXPECT_EQ(c.Count(kWhite) < 100 * 100, k.anyInk);
@@ -129,12 +108,12 @@ TEST(ShpDraw, TranslucentFillsBlendAndKeepTheHole) {
   ShpDraw draw(nullptr, shp.get());
   draw.SetDisplaySettings(WithFill(draw, 15, 0x000000, 0));
   EXPECT_TRUE(draw.UsesTranslucentFill());
-  Canvas c(0, 0, 10);
+  ShpCanvas c(0, 0, 10);
   c.Draw(draw);
   // Black at opacity 128 over white.
-  const COLORREF mid = c.At(20, 80);
+  const COLORREF mid = c.Pixel(20, 80);
   EXPECT_NEAR(static_cast<int>(mid & 0xFF), 127, 2);
-  EXPECT_EQ(c.At(50, 50), kWhite);
+  EXPECT_EQ(c.Pixel(50, 50), kWhite);
   // Print and export ask before they draw in one pass.
   EXPECT_FALSE(draw.IsOpaqueInRect(c.t, RECT{0, 0, 100, 100}));
   EXPECT_TRUE(draw.IsOpaqueInRect(c.t, RECT{95, 0, 100, 5}));
@@ -142,31 +121,31 @@ TEST(ShpDraw, TranslucentFillsBlendAndKeepTheHole) {
 
 TEST(ShpDraw, PatternFillsKeepWhatLiesBelow) {
   FillPatternTiles tiles;
-  InstallFillPatternTiles(&tiles);
+  const auto installed = vntest::ScopedSet(InstallFillPatternTiles, &tiles);
   std::unique_ptr<Shp> shp = HolePolygonLayer();
   ShpDraw draw(nullptr, shp.get());
   draw.SetDisplaySettings(WithFill(draw, 10, 0x0000FF, 0));
-  Canvas c(0, 0, 10);
+  ShpCanvas c(0, 0, 10);
   // Something green under the layer must show between the dots.
   c.Fill(0x00FF00);
   c.Draw(draw);
-  InstallFillPatternTiles(nullptr);
   int red = 0, green = 0;
   for (int y = 30; y < 40; ++y) {
     for (int x = 20; x < 30; ++x) {
-      red += c.At(x, y) == 0x0000FFu;
-      green += c.At(x, y) == 0x00FF00u;
+      red += c.Pixel(x, y) == 0x0000FFu;
+      green += c.Pixel(x, y) == 0x00FF00u;
     }
   }
-  EXPECT_GT(red, 0);
-  EXPECT_GT(green, 0);
+  // Fill code 10 is the 50 % checker: any 10 x 10 block inside the ring is half dots, half what lies below.
+  EXPECT_EQ(red, 50);
+  EXPECT_EQ(green, 50);
   EXPECT_EQ(red + green, 100);
 }
 
 namespace {
 
 // A layer of one polygon record of one ring, filled solid red into a 100 x 100 picture of (0, 0) .. (10, 10).
-Canvas FillOneRing(const std::vector<MapPoint>& points) {
+std::unique_ptr<ShpCanvas> FillOneRing(const std::vector<MapPoint>& points) {
   Shp shp;
   shp.SetGeomType(GEOM_POLYGON);
   ShpPart ring;
@@ -180,22 +159,22 @@ Canvas FillOneRing(const std::vector<MapPoint>& points) {
   shp.AddPolygon(poly);
   ShpDraw draw(nullptr, &shp);
   draw.SetDisplaySettings(WithFill(draw, 0, 0x0000FF, 0));
-  Canvas c(0, 0, 10);
-  c.Draw(draw);
+  auto c = std::make_unique<ShpCanvas>(0, 0, 10);
+  c->Draw(draw);
   return c;
 }
 
 }  // namespace
 
 TEST(ShpDraw, PolygonsBelowTwoPixelsBecomeOnePixel) {
-  EXPECT_EQ(FillOneRing(Square(5, 5, 0.05)).Count(0x0000FF), 1);
+  EXPECT_EQ(FillOneRing(Square(5, 5, 0.05))->Count(0x0000FF), 1);
 }
 
 // A record reaching far beyond the view (its device box wider than an int) is still filled where it shows.
 TEST(ShpDraw, RecordsReachingFarOffTheViewAreFilledWhereTheyShow) {
-  const Canvas c = FillOneRing({{-1e12, 5}, {9, 9}, {9, 1}, {-1e12, 5}});
-  EXPECT_EQ(c.At(85, 50), 0x0000FFu);
-  EXPECT_EQ(c.At(85, 5), kWhite);
+  const auto c = FillOneRing({{-1e12, 5}, {9, 9}, {9, 1}, {-1e12, 5}});
+  EXPECT_EQ(c->Pixel(85, 50), 0x0000FFu);
+  EXPECT_EQ(c->Pixel(85, 5), kWhite);
 }
 
 TEST(ShpDraw, LineStyles) {
@@ -219,7 +198,7 @@ TEST(ShpDraw, LineStyles) {
     disp.lineStyle = k.style;
     disp.lineColor = 0x0000FF;
     draw.SetDisplaySettings(disp);
-    Canvas c(0, 0, 10);
+    ShpCanvas c(0, 0, 10);
     c.Fill(0x00FF00);
     c.Draw(draw);
     int rows = 0;
@@ -227,8 +206,8 @@ TEST(ShpDraw, LineStyles) {
     for (int y = 40; y < 60; ++y) {
       bool red = false;
       for (int x = 10; x < 90; ++x) {
-        red = red || c.At(x, y) == 0x0000FFu;
-        white = white || c.At(x, y) == kWhite;
+        red = red || c.Pixel(x, y) == 0x0000FFu;
+        white = white || c.Pixel(x, y) == kWhite;
       }
       rows += red;
     }
@@ -341,18 +320,19 @@ TEST(ShpDraw, PointCrossesAndLabelsSkipDeletedRecords) {
     disp.labelFont.horizontal = 0;
     disp.labelFont.verticalPosition = 0;
     draw.SetDisplaySettings(disp);
-    Canvas c(0, 0, 10);
+    ShpCanvas c(0, 0, 10);
     c.Draw(draw);
-    EXPECT_EQ(c.At(20, 80) == 0x0000FFu && c.At(19, 80) == 0x0000FFu && c.At(20, 79) == 0x0000FFu, k.crossAt2x2);
+    EXPECT_EQ(c.Pixel(20, 80) == 0x0000FFu && c.Pixel(19, 80) == 0x0000FFu && c.Pixel(20, 79) == 0x0000FFu,
+              k.crossAt2x2);
     // The deleted record's point (7, 7) draws nothing.
     int nearDeleted = 0;
     for (int y = 10; y < 45; ++y) {
-      for (int x = 55; x < 100; ++x) nearDeleted += c.At(x, y) != kWhite;
+      for (int x = 55; x < 100; ++x) nearDeleted += c.Pixel(x, y) != kWhite;
     }
     EXPECT_EQ(nearDeleted, 0);
     int ink = 0;
     for (int y = 81; y < 100; ++y) {
-      for (int x = 23; x < 60; ++x) ink += c.At(x, y) != kWhite;
+      for (int x = 23; x < 60; ++x) ink += c.Pixel(x, y) != kWhite;
     }
     EXPECT_EQ(ink > 5, k.label);
   }
@@ -377,7 +357,7 @@ TEST(ShpDraw, HiddenLayersAndScaleLimits) {
     disp.shapeMinScaleDenom = k.minDenom;
     disp.shapeMaxScaleDenom = k.maxDenom;
     draw.SetDisplaySettings(disp);
-    Canvas c(0, 0, 10);
+    ShpCanvas c(0, 0, 10);
     c.Draw(draw);
     EXPECT_EQ(c.Count(kWhite) < 100 * 100, k.drawn);
   }
@@ -431,12 +411,12 @@ TEST(ShpConvert, APlaneZoneFileShowsWhereItsDegreeTwinDoes) {
   EXPECT_NEAR(b.GetExtent().ymax, 35.72, 1e-9);
   // Drawn, both give the same picture.
   ShpDraw da(nullptr, &a), db(nullptr, &b);
-  Canvas ca(139.69, 35.64, 1200), cb(139.69, 35.64, 1200);
+  ShpCanvas ca(139.69, 35.64, 1200), cb(139.69, 35.64, 1200);
   ca.Draw(da);
   cb.Draw(db);
   int differ = 0;
   for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 100; ++x) differ += ca.At(x, y) != cb.At(x, y);
+    for (int x = 0; x < 100; ++x) differ += ca.Pixel(x, y) != cb.Pixel(x, y);
   }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(ca.Count(0xC0C0C0), 20);

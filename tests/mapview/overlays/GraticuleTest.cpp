@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/DrawCanvas.h"
+#include "TestSupport.h"
 #include "mapview/overlays/BlDraw.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST(Graticule, SettingsAndWebMercator) {
 TEST(Graticule, DrawsLinesAndLabels) {
   const COLORREF green = RGB(0, 192, 0);
   {
-    DrawCanvas canvas(200, 200);
+    vntest::Canvas canvas(200, 200);
     BlDraw draw;
     BlDispSettings s;
     s.on = 1;
@@ -99,7 +99,7 @@ TEST(Graticule, DrawsLinesAndLabels) {
   }
   {
     // The graticule's extent lies east of the view: nothing of it is drawn.
-    DrawCanvas canvas(200, 200);
+    vntest::Canvas canvas(200, 200);
     BlDraw draw;
     BlDispSettings s;
     s.on = 1;
@@ -111,14 +111,14 @@ TEST(Graticule, DrawsLinesAndLabels) {
   }
   {
     // Off: nothing.
-    DrawCanvas canvas(200, 200);
+    vntest::Canvas canvas(200, 200);
     BlDraw draw;
     draw.Draw(&canvas.dc, GraticuleTransform(), RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200}, 36.0);
     EXPECT_EQ(canvas.CountTint(green), 0);
   }
   {
     // A pixel size that does not fit the transform (hundreds of thousands of lines) draws the outline only.
-    DrawCanvas canvas(200, 200);
+    vntest::Canvas canvas(200, 200);
     BlDraw draw;
     BlDispSettings s;
     s.on = 1;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "document/DrawCanvas.h"
 #include "TestSupport.h"
 #include "mapview/overlays/MeshDraw.h"
 #include "mapview/overlays/WtzDraw.h"
@@ -56,7 +55,7 @@ TEST(MeshDraw, SecondLevelCellLines) {
   s.lines2 = 1;
   ASSERT_TRUE(draw.SetSettings(s));
   EXPECT_TRUE(draw.IsAnythingShown());
-  DrawCanvas canvas(500, 320);
+  vntest::Canvas canvas(500, 320);
   draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
   const COLORREF green = s.colour2;
   EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), green);   // west edge
@@ -83,7 +82,7 @@ TEST(MeshDraw, ThirdLevelGridAndLabelsByScale) {
     s.codes3 = 1;
     s.twoDigits3 = c.twoDigits;
     draw.SetSettings(s);
-    DrawCanvas canvas(500, 320);
+    vntest::Canvas canvas(500, 320);
     draw.Draw(&canvas.dc, CellTransform(c.denominator), kMeshClient, kMeshClient);
     EXPECT_EQ(canvas.CountTint(s.colour3) > 0, c.labels) << c.what;
   }
@@ -92,7 +91,7 @@ TEST(MeshDraw, ThirdLevelGridAndLabelsByScale) {
   MeshDispSettings s;
   s.lines3 = 1;
   draw.SetSettings(s);
-  DrawCanvas canvas(500, 320);
+  vntest::Canvas canvas(500, 320);
   draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
   EXPECT_EQ(canvas.bitmap.GetPixel(150, 150), s.colour3);  // the second tenth
   EXPECT_NE(canvas.bitmap.GetPixel(160, 150), s.colour3);
@@ -101,12 +100,12 @@ TEST(MeshDraw, ThirdLevelGridAndLabelsByScale) {
   s.lines2 = 1;
   s.style2 = 60;
   draw.SetSettings(s);
-  DrawCanvas inner(500, 320);
+  vntest::Canvas inner(500, 320);
   draw.Draw(&inner.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
   EXPECT_EQ(inner.bitmap.GetPixel(150, 150), s.colour3);
   EXPECT_NE(inner.bitmap.GetPixel(75, 150), s.colour3);
   EXPECT_NE(inner.bitmap.GetPixel(200, 280), s.colour3);
-  DrawCanvas none(500, 320);
+  vntest::Canvas none(500, 320);
   draw.Draw(&none.dc, CellTransform(2000000.0), kMeshClient, kMeshClient);
   EXPECT_EQ(none.CountTint(s.colour3), 0);
 }
@@ -133,7 +132,7 @@ TEST(MeshDraw, SecondLevelLabels) {
     s.names2 = c.names ? 1 : 0;
     draw.SetSettings(s);
     draw.SetSheetNameLookup([&c](int code) { return code == 533945 ? c.sheet : std::string(); });
-    DrawCanvas canvas(500, 320);
+    vntest::Canvas canvas(500, 320);
     draw.Draw(&canvas.dc, CellTransform(c.denominator), kMeshClient, kMeshClient);
     const int rows = canvas.TintRows(s.colour2);
     if (c.rows == 0) {
@@ -156,7 +155,7 @@ TEST(MeshDraw, TokyoDatumCellsAndWebMercator) {
   s.lines2 = 1;
   s.tokyoDatum = 1;
   draw.SetSettings(s);
-  DrawCanvas canvas(500, 320);
+  vntest::Canvas canvas(500, 320);
   draw.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient, kMeshClient);
   // 12" is 10 pixels: the south edge moves from y 280 to 270.
   EXPECT_EQ(canvas.bitmap.GetPixel(200, 270), s.colour2);
@@ -249,7 +248,7 @@ TEST(WtzDraw, FramesFromFolderFilesKeptForTheSamePaths) {
 TEST(WtzDraw, DrawsRedHatchedFrames) {
   WtzDraw frames;
   frames.AddFrame("a.xml", MapRect{139.625, 35.0 + 40.0 / 60.0, 139.75, 35.75}, nullptr);
-  DrawCanvas canvas(500, 320);
+  vntest::Canvas canvas(500, 320);
   frames.Draw(&canvas.dc, CellTransform(50000.0), kMeshClient);
   const COLORREF red = RGB(255, 0, 0);
   EXPECT_EQ(canvas.bitmap.GetPixel(75, 150), red);

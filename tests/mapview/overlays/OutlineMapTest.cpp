@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "document/DrawCanvas.h"
 #include "TestSupport.h"
 #include "mapview/overlays/GyoDraw.h"
 #include "mapview/overlays/OutlineTables.h"
@@ -111,7 +110,7 @@ TEST(OutlineTables, BundledCoastlineLoads) {
 TEST(OutlineMap, ReferenceImageOfKanto) {
   ASSERT_EQ(LoadBuiltInOutlineTables(kBundledOutline.c_str()), FR_SUCCESS);
   GyoDraw draw;
-  DrawCanvas canvas(300, 200);
+  vntest::Canvas canvas(300, 200);
   // 120 pixels a degree from 138.5 E, 36 N.
   const VcTransform t = OutlineTransform(120.0, 138.5, 36.0, 2000000.0);
   draw.DrawLines(&canvas.dc, t, RECT{0, 0, 300, 200}, RECT{0, 0, 300, 200});
@@ -133,7 +132,7 @@ TEST(OutlineMap, ReferenceImageOfKanto) {
   };
   for (const Place& p : places) {
     const auto [x, y] = at(p.lon, p.lat);
-    const int n = canvas.Count(coast, DrawCanvas::Around(x, y, 4));
+    const int n = canvas.Count(coast, vntest::Canvas::Around(x, y, 4));
     if (p.shore) {
       EXPECT_GT(n, 0) << p.what;
     } else {
@@ -152,11 +151,11 @@ TEST(OutlineMap, NamesOnlyAboveTheirScaleLimit) {
     GyoDispSettings s;
     s.names = 1;
     draw.SetSettings(s);
-    DrawCanvas canvas(200, 200);
+    vntest::Canvas canvas(200, 200);
     const VcTransform t = OutlineTransform(100.0, 139.5, 36.5, denominator);
     draw.DrawLines(&canvas.dc, t, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
     draw.DrawNames(&canvas.dc, t, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
-    const bool named = canvas.CountTint(blue, DrawCanvas::Around(100, 100, 30)) > 0;
+    const bool named = canvas.CountTint(blue, vntest::Canvas::Around(100, 100, 30)) > 0;
     EXPECT_EQ(named, denominator < 20000000.0) << denominator;
     EXPECT_GT(canvas.Count(s.coastColour), 50) << denominator;      // the lines still are
     EXPECT_GT(canvas.Count(s.boundaryColour), 50) << denominator;   // kind 3 in the boundary colour
@@ -174,7 +173,7 @@ TEST(OutlineMap, PrefectureBoxLabelAndPrintAnchors) {
   s.names = 1;
   draw.SetSettings(s);
   const VcTransform t = OutlineTransform(100.0, 139.5, 36.5, 1000000.0);
-  DrawCanvas canvas(200, 200);
+  vntest::Canvas canvas(200, 200);
   draw.BeginDraw(&canvas.dc, t, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
   POINT label{};
   ASSERT_TRUE(draw.PrefectureLabelPoint(0, label));
@@ -186,14 +185,14 @@ TEST(OutlineMap, PrefectureBoxLabelAndPrintAnchors) {
   VcTransform print = t;
   print.printing = 1;
   print.outputDpi = 96;
-  DrawCanvas paper(200, 200);
+  vntest::Canvas paper(200, 200);
   draw.DrawNames(&paper.dc, print, RECT{0, 0, 200, 200}, RECT{0, 0, 200, 200});
-  EXPECT_GT(paper.CountTint(RGB(0, 0, 255), DrawCanvas::Around(100, 100, 30)), 0);
+  EXPECT_GT(paper.CountTint(RGB(0, 0, 255), vntest::Canvas::Around(100, 100, 30)), 0);
 }
 
 TEST(OutlineMap, ShortArcIsOnePixel) {
   GyoDraw draw(SquareIsland());
-  DrawCanvas canvas(40, 40);
+  vntest::Canvas canvas(40, 40);
   // The short arc at (150, 30): 0.0000001 degrees long, less than a pixel.
   const VcTransform t = OutlineTransform(100.0, 149.9, 30.1, 1000000.0);
   draw.DrawLines(&canvas.dc, t, RECT{0, 0, 40, 40}, RECT{0, 0, 40, 40});

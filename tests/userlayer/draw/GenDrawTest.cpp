@@ -314,11 +314,8 @@ TEST(GenDraw, APartPaintedAloneMatchesTheWholePaint) {
 }
 
 TEST(GenDraw, HatchesBecomeTilesInHighResolutionExports) {
-  struct InstalledTiles {
-    FillPatternTiles tiles;
-    InstalledTiles() { InstallFillPatternTiles(&tiles); }
-    ~InstalledTiles() { InstallFillPatternTiles(nullptr); }
-  } installed;
+  FillPatternTiles tiles;
+  const auto installed = vntest::ScopedSet(InstallFillPatternTiles, &tiles);
   // The horizontal hatch: rows 8 apart as a brush, 16 apart as the 300-dpi tile.
   struct Case {
     int printing;

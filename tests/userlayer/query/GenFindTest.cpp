@@ -2,6 +2,7 @@
 // line ends in an area.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "userlayer/GenQueryTestUtil.h"
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
@@ -235,9 +236,8 @@ TEST(GenFind, VerticesInARectangle) {
 TEST(GenFind, GroundCirclesInDegreesAndWebMercator) {
   for (bool mercator : {false, true}) {
     MeasureSettings settings = GetMeasureSettings();
-    const MeasureSettings saved = settings;
     settings.mercatorMode = mercator;
-    SetMeasureSettings(settings);
+    const auto restore = vntest::ScopedSet(SetMeasureSettings, settings);
     auto map = [mercator](double lon, double lat) {
       GeoPoint p{lon, lat};
       if (mercator) LonLatToMercator(p);
@@ -265,6 +265,5 @@ TEST(GenFind, GroundCirclesInDegreesAndWebMercator) {
     std::vector<int> ids;
     g.FindPolygonsWithinDistance(map(139, 35), 100.0, ids);
     EXPECT_EQ(ids, (std::vector<int>{around, near})) << (mercator ? "Web Mercator" : "degrees");
-    SetMeasureSettings(saved);
   }
 }
