@@ -86,28 +86,38 @@ enum : int {
   FONT_COUNT = 9,
 };
 
+// Destroys a window the document holds (a plain delete, as for any heap-allocated widget).
+struct WindowDeleter {
+  void operator()(vn::CDialog* window) const;
+  void operator()(LayerWindow* window) const;
+  void operator()(SearchWindow* window) const;
+};
+template <class Window>
+using WindowPtr = std::unique_ptr<Window, WindowDeleter>;
+using DialogPtr = WindowPtr<vn::CDialog>;
+
 // The modeless and floating windows the document keeps. Each is created once by its command and kept
 // until the layers are closed or the program ends; null means not created (or destroyed).
 struct DocWindows {
-  LayerWindow* layerDisp = nullptr;       // layer display window
-  LayerWindow* layerSnap = nullptr;       // snap layers
-  LayerWindow* layerSet = nullptr;        // read-only layers
-  SearchWindow* findAttr = nullptr;       // string search
-  vn::CDialog* findAttr2 = nullptr;       // road-information string search
-  SearchWindow* findAttrTxt = nullptr;    // annotation text search
-  SearchWindow* findAttrNum = nullptr;    // numeric search
-  SearchWindow* findDate = nullptr;       // calendar search
-  vn::CDialog* azimuth = nullptr;         // north arrow
-  vn::CDialog* scaleBar = nullptr;
-  vn::CDialog* webDownload = nullptr;     // links to download sites
-  std::vector<vn::CDialog*> titles;       // map-title windows
-  std::vector<vn::CDialog*> legends;
-  std::vector<vn::CDialog*> linkMenus;    // text-type link menus
-  std::vector<vn::CDialog*> linkButtons;  // button-type link menus
-  std::vector<vn::CDialog*> callouts;     // information, measuring and terrain-profile windows
-  vn::CDialog* titleList = nullptr;
-  vn::CDialog* legendList = nullptr;
-  vn::CDialog* linkMenuList = nullptr;
+  WindowPtr<LayerWindow> layerDisp;       // layer display window
+  WindowPtr<LayerWindow> layerSnap;       // snap layers
+  WindowPtr<LayerWindow> layerSet;        // read-only layers
+  WindowPtr<SearchWindow> findAttr;       // string search
+  DialogPtr findAttr2;                    // road-information string search
+  WindowPtr<SearchWindow> findAttrTxt;    // annotation text search
+  WindowPtr<SearchWindow> findAttrNum;    // numeric search
+  WindowPtr<SearchWindow> findDate;       // calendar search
+  DialogPtr azimuth;                      // north arrow
+  DialogPtr scaleBar;
+  DialogPtr webDownload;                  // links to download sites
+  std::vector<DialogPtr> titles;          // map-title windows
+  std::vector<DialogPtr> legends;
+  std::vector<DialogPtr> linkMenus;       // text-type link menus
+  std::vector<DialogPtr> linkButtons;     // button-type link menus
+  std::vector<DialogPtr> callouts;        // information, measuring and terrain-profile windows
+  DialogPtr titleList;
+  DialogPtr legendList;
+  DialogPtr linkMenuList;
 };
 
 // The number of tile-set records: 40 GSI map sets, 4 elevation-tile sets, the vector tiles, records 45
@@ -845,6 +855,10 @@ class CPuxDoc {
   // The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
   static int ImageKindSlot(int kind);
   void DestroyWindows();
+  // The group setters: `groups` owns the group, whose members stand in `order`, or in `groups` itself (the
+  // user-layer list, whose groups are named like files) when it is null; `make` makes a new group.
+  PuxData* SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind,
+                         LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)());
   // Opening helpers.
   PuxData* ReadUserLayerFile(const std::string& path);
   // The message about the files that opened read-only because another program holds them, once per batch.

@@ -137,7 +137,7 @@ TEST(DocGroups, ChangedGroupRepaintsAndOpensItsTreeItem) {
   EXPECT_EQ(f.hooks.updates, 1);
 
   auto* disp = new FakeLayerWindow;
-  doc.Windows().layerDisp = disp;
+  doc.Windows().layerDisp.reset(disp);
   FakeLayer group;
   struct Case {
     int kind;
@@ -174,7 +174,8 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
 
   QPointer<vn::CDialog> c1 = new vn::CDialog;
   QPointer<vn::CDialog> c2 = new vn::CDialog;
-  doc.Windows().callouts = {c1, c2};
+  doc.Windows().callouts.emplace_back(c1);
+  doc.Windows().callouts.emplace_back(c2);
   doc.CloseAllCallouts();
   EXPECT_TRUE(c1.isNull() && c2.isNull());
   EXPECT_TRUE(doc.Windows().callouts.empty());
@@ -184,10 +185,10 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   QPointer<vn::CDialog> legend = new vn::CDialog;
   QPointer<vn::CDialog> menu = new vn::CDialog;
   QPointer<vn::CDialog> button = new vn::CDialog;
-  doc.Windows().titles = {title};
-  doc.Windows().legends = {legend};
-  doc.Windows().linkMenus = {menu};
-  doc.Windows().linkButtons = {button};
+  doc.Windows().titles.emplace_back(title);
+  doc.Windows().legends.emplace_back(legend);
+  doc.Windows().linkMenus.emplace_back(menu);
+  doc.Windows().linkButtons.emplace_back(button);
   doc.CloseAllTitleWindows();
   EXPECT_TRUE(title.isNull());
   EXPECT_FALSE(legend.isNull());
@@ -202,11 +203,11 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   QPointer<SearchWindow> find = new FakeSearchWindow;
   QPointer<vn::CDialog> scaleBar = new vn::CDialog;
   QPointer<vn::CDialog> list = new vn::CDialog;
-  doc.Windows().callouts = {callout};
-  doc.Windows().layerDisp = layerDisp;
-  doc.Windows().findAttr = find;
-  doc.Windows().scaleBar = scaleBar;
-  doc.Windows().legendList = list;
+  doc.Windows().callouts.emplace_back(callout);
+  doc.Windows().layerDisp.reset(layerDisp);
+  doc.Windows().findAttr.reset(find);
+  doc.Windows().scaleBar.reset(scaleBar);
+  doc.Windows().legendList.reset(list);
   doc.CloseAllLayers();
   EXPECT_TRUE(callout.isNull() && layerDisp.isNull() && find.isNull() && scaleBar.isNull() && list.isNull());
   EXPECT_EQ(doc.Windows().layerDisp, nullptr);
@@ -221,7 +222,7 @@ TEST(DocWindowsTest, ScaleBarHidesOnlyWhenShown) {
   EXPECT_FALSE(doc.IsScaleBarShown());
   EXPECT_EQ(doc.HideScaleBarWindow(), nullptr);
   auto* bar = new vn::CDialog;
-  doc.Windows().scaleBar = bar;
+  doc.Windows().scaleBar.reset(bar);
   EXPECT_FALSE(doc.IsScaleBarShown()) << "exists but hidden";
   EXPECT_EQ(doc.HideScaleBarWindow(), nullptr);
   bar->show();
@@ -268,14 +269,14 @@ TEST(DocWindowsTest, PointOverFloatingWindows) {
   // The read-only layer window and the list windows are not tested.
   auto* layerSet = new FakeLayerWindow;
   place(layerSet);
-  doc.Windows().layerSet = layerSet;
+  doc.Windows().layerSet.reset(layerSet);
   auto* list = new vn::CDialog;
   place(list);
-  doc.Windows().titleList = list;
+  doc.Windows().titleList.reset(list);
   EXPECT_TRUE(doc.IsPointClearOfWindows(inside));
 
   auto* legend = new vn::CDialog;
-  doc.Windows().legends = {legend};
+  doc.Windows().legends.emplace_back(legend);
   EXPECT_TRUE(doc.IsPointClearOfWindows(inside)) << "hidden";
   place(legend);
   EXPECT_FALSE(doc.IsPointClearOfWindows(inside));
@@ -283,7 +284,7 @@ TEST(DocWindowsTest, PointOverFloatingWindows) {
   legend->hide();
 
   auto* find = new FakeSearchWindow;
-  doc.Windows().findAttr = find;
+  doc.Windows().findAttr.reset(find);
   place(find);
   EXPECT_FALSE(doc.IsPointClearOfWindows(inside));
   find->hide();

@@ -868,9 +868,9 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     case WK_LAYER_WND:
     case WK_SNAP_WND:
     case WK_READONLY_WND: {
-      LayerWindow* window = st.key == WK_LAYER_WND ? m_windows.layerDisp
-                            : st.key == WK_SNAP_WND ? m_windows.layerSnap
-                                                    : m_windows.layerSet;
+      LayerWindow* window = st.key == WK_LAYER_WND ? m_windows.layerDisp.get()
+                            : st.key == WK_SNAP_WND ? m_windows.layerSnap.get()
+                                                    : m_windows.layerSet.get();
       if (!window) {
         KeepSettingLine(*this, st);
         return true;
@@ -884,7 +884,7 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     }
     case WK_FIND_ATR_WND:
     case WK_FIND_ATR_NUM_WND: {
-      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr : m_windows.findAttrNum;
+      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
       if (!window) {
         KeepSettingLine(*this, st);
         return true;
@@ -1053,7 +1053,7 @@ void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
 
   UpdateFrameTitle();
   RefreshLayerWindows(false);
-  if (LayerWindow* window = m_windows.layerDisp) {
+  if (LayerWindow* window = m_windows.layerDisp.get()) {
     for (PuxData* group : m_groupsToExpand) {
       if (IsUserGroupKind(group->GetKind())) window->ExpandUserLayerItem(group);
       if (IsVectorGroupKind(group->GetKind())) window->ExpandVectorItem(group);

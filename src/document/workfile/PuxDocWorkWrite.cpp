@@ -281,7 +281,7 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
 
   for (int key : {WK_TITLE, WK_LEGEND2, WK_AZIMUTH, WK_SCALE_WND}) kept(KeptSettingsSlot(key));
   for (int key : {WK_FIND_ATR_WND, WK_FIND_ATR_NUM_WND}) {
-    const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr : m_windows.findAttrNum;
+    const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
     if (!window) {
       kept(KeptSettingsSlot(key));
     } else if (window->isVisible()) {
@@ -292,9 +292,9 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
   }
   for (int key : {WK_LINK_MENU, WK_LINK_BTN_MENU}) kept(KeptSettingsSlot(key));
   for (int key : {WK_LAYER_WND, WK_SNAP_WND, WK_READONLY_WND}) {
-    const LayerWindow* window = key == WK_LAYER_WND  ? m_windows.layerDisp
-                                : key == WK_SNAP_WND ? m_windows.layerSnap
-                                                     : m_windows.layerSet;
+    const LayerWindow* window = key == WK_LAYER_WND  ? m_windows.layerDisp.get()
+                                : key == WK_SNAP_WND ? m_windows.layerSnap.get()
+                                                     : m_windows.layerSet.get();
     if (!window) {
       kept(KeptSettingsSlot(key));
       continue;
