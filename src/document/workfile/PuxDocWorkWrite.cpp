@@ -46,8 +46,6 @@
 
 namespace {
 
-constexpr const char* kWorkFileFilterUtf8 = "ワークファイル (*.wrk)|*.wrk||";
-
 WorkFileLineBuilder WorkLine(int key) { return WorkFileLineBuilder(GetWorkFileKeyName(key)); }
 
 // A path as the work file stores it: relative to the work file's folder, in the Windows form the format
@@ -576,18 +574,6 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
 
 // ---- Commands ------------------------------------------------------------------------------------------------
 
-void CPuxDoc::OnOpenWorkFileCommand() {
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kOpen;
-  request.title = "ワークファイルの選択"_sj;
-  request.filter = vn::Utf8ToSjis(kWorkFileFilterUtf8);
-  request.defaultExt = "wrk";
-  request.initialFolder = GetDataFolder(DF_WRK);
-  vn::FileDialogResult result;
-  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  OpenWorkFile(result.paths.front());
-}
-
 void CPuxDoc::OnSaveWorkFileAs() {
   if (!QuerySaveModified()) return;
   vn::FileDialogRequest request;
@@ -639,7 +625,3 @@ void CPuxDoc::RegisterWorkFileCommands(vn::CommandRouter& router) {
   router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE, always);
   router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, always);
 }
-
-// The Shapefile kinds have their reader; the other background readers are still to come, and each adds its
-// kind here when it lands.
-bool CPuxDoc::HasBackgroundReader(int kind) { return kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM; }
