@@ -1,12 +1,10 @@
 #include "document/PuxDoc.h"
-#include "document/windows/SearchWindow.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
-#include "document/windows/LayerWindow.h"
 #include "document/workfile/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
@@ -22,7 +20,6 @@
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"
 #include "tiles/VecTileManager.h"
-#include "util/WindowUtil.h"
 
 namespace {
 
@@ -212,24 +209,6 @@ void CPuxDoc::CloseAllLayers() {
   CloseAllLinkMenus();
   CloseAllTitleWindows();
   DestroyWindows();
-}
-
-void CPuxDoc::DestroyWindows() {
-  DocWindows& w = m_windows;
-  DestroyAndDeleteWindow(w.layerDisp);
-  DestroyAndDeleteWindow(w.layerSnap);
-  DestroyAndDeleteWindow(w.layerSet);
-  DestroyAndDeleteWindow(w.findAttr);
-  DestroyAndDeleteWindow(w.findAttr2);
-  DestroyAndDeleteWindow(w.findAttrTxt);
-  DestroyAndDeleteWindow(w.findAttrNum);
-  DestroyAndDeleteWindow(w.findDate);
-  DestroyAndDeleteWindow(w.azimuth);
-  DestroyAndDeleteWindow(w.scaleBar);
-  DestroyAndDeleteWindow(w.webDownload);
-  DestroyAndDeleteWindow(w.titleList);
-  DestroyAndDeleteWindow(w.legendList);
-  DestroyAndDeleteWindow(w.linkMenuList);
 }
 
 LayerList* CPuxDoc::ShpLayers(int kind) {

@@ -86,28 +86,38 @@ enum : int {
   FONT_COUNT = 9,
 };
 
+// Destroys a window the document holds (a plain delete, as for any heap-allocated widget).
+struct WindowDeleter {
+  void operator()(vn::CDialog* window) const;
+  void operator()(LayerWindow* window) const;
+  void operator()(SearchWindow* window) const;
+};
+template <class Window>
+using WindowPtr = std::unique_ptr<Window, WindowDeleter>;
+using DialogPtr = WindowPtr<vn::CDialog>;
+
 // The modeless and floating windows the document keeps. Each is created once by its command and kept
 // until the layers are closed or the program ends; null means not created (or destroyed).
 struct DocWindows {
-  LayerWindow* layerDisp = nullptr;       // layer display window
-  LayerWindow* layerSnap = nullptr;       // snap layers
-  LayerWindow* layerSet = nullptr;        // read-only layers
-  SearchWindow* findAttr = nullptr;       // string search
-  vn::CDialog* findAttr2 = nullptr;       // road-information string search
-  SearchWindow* findAttrTxt = nullptr;    // annotation text search
-  SearchWindow* findAttrNum = nullptr;    // numeric search
-  SearchWindow* findDate = nullptr;       // calendar search
-  vn::CDialog* azimuth = nullptr;         // north arrow
-  vn::CDialog* scaleBar = nullptr;
-  vn::CDialog* webDownload = nullptr;     // links to download sites
-  std::vector<vn::CDialog*> titles;       // map-title windows
-  std::vector<vn::CDialog*> legends;
-  std::vector<vn::CDialog*> linkMenus;    // text-type link menus
-  std::vector<vn::CDialog*> linkButtons;  // button-type link menus
-  std::vector<vn::CDialog*> callouts;     // information, measuring and terrain-profile windows
-  vn::CDialog* titleList = nullptr;
-  vn::CDialog* legendList = nullptr;
-  vn::CDialog* linkMenuList = nullptr;
+  WindowPtr<LayerWindow> layerDisp;       // layer display window
+  WindowPtr<LayerWindow> layerSnap;       // snap layers
+  WindowPtr<LayerWindow> layerSet;        // read-only layers
+  WindowPtr<SearchWindow> findAttr;       // string search
+  DialogPtr findAttr2;                    // road-information string search
+  WindowPtr<SearchWindow> findAttrTxt;    // annotation text search
+  WindowPtr<SearchWindow> findAttrNum;    // numeric search
+  WindowPtr<SearchWindow> findDate;       // calendar search
+  DialogPtr azimuth;                      // north arrow
+  DialogPtr scaleBar;
+  DialogPtr webDownload;                  // links to download sites
+  std::vector<DialogPtr> titles;          // map-title windows
+  std::vector<DialogPtr> legends;
+  std::vector<DialogPtr> linkMenus;       // text-type link menus
+  std::vector<DialogPtr> linkButtons;     // button-type link menus
+  std::vector<DialogPtr> callouts;        // information, measuring and terrain-profile windows
+  DialogPtr titleList;
+  DialogPtr legendList;
+  DialogPtr linkMenuList;
 };
 
 // The number of tile-set records: 40 GSI map sets, 4 elevation-tile sets, the vector tiles, records 45
@@ -391,7 +401,7 @@ class CPuxDoc {
   int AddRectangle(const MapPoint& first, const MapPoint& second);
   void RegisterNumericInputCommands(vn::CommandRouter& router);
 
-  // ---- Floating and modeless windows --------------------------------------------------------------------
+  // ---- Floating and modeless windows (PuxDocWindows.cpp) ------------------------------------------------
   DocWindows& Windows() { return m_windows; }
   // Deletes every callout window; updates the views when there was one.
   void CloseAllCallouts();
@@ -596,6 +606,24 @@ class CPuxDoc {
   void CloseUserLayer(PuxData* layer);
   // The command "編集レイヤを閉じる".
   void OnCloseEditLayer();
+  // Closes every layer or set of a background kind.
+  void CloseBackgroundKind(int kind);
+  // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).
+  void CloseVectorLayers(int kind, const std::vector<PuxData*>& layers);
+  // Kinds 13 and 15: every layer read from one of the paths (compared without regard to case).
+  void CloseVectorLayerFiles(int kind, const std::vector<std::string>& paths);
+  // Kinds 50-54 and 58; a moved image of 53 or 54 asks first whether to save its position file.
+  void CloseRasterLayers(int kind, const std::vector<PuxData*>& layers);
+  // Elevation kinds 37-49: the listed meshes of the kind's handler.
+  void CloseDemMeshes(int kind, const std::vector<const GsiDemMesh*>& meshes);
+  // The meshes of the current elevation kind that meet the rectangle of the two corners.
+  void CloseDemMeshesInRect(const MapPoint& p1, const MapPoint& p2);
+  // The DXF layers whose map sheet (named by the file) meets the rectangle strictly.
+  void CloseDxfFilesInRect(const MapPoint& p1, const MapPoint& p2);
+  // The items chosen in the vector or raster layer tree: kind entries and layers, groups closing with
+  // their members.
+  void CloseVectorTreeItems(const std::vector<DrawOrderEntry>& items);
+  void CloseRasterTreeItems(const std::vector<DrawOrderEntry>& items);
 
   // ---- Undo and redo -------------------------------------------------------------------------------------
   // The commands "元に戻す" and "やり直し": the newest group of the edit layer's undo (redo) log is applied;
@@ -625,24 +653,6 @@ class CPuxDoc {
   // "ロック解除（全レイヤ）": every locked feature of every user layer unlocked.
   void OnUnlockAll();
   void RegisterSelectionCommands(vn::CommandRouter& router);
-  // Closes every layer or set of a background kind.
-  void CloseBackgroundKind(int kind);
-  // Kinds 5, 16-20, 27-29: the listed layers (DM files, fundamental-geodata layers).
-  void CloseVectorLayers(int kind, const std::vector<PuxData*>& layers);
-  // Kinds 13 and 15: every layer read from one of the paths (compared without regard to case).
-  void CloseVectorLayerFiles(int kind, const std::vector<std::string>& paths);
-  // Kinds 50-54 and 58; a moved image of 53 or 54 asks first whether to save its position file.
-  void CloseRasterLayers(int kind, const std::vector<PuxData*>& layers);
-  // Elevation kinds 37-49: the listed meshes of the kind's handler.
-  void CloseDemMeshes(int kind, const std::vector<const GsiDemMesh*>& meshes);
-  // The meshes of the current elevation kind that meet the rectangle of the two corners.
-  void CloseDemMeshesInRect(const MapPoint& p1, const MapPoint& p2);
-  // The DXF layers whose map sheet (named by the file) meets the rectangle strictly.
-  void CloseDxfFilesInRect(const MapPoint& p1, const MapPoint& p2);
-  // The items chosen in the vector or raster layer tree: kind entries and layers, groups closing with
-  // their members.
-  void CloseVectorTreeItems(const std::vector<DrawOrderEntry>& items);
-  void CloseRasterTreeItems(const std::vector<DrawOrderEntry>& items);
 
   // ---- Dropped images and layer split -------------------------------------------------------------------
   // Image files dropped on the map become points of the point edit layer: photos with a GPS position go to
@@ -786,10 +796,9 @@ class CPuxDoc {
   // Dims the map outside the area rectangle and outlines it or draws its cell grid, into a DC whose origin
   // is the paint rectangle's top-left corner.
   void DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint);
-  // The overlays after the map, in this order: red dots at the shown terrain-profile markers, leader lines,
-  // pinned floating windows following the map.
+  // The overlays after the map, in this order: red dots at the shown terrain-profile markers, leader lines
+  // (DrawLeaderLines), pinned floating windows following the map.
   void DrawProfileAnchors(CDC* dc, const VcTransform& t);
-  void DrawLeaderLines(CDC* dc);
   void UpdateFloatingWindows();
   // Whether the map prints straight (mode 1) rather than through a bitmap (mode 2).
   bool IsReadyToPrint(const VcTransform& t, const RECT& rect);
@@ -808,6 +817,9 @@ class CPuxDoc {
   void SetAreaOverlay(const MapRect& area, double cellWidth, double cellHeight);
 
   // ---- Leader lines of the callouts (PuxDocLeaders.cpp) ----------------------------------------------------
+  // The visible callouts' leader lines of the kinds that have them on: into the DC, or redrawn by each
+  // callout when it is null.
+  void DrawLeaderLines(CDC* dc);
   // Callouts showing that layer and feature (id -1: any) whose kind's leader lines are on.
   void DrawLeaderLinesFor(PuxData* layer, int id);
   void InvalidateLeaderLinesFor(PuxData* layer, int id);
@@ -845,6 +857,10 @@ class CPuxDoc {
   // The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
   static int ImageKindSlot(int kind);
   void DestroyWindows();
+  // The group setters: `groups` owns the group, whose members stand in `order`, or in `groups` itself (the
+  // user-layer list, whose groups are named like files) when it is null; `make` makes a new group.
+  PuxData* SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind,
+                         LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)());
   // Opening helpers.
   PuxData* ReadUserLayerFile(const std::string& path);
   // The message about the files that opened read-only because another program holds them, once per batch.

@@ -1,19 +1,13 @@
-// Group layers in the user-layer list and the two drawing orders, and the document's floating and
-// modeless windows.
-#include <QPoint>
-#include <QWidget>
+// Group layers in the user-layer list and the two drawing orders.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "document/DocViewHooks.h"
 #include "document/windows/LayerWindow.h"
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
-#include "document/windows/SearchWindow.h"
-#include "elevation/GsiDem.h"
 #include "raster/Ras.h"
-#include "tiles/GsimapLayer.h"
-#include "util/WindowUtil.h"
-#include "view/PuxDraw.h"
 
 namespace {
 
@@ -52,25 +46,20 @@ void ReleaseMembers(PuxData* group) {
   group->GetMembers().clear();
 }
 
-QPoint ToQPoint(const POINT& p) { return QPoint(p.x, p.y); }
-
-void DeleteWindows(std::vector<vn::CDialog*>& windows, bool* anyHadWindow = nullptr) {
-  for (vn::CDialog*& w : windows) {
-    if (w && anyHadWindow) *anyHadWindow = true;
-    DestroyAndDeleteWindow(w);
-  }
-  windows.clear();
-}
+std::unique_ptr<PuxData> MakePlainGroup() { return std::make_unique<PuxData>(); }
+std::unique_ptr<PuxData> MakeImageGroup() { return std::make_unique<Ras>(); }
 
 }  // namespace
 
 // ---- Groups --------------------------------------------------------------------------------------------------
 
-PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind) {
+PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind,
+                                LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)()) {
   PuxData* created = nullptr;
   if (!group) {
-    group = created = AddLayer(std::make_unique<PuxData>(), m_userLayers);
+    group = created = AddLayer(make(), groups);
     group->SetKind(kind);
+    if (order) order->push_back(DrawOrderEntry::Layer(group));
   } else {
     ReleaseMembers(group);
   }
@@ -78,47 +67,28 @@ PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std:
     DestroyLayer(group);
     return nullptr;
   }
-  group->SetPathName(name);
-  MoveMembersBeforeGroup(m_userLayers, group, members, [](PuxData* m) { return m; });
+  if (order) {
+    group->SetName(name);
+    MoveMembersBeforeGroup(*order, group, members, [](PuxData* m) { return DrawOrderEntry::Layer(m); });
+  } else {
+    group->SetPathName(name);
+    MoveMembersBeforeGroup(groups, group, members, [](PuxData* m) { return m; });
+  }
   return created;
+}
+
+PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind) {
+  return SetLayerGroup(group, name, members, kind, m_userLayers, nullptr, MakePlainGroup);
 }
 
 PuxData* CPuxDoc::SetVectorLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
                                       int kind) {
-  PuxData* created = nullptr;
-  if (!group) {
-    group = created = AddLayer(std::make_unique<PuxData>(), m_vectorGroups);
-    group->SetKind(kind);
-    m_vectorOrder.push_back(DrawOrderEntry::Layer(group));
-  } else {
-    ReleaseMembers(group);
-  }
-  if (members.empty()) {
-    DestroyLayer(group);
-    return nullptr;
-  }
-  group->SetName(name);
-  MoveMembersBeforeGroup(m_vectorOrder, group, members, [](PuxData* m) { return DrawOrderEntry::Layer(m); });
-  return created;
+  return SetLayerGroup(group, name, members, kind, m_vectorGroups, &m_vectorOrder, MakePlainGroup);
 }
 
 PuxData* CPuxDoc::SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
                                       int kind) {
-  PuxData* created = nullptr;
-  if (!group) {
-    group = created = AddLayer(std::make_unique<Ras>(), m_rasterGroups);
-    group->SetKind(kind);
-    m_rasterOrder.push_back(DrawOrderEntry::Layer(group));
-  } else {
-    ReleaseMembers(group);
-  }
-  if (members.empty()) {
-    DestroyLayer(group);
-    return nullptr;
-  }
-  group->SetName(name);
-  MoveMembersBeforeGroup(m_rasterOrder, group, members, [](PuxData* m) { return DrawOrderEntry::Layer(m); });
-  return created;
+  return SetLayerGroup(group, name, members, kind, m_rasterGroups, &m_rasterOrder, MakeImageGroup);
 }
 
 void CPuxDoc::OnGroupChanged(PuxData* group, int kind) {
@@ -129,7 +99,7 @@ void CPuxDoc::OnGroupChanged(PuxData* group, int kind) {
   }
   if (m_pHooks) m_pHooks->UpdateAllViews();
   RefreshLayerWindows(false);
-  LayerWindow* disp = m_windows.layerDisp;
+  LayerWindow* disp = m_windows.layerDisp.get();
   if (!group || !disp) return;
   if (IsUserGroupKind(kind)) {
     disp->ExpandUserLayerItem(group);
@@ -138,62 +108,4 @@ void CPuxDoc::OnGroupChanged(PuxData* group, int kind) {
   } else if (IsRasterGroupKind(kind)) {
     disp->ExpandRasterItem(group);
   }
-}
-
-// ---- Windows -------------------------------------------------------------------------------------------------
-
-void CPuxDoc::CloseAllCallouts() {
-  bool any = false;
-  DeleteWindows(m_windows.callouts, &any);
-  if (any && m_pHooks) m_pHooks->UpdateAllViews();
-}
-
-void CPuxDoc::CloseAllTitleWindows() { DeleteWindows(m_windows.titles); }
-
-void CPuxDoc::CloseAllLegendWindows() { DeleteWindows(m_windows.legends); }
-
-void CPuxDoc::CloseAllLinkMenus() {
-  DeleteWindows(m_windows.linkMenus);
-  DeleteWindows(m_windows.linkButtons);
-}
-
-bool CPuxDoc::IsScaleBarShown() const { return IsWindowOpenAndVisible(m_windows.scaleBar); }
-
-vn::CDialog* CPuxDoc::HideScaleBarWindow() {
-  if (!IsScaleBarShown()) return nullptr;
-  m_windows.scaleBar->hide();
-  return m_windows.scaleBar;
-}
-
-vn::CDialog* CPuxDoc::GetElevationLegendWindow(int kind) const {
-  if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
-    const GsiDem* handler = GetDemHandler(kind);
-    if (!handler || !m_displayFlags.place[DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
-    return handler->GetLegendWindow();
-  }
-  if (IsDemTileKind(kind)) {
-    const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
-    if (!record || !m_displayFlags.place[DisplaySwitchIndex(kind)]) return nullptr;
-    return record->GetManager()->GetLegendWindow();
-  }
-  return nullptr;
-}
-
-bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
-  const QPoint p = ToQPoint(screenPoint);
-  const DocWindows& w = m_windows;
-  const QWidget* single[] = {w.layerDisp,   w.layerSnap, w.findAttr, w.findAttr2, w.findAttrTxt,
-                             w.findAttrNum, w.findDate,  w.azimuth,  w.scaleBar};
-  for (const QWidget* window : single) {
-    if (IsPointInVisibleWindow(window, p)) return false;
-  }
-  for (const std::vector<vn::CDialog*>* list : {&w.callouts, &w.titles, &w.legends, &w.linkMenus, &w.linkButtons}) {
-    for (const vn::CDialog* window : *list) {
-      if (IsPointInVisibleWindow(window, p)) return false;
-    }
-  }
-  for (const PuxData* layer : m_userLayers) {
-    if (!layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsPointInWindows(screenPoint)) return false;
-  }
-  return true;
 }

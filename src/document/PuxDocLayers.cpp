@@ -185,7 +185,7 @@ void CPuxDoc::UpdateFrameTitle() {
 }
 
 void CPuxDoc::RefreshLayerWindows(bool updateNow) {
-  for (LayerWindow* w : {m_windows.layerDisp, m_windows.layerSet, m_windows.layerSnap}) {
+  for (LayerWindow* w : {m_windows.layerDisp.get(), m_windows.layerSet.get(), m_windows.layerSnap.get()}) {
     if (!w) continue;
     w->RefreshLists();
     if (updateNow) w->repaint();

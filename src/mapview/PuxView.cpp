@@ -349,10 +349,10 @@ void CPuxView::UpdateOverlayMapRects(int mode) {
   const auto store = [&](vn::CDialog* window) {
     if (auto* floating = dynamic_cast<CLegendBaseDlg*>(window)) StoreOverlayMapRect(*floating, mode, *m_pTrack);
   };
-  store(w.azimuth);
-  store(w.scaleBar);
-  for (const std::vector<vn::CDialog*>* list : {&w.titles, &w.legends, &w.callouts}) {
-    for (vn::CDialog* window : *list) store(window);
+  store(w.azimuth.get());
+  store(w.scaleBar.get());
+  for (const std::vector<DialogPtr>* list : {&w.titles, &w.legends, &w.callouts}) {
+    for (const DialogPtr& window : *list) store(window.get());
   }
 }
 

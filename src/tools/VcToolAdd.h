@@ -41,7 +41,7 @@ class VcToolAddPol : public VcTool {
 };
 
 // A rectangle from one side and two lengths: the second click gives the side's direction and the document
-// asks the lengths (RectangleInput.h).
+// asks the lengths (AddRectDlg.h).
 class VcToolAddRect : public VcTool {
  public:
   using VcTool::VcTool;

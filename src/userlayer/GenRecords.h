@@ -1,6 +1,6 @@
 #pragma once
 // The records of a user layer. Every record starts with its status word (ST_NORMAL, ST_DESELECTED,
-// ST_SELECTED, ST_LOCKED, ST_DELETED of document/PuxData.h); a deleted record stays in its table with its
+// ST_SELECTED, ST_LOCKED, ST_DELETED of layer/PuxData.h); a deleted record stays in its table with its
 // index while the layer is open. Classification fields are -1 when the feature is in no class.
 #include <bit>
 #include <cstddef>

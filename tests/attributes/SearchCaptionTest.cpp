@@ -20,10 +20,10 @@ TEST(SearchCaption, NamesTheSearchAndTheEditLayer) {
   auto* findTxt = new CFindAttrTxtDlg(&doc);
   auto* findDate = new CFindDateDlg(&doc);
   DocWindows& w = doc.Windows();
-  w.findAttr = findAttr;
-  w.findAttrNum = findNum;
-  w.findAttrTxt = findTxt;
-  w.findDate = findDate;
+  w.findAttr.reset(findAttr);
+  w.findAttrNum.reset(findNum);
+  w.findAttrTxt.reset(findTxt);
+  w.findDate.reset(findDate);
   EXPECT_EQ(findAttr->TemplateId(), 442);
   EXPECT_EQ(findNum->TemplateId(), 445);
   EXPECT_EQ(findTxt->TemplateId(), 444);

@@ -24,7 +24,7 @@ TEST(DocLists, KindEntriesStandOnceAndReturnAtTheTail) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   auto* disp = new FakeLayerWindow;
-  doc.Windows().layerDisp = disp;
+  doc.Windows().layerDisp.reset(disp);
   doc.AddVectorKindToDrawOrder(13);
   doc.AddVectorKindToDrawOrder(19);
   doc.AddVectorKindToDrawOrder(13);
@@ -135,7 +135,7 @@ TEST(DocEditLayer, SwitchDeselectsAndShowsAHiddenLayer) {
     FakeLayer* a = f.AddUserLayer("/d/a.gen");
     FakeLayer* b = f.AddUserLayer("/d/b.gen");
     auto* disp = new FakeLayerWindow;
-    doc.Windows().layerDisp = disp;
+    doc.Windows().layerDisp.reset(disp);
     doc.SetEditLayer(a);
     a->status[1] = ST_SELECTED;
     b->status[2] = ST_SELECTED;
@@ -278,13 +278,13 @@ TEST(DocWindowsRefresh, LayerWindowsAndSearchWindows) {
   auto* findTxt = new FakeSearchWindow;
   auto* findDate = new FakeSearchWindow;
   DocWindows& w = doc.Windows();
-  w.layerDisp = disp;
-  w.layerSnap = snap;
-  w.layerSet = set;
-  w.findAttr = findAttr;
-  w.findAttrNum = findNum;
-  w.findAttrTxt = findTxt;
-  w.findDate = findDate;
+  w.layerDisp.reset(disp);
+  w.layerSnap.reset(snap);
+  w.layerSet.reset(set);
+  w.findAttr.reset(findAttr);
+  w.findAttrNum.reset(findNum);
+  w.findAttrTxt.reset(findTxt);
+  w.findDate.reset(findDate);
 
   // Without user layers the search captions are left alone.
   doc.RefreshLayerWindows(false);

@@ -334,9 +334,9 @@ TEST(PuxView, PinnedFloatingWindowsFollowTheMapAfterEachPaint) {
     void Render(CDC*, const RECT&, int, double) override {}
   };
   ViewFixture f;
-  auto* legend = new PinnedLegend;  // a child of the view, which deletes it
+  auto* legend = new PinnedLegend;  // a child of the view, deleted by the document before the view goes
   EXPECT_EQ(legend->parentWidget(), f.view.get());
-  f.doc.Windows().legends.push_back(legend);
+  f.doc.Windows().legends.emplace_back(legend);
   const RECT client = f.Client();
   MapRect pinned;
   f.view->GetTrack()->DeviceRectToMap(RECT{client.left + 40, client.top + 60, client.left + 90, client.top + 100},

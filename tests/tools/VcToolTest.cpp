@@ -85,8 +85,7 @@ struct ToolFixture {
     Settle();
   }
   ~ToolFixture() {
-    // The callouts are children of the view, which goes first.
-    for (vn::CDialog*& callout : doc.Windows().callouts) delete callout;
+    // The callouts are children of the view, which goes first: the document deletes them now.
     doc.Windows().callouts.clear();
     doc.SetViewHooks(nullptr);
   }
@@ -105,7 +104,7 @@ struct ToolFixture {
     c->SetKind(LEAD_INFO);
     c->MoveWindow(window);
     c->show();
-    doc.Windows().callouts.push_back(c);
+    doc.Windows().callouts.emplace_back(c);
     return c;
   }
 

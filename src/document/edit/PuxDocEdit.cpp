@@ -53,7 +53,7 @@ namespace {
 
 // Calls `fn` for every callout window of one of the features; the ids need not be sorted.
 template <class Fn>
-void ForEachCalloutOfIds(std::vector<vn::CDialog*>& callouts, const PuxData* layer, const std::vector<int>& ids,
+void ForEachCalloutOfIds(std::vector<DialogPtr>& callouts, const PuxData* layer, const std::vector<int>& ids,
                          Fn fn) {
   if (ids.empty()) return;
   std::vector<int> sorted = ids;
@@ -61,8 +61,8 @@ void ForEachCalloutOfIds(std::vector<vn::CDialog*>& callouts, const PuxData* lay
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   // Id 0 stands for a ring no polygon uses: it names no feature.
   sorted.erase(std::remove(sorted.begin(), sorted.end(), 0), sorted.end());
-  for (vn::CDialog* window : callouts) {
-    auto* callout = dynamic_cast<CalloutWindow*>(window);
+  for (const DialogPtr& window : callouts) {
+    auto* callout = dynamic_cast<CalloutWindow*>(window.get());
     if (!callout) continue;
     for (int id : sorted) {
       if (callout->IsFor(layer, id)) {

@@ -202,8 +202,8 @@ void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& 
   if (m_pHooks) m_pHooks->UpdateOverlayMapRects();
   std::vector<std::pair<PuxData*, int>> hits;
   std::set<std::pair<const PuxData*, int>> seen;
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CalloutWindow*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CalloutWindow*>(window.get());
     MapRect r;
     if (!callout || !callout->IsShownOnMap() || !callout->GetMapRect(r)) continue;
     PuxData* layer = callout->GetLayer();

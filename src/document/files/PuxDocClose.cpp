@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/windows/CalloutWindow.h"
@@ -64,17 +65,17 @@ void CPuxDoc::RepaintClosedLayers(const std::vector<MapRect>& rects, bool backgr
 // ---- User layers ---------------------------------------------------------------------------------------------
 
 void CPuxDoc::DestroyCalloutsOf(PuxData* layer) {
-  std::vector<vn::CDialog*>& callouts = m_windows.callouts;
+  std::vector<DialogPtr>& callouts = m_windows.callouts;
   for (auto it = callouts.begin(); it != callouts.end();) {
-    auto* callout = dynamic_cast<CalloutWindow*>(*it);
+    auto* callout = dynamic_cast<CalloutWindow*>(it->get());
     if (!callout || !callout->IsFor(layer, -1)) {
       ++it;
       continue;
     }
     callout->InvalidateLeaderIfEnabled();
-    vn::CDialog* doomed = *it;
+    // Out of the list before it goes.
+    DialogPtr doomed = std::move(*it);
     it = callouts.erase(it);
-    delete doomed;
   }
 }
 
@@ -119,9 +120,10 @@ void CPuxDoc::CloseUserLayer(PuxData* layer) {
   if (m_pHooks) m_pHooks->SelectBrowseTool();
   if (m_userLayers.empty()) {
     const DocWindows& w = m_windows;
-    for (vn::CDialog* search : {static_cast<vn::CDialog*>(w.findAttr), w.findAttr2,
-                                static_cast<vn::CDialog*>(w.findAttrTxt), static_cast<vn::CDialog*>(w.findAttrNum),
-                                static_cast<vn::CDialog*>(w.findDate)}) {
+    for (vn::CDialog* search : {static_cast<vn::CDialog*>(w.findAttr.get()), w.findAttr2.get(),
+                                static_cast<vn::CDialog*>(w.findAttrTxt.get()),
+                                static_cast<vn::CDialog*>(w.findAttrNum.get()),
+                                static_cast<vn::CDialog*>(w.findDate.get())}) {
       if (search && search->isVisible()) search->hide();
     }
   }

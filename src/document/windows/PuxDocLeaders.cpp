@@ -13,10 +13,10 @@ bool IsLeaderKindOn(const BackgroundDisplayFlags& flags, int kind) {
 
 // The visible callouts of `callouts` whose kind has leader lines and that show the layer's feature.
 template <typename Action>
-void ForEachLeaderOf(const std::vector<vn::CDialog*>& callouts, const BackgroundDisplayFlags& flags,
+void ForEachLeaderOf(const std::vector<DialogPtr>& callouts, const BackgroundDisplayFlags& flags,
                      const PuxData* layer, int id, Action&& action) {
-  for (vn::CDialog* window : callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (!callout || !callout->isVisible() || !IsLeaderKindOn(flags, callout->GetKind())) continue;
     if (CLeadDlg::IsFor(callout, layer, id)) action(*callout);
   }
@@ -33,8 +33,8 @@ bool CPuxDoc::AnyLeaderKindOn() const {
 
 void CPuxDoc::DrawLeaderLines(CDC* dc) {
   if (!AnyLeaderKindOn()) return;
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (!callout || !callout->isVisible() || !IsLeaderKindOn(m_displayFlags, callout->GetKind())) continue;
     if (dc) {
       callout->DrawLeader(dc);
@@ -59,16 +59,16 @@ void CPuxDoc::InvalidateLeaderLinesFor(PuxData* layer, int id) {
 }
 
 void CPuxDoc::RecalcMeasureWindowsFor(PuxData* layer, int id) {
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (!callout || (callout->GetKind() != LEAD_MEASURE && callout->GetKind() != LEAD_PROFILE)) continue;
     if (CLeadDlg::IsFor(callout, layer, id)) callout->Recalc(layer, id);
   }
 }
 
 void CPuxDoc::MoveCalloutsBy(int dx, int dy) {
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (!callout || !callout->isVisible()) continue;
     if (callout->GetKind() != LEAD_INFO && callout->GetKind() != LEAD_MEASURE) continue;
     const bool shown = callout->SetLeaderShown(false);
@@ -85,8 +85,8 @@ void CPuxDoc::MoveCalloutsBy(int dx, int dy) {
 
 void CPuxDoc::PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect) {
   if (!AnyLeaderKindOn()) return;
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (callout && IsLeaderKindOn(m_displayFlags, callout->GetKind())) callout->PrintLeader(dc, t, rect);
   }
 }

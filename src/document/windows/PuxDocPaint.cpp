@@ -290,8 +290,8 @@ void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
   VcCoord transform;
   transform.SetTransform(t);
   CBrush red(RGB(255, 0, 0));
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     MapPoint marker;
     if (!callout || callout->GetKind() != LEAD_PROFILE || !callout->isVisible() ||
         !callout->GetProfileMarker(marker)) {
@@ -309,10 +309,10 @@ void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
 
 void CPuxDoc::UpdateFloatingWindows() {
   QWidget* focus = QApplication::focusWidget();
-  FollowMapIfFloating(m_windows.azimuth);
-  FollowMapIfFloating(m_windows.scaleBar);
-  for (vn::CDialog* w : m_windows.titles) FollowMapIfFloating(w);
-  for (vn::CDialog* w : m_windows.legends) FollowMapIfFloating(w);
+  FollowMapIfFloating(m_windows.azimuth.get());
+  FollowMapIfFloating(m_windows.scaleBar.get());
+  for (const DialogPtr& w : m_windows.titles) FollowMapIfFloating(w.get());
+  for (const DialogPtr& w : m_windows.legends) FollowMapIfFloating(w.get());
   for (PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
   }
@@ -323,7 +323,7 @@ void CPuxDoc::UpdateFloatingWindows() {
     const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
     if (record && record->GetManager()) FollowMapIfFloating(record->GetManager()->GetLegendWindow());
   }
-  for (vn::CDialog* w : m_windows.callouts) FollowMapIfFloating(w);
+  for (const DialogPtr& w : m_windows.callouts) FollowMapIfFloating(w.get());
   if (focus && focus != QApplication::focusWidget()) focus->setFocus();
 }
 
@@ -351,8 +351,8 @@ void CPuxDoc::UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect) {
     if (auto* drawer = dynamic_cast<GenDraw*>(layer->GetDrawer())) drawer->UpdateLabelAnchors(t, rect);
   }
   if (!AnyLeaderKindOn()) return;
-  for (vn::CDialog* window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window);
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (callout && callout->isVisible()) callout->UpdateAnchor(t, rect);
   }
 }

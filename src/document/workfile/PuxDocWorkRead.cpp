@@ -22,7 +22,10 @@
 #include "formats/jpgeo/KkdDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 #include "platform/RecentFileList.h"
+#include "platform/Sjis.h"
 #include "raster/Ras.h"
 #include "userlayer/Gen.h"
 #include "util/PathUtil.h"
@@ -234,6 +237,18 @@ void CPuxDoc::OpenWorkFile(const std::string& given) {
   if (QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr) main->activateWindow();
 }
 
+void CPuxDoc::OnOpenWorkFileCommand() {
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kOpen;
+  request.title = "ワークファイルの選択"_sj;
+  request.filter = vn::Utf8ToSjis(kWorkFileFilterUtf8);
+  request.defaultExt = "wrk";
+  request.initialFolder = GetDataFolder(DF_WRK);
+  vn::FileDialogResult result;
+  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
+  OpenWorkFile(result.paths.front());
+}
+
 int CPuxDoc::CheckWorkFile(const std::string& path) {
   TFile file;
   std::int64_t longest = 0;
@@ -382,6 +397,10 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
   }
   OpenBackgroundFromWorkFile(st, st.key, path);
 }
+
+// The Shapefile kinds have their reader; the other background readers are still to come, and each adds its
+// kind here when it lands.
+bool CPuxDoc::HasBackgroundReader(int kind) { return kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM; }
 
 bool CPuxDoc::HasUserLayerReader(int key) const {
   switch (key) {
@@ -868,9 +887,9 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     case WK_LAYER_WND:
     case WK_SNAP_WND:
     case WK_READONLY_WND: {
-      LayerWindow* window = st.key == WK_LAYER_WND ? m_windows.layerDisp
-                            : st.key == WK_SNAP_WND ? m_windows.layerSnap
-                                                    : m_windows.layerSet;
+      LayerWindow* window = st.key == WK_LAYER_WND ? m_windows.layerDisp.get()
+                            : st.key == WK_SNAP_WND ? m_windows.layerSnap.get()
+                                                    : m_windows.layerSet.get();
       if (!window) {
         KeepSettingLine(*this, st);
         return true;
@@ -884,7 +903,7 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     }
     case WK_FIND_ATR_WND:
     case WK_FIND_ATR_NUM_WND: {
-      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr : m_windows.findAttrNum;
+      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
       if (!window) {
         KeepSettingLine(*this, st);
         return true;
@@ -1053,7 +1072,7 @@ void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
 
   UpdateFrameTitle();
   RefreshLayerWindows(false);
-  if (LayerWindow* window = m_windows.layerDisp) {
+  if (LayerWindow* window = m_windows.layerDisp.get()) {
     for (PuxData* group : m_groupsToExpand) {
       if (IsUserGroupKind(group->GetKind())) window->ExpandUserLayerItem(group);
       if (IsVectorGroupKind(group->GetKind())) window->ExpandVectorItem(group);

@@ -46,8 +46,6 @@
 
 namespace {
 
-constexpr const char* kWorkFileFilterUtf8 = "ワークファイル (*.wrk)|*.wrk||";
-
 WorkFileLineBuilder WorkLine(int key) { return WorkFileLineBuilder(GetWorkFileKeyName(key)); }
 
 // A path as the work file stores it: relative to the work file's folder, in the Windows form the format
@@ -281,7 +279,7 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
 
   for (int key : {WK_TITLE, WK_LEGEND2, WK_AZIMUTH, WK_SCALE_WND}) kept(KeptSettingsSlot(key));
   for (int key : {WK_FIND_ATR_WND, WK_FIND_ATR_NUM_WND}) {
-    const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr : m_windows.findAttrNum;
+    const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
     if (!window) {
       kept(KeptSettingsSlot(key));
     } else if (window->isVisible()) {
@@ -292,9 +290,9 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
   }
   for (int key : {WK_LINK_MENU, WK_LINK_BTN_MENU}) kept(KeptSettingsSlot(key));
   for (int key : {WK_LAYER_WND, WK_SNAP_WND, WK_READONLY_WND}) {
-    const LayerWindow* window = key == WK_LAYER_WND  ? m_windows.layerDisp
-                                : key == WK_SNAP_WND ? m_windows.layerSnap
-                                                     : m_windows.layerSet;
+    const LayerWindow* window = key == WK_LAYER_WND  ? m_windows.layerDisp.get()
+                                : key == WK_SNAP_WND ? m_windows.layerSnap.get()
+                                                     : m_windows.layerSet.get();
     if (!window) {
       kept(KeptSettingsSlot(key));
       continue;
@@ -576,18 +574,6 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
 
 // ---- Commands ------------------------------------------------------------------------------------------------
 
-void CPuxDoc::OnOpenWorkFileCommand() {
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kOpen;
-  request.title = "ワークファイルの選択"_sj;
-  request.filter = vn::Utf8ToSjis(kWorkFileFilterUtf8);
-  request.defaultExt = "wrk";
-  request.initialFolder = GetDataFolder(DF_WRK);
-  vn::FileDialogResult result;
-  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  OpenWorkFile(result.paths.front());
-}
-
 void CPuxDoc::OnSaveWorkFileAs() {
   if (!QuerySaveModified()) return;
   vn::FileDialogRequest request;
@@ -639,7 +625,3 @@ void CPuxDoc::RegisterWorkFileCommands(vn::CommandRouter& router) {
   router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE, always);
   router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, always);
 }
-
-// The Shapefile kinds have their reader; the other background readers are still to come, and each adds its
-// kind here when it lands.
-bool CPuxDoc::HasBackgroundReader(int kind) { return kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM; }

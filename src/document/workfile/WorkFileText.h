@@ -84,3 +84,5 @@ bool IsRelativePathText(const std::string& text);
 // The work file's path in absolute form (a relative one taken from the current folder), so that the paths
 // it stores are made relative to its real folder.
 std::string AbsoluteWorkFilePath(const std::string& path);
+// The file-dialog filter of work files, in UTF-8.
+inline constexpr const char* kWorkFileFilterUtf8 = "ワークファイル (*.wrk)|*.wrk||";

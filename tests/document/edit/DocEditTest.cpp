@@ -331,7 +331,8 @@ TEST(DocEdit, RepaintsAndCalloutsFollowTheEdit) {
   e.Settle();
   auto* line1 = new FakeCallout(e.g, 1);
   auto* line3 = new FakeCallout(e.g, 3);
-  e.f.doc.Windows().callouts = {line1, line3};
+  e.f.doc.Windows().callouts.emplace_back(line1);
+  e.f.doc.Windows().callouts.emplace_back(line3);
 
   // A vertex edit: the changed rectangles at once, the callout of the line before and after.
   e.f.doc.MoveInterpolationPoint(0, At(0.01, 0.002), 1, 1);
@@ -380,7 +381,8 @@ TEST(DocEdit, RingEditsReachTheCalloutsOfTheirPolygon) {
   ASSERT_EQ(e.g->IsLineInPolygon(3), 2);
   auto* polygon2 = new FakeCallout(e.g, 2);
   auto* polygon3 = new FakeCallout(e.g, 3);  // what the ring's own line id would name
-  e.f.doc.Windows().callouts = {polygon2, polygon3};
+  e.f.doc.Windows().callouts.emplace_back(polygon2);
+  e.f.doc.Windows().callouts.emplace_back(polygon3);
   e.f.doc.MoveInterpolationPoint(0, At(0.021, 0.001), 3, 0);
   EXPECT_EQ(polygon2->recalculated, 1);
   EXPECT_EQ(polygon3->recalculated, 0);

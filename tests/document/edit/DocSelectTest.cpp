@@ -256,11 +256,11 @@ TEST(DocSelect, LassoSelectsThroughCallouts) {
   auto& callouts = f.doc.Windows().callouts;
   // Feature 1: a callout straddling the lasso's edge with no corner inside it; feature 2: two callouts
   // inside; feature 3: a hidden callout inside; feature 4: a callout far away.
-  callouts.push_back(Callout(layer, 1, MapRect{-2, 4, 12, 6}, true));
-  callouts.push_back(Callout(layer, 2, MapRect{2, 2, 3, 3}, true));
-  callouts.push_back(Callout(layer, 2, MapRect{5, 5, 6, 6}, true));
-  callouts.push_back(Callout(layer, 3, MapRect{7, 7, 8, 8}, false));
-  callouts.push_back(Callout(layer, 4, MapRect{50, 50, 60, 60}, true));
+  callouts.emplace_back(Callout(layer, 1, MapRect{-2, 4, 12, 6}, true));
+  callouts.emplace_back(Callout(layer, 2, MapRect{2, 2, 3, 3}, true));
+  callouts.emplace_back(Callout(layer, 2, MapRect{5, 5, 6, 6}, true));
+  callouts.emplace_back(Callout(layer, 3, MapRect{7, 7, 8, 8}, false));
+  callouts.emplace_back(Callout(layer, 4, MapRect{50, 50, 60, 60}, true));
   layer->SelectFeature(GEOM_POINT, 4);
   f.doc.SelectByCalloutsInPolygon(0, lasso);
   EXPECT_EQ(f.hooks.overlayUpdates, 1);

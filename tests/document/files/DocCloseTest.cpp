@@ -161,13 +161,15 @@ TEST(DocClose, CalloutsOfTheLayerAndSearchWindowsGo) {
   int destroyed = 0;
   auto* ofA = new FakeCallout(a, -1, &destroyed);
   auto* ofB = new FakeCallout(b, -1, &destroyed);
-  doc.Windows().callouts = {ofA, ofB};
+  doc.Windows().callouts.emplace_back(ofA);
+  doc.Windows().callouts.emplace_back(ofB);
   auto* search = new FakeSearchWindow;
-  doc.Windows().findAttr = search;
+  doc.Windows().findAttr.reset(search);
   search->show();
   doc.CloseUserLayer(a);
   EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(doc.Windows().callouts, std::vector<vn::CDialog*>{ofB});
+  ASSERT_EQ(doc.Windows().callouts.size(), 1u);
+  EXPECT_EQ(doc.Windows().callouts[0].get(), ofB);
   EXPECT_EQ(ofB->leaderInvalidations, 0);
   EXPECT_TRUE(search->isVisible()) << "a user layer is left";
   doc.CloseUserLayer(b);

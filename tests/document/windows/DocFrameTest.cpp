@@ -84,10 +84,10 @@ TEST(DocFrame, SearchMenuChecksOpenWindowsAndTheJoinedTableItems) {
   FakeLayer* layer = s.f.AddUserLayer("/d/a.gen");
   doc.SetEditLayer(layer);
   auto* numeric = new FakeSearchWindow;
-  doc.Windows().findAttrNum = numeric;
+  doc.Windows().findAttrNum.reset(numeric);
   numeric->show();
   auto* date = new FakeSearchWindow;
-  doc.Windows().findDate = date;  // exists, hidden
+  doc.Windows().findDate.reset(date);  // exists, hidden
   s.hooks.radiusTool = true;
 
   ScopedPopups popups;

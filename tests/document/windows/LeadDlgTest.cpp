@@ -79,7 +79,7 @@ struct LeadFixture {
     c->SetKind(kind);
     c->MoveWindow(window);
     c->show();
-    doc.Windows().callouts.push_back(c);
+    doc.Windows().callouts.emplace_back(c);
     return c;
   }
   DocProfileReset profile;

@@ -1,0 +1,121 @@
+// The document's floating and modeless windows: their deletion, the closers, and what the document asks of
+// them (the scale bar, the elevation legends, the callouts, whether a point lies over one).
+#include <QPoint>
+#include <QWidget>
+
+#include "document/DocViewHooks.h"
+#include "document/PuxDoc.h"
+#include "document/windows/LayerWindow.h"
+#include "document/windows/LeadDlg.h"
+#include "document/windows/SearchWindow.h"
+#include "elevation/GsiDem.h"
+#include "layer/PuxData.h"
+#include "tiles/GsimapLayer.h"
+#include "util/WindowUtil.h"
+#include "view/PuxDraw.h"
+
+namespace {
+
+QPoint ToQPoint(const POINT& p) { return QPoint(p.x, p.y); }
+
+// Front to back, each entry null while its window goes.
+void DeleteWindows(std::vector<DialogPtr>& windows, bool* anyHadWindow = nullptr) {
+  for (DialogPtr& w : windows) {
+    if (w && anyHadWindow) *anyHadWindow = true;
+    w.reset();
+  }
+  windows.clear();
+}
+
+}  // namespace
+
+void WindowDeleter::operator()(vn::CDialog* window) const { delete window; }
+void WindowDeleter::operator()(LayerWindow* window) const { delete window; }
+void WindowDeleter::operator()(SearchWindow* window) const { delete window; }
+
+// ---- Closing -------------------------------------------------------------------------------------------------
+
+void CPuxDoc::CloseAllCallouts() {
+  bool any = false;
+  DeleteWindows(m_windows.callouts, &any);
+  if (any && m_pHooks) m_pHooks->UpdateAllViews();
+}
+
+void CPuxDoc::CloseAllTitleWindows() { DeleteWindows(m_windows.titles); }
+
+void CPuxDoc::CloseAllLegendWindows() { DeleteWindows(m_windows.legends); }
+
+void CPuxDoc::CloseAllLinkMenus() {
+  DeleteWindows(m_windows.linkMenus);
+  DeleteWindows(m_windows.linkButtons);
+}
+
+void CPuxDoc::DestroyWindows() {
+  DocWindows& w = m_windows;
+  w.layerDisp.reset();
+  w.layerSnap.reset();
+  w.layerSet.reset();
+  w.findAttr.reset();
+  w.findAttr2.reset();
+  w.findAttrTxt.reset();
+  w.findAttrNum.reset();
+  w.findDate.reset();
+  w.azimuth.reset();
+  w.scaleBar.reset();
+  w.webDownload.reset();
+  w.titleList.reset();
+  w.legendList.reset();
+  w.linkMenuList.reset();
+}
+
+// ---- Queries -------------------------------------------------------------------------------------------------
+
+bool CPuxDoc::IsScaleBarShown() const { return IsWindowOpenAndVisible(m_windows.scaleBar.get()); }
+
+vn::CDialog* CPuxDoc::HideScaleBarWindow() {
+  if (!IsScaleBarShown()) return nullptr;
+  m_windows.scaleBar->hide();
+  return m_windows.scaleBar.get();
+}
+
+vn::CDialog* CPuxDoc::GetElevationLegendWindow(int kind) const {
+  if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
+    const GsiDem* handler = GetDemHandler(kind);
+    if (!handler || !m_displayFlags.place[DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
+    return handler->GetLegendWindow();
+  }
+  if (IsDemTileKind(kind)) {
+    const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
+    if (!record || !m_displayFlags.place[DisplaySwitchIndex(kind)]) return nullptr;
+    return record->GetManager()->GetLegendWindow();
+  }
+  return nullptr;
+}
+
+bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
+  const QPoint p = ToQPoint(screenPoint);
+  const DocWindows& w = m_windows;
+  const QWidget* single[] = {w.layerDisp.get(),   w.layerSnap.get(), w.findAttr.get(), w.findAttr2.get(),
+                             w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get(), w.azimuth.get(),
+                             w.scaleBar.get()};
+  for (const QWidget* window : single) {
+    if (IsPointInVisibleWindow(window, p)) return false;
+  }
+  for (const std::vector<DialogPtr>* list : {&w.callouts, &w.titles, &w.legends, &w.linkMenus, &w.linkButtons}) {
+    for (const DialogPtr& window : *list) {
+      if (IsPointInVisibleWindow(window.get(), p)) return false;
+    }
+  }
+  for (const PuxData* layer : m_userLayers) {
+    if (!layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsPointInWindows(screenPoint)) return false;
+  }
+  return true;
+}
+
+bool CPuxDoc::HasInfoWindow() const {
+  for (const DialogPtr& window : m_windows.callouts) {
+    const auto* callout = dynamic_cast<const CLeadDlg*>(window.get());
+    if (callout && callout->GetKind() == LEAD_INFO) return true;
+  }
+  return false;
+}
