@@ -66,7 +66,7 @@ void DeleteWindows(std::vector<vn::CDialog*>& windows, bool* anyHadWindow = null
 
 // ---- Groups --------------------------------------------------------------------------------------------------
 
-PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind) {
+PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind) {
   PuxData* created = nullptr;
   if (!group) {
     group = created = AddLayer(std::make_unique<PuxData>(), m_userLayers);
@@ -84,7 +84,7 @@ PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std:
 }
 
 PuxData* CPuxDoc::SetVectorLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
-                                      int kind) {
+                                      LayerKind kind) {
   PuxData* created = nullptr;
   if (!group) {
     group = created = AddLayer(std::make_unique<PuxData>(), m_vectorGroups);
@@ -103,7 +103,7 @@ PuxData* CPuxDoc::SetVectorLayerGroup(PuxData* group, const char* name, const st
 }
 
 PuxData* CPuxDoc::SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
-                                      int kind) {
+                                      LayerKind kind) {
   PuxData* created = nullptr;
   if (!group) {
     group = created = AddLayer(std::make_unique<Ras>(), m_rasterGroups);
