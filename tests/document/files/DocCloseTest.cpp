@@ -176,7 +176,7 @@ TEST(DocClose, CalloutsOfTheLayerAndSearchWindowsGo) {
 }
 
 TEST(DocClose, WholeImageKindsAskBeforeDroppingMovedPositions) {
-  for (int kind : {LK_IMG_NRM, LK_IMG_MAP}) {
+  for (LayerKind kind : {LK_IMG_NRM, LK_IMG_MAP}) {
     DocFixture f;
     CPuxDoc& doc = f.doc;
     std::vector<std::string> saved;
