@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Dc.h"
+#include "view/EditCommandMode.h"
 #include "view/VcCoord.h"
 
 class GsiDem;
@@ -110,7 +111,7 @@ class DocViewHooks {
 
   // ---- Tools and edits -----------------------------------------------------------------------------------
   // The number of the editing command the current tool serves (EditCommandMode.h); 0 for none.
-  virtual int GetCommandMode() const { return 0; }
+  virtual int GetCommandMode() const { return CM_NONE; }
   // Whom the selecting commands select in: 0 the edit layer only, 1 every user layer.
   virtual int GetSelectionTarget() const { return 0; }
   // Repaints what was invalidated at once, so that what is drawn next lies on the new map.

@@ -271,11 +271,11 @@ class CPuxDoc {
   // Makes (group null) or refills a group of the user-layer list with the members, which then stand
   // directly before the group in the reverse of the given order. An empty member array dissolves and
   // deletes the group. Returns the group it made, null when it refilled or deleted one.
-  PuxData* SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind);
+  PuxData* SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind);
   // The same in the vector drawing order and the vector group list.
-  PuxData* SetVectorLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind);
+  PuxData* SetVectorLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind);
   // The same in the raster drawing order and the raster group list; the group is an image-layer object.
-  PuxData* SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind);
+  PuxData* SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind);
   // After a group was made or changed: repaints, refreshes the layer windows and opens the group's item.
   void OnGroupChanged(PuxData* group, int kind);
 
@@ -433,7 +433,7 @@ class CPuxDoc {
   // Every user layer, the newest first, deselects all its features and redraws them.
   void DeselectAllUserLayers();
   // An empty user layer of kind 6 or 10 on top, made the edit layer; null for another kind.
-  PuxData* NewUserLayer(const char* name, int kind, int geomType, int attrLayout);
+  PuxData* NewUserLayer(const char* name, LayerKind kind, int geomType, int attrLayout);
   // A user layer on top holding copies of the source's selected features; the edit layer stays.
   PuxData* CopyToNewUserLayer(PuxData* source, const char* name);
   // The main-window title, then the edit-layer selector.
@@ -521,7 +521,7 @@ class CPuxDoc {
   bool CheckBackgroundOpen(const char* path, int kind);
   // Attaches a user layer just read and converted to degrees (its drawer, degrees, JGD2011 when it has no
   // datum, measures in degrees, Web Mercator in that mode, nodes) and puts it on top of the user layers.
-  PuxData* AddUserLayer(std::unique_ptr<PuxData> layer, int kind);
+  PuxData* AddUserLayer(std::unique_ptr<PuxData> layer, LayerKind kind);
   // The closing steps after a batch of user layers: the newest plain user layer becomes the edit layer;
   // unless a work file is read, deselection, browse tool, repaint, refit (zooming to the full extent when no
   // user layer was open before), title and layer windows.
@@ -556,10 +556,10 @@ class CPuxDoc {
   // Converts a freshly read Shapefile layer of kind 16, 17 or 18 to degrees (a datum the file states wins
   // over the prompt's choice), attaches it (SetupShpLayer) and lists it. False, the layer dropped, when the
   // conversion fails or the settings dialog is cancelled.
-  bool PlaceShpLayer(std::unique_ptr<PuxData> layer, int kind, const ShpPlacement& placement);
+  bool PlaceShpLayer(std::unique_ptr<PuxData> layer, LayerKind kind, const ShpPlacement& placement);
   // The drawer (the layer's own, else the base drawer), the kind, Web Mercator in that mode, and with
   // `showSettings` the display-settings dialog of the layer's geometry; false when it was cancelled.
-  bool SetupShpLayer(PuxData* layer, int kind, bool showSettings);
+  bool SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings);
   void OpenDxfFiles(const std::vector<std::string>& paths);
   bool OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags);
   void OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags);
@@ -859,7 +859,7 @@ class CPuxDoc {
   void DestroyWindows();
   // The group setters: `groups` owns the group, whose members stand in `order`, or in `groups` itself (the
   // user-layer list, whose groups are named like files) when it is null; `make` makes a new group.
-  PuxData* SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind,
+  PuxData* SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind,
                          LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)());
   // Opening helpers.
   PuxData* ReadUserLayerFile(const std::string& path);

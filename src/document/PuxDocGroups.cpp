@@ -53,7 +53,7 @@ std::unique_ptr<PuxData> MakeImageGroup() { return std::make_unique<Ras>(); }
 
 // ---- Groups --------------------------------------------------------------------------------------------------
 
-PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind,
+PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind,
                                 LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)()) {
   PuxData* created = nullptr;
   if (!group) {
@@ -77,17 +77,17 @@ PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vec
   return created;
 }
 
-PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, int kind) {
+PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind) {
   return SetLayerGroup(group, name, members, kind, m_userLayers, nullptr, MakePlainGroup);
 }
 
 PuxData* CPuxDoc::SetVectorLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
-                                      int kind) {
+                                      LayerKind kind) {
   return SetLayerGroup(group, name, members, kind, m_vectorGroups, &m_vectorOrder, MakePlainGroup);
 }
 
 PuxData* CPuxDoc::SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
-                                      int kind) {
+                                      LayerKind kind) {
   return SetLayerGroup(group, name, members, kind, m_rasterGroups, &m_rasterOrder, MakeImageGroup);
 }
 

@@ -113,7 +113,7 @@ void CPuxDoc::DeselectAllUserLayers() {
 
 // ---- New user layers -----------------------------------------------------------------------------------------
 
-PuxData* CPuxDoc::NewUserLayer(const char* name, int kind, int geomType, int attrLayout) {
+PuxData* CPuxDoc::NewUserLayer(const char* name, LayerKind kind, int geomType, int attrLayout) {
   if (kind != LK_GEN && kind != LK_GENEX) return nullptr;
   if (!m_pLayerFactory) return nullptr;
   MapRect full;

@@ -66,9 +66,9 @@ void CPuxDoc::CreateDataManagers(CPuxView* view, CMainFrame* frame) {
   m_pSalDraw = std::make_unique<SalDraw>(view, nullptr);
   for (int i = 0; i < kDemHandlerCount; ++i) m_demHandlers[i] = std::make_unique<GsiDem>(kDemTypes[i]);
   m_pDm = std::make_unique<Dm>();
-  m_kbnSets[0] = std::make_unique<Kbn>(3);  // kind 27
-  m_kbnSets[1] = std::make_unique<Kbn>(1);  // kind 28
-  m_kbnSets[2] = std::make_unique<Kbn>(2);  // kind 29
+  m_kbnSets[0] = std::make_unique<Kbn>(3);  // LK_KBN
+  m_kbnSets[1] = std::make_unique<Kbn>(1);  // LK_KBN2500
+  m_kbnSets[2] = std::make_unique<Kbn>(2);  // LK_KBN25000
   m_osm[kOsmRecord - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_OSM);
   m_osm[kLumo50Record - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LUMO50);
   m_pVecTile = std::make_unique<VecTileManager>();

@@ -20,7 +20,7 @@ class DrawOrderEntry {
     return e;
   }
 
-  bool IsKind() const { return m_kind != 0; }
+  bool IsKind() const { return m_kind != LK_NONE; }
   bool IsLayer() const { return m_layer != nullptr; }
   bool IsValid() const { return IsKind() || IsLayer(); }
   int GetKind() const { return m_kind; }          // 0 for a layer entry

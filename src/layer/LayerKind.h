@@ -1,11 +1,11 @@
 #pragma once
-// LayerKind: the integer that names the kind of every layer, list, chooser entry and drawing-order kind
-// entry, the same in the work file and the display-settings lookups. Codes marked "chooser" name a file
-// type of the open and import dialogs only; no layer keeps them.
+// LayerKind: the code that names the kind of every layer, list, chooser entry and drawing-order kind
+// entry, the same number in the work file and the display-settings lookups. Codes marked "chooser" name a
+// file type of the open and import dialogs only; no layer keeps them. A kind read from a file is converted
+// where it is read; the ranges below stand for numbered sets, so values between named codes occur.
 
-using LayerKind = int;
-
-enum : int {
+enum LayerKind : int {
+  LK_NONE = 0,              // no kind yet
   LK_VNT_V3 = 1,            // binary user layer ".vnt" (version 3, or the header flag set)
   LK_VNT = 2,               // binary user layer ".vnt" (version 4 and later)
   LK_CHOOSE_VNE = 3,        // chooser: elevation cache

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "layer/JoinKeyMode.h"
+#include "layer/LayerKind.h"
 #include "platform/Gdi.h"
 #include "util/Messages.h"
+#include "view/GeomKind.h"
 #include "view/VcCoord.h"
 
 class PuxDraw;
@@ -40,8 +43,6 @@ enum : int { DATUM_NONE = 0, DATUM_TOKYO = 1, DATUM_JGD2000 = 2, DATUM_JGD2011 =
 enum : int { COORD_NONE = 0, COORD_LATLON = 1, COORD_PLANE = 2, COORD_MERCATOR = 3, COORD_UTM = 4 };
 // Unit codes (3 is accepted and has no use).
 enum : int { UNIT_NONE = 0, UNIT_DEGREE = 1, UNIT_METRE = 2, UNIT_CENTIMETRE = 4, UNIT_MILLIMETRE = 5 };
-// Geometry kinds, also element types of the selection operations (0 = the layer's own kind).
-enum : int { GEOM_NONE = 0, GEOM_POINT = 1, GEOM_LINE = 2, GEOM_POLYGON = 3, GEOM_NODE = 4, GEOM_TEXT = 5 };
 // Feature status words.
 enum : int { ST_NORMAL = 0, ST_DESELECTED = 1, ST_SELECTED = 2, ST_LOCKED = 4, ST_DELETED = 8 };
 // Snap flags.
@@ -98,8 +99,8 @@ class PuxData : public VcCoord {
   PuxUndo* GetRedoLog() const { return m_pRedo.get(); }
   // Replaces both logs and pairs them.
   void SetUndoLogs(std::unique_ptr<PuxUndo> undo, std::unique_ptr<PuxUndo> redo);
-  int GetKind() const { return m_nKind; }
-  void SetKind(int kind) { m_nKind = kind; }
+  LayerKind GetKind() const { return m_nKind; }
+  void SetKind(LayerKind kind) { m_nKind = kind; }
   int GetAttrLayout() const { return m_nAttrLayout; }
   void SetAttrLayout(int layout) { m_nAttrLayout = layout; }
 
@@ -165,8 +166,8 @@ class PuxData : public VcCoord {
   void SetModifiedCount(int n) { m_nModified = n; }
   int GetJoinedModifiedCount() const { return m_nJoinedModified; }
   void SetJoinedModifiedCount(int n) { m_nJoinedModified = n; }
-  int GetJoinedKey() const { return m_nJoinedKey; }
-  void SetJoinedKey(int key) { m_nJoinedKey = key; }
+  JoinKeyMode GetJoinedKey() const { return m_nJoinedKey; }
+  void SetJoinedKey(JoinKeyMode key) { m_nJoinedKey = key; }
   bool HasElevation() const { return m_bHasElevation; }
   void SetElevationRange(double minimum, double maximum);  // sets the flag when the range is not all 0
   double GetElevationMin() const { return m_elevMin; }
@@ -460,7 +461,7 @@ class PuxData : public VcCoord {
   std::unique_ptr<PuxDraw> m_pDraw;
   std::unique_ptr<PuxUndo> m_pUndo;
   std::unique_ptr<PuxUndo> m_pRedo;
-  int m_nKind = 0;                // LayerKind
+  LayerKind m_nKind = LK_NONE;
   int m_nAttrLayout = 0;          // 0 standard items, 1 road information, 2 and 3 names from the data
   int m_nGeomType = GEOM_NONE;
   int m_nDatum = DATUM_NONE;
@@ -480,7 +481,7 @@ class PuxData : public VcCoord {
   double m_elevMax = 0.0;
   int m_nModified = 0;            // edits since the last save
   int m_nJoinedModified = 0;
-  int m_nJoinedKey = 0;           // 0 UserID, 1 keyword, 2 table made from a DBF without a file of its own
+  JoinKeyMode m_nJoinedKey = JOIN_BY_USERID;
   std::vector<int> m_fieldIndexes;
   PuxData* m_pGroup = nullptr;    // not owned
   std::list<PuxData*> m_members;  // not owned

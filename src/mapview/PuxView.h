@@ -71,7 +71,7 @@ class CPuxView : public QWidget,
                  public PuxDrawHost {
   Q_OBJECT
  public:
-  static constexpr int kPrintAreaMoveTool = 51;
+  static constexpr int kPrintAreaMoveTool = TOOL_PRINT_AREA_MOVE;
 
   CPuxView(CPuxDoc& doc, QWidget* frame, PuxViewLinks links);
   ~CPuxView() override;
@@ -316,7 +316,7 @@ class CPuxView : public QWidget,
   void SelectRotateObjectTool();
   void SelectRotateTextTool();
   void SelectCircleTool();
-  // After tool 40 picked an image: the image tool of the command mode.
+  // After TOOL_IMAGE_SELECT picked an image: the image tool of the command mode.
   void ContinueImageTool();
   // The image scale or rotate tool back to picking an image.
   void RestartImageTool();
@@ -407,7 +407,7 @@ class CPuxView : public QWidget,
   std::unique_ptr<MeshDraw> m_pMesh;
   std::unique_ptr<BlDraw> m_pBl;
   std::unique_ptr<WtzDraw> m_pWtz;
-  int m_nCommandMode = 0;
+  int m_nCommandMode = CM_NONE;
   int m_nSelectTarget = 0;
   // Tool commands: the last prompt and the choices kept for the run.
   std::string m_prompt;

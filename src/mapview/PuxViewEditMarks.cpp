@@ -34,7 +34,7 @@ void ApplyEditMarks(CPuxView& view, PuxData* layer, unsigned marks) {
   if (layer->SetDisplaySettings(disp)) view.InvalidateLayerRect(layer, layer->GetExtent());
 }
 
-// The marks the edit layer shows for a tool in a mode (other than the attribute tool of mode 37).
+// The marks the edit layer shows for a tool in a mode (other than the attribute tool of CM_EDIT_ATTRIBUTES).
 unsigned EditLayerMarksForTool(int tool, int mode) {
   if ((tool == TOOL_STANDARD && mode == CM_SPLIT_LINE) || tool == TOOL_SPLIT_POLYGON) {
     return MARK_VERTICES | MARK_END_POINTS;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kViewKeyBackspace = 0x08;
 constexpr int kViewKeyDelete = 0x2E;
 // The one tool in which the arrow keys do nothing (it moves by arrow itself).
-constexpr int kArrowBlockedTool = 50;
+constexpr int kArrowBlockedTool = TOOL_RECT_PICK;
 // The tools that draw vertex by vertex and drop the last one on Backspace.
 constexpr int kBackspaceTools[] = {15, 16, 28, 30, 35, 44, 45};
 // The space bar's native scan codes: the PC set, and the same key as X and Wayland number it (evdev + 8).

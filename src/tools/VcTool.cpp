@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kZoomInTool = 1;
+constexpr int kZoomInTool = TOOL_ZOOM_IN;
 constexpr COLORREF kPanUncoveredHatch = RGB(0xC0, 0xC0, 0xC0);
 
 }  // namespace

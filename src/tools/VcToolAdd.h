@@ -24,7 +24,7 @@ class VcToolAddArc : public VcTool {
   std::uint8_t m_bHorizontalLock = 0;
 };
 
-// Also draws the area of an area selection (command mode 58): the document decides by the mode.
+// Also draws the area of an area selection (CM_SELECT_IN_AREA): the document decides by the mode.
 class VcToolAddPol : public VcTool {
  public:
   using VcTool::VcTool;

@@ -3,7 +3,7 @@
 #include "tools/VcTool.h"
 #include "tools/VcToolSelect.h"
 
-// Tools 10 and 43.
+// TOOL_LAYER_ALIGN and TOOL_IMAGE_ALIGN.
 class VcToolHelmert : public VcTool {
  public:
   using VcTool::VcTool;
@@ -13,13 +13,13 @@ class VcToolHelmert : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 43.
+// TOOL_IMAGE_ALIGN.
 class VcToolImageHelmert : public VcToolHelmert {
  public:
   using VcToolHelmert::VcToolHelmert;
 };
 
-// Tool 39.
+// TOOL_IMAGE_MOVE.
 class VcToolImageMove : public VcToolClipBase {
  public:
   using VcToolClipBase::VcToolClipBase;
@@ -29,7 +29,7 @@ class VcToolImageMove : public VcToolClipBase {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 40.
+// TOOL_IMAGE_SELECT.
 class VcToolImageSel : public VcTool {
  public:
   using VcTool::VcTool;
@@ -39,7 +39,7 @@ class VcToolImageSel : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tools 41 and 42.
+// TOOL_IMAGE_ROTATE and TOOL_IMAGE_SCALE.
 class VcToolImage : public VcTool {
  public:
   using VcTool::VcTool;
@@ -49,13 +49,13 @@ class VcToolImage : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 41.
+// TOOL_IMAGE_ROTATE.
 class VcToolImageRot : public VcToolImage {
  public:
   using VcToolImage::VcToolImage;
 };
 
-// Tool 42.
+// TOOL_IMAGE_SCALE.
 class VcToolImageZoom : public VcToolImage {
  public:
   using VcToolImage::VcToolImage;

@@ -6,7 +6,7 @@
 #include "tools/ToolParams.h"
 #include "tools/VcTool.h"
 
-// Tool 44.
+// TOOL_MEASURE_DISTANCE.
 class VcToolCalcDist : public VcTool {
  public:
   using VcTool::VcTool;
@@ -17,7 +17,7 @@ class VcToolCalcDist : public VcTool {
   const std::vector<MapPoint>& GetVertices() const { return m_vertices; }
 };
 
-// Tool 45.
+// TOOL_MEASURE_AREA.
 class VcToolCalcArea : public VcTool {
  public:
   using VcTool::VcTool;
@@ -28,7 +28,7 @@ class VcToolCalcArea : public VcTool {
   const std::vector<MapPoint>& GetVertices() const { return m_vertices; }
 };
 
-// Tool 46.
+// TOOL_MEASURE_AREA_SQUARE.
 class VcToolCalcAreaSquare : public VcTool {
  public:
   using VcTool::VcTool;
@@ -43,7 +43,7 @@ class VcToolCalcAreaSquare : public VcTool {
   std::uint8_t m_bCornersConstrained = 0;
 };
 
-// Tool 47.
+// TOOL_MEASURE_ANGLE.
 class VcToolCalcAngle : public VcTool {
  public:
   using VcTool::VcTool;
@@ -53,7 +53,7 @@ class VcToolCalcAngle : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 48.
+// TOOL_FIND_RADIUS.
 class VcToolFindArea : public VcTool {
  public:
   using VcTool::VcTool;

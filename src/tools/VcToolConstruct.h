@@ -7,7 +7,7 @@
 #include "tools/AddDistDlg.h"
 #include "tools/VcTool.h"
 
-// Tool 15.
+// TOOL_SQUARE_LINE.
 class VcToolSquareArc : public VcTool {
  public:
   using VcTool::VcTool;
@@ -23,7 +23,7 @@ class VcToolSquareArc : public VcTool {
   MapPoint m_constrained{0.0, 0.0};
 };
 
-// Tool 16.
+// TOOL_SQUARE_POLYGON.
 class VcToolSquarePol : public VcTool {
  public:
   using VcTool::VcTool;
@@ -39,7 +39,7 @@ class VcToolSquarePol : public VcTool {
   std::uint8_t m_bCornersConstrained = 0;
 };
 
-// Tool 17.
+// TOOL_CIRCLE.
 class VcToolCircle : public VcTool {
  public:
   using VcTool::VcTool;
@@ -50,7 +50,7 @@ class VcToolCircle : public VcTool {
   const CircleParams& GetParams() const { return m_params; }
   bool IsCentreMarkerShown() const { return m_bCentreMarker != 0; }
 
-  // The circle tool's move, shared with tools 19 and 48.
+  // The circle tool's move, shared with TOOL_DIST_ARC and TOOL_FIND_RADIUS.
   static void CircleMove(VcTool& tool, unsigned flags, const POINT& point);
 
  private:
@@ -58,7 +58,7 @@ class VcToolCircle : public VcTool {
   std::uint8_t m_bCentreMarker = 0;
 };
 
-// Tool 18.
+// TOOL_CIRCLE_RADIUS.
 class VcToolCircle2 : public VcTool {
  public:
   using VcTool::VcTool;
@@ -73,7 +73,7 @@ class VcToolCircle2 : public VcTool {
   CircleParams m_params;
 };
 
-// Tool 19.
+// TOOL_DIST_ARC.
 class VcToolDistArc : public VcTool {
  public:
   using VcTool::VcTool;
@@ -87,7 +87,7 @@ class VcToolDistArc : public VcTool {
   DistArcParams m_params;
 };
 
-// Tool 20.
+// TOOL_DIST_ARC2.
 class VcToolDistArc2 : public VcTool {
  public:
   using VcTool::VcTool;

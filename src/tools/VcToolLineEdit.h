@@ -4,7 +4,7 @@
 
 #include "tools/VcTool.h"
 
-// Tool 33.
+// TOOL_JOIN_LINES.
 class VcToolJoinArc : public VcTool {
  public:
   using VcTool::VcTool;
@@ -13,11 +13,11 @@ class VcToolJoinArc : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
 
-  // The join tool's press, shared with tool 34.
+  // The join tool's press, shared with TOOL_CROSS_PICK.
   static void JoinPress(VcTool& tool, unsigned flags, const POINT& point);
 };
 
-// Tool 34.
+// TOOL_CROSS_PICK.
 class VcToolBkcross : public VcTool {
  public:
   using VcTool::VcTool;
@@ -27,7 +27,7 @@ class VcToolBkcross : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 36.
+// TOOL_EXTEND_TRIM.
 class VcToolExtrim : public VcTool {
  public:
   using VcTool::VcTool;
@@ -44,7 +44,7 @@ class VcToolExtrim : public VcTool {
   std::vector<int> m_lineEnds;
 };
 
-// Tool 37.
+// TOOL_EXTEND_TRIM_AREA.
 class VcToolExtrimArea : public VcTool {
  public:
   using VcTool::VcTool;
@@ -61,7 +61,7 @@ class VcToolExtrimArea : public VcTool {
   std::vector<int> m_lineEnds;
 };
 
-// Tool 38.
+// TOOL_PICK_ONE.
 class VcToolChokko : public VcTool {
  public:
   using VcTool::VcTool;

@@ -10,19 +10,19 @@
 
 namespace {
 
-constexpr int kOriginModeScale = 5;
-constexpr int kOriginModeRotate = 6;
+constexpr int kOriginModeScale = CM_SCALE;
+constexpr int kOriginModeRotate = CM_ROTATE;
 
 }  // namespace
 
-// ---- Tool 0 ------------------------------------------------------------------------------------------------
+// ---- TOOL_NONE ---------------------------------------------------------------------------------------------
 
 void VcToolNone::OnLButtonDown(unsigned flags, const POINT& point) { GesturePress(flags, point); }
 void VcToolNone::OnLButtonUp(unsigned flags, const POINT& point) { GestureRelease(flags, point); }
 void VcToolNone::OnRButtonUp(unsigned flags, const POINT& point) { VcToolProf::RightRelease(*this, flags, point); }
 void VcToolNone::OnMouseMove(unsigned flags, const POINT& point) { GestureMove(flags, point); }
 
-// ---- Tools 1 and 4 -------------------------------------------------------------------------------------------
+// ---- TOOL_ZOOM_IN and TOOL_ZOOM ------------------------------------------------------------------------------
 
 void VcToolZoom::ZoomPress(VcTool& tool, unsigned flags, const POINT& point) {
   if (tool.GesturePress(flags, point)) return;
@@ -45,7 +45,7 @@ void VcToolZoom::OnRButtonUp(unsigned flags, const POINT& point) {
 
 void VcToolZoom::OnMouseMove(unsigned flags, const POINT& point) { GestureMove(flags, point); }
 
-// ---- Tool 2 --------------------------------------------------------------------------------------------------
+// ---- TOOL_ZOOM_OUT -------------------------------------------------------------------------------------------
 
 void VcToolZoomOut::OnLButtonDown(unsigned flags, const POINT& point) { GesturePress(flags, point); }
 
@@ -57,7 +57,7 @@ void VcToolZoomOut::OnLButtonUp(unsigned flags, const POINT& point) {
 void VcToolZoomOut::OnRButtonUp(unsigned flags, const POINT& point) { DefaultRightRelease(flags, point); }
 void VcToolZoomOut::OnMouseMove(unsigned flags, const POINT& point) { GestureMove(flags, point); }
 
-// ---- Tool 5 --------------------------------------------------------------------------------------------------
+// ---- TOOL_PAN ------------------------------------------------------------------------------------------------
 
 void VcToolMove::OnLButtonDown(unsigned flags, const POINT& point) {
   if (GesturePress(flags, point)) return;
@@ -72,7 +72,7 @@ void VcToolMove::OnLButtonUp(unsigned flags, const POINT& point) { GestureReleas
 void VcToolMove::OnRButtonUp(unsigned flags, const POINT& point) { VcToolProf::RightRelease(*this, flags, point); }
 void VcToolMove::OnMouseMove(unsigned flags, const POINT& point) { GestureMove(flags, point); }
 
-// ---- Tool 8 --------------------------------------------------------------------------------------------------
+// ---- TOOL_STANDARD -------------------------------------------------------------------------------------------
 
 void VcToolStd::OnLButtonDown(unsigned flags, const POINT& point) { GesturePress(flags, point); }
 
@@ -85,7 +85,7 @@ void VcToolStd::OnLButtonUp(unsigned flags, const POINT& point) {
 void VcToolStd::OnRButtonUp(unsigned flags, const POINT& point) { DefaultRightRelease(flags, point); }
 void VcToolStd::OnMouseMove(unsigned flags, const POINT& point) { GestureMove(flags, point); }
 
-// ---- Tool 9 --------------------------------------------------------------------------------------------------
+// ---- TOOL_ORIGIN ---------------------------------------------------------------------------------------------
 
 void VcToolStdSnap::OnLButtonDown(unsigned flags, const POINT& point) { GesturePress(flags, point); }
 

@@ -2,7 +2,7 @@
 // The navigation and single-click tools: idle, zoom, pan, and the clicks that hand one map point to the document.
 #include "tools/VcTool.h"
 
-// Tool 0: the pan and zoom gestures only; the right button as in the browse tool.
+// TOOL_NONE: the pan and zoom gestures only; the right button as in the browse tool.
 class VcToolNone : public VcTool {
  public:
   using VcTool::VcTool;
@@ -12,7 +12,7 @@ class VcToolNone : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 1: a click zooms in x2, a drag zooms to its rectangle; the right button returns to browsing.
+// TOOL_ZOOM_IN: a click zooms in x2, a drag zooms to its rectangle; the right button returns to browsing.
 class VcToolZoomIn : public VcTool {
  public:
   using VcTool::VcTool;
@@ -22,7 +22,7 @@ class VcToolZoomIn : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 2: a click zooms out x0.5 about the point.
+// TOOL_ZOOM_OUT: a click zooms out x0.5 about the point.
 class VcToolZoomOut : public VcTool {
  public:
   using VcTool::VcTool;
@@ -32,7 +32,7 @@ class VcToolZoomOut : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 4: the left button zooms in as tool 1, the right button zooms out; the tool stays current.
+// TOOL_ZOOM: the left button zooms in as TOOL_ZOOM_IN, the right button zooms out; the tool stays current.
 class VcToolZoom : public VcTool {
  public:
   using VcTool::VcTool;
@@ -41,11 +41,11 @@ class VcToolZoom : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
 
-  // Every press not taken by Space or Shift starts a zoom drag (tools 1 and 4).
+  // Every press not taken by Space or Shift starts a zoom drag (TOOL_ZOOM_IN and TOOL_ZOOM).
   static void ZoomPress(VcTool& tool, unsigned flags, const POINT& point);
 };
 
-// Tool 5: every drag pans; a double click centres; the right button as in the browse tool.
+// TOOL_PAN: every drag pans; a double click centres; the right button as in the browse tool.
 class VcToolMove : public VcTool {
  public:
   using VcTool::VcTool;
@@ -56,7 +56,7 @@ class VcToolMove : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 8: a click hands its map point, unsnapped, to the document, which acts by the command mode.
+// TOOL_STANDARD: a click hands its map point, unsnapped, to the document, which acts by the command mode.
 class VcToolStd : public VcTool {
  public:
   using VcTool::VcTool;
@@ -66,7 +66,8 @@ class VcToolStd : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 9: a snapped click gives the origin of the scale (mode 5) or rotate (mode 6) tool and hands over to it.
+// TOOL_ORIGIN: a snapped click gives the origin of the scale (CM_SCALE) or rotate (CM_ROTATE) tool and hands
+// over to it.
 class VcToolStdSnap : public VcTool {
  public:
   using VcTool::VcTool;

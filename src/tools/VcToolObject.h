@@ -2,7 +2,8 @@
 // Moving, rotating and scaling the selection, point symbols and annotations.
 #include "tools/VcTool.h"
 
-// Tools 3 and 25: the selection scaled or rotated about an origin given before the tool becomes current.
+// TOOL_SCALE_OBJECT and TOOL_ROTATE_OBJECT: the selection scaled or rotated about an origin given before the
+// tool becomes current.
 class VcToolRotZoom : public VcTool {
  public:
   using VcTool::VcTool;
@@ -17,19 +18,19 @@ class VcToolRotZoom : public VcTool {
   MapPoint m_origin{0.0, 0.0};
 };
 
-// Tool 3.
+// TOOL_SCALE_OBJECT.
 class VcToolZoomObj : public VcToolRotZoom {
  public:
   using VcToolRotZoom::VcToolRotZoom;
 };
 
-// Tool 25.
+// TOOL_ROTATE_OBJECT.
 class VcToolRotObj : public VcToolRotZoom {
  public:
   using VcToolRotZoom::VcToolRotZoom;
 };
 
-// Tool 21.
+// TOOL_MOVE_OBJECT.
 class VcToolMoveObj : public VcTool {
  public:
   using VcTool::VcTool;
@@ -39,7 +40,7 @@ class VcToolMoveObj : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 24.
+// TOOL_MOVE_COORD.
 class VcToolMoveCoord : public VcTool {
  public:
   using VcTool::VcTool;
@@ -49,7 +50,7 @@ class VcToolMoveCoord : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 26.
+// TOOL_ROTATE_POINT.
 class VcToolRotPnt : public VcTool {
  public:
   using VcTool::VcTool;
@@ -59,7 +60,7 @@ class VcToolRotPnt : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 27.
+// TOOL_ROTATE_TEXT.
 class VcToolRotTxt : public VcTool {
  public:
   using VcTool::VcTool;

@@ -24,9 +24,9 @@ class VcToolProf : public VcTool {
   bool IsProfileDragging() const { return m_bProfileDrag != 0; }
   int GetStoredTooltipState() const { return m_nTooltipState; }
 
-  // Shared with tools 0 and 5: the map is centred on the clicked point at the same scale.
+  // Shared with TOOL_NONE and TOOL_PAN: the map is centred on the clicked point at the same scale.
   static void CentreAtClick(VcTool& tool, unsigned flags, const POINT& point);
-  // Shared with tools 0 and 5: Shift zooms out x0.5; otherwise, with no drag running and a user layer open,
+  // Shared with TOOL_NONE and TOOL_PAN: Shift zooms out x0.5; otherwise, with no drag running and a user layer open,
   // the edit layer's context menu.
   static void RightRelease(VcTool& tool, unsigned flags, const POINT& point);
   // The context menu the edit layer offers now; false when it offers none (no user layer, or an edit layer

@@ -4,7 +4,7 @@
 
 #include "tools/VcTool.h"
 
-// Tool 7.
+// TOOL_SELECT.
 class VcToolSelect : public VcTool {
  public:
   using VcTool::VcTool;
@@ -13,11 +13,11 @@ class VcToolSelect : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
 
-  // The select tool's move, shared with tools 33, 34 and 36.
+  // The select tool's move, shared with TOOL_JOIN_LINES, TOOL_CROSS_PICK and TOOL_EXTEND_TRIM.
   static void SelectMove(VcTool& tool, unsigned flags, const POINT& point);
 };
 
-// Tool 11.
+// TOOL_LASSO.
 class VcToolLasso : public VcTool {
  public:
   using VcTool::VcTool;
@@ -26,7 +26,7 @@ class VcToolLasso : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
 
-  // The lasso's right release, shared with tool 12.
+  // The lasso's right release, shared with TOOL_FREEHAND.
   static void LassoRightRelease(VcTool& tool, unsigned flags, const POINT& point);
   const std::vector<MapPoint>& GetPath() const { return m_path; }
 
@@ -34,7 +34,7 @@ class VcToolLasso : public VcTool {
   std::vector<MapPoint> m_path;
 };
 
-// Tool 12.
+// TOOL_FREEHAND.
 class VcToolFreehand : public VcTool {
  public:
   using VcTool::VcTool;
@@ -49,7 +49,7 @@ class VcToolFreehand : public VcTool {
   std::vector<MapPoint> m_path;
 };
 
-// Tool 49.
+// TOOL_AREA_RECT.
 class VcToolSetRect : public VcTool {
  public:
   using VcTool::VcTool;
@@ -58,12 +58,12 @@ class VcToolSetRect : public VcTool {
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
 
-  // The rectangle tool's press and release, shared with tools 50 and 36 (press).
+  // The rectangle tool's press and release, shared with TOOL_RECT_PICK and TOOL_EXTEND_TRIM (press).
   static void RectPress(VcTool& tool, unsigned flags, const POINT& point);
   static void RectRelease(VcTool& tool, unsigned flags, const POINT& point);
 };
 
-// Tool 50.
+// TOOL_RECT_PICK.
 class VcToolJsiRect : public VcTool {
  public:
   using VcTool::VcTool;
@@ -78,7 +78,7 @@ class VcToolClipBase : public VcTool {
   using VcTool::VcTool;
 };
 
-// Tool 51.
+// TOOL_PRINT_AREA_MOVE.
 class VcToolPrintMove : public VcToolClipBase {
  public:
   using VcToolClipBase::VcToolClipBase;

@@ -2,7 +2,7 @@
 // Reshaping lines and polygons, moving vertices and nodes.
 #include "tools/VcTool.h"
 
-// Tools 13 and 14.
+// TOOL_RESHAPE and TOOL_RESHAPE_POLYGON.
 class VcToolShape : public VcTool {
  public:
   using VcTool::VcTool;
@@ -12,13 +12,13 @@ class VcToolShape : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 14.
+// TOOL_RESHAPE_POLYGON.
 class VcToolShapePol : public VcToolShape {
  public:
   using VcToolShape::VcToolShape;
 };
 
-// Tool 22.
+// TOOL_MOVE_BEND.
 class VcToolMoveBend : public VcTool {
  public:
   using VcTool::VcTool;
@@ -28,7 +28,7 @@ class VcToolMoveBend : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
 };
 
-// Tool 23.
+// TOOL_MOVE_NODE.
 class VcToolMoveNode : public VcTool {
  public:
   using VcTool::VcTool;

@@ -7,6 +7,7 @@
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "view/AppSettings.h"
+#include "view/EditCommandMode.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ VcTrack::VcTrack(VcTrackHost* host, const VcToolFactory& factory) : m_pHost(host
   m_pTool = m_tools[kBrowseTool].get();
   m_pTool->Activate();
   // Builds the cursor pictures once.
-  GetCursor(151);
+  GetCursor(CUR_CROSS);
 }
 
 VcTrack::~VcTrack() = default;
@@ -49,7 +50,7 @@ void VcTrack::SetTool(int id) {
   m_pTool->Activate();
   OnSetCursor();
   if (!m_pHost) return;
-  if (IsAddToolOfLayerKind() || id == 13 || id == 14 || m_pHost->IsMoveToolOnPointLayer()) {
+  if (IsAddToolOfLayerKind() || id == TOOL_RESHAPE || id == TOOL_RESHAPE_POLYGON || m_pHost->IsMoveToolOnPointLayer()) {
     m_pHost->UpdateVertexDisplay();
   } else {
     m_pHost->UpdateEditMarksForTool();
@@ -63,9 +64,9 @@ void VcTrack::SetScaleOrigin(const MapPoint& p) { m_tools[kScaleObjectTool]->Set
 void VcTrack::SetRotateOrigin(const MapPoint& p) { m_tools[kRotateObjectTool]->SetOrigin(p); }
 
 bool VcTrack::IsAddToolOfLayerKind() const {
-  const int mode = m_pHost ? m_pHost->GetCommandMode() : 0;
-  return (m_toolId == 29 && mode == 11) || (m_toolId == 28 && mode == 12) || (m_toolId == 30 && mode == 13) ||
-         (m_toolId == 31 && mode == 14);
+  const int mode = m_pHost ? m_pHost->GetCommandMode() : CM_NONE;
+  return (m_toolId == TOOL_ADD_POINT && mode == CM_ADD_POINT) || (m_toolId == TOOL_ADD_LINE && mode == CM_ADD_LINE) ||
+         (m_toolId == TOOL_ADD_POLYGON && mode == CM_ADD_POLYGON) || (m_toolId == TOOL_ADD_TEXT && mode == CM_ADD_TEXT);
 }
 
 bool VcTrack::IsLatLonDisplay() const { return m_pHost && m_pHost->IsLatLonDisplay(); }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/Cursor.h"
+#include "view/ToolIds.h"
+#include "view/TrackCursorIds.h"
 #include "view/VcCoord.h"
 #include "view/VcTrackTool.h"
 #include "view/VcTrackHost.h"
@@ -15,9 +17,9 @@
 class VcTrack : public VcCoord {
  public:
   static constexpr int kToolCount = 52;
-  static constexpr int kBrowseTool = 6;
-  static constexpr int kScaleObjectTool = 3;
-  static constexpr int kRotateObjectTool = 25;
+  static constexpr int kBrowseTool = TOOL_BROWSE;
+  static constexpr int kScaleObjectTool = TOOL_SCALE_OBJECT;
+  static constexpr int kRotateObjectTool = TOOL_ROTATE_OBJECT;
   static constexpr int kHistoryLimit = 21;
 
   // Makes the 52 tools through the factory (do-nothing tools without one) and activates the browse tool.
@@ -35,8 +37,8 @@ class VcTrack : public VcCoord {
   void SetTool(int id);
   // The add tool of the edit layer's kind in its own command mode.
   bool IsAddToolOfLayerKind() const;
-  bool IsSquareTool() const { return m_toolId == 15 || m_toolId == 16; }
-  // The origin of the next scale (tool 3) or rotation (tool 25) of the selection, handed to that tool.
+  bool IsSquareTool() const { return m_toolId == TOOL_SQUARE_LINE || m_toolId == TOOL_SQUARE_POLYGON; }
+  // The origin of the next scale or rotation of the selection, handed to that tool.
   void SetScaleOrigin(const MapPoint& p);
   void SetRotateOrigin(const MapPoint& p);
 

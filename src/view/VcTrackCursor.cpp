@@ -3,6 +3,8 @@
 
 #include "platform/Dc.h"
 #include "platform/Sjis.h"
+#include "view/EditCommandMode.h"
+#include "view/GeomKind.h"
 #include "view/VcTrack.h"
 
 namespace {
@@ -14,21 +16,36 @@ struct CursorCaption {
 };
 
 const CursorCaption kCursorCaptions[] = {
-    {158, "線拡縮"}, {159, "点拡縮"}, {160, "面拡縮"}, {162, "中心"},   {163, "原点"},   {165, "解除"},
-    {166, "照会"},   {170, "線"},     {171, "点"},     {172, "面"},     {173, "注記"},   {174, "線削除"},
-    {175, "点削除"}, {176, "面削除"}, {177, "注削除"}, {178, "線移動"}, {179, "点移動"}, {180, "面移動"},
-    {181, "Node"},   {182, "注移動"}, {183, "線コピー"}, {184, "点コピー"}, {185, "面コピー"}, {186, "注コピー"},
-    {187, "線回転"}, {188, "点回転"}, {189, "面回転"}, {190, "注回転"}, {195, "エリア"}, {196, "ライン"},
-    {197, "形状"},   {198, "面形状"}, {201, "移動元"}, {202, "移動先"}, {210, "線分割"}, {211, "線結合"},
-    {212, "線結２"}, {213, "線反転"}, {214, "線交点"}, {215, "線背交"}, {216, "線背分"}, {217, "線中点"},
-    {218, "線仮交"}, {219, "延トリム"}, {220, "延交点"}, {221, "線背ホ"}, {222, "線交ホ"}, {223, "offset"},
-    {224, "線補１"}, {225, "線補２"}, {226, "線直交"}, {227, "面分割"}, {228, "面結合"}, {229, "中抜き"},
-    {230, "マルチ"}, {231, "属性"},   {232, "付与"},   {240, "変形"},   {241, "移動"},   {242, "回転"},
-    {243, "拡大縮小"}, {244, "Map"},  {245, "Web1"},   {246, "Web2"},
+    {CUR_SCALE_LINE, "線拡縮"},     {CUR_SCALE_POINT, "点拡縮"},     {CUR_SCALE_POLYGON, "面拡縮"},
+    {CUR_CENTRE, "中心"},           {CUR_ORIGIN, "原点"},            {CUR_RELEASE, "解除"},
+    {CUR_QUERY, "照会"},            {CUR_LINE, "線"},                {CUR_POINT, "点"},
+    {CUR_POLYGON, "面"},            {CUR_TEXT, "注記"},              {CUR_DELETE_LINE, "線削除"},
+    {CUR_DELETE_POINT, "点削除"},   {CUR_DELETE_POLYGON, "面削除"},  {CUR_DELETE_TEXT, "注削除"},
+    {CUR_MOVE_LINE, "線移動"},      {CUR_MOVE_POINT, "点移動"},      {CUR_MOVE_POLYGON, "面移動"},
+    {CUR_NODE, "Node"},             {CUR_MOVE_TEXT, "注移動"},       {CUR_COPY_LINE, "線コピー"},
+    {CUR_COPY_POINT, "点コピー"},   {CUR_COPY_POLYGON, "面コピー"},  {CUR_COPY_TEXT, "注コピー"},
+    {CUR_ROTATE_LINE, "線回転"},    {CUR_ROTATE_POINT, "点回転"},    {CUR_ROTATE_POLYGON, "面回転"},
+    {CUR_ROTATE_TEXT, "注回転"},    {CUR_AREA, "エリア"},            {CUR_AREA_LINE, "ライン"},
+    {CUR_RESHAPE, "形状"},          {CUR_RESHAPE_POLYGON, "面形状"}, {CUR_SOURCE_POINT, "移動元"},
+    {CUR_TARGET_POINT, "移動先"},   {CUR_SPLIT_LINE, "線分割"},      {CUR_JOIN_LINES, "線結合"},
+    {CUR_JOIN_LINES_2, "線結２"},   {CUR_REVERSE_LINE, "線反転"},    {CUR_LINE_CROSSING, "線交点"},
+    {CUR_LINE_BACK_CROSS, "線背交"}, {CUR_LINE_BACK_SPLIT, "線背分"}, {CUR_LINE_MIDPOINT, "線中点"},
+    {CUR_LINE_TEMP_CROSS, "線仮交"}, {CUR_EXTEND_TRIM, "延トリム"},  {CUR_EXTEND_TO_CROSSING, "延交点"},
+    {CUR_LINE_BACK_FILL, "線背ホ"}, {CUR_LINE_CROSS_FILL, "線交ホ"}, {CUR_OFFSET, "offset"},
+    {CUR_LINE_FILL_1, "線補１"},    {CUR_LINE_FILL_2, "線補２"},     {CUR_LINE_PERPENDICULAR, "線直交"},
+    {CUR_SPLIT_POLYGON, "面分割"},  {CUR_MERGE_POLYGONS, "面結合"},  {CUR_MAKE_HOLES, "中抜き"},
+    {CUR_MULTIPART, "マルチ"},      {CUR_ATTRIBUTES, "属性"},        {CUR_ASSIGN, "付与"},
+    {CUR_IMAGE_DEFORM, "変形"},     {CUR_IMAGE_MOVE, "移動"},        {CUR_IMAGE_ROTATE, "回転"},
+    {CUR_IMAGE_SCALE, "拡大縮小"},  {CUR_WEB_MAP, "Map"},            {CUR_WEB_MAP_1, "Web1"},
+    {CUR_WEB_MAP_2, "Web2"},
 };
 
 // Hand cursors with a caption (selection of one kind) and the arrow with a hand.
-const CursorCaption kHandCaptions[] = {{161, "選択"}, {191, "線選択"}, {192, "点選択"}, {193, "面選択"}, {194, "注選択"}};
+const CursorCaption kHandCaptions[] = {{CUR_SELECT, "選択"},
+                                       {CUR_SELECT_LINE, "線選択"},
+                                       {CUR_SELECT_POINT, "点選択"},
+                                       {CUR_SELECT_POLYGON, "面選択"},
+                                       {CUR_SELECT_TEXT, "注選択"}};
 
 constexpr int kCursorWidth = 48;
 constexpr int kCursorHeight = 36;
@@ -140,10 +157,10 @@ const char* CaptionOf(const CursorCaption* table, std::size_t n, int id) {
 const std::vector<int>& TrackCursorIds() {
   static const std::vector<int> ids = [] {
     std::vector<int> v;
-    for (int id = 151; id <= 198; ++id) v.push_back(id);
-    for (int id : {201, 202}) v.push_back(id);
-    for (int id = 210; id <= 232; ++id) v.push_back(id);
-    for (int id = 240; id <= 246; ++id) v.push_back(id);
+    for (int id = CUR_CROSS; id <= CUR_RESHAPE_POLYGON; ++id) v.push_back(id);
+    for (int id : {CUR_SOURCE_POINT, CUR_TARGET_POINT}) v.push_back(id);
+    for (int id = CUR_SPLIT_LINE; id <= CUR_ASSIGN; ++id) v.push_back(id);
+    for (int id = CUR_IMAGE_DEFORM; id <= CUR_WEB_MAP_2; ++id) v.push_back(id);
     return v;
   }();
   return ids;
@@ -158,20 +175,20 @@ CCursor MakeTrackCursor(int id) {
   int hotX = 11, hotY = 11;
   const char* caption = CaptionOf(kCursorCaptions, std::size(kCursorCaptions), id);
   const char* handCaption = CaptionOf(kHandCaptions, std::size(kHandCaptions), id);
-  if (id == 152 || id == 153 || id == 154) {
-    CursorHand(dc, 4, 2, id == 152, id == 153);
-    hotX = id == 152 ? 9 : 14;
-    hotY = id == 152 ? 2 : 12;
-  } else if (id >= 155 && id <= 157) {
-    CursorMagnifier(dc, 1, 1, id == 156 ? 1 : id == 157 ? -1 : 0);
+  if (id == CUR_HAND_POINT || id == CUR_HAND_CLOSED || id == CUR_HAND_OPEN) {
+    CursorHand(dc, 4, 2, id == CUR_HAND_POINT, id == CUR_HAND_CLOSED);
+    hotX = id == CUR_HAND_POINT ? 9 : 14;
+    hotY = id == CUR_HAND_POINT ? 2 : 12;
+  } else if (id >= CUR_ZOOM && id <= CUR_ZOOM_OUT) {
+    CursorMagnifier(dc, 1, 1, id == CUR_ZOOM_IN ? 1 : id == CUR_ZOOM_OUT ? -1 : 0);
     hotX = 8;
     hotY = 8;
-  } else if (id >= 167 && id <= 169) {
+  } else if (id >= CUR_INFO && id <= CUR_INFO_PROFILE) {
     CursorArrow(dc, 0, 0);
-    CursorBadge(dc, 12, 14, id == 167 ? RGB(0, 0, 0) : id == 168 ? RGB(0, 0, 224) : RGB(224, 0, 0));
+    CursorBadge(dc, 12, 14, id == CUR_INFO ? RGB(0, 0, 0) : id == CUR_INFO_MEASURE ? RGB(0, 0, 224) : RGB(224, 0, 0));
     hotX = 0;
     hotY = 0;
-  } else if (id == 164) {
+  } else if (id == CUR_LASSO) {
     CPen ink(PS_SOLID, 2, kCursorInk);
     dc.SelectObject(&ink);
     dc.SelectStockObject(NULL_BRUSH);
@@ -181,7 +198,7 @@ CCursor MakeTrackCursor(int id) {
     hotX = 4;
     hotY = 24;
   } else if (handCaption) {
-    if (id == 161) {
+    if (id == CUR_SELECT) {
       CursorArrow(dc, 0, 0);
       hotX = 0;
       hotY = 0;
@@ -224,52 +241,54 @@ int VcTrack::SelectionCursor() const {
   // Cursors for point, line, polygon and annotation edit layers.
   auto byKind = [kind](int point, int line, int polygon, int annotation) {
     switch (kind) {
-      case 1:
+      case GEOM_POINT:
         return point;
-      case 2:
+      case GEOM_LINE:
         return line;
-      case 3:
+      case GEOM_POLYGON:
         return polygon;
-      case 5:
+      case GEOM_TEXT:
         return annotation;
       default:
         return static_cast<int>(IDC_ARROW);
     }
   };
   switch (mode) {
-    case 1:
-    case 2:
-      if (m_pHost->GetSelectTarget() == 1) return 161;
-      return kind == 1 || kind == 2 || kind == 3 || kind == 5 ? byKind(192, 191, 193, 194) : 161;
-    case 3:
-      return byKind(175, 174, 176, 177);
-    case 4:
-    case 7:
-      return byKind(179, 178, 180, 182);
-    case 5:
-      return byKind(159, 158, 160, IDC_ARROW);
-    case 6:
-      return byKind(188, 187, 189, 190);
-    case 8:
-      return byKind(184, 183, 185, 186);
-    case 19:
-      return 214;
-    case 23:
-      return 222;
-    case 27:
-      return 151;
-    case 28:
-      return 213;
-    case 30:
-      return 223;
-    case 32:
-      return 228;
-    case 33:
-      return 230;
-    case 34:
-      return 229;
-    case 35:
-      return 165;
+    case CM_SELECT:
+    case CM_SELECT_MULTI:
+      if (m_pHost->GetSelectTarget() == 1) return CUR_SELECT;
+      return kind == GEOM_POINT || kind == GEOM_LINE || kind == GEOM_POLYGON || kind == GEOM_TEXT
+                 ? byKind(CUR_SELECT_POINT, CUR_SELECT_LINE, CUR_SELECT_POLYGON, CUR_SELECT_TEXT)
+                 : CUR_SELECT;
+    case CM_DELETE:
+      return byKind(CUR_DELETE_POINT, CUR_DELETE_LINE, CUR_DELETE_POLYGON, CUR_DELETE_TEXT);
+    case CM_MOVE_OR_COPY:
+    case CM_MOVE:
+      return byKind(CUR_MOVE_POINT, CUR_MOVE_LINE, CUR_MOVE_POLYGON, CUR_MOVE_TEXT);
+    case CM_SCALE:
+      return byKind(CUR_SCALE_POINT, CUR_SCALE_LINE, CUR_SCALE_POLYGON, IDC_ARROW);
+    case CM_ROTATE:
+      return byKind(CUR_ROTATE_POINT, CUR_ROTATE_LINE, CUR_ROTATE_POLYGON, CUR_ROTATE_TEXT);
+    case CM_COPY:
+      return byKind(CUR_COPY_POINT, CUR_COPY_LINE, CUR_COPY_POLYGON, CUR_COPY_TEXT);
+    case CM_LINE_CROSSING:
+      return CUR_LINE_CROSSING;
+    case CM_LINE_CROSS_FILL:
+      return CUR_LINE_CROSS_FILL;
+    case CM_SELECT_CROSS:
+      return CUR_CROSS;
+    case CM_REVERSE_LINES:
+      return CUR_REVERSE_LINE;
+    case CM_OFFSET:
+      return CUR_OFFSET;
+    case CM_MERGE_POLYGONS:
+      return CUR_MERGE_POLYGONS;
+    case CM_MAKE_MULTIPART:
+      return CUR_MULTIPART;
+    case CM_MAKE_HOLES:
+      return CUR_MAKE_HOLES;
+    case CM_RELEASE_HOLES:
+      return CUR_RELEASE;
     default:
       return IDC_ARROW;
   }
@@ -280,138 +299,154 @@ bool VcTrack::OnSetCursor() {
   if (!m_pHost || m_toolId < 0 || m_toolId >= kToolCount) return false;
   const int mode = m_pHost->GetCommandMode();
   const int kind = m_pHost->GetEditLayerKind();
-  int id = IDC_ARROW;
+  const int arrow = IDC_ARROW;
+  int id = arrow;
   switch (m_toolId) {
-    case 0:
-    case 5:
-    case 6:
-      id = IDC_ARROW;
+    case TOOL_NONE:
+    case TOOL_PAN:
+    case TOOL_BROWSE:
+      id = arrow;
       break;
-    case 1:
-      id = 156;
+    case TOOL_ZOOM_IN:
+      id = CUR_ZOOM_IN;
       break;
-    case 2:
-      id = 157;
+    case TOOL_ZOOM_OUT:
+      id = CUR_ZOOM_OUT;
       break;
-    case 4:
-      id = 155;
+    case TOOL_ZOOM:
+      id = CUR_ZOOM;
       break;
-    case 3:
-    case 7:
-    case 9:
-    case 21:
-    case 25:
-    case 26:
-    case 27:
+    case TOOL_SCALE_OBJECT:
+    case TOOL_SELECT:
+    case TOOL_ORIGIN:
+    case TOOL_MOVE_OBJECT:
+    case TOOL_ROTATE_OBJECT:
+    case TOOL_ROTATE_POINT:
+    case TOOL_ROTATE_TEXT:
       if (!m_pHost->HasUserLayer()) return false;
       id = SelectionCursor();
       break;
-    case 8: {
-      static const std::map<int, int> kByMode = {{15, 210}, {22, 217}, {36, 227}, {37, 231}, {38, 232}, {39, 167},
-                                                 {42, 167}, {40, 168}, {41, 169}, {43, 151}, {56, 161}, {59, 245},
-                                                 {60, 246}, {61, 244}, {62, 244}};
+    case TOOL_STANDARD: {
+      static const std::map<int, int> kByMode = {
+          {CM_SPLIT_LINE, CUR_SPLIT_LINE},   {CM_LINE_MIDPOINT, CUR_LINE_MIDPOINT},
+          {CM_SPLIT_POLYGON, CUR_SPLIT_POLYGON}, {CM_EDIT_ATTRIBUTES, CUR_ATTRIBUTES},
+          {CM_ASSIGN_ATTRIBUTES, CUR_ASSIGN}, {CM_INFO_WINDOW, CUR_INFO},
+          {CM_LINK_FILES, CUR_INFO},         {CM_MEASURE_WINDOW, CUR_INFO_MEASURE},
+          {CM_PROFILE_WINDOW, CUR_INFO_PROFILE}, {CM_CLICK_CROSS, CUR_CROSS},
+          {CM_CLICK_SELECT, CUR_SELECT},     {CM_WEB_MAP_GOOGLE, CUR_WEB_MAP_1},
+          {CM_WEB_MAP_OSM, CUR_WEB_MAP_2},   {CM_WEB_MAP_FULLSCREEN, CUR_WEB_MAP},
+          {CM_WEB_MAP_GSI, CUR_WEB_MAP}};
       auto it = kByMode.find(mode);
-      id = it == kByMode.end() ? static_cast<int>(IDC_ARROW) : it->second;
+      id = it == kByMode.end() ? arrow : it->second;
       break;
     }
-    case 10:
-    case 43:
-      id = m_pTool->HasSourcePoint() ? 202 : 201;
+    case TOOL_LAYER_ALIGN:
+    case TOOL_IMAGE_ALIGN:
+      id = m_pTool->HasSourcePoint() ? CUR_TARGET_POINT : CUR_SOURCE_POINT;
       break;
-    case 11:
-      id = 164;
+    case TOOL_LASSO:
+      id = CUR_LASSO;
       break;
-    case 12:
-    case 15:
-      id = 170;
+    case TOOL_FREEHAND:
+    case TOOL_SQUARE_LINE:
+      id = CUR_LINE;
       break;
-    case 13:
-    case 22:
-      id = 197;
+    case TOOL_RESHAPE:
+    case TOOL_MOVE_BEND:
+      id = CUR_RESHAPE;
       break;
-    case 14:
-      id = 198;
+    case TOOL_RESHAPE_POLYGON:
+      id = CUR_RESHAPE_POLYGON;
       break;
-    case 16:
-      id = 172;
+    case TOOL_SQUARE_POLYGON:
+      id = CUR_POLYGON;
       break;
-    case 17:
-    case 48:
-      id = 162;
+    case TOOL_CIRCLE:
+    case TOOL_FIND_RADIUS:
+      id = CUR_CENTRE;
       break;
-    case 19:
-      id = 163;
+    case TOOL_DIST_ARC:
+      id = CUR_ORIGIN;
       break;
-    case 23:
-      id = 181;
+    case TOOL_MOVE_NODE:
+      id = CUR_NODE;
       break;
-    case 18:
-    case 20:
-    case 24:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 49:
-    case 50:
-      id = 151;
+    case TOOL_CIRCLE_RADIUS:
+    case TOOL_DIST_ARC2:
+    case TOOL_MOVE_COORD:
+    case TOOL_MEASURE_DISTANCE:
+    case TOOL_MEASURE_AREA:
+    case TOOL_MEASURE_AREA_SQUARE:
+    case TOOL_MEASURE_ANGLE:
+    case TOOL_AREA_RECT:
+    case TOOL_RECT_PICK:
+      id = CUR_CROSS;
       break;
-    case 28:
-      id = mode == 29 ? 218 : mode == 57 ? 196 : 170;
+    case TOOL_ADD_LINE:
+      id = mode == CM_LINE_TEMP_CROSS ? CUR_LINE_TEMP_CROSS : mode == CM_AREA_LINE ? CUR_AREA_LINE : CUR_LINE;
       break;
-    case 29:
-      id = 171;
+    case TOOL_ADD_POINT:
+      id = CUR_POINT;
       break;
-    case 31:
-      id = 173;
+    case TOOL_ADD_TEXT:
+      id = CUR_TEXT;
       break;
-    case 30:
-      id = mode == 13 ? 172 : mode == 58 ? 195 : 151;
+    case TOOL_ADD_POLYGON:
+      id = mode == CM_ADD_POLYGON ? CUR_POLYGON : mode == CM_SELECT_IN_AREA ? CUR_AREA : CUR_CROSS;
       break;
-    case 32:
+    case TOOL_ADD_RECT:
       if (!m_pHost->HasUserLayer()) return false;
-      id = kind == 2 ? 170 : kind == 3 ? 172 : static_cast<int>(IDC_ARROW);
+      id = kind == GEOM_LINE ? CUR_LINE : kind == GEOM_POLYGON ? CUR_POLYGON : arrow;
       break;
-    case 33:
-      id = mode == 16 ? 211 : mode == 17 ? 212 : mode == 18 ? 220 : static_cast<int>(IDC_ARROW);
+    case TOOL_JOIN_LINES:
+      id = mode == CM_JOIN_LINES           ? CUR_JOIN_LINES
+           : mode == CM_JOIN_LINES_2       ? CUR_JOIN_LINES_2
+           : mode == CM_EXTEND_TO_CROSSING ? CUR_EXTEND_TO_CROSSING
+                                           : arrow;
       break;
-    case 34:
-      id = mode == 20 ? 215 : mode == 21 ? 216 : mode == 24 ? 224 : mode == 25 ? 225 : mode == 26 ? 221
-                                                                                                 : static_cast<int>(IDC_ARROW);
+    case TOOL_CROSS_PICK:
+      id = mode == CM_LINE_BACK_CROSS   ? CUR_LINE_BACK_CROSS
+           : mode == CM_LINE_BACK_SPLIT ? CUR_LINE_BACK_SPLIT
+           : mode == CM_LINE_FILL_1     ? CUR_LINE_FILL_1
+           : mode == CM_LINE_FILL_2     ? CUR_LINE_FILL_2
+           : mode == CM_LINE_BACK_FILL  ? CUR_LINE_BACK_FILL
+                                        : arrow;
       break;
-    case 35:
-      id = 227;
+    case TOOL_SPLIT_POLYGON:
+      id = CUR_SPLIT_POLYGON;
       break;
-    case 36:
-    case 37:
-      id = 219;
+    case TOOL_EXTEND_TRIM:
+    case TOOL_EXTEND_TRIM_AREA:
+      id = CUR_EXTEND_TRIM;
       break;
-    case 38:
-      id = 226;
+    case TOOL_PICK_ONE:
+      id = CUR_LINE_PERPENDICULAR;
       break;
-    case 39: {
+    case TOOL_IMAGE_MOVE: {
       const int handle = m_pTool->HandleUnderCursor();
-      id = handle < 0 ? 151 : handle == 4 ? 241 : 240;
+      id = handle < 0 ? CUR_CROSS : handle == 4 ? CUR_IMAGE_MOVE : CUR_IMAGE_DEFORM;
       break;
     }
-    case 40:
-      id = (mode == 44 || mode == 45) ? 163 : (mode == 46 || mode == 47) ? 201 : static_cast<int>(IDC_ARROW);
+    case TOOL_IMAGE_SELECT:
+      id = (mode == CM_IMAGE_ROTATE || mode == CM_IMAGE_SCALE)           ? CUR_ORIGIN
+           : (mode == CM_IMAGE_ALIGN_ONE || mode == CM_IMAGE_ALIGN_TWO) ? CUR_SOURCE_POINT
+                                                                        : arrow;
       break;
-    case 41:
-      id = 242;
+    case TOOL_IMAGE_ROTATE:
+      id = CUR_IMAGE_ROTATE;
       break;
-    case 42:
-      id = 243;
+    case TOOL_IMAGE_SCALE:
+      id = CUR_IMAGE_SCALE;
       break;
-    case 51: {
+    case TOOL_PRINT_AREA_MOVE: {
       static const int kHandles[9] = {IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZEALL,
                                       IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZENS};
       const int handle = m_pTool->HandleUnderCursor();
-      id = handle >= 0 && handle <= 8 ? kHandles[handle] : 151;
+      id = handle >= 0 && handle <= 8 ? kHandles[handle] : CUR_CROSS;
       break;
     }
     default:
-      id = IDC_ARROW;
+      id = arrow;
       break;
   }
   SetCursorId(id);
@@ -424,20 +459,23 @@ void VcTrack::EnterPanMode() {
   if (ModifierBlocked()) return;
   m_bModeActive = true;
   m_bPan = true;
-  SetCursorId(154);
+  SetCursorId(CUR_HAND_OPEN);
 }
 
 void VcTrack::EnterZoomMode() {
   if (ModifierBlocked()) return;
   m_bModeActive = true;
   m_bPan = false;
-  SetCursorId(155);
+  SetCursorId(CUR_ZOOM);
 }
 
 void VcTrack::ShowCopyCursor() {
-  if (m_toolId != 21 || !m_pTool->HasCapture()) return;
+  if (m_toolId != TOOL_MOVE_OBJECT || !m_pTool->HasCapture()) return;
   m_bModeActive = true;
-  static const std::map<int, int> kCopyForm = {{178, 183}, {179, 184}, {180, 185}, {182, 186}};
+  static const std::map<int, int> kCopyForm = {{CUR_MOVE_LINE, CUR_COPY_LINE},
+                                               {CUR_MOVE_POINT, CUR_COPY_POINT},
+                                               {CUR_MOVE_POLYGON, CUR_COPY_POLYGON},
+                                               {CUR_MOVE_TEXT, CUR_COPY_TEXT}};
   auto it = kCopyForm.find(m_cursorId);
   SetCursorId(it == kCopyForm.end() ? m_cursorId : it->second);
 }
@@ -450,5 +488,5 @@ void VcTrack::LeaveModifierMode() {
 
 void VcTrack::LeaveCopyMode() {
   m_bModeActive = false;
-  if (m_pHost && m_pHost->GetCommandMode() == 4) OnSetCursor();
+  if (m_pHost && m_pHost->GetCommandMode() == CM_MOVE_OR_COPY) OnSetCursor();
 }

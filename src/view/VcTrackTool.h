@@ -40,11 +40,12 @@ class VcTrackTool {
   virtual void Draw(CDC* dc);
   // Backspace while the drawing tools draw: drop the last vertex.
   virtual void OnBackspace();
-  // Tools 10 and 43: whether the source point has been taken.
+  // TOOL_LAYER_ALIGN and TOOL_IMAGE_ALIGN: whether the source point has been taken.
   virtual bool HasSourcePoint() const;
-  // Tools 39 and 51: the handle under the cursor, -1 for none.
+  // TOOL_IMAGE_MOVE and TOOL_PRINT_AREA_MOVE: the handle under the cursor, -1 for none.
   virtual int HandleUnderCursor() const;
-  // Tools 3 and 25: the origin the selection is scaled or rotated about (map point); others ignore it.
+  // TOOL_SCALE_OBJECT and TOOL_ROTATE_OBJECT: the origin the selection is scaled or rotated about (map
+  // point); others ignore it.
   virtual void SetOrigin(const FPOINT& origin);
 
   VcTrack* GetTrack() const { return m_pTrack; }

@@ -66,7 +66,7 @@ class FakeCallout : public vn::CDialog, public CalloutWindow {
 
 class FakeImage : public Ras {
  public:
-  explicit FakeImage(const MapRect& extent = MapRect{}, int kind = LK_IMG_NRM) {
+  explicit FakeImage(const MapRect& extent = MapRect{}, LayerKind kind = LK_IMG_NRM) {
     SetExtent(extent);
     SetKind(kind);
   }
@@ -116,7 +116,7 @@ struct DocProfileReset {
 struct DocFixture {
   DocFixture() { doc.SetViewHooks(&hooks); }
   // A plain user layer appended to the user-layer list (owned by the document).
-  FakeLayer* AddUserLayer(const char* path, int kind = LK_GEN, int geom = GEOM_LINE) {
+  FakeLayer* AddUserLayer(const char* path, LayerKind kind = LK_GEN, int geom = GEOM_LINE) {
     auto layer = std::make_unique<FakeLayer>(3);
     layer->AttachDrawer();
     layer->SetPathName(path);

@@ -28,7 +28,7 @@ std::unique_ptr<GsiDemMesh> Mesh(const MapRect& r) {
   return m;
 }
 
-std::unique_ptr<FakeLayer> PlainLayer(const MapRect& extent, int kind = 0) {
+std::unique_ptr<FakeLayer> PlainLayer(const MapRect& extent, LayerKind kind = LK_NONE) {
   auto layer = std::make_unique<FakeLayer>();
   layer->SetExtent(extent);
   layer->SetKind(kind);

@@ -41,7 +41,7 @@ class PaintProbeDraw : public PuxDraw {
 
 class PaintProbeLayer : public PuxData {
  public:
-  PaintProbeLayer(int kind, int geom, const MapRect& extent, COLORREF colour, const std::string& name,
+  PaintProbeLayer(LayerKind kind, int geom, const MapRect& extent, COLORREF colour, const std::string& name,
                   std::vector<std::string>* log = nullptr) {
     SetKind(kind);
     SetGeomType(geom);

@@ -162,7 +162,7 @@ TEST(PuxData, PathNameIsCutAt259BytesAndNamesTheLayer) {
 TEST(PuxData, FeatureCountSumsTheNineCounts) {
   FakeLayer layer;
   for (int i = 0; i < 9; ++i) layer.counts[i] = 1 << i;
-  layer.SetJoinedKey(1);
+  layer.SetJoinedKey(JOIN_BY_KEYWORD);
   EXPECT_EQ(layer.GetFeatureCount(), 511);
 
   PuxData group;

@@ -290,7 +290,7 @@ TEST(GenMeasure, CopiesShiftsAndResultLayers) {
   s.SetDatum(DATUM_TOKYO);
   s.SetCoordSystem(COORD_LATLON);
   s.SetAttrLayout(3);
-  s.SetKind(6);
+  s.SetKind(LK_GEN);
   AddLine(s, {{50, 50}, {51, 51}}, 99, ST_SELECTED);  // a stray line
   AddPolygon(s, {Square(0, 0, 1)}, 1);
   AddPolygon(s, {Square(5, 0, 1)}, 2);

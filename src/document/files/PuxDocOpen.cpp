@@ -214,7 +214,7 @@ PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path) {
     ShowWarning("\"%s\" の読み込みを中止しました。"_sj, p);
     return nullptr;
   }
-  PuxData* added = AddUserLayer(std::move(layer), kind);
+  PuxData* added = AddUserLayer(std::move(layer), static_cast<LayerKind>(kind));
   if (added->IsFileLockedByOther(p)) {
     added->SetReadOnly(true);
     m_readOnlyForHolder.push_back(added);
@@ -260,7 +260,7 @@ bool CPuxDoc::IsReadOnlyForHolder(const PuxData* layer) const {
 
 void CPuxDoc::TakeReadOnlyAsChosen(const PuxData* layer) { std::erase(m_readOnlyForHolder, layer); }
 
-PuxData* CPuxDoc::AddUserLayer(std::unique_ptr<PuxData> layer, int kind) {
+PuxData* CPuxDoc::AddUserLayer(std::unique_ptr<PuxData> layer, LayerKind kind) {
   if (!layer) return nullptr;
   if (!layer->GetDrawer()) m_pLayerFactory->AttachDrawer(*layer, m_pView);
   layer->SetKind(kind);

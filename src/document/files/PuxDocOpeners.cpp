@@ -82,7 +82,7 @@ void CPuxDoc::RefuseWithoutReader(const std::vector<std::string>& paths, int kin
 bool CPuxDoc::RefuseUnlessKind(const char* path, int wanted, const char* notKindText) {
   const int kind = DetectFileKind(path);
   if (kind == wanted) return false;
-  if (kind != 0) ShowWarning("%s を開けませんでした。\n%s"_sj, path, notKindText);
+  if (kind != LK_NONE) ShowWarning("%s を開けませんでした。\n%s"_sj, path, notKindText);
   return true;
 }
 
@@ -202,7 +202,7 @@ bool CPuxDoc::ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement
   return true;
 }
 
-bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, int kind, const ShpPlacement& placement) {
+bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, LayerKind kind, const ShpPlacement& placement) {
   LayerList* list = ShpLayers(kind);
   if (!layer || !list) return false;
   if (!ConvertShpCoordinates(*layer, kind, placement)) return false;
@@ -214,7 +214,7 @@ bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, int kind, const ShpP
   return true;
 }
 
-bool CPuxDoc::SetupShpLayer(PuxData* layer, int kind, bool showSettings) {
+bool CPuxDoc::SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings) {
   if (!layer) return false;
   if (!layer->GetDrawer()) {
     if (auto* shp = dynamic_cast<Shp*>(layer)) {

@@ -375,7 +375,7 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
       // A placeholder drops its table with it: nothing is loaded into one.
       if (m_userLayers.empty() || !st.userLayerRead || !gen || gen->GetGeomType() == GEOM_NONE) return;
       gen->ReleaseJoinedTable();
-      if (v.Count() >= 2) gen->SetJoinedKey(v.Int(1));
+      if (v.Count() >= 2) gen->SetJoinedKey(static_cast<JoinKeyMode>(v.Int(1)));
       gen->LoadJoinedCsv(path.c_str());
       SetDataFolder(DF_CSV, GetFileFolder(path.c_str()));
       return;
@@ -977,7 +977,7 @@ void CPuxDoc::ReadVectorGroupKey(WorkFileReadState& st) {
     for (auto it = m_dxfLayers.rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
   }
   if (members.empty()) return;
-  const int kind = st.key == WK_SHP_GROUP ? LK_GROUP_SHP : LK_GROUP_DXF;
+  const LayerKind kind = st.key == WK_SHP_GROUP ? LK_GROUP_SHP : LK_GROUP_DXF;
   PuxData* group = SetVectorLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
   if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
 }
@@ -994,7 +994,7 @@ void CPuxDoc::ReadRasterGroupKey(WorkFileReadState& st) {
   if (count > static_cast<int>(images.size())) return;
   std::vector<PuxData*> members;
   for (auto it = images.rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
-  const int kind = st.key == WK_IMAGE_NRM_GROUP ? LK_GROUP_IMGNRM : LK_GROUP_IMGMAP;
+  const LayerKind kind = st.key == WK_IMAGE_NRM_GROUP ? LK_GROUP_IMGNRM : LK_GROUP_IMGMAP;
   PuxData* group = SetRasterLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
   if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
 }

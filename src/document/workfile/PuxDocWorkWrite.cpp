@@ -547,7 +547,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     if (kind == LK_GEN_SHP_PLANE) fileLine.Int(layer->GetPlaneZone());
     out += fileLine.Line();
     if (!layer->GetJoinedPath().empty() && kind != LK_GENEX && layer->GetJoinedKey() != JOIN_BY_DBF) {
-      out += WorkLine(WK_CSV_FILE).Text(WorkPathText(path, layer->GetJoinedPath())).Int(layer->GetJoinedKey()).Line();
+      out += WorkLine(WK_CSV_FILE).Text(WorkPathText(path, layer->GetJoinedPath())).Int(static_cast<int>(layer->GetJoinedKey())).Line();
     }
     out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(StoredDisplaySettings(layer))).Line();
     out += WorkLine(WK_INFO_TOOLTIP).Raw(FormatInfoToolTipValue(layer->GetTooltipSettings())).Line();

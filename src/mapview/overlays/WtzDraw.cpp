@@ -9,6 +9,7 @@
 #include "geodesy/GridSysTbl.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
+#include "layer/LayerKind.h"
 #include "platform/Dc.h"
 #include "util/PathUtil.h"
 
@@ -39,16 +40,16 @@ bool FgGmlFileExtent(const char* path, int demKind, MapRect& extent) {
   int first = 0, second = 0, third = 0;
   if (!WtzDigits(name, 7, 4, first)) return false;
   double lat = 0.0, lon = 0.0, w = 0.0, h = 0.0;
-  if (demKind == 37 || demKind == 38) {
+  if (demKind == LK_DEM_GML1 || demKind == LK_DEM_GML5) {
     if (!WtzDigits(name, 12, 2, second) || !WtzDigits(name, 15, 2, third)) return false;
     if (!ThirdMeshToLatLon(first * 10000 + second * 100 + third, lat, lon)) return false;
     w = 45.0 / 3600.0;
     h = 30.0 / 3600.0;
-  } else if (demKind == 39 || demKind == 40) {
+  } else if (demKind == LK_DEM_GML10 || demKind == LK_DEM_GML50) {
     if (!WtzDigits(name, 12, 2, second) || !SecondMeshToLatLon(first * 100 + second, lat, lon)) return false;
     w = 7.5 / 60.0;
     h = 5.0 / 60.0;
-  } else if (demKind == 41) {
+  } else if (demKind == LK_DEM_GML250) {
     if (!FirstMeshToLatLon(first, lat, lon)) return false;
     w = 1.0;
     h = 40.0 / 60.0;

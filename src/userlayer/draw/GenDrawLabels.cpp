@@ -154,7 +154,7 @@ bool GenDraw::GetTableLabelText(int feature, int userId, int column, std::string
     out = text;
     return true;
   }
-  if (m_gen->GetJoinedKey() == 1) {
+  if (m_gen->GetJoinedKey() == JOIN_BY_KEYWORD) {
     const char* key = m_gen->GetAttributeText(feature, 3);
     out = key ? key : "";
     return key != nullptr;

@@ -47,7 +47,7 @@ std::string Gen::ExpandFieldExpression(int i, int userId, const char* expression
     if (field > 0) {
       text = table ? GetJoinedText(i, userId, field - 1) : GetAttributeText(i, field - 1);
     } else if (field == 0) {
-      if (GetJoinedKey() == 1) {
+      if (GetJoinedKey() == JOIN_BY_KEYWORD) {
         text = GetAttributeText(i, 3);
       } else {
         std::snprintf(number, sizeof number, "%d", userId);

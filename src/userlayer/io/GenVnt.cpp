@@ -374,7 +374,7 @@ int Gen::Serialize(std::unique_ptr<std::uint8_t[]>& out, const char* basePath, b
   w.Bytes(kVntMagic, 16);
   w.Bytes(" v5", 4);  // with its NUL
   w.I32(static_cast<std::int32_t>(length));
-  w.I32(m_nKind == 1 ? 1 : 0);
+  w.I32(m_nKind == LK_VNT_V3 ? 1 : 0);
   w.I32(m_nAttrLayout);
   w.I32(static_cast<std::int32_t>(nPoints));
   w.I32(static_cast<std::int32_t>(nLines));
@@ -581,7 +581,7 @@ FileResult Gen::WriteBinary(const char* path) {
     w.Bytes(kVntMagic, 16);
     w.Bytes(" v5", 4);
     w.I32(kVntHeaderV5);
-    w.I32(m_nKind == 1 ? 1 : 0);
+    w.I32(m_nKind == LK_VNT_V3 ? 1 : 0);
     w.I32(m_nAttrLayout);
     length = kVntHeaderV5;
   }

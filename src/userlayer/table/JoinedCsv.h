@@ -1,22 +1,16 @@
 #pragma once
-// One row of the CSV table joined to a user layer, the join key modes and the packed form of a row's
-// values that undo copies and the clipboard use.
+// One row of the CSV table joined to a user layer and the packed form of a row's values that undo copies
+// and the clipboard use. The join key modes (JoinKeyMode) belong to the layer base, which keeps the mode.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-// How joined rows meet features.
-enum : int {
-  JOIN_BY_USERID = 0,   // the first column holds UserIDs
-  JOIN_BY_KEYWORD = 1,  // the first column holds keyword texts ("キーワード", text 3)
-  JOIN_BY_DBF = 2,      // by UserID; the table was made from an imported Shapefile's DBF
-};
-using JoinKeyMode = int;
+#include "layer/JoinKeyMode.h"
 
 struct JoinedCsvRow {
-  int key = 0;                         // the UserID (modes 0 and 2); 0 in mode 1
-  std::optional<std::string> keyword;  // mode 1: the first column, trimmed
+  int key = 0;                         // the UserID (JOIN_BY_USERID, JOIN_BY_DBF); 0 by keyword
+  std::optional<std::string> keyword;  // JOIN_BY_KEYWORD: the first column, trimmed
   std::vector<std::string> values;     // value column c is element c
 };
 

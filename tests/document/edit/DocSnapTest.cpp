@@ -75,7 +75,7 @@ Gen* AddSnapUserLayer(DocFixture& f, int geom, const std::vector<std::vector<Map
 }
 
 template <class Base>
-SnapStubLayer<Base>* AddStubBackground(DocFixture& f, int kind, int geom, int flags, LayerList& list) {
+SnapStubLayer<Base>* AddStubBackground(DocFixture& f, LayerKind kind, int geom, int flags, LayerList& list) {
   auto layer = std::make_unique<SnapStubLayer<Base>>();
   layer->SetKind(kind);
   layer->SetGeomType(geom);
@@ -226,7 +226,7 @@ TEST(DocSnap, BackgroundLinesFollowTheirScaleRange) {
 TEST(DocSnap, SharedSetsFollowOnlyTheirOwnFlags) {
   struct Case {
     const char* what;
-    int kind;
+    LayerKind kind;
     int setFlags;
     bool inOrder;
     bool nonConvert;

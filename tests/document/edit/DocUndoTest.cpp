@@ -14,7 +14,7 @@
 namespace {
 
 // A ".vnt" file of two points written by the layer's own writer, with the layer flag of kind 1 or not.
-std::string WriteVntPoints(const vntest::TempDir& dir, const std::string& name, int kind) {
+std::string WriteVntPoints(const vntest::TempDir& dir, const std::string& name, LayerKind kind) {
   Gen g;
   g.SetGeomType(GEOM_POINT);
   g.SetKind(kind);

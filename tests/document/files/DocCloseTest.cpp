@@ -20,7 +20,7 @@ namespace {
 
 class PositionedImage : public FakeImage {
  public:
-  PositionedImage(int kind, const MapRect& extent, FileResult answer = FR_SUCCESS)
+  PositionedImage(LayerKind kind, const MapRect& extent, FileResult answer = FR_SUCCESS)
       : FakeImage(extent, kind), result(answer) {}
   FileResult SaveCornerFile() override {
     ++saves;
@@ -43,7 +43,7 @@ std::unique_ptr<GsiDemMesh> ClosableMesh(const MapRect& r) {
 TEST(DocClose, SaveQuestionsDecideWhetherTheLayerCloses) {
   struct Case {
     const char* what;
-    int kind;
+    LayerKind kind;
     int modified;
     bool readOnly;
     std::vector<int> answers;
@@ -178,7 +178,7 @@ TEST(DocClose, CalloutsOfTheLayerAndSearchWindowsGo) {
 }
 
 TEST(DocClose, WholeImageKindsAskBeforeDroppingMovedPositions) {
-  for (int kind : {LK_IMG_NRM, LK_IMG_MAP}) {
+  for (LayerKind kind : {LK_IMG_NRM, LK_IMG_MAP}) {
     DocFixture f;
     CPuxDoc& doc = f.doc;
     std::vector<std::string> saved;

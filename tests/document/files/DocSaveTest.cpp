@@ -36,7 +36,7 @@ struct OpenedLayer {
 // An image whose position-file writer answers as told.
 class MovableImage : public FakeImage {
  public:
-  explicit MovableImage(int kind, FileResult answer = FR_SUCCESS) : FakeImage(MapRect{1, 1, 2, 2}, kind), result(answer) {}
+  explicit MovableImage(LayerKind kind, FileResult answer = FR_SUCCESS) : FakeImage(MapRect{1, 1, 2, 2}, kind), result(answer) {}
   FileResult SaveCornerFile() override {
     ++saves;
     if (result == FR_SUCCESS) SetModifiedCount(0);
@@ -173,7 +173,7 @@ TEST(DocSave, NewAndImportedLayersAskForAName) {
 
 TEST(DocSave, SaveAsFollowsTheChosenFileType) {
   struct Case {
-    int kind;
+    LayerKind kind;
     const char* typed;  // the name typed into the save dialog
     int filter;
     const char* extension;

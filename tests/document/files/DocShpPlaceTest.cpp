@@ -45,7 +45,7 @@ class ReadShp : public FakeLayer {
 
 TEST(DocShpPlace, TheDatumAFileStatesWinsOverThePromptsChoice) {
   struct Case {
-    int kind;
+    LayerKind kind;
     int statedDatum;  // what the ".prj" said, 0 none
     bool tokyo;       // the batch prompt's choice
     bool shifted;

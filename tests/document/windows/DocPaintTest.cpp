@@ -149,7 +149,7 @@ TEST(DocPaint, PrintingDrawsStraightAndLeavesTheLayersDirty) {
 TEST(DocPaint, VectorLayersDrawInThreePassesAndUserLayersLast) {
   PaintFixture f;
   const MapRect e{0.0, 0.0, 1.0, 1.0};
-  auto add = [&](int kind, int geom, const char* name, LayerList& list) {
+  auto add = [&](LayerKind kind, int geom, const char* name, LayerList& list) {
     auto* layer = f.doc.AddLayer(std::make_unique<PaintProbeLayer>(kind, geom, e, kGrey, name, &f.log), list);
     f.doc.VectorOrder().push_back(DrawOrderEntry::Layer(layer));
     return layer;

@@ -345,8 +345,8 @@ TEST(WorkFileWrite, AJoinedTableLineOnlyForATableOfItsOwn) {
   // A table made from an imported Shapefile's DBF, and the table of a Shapefile-backed layer, are no files
   // of the user's to join again: no CsvFile line, even with a table path.
   struct Case {
-    int joinKey;
-    int kind;
+    JoinKeyMode joinKey;
+    LayerKind kind;
     const char* expected;  // null: no CsvFile line
   };
   const Case cases[] = {

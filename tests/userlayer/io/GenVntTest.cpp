@@ -65,7 +65,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
   {
     Gen g;
     g.SetGeomType(GEOM_POINT);
-    g.SetKind(1);
+    g.SetKind(LK_VNT_V3);
     AddPoint(g, 139.75, 35.5, 3);
     AddPoint(g, 140.25, 36.0, -8);
     g.Points()[1].color = 0x0000FF;
