@@ -129,3 +129,29 @@ bool LayerCoordConversion::TokyoToJgd2011() {
   m_layer.SetDatum(DATUM_JGD2011);
   return true;
 }
+
+// ---- The layer's conversions through its visitor ------------------------------------------------------------
+
+bool PuxData::HasConvertibleCoordinates() const { return false; }
+void PuxData::ForEachCoordinate(const std::function<void(double& x, double& y)>&) {}
+void PuxData::RecomputeBoxes() { UpdateExtent(); }
+
+LayerCoordConversion PuxData::Conversion() {
+  return LayerCoordConversion(
+      *this, [this](const LayerCoordConversion::PointFn& fn) { ForEachCoordinate(fn); },
+      [this] { RecomputeBoxes(); });
+}
+
+bool PuxData::LatLonToPlane() { return HasConvertibleCoordinates() && Conversion().LatLonToPlane(); }
+bool PuxData::PlaneToLatLon() { return HasConvertibleCoordinates() && Conversion().PlaneToLatLon(); }
+bool PuxData::LatLonToMercator() { return HasConvertibleCoordinates() && Conversion().LatLonToMercator(); }
+bool PuxData::MercatorToLatLon() { return HasConvertibleCoordinates() && Conversion().MercatorToLatLon(); }
+bool PuxData::TokyoToJgd2011() { return HasConvertibleCoordinates() && Conversion().TokyoToJgd2011(); }
+bool PuxData::UtmToLatLon() { return HasConvertibleCoordinates() && Conversion().UtmToLatLon(); }
+bool PuxData::LatLonToUtm() { return HasConvertibleCoordinates() && Conversion().LatLonToUtm(); }
+bool PuxData::ProjectAll(const ProjGK& proj, int kind) {
+  return HasConvertibleCoordinates() && Conversion().ProjectAll(proj, kind);
+}
+bool PuxData::UnprojectAll(const ProjGK& proj) {
+  return HasConvertibleCoordinates() && Conversion().UnprojectAll(proj);
+}

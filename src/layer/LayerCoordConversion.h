@@ -1,7 +1,8 @@
 #pragma once
-// In-place conversion of all of a layer's coordinates from one coordinate state to another. A layer class
-// supplies a visitor that hands every coordinate it converts to a function, and the recomputation of its
-// boxes; the state checks, the projections and the new state codes are here, the same for every class.
+// In-place conversion of all of a layer's coordinates from one coordinate state to another. The layer base
+// runs it over its virtual coordinate visitor and box recomputation (a layer may hand in another visitor
+// for a conversion of its own); the state checks, the projections and the new state codes are here, the
+// same for every class.
 //
 // State edges: plane 2 -> 1, UTM 4 -> 1, 1 -> 2, 1 -> 4, 1 -> Web Mercator 3, 3 -> 1, and the datum shift
 // from the Tokyo datum to JGD2011 in state 1. Called in any other state an operation answers false and

@@ -90,6 +90,13 @@ const TooltipSettings& DefaultTooltipSettings() {
   return record;
 }
 
+// The coordinate-state setters: a value outside [lo, hi] leaves the field as it is.
+bool StoreInRange(int& field, int value, int lo, int hi) {
+  if (value < lo || value > hi) return false;
+  field = value;
+  return true;
+}
+
 }  // namespace
 
 // ---- Construction -----------------------------------------------------------------------------------------
@@ -120,41 +127,17 @@ bool PuxData::SetGeomType(int kind) {
   return true;
 }
 
-bool PuxData::SetDatum(int code) {
-  if (code < 0 || code > 4) return false;
-  m_nDatum = code;
-  return true;
-}
+bool PuxData::SetDatum(int code) { return StoreInRange(m_nDatum, code, 0, 4); }
 
-bool PuxData::SetCoordSystem(int code) {
-  if (code < 0 || code > 5) return false;
-  m_nCoordSystem = code;
-  return true;
-}
+bool PuxData::SetCoordSystem(int code) { return StoreInRange(m_nCoordSystem, code, 0, 5); }
 
-bool PuxData::SetCoordUnit(int code) {
-  if (code < 0 || code > 5) return false;
-  m_nCoordUnit = code;
-  return true;
-}
+bool PuxData::SetCoordUnit(int code) { return StoreInRange(m_nCoordUnit, code, 0, 5); }
 
-bool PuxData::SetSourceUnit(int code) {
-  if (code < 0 || code > 5) return false;
-  m_nSourceUnit = code;
-  return true;
-}
+bool PuxData::SetSourceUnit(int code) { return StoreInRange(m_nSourceUnit, code, 0, 5); }
 
-bool PuxData::SetUtmZone(int zone) {
-  if (zone < 1 || zone > 60) return false;
-  m_nUtmZone = zone;
-  return true;
-}
+bool PuxData::SetUtmZone(int zone) { return StoreInRange(m_nUtmZone, zone, 1, 60); }
 
-bool PuxData::SetPlaneZone(int zone) {
-  if (zone < 1 || zone > 19) return false;
-  m_nPlaneZone = zone;
-  return true;
-}
+bool PuxData::SetPlaneZone(int zone) { return StoreInRange(m_nPlaneZone, zone, 1, 19); }
 
 const char* PuxData::GetEllipsoidName() const {
   switch (m_nDatum) {
@@ -664,12 +647,6 @@ FileResult PuxData::ExportKmz(const char*, KmlExportOptions&) { return FR_UNSUPP
 FileResult PuxData::ExportGeoJson(const char*, const std::vector<int>&, const std::vector<int>&) {
   return FR_UNSUPPORTED_FORMAT;
 }
-bool PuxData::LatLonToPlane() { return false; }
-bool PuxData::PlaneToLatLon() { return false; }
-bool PuxData::LatLonToMercator() { return false; }
-bool PuxData::MercatorToLatLon() { return false; }
-bool PuxData::TokyoToJgd2011() { return false; }
-bool PuxData::UtmToLatLon() { return false; }
 int PuxData::FindByText(const FindTextRequest&, const std::vector<int>&) { return 0; }
 int PuxData::FindByNumber(const FindRequest&) { return 0; }
 int PuxData::FindByString(const FindRequest&) { return 0; }

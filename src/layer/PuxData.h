@@ -12,6 +12,7 @@
 // - The drawer and the undo and redo logs are owned and deleted with the layer.
 // - Feature status: 0 normal, 1 deselected awaiting redraw, 2 selected, 4 locked, 8 deleted. Selection
 //   moves 0 -> 2, deselection 2 -> 1, the redraw 1 -> 0, locking 1 -> 4, unlocking 4 -> 0.
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@
 #include "view/GeomKind.h"
 #include "view/VcCoord.h"
 
+class LayerCoordConversion;
+class ProjGK;
 class PuxDraw;
 class PuxUndo;
 struct VectorDispInfo;
@@ -289,7 +292,9 @@ class PuxData : public VcCoord {
   virtual FileResult ExportKmz(const char* path, KmlExportOptions& options);
   virtual FileResult ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
                                    const std::vector<int>& tableFields);
-  // In-place coordinate conversions; true when converted.
+  // In-place coordinate conversions of every coordinate ForEachCoordinate visits, whatever the record's
+  // status (LayerCoordConversion holds the states and the projections); true when converted. A layer that
+  // does not convert its coordinates (HasConvertibleCoordinates) answers false and changes nothing.
   virtual bool LatLonToPlane();
   virtual bool PlaneToLatLon();
   virtual bool LatLonToMercator();
@@ -297,6 +302,15 @@ class PuxData : public VcCoord {
   virtual bool TokyoToJgd2011();
   // UTM (kind 4) to degrees; not in the operation table above, but every opener of UTM data needs it.
   virtual bool UtmToLatLon();
+  bool LatLonToUtm();
+  // Degrees -> the given kind (2 or 4) with a projection after Setup, and back; false in another state.
+  bool ProjectAll(const ProjGK& proj, int kind);
+  bool UnprojectAll(const ProjGK& proj);
+  // The coordinate visitor: hands every coordinate the conversions change to fn (base: none).
+  virtual void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
+  // The step after a conversion, once the new coordinate state is set (a single point's padding depends on
+  // the unit): the element boxes, then the extent (base: UpdateExtent).
+  virtual void RecomputeBoxes();
   virtual int FindByText(const FindTextRequest& request, const std::vector<int>& candidates);
   virtual int FindByNumber(const FindRequest& request);
   virtual int FindByString(const FindRequest& request);
@@ -453,6 +467,10 @@ class PuxData : public VcCoord {
 
  protected:
   void ReleaseHeldFile();
+  // Whether the conversions apply to the layer's coordinates (base: false).
+  virtual bool HasConvertibleCoordinates() const;
+  // The conversion engine over this layer's visitor and after-step.
+  LayerCoordConversion Conversion();
 
   std::string m_path;             // the layer's file, CP932
   std::string m_joinedPath;       // the CSV table joined to a user layer

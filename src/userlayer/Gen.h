@@ -28,8 +28,6 @@ class GenMeasureScope;
 class GpsNmea;
 class GenNodeIndex;
 class GenTextReader;
-class LayerCoordConversion;
-class ProjGK;
 struct RankStyle;
 
 class Gen : public PuxData {
@@ -110,22 +108,14 @@ class Gen : public PuxData {
   bool BuildNodes() override;
 
   // ---- Coordinate conversions (every record, whatever its status) -----------------------------------------
-  bool LatLonToPlane() override;
-  bool PlaneToLatLon() override;
+  // Web Mercator keeps the degrees it was made from and gives them back (GenConvert.cpp).
   bool LatLonToMercator() override;
   bool MercatorToLatLon() override;
-  bool TokyoToJgd2011() override;
-  // Kind 4 with a UTM zone -> degrees; degrees with a UTM zone -> kind 4.
-  bool UtmToLatLon() override;
-  bool LatLonToUtm();
-  // Degrees -> the given kind (2 or 4) with a projection after Setup, and back; false in another state.
-  bool ProjectAll(const ProjGK& proj, int kind);
-  bool UnprojectAll(const ProjGK& proj);
   // Hands every coordinate of the layer to fn: line vertices, nodes, points, polygon label points and
   // annotation anchors.
-  void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
+  void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
   // Each line's box from its points, each polygon's box from its rings, then the extent.
-  void RecomputeBoxes();
+  void RecomputeBoxes() override;
 
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
@@ -776,7 +766,7 @@ class Gen : public PuxData {
   // The texts 5 and 6 as the attribute file at `path` stores them.
   std::string PathForCsv(const char* csvPath, const std::string& text, bool link) const;
 
-  LayerCoordConversion Conversion();
+  bool HasConvertibleCoordinates() const override { return true; }
   // The degrees every coordinate had when the layer went to Web Mercator (GenConvert.cpp).
   struct MercatorOrigin;
   std::shared_ptr<const MercatorOrigin> KeepDegrees() const;

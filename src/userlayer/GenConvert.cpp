@@ -162,20 +162,6 @@ void Gen::RecomputeBoxes() {
   UpdateExtent();
 }
 
-LayerCoordConversion Gen::Conversion() {
-  return LayerCoordConversion(
-      *this, [this](const LayerCoordConversion::PointFn& fn) { ForEachCoordinate(fn); },
-      [this] { RecomputeBoxes(); });
-}
-
-bool Gen::LatLonToPlane() { return Conversion().LatLonToPlane(); }
-bool Gen::PlaneToLatLon() { return Conversion().PlaneToLatLon(); }
-bool Gen::TokyoToJgd2011() { return Conversion().TokyoToJgd2011(); }
-bool Gen::UtmToLatLon() { return Conversion().UtmToLatLon(); }
-bool Gen::LatLonToUtm() { return Conversion().LatLonToUtm(); }
-bool Gen::ProjectAll(const ProjGK& proj, int kind) { return Conversion().ProjectAll(proj, kind); }
-bool Gen::UnprojectAll(const ProjGK& proj) { return Conversion().UnprojectAll(proj); }
-
 std::shared_ptr<const Gen::MercatorOrigin> Gen::KeepDegrees() const {
   auto origin = std::make_shared<MercatorOrigin>();
   std::size_t vertices = 0;
@@ -243,7 +229,7 @@ void Gen::RestoreDegrees(const MercatorOrigin& origin, const std::function<void(
 bool Gen::LatLonToMercator() {
   std::shared_ptr<const MercatorOrigin> origin;
   if (GetCoordSystem() == COORD_LATLON && GetCoordUnit() == UNIT_DEGREE) origin = KeepDegrees();
-  if (!Conversion().LatLonToMercator()) return false;
+  if (!PuxData::LatLonToMercator()) return false;
   m_mercatorOrigin = std::move(origin);
   return true;
 }
@@ -251,7 +237,7 @@ bool Gen::LatLonToMercator() {
 bool Gen::MercatorToLatLon() {
   // Once in degrees again the layer needs them no more.
   const std::shared_ptr<const MercatorOrigin> origin = std::move(m_mercatorOrigin);
-  if (!origin) return Conversion().MercatorToLatLon();
+  if (!origin) return PuxData::MercatorToLatLon();
   LayerCoordConversion back(
       *this, [this, &origin](const LayerCoordConversion::PointFn& fn) { RestoreDegrees(*origin, fn); },
       [this] { RecomputeBoxes(); });

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "util/CalcTokens.h"
 
@@ -38,47 +38,25 @@ void AppendEscapedNumber(std::string& expression, double value) {
   for (int i = 0; i < 8; ++i) expression += static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
-struct Calculator::Token {
-  int code = kEnd;
-  std::size_t start = 0;  // offset of the token's first byte
-  std::size_t end = 0;    // offset after it
+struct Calculator::Token : TokenHead {
   double value = 0;
 };
 
-Calculator::Calculator() {
-  std::memset(m_operands, 0, sizeof m_operands);
-  std::memset(m_operators, 0, sizeof m_operators);
-  std::memset(m_precedence, 0, sizeof m_precedence);
-  for (const OperatorText& op : kNumericOperators) m_precedence[op.code] = op.precedence;
-}
+Calculator::Calculator() : Evaluation(kNumericOperators) {}
 
 Calculator::~Calculator() = default;
 
 Calculator::Token Calculator::NextToken(std::string_view text, std::size_t pos) const {
-  Token t;
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
-  t.start = t.end = pos;
-  if (pos >= text.size() || text[pos] == '\0') return t;
-
-  std::string_view rest = text.substr(pos);
-  for (const OperatorText& op : kNumericOperators) {
-    if (rest.starts_with(op.text)) {
-      t.code = op.code;
-      t.end = pos + std::strlen(op.text);
-      return t;
-    }
-  }
-
+  Token t{ScanHead(text, pos, kNumericOperators)};
+  if (t.code != kUnknown) return t;
+  pos = t.start;
   char c = text[pos];
   if (IsDigit(c) || c == '.') {
     std::size_t e = pos;
     bool digit = false;
     while (e < text.size() && (IsDigit(text[e]) || text[e] == '.')) digit |= IsDigit(text[e++]);
     t.end = e;
-    if (!digit) {
-      t.code = kUnknown;
-      return t;
-    }
+    if (!digit) return t;
     std::string run(text.substr(pos, e - pos));
     t.code = kNumber;
     t.value = vn::StrtodC(run.c_str());
@@ -88,29 +66,15 @@ Calculator::Token Calculator::NextToken(std::string_view text, std::size_t pos) 
     t.code = kNumber;
     t.value = ReadEscapedDouble(text.data() + pos + 1);
     t.end = pos + 9;
-    return t;
   }
-  t.code = kUnknown;
   return t;
 }
 
-bool Calculator::PushOperand(double value) {
-  if (m_operandTop + 1 >= kStackSize) return false;
-  m_operands[++m_operandTop] = value;
-  return true;
-}
-
-bool Calculator::PushOperator(int code) {
-  if (m_operatorTop + 1 >= kStackSize) return false;
-  m_operators[++m_operatorTop] = code;
-  return true;
-}
-
 bool Calculator::ApplyTop() {
-  if (m_operandTop < 2) return false;
-  int code = m_operators[m_operatorTop];
-  double left = m_operands[m_operandTop - 1];
-  double right = m_operands[m_operandTop];
+  if (m_operands.Size() < 2) return false;
+  int code = m_operators.Top();
+  double left = m_operands.Left();
+  double right = m_operands.Right();
   if ((code == kDiv || code == kMod) && right == 0) {
     vn::AfxMessageBox("ゼロ除算が発生しました。"_sj, vn::MB_OK);
     return false;
@@ -132,18 +96,14 @@ bool Calculator::ApplyTop() {
     case kOr: r = left != 0 || right != 0; break;
     default: return false;
   }
-  m_operands[--m_operandTop] = r;
-  --m_operatorTop;
+  m_operands.Left() = r;
+  m_operands.Drop();
+  m_operators.Pop();
   return true;
 }
 
 bool Calculator::Evaluate(std::string_view expr) {
-  std::memset(m_operands, 0, sizeof m_operands);
-  m_operatorTop = 0;
-  m_operators[0] = 0;
-  m_operandTop = 0;
-  m_errorPos = 0;
-  m_precedence[0] = -1;
+  Start();
 
   bool operandExpected = true;
   std::size_t pos = 0;
@@ -152,68 +112,29 @@ bool Calculator::Evaluate(std::string_view expr) {
     scanStart = pos;
     Token t = NextToken(expr, pos);
     if (t.code == kEnd) break;
-    if (t.code == kUnknown) {
-      m_errorPos = static_cast<int>(t.start);
-      return false;
-    }
+    if (t.code == kUnknown) return Fail(t.start);
     pos = t.end;
 
+    bool ok;
     if ((t.code == kAdd || t.code == kSub) && operandExpected) {
       Token n = NextToken(expr, pos);
-      bool ok;
       if (n.code == kNumber) {
-        ok = PushOperand(t.code == kSub ? -n.value : n.value);
+        ok = m_operands.Push(t.code == kSub ? -n.value : n.value);
         pos = n.end;
       } else {
         // A sign before a bracket or an operator reads as 0 plus or minus what follows.
-        ok = PushOperator(t.code) && PushOperand(0);
-      }
-      if (!ok) {
-        m_errorPos = static_cast<int>(scanStart);
-        return false;
+        ok = m_operators.Push(t.code) && m_operands.Push(0.0);
       }
       operandExpected = false;
-      continue;
-    }
-
-    if (t.code == kNumber) {
-      if (!PushOperand(t.value)) {
-        m_errorPos = static_cast<int>(scanStart);
-        return false;
-      }
+    } else if (t.code == kNumber) {
+      ok = m_operands.Push(t.value);
       operandExpected = false;
-      continue;
+    } else {
+      ok = TakeOperator(t.code);
+      operandExpected = t.code == kOpen;
     }
-
-    while (m_operators[m_operatorTop] != kOpen &&
-           m_precedence[m_operators[m_operatorTop]] >= m_precedence[t.code]) {
-      if (!ApplyTop()) {
-        m_errorPos = static_cast<int>(scanStart);
-        return false;
-      }
-    }
-    if (t.code == kClose) {
-      if (m_operatorTop == 0) {
-        m_errorPos = static_cast<int>(scanStart);
-        return false;
-      }
-      --m_operatorTop;
-    } else if (!PushOperator(t.code)) {
-      m_errorPos = static_cast<int>(scanStart);
-      return false;
-    }
-    operandExpected = t.code == kOpen;
+    if (!ok) return Fail(scanStart);
   }
 
-  while (m_operatorTop > 0) {
-    if (!ApplyTop()) {
-      m_errorPos = static_cast<int>(scanStart);
-      return false;
-    }
-  }
-  if (m_operandTop > 1) {
-    m_errorPos = -1;
-    return false;
-  }
-  return true;
+  return End(scanStart);
 }

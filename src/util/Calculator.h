@@ -5,18 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "util/CalcTokens.h"
+
 // Byte that introduces an escaped operand in calculator expressions.
 constexpr char kCalcEscape = 0x1B;
 
 // Appends ESC and the 8 bytes of `value` (little-endian IEEE-754) to an expression.
 void AppendEscapedNumber(std::string& expression, double value);
 
-class Calculator {
+class Calculator : public calc::Evaluation<double> {
  public:
-  static constexpr int kStackSize = 50;
-
   Calculator();
-  virtual ~Calculator();
+  ~Calculator() override;
 
   // True with the value in Result(); false on a syntax error or a division by zero (which shows its
   // own box), with ErrorPosition() set. An escaped operand may hold zero bytes, so the expression is
@@ -26,21 +26,10 @@ class Calculator {
   bool Evaluate(const char* expression) = delete;
 
   // Operand entry 1: the result after a successful evaluation (0 for a blank expression).
-  double Result() const { return m_operands[1]; }
-  // Offset of the offending byte or of the scan that failed; -1 when operands were left over.
-  int ErrorPosition() const { return m_errorPos; }
+  double Result() const { return m_operands.Result(); }
 
  private:
   struct Token;
   Token NextToken(std::string_view text, std::size_t pos) const;
-  bool PushOperand(double value);
-  bool PushOperator(int code);
-  bool ApplyTop();
-
-  double m_operands[kStackSize];   // entry 0 unused
-  int m_operators[kStackSize];     // entry 0: bottom marker 0
-  int m_precedence[256];
-  int m_operatorTop = 0;
-  int m_operandTop = 0;
-  int m_errorPos = 0;
+  bool ApplyTop() override;
 };

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "formats/shapefile/ShpPropDlg.h"
-#include "layer/LayerCoordConversion.h"
 #include "platform/Sjis.h"
 #include "util/Geometry.h"
 
@@ -220,23 +219,8 @@ void Shp::RecomputeBoxes() {
   UpdateExtent();
 }
 
-LayerCoordConversion Shp::Conversion() {
-  return LayerCoordConversion(
-      *this, [this](const LayerCoordConversion::PointFn& fn) { ForEachCoordinate(fn); },
-      [this] { RecomputeBoxes(); });
-}
-
-bool Shp::LatLonToPlane() { return Conversion().LatLonToPlane(); }
-bool Shp::LatLonToMercator() { return Conversion().LatLonToMercator(); }
-bool Shp::MercatorToLatLon() { return Conversion().MercatorToLatLon(); }
-bool Shp::TokyoToJgd2011() { return Conversion().TokyoToJgd2011(); }
-bool Shp::UtmToLatLon() { return Conversion().UtmToLatLon(); }
-bool Shp::LatLonToUtm() { return Conversion().LatLonToUtm(); }
-bool Shp::ProjectAll(const ProjGK& proj, int kind) { return Conversion().ProjectAll(proj, kind); }
-bool Shp::UnprojectAll(const ProjGK& proj) { return Conversion().UnprojectAll(proj); }
-
 bool Shp::PlaneToLatLon() {
-  if (!Conversion().PlaneToLatLon()) return false;
+  if (!PuxData::PlaneToLatLon()) return false;
   // Degrees read as plane metres shrink to a speck: such a file was not in plane coordinates.
   MapRect r;
   if (LiveBoxUnion(r) && (r.xmax - r.xmin < 1e-6 || r.ymax - r.ymin < 1e-6)) {
@@ -250,15 +234,43 @@ bool Shp::PlaneToLatLon() {
 
 // ---- Properties and snapping ------------------------------------------------------------------------------
 
+namespace {
+
+// The nearest of the candidates offered within the pick radius; the first of equals is kept.
+class ShpNearestSnap {
+ public:
+  explicit ShpNearestSnap(double radiusSq) : m_best(radiusSq) {}
+  void Offer(double distSq, int record, const MapPoint& at) {
+    if (distSq < m_best) {
+      m_best = distSq;
+      m_found = record;
+      m_at = at;
+    }
+  }
+  // The record found, -1 for none; only a record found gives its position and squared distance.
+  int Result(MapPoint& out, double& distSq) const {
+    if (m_found > 0) {
+      out = m_at;
+      distSq = m_best;
+    }
+    return m_found;
+  }
+
+ private:
+  double m_best;
+  int m_found = -1;
+  MapPoint m_at;
+};
+
+}  // namespace
+
 void Shp::ShowProperties() {
   CShpPropDlg dlg(this);
   dlg.DoModal();
 }
 
 int Shp::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  const double radiusSq = SetPickRect(p, 8.0);
-  int found = -1;
-  double best = radiusSq;
+  ShpNearestSnap snap(SetPickRect(p, 8.0));
   for (int i = 1; i <= PartCount(); ++i) {
     const ShpPart& e = Part(i);
     if (e.status == ST_DELETED || IsRectOutside(e.box)) continue;
@@ -266,55 +278,34 @@ int Shp::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
       const MapSegment seg{e.points[k].x, e.points[k].y, e.points[k + 1].x, e.points[k + 1].y};
       MapPoint nearest;
       const double d = DistanceSqToSegment(p, seg, &nearest);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = i;
-        out = nearest;
-      }
+      if (d >= 0.0) snap.Offer(d, i, nearest);
     }
   }
-  if (found > 0) distSq = best;
-  return found;
+  return snap.Result(out, distSq);
 }
 
 int Shp::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  const double radiusSq = SetPickRect(p, 12.0);
-  int found = -1;
-  double best = radiusSq;
+  ShpNearestSnap snap(SetPickRect(p, 12.0));
   for (int i = 1; i <= PartCount(); ++i) {
     const ShpPart& e = Part(i);
     if (e.status == ST_DELETED || IsRectOutside(e.box)) continue;
     for (int k = 0; k < e.PointCount(); ++k) {
       const MapPoint& v = e.points[static_cast<std::size_t>(k)];
       if (OutCode(v) != 0 || (i == skipLine && k == skipVertex)) continue;
-      const double d = DistanceSq(p, v);
-      if (d < best) {
-        best = d;
-        found = i;
-        out = v;
-      }
+      snap.Offer(DistanceSq(p, v), i, v);
     }
   }
-  if (found > 0) distSq = best;
-  return found;
+  return snap.Result(out, distSq);
 }
 
 int Shp::SnapToPoint(const MapPoint& p, MapPoint& out, double& distSq) {
-  const double radiusSq = SetPickRect(p, 12.0);
-  int found = -1;
-  double best = radiusSq;
+  ShpNearestSnap snap(SetPickRect(p, 12.0));
   for (int i = PointCount(); i >= 1; --i) {
     const ShpPoint& e = Point(i);
     if (e.status == ST_DELETED) continue;
     const MapPoint v{e.x, e.y};
     if (OutCode(v) != 0) continue;
-    const double d = DistanceSq(p, v);
-    if (d < best) {
-      best = d;
-      found = i;
-      out = v;
-    }
+    snap.Offer(DistanceSq(p, v), i, v);
   }
-  if (found > 0) distSq = best;
-  return found;
+  return snap.Result(out, distSq);
 }

@@ -20,8 +20,6 @@
 #include "formats/shapefile/Dbase.h"
 #include "layer/PuxData.h"
 
-class ProjGK;
-class LayerCoordConversion;
 class RingNesting;
 
 // One line element: a PolyLine part or a polygon ring. The reader takes the points of all elements from one
@@ -172,17 +170,13 @@ class Shp : public PuxData {
   int GetPointCount() const override;
   // Union of the live elements' boxes (the previous extent when nothing is live), then padding.
   void UpdateExtent() override;
-  bool LatLonToPlane() override;
   // Also false, after its message, when the degrees reached are narrower than 1e-6 on an axis: the file
   // was in degrees, not in plane metres. The opener then drops the layer.
   bool PlaneToLatLon() override;
-  bool LatLonToMercator() override;
-  bool MercatorToLatLon() override;
-  bool TokyoToJgd2011() override;
-  bool UtmToLatLon() override;
-  bool LatLonToUtm();
-  bool ProjectAll(const ProjGK& proj, int kind);
-  bool UnprojectAll(const ProjGK& proj);
+  // Every part vertex and every point, whatever its status.
+  void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
+  // Part boxes, record boxes, then the extent.
+  void RecomputeBoxes() override;
   void ShowProperties() override;
   int SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) override;
   int SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) override;
@@ -193,11 +187,7 @@ class Shp : public PuxData {
 
   // The first line of a text file (at most 1,023 bytes, its line feed kept): 1, 10, 14 (no line).
   static FileResult ReadFirstLine(const char* path, std::string& line);
-  LayerCoordConversion Conversion();
-  // Every part vertex and every point, whatever its status.
-  void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
-  // Part boxes, record boxes, then the extent.
-  void RecomputeBoxes();
+  bool HasConvertibleCoordinates() const override { return true; }
   // Union of the live boxes; false when nothing is live.
   bool LiveBoxUnion(MapRect& out) const;
   // Shows "makeRegion ..." once for a run of records whose ring lists changed length.
