@@ -53,8 +53,9 @@ std::unique_ptr<PuxData> MakeImageGroup() { return std::make_unique<Ras>(); }
 
 // ---- Groups --------------------------------------------------------------------------------------------------
 
-PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind,
-                                LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)()) {
+PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
+                                LayerKind kind, LayerList& groups, DrawOrderList* order,
+                                std::unique_ptr<PuxData> (*make)()) {
   PuxData* created = nullptr;
   if (!group) {
     group = created = AddLayer(make(), groups);
@@ -77,7 +78,8 @@ PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vec
   return created;
 }
 
-PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind) {
+PuxData* CPuxDoc::SetUserLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
+                                    LayerKind kind) {
   return SetLayerGroup(group, name, members, kind, m_userLayers, nullptr, MakePlainGroup);
 }
 
