@@ -153,12 +153,14 @@ TEST(DocSettings, TileRecordSettingsRedrawTheBackgroundOnChange) {
 TEST(DocSettings, ImageKindSettingsReachEveryImageOfTheKind) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
-  auto* i1 = new FakeImage(MapRect{1, 1, 2, 2}, LK_IMG_GSI);
-  auto* i2 = new FakeImage(MapRect{3, 3, 4, 4}, LK_IMG_GSI);
-  auto* other = new FakeImage(MapRect{5, 5, 6, 6}, LK_IMG_JMC);
-  doc.ImageLayers(LK_IMG_GSI)->push_back(i1);
-  doc.ImageLayers(LK_IMG_GSI)->push_back(i2);
-  doc.ImageLayers(LK_IMG_JMC)->push_back(other);
+  // The document owns them, as it owns the images it opens.
+  auto add = [&doc](MapRect box, LayerKind kind) {
+    return static_cast<FakeImage*>(
+        doc.AddLayer(std::make_unique<FakeImage>(box, kind), *doc.ImageLayers(kind)));
+  };
+  FakeImage* i1 = add(MapRect{1, 1, 2, 2}, LK_IMG_GSI);
+  FakeImage* i2 = add(MapRect{3, 3, 4, 4}, LK_IMG_GSI);
+  FakeImage* other = add(MapRect{5, 5, 6, 6}, LK_IMG_JMC);
 
   RasterDispSettings s = *doc.ImageKindSettings(LK_IMG_GSI);
   EXPECT_TRUE(doc.SetRasterKindSettings(s, LK_IMG_GSI));

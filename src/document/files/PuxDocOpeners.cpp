@@ -22,9 +22,9 @@
 namespace {
 
 // The document's wait cursor, lent to the Shapefile opener.
-class DocShpOpenHost final : public ShpOpenHost {
+class DocFormatOpenHost final : public FormatOpenHost {
  public:
-  explicit DocShpOpenHost(DocViewHooks* hooks) : m_hooks(hooks) {}
+  explicit DocFormatOpenHost(DocViewHooks* hooks) : m_hooks(hooks) {}
   void BeginWait() override {
     if (m_hooks) m_hooks->BeginWaitCursor();
   }
@@ -137,7 +137,7 @@ void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) {
 }
 
 std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path, bool degrees) {
-  DocShpOpenHost host(m_pHooks);
+  DocFormatOpenHost host(m_pHooks);
   return OpenShp(path, degrees, host);
 }
 

@@ -12,13 +12,13 @@ namespace {
 // The wait for the length of the read and of its failure message.
 class ShpOpenWait {
  public:
-  explicit ShpOpenWait(ShpOpenHost& host) : m_host(host) { m_host.BeginWait(); }
+  explicit ShpOpenWait(FormatOpenHost& host) : m_host(host) { m_host.BeginWait(); }
   ~ShpOpenWait() { m_host.EndWait(); }
   ShpOpenWait(const ShpOpenWait&) = delete;
   ShpOpenWait& operator=(const ShpOpenWait&) = delete;
 
  private:
-  ShpOpenHost& m_host;
+  FormatOpenHost& m_host;
 };
 
 // False after the message for a file that is not a Shapefile at all.
@@ -57,7 +57,7 @@ ShpIdentity IdentifyShp(const char* path) {
 
 // A file opened as degrees is checked by its header first: plane metres taken for degrees would read whole
 // and then lie far off the map.
-std::unique_ptr<Shp> OpenShp(const char* path, bool degrees, ShpOpenHost& host) {
+std::unique_ptr<Shp> OpenShp(const char* path, bool degrees, FormatOpenHost& host) {
   if (!SayUnlessShapefile(path)) return nullptr;
   if (degrees) {
     Shp header;

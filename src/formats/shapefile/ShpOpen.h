@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "layer/FormatOpenHost.h"
+
 class Shp;
 
 // What a file's first bytes make of it, told without a message.
@@ -13,18 +15,7 @@ enum class ShpIdentity { kShapefile, kOtherKind, kEmpty, kCannotOpen };
 bool IsShpFileStart(const unsigned char* bytes, std::size_t count);
 ShpIdentity IdentifyShp(const char* path);
 
-// What the opener borrows from its caller: the wait shown while the file is read (the document's wait
-// cursor). Its messages are the program's warning boxes, the same the reader shows.
-class ShpOpenHost {
- public:
-  virtual void BeginWait() = 0;
-  virtual void EndWait() = 0;
-
- protected:
-  ~ShpOpenHost() = default;
-};
-
 // The Shapefile at path read whole, its table left for later; null after the message that says why not:
 // a file that cannot be opened, is empty or is no Shapefile, a header or read failure, or (with degrees)
 // coordinates that are no degrees. The wait is shown over the read only.
-std::unique_ptr<Shp> OpenShp(const char* path, bool degrees, ShpOpenHost& host);
+std::unique_ptr<Shp> OpenShp(const char* path, bool degrees, FormatOpenHost& host);
