@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "formats/shapefile/Dbase.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace {

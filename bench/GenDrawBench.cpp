@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "WorldLines.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"

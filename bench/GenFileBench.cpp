@@ -26,8 +26,8 @@
 #include <string>
 
 #include "formats/shapefile/Shp.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 
 namespace {

@@ -22,13 +22,13 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
-#include "platform/Dc.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/draw/Dc.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "resources/ResourceIds.h"
 #include "tools/ToolTable.h"
 #include "userlayer/Gen.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

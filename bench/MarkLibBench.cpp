@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/Dc.h"
-#include "view/MarkLib.h"
+#include "platform/draw/Dc.h"
+#include "view/marks/MarkLib.h"
 
 namespace {
 

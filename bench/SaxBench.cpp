@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/FileSys.h"
-#include "util/Sax.h"
+#include "platform/files/FileSys.h"
+#include "util/text/Sax.h"
 
 namespace {
 

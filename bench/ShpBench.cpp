@@ -22,9 +22,9 @@
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "layer/LayerDisplayConversion.h"
-#include "platform/Dc.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/draw/Dc.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 
 namespace {
 

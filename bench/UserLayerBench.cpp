@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

@@ -17,7 +17,7 @@
 #include "document/PuxDoc.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"

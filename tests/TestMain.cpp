@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "platform/Dialog.h"
-#include "platform/KeyState.h"
+#include "platform/windows/Dialog.h"
+#include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
 
 namespace vntest {

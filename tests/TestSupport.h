@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AtomicFileSet.h"
-#include "platform/CommandRouter.h"
-#include "platform/Dc.h"
+#include "platform/files/AtomicFileSet.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/draw/Dc.h"
 #include "platform/DesktopOpener.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/FileDialog.h"
+#include "platform/windows/MessageBox.h"
 #include "util/Messages.h"
 
 namespace vn {
@@ -201,7 +201,7 @@ class ScopedDebugText {
   DebugSink m_previous;
 };
 
-// Holds a key down (a virtual-key code of platform/KeyState.h) for the scope.
+// Holds a key down (a virtual-key code of platform/windows/KeyState.h) for the scope.
 class HeldKey {
  public:
   explicit HeldKey(int vk);

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/ToolbarPictures.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"

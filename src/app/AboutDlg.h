@@ -3,7 +3,7 @@
 // product's web page.
 #include <string>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class CAboutDlg : public vn::CDialog {
  public:

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "mapview/CommandLineText.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
   CommandLineInfo info;

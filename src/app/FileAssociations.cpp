@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "app/ToolbarPictures.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/DesktopOpener.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 

@@ -25,13 +25,13 @@
 #include "app/SplashWnd.h"
 #include "document/MapViewWindow.h"
 #include "document/PuxDoc.h"
-#include "platform/CommandRouter.h"
-#include "platform/FileSys.h"
-#include "platform/Profile.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/files/FileSys.h"
+#include "platform/files/Profile.h"
 #include "platform/QtText.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "util/ScreenFit.h"
+#include "util/windows/ScreenFit.h"
 
 namespace {
 

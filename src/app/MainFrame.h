@@ -2,7 +2,7 @@
 // The main window: menu bar, the four toolbars with the edit-layer selector, the status bar and the map
 // view. It restores and saves its rectangle in the profile, asks the document before the program closes,
 // moves the floating windows along, keeps the map centre on resize and takes dropped files. Every menu
-// item, button and key goes through the command router (platform/CommandRouter.h); the frame asks for
+// item, button and key goes through the command router (platform/windows/CommandRouter.h); the frame asks for
 // the states of a menu's items when it opens and for its buttons and panes after each input.
 #include <QMainWindow>
 #include <QPoint>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 class CPuxDoc;
 class CPuxStatusBar;

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/QtText.h"
 #include "resources/BarTables.h"
 #include "resources/ResourceIds.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 class QLabel;
 

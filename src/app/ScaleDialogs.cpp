@@ -12,10 +12,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 #include "view/VcCoord.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The three scale dialogs: the captionless list over the scale pane of the status bar (406), "縮尺の設定"
 // with the screen resolution the scale is computed for (407), and "dpiの算出" (408), which derives that
 // resolution from the screen's width in pixels and in millimetres.
-#include "platform/Dialog.h"
-#include "platform/Gdi.h"
+#include "platform/windows/Dialog.h"
+#include "platform/draw/Gdi.h"
 
 // The largest denominator the dialogs accept.
 inline constexpr int kMaxScaleDenominator = 370000000;

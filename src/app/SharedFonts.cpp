@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/FontFace.h"
+#include "platform/draw/FontFace.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 enum SharedFontIndex : int {
   SFONT_GOTHIC_11, SFONT_GOTHIC_12, SFONT_GOTHIC_13, SFONT_GOTHIC_16,          // "ＭＳ ゴシック"

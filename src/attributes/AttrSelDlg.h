@@ -1,7 +1,7 @@
 #pragma once
 // Asks whether the feature-picking tools work on the edit layer (0) or on every user layer (1). It opens
 // beside the mouse cursor: its top-left corner 10 pixels left of and 16 pixels below it.
-#include "platform/RadioChoiceDlg.h"
+#include "platform/windows/RadioChoiceDlg.h"
 
 class CAttrSelDlg : public vn::CRadioChoiceDlg {
  public:

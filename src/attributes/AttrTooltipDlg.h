@@ -5,7 +5,7 @@
 // ends the dialog.
 #include <vector>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class CPuxDoc;
 class PuxData;

@@ -1,7 +1,7 @@
 #pragma once
 // The caption of the document's search windows: the search's name, then two blanks and the edit layer's
 // name when there is one.
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class CPuxDoc;
 

@@ -7,7 +7,7 @@
 // a row header: never a current cell, never edited.
 #include <functional>
 
-#include "platform/ListCtrl.h"
+#include "platform/windows/ListCtrl.h"
 
 // The grid's own notifications: Ctrl+Up and Ctrl+Down on a current cell.
 enum : int { GLN_PREV_DIFFERENT = -200, GLN_NEXT_DIFFERENT = -201 };

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/FontFace.h"
+#include "platform/draw/FontFace.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 
 // The popup window of both tip classes: a bordered tooltip-type window that is never activated.
 class TipPopup : public QWidget {

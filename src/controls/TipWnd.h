@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 class TipPopup;
 

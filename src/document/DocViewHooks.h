@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dc.h"
-#include "view/EditCommandMode.h"
+#include "platform/draw/Dc.h"
+#include "view/track/EditCommandMode.h"
 #include "view/VcCoord.h"
 
 class GsiDem;

@@ -6,8 +6,8 @@
 
 #include "document/workfile/WorkFileText.h"
 #include "platform/Sjis.h"
-#include "util/Csv.h"
-#include "util/TextUtil.h"
+#include "util/text/Csv.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

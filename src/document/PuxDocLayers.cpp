@@ -9,11 +9,11 @@
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/UserLayerFactory.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/jpgeo/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"

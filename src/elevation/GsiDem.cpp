@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Dialog.h"
-#include "util/WindowUtil.h"
+#include "platform/windows/Dialog.h"
+#include "util/windows/WindowUtil.h"
 
 GsiDem::GsiDem(int type) : m_nType(type) {}
 

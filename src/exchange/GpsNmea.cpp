@@ -9,8 +9,8 @@
 #include "exchange/GpxWriter.h"
 #include "platform/ComPort.h"
 #include "platform/Sjis.h"
-#include "util/Csv.h"
-#include "util/DateTimeText.h"
+#include "util/text/Csv.h"
+#include "util/text/DateTimeText.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 

@@ -14,8 +14,8 @@
 
 #include "exchange/GpsNmea.h"
 #include "platform/ComPort.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/FileDialog.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"

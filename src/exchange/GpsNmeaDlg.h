@@ -2,7 +2,7 @@
 // The settings of a GPS navigation run: port, following, track display and what is made of the track.
 #include <vector>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class GpsNmea;
 

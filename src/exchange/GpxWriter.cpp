@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "exchange/GpsNmea.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

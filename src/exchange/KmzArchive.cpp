@@ -8,10 +8,10 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

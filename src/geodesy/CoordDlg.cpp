@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "platform/CLocaleNumber.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 

@@ -3,7 +3,7 @@
 // Both forms are rewritten from the position after every change, so that they always agree.
 #include <string>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class QButtonGroup;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Picks the text form of coordinates for the CSV import: decimal degrees, minutes or seconds, or one of
 // six degree-minute-second forms shown with a latitude and a longitude sample.
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class QButtonGroup;
 

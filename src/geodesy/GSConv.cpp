@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "util/FileBytes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "geodesy/ProjGK.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
 
 FileResult WriteWorldFile(const char* path, const GeoRect& rect, int width, int height) {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "geodesy/ZoneOrigins.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 

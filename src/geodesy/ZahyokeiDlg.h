@@ -3,7 +3,7 @@
 // the zone chosen at the last OK is preselected by the next dialog of the run.
 #include <string>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class QButtonGroup;
 

@@ -10,16 +10,16 @@
 #include <cstring>
 
 #include "styling/TooltipSettings.h"
-#include "platform/FileSys.h"
-#include "platform/KeyState.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
 #include "styling/FontRecord.h"
 #include "styling/VectorDispInfo.h"
 #include "layer/PuxUndo.h"
-#include "util/Calculator.h"
+#include "util/calc/Calculator.h"
 #include "util/PathUtil.h"
-#include "util/StrCalculator.h"
-#include "util/TextUtil.h"
+#include "util/calc/StrCalculator.h"
+#include "util/text/TextUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {

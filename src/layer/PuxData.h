@@ -20,9 +20,9 @@
 
 #include "layer/JoinKeyMode.h"
 #include "layer/LayerKind.h"
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 #include "util/Messages.h"
-#include "view/GeomKind.h"
+#include "view/track/GeomKind.h"
 #include "view/VcCoord.h"
 
 class LayerCoordConversion;

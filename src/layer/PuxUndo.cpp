@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/LargeMemory.h"
+#include "platform/files/LargeMemory.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "mapview/ViewToolTip.h"
-#include "platform/CommandRouter.h"
-#include "platform/Dc.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/draw/Dc.h"
 #include "view/LegendBaseDlg.h"
 #include "view/GpsDraw.h"
-#include "view/MarkLib.h"
+#include "view/marks/MarkLib.h"
 #include "view/TranslucentFill.h"
 
 namespace {

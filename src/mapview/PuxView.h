@@ -17,11 +17,11 @@
 
 #include "document/DocViewHooks.h"
 #include "document/MapViewWindow.h"
-#include "platform/BackBuffer.h"
+#include "platform/draw/BackBuffer.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDrawHost.h"
-#include "view/VcTrack.h"
-#include "view/VcTrackHost.h"
+#include "view/track/VcTrack.h"
+#include "view/track/VcTrackHost.h"
 
 class BlDraw;
 class CMainFrame;
@@ -281,7 +281,7 @@ class CPuxView : public QWidget,
   POINT GetScrollPosition() const override { return m_scroll; }
   void SetCursor(const CCursor& cursor) override;
   int GetCommandMode() const override { return m_nCommandMode; }
-  // The editing command the current tool serves (view/EditCommandMode.h), as its command sets it.
+  // The editing command the current tool serves (view/track/EditCommandMode.h), as its command sets it.
   void SetCommandMode(int mode) { m_nCommandMode = mode; }
   int GetSelectTarget() const override { return m_nSelectTarget; }
   void UpdateVertexDisplay() override;

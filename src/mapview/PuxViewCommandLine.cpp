@@ -5,7 +5,7 @@
 #include "document/PuxDoc.h"
 #include "mapview/CommandLineText.h"
 #include "mapview/PuxView.h"
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 
 std::vector<std::string> SplitCommandLineText(const std::string& text) {
   std::vector<std::string> args;

@@ -6,18 +6,18 @@
 #include <string>
 
 #include "attributes/AttrSelDlg.h"
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
-#include "platform/CommandRouter.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "raster/ImageScaleChoiceDlg.h"
 #include "resources/ResourceIds.h"
 #include "tiles/WebMapDlg.h"
 #include "view/AppSettings.h"
-#include "view/ToolIds.h"
+#include "view/track/ToolIds.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The editing aids of the user layers switched with the tool: vertex marks, end-point marks, direction
 // arrows and annotation anchors. Only these bits of the display records are touched; the others belong to
 // the user's display settings.
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
 #include "styling/VectorDispInfo.h"
-#include "view/ToolIds.h"
+#include "view/track/ToolIds.h"
 
 namespace {
 

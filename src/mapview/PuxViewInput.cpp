@@ -8,7 +8,7 @@
 
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 #include "view/AppSettings.h"
 
 namespace {

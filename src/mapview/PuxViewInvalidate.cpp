@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "mapview/overlays/GyoDraw.h"
 #include "document/PuxDoc.h"
 #include "mapview/overlays/WtzDraw.h"
@@ -16,9 +16,9 @@
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
 #include "platform/Sjis.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 #include "view/PuxDraw.h"
-#include "view/ToolIds.h"
+#include "view/track/ToolIds.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "mapview/PuxView.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 
 namespace {
 constexpr int kScrollLine = 16;

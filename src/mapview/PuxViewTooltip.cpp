@@ -12,11 +12,11 @@
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
 #include "mapview/ViewToolTip.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

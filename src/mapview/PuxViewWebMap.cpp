@@ -1,7 +1,7 @@
 // A clicked map position opened in the external web map chosen with the web-map command.
 #include <cstdio>
 
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "platform/DesktopOpener.h"

@@ -6,7 +6,7 @@
 
 #include "orvlib/OrvFeature.h"
 #include "platform/CLocaleNumber.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 
 namespace orvlib {
 

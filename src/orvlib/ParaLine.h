@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 #include "util/Geometry.h"
 
 // Written between the two sides when both are output as separate lines.

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace vn {

@@ -1,7 +1,7 @@
 #pragma once
 // How the image scale tool reacts to a drag: 0 keeps the aspect ratio, 1 keeps the width (vertical drag
 // only), 2 keeps the height (horizontal drag only). Ctrl + right click on the map opens it again.
-#include "platform/RadioChoiceDlg.h"
+#include "platform/windows/RadioChoiceDlg.h"
 
 class CImageAspectDlg : public vn::CRadioChoiceDlg {
  public:

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Display record of an image layer, of each shared image kind and of every tile set. A plain value record
 // compared field by field; a new record is applied only when it differs.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 inline constexpr int RDS_SHOWN = 8;  // bit of flags
 

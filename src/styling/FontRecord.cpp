@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/Sjis.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // One legend item: how one feature or class is drawn, as the attribute card and the legends show it.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 enum : int { LEGEND_NONE = -1, LEGEND_POINT = 0, LEGEND_LINE = 1, LEGEND_AREA = 2 };
 

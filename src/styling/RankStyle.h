@@ -8,7 +8,7 @@
 // style, 14 area, 15 perimeter. With source 1 the item is a column of the joined table.
 #include <cstdint>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 enum : int { RANK_CLASS_BREAKS = 0, RANK_UNIQUE_VALUES = 1 };
 // Value kinds of the unique-value keys.

@@ -2,7 +2,7 @@
 // Display settings of one vector layer, held by its drawer: which elements and labels are drawn, their
 // styles, the label source and expressions, the label font and the two scale ranges. A plain value record
 // compared field by field; the reserved words are carried unchanged.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 #include "styling/FontRecord.h"
 
 // Indices of the element flag words.

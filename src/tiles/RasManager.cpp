@@ -1,7 +1,7 @@
 #include "tiles/RasManager.h"
 
-#include "platform/Dialog.h"
-#include "util/WindowUtil.h"
+#include "platform/windows/Dialog.h"
+#include "util/windows/WindowUtil.h"
 
 RasManager::~RasManager() { DestroyAndDeleteWindow(m_pLegend); }
 

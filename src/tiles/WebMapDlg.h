@@ -1,7 +1,7 @@
 #pragma once
 // Chooses the web map service in which a clicked map position is opened: 0 Googleマップ, 1 OpenStreetMap,
 // 2 地理院地図. The choice is kept by the caller for the program's run and preselected the next time.
-#include "platform/RadioChoiceDlg.h"
+#include "platform/windows/RadioChoiceDlg.h"
 
 class CWebMapDlg : public vn::CRadioChoiceDlg {
  public:

@@ -2,7 +2,7 @@
 // The settings the radius search remembers for the whole run; its dialog edits them.
 #include <string>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 // The search within a radius of a clicked centre; kept for the whole run.
 struct FindAreaSettings {

@@ -11,7 +11,7 @@
 #include "tools/VcToolSelect.h"
 #include "tools/VcToolShape.h"
 #include "tools/VcToolSplitPol.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

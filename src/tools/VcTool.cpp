@@ -8,11 +8,11 @@
 #include "controls/TipWnd.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
-#include "platform/BackBuffer.h"
-#include "platform/Dc.h"
-#include "platform/KeyState.h"
+#include "platform/draw/BackBuffer.h"
+#include "platform/draw/Dc.h"
+#include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

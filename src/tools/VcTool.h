@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "util/Geometry.h"
-#include "view/VcTrackTool.h"
+#include "view/track/VcTrackTool.h"
 
 class CBitmap;
 class CDC;

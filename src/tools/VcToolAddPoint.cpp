@@ -3,7 +3,7 @@
 #include "controls/TipWnd.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "tools/VcToolAdd.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/AddCircleDlg.h"
-#include "tools/AddDistDlg.h"
+#include "tools/numeric/AddCircleDlg.h"
+#include "tools/numeric/AddDistDlg.h"
 #include "tools/VcTool.h"
 
 // TOOL_SQUARE_LINE.

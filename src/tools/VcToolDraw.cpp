@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "mapview/PuxView.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "tools/VcTool.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

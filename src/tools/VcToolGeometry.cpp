@@ -5,7 +5,7 @@
 
 #include "geodesy/ProjGK.h"
 #include "tools/VcTool.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "controls/TipWnd.h"
 #include "mapview/PuxView.h"
 #include "tools/VcTool.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 bool VcTool::GesturePress(unsigned flags, const POINT& point) {
   VcTool::OnLButtonDown(flags, point);

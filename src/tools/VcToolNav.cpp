@@ -2,11 +2,11 @@
 #include "tools/VcToolNav.h"
 
 #include "controls/TipWnd.h"
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
 #include "tools/VcToolProf.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "controls/TipWnd.h"
 #include "mapview/PuxView.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 void VcToolProf::Activate() {
   m_bProfileDrag = 0;

@@ -2,10 +2,10 @@
 // layer's kind, with the editing commands greyed on a read-only layer.
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "tools/VcToolProf.h"
-#include "util/MenuLoad.h"
+#include "util/windows/MenuLoad.h"
 #include "view/AppSettings.h"
 
 namespace {

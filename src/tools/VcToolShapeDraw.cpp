@@ -6,7 +6,7 @@
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
 #include "tools/VcTool.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

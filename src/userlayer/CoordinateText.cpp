@@ -7,8 +7,8 @@
 
 #include "platform/CLocaleNumber.h"
 #include "platform/Sjis.h"
-#include "util/DateTimeText.h"
-#include "util/TextUtil.h"
+#include "util/text/DateTimeText.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

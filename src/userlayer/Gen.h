@@ -22,7 +22,7 @@
 #include "userlayer/table/GenRows.h"
 #include "userlayer/GenTable.h"
 #include "userlayer/table/JoinedCsv.h"
-#include "util/TFile.h"
+#include "util/text/TFile.h"
 
 class GenMeasureScope;
 class GpsNmea;

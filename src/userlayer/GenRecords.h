@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 #include "userlayer/GenVertexArena.h"
 #include "view/VcCoord.h"
 

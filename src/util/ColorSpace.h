@@ -1,7 +1,7 @@
 #pragma once
 // RGB colours to and from the HSV and HSL models, and the colour ramp that fills a series of class
 // colours between two colours.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 // Hue in degrees (0 up to 360), saturation and value 0-1.
 struct HsvTriple {

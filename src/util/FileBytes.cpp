@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 
 FileResult ReadWholeFile(const char* path, std::string& bytes) {
   FILE* fp = vn::OpenFile(path, "rb");

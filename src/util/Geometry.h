@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 // A map point: degrees (x longitude, y latitude) or metres (x easting, y northing).
 struct FPOINT {

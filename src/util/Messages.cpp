@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace {

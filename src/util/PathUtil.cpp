@@ -5,8 +5,8 @@
 #include <cctype>
 #include <ctime>
 
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Profile.h"
-#include "util/Csv.h"
+#include "platform/files/Profile.h"
+#include "util/text/Csv.h"
 
 namespace {
 

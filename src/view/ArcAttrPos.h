@@ -4,7 +4,7 @@
 // where the clipped polyline leaves the rectangle (its next visible piece starts elsewhere).
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 class ArcAttrPos {
  public:

@@ -6,7 +6,7 @@
 // tile is cut from its bitmap as a square of the bitmap's height. Ink pixels are 0, background 1.
 #include <vector>
 
-#include "platform/GdiObjects.h"
+#include "platform/draw/GdiObjects.h"
 
 class FillPatternTiles {
  public:

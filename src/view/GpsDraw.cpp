@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
-#include "platform/GdiObjects.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/GdiObjects.h"
 #include "util/Geometry.h"
 #include "util/PointGrowth.h"
 

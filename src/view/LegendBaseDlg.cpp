@@ -11,7 +11,7 @@
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
 #include "platform/CLocaleNumber.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/OverlayViewHost.h"
 #include "view/VcCoord.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
-#include "platform/Gdi.h"
-#include "platform/GdiObjects.h"
+#include "platform/windows/Dialog.h"
+#include "platform/draw/Gdi.h"
+#include "platform/draw/GdiObjects.h"
 #include "util/Geometry.h"
 
 class CDC;

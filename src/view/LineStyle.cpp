@@ -1,6 +1,6 @@
 #include "view/LineStyle.h"
 
-#include "platform/GdiObjects.h"
+#include "platform/draw/GdiObjects.h"
 
 int ScaleLineWidthForDpi(int width, int dpi) {
   static const int kDpis[5] = {300, 360, 600, 720, 1200};

@@ -3,7 +3,7 @@
 // shows, where a map point lies in it, and storing the map rectangles under the document's floating windows.
 // Positions are client positions of the map view; they stand for the screen positions of the Windows design.
 // The map view installs it; until then floating windows neither follow the map nor pin themselves.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 #include "util/Geometry.h"
 
 class QWidget;

@@ -1,7 +1,7 @@
 #pragma once
 // Scan-line filling of a device polygon bounded by a rectangle, used to find a point well inside a polygon
 // for its label: the middle of the widest horizontal span, preferring the rows of the middle half.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 class CPolFill {
  public:

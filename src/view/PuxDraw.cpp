@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Dc.h"
-#include "util/Csv.h"
+#include "platform/draw/Dc.h"
+#include "util/text/Csv.h"
 #include "view/AppSettings.h"
-#include "view/Marks.h"
+#include "view/marks/Marks.h"
 #include "view/PuxDrawHost.h"
 #include "view/PuxDrawLegends.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "styling/TooltipSettings.h"
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 #include "styling/FontRecord.h"
 #include "styling/GraphStyle.h"
 #include "styling/RankStyle.h"

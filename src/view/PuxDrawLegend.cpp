@@ -2,7 +2,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "util/WindowUtil.h"
+#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 #include "view/PuxDrawLegends.h"
 

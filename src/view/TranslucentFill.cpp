@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "styling/VectorDispInfo.h"
 
 int TranslucentFillAlpha(int fillStyle) { return FillStyleAlpha(fillStyle); }

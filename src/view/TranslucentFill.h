@@ -1,8 +1,8 @@
 #pragma once
 // Translucent polygon fills of the fill codes 12-16: the rings filled anti-aliased in the colour at the code's
 // opacity (FillStyleAlpha), alternate rule, so holes stay empty.
-#include "platform/Gdi.h"
-#include "platform/GraphicsPlus.h"
+#include "platform/draw/Gdi.h"
+#include "platform/draw/GraphicsPlus.h"
 
 class CDC;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/ArcAttrPos.h"
 
 VcCoord::VcCoord() = default;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 #include "util/Geometry.h"
 

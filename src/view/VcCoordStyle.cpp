@@ -1,7 +1,7 @@
 // Pens and fonts of a drawable for the screen and for print.
 #include <vector>
 
-#include "platform/GdiObjects.h"
+#include "platform/draw/GdiObjects.h"
 #include "view/LineStyle.h"
 #include "view/VcCoord.h"
 

@@ -15,7 +15,7 @@
 #include "app/PuxApp.h"
 #include "document/MapViewWindow.h"
 #include "document/PuxDoc.h"
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 #include <QWidget>
 

@@ -20,8 +20,8 @@
 #include "app/PuxStatusBar.h"
 #include "app/ScaleDialogs.h"
 #include "layer/FakeLayer.h"
-#include "platform/CommandRouter.h"
-#include "platform/RecentFileList.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/files/RecentFileList.h"
 #include "resources/ResourceIds.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "app/PuxStatusBar.h"
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
-#include "platform/MessageBox.h"
-#include "platform/Profile.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/files/Profile.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "app/PuxStatusBar.h"
 #include "mapview/PuxView.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 
 TEST(AppToolCommands, MenuCommandsSelectTheViewsToolsAndShowTheirPrompts) {
   StartedApp s;

@@ -32,11 +32,11 @@
 #include "document/files/LayerNewDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
-#include "tools/AddCoordListDlg.h"
+#include "tools/numeric/AddCoordListDlg.h"
 #include "userlayer/Gen.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 // Named, not anonymous, with the tests inside: the test program is compiled as one unit with the other X
 // walk, whose helpers have the same names.

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/ScaleDialogs.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 
 TEST(ScaleDialogs, StatusBarListClampsAndRounds) {
   struct Case {

@@ -12,8 +12,8 @@
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/UserLayerFactory.h"
-#include "platform/Dialog.h"
-#include "platform/Profile.h"
+#include "platform/windows/Dialog.h"
+#include "platform/files/Profile.h"
 #include "raster/Ras.h"
 
 class FakeLayerWindow : public LayerWindow {

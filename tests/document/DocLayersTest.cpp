@@ -6,7 +6,7 @@
 
 #include "DocFakes.h"
 #include "document/files/LayerNewDlg.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "TestSupport.h"
 

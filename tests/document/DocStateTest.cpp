@@ -13,7 +13,7 @@
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/jpgeo/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"

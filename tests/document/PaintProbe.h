@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "layer/PuxData.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/PuxDraw.h"
 
 class PaintProbeDraw : public PuxDraw {

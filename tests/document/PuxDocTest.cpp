@@ -10,8 +10,8 @@
 #include "document/FontInfo.h"
 #include "document/PuxDoc.h"
 #include "layer/KmlExportOptions.h"
-#include "platform/FileSys.h"
-#include "platform/Profile.h"
+#include "platform/files/FileSys.h"
+#include "platform/files/Profile.h"
 #include "platform/Sjis.h"
 
 namespace {

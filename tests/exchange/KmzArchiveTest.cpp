@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "exchange/KmzArchive.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 
 namespace {
 

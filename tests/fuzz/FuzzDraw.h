@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "util/Geometry.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/PuxDraw.h"
 
 namespace vnfuzz {

@@ -13,8 +13,8 @@
 #include <system_error>
 
 #include "platform/DesktopOpener.h"
-#include "platform/Dialog.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace vnfuzz {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "util/Calculator.h"
-#include "util/StrCalculator.h"
+#include "util/calc/Calculator.h"
+#include "util/calc/StrCalculator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "util/Csv.h"
-#include "util/TFile.h"
+#include "util/text/Csv.h"
+#include "util/text/TFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "util/Json.h"
+#include "util/text/Json.h"
 
 namespace {
 

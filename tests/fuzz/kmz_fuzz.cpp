@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "exchange/KmzArchive.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "util/PathUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "userlayer/Gen.h"
-#include "util/StrCalculator.h"
+#include "util/calc/StrCalculator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "view/MarkLib.h"
+#include "view/marks/MarkLib.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "FuzzSupport.h"
 #include "mapview/overlays/GyoDraw.h"
 #include "mapview/overlays/OutlineTables.h"
-#include "platform/Dc.h"
-#include "platform/GdiObjects.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/GdiObjects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();

@@ -14,8 +14,8 @@
 
 #include "FuzzSupport.h"
 #include "geodesy/MeasureSettings.h"
-#include "platform/Dc.h"
-#include "util/Csv.h"
+#include "platform/draw/Dc.h"
+#include "util/text/Csv.h"
 #include "view/LegendBaseDlg.h"
 #include "view/OverlayViewHost.h"
 #include "view/VcCoord.h"

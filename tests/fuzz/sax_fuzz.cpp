@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "util/Sax.h"
+#include "util/text/Sax.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "FuzzSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();

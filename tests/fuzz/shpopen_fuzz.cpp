@@ -22,7 +22,7 @@
 #include "document/PuxDoc.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 
 namespace {
 

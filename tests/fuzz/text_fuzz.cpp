@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

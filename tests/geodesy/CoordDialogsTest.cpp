@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 #include "geodesy/CoordDlg.h"
 #include "geodesy/CoordFormDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "geodesy/WorldFile.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 
 TEST(WorldFile, WritesSixLinesAndReportsFailures) {

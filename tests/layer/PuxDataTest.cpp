@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "styling/TooltipSettings.h"
 #include "layer/PuxData.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
 #include "layer/PuxUndo.h"
 

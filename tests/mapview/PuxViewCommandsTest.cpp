@@ -12,18 +12,18 @@
 #include "TestSupport.h"
 #include "attributes/AttrSelDlg.h"
 #include "document/DocFakes.h"
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "geodesy/WebMercator.h"
 #include "layer/FakeLayer.h"
 #include "mapview/PuxView.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Sjis.h"
 #include "raster/ImageScaleChoiceDlg.h"
 #include "styling/VectorDispInfo.h"
 #include "tiles/WebMapDlg.h"
 #include "view/AppSettings.h"
-#include "view/ToolIds.h"
+#include "view/track/ToolIds.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "mapview/PuxView.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 #include "view/AppSettings.h"
-#include "view/VcTrackTool.h"
+#include "view/track/VcTrackTool.h"
 
 namespace {
 

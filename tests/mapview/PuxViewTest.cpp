@@ -12,12 +12,12 @@
 #include "mapview/overlays/BlDraw.h"
 #include "document/PaintProbe.h"
 #include "mapview/PuxView.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "geodesy/WebMercator.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 #include "view/LegendBaseDlg.h"
 #include "view/PuxDrawHost.h"
-#include "view/VcTrackTool.h"
+#include "view/track/VcTrackTool.h"
 
 namespace {
 

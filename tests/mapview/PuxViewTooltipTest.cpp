@@ -16,7 +16,7 @@
 #include "document/DocFakes.h"
 #include "mapview/PuxView.h"
 #include "mapview/ViewToolTip.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "styling/TooltipSettings.h"
 #include "tiles/VecTileManager.h"
 #include "userlayer/Gen.h"

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "orvlib/OrvGenParser.h"
 #include "orvlib/OrvLayer.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 using namespace orvlib;
 

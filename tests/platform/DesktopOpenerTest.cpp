@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/DesktopOpener.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 
 TEST(DesktopOpener, TellsTheUserWhatCouldNotBeOpened) {

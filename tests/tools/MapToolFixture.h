@@ -16,7 +16,7 @@
 #include "mapview/PuxView.h"
 #include "tools/ToolTable.h"
 #include "view/AppSettings.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 // A user layer that snaps to one vertex from within a map distance, and can claim a selection.
 class SnapProbeLayer : public PaintProbeLayer {

@@ -18,12 +18,12 @@
 #include "TestSupport.h"
 #include "controls/TipWnd.h"
 #include "document/DocFakes.h"
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "document/PaintProbe.h"
 #include "layer/PuxUndo.h"
 #include "mapview/PuxView.h"
-#include "tools/AddRectDlg.h"
-#include "tools/NumericInputDialogSet.h"
+#include "tools/numeric/AddRectDlg.h"
+#include "tools/numeric/NumericInputDialogSet.h"
 #include "tools/ToolTable.h"
 #include "tools/VcToolAdd.h"
 #include "tools/VcToolSplitPol.h"
@@ -31,7 +31,7 @@
 #include "userlayer/draw/GenDraw.h"
 #include "userlayer/GenEditTestUtil.h"
 #include "userlayer/GenTestUtil.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 using vntest::Sj;
 

@@ -19,7 +19,7 @@
 #include "mapview/PuxView.h"
 #include "platform/Sjis.h"
 #include "tools/VcTool.h"
-#include "view/VcTrack.h"
+#include "view/track/VcTrack.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "GenTestUtil.h"
 #include "TestSupport.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"

@@ -7,7 +7,7 @@
 
 #include "GenQueryTestUtil.h"
 #include "TestSupport.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/draw/GenDraw.h"
 

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxUndo.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenBlockPool.h"
 

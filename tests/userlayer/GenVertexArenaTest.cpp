@@ -10,7 +10,7 @@
 #include "GenTestUtil.h"
 #include "TestSupport.h"
 #include "layer/PuxUndo.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenVertexArena.h"
 

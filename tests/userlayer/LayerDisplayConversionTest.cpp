@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 #include "layer/LayerDisplayConversion.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"

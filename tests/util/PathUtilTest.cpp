@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"
 

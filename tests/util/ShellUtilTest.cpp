@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopOpener.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "util/ShellUtil.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 #include "view/AppSettings.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Dc.h"
-#include "platform/GraphicsPlus.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/GraphicsPlus.h"
 #include "view/ArcAttrPos.h"
-#include "view/Marks.h"
+#include "view/marks/Marks.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
 

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/GpsDraw.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "platform/Dc.h"
-#include "platform/GdiObjects.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/GdiObjects.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"
-#include "view/Marks.h"
+#include "view/marks/Marks.h"
 #include "view/VcCoord.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "styling/VectorDispInfo.h"
 #include "view/LegendBaseDlg.h"
 #include "view/LegendWindows.h"

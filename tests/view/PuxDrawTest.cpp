@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/AppSettings.h"
 #include "view/PuxDraw.h"
 #include "view/PuxDrawHost.h"

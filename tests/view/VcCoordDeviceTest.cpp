@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/VcCoord.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "document/DocViewHooks.h"
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenRecords.h"

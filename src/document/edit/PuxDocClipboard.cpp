@@ -5,7 +5,7 @@
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/Clipboard.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 
 void CPuxDoc::OnEditCopy() {

@@ -6,7 +6,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 #include "view/AppSettings.h"
 
 // ---- Commit steps ---------------------------------------------------------------------------------------------

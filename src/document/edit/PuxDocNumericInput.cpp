@@ -13,11 +13,11 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/CLocaleNumber.h"
-#include "platform/CommandRouter.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

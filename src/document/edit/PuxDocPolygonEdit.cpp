@@ -1,10 +1,10 @@
 // Polygon edits of the edit layer (split, merge, multipart, holes and their release) and the dispatchers
 // that turn the end of a selection or of a drawn shape into the command the view's mode asks for.
 #include "document/DocViewHooks.h"
-#include "view/EditCommandMode.h"
+#include "view/track/EditCommandMode.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"

@@ -2,7 +2,7 @@
 // The display-settings dialogs run right after a background Shapefile is read (points 759, lines 755,
 // polygons 757): OK keeps the layer with the settings, Cancel makes the opener drop it. Only the layer's
 // visibility is offered here so far; the full style pages come with the display-settings dialogs.
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class PuxData;
 

@@ -10,8 +10,8 @@
 
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/CursorPlacement.h"
-#include "platform/MessageBox.h"
+#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"

@@ -2,7 +2,7 @@
 // Dialog 300 "ユーザレイヤの作成": the name and the kind of data of a new user layer.
 #include <string>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class CPuxDoc;
 

@@ -3,8 +3,8 @@
 #include "document/files/LayerNewDlg.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/CommandRouter.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
 #include "resources/ResourceIds.h"
 
 void CPuxDoc::OnNewUserLayer(vn::CommandRouter& router) {

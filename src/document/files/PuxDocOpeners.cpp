@@ -13,7 +13,7 @@
 #include "formats/shapefile/ShpOpen.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/PuxData.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"

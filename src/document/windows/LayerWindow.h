@@ -1,7 +1,7 @@
 #pragma once
 // Base of the document's three modeless layer windows (layer display, read-only layers, snap layers):
 // created once, hidden by their close box, and refilled from the document's lists whenever they change.
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class PuxData;
 

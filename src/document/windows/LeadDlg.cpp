@@ -4,7 +4,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "userlayer/draw/GenDraw.h"
 #include "view/LineStyle.h"
 #include "view/PuxDraw.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The feature an information, distance/area or terrain-profile window refers to.
-#include "platform/Gdi.h"
+#include "platform/draw/Gdi.h"
 
 class GENATR;
 class PuxData;

@@ -4,12 +4,12 @@
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
-#include "util/MenuLoad.h"
-#include "util/WindowUtil.h"
+#include "util/windows/MenuLoad.h"
+#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {

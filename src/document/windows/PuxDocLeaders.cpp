@@ -3,7 +3,7 @@
 #include "document/DocViewHooks.h"
 #include "document/windows/LeadDlg.h"
 #include "document/PuxDoc.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "elevation/GsiDem.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"

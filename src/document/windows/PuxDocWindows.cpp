@@ -11,7 +11,7 @@
 #include "elevation/GsiDem.h"
 #include "layer/PuxData.h"
 #include "tiles/GsimapLayer.h"
-#include "util/WindowUtil.h"
+#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {

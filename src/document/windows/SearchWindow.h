@@ -2,7 +2,7 @@
 // Base of the document's modeless search windows (string, numeric, annotation-text and calendar search):
 // created once by their commands above the document, kept by it, and retitled when the edit layer
 // changes.
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class SearchWindow : public vn::CDialog {
  public:

@@ -11,7 +11,7 @@
 #include "styling/FontRecord.h"
 #include "styling/TooltipSettings.h"
 #include "styling/VectorDispInfo.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "platform/CLocaleNumber.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "styling/FontRecord.h"
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 #include "util/PathUtil.h"
 
 namespace {

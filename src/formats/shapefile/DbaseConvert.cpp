@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "formats/shapefile/Dbase.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <new>
 
 #include "formats/shapefile/Dbase.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "formats/shapefile/Dbase.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/CLocaleNumber.h"
-#include "util/Csv.h"
-#include "util/TextUtil.h"
+#include "util/text/Csv.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/CLocaleNumber.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

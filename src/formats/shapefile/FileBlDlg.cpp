@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "geodesy/ZahyokeiDlg.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"

@@ -4,7 +4,7 @@
 // opener and writes them back on OK; the box for the following files is hidden for the last file.
 #include <string>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class CFileBlDlg : public vn::CDialog {
  public:

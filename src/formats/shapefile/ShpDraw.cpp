@@ -7,9 +7,9 @@
 #include <string>
 
 #include "formats/shapefile/Shp.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"
 #include "view/TranslucentFill.h"

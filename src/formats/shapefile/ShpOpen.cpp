@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "formats/shapefile/Shp.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "formats/shapefile/Shp.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "formats/shapefile/Shp.h"
 #include "geodesy/GeoTypes.h"
 #include "geodesy/WebMercator.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "formats/shapefile/Shp.h"
 #include "orvlib/RingNesting.h"
-#include "platform/FileSys.h"
-#include "platform/LargeMemory.h"
+#include "platform/files/FileSys.h"
+#include "platform/files/LargeMemory.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"
 

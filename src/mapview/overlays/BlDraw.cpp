@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "view/LineStyle.h"
 

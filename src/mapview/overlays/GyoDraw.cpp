@@ -6,7 +6,7 @@
 #include "mapview/overlays/OutlineTables.h"
 #include "mapview/overlays/OverlayDrawCulling.h"
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "view/LineStyle.h"
 #include "view/PolFill.h"

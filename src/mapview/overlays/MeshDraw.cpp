@@ -8,7 +8,7 @@
 #include "geodesy/MeshTables.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "view/LineStyle.h"
 

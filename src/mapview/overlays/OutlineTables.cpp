@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "geodesy/MeshTables.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "util/FileBytes.h"
 
 namespace {

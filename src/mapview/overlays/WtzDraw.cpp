@@ -10,7 +10,7 @@
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerKind.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "util/PathUtil.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
-#include "platform/GraphicsPlus.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/GraphicsPlus.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
-#include "view/MarkLib.h"
+#include "view/marks/MarkLib.h"
 
 namespace {
 

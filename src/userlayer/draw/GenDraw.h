@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ImageList.h"
+#include "platform/draw/ImageList.h"
 #include "styling/Legend.h"
 #include "view/PuxDraw.h"
 

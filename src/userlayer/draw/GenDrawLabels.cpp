@@ -8,13 +8,13 @@
 
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 #include "util/Geometry.h"
-#include "util/StrCalculator.h"
-#include "view/MarkLib.h"
+#include "util/calc/StrCalculator.h"
+#include "view/marks/MarkLib.h"
 #include "view/PolFill.h"
 #include "view/PuxDrawHost.h"
 

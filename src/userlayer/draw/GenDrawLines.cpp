@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/Dc.h"
-#include "platform/GraphicsPlus.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/GraphicsPlus.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
 #include "view/AppSettings.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"
-#include "view/Marks.h"
+#include "view/marks/Marks.h"
 #include "view/TranslucentFill.h"
 
 namespace {

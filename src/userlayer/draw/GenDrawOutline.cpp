@@ -5,11 +5,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
 #include "util/Geometry.h"
-#include "view/MarkLib.h"
+#include "view/marks/MarkLib.h"
 #include "view/PuxDrawHost.h"
 
 

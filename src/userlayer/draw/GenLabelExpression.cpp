@@ -6,7 +6,7 @@
 
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
-#include "util/StrCalculator.h"
+#include "util/calc/StrCalculator.h"
 
 bool Gen::CompileLabelExpression(const char* expression, bool table) {
   if (!expression || !*expression) return false;

@@ -5,7 +5,7 @@
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenMeasureScope.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 
 void Gen::AppendAttributeRecords(int n) {
   if (n <= 0) return;

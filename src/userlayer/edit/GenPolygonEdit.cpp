@@ -10,7 +10,7 @@
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
-#include "util/ProgressDlg.h"
+#include "util/windows/ProgressDlg.h"
 
 namespace {
 

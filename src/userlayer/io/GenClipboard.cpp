@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "layer/PuxUndo.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "util/ClipboardFormats.h"

@@ -12,18 +12,18 @@
 #include "geodesy/ProjGK.h"
 #include "geodesy/GeoTypes.h"
 #include "geodesy/WebMercator.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 
 #include "geodesy/ZahyokeiDlg.h"
-#include "platform/MessageBox.h"
-#include "util/Csv.h"
+#include "platform/windows/MessageBox.h"
+#include "util/text/Csv.h"
 #include "util/PathUtil.h"
 #include "util/ShellUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

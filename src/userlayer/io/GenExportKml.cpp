@@ -3,7 +3,7 @@
 
 #include "exchange/KmzArchive.h"
 #include "layer/KmlExportOptions.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/KmlWriter.h"

@@ -16,13 +16,13 @@
 #include <span>
 #include <string>
 
-#include "platform/AtomicFileSet.h"
-#include "platform/FileSys.h"
+#include "platform/files/AtomicFileSet.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "layer/PuxUndo.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"

@@ -5,8 +5,8 @@
 // with the import commands.
 #include <array>
 
-#include "platform/Dialog.h"
-#include "platform/Gdi.h"
+#include "platform/windows/Dialog.h"
+#include "platform/draw/Gdi.h"
 
 class Gen;
 

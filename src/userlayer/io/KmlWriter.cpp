@@ -8,13 +8,13 @@
 #include "formats/shapefile/Dbase.h"
 #include "geodesy/WebMercator.h"
 #include "layer/KmlExportOptions.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "raster/Ras.h"
 #include "util/PathUtil.h"
 #include "util/ShellUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 #include "view/LineStyle.h"
 
 namespace {

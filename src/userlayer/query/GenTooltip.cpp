@@ -4,7 +4,7 @@
 #include "geodesy/Distance.h"
 #include "styling/TooltipSettings.h"
 #include "userlayer/Gen.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

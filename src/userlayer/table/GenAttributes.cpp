@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "userlayer/io/ImportDbfDlg.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
-#include "util/Csv.h"
-#include "util/TextUtil.h"
+#include "util/text/Csv.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

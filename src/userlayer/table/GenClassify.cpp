@@ -7,7 +7,7 @@
 #include "platform/CLocaleNumber.h"
 #include "styling/RankStyle.h"
 #include "userlayer/Gen.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {

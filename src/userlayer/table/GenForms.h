@@ -6,7 +6,7 @@
 // layer's defaults, as if the form had been confirmed unchanged.
 #include <memory>
 
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 class Gen;
 class GENATR;

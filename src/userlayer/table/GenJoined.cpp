@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/AtomicFile.h"
-#include "platform/FileSys.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/table/GenRows.h"
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 #include "util/PathUtil.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 

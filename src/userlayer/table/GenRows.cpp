@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "userlayer/Gen.h"
-#include "util/TextUtil.h"
+#include "util/text/TextUtil.h"
 
 void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
   r = FeatureListRow();

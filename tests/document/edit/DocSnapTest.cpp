@@ -9,7 +9,7 @@
 #include "document/DocFakes.h"
 #include "TestSupport.h"
 #include "formats/shapefile/Bkl.h"
-#include "platform/KeyState.h"
+#include "platform/windows/KeyState.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 #include "view/PuxDraw.h"

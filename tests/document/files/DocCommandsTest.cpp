@@ -7,7 +7,7 @@
 #include "document/DocFakes.h"
 #include "document/DocFiles.h"
 #include "TestSupport.h"
-#include "platform/CommandRouter.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 

@@ -14,7 +14,7 @@
 #include "document/DocFiles.h"
 #include "TestSupport.h"
 #include "layer/PuxUndo.h"
-#include "platform/RecentFileList.h"
+#include "platform/files/RecentFileList.h"
 #include "userlayer/Gen.h"
 #include "userlayer/table/JoinedCsv.h"
 

@@ -9,7 +9,7 @@
 #include "document/PaintProbe.h"
 #include "document/PuxDoc.h"
 #include "geodesy/WebMercator.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "document/PaintProbe.h"
 #include "document/BackgroundDisplayFlags.h"
 #include "document/windows/LeadDlg.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 
 namespace {
 

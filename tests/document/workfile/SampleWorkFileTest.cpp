@@ -9,7 +9,7 @@
 
 #include "document/WorkFiles.h"
 #include "userlayer/Gen.h"
-#include "util/DateTimeText.h"
+#include "util/text/DateTimeText.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "document/WorkFiles.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/ShpTestUtil.h"
-#include "platform/KeyState.h"
-#include "platform/RecentFileList.h"
+#include "platform/windows/KeyState.h"
+#include "platform/files/RecentFileList.h"
 #include "userlayer/Gen.h"
-#include "view/MarkLib.h"
+#include "view/marks/MarkLib.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "document/WorkFiles.h"
 #include "document/BackgroundDisplayFlags.h"
 #include "formats/shapefile/ShpTestUtil.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "userlayer/Gen.h"
 
 namespace {

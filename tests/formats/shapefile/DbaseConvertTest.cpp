@@ -6,7 +6,7 @@
 #include "DbfTestUtil.h"
 #include "TestSupport.h"
 #include "formats/shapefile/Dbase.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 
 using dbftest::Def;

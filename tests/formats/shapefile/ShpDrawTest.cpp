@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
-#include "platform/Dc.h"
+#include "platform/draw/Dc.h"
 #include "view/FillTiles.h"
 
 using shptest::Parts;

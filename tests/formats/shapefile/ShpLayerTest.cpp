@@ -9,7 +9,7 @@
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "formats/shapefile/ShpPropDlg.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 
 namespace {
 

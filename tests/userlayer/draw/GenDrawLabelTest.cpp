@@ -8,7 +8,7 @@
 #include "userlayer/GenDrawTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/Distance.h"
-#include "util/StrCalculator.h"
+#include "util/calc/StrCalculator.h"
 #include "view/PuxDrawHost.h"
 
 using gentest::DrawCanvas;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "userlayer/GenDrawTestUtil.h"
-#include "platform/GdiObjects.h"
+#include "platform/draw/GdiObjects.h"
 #include "view/AppSettings.h"
 #include "view/FillTiles.h"
 

@@ -12,7 +12,7 @@
 #include "userlayer/GenEditTestUtil.h"
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"

@@ -11,8 +11,8 @@
 
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

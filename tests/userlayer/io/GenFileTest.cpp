@@ -9,10 +9,10 @@
 
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
-#include "platform/Dialog.h"
-#include "platform/AtomicFileSet.h"
-#include "platform/FileSys.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
+#include "platform/files/AtomicFileSet.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

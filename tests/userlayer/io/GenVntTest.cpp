@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "userlayer/VntTestUtil.h"
 #include "layer/PuxUndo.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "userlayer/Gen.h"
 
 using namespace gentest;

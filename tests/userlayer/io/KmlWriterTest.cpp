@@ -14,7 +14,7 @@
 #include "exchange/KmzArchive.h"
 #include "geodesy/WebMercator.h"
 #include "layer/KmlExportOptions.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "userlayer/io/KmlWriter.h"
 #include "view/PuxDraw.h"
 

@@ -2,9 +2,9 @@
 
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
-#include "platform/Dialog.h"
+#include "platform/windows/Dialog.h"
 #include "userlayer/io/ImportDbfDlg.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/CoordinateText.h"
 #include "userlayer/Gen.h"

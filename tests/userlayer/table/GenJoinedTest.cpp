@@ -2,7 +2,7 @@
 
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
-#include "platform/FileSys.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

@@ -1,0 +1,129 @@
+#include "platform/draw/GraphicsPlus.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <climits>
+
+#include "platform/draw/Dc.h"
+
+int CGraphicsPlus::FillPolygons(const POINT* points, const int* counts, int rings, ARGB color) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (rings < 0 || (rings > 0 && (!points || !counts))) return Fail(GP_INVALID_PARAMETER);
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  const POINT* p = points;
+  for (int r = 0; r < rings; ++r) {
+    if (counts[r] < 0) return Fail(GP_INVALID_PARAMETER);
+    QPolygonF ring;
+    ring.reserve(counts[r]);
+    for (int k = 0; k < counts[r]; ++k, ++p) {
+      ring << QPointF(p->x, p->y);
+      if (p->x < left) left = p->x;
+      if (p->x > right) right = p->x;
+      if (p->y < top) top = p->y;
+      if (p->y > bottom) bottom = p->y;
+    }
+    if (ring.size() >= 2) path.addPolygon(ring);
+  }
+  if (path.isEmpty()) return GP_OK;
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->fillPath(path, QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, (color >> 24) & 0xFF));
+  painter->restore();
+  m_dc->Touch(left - 1LL, top - 1LL, right + 2LL, bottom + 2LL, false);
+  return GP_OK;
+}
+
+namespace {
+
+QColor GraphicsPlusColor(ARGB color) {
+  return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, (color >> 24) & 0xFF);
+}
+
+// A coordinate for the touched rectangle, held inside a range where the arithmetic cannot overflow.
+long long GraphicsPlusCoord(double v) {
+  if (!(v > -1e9)) return -1000000000LL;
+  if (!(v < 1e9)) return 1000000000LL;
+  return static_cast<long long>(v);
+}
+
+QPen GraphicsPlusPen(ARGB color, double width) {
+  QPen pen(GraphicsPlusColor(color));
+  pen.setWidthF(width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+// Strokes with an anti-aliased pen of the colour and width over what is there, the painter's state kept.
+template <class Draw>
+void GraphicsPlusStroke(QPainter* painter, ARGB color, double width, Draw draw) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(GraphicsPlusPen(color, width));
+  draw(*painter);
+  painter->restore();
+}
+
+}  // namespace
+
+int CGraphicsPlus::DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (!(penWidth > 0.0) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  GraphicsPlusStroke(m_dc->Painter(), color, penWidth,
+                     [&](QPainter& p) { p.drawEllipse(QRectF(x, y, width, height)); });
+  const long long grow = GraphicsPlusCoord(penWidth) + 2;
+  m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow,
+              GraphicsPlusCoord(y + height) + grow, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::FillEllipse(ARGB color, double x, double y, double width, double height) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(GraphicsPlusColor(color));
+  painter->drawEllipse(QRectF(x, y, width, height));
+  painter->restore();
+  m_dc->Touch(GraphicsPlusCoord(x) - 1, GraphicsPlusCoord(y) - 1, GraphicsPlusCoord(x + width) + 2,
+              GraphicsPlusCoord(y + height) + 2, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, int count) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (!(penWidth > 0.0) || count < 0 || (count > 0 && !points)) return Fail(GP_INVALID_PARAMETER);
+  if (count < 2) return GP_OK;
+  QPolygonF line;
+  line.reserve(count);
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (int i = 0; i < count; ++i) {
+    line << QPointF(points[i].x, points[i].y);
+    if (points[i].x < left) left = points[i].x;
+    if (points[i].x > right) right = points[i].x;
+    if (points[i].y < top) top = points[i].y;
+    if (points[i].y > bottom) bottom = points[i].y;
+  }
+  GraphicsPlusStroke(m_dc->Painter(), color, penWidth, [&](QPainter& p) { p.drawPolyline(line); });
+  const long long grow = GraphicsPlusCoord(penWidth) + 2;
+  m_dc->Touch(left - grow, top - grow, right + grow, bottom + grow, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::GetLastStatus() {
+  int status = m_lastStatus;
+  m_lastStatus = GP_OK;
+  return status;
+}

@@ -1,0 +1,61 @@
+#include "util/windows/PuxFolderNameDlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/windows/FileDialog.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "util/Messages.h"
+#include "util/PathUtil.h"
+
+CPuxFolderNameDlg::CPuxFolderNameDlg(const std::string& itemName, const std::string& initialFolder, QWidget* parent)
+    : vn::CDialog(IDD, parent), m_folder(initialFolder), m_itemName(itemName) {}
+
+CPuxFolderNameDlg::~CPuxFolderNameDlg() = default;
+
+void CPuxFolderNameDlg::CreateControls() {
+  auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(this);
+  RegisterControl(IDC_PROMPT, prompt);
+  layout->addWidget(prompt);
+  auto* row = new QHBoxLayout;
+  auto* edit = new QLineEdit(this);
+  edit->setMinimumWidth(320);
+  RegisterControl(IDC_FOLDER, edit);
+  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
+  RegisterControl(IDC_BROWSE, browse);
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  layout->addLayout(row);
+  layout->addWidget(CreateOkCancelButtons());
+  connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+}
+
+bool CPuxFolderNameDlg::OnInitDialog() {
+  setWindowTitle(vn::ToQString("フォルダーの指定"_sj));
+  SetDlgItemText(IDC_PROMPT, FormatMessageText("%s を入力して下さい。"_sj, m_itemName.c_str()));
+  SetDlgItemText(IDC_FOLDER, m_folder);
+  SetFocusTo(IDC_PROMPT);
+  return false;
+}
+
+void CPuxFolderNameDlg::OnBrowse() {
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kFolder;
+  request.title = FormatMessageText("%s の選択"_sj, m_itemName.c_str());
+  request.initialFolder = GetDlgItemText(IDC_FOLDER);
+  vn::FileDialogResult result;
+  if (vn::RunFileDialog(request, result) != vn::IDOK) return;
+  SetDlgItemText(IDC_FOLDER, AddBackslash(result.paths.front().c_str()));
+}
+
+void CPuxFolderNameDlg::OnOK() {
+  m_folder = GetDlgItemText(IDC_FOLDER);
+  vn::CDialog::OnOK();
+}
