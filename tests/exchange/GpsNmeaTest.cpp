@@ -19,8 +19,6 @@ std::string ReadGpsTestFile(const std::string& path) {
   return s.str();
 }
 
-bool GpsTestFileExists(const std::string& path) { return std::ifstream(path).good(); }
-
 }  // namespace
 
 TEST(GpsNmea, SettingsTextRoundTrip) {

@@ -34,6 +34,9 @@ const float* NodeOf(const GSGrid& g, int mesh, int node) {
   return g.nodes.data() + (std::size_t(it->second) + node) * 2;
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the tests derived from it are not in it.
 class GSConvTest : public ::testing::Test {
  protected:
   void SetUp() override { GSConv::UnloadGrids(); }
@@ -44,8 +47,6 @@ class GSConvTest : public ::testing::Test {
     ASSERT_TRUE(GSConv::HasRegionalGrid());
   }
 };
-
-}  // namespace
 
 TEST(GSConvShift, ThreeParameterShift) {
   const GeoPoint p = GSConv::ThreeParameterShift(135.0, 20.0);

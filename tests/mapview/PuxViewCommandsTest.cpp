@@ -587,7 +587,7 @@ TEST(PuxViewEditMarks, AnchorsShowOnTheAnnotationEditLayerForItsTools) {
   static_cast<FakeDraw*>(edit->GetDrawer())->Disp().elementFlags[VDI_TEXT] = VDF_LABEL;
   for (int id : {32796, 32786, 32787, 32792, 32781, 32795}) {
     f.view->OnToolCommand(id);
-    EXPECT_EQ(TextWord(edit), VDF_LABEL | VDF_ANCHOR_MARKS) << id;
+    EXPECT_EQ(TextWord(edit), int{VDF_LABEL} | int{VDF_ANCHOR_MARKS}) << id;
     EXPECT_EQ(TextWord(otherText) & VDF_ANCHOR_MARKS, 0) << id;
     f.view->SelectBrowseTool();
     EXPECT_EQ(TextWord(edit), VDF_LABEL) << id;

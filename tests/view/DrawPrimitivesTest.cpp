@@ -171,8 +171,8 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
       }
     }
     EXPECT_EQ(differing, 0);
-    if (k.type <= 8) EXPECT_GT(marked, 50) << "marks are there";
-    if (k.type == 9) EXPECT_EQ(marked, 0);
+    if (k.type <= 8) { EXPECT_GT(marked, 50) << "marks are there"; }
+    if (k.type == 9) { EXPECT_EQ(marked, 0); }
   }
 }
 

@@ -274,7 +274,7 @@ TEST(WorkFileWrite, AFileOfAnotherKindIsReplacedOnlyWhenTheUserSaysSo) {
     }
     const std::string now = vntest::ReadFileBytes(c.target);
     EXPECT_EQ(now.find("\r\nGenFile=a.gen\r\n") != std::string::npos && now != "GenFile=a.gen\r\n", c.replaced);
-    if (!c.replaced) EXPECT_EQ(now, roads);
+    if (!c.replaced) { EXPECT_EQ(now, roads); }
     EXPECT_EQ(doc.m_workFilePath, c.replaced || !c.saveAs ? c.target : std::string());
   }
   // A no comes before the question about the edited layers, which then is not asked.
@@ -369,7 +369,7 @@ TEST(WorkFileWrite, AJoinedTableLineOnlyForATableOfItsOwn) {
     gen->SetKind(c.kind);
     const std::vector<std::string> lines = WrittenLines(w.doc, dir.Path() + "w.wrk");
     EXPECT_EQ(workfiles::CountPrefix(lines, "CsvFile="), c.expected ? 1 : 0);
-    if (c.expected) EXPECT_TRUE(HasLine(lines, c.expected));
+    if (c.expected) { EXPECT_TRUE(HasLine(lines, c.expected)); }
     EXPECT_EQ(workfiles::CountPrefix(lines, "GenDisp="), 1) << "the layer itself is written";
   }
 }

@@ -357,8 +357,8 @@ TEST(NumericFeatureInputTest, TheCommandFollowsTheEditLayer) {
     });
     router.Send(res::ID_ADD_FROM_COORDINATES);
     EXPECT_EQ(opened, c.wantTemplate);
-    if (c.kind == GEOM_POLYGON) EXPECT_EQ(caption, "面データの追加（座標値入力）");
-    if (c.kind == GEOM_LINE && !c.readOnly) EXPECT_EQ(caption, "線データの追加（座標値入力）");
+    if (c.kind == GEOM_POLYGON) { EXPECT_EQ(caption, "面データの追加（座標値入力）"); }
+    if (c.kind == GEOM_LINE && !c.readOnly) { EXPECT_EQ(caption, "線データの追加（座標値入力）"); }
   }
 }
 

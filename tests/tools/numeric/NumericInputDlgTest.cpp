@@ -356,7 +356,7 @@ TEST(AddCoordListDlgTest, OkChecksThePointsInOrder) {
     std::vector<std::string> got;
     for (const auto& b : boxes.Boxes()) got.push_back(b.text);
     EXPECT_EQ(got, want);
-    if (c.closes) EXPECT_EQ(dlg.m_points.size(), c.points.size());
+    if (c.closes) { EXPECT_EQ(dlg.m_points.size(), c.points.size()); }
   }
 }
 
