@@ -17,6 +17,7 @@
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
+#include "controls/CheckListBox.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
@@ -186,6 +187,8 @@ bool CPuxApp::InitInstance() {
 
   m_markLib = std::make_unique<MarkLib>();
   InstallMarkLib(m_markLib.get());
+  // Layer lists show the edit layer in bold, whichever it is when they paint.
+  CheckListBox::SetEditLayerSource([doc = m_doc.get()] { return static_cast<const void*>(doc->GetEditLayer()); });
   ApplyFileAssociations(false);
   // The display mode is fixed here for the whole run.
   m_bWebMercator = m_settings.projMerca == 1;
@@ -236,6 +239,7 @@ int CPuxApp::ExitInstance() {
   // The document goes first (it writes its folders and fonts to the profile), asking nothing of the frame
   // and view while it is destroyed; the windows it owns go before the frame they may sit in.
   if (m_doc) m_doc->SetViewHooks(nullptr);
+  CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
   m_hooks.reset();
   m_mainFrame.reset();

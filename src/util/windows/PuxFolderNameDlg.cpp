@@ -14,6 +14,17 @@
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
+namespace {
+
+// Callers append file names to the folder: it ends in exactly one separator, the root stays "/".
+std::string WithOneTrailingSlash(std::string folder) {
+  if (folder.empty()) return folder;
+  while (folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] == '/') folder.pop_back();
+  return AddBackslash(folder.c_str());
+}
+
+}  // namespace
+
 CPuxFolderNameDlg::CPuxFolderNameDlg(const std::string& itemName, const std::string& initialFolder, QWidget* parent)
     : vn::CDialog(IDD, parent), m_folder(initialFolder), m_itemName(itemName) {}
 
@@ -51,11 +62,11 @@ void CPuxFolderNameDlg::OnBrowse() {
   request.title = FormatMessageText("%s の選択"_sj, m_itemName.c_str());
   request.initialFolder = GetDlgItemText(IDC_FOLDER);
   vn::FileDialogResult result;
-  if (vn::RunFileDialog(request, result) != vn::IDOK) return;
-  SetDlgItemText(IDC_FOLDER, AddBackslash(result.paths.front().c_str()));
+  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
+  SetDlgItemText(IDC_FOLDER, WithOneTrailingSlash(result.paths.front()));
 }
 
 void CPuxFolderNameDlg::OnOK() {
-  m_folder = GetDlgItemText(IDC_FOLDER);
+  m_folder = WithOneTrailingSlash(GetDlgItemText(IDC_FOLDER));
   vn::CDialog::OnOK();
 }

@@ -50,3 +50,66 @@ TEST(PuxFolderNameDlg, PromptAndBrowse) {
   EXPECT_EQ(dialogs.Requests()[0].title, "保存するフォルダ の選択"_sj);
   EXPECT_EQ(dialogs.Requests()[0].initialFolder, "/start");
 }
+
+TEST(FileListDlg, CancelGivesNothingAndTheListShowsEveryName) {
+  CFileListDlg dlg("x", {"one.lem", "two.lem"});
+  vntest::ScopedModalHook hook([](vn::CDialog& d) {
+    auto* list = d.Item<QListWidget>(CFileListDlg::IDC_LIST);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "two.lem");
+    EXPECT_EQ(d.size(), QSize(350, 400));
+    list->item(1)->setSelected(true);
+    d.ClickButton(vn::IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), vn::IDCANCEL);
+  EXPECT_TRUE(dlg.m_result.empty());
+}
+
+TEST(PuxFolderNameDlg, TheFolderEndsInOneSlash) {
+  struct Case {
+    const char* name;
+    const char* picked;  // null: typed, no browsing
+    const char* typed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"picked folder", "/data/maps", nullptr, "/data/maps/"},
+      {"picked folder with its slash", "/data/maps/", nullptr, "/data/maps/"},
+      {"picked root", "/", nullptr, "/"},
+      {"typed without slash", nullptr, "/data/maps", "/data/maps/"},
+      {"typed with several", nullptr, "/data/maps///", "/data/maps/"},
+      {"typed root", nullptr, "//", "/"},
+      {"typed Japanese name", nullptr, "/データ/表", "/データ/表/"},
+      {"left empty", nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedFileDialogs dialogs;
+    if (c.picked) dialogs.Answer({vn::Utf8ToSjis(c.picked)});
+    CPuxFolderNameDlg dlg("フォルダ"_sj, "/start/");
+    vntest::ScopedModalHook hook([&c](vn::CDialog& d) {
+      if (c.picked) {
+        d.ClickButton(CPuxFolderNameDlg::IDC_BROWSE);
+        EXPECT_EQ(d.GetDlgItemText(CPuxFolderNameDlg::IDC_FOLDER), vn::Utf8ToSjis(c.result));
+      } else {
+        d.SetDlgItemText(CPuxFolderNameDlg::IDC_FOLDER, vn::Utf8ToSjis(c.typed));
+      }
+      d.ClickButton(vn::IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), vn::IDOK);
+    EXPECT_EQ(dlg.m_folder, vn::Utf8ToSjis(c.result));
+  }
+
+  // Cancel keeps the folder given, and a cancelled browse keeps the entry.
+  vntest::ScopedFileDialogs dialogs;
+  dialogs.Cancel();
+  CPuxFolderNameDlg dlg("フォルダ"_sj, "/start");
+  vntest::ScopedModalHook hook([](vn::CDialog& d) {
+    d.ClickButton(CPuxFolderNameDlg::IDC_BROWSE);
+    EXPECT_EQ(d.GetDlgItemText(CPuxFolderNameDlg::IDC_FOLDER), "/start");
+    d.SetDlgItemText(CPuxFolderNameDlg::IDC_FOLDER, "/other");
+    d.ClickButton(vn::IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), vn::IDCANCEL);
+  EXPECT_EQ(dlg.m_folder, "/start");
+}

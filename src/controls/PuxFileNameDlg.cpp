@@ -1,0 +1,94 @@
+#include "controls/PuxFileNameDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/windows/FileDialog.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "util/PathUtil.h"
+
+namespace {
+
+struct FileKindTexts {
+  const char* prompt;
+  const char* filter;
+  const char* title;
+  const char* ext;
+};
+
+FileKindTexts TextsOfKind(int kind) {
+  switch (kind) {
+    case CPuxFileNameDlg::kExe32:
+      return {"32bit用の Pescoria32.exe を指定して下さい。"_sj, "実行ファイル(*.exe)|*.exe||"_sj, "実行ファイルの選択"_sj, "exe"};
+    case CPuxFileNameDlg::kExe64:
+      return {"64bit用の Pescoria64.exe を指定して下さい。"_sj, "実行ファイル(*.exe)|*.exe||"_sj, "実行ファイルの選択"_sj, "exe"};
+    case CPuxFileNameDlg::kCsv:
+      return {"CSVファイル名を入力して下さい。"_sj, "CSVファイル(*.csv)|*.csv||"_sj, "CSVファイルの選択"_sj, "csv"};
+    case CPuxFileNameDlg::kLookupTable:
+      return {"表引きファイル名を入力して下さい。"_sj, "表引きファイル (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||"_sj,
+              "表引きファイルの選択"_sj, "txt"};
+    default:
+      return {"", "", "", ""};
+  }
+}
+
+}  // namespace
+
+CPuxFileNameDlg::CPuxFileNameDlg(const std::string& initialPath, int kind, QWidget* parent)
+    : vn::CDialog(IDD, parent), m_path(initialPath), m_kind(kind) {}
+
+CPuxFileNameDlg::~CPuxFileNameDlg() = default;
+
+void CPuxFileNameDlg::CreateControls() {
+  setWindowTitle(vn::ToQString("ファイルの指定"_sj));
+  auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(this);
+  prompt->setFocusPolicy(Qt::StrongFocus);
+  RegisterControl(IDC_PROMPT, prompt);
+  layout->addWidget(prompt);
+  auto* row = new QHBoxLayout;
+  auto* edit = new QLineEdit(this);
+  edit->setMinimumWidth(320);
+  RegisterControl(IDC_PATH, edit);
+  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
+  RegisterControl(IDC_BROWSE, browse);
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  layout->addLayout(row);
+  layout->addWidget(CreateOkCancelButtons());
+  connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+}
+
+bool CPuxFileNameDlg::OnInitDialog() {
+  m_prompt = TextsOfKind(m_kind).prompt;
+  SetDlgItemText(IDC_PROMPT, m_prompt);
+  SetDlgItemText(IDC_PATH, m_path);
+  // The prompt, not the edit, has the focus, so the entry is not selected for overtyping.
+  SetFocusTo(IDC_PROMPT);
+  return false;
+}
+
+void CPuxFileNameDlg::OnBrowse() {
+  const FileKindTexts texts = TextsOfKind(m_kind);
+  const std::string current = GetDlgItemText(IDC_PATH);
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kOpen;
+  request.title = texts.title;
+  request.filter = texts.filter;
+  request.defaultExt = texts.ext;
+  request.defaultName = current;
+  request.initialFolder = GetFileFolder(current.c_str());
+  vn::FileDialogResult result;
+  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
+  SetDlgItemText(IDC_PATH, result.paths.front());
+}
+
+void CPuxFileNameDlg::OnOK() {
+  m_path = GetDlgItemText(IDC_PATH);
+  vn::CDialog::OnOK();
+}
