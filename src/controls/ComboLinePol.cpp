@@ -1,8 +1,5 @@
 #include "controls/ComboLinePol.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "controls/ComboBoxImageList.h"
 #include "controls/ComboSamples.h"
 #include "platform/draw/GdiObjects.h"
