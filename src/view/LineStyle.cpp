@@ -1,6 +1,22 @@
 #include "view/LineStyle.h"
 
+#include <cstdint>
+
+#include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
+#include "view/VcCoord.h"
+
+namespace {
+
+const int kOfferedLineStyles[kLineStyleCodeCount] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 13,
+                                                     15, 23, 25, 27, 32, 33, 35, 42, 43, 45, 52, 53,
+                                                     55, 62, 63, 65, 72, 73, 75, 81, 82, 83, 84};
+
+// The open dashes of a band: not pure white, which some layers treat as no colour.
+constexpr COLORREF kBandGapColour = 0xFEFEFE;
+constexpr COLORREF kCasingColour = 0x404040;
+
+}  // namespace
 
 int ScaleLineWidthForDpi(int width, int dpi) {
   static const int kDpis[5] = {300, 360, 600, 720, 1200};
@@ -54,4 +70,61 @@ int DecodeLineStyle(int code, int& style, int& width) {
       break;
   }
   return PEN_KIND_GEOMETRIC;
+}
+
+int LineStyleCode(int index) {
+  return index >= 0 && index < kLineStyleCodeCount ? kOfferedLineStyles[index] : 0;
+}
+
+int FindLineStyleCode(int code, int count) {
+  if (count > kLineStyleCodeCount) count = kLineStyleCodeCount;
+  for (int i = 0; i < count; ++i) {
+    if (kOfferedLineStyles[i] == code) return i;
+  }
+  return -1;
+}
+
+int RailwayDashLength(int width) {
+  static const int kDashes[5] = {0, 10, 15, 20, 25};
+  if (width <= 0) return 0;
+  if (width <= 4) return kDashes[width];
+  // Wider railways go on by 5 a step.
+  return 5 + 5 * width;
+}
+
+void DrawDrawnLine(CDC* dc, const VcCoord& coord, const POINT* points, int count, COLORREF colour, int kind,
+                   int width, bool highlighted) {
+  if (count < 2 || kind < 6 || kind > 8) return;
+  const int geometric = PS_GEOMETRIC | PS_JOIN_MITER | PS_ENDCAP_FLAT | PS_SOLID;
+  CPen* oldPen = dc->SelectObject(CPen::Stock(BLACK_PEN));
+  // The band's open dashes let the line under them show.
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  if (kind == 6 || kind == 7) {
+    CPen casing;
+    casing.ExtCreatePen(geometric, coord.DeviceLineWidth(width + (kind == 6 ? 2 : 4)),
+                        highlighted ? colour : kCasingColour);
+    dc->SelectObject(&casing);
+    dc->Polyline(points, count);
+    if (!highlighted) {
+      CPen inner;
+      inner.ExtCreatePen(geometric, coord.DeviceLineWidth(width), colour);
+      dc->SelectObject(&inner);
+      dc->Polyline(points, count);
+    }
+  } else {
+    CPen rail;
+    rail.ExtCreatePen(geometric, coord.DeviceLineWidth(width + 2), colour);
+    dc->SelectObject(&rail);
+    dc->Polyline(points, count);
+    const int d = coord.DeviceLineWidth(RailwayDashLength(width));
+    if (d > 0) {
+      const std::uint32_t dashes[2] = {static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(d)};
+      CPen dash;
+      dash.ExtCreatePen(geometric | PS_USERSTYLE, coord.DeviceLineWidth(width), kBandGapColour, 2, dashes);
+      dc->SelectObject(&dash);
+      dc->Polyline(points, count);
+    }
+  }
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(oldPen);
 }

@@ -116,6 +116,53 @@ TEST(LineStyle, PensFollowTheirKind) {
   EXPECT_EQ(solid.Width(), 1);
 }
 
+TEST(LineStyle, OfferedCodesInOrderFoundWithinACount) {
+  const int offered[kLineStyleCodeCount] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 13, 15, 23, 25, 27, 32, 33,
+                                            35, 42, 43, 45, 52, 53, 55, 62, 63, 65, 72, 73, 75, 81, 82, 83, 84};
+  for (int i = 0; i < kLineStyleCodeCount; ++i) {
+    EXPECT_EQ(LineStyleCode(i), offered[i]) << i;
+    // Each offered code is one the pen factory knows, its units digit the width from 12 on.
+    int style = 0, width = 0;
+    EXPECT_NE(DecodeLineStyle(offered[i], style, width), PEN_KIND_NONE) << offered[i];
+    if (offered[i] > 10) EXPECT_EQ(width, offered[i] % 10) << offered[i];
+  }
+  EXPECT_EQ(LineStyleCode(-1), 0);
+  EXPECT_EQ(LineStyleCode(kLineStyleCodeCount), 0);
+  struct Case {
+    int code, count, index;
+  };
+  const Case cases[] = {
+      {12, 35, 10}, {12, 25, 10}, {12, 11, 10}, {12, 10, -1}, {62, 35, 25}, {62, 26, 25}, {62, 25, -1}, {11, 35, -1},
+      {1, 1, 0},    {1, 0, -1},   {84, 35, 34}, {84, 99, 34}, {1012, 35, -1}, {0, 35, -1}, {-5, 35, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindLineStyleCode(c.code, c.count), c.index) << c.code << " in " << c.count;
+}
+
+TEST(LineStyle, DrawnLinesScaleTheirWidthsAndSkipOtherKinds) {
+  struct Case {
+    int kind, width, dpi, rows;  // dpi 0: the screen
+  };
+  // Cased: casing width + 2; double: width + 4; band: width + 2 with the dashes inside.
+  const Case cases[] = {{6, 2, 0, 4}, {7, 2, 0, 6}, {8, 1, 0, 3}, {6, 2, 600, 22}, {7, 1, 300, 13}, {5, 3, 0, 0},
+                        {9, 3, 0, 0}};
+  for (const Case& c : cases) {
+    CBitmap bitmap;
+    bitmap.CreateColor(200, 60);
+    CDC dc;
+    dc.CreateCompatibleDC();
+    dc.SelectObject(&bitmap);
+    VcCoord coord;
+    if (c.dpi) coord.SetPrinting(2, c.dpi);
+    const POINT line[2] = {{10, 30}, {190, 30}};
+    DrawDrawnLine(&dc, coord, line, 2, RGB(255, 0, 0), c.kind, c.width, false);
+    DrawDrawnLine(&dc, coord, line, 1, RGB(0, 0, 255), 6, 40, false);  // one point: nothing
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    int rows = 0;
+    for (int y = 0; y < 60; ++y) rows += bitmap.GetPixel(100, y) != RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(rows, c.rows) << c.kind << " " << c.width << " @" << c.dpi;
+  }
+}
+
 TEST(LineStyle, FontsScaleTheirHeightWhilePrinting) {
   LOGFONT lf;
   lf.lfHeight = -12;

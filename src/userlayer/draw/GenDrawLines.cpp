@@ -62,13 +62,7 @@ struct GenTranslucentCanvas {
 
 }  // namespace
 
-int GenDraw::RailwayDashLength(int width) {
-  static const int kDashes[5] = {0, 10, 15, 20, 25};
-  if (width <= 0) return 0;
-  if (width <= 4) return kDashes[width];
-  // Wider railways go on by 5 a step.
-  return 5 + 5 * width;
-}
+int GenDraw::RailwayDashLength(int width) { return ::RailwayDashLength(width); }
 
 int GenDraw::MaxVisibleVertexCount() const {
   const GenTable<GENARC>& lines = m_gen->Lines();
@@ -263,34 +257,7 @@ void GenDraw::DrawSpecialLine(CDC* dc, const GENARC& line, COLORREF colour, int 
     DrawPixel(dc, buffer[0]);
     return;
   }
-  const int geometric = PS_GEOMETRIC | PS_JOIN_MITER | PS_ENDCAP_FLAT | PS_SOLID;
-  CPen* oldPen = dc->SelectObject(CPen::Stock(BLACK_PEN));
-  if (kind == 6 || kind == 7) {
-    CPen casing;
-    casing.ExtCreatePen(geometric, DeviceLineWidth(width + (kind == 6 ? 2 : 4)), highlighted ? colour : 0x404040);
-    dc->SelectObject(&casing);
-    dc->Polyline(buffer.data(), n);
-    if (!highlighted) {
-      CPen inner;
-      inner.ExtCreatePen(geometric, DeviceLineWidth(width), colour);
-      dc->SelectObject(&inner);
-      dc->Polyline(buffer.data(), n);
-    }
-  } else if (kind == 8) {
-    CPen rail;
-    rail.ExtCreatePen(geometric, DeviceLineWidth(width + 2), colour);
-    dc->SelectObject(&rail);
-    dc->Polyline(buffer.data(), n);
-    const int d = DeviceLineWidth(RailwayDashLength(width));
-    if (d > 0) {
-      const std::uint32_t dashes[2] = {static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(d)};
-      CPen dash;
-      dash.ExtCreatePen(geometric | PS_USERSTYLE, DeviceLineWidth(width), kNearWhite, 2, dashes);
-      dc->SelectObject(&dash);
-      dc->Polyline(buffer.data(), n);
-    }
-  }
-  dc->SelectObject(oldPen);
+  DrawDrawnLine(dc, *this, buffer.data(), n, colour, kind, width, highlighted);
 }
 
 void GenDraw::DrawArrowHead(CDC* dc, const GENARC& line, int width, COLORREF colour) {
