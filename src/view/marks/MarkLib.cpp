@@ -1,10 +1,12 @@
 #include "view/marks/MarkLib.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "platform/draw/Dc.h"
 #include "util/text/Csv.h"
+#include "util/text/TextUtil.h"
 #include "util/Messages.h"
 #include "view/marks/MarkLibData.h"
 
@@ -341,9 +343,16 @@ void MarkLib::SetMyPage(const MarkEntry* entries, int count) {
 }
 
 bool MarkLib::ReadMyPage(const char* text) {
-  if (!text) return false;
-  std::string copy(text);
+  std::vector<MarkEntry> found = ParseMyPage(text);
+  if (found.empty()) return false;
+  SetMyPage(found.data(), static_cast<int>(found.size()));
+  return true;
+}
+
+std::vector<MarkEntry> MarkLib::ParseMyPage(const char* text) const {
   std::vector<MarkEntry> found;
+  if (!text) return found;
+  std::string copy(text);
   CsvCursor cursor;
   int fields = 0;
   for (char* field = NextCsvToken(cursor, copy.data()); field && fields < kMyPageMax;
@@ -352,8 +361,25 @@ bool MarkLib::ReadMyPage(const char* text) {
     if (code <= 0 || FindMark(code) < 0) continue;
     found.push_back(MarkEntry{code, GetMarkName(code)});
   }
-  if (found.empty()) return false;
-  SetMyPage(found.data(), static_cast<int>(found.size()));
+  return found;
+}
+
+bool MarkLib::ParseMyPageLine(const char* line, std::vector<MarkEntry>* entries) const {
+  if (!line) return false;
+  std::string copy(line);
+  const std::size_t equals = copy.find('=');
+  if (equals == std::string::npos) return false;
+  copy[equals] = '\0';
+  const char* key = TrimBlanks(copy.data());
+  static const char kKey[] = "MyPage";
+  for (std::size_t i = 0;; ++i) {
+    const unsigned char a = static_cast<unsigned char>(key[i]);
+    const unsigned char b = static_cast<unsigned char>(kKey[i]);
+    if (std::tolower(a) != std::tolower(b)) return false;
+    if (a == 0) break;
+  }
+  std::vector<MarkEntry> found = ParseMyPage(TrimBlanks(copy.data() + equals + 1));
+  if (entries) *entries = std::move(found);
   return true;
 }
 

@@ -82,6 +82,11 @@ class MarkLib {
   // Takes the known codes of a comma-separated list (at most 400 fields; 0, negative and unknown codes are
   // left out); a list without a known code changes nothing. True when the list was replaced.
   bool ReadMyPage(const char* text);
+  // The known codes of a comma-separated list with their names, as ReadMyPage takes them.
+  std::vector<MarkEntry> ParseMyPage(const char* text) const;
+  // The first line of a page file, "MyPage=code,...,code" with the key in any case and blanks around key,
+  // value and codes: true with its known entries (none for an empty list); false for any other line.
+  bool ParseMyPageLine(const char* line, std::vector<MarkEntry>* entries) const;
   // "key=code,code,...,code\n"; nothing for an empty list. False when a write failed.
   bool WriteMyPage(FILE* f, const char* key) const;
   // Position among the valid entries, -1 when absent.

@@ -266,3 +266,33 @@ TEST(MarkLib, MyPageRoundTrip) {
   vntest::Canvas c(40, 40);
   EXPECT_TRUE(again.GetImageList(MarkLib::kMyPageCategory)->Draw(&c.dc, 399, POINT{0, 0}));
 }
+
+TEST(MarkLib, MyPageFileLine) {
+  MarkLib lib;
+  const struct {
+    const char* line;
+    bool isPage;
+    std::vector<int> codes;
+  } kCases[] = {
+      {"mypage = 4001 , 2001 \r", true, {4001, 2001}},
+      {"\tMyPage=4001,0,-5,abc,99999,101", true, {4001, 101}},
+      {"MyPage=", true, {}},
+      {"MyPage =  \r", true, {}},
+      {"MyPages=4001", false, {}},
+      {"My=4001", false, {}},
+      {"4001,2001", false, {}},
+      {"", false, {}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<MarkEntry> entries{MarkEntry{7, nullptr}};
+    EXPECT_EQ(lib.ParseMyPageLine(c.line, &entries), c.isPage) << c.line;
+    if (!c.isPage) continue;
+    std::vector<int> codes;
+    for (const MarkEntry& e : entries) {
+      codes.push_back(e.code);
+      EXPECT_STREQ(e.name, lib.GetMarkName(e.code));
+    }
+    EXPECT_EQ(codes, c.codes) << c.line;
+  }
+  EXPECT_EQ(lib.GetMyPageCount(), 0) << "parsing leaves the library's page";
+}
