@@ -211,7 +211,7 @@ TEST(ComboBrush, PatternsNumberedWithNoneTwice) {
   const QImage none = PictureOf(brush.ImageList(), 7);
   EXPECT_EQ(PictureOf(brush.ImageList(), 8), none) << "7 and 8 look the same";
   for (int i = 0; i < 17; ++i) {
-    if (i != 7 && i != 8) EXPECT_NE(PictureOf(brush.ImageList(), i), none) << i;
+    if (i != 7 && i != 8) { EXPECT_NE(PictureOf(brush.ImageList(), i), none) << i; }
   }
 }
 

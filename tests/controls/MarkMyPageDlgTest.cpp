@@ -125,8 +125,8 @@ TEST(MarkMyPageDlg, AddsSelectedMarksUpToTheLimit) {
       d.ClickButton(IDC_MY_PAGE_ADD);
     });
     ASSERT_EQ(static_cast<int>(page.size()), c.after) << c.before;
-    if (c.rows == std::vector<int>{2, 0}) EXPECT_EQ(page, (std::vector<int>{3001, 3003}));
-    if (c.after > c.before) EXPECT_EQ(page.back() / 1000, 3);
+    if (c.rows == std::vector<int>{2, 0}) { EXPECT_EQ(page, (std::vector<int>{3001, 3003})); }
+    if (c.after > c.before) { EXPECT_EQ(page.back() / 1000, 3); }
     if (c.message.empty()) {
       EXPECT_TRUE(boxes.Boxes().empty()) << c.before;
     } else {

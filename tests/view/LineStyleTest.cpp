@@ -124,7 +124,7 @@ TEST(LineStyle, OfferedCodesInOrderFoundWithinACount) {
     // Each offered code is one the pen factory knows, its units digit the width from 12 on.
     int style = 0, width = 0;
     EXPECT_NE(DecodeLineStyle(offered[i], style, width), PEN_KIND_NONE) << offered[i];
-    if (offered[i] > 10) EXPECT_EQ(width, offered[i] % 10) << offered[i];
+    if (offered[i] > 10) { EXPECT_EQ(width, offered[i] % 10) << offered[i]; }
   }
   EXPECT_EQ(LineStyleCode(-1), 0);
   EXPECT_EQ(LineStyleCode(kLineStyleCodeCount), 0);
