@@ -243,7 +243,8 @@ void VcToolCalcAngle::Deactivate(int nextToolId) {
 }
 
 std::string VcToolCalcAngle::AngleText(double angle) {
-  double shown = -angle;
+  // Written from zero, so that no angle reads "-0.0".
+  double shown = 0.0 - angle;
   if (shown < 0.0) shown += 2.0 * std::numbers::pi;
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", shown * 180.0 / std::numbers::pi);

@@ -92,7 +92,7 @@ class VcToolCalcAngle : public VcTool {
   // Radians.
   double GetAngle() const { return m_angle; }
   bool IsWaitingForVertex() const { return m_bWaiting != 0; }
-  // The tip's text: the angle turned clockwise from the base direction, in degrees.
+  // The tip's text: the angle turned anticlockwise on the screen from the base direction, in degrees.
   static std::string AngleText(double angle);
 
  private:
