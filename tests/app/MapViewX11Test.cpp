@@ -29,12 +29,14 @@
 #include "XDriver.h"
 #include "controls/GridListCtrl.h"
 #include "controls/InPlaceEdit.h"
+#include "controls/TipWnd.h"
 #include "document/files/LayerNewDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "tools/numeric/AddCoordListDlg.h"
+#include "tools/VcToolCalc.h"
 #include "userlayer/Gen.h"
 #include "view/track/VcTrack.h"
 
@@ -324,6 +326,67 @@ TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDraw
   }
   EXPECT_EQ(ring.points.front(), ring.points.back());
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  // The line of the sample that spans most of the screen while lying wholly on it; up to six of its
+  // vertices, first and last among them, are clicked.
+  const QRect inside = QRect(QPoint(0, 0), a.view->size()).adjusted(20, 20, -20, -20);
+  std::vector<MapPoint> road;
+  int best = 0;
+  for (PuxData* layer : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(layer);
+    if (!gen || gen->GetGeomType() != GEOM_LINE) continue;
+    for (int i = 1; i <= gen->Lines().Count(); ++i) {
+      const GENARC& line = gen->Lines()[i];
+      if (line.PointCount() < 2) continue;
+      QRect span;
+      bool shown = true;
+      for (const MapPoint& p : line.points) {
+        const QPoint c = ClientOf(*a.view, p);
+        shown = shown && inside.contains(c);
+        span |= QRect(c, QSize(1, 1));
+      }
+      if (!shown || span.width() + span.height() <= best) continue;
+      best = span.width() + span.height();
+      road.clear();
+      const int n = line.PointCount(), picks = std::min(n, 6);
+      for (int k = 0; k < picks; ++k) road.push_back(line.points[static_cast<std::size_t>(k * (n - 1) / (picks - 1))]);
+    }
+  }
+  ASSERT_GE(best, 60) << "a road of the sample on the screen";
+
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(10, 10)));
+  ASSERT_TRUE(Keys("l"));
+  ASSERT_EQ(a.Track().GetToolId(), 44);
+  auto* tool = dynamic_cast<VcToolCalcDist*>(a.Track().GetTool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(ClickAt(*a.view, ClientOf(*a.view, road[0])));
+  for (std::size_t k = 1; k < road.size(); ++k) {
+    const QPoint at = ClientOf(*a.view, road[k]);
+    ASSERT_TRUE(MoveTo(*a.view, at - QPoint(3, 3)));
+    ASSERT_TRUE(MoveTo(*a.view, at));
+    ASSERT_TRUE(PumpUntil([&] { return tool->GetTip() && !tool->GetTip()->GetText().empty(); }));
+    ASSERT_TRUE(ClickAt(*a.view, at));
+  }
+  const std::vector<MapPoint> measured = tool->GetVertices();
+  ASSERT_EQ(measured.size(), road.size());
+  const double pixel = std::abs(MapAt(*a.view, QPoint(1, 0)).x - MapAt(*a.view, QPoint(0, 0)).x);
+  for (std::size_t k = 0; k < road.size(); ++k) {
+    EXPECT_NEAR(measured[k].x, road[k].x, 2 * pixel) << k;
+    EXPECT_NEAR(measured[k].y, road[k].y, 2 * pixel) << k;
+  }
+  KeepShot(ViewOnScreen(*a.view), "measure-road-x11");
+  ASSERT_TRUE(ClickAt(*a.view, ClientOf(*a.view, road.back()), 3));
+  std::string expected;
+  MeasureLengthText(measured.data(), static_cast<int>(measured.size()), expected);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, expected);
+  EXPECT_EQ(a.Track().GetToolId(), 44) << "the tool stays for the next measurement";
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {
