@@ -187,7 +187,7 @@ TEST(CFindAreaDlg, TheRadiusMustLieFromTenMetresToNineThousandKilometres) {
       d.GetDlgItem(CFindAreaDlg::IDC_ALL_LAYERS)->setFocus();
       d.PressOK();
       focusAfter = d.focusWidget();
-      if (!d.IsEnded()) EXPECT_EQ(focusAfter, d.GetDlgItem(CFindAreaDlg::IDC_RADIUS));
+      if (!d.IsEnded()) { EXPECT_EQ(focusAfter, d.GetDlgItem(CFindAreaDlg::IDC_RADIUS)); }
     });
     const int result = dlg.DoModal();
     if (c.accepted) {
