@@ -22,7 +22,7 @@ TEST(AppToolCommands, MenuCommandsSelectTheViewsToolsAndShowTheirPrompts) {
   vn::CommandRouter& router = vn::Commands();
   EXPECT_FALSE(router.Execute(32786)) << "削除 needs an editable layer with features";
   EXPECT_TRUE(router.Execute(33006));
-  EXPECT_EQ(view->GetTrack()->GetToolId(), 44);
+  EXPECT_EQ(view->GetTrack()->GetToolId(), TOOL_MEASURE_DISTANCE);
   ASSERT_NE(s.Frame().StatusBar(), nullptr);
   EXPECT_EQ(s.Frame().StatusBar()->GetPaneText(0), vntest::Sj("距離を計測します。右ボタンクリックで終了。"));
   vn::CCmdUI ui(33006);
@@ -30,6 +30,6 @@ TEST(AppToolCommands, MenuCommandsSelectTheViewsToolsAndShowTheirPrompts) {
   EXPECT_EQ(ui.GetCheck(), 1);
 
   EXPECT_TRUE(router.Execute(33006));
-  EXPECT_EQ(view->GetTrack()->GetToolId(), 6);
+  EXPECT_EQ(view->GetTrack()->GetToolId(), TOOL_BROWSE);
   EXPECT_EQ(s.Frame().StatusBar()->GetPaneText(0), vntest::Sj("左ボタンドラッグで画面を移動します。"));
 }

@@ -277,7 +277,7 @@ TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDraw
   RealApp a({"--no-splash"}, QSize(800, 650));
   ASSERT_TRUE(a.started);
   ASSERT_TRUE(Keys("ctrl+n"));
-  ASSERT_EQ(a.Track().GetToolId(), 30) << "the add tool of a polygon layer";
+  ASSERT_EQ(a.Track().GetToolId(), TOOL_ADD_POLYGON) << "the add tool of a polygon layer";
   const auto blackInView = [&] {
     return CountPixels(ViewOnScreen(*a.view), QRect(QPoint(0, 0), a.view->size()),
                        [](QRgb c) { return c == qRgb(0, 0, 0); });
@@ -362,7 +362,7 @@ TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
 
   ASSERT_TRUE(MoveTo(*a.view, QPoint(10, 10)));
   ASSERT_TRUE(Keys("l"));
-  ASSERT_EQ(a.Track().GetToolId(), 44);
+  ASSERT_EQ(a.Track().GetToolId(), TOOL_MEASURE_DISTANCE);
   auto* tool = dynamic_cast<VcToolCalcDist*>(a.Track().GetTool());
   ASSERT_NE(tool, nullptr);
   ASSERT_TRUE(ClickAt(*a.view, ClientOf(*a.view, road[0])));
@@ -386,7 +386,7 @@ TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   MeasureLengthText(measured.data(), static_cast<int>(measured.size()), expected);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, expected);
-  EXPECT_EQ(a.Track().GetToolId(), 44) << "the tool stays for the next measurement";
+  EXPECT_EQ(a.Track().GetToolId(), TOOL_MEASURE_DISTANCE) << "the tool stays for the next measurement";
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {

@@ -45,7 +45,7 @@ TEST(BrowseTool, IsCurrentAtStartAndHoldsItsTipWhileCurrent) {
   auto& browse = static_cast<VcToolProf&>(*f.Track().GetTool());
   EXPECT_FALSE(browse.IsProfileDragging());
   EXPECT_EQ(browse.GetStoredTooltipState(), 1);
-  f.SetTool(1);
+  f.SetTool(TOOL_ZOOM_IN);
   f.SetTool(VcTrack::kBrowseTool);
   EXPECT_EQ(browse.GetStoredTooltipState(), 1);
   // A browse tool that was never current holds nothing yet.

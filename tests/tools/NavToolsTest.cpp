@@ -43,7 +43,7 @@ TEST(NavTools, ZoomInByClickOrByARectangleOfMoreThanSevenPixelsBothWays) {
 
 TEST(NavTools, ZoomOutClickKeepsThePlaceUnderTheCursor) {
   MapToolFixture f;
-  f.SetTool(2);
+  f.SetTool(TOOL_ZOOM_OUT);
   const double scale = f.Scale();
   const MapPoint under = f.Map(40, 150);
   f.LeftClick(QPoint(40, 150));
@@ -75,7 +75,7 @@ TEST(NavTools, RightClickInTheZoomToolsReturnsToBrowsingExceptInToolFour) {
 
 TEST(NavTools, PanToolDragsTheMapAndCentresOnADoubleClick) {
   MapToolFixture f;
-  f.SetTool(5);
+  f.SetTool(TOOL_PAN);
   const MapPoint centre = f.Centre();
   const MapPoint press = f.Map(100, 100), release = f.Map(60, 140);
   const double scale = f.Scale();
@@ -96,7 +96,7 @@ TEST(NavTools, PanToolDragsTheMapAndCentresOnADoubleClick) {
 
 TEST(NavTools, IdleToolOnlyPansAndZoomsWithTheModifiers) {
   MapToolFixture f;
-  f.SetTool(0);
+  f.SetTool(TOOL_NONE);
   const MapRect before = f.Track().GetViewRect();
   f.LeftDrag(QPoint(100, 100), QPoint(150, 150));
   f.LeftDoubleClick(QPoint(100, 100));
@@ -108,12 +108,12 @@ TEST(NavTools, IdleToolOnlyPansAndZoomsWithTheModifiers) {
 }
 
 TEST(NavTools, StandardClickHandsTheUnsnappedPointToTheDocumentByMode) {
-  for (int mode : {0, 39}) {
+  for (int mode : {CM_NONE, CM_INFO_WINDOW}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     MapToolFixture f;
     // The click lies within the snap reach of the vertex; the standard tool does not snap.
     f.layer->reach = 1.0;
-    f.SetTool(8, mode);
+    f.SetTool(TOOL_STANDARD, mode);
     const MapRect view = f.Track().GetViewRect();
     const MapPoint clicked = f.Map(30, 50);
     f.LeftClick(QPoint(30, 50));
@@ -137,13 +137,14 @@ TEST(NavTools, OriginClickSnapsAndHandsOverByMode) {
   struct Case {
     int mode;
     int nextTool;
-  } cases[] = {{5, 3}, {6, 25}, {1, 9}, {0, 9}};
+  } cases[] = {
+      {CM_SCALE, TOOL_SCALE_OBJECT}, {CM_ROTATE, TOOL_ROTATE_OBJECT}, {CM_SELECT, TOOL_ORIGIN}, {CM_NONE, TOOL_ORIGIN}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode);
     MapToolFixture f;
     f.layer->vertex = f.Map(104, 96);
     f.layer->reach = 6.0 * f.PixelWidth();
-    f.SetTool(9, c.mode);
+    f.SetTool(TOOL_ORIGIN, c.mode);
     f.LeftClick(QPoint(100, 100));
     EXPECT_EQ(f.ToolId(), c.nextTool);
     const MapPoint scaleOrigin = static_cast<VcToolRotZoom*>(f.Track().GetToolAt(3))->GetOrigin();
@@ -155,7 +156,7 @@ TEST(NavTools, OriginClickSnapsAndHandsOverByMode) {
 
 TEST(NavTools, OriginClickWithoutASnapUsesTheClickedPoint) {
   MapToolFixture f;
-  f.SetTool(9, 6);
+  f.SetTool(TOOL_ORIGIN, CM_ROTATE);
   const MapPoint clicked = f.Map(20, 170);
   f.LeftClick(QPoint(20, 170));
   EXPECT_EQ(f.ToolId(), 25);
@@ -166,7 +167,7 @@ TEST(NavTools, OriginToolShowsTheSnapTipWhileMoving) {
   MapToolFixture f;
   f.layer->vertex = f.Map(104, 96);
   f.layer->reach = 6.0 * f.PixelWidth();
-  f.SetTool(9, 5);
+  f.SetTool(TOOL_ORIGIN, CM_SCALE);
   auto& tool = static_cast<VcToolStdSnap&>(*f.Track().GetTool());
   ASSERT_NE(tool.GetTip(), nullptr);
   f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(100, 100));

@@ -74,7 +74,7 @@ TEST(ToolGestures, ShiftDragZoomsToTheRectangleInEveryTool) {
 
 TEST(ToolGestures, APanDragReleasedWhereItBeganLeavesTheViewAlone) {
   MapToolFixture f;
-  f.SetTool(7, 1);
+  f.SetTool(TOOL_SELECT, CM_SELECT);
   const MapRect before = f.Track().GetViewRect();
   f.Space(true);
   f.LeftClick(QPoint(100, 100));
@@ -92,7 +92,7 @@ TEST(ToolGestures, TheRectangleRightReleaseIsIgnoredWhileARectangleIsDragged) {
     if (id == 49) return std::make_unique<RectangleProbe>(&track);
     return MakeMapTool(id, track);
   });
-  f.SetTool(49, 51);
+  f.SetTool(TOOL_AREA_RECT, CM_PRINT_AREA);
   auto& tool = static_cast<RectangleProbe&>(*f.Track().GetTool());
   tool.SetDragging(true);
   const double scale = f.Scale();

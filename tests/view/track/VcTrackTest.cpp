@@ -318,7 +318,7 @@ TEST(VcTrack, CursorsFollowToolAndMode) {
   // Without a user layer the selection family leaves the cursor to the view.
   host.userLayer = false;
   host.commandMode = 3;
-  track.SetTool(7);
+  track.SetTool(TOOL_SELECT);
   host.cursorId = -1;
   EXPECT_FALSE(track.OnSetCursor());
   EXPECT_EQ(host.cursorId, -1);
@@ -356,16 +356,16 @@ TEST(VcTrack, ToolsAndModifierModes) {
     tools[id] = tool.get();
     return tool;
   });
-  EXPECT_EQ(track.GetToolId(), 6);
+  EXPECT_EQ(track.GetToolId(), TOOL_BROWSE);
   EXPECT_EQ(tools[6]->activations, 1);
   host.calls.clear();
-  track.SetTool(21);
+  track.SetTool(TOOL_MOVE_OBJECT);
   EXPECT_EQ(tools[6]->lastNext, 21);
   EXPECT_EQ(tools[21]->activations, 1);
   EXPECT_EQ(host.calls, (std::vector<const char*>{"marks", "annotation", "frames"}));
   host.calls.clear();
   host.commandMode = 12;
-  track.SetTool(28);
+  track.SetTool(TOOL_ADD_LINE);
   EXPECT_TRUE(track.IsAddToolOfLayerKind());
   EXPECT_EQ(host.calls.front(), std::string("vertex"));
 
@@ -392,7 +392,7 @@ TEST(VcTrack, ToolsAndModifierModes) {
   // Ctrl in the move tool while it drags swaps to the copy cursor.
   host.commandMode = 4;
   host.editKind = 2;
-  track.SetTool(21);
+  track.SetTool(TOOL_MOVE_OBJECT);
   EXPECT_EQ(host.cursorId, 178);
   track.ShowCopyCursor();
   EXPECT_FALSE(track.IsModeActive()) << "only while the tool holds the capture";
