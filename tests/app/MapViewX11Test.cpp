@@ -2,6 +2,7 @@
 // drives it: the window resized, the coordinate table edited with the mouse and the keyboard, a fast drag
 // over the world's shorelines, Backspace and a wheel zoom while a polygon is drawn, and the arrow keys at
 // start and after a dialog. Runs only where the window system takes synthetic input (ctest app_x11).
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -31,11 +33,14 @@
 #include "controls/InPlaceEdit.h"
 #include "controls/TipWnd.h"
 #include "document/files/LayerNewDlg.h"
+#include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "tools/numeric/AddCoordListDlg.h"
+#include "resources/ResourceIds.h"
+#include "tools/FindAreaDlg.h"
 #include "tools/VcToolCalc.h"
 #include "userlayer/Gen.h"
 #include "view/track/VcTrack.h"
@@ -387,6 +392,71 @@ TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, expected);
   EXPECT_EQ(a.Track().GetToolId(), TOOL_MEASURE_DISTANCE) << "the tool stays for the next measurement";
+}
+
+TEST(App, TheRadiusSearchOfTheSearchMenuSelectsThePointsInItsCircle) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  const auto degreesOf = [](const GENPNT& p) {
+    GeoPoint g;
+    MercatorXYToLonLat(p.x, p.y, g.x, g.y);
+    return g;
+  };
+  // The centre is the sample's point nearest the middle of the map; the radius reaches the median point.
+  const QRect inside = QRect(QPoint(0, 0), a.view->size()).adjusted(20, 20, -20, -20);
+  std::vector<const GENPNT*> shown;
+  for (PuxData* layer : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(layer);
+    if (!gen || !gen->IsVisible()) continue;
+    for (int i = 1; i <= gen->Points().Count(); ++i) {
+      const GENPNT& p = gen->Points()[i];
+      if (inside.contains(ClientOf(*a.view, MapPoint{p.x, p.y}))) shown.push_back(&p);
+    }
+  }
+  ASSERT_GE(shown.size(), 5u) << "points of the sample on the screen";
+  const QPoint middle = inside.center();
+  const GENPNT* centre = *std::min_element(shown.begin(), shown.end(), [&](const GENPNT* l, const GENPNT* r) {
+    return (ClientOf(*a.view, MapPoint{l->x, l->y}) - middle).manhattanLength() <
+           (ClientOf(*a.view, MapPoint{r->x, r->y}) - middle).manhattanLength();
+  });
+  std::vector<double> distances;
+  for (const GENPNT* p : shown) distances.push_back(GeodesicDistance(degreesOf(*centre), degreesOf(*p)));
+  std::vector<double> sorted = distances;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+  const double radius = std::max(10.0, std::round(sorted[sorted.size() / 2]));
+
+  int dialogs = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (d.TemplateId() != CFindAreaDlg::IDD) return;
+    ++dialogs;
+    d.SetDlgItemText(CFindAreaDlg::IDC_RADIUS, std::to_string(static_cast<long>(radius)).c_str());
+    d.CheckDlgButton(CFindAreaDlg::IDC_UNIT_M, true);
+    d.CheckDlgButton(CFindAreaDlg::IDC_UNIT_KM, false);
+    d.CheckDlgButton(CFindAreaDlg::IDC_ALL_LAYERS, true);
+    d.PressOK();
+  });
+  QAction* search = a.Frame().Action(res::ID_FIND_RADIUS);
+  ASSERT_NE(search, nullptr) << "中心からの距離で検索 in the menus";
+  search->trigger();
+  ASSERT_EQ(a.Track().GetToolId(), TOOL_FIND_RADIUS);
+  ASSERT_TRUE(ClickAt(*a.view, ClientOf(*a.view, MapPoint{centre->x, centre->y})));
+  ASSERT_TRUE(PumpUntil([&] { return dialogs == 1; }));
+  Pump(50);
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+  int inCircle = 0;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    // A small margin: the search's own distance and the geodesic one may part in the last metres.
+    if (distances[k] < radius * 0.98) {
+      ++inCircle;
+      EXPECT_EQ(shown[k]->status, ST_SELECTED) << k << " at " << distances[k] << " m";
+    } else if (distances[k] > radius * 1.02) {
+      EXPECT_NE(shown[k]->status, ST_SELECTED) << k << " at " << distances[k] << " m";
+    }
+  }
+  EXPECT_GE(inCircle, 2);
+  KeepShot(ViewOnScreen(*a.view), "radius-search-x11");
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {
