@@ -12,6 +12,7 @@
 #include "document/PuxDoc.h"
 #include "userlayer/Gen.h"
 #include "view/PuxDraw.h"
+#include "BenchQtMain.h"
 
 namespace {
 
@@ -54,11 +55,4 @@ BENCHMARK(BM_SelectWithinRadius)->Arg(100)->Arg(5000)->Arg(50000)->Unit(benchmar
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithQt(argc, argv); }

@@ -20,6 +20,7 @@
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
 #include "util/Geometry.h"
+#include "BenchQtMain.h"
 
 namespace {
 
@@ -182,11 +183,4 @@ BENCHMARK(BM_DrawPolygonLayerHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawWorldShorelines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawWorldShorelinesWithEditMarks)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithQt(argc, argv); }

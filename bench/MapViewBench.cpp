@@ -29,6 +29,7 @@
 #include "tools/ToolTable.h"
 #include "userlayer/Gen.h"
 #include "view/track/VcTrack.h"
+#include "BenchQtMain.h"
 
 namespace {
 
@@ -285,11 +286,4 @@ BENCHMARK(BM_AddModeFirstClickWorldEditLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddModeCommandPaintAndFirstClickWorldEditLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddModeFiveWheelZoomsWorldEditLayer)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithQt(argc, argv); }

@@ -14,6 +14,7 @@
 #include "userlayer/Gen.h"
 #include "util/Geometry.h"
 #include "view/PuxDraw.h"
+#include "BenchQtMain.h"
 
 namespace {
 
@@ -62,11 +63,4 @@ BENCHMARK(BM_SnapPointOnAMillionVertices)->Arg(10000)->Arg(1)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithQt(argc, argv); }

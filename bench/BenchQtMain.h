@@ -1,0 +1,16 @@
+#pragma once
+// The entry of the benchmarks that need a Qt application (drawing, widgets): offscreen unless the caller
+// chose a platform.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+inline int RunBenchmarksWithQt(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
