@@ -1,5 +1,6 @@
 #include "controls/PuxFileNameDlg.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
