@@ -1,8 +1,6 @@
 #include "controls/PuxFileNameDlg.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,6 +9,7 @@
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
+#include "util/windows/PuxFolderNameDlg.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -48,19 +47,8 @@ CPuxFileNameDlg::~CPuxFileNameDlg() = default;
 void CPuxFileNameDlg::CreateControls() {
   setWindowTitle(vn::ToQString("ファイルの指定"_sj));
   auto* layout = new QVBoxLayout(this);
-  auto* prompt = new QLabel(this);
-  prompt->setFocusPolicy(Qt::StrongFocus);
-  RegisterControl(IDC_PROMPT, prompt);
-  layout->addWidget(prompt);
-  auto* row = new QHBoxLayout;
-  auto* edit = new QLineEdit(this);
-  edit->setMinimumWidth(320);
-  RegisterControl(IDC_PATH, edit);
-  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
-  RegisterControl(IDC_BROWSE, browse);
-  row->addWidget(edit, 1);
-  row->addWidget(browse);
-  layout->addLayout(row);
+  QPushButton* browse = AddPromptAndPathRow(*this, layout, IDC_PROMPT, IDC_PATH, IDC_BROWSE);
+  GetDlgItem(IDC_PROMPT)->setFocusPolicy(Qt::StrongFocus);
   layout->addWidget(CreateOkCancelButtons());
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }

@@ -30,20 +30,25 @@ CPuxFolderNameDlg::CPuxFolderNameDlg(const std::string& itemName, const std::str
 
 CPuxFolderNameDlg::~CPuxFolderNameDlg() = default;
 
-void CPuxFolderNameDlg::CreateControls() {
-  auto* layout = new QVBoxLayout(this);
-  auto* prompt = new QLabel(this);
-  RegisterControl(IDC_PROMPT, prompt);
+QPushButton* AddPromptAndPathRow(vn::CDialog& dialog, QVBoxLayout* layout, int promptId, int pathId, int browseId) {
+  auto* prompt = new QLabel(&dialog);
+  dialog.RegisterControl(promptId, prompt);
   layout->addWidget(prompt);
   auto* row = new QHBoxLayout;
-  auto* edit = new QLineEdit(this);
+  auto* edit = new QLineEdit(&dialog);
   edit->setMinimumWidth(320);
-  RegisterControl(IDC_FOLDER, edit);
-  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
-  RegisterControl(IDC_BROWSE, browse);
+  dialog.RegisterControl(pathId, edit);
+  auto* browse = new QPushButton(vn::ToQString("参照"_sj), &dialog);
+  dialog.RegisterControl(browseId, browse);
   row->addWidget(edit, 1);
   row->addWidget(browse);
   layout->addLayout(row);
+  return browse;
+}
+
+void CPuxFolderNameDlg::CreateControls() {
+  auto* layout = new QVBoxLayout(this);
+  QPushButton* browse = AddPromptAndPathRow(*this, layout, IDC_PROMPT, IDC_FOLDER, IDC_BROWSE);
   layout->addWidget(CreateOkCancelButtons());
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }

@@ -4,6 +4,9 @@
 
 #include "platform/windows/Dialog.h"
 
+class QPushButton;
+class QVBoxLayout;
+
 class CPuxFolderNameDlg : public vn::CDialog {
  public:
   enum : int { IDD = 504, IDC_FOLDER = 1121, IDC_PROMPT = 1171, IDC_BROWSE = 1071 };
@@ -25,3 +28,7 @@ class CPuxFolderNameDlg : public vn::CDialog {
 
   std::string m_itemName;
 };
+
+// The body the folder and file prompts share: the prompt label over an edit with its "参照" button beside
+// it, the controls registered under the given ids. Returns the browse button for the caller to connect.
+QPushButton* AddPromptAndPathRow(vn::CDialog& dialog, QVBoxLayout* layout, int promptId, int pathId, int browseId);
