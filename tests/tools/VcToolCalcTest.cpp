@@ -261,6 +261,23 @@ TEST(VcToolFindArea, ASquareEnoughCircleIsDrawnAsAnEllipse) {
   EXPECT_FALSE(VcToolFindArea::ResultEllipseBox(std::vector<POINT>(90), box));
 }
 
+TEST(VcToolFindArea, AClickBeyondThePoleIsRefusedBeforeTheDialog) {
+  MeasureFixture f(kFindTool);
+  ASSERT_TRUE(f.Track().IsLatLonDisplay());
+  vntest::ScopedMessageBoxes boxes;
+  int opened = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    ++opened;
+    d.PressCancel();
+  });
+  f.Track().CentreOn(MapPoint{135.5, 95.0});
+  ASSERT_GT(f.Map(100, 100).y, 90.0);
+  f.LeftClick(QPoint(100, 100));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(boxes.OnlyText(), Sj("緯度が不正です。"));
+  EXPECT_TRUE(f.ToolAs<VcToolFindArea>().GetResultRings().empty());
+}
+
 TEST(VcToolFindArea, CtrlKeepsTheEarlierCirclesAPlainClickRemovesThem) {
   MeasureFixture f(kFindTool);
   vntest::ScopedMessageBoxes boxes;
