@@ -13,7 +13,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PuxStatusBar.h"
-#include "app/ScaleDialogs.h"
+#include "mapview/ScaleDialogs.h"
 #include "app/ToolbarPictures.h"
 #include "document/MapViewWindow.h"
 #include "platform/windows/CommandRouter.h"

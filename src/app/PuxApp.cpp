@@ -14,6 +14,7 @@
 #include "app/FrameDocOps.h"
 #include "app/FrameHooks.h"
 #include "app/MainFrame.h"
+#include "app/PuxStatusBar.h"
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
@@ -174,7 +175,10 @@ bool CPuxApp::InitInstance() {
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
-  if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterToolCommands(vn::Commands());
+  if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
+    mapView->RegisterToolCommands(vn::Commands());
+    mapView->RegisterDisplayCommands(vn::Commands());
+  }
   m_view->OnInitialUpdate();
   m_doc->UpdateFrameTitle();
 
@@ -225,6 +229,10 @@ std::unique_ptr<MapViewWindow> CPuxApp::MakeMapView() {
   links.toolFactory = MakeMapTool;
   CMainFrame* frame = m_mainFrame.get();
   links.showPrompt = [frame](const std::string& text) { frame->SetPaneText(0, text); };
+  links.statusPane = [frame](int index) -> QLabel* {
+    return frame->StatusBar() ? frame->StatusBar()->Pane(index) : nullptr;
+  };
+  links.isCursorOverScalePane = [frame] { return frame->StatusBar() && frame->StatusBar()->IsCursorOverScalePane(); };
   return std::make_unique<CPuxView>(*m_doc, m_mainFrame.get(), std::move(links));
 }
 

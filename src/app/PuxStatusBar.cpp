@@ -93,7 +93,13 @@ void CPuxStatusBar::UpdatePanes() {
     }
     if (ui.HasText()) {
       const QString text = vn::ToQString(ui.GetText());
-      if (pane->text() != text) pane->setText(text);
+      // An empty text leaves a picture the view drew into the pane.
+      if (pane->text() != text && !(text.isEmpty() && !pane->pixmap().isNull())) pane->setText(text);
+    }
+    // A checked pane shows raised.
+    if (ui.HasCheck() && pane->frameShape() != QFrame::NoFrame) {
+      const QFrame::Shadow shadow = ui.GetCheck() != 0 ? QFrame::Raised : QFrame::Sunken;
+      if (pane->frameShadow() != shadow) pane->setFrameShadow(shadow);
     }
   }
 }

@@ -415,6 +415,8 @@ class CPuxDoc {
   // The tint legend of an elevation kind (37-49) or elevation-tile kind (108-111) when its data are shown;
   // null otherwise.
   vn::CDialog* GetElevationLegendWindow(int kind) const;
+  // The status bar's text of the elevation at a map point; "標高" where no height is known.
+  void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   // False when the screen point lies over one of the visible windows that float over the map.
   bool IsPointClearOfWindows(const POINT& screenPoint) const;
 

@@ -11,6 +11,7 @@
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/jpgeo/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
+#include "platform/Sjis.h"
 #include "platform/windows/KeyState.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
@@ -104,6 +105,11 @@ void CPuxDoc::EnableMercatorMode() {
   for (int index = kIntraFirstRecord; index < kKjmapFirstRecord; ++index) {
     if (OsmLayer* r = GetOsmRecord(index)) r->EnableMercator();
   }
+}
+
+void CPuxDoc::GetElevationStatusText(const MapPoint&, std::string& text) const {
+  // Heights are not read from the elevation data yet, so no point has one.
+  text = "標高"_sj;
 }
 
 GsiDem* CPuxDoc::GetDemHandlerAt(int index) const {

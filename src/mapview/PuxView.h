@@ -7,6 +7,7 @@
 //
 // Logical coordinates are those of the whole scroll area the tracker lays out; client coordinates are
 // logical ones minus the scroll position.
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
@@ -26,6 +27,8 @@
 class BlDraw;
 class CMainFrame;
 class CViewToolTip;
+class QFont;
+class QLabel;
 class QTimer;
 struct ToolTipTextRequest;
 class CPuxDoc;
@@ -40,6 +43,19 @@ namespace vn {
 class CCmdUI;
 class CommandRouter;
 }  // namespace vn
+
+// The scale bar of the status bar's pane: it ends 8 pixels left of the pane's right edge and stands for a
+// length of one significant digit; `drawn` is false when it would start left of the pane.
+struct ScaleBarLayout {
+  bool drawn = false;
+  int start = 0;
+  int end = 0;
+  double metres = 0.0;
+  std::string label;
+};
+ScaleBarLayout LayoutScaleBar(double metresPerPixel, int paneLeft, int paneRight);
+// " 1：25,000" for the scale pane, centred with blanks in a pane sized for " 1：340,000,000" in that font.
+std::string ScalePaneText(double denominator, const QFont& font);
 
 // The ground length of a polyline of map points with its text for the measuring tools.
 double MeasureLengthText(const MapPoint* points, int count, std::string& text);
@@ -61,6 +77,10 @@ struct PuxViewLinks {
   VcToolFactory toolFactory;
   // Shows a tool's prompt in the message pane of the status bar.
   std::function<void(const std::string&)> showPrompt;
+  // A pane of the status bar by index (1 scale bar, 2 scale); null without a status bar.
+  std::function<QLabel*(int)> statusPane;
+  // The mouse cursor lies over the scale pane, which then shows raised.
+  std::function<bool()> isCursorOverScalePane;
 };
 
 class CPuxView : public QWidget,
@@ -327,6 +347,29 @@ class CPuxView : public QWidget,
   int GetWebMapChoice() const { return m_nWebMapChoice; }
   int GetImageAspectMode() const { return m_nImageAspectMode; }
 
+  // ---- Display commands and status-bar panes (PuxViewDisplay.cpp) ----------------------------------------
+  // The commands of the 表示 menu that move the view or set its drawers, and the idle updates of the panes.
+  void RegisterDisplayCommands(vn::CommandRouter& router);
+  // The print area with a margin of 5 % when one is set, else the full extent of all layers.
+  void OnFullExtent();
+  void OnGotoCoordinate();
+  // Hides the position marker, repainting only its pin.
+  void OnClearMarker();
+  void OnSetScale();
+  void OnCoastlineSettings();
+  void OnMeshSettings();
+  void OnGraticuleSettings();
+  void OnUpdateScaleBarPane(vn::CCmdUI& ui);
+  void OnUpdateScalePane(vn::CCmdUI& ui);
+  void OnUpdateCoordinatePane(vn::CCmdUI& ui);
+  void OnUpdateElevationPane(vn::CCmdUI& ui);
+  // The marker's position (longitude/latitude; latitude 9999 before one was entered).
+  const MapPoint& GetPositionMarker() const { return m_marker; }
+  // The client rectangle of the marker's pin; false before a marker position or a transform.
+  bool GetPositionMarkerPinRect(RECT& out) const;
+  // The picture of the scale-bar pane as last drawn.
+  const QImage& GetScaleBarImage() const { return m_scaleBarImage; }
+
   // ---- OverlayViewHost -----------------------------------------------------------------------------------
   QWidget* OverlayParent() override { return this; }
   void UpdateOverlayMapRects(int mode) override;
@@ -369,6 +412,8 @@ class CPuxView : public QWidget,
   // The drawers over the cached map: candidate-file frames, regional mesh, graticule, GPS track.
   void DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   bool IsDrawingSuspended() const;
+  // The position the status bar shows: the current tool's last mouse move.
+  bool GetStatusMapPos(MapPoint& out) const;
   // Sets the document's layers-dirty flag.
   void MarkLayersDirty();
   void MarkBackgroundDirty();
@@ -420,6 +465,9 @@ class CPuxView : public QWidget,
   bool m_bRecentred = false;
   bool m_bWaitCursor = true;
   MapPoint m_marker{0.0, 9999.0};
+  // The scale-bar pane: its picture and the metres per pixel it was last drawn for.
+  QImage m_scaleBarImage;
+  double m_scaleBarMetresPerPixel = 0.0;
   bool m_bMarkerShown = false;
   int m_nPrintAreaMode = 0;
   MapRect m_printArea;

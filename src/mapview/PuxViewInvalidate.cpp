@@ -387,6 +387,8 @@ void CPuxView::ZoomToRect(const MapRect& r) {
 bool CPuxView::ZoomBack() {
   MapRect r;
   if (!m_pTrack || !m_pTrack->ZoomBack(r)) return false;
+  // A degenerate entry is passed over; the history has moved on all the same.
+  if (!(r.xmax > r.xmin && r.ymax > r.ymin)) return false;
   m_pTrack->ShowRect(r);
   return true;
 }
@@ -394,6 +396,8 @@ bool CPuxView::ZoomBack() {
 bool CPuxView::ZoomForward() {
   MapRect r;
   if (!m_pTrack || !m_pTrack->ZoomForward(r)) return false;
+  // A degenerate entry is passed over; the history has moved on all the same.
+  if (!(r.xmax > r.xmin && r.ymax > r.ymin)) return false;
   m_pTrack->ShowRect(r);
   return true;
 }

@@ -67,7 +67,7 @@ class VcTool : public VcTrackTool {
   // Scrolls one line towards a point outside the visible rectangle, so the map follows a drag.
   void AutoScrollToPoint(const MapPoint& p);
   // The last mouse-move position; false before there is one.
-  bool GetLastMapPos(MapPoint& out) const;
+  bool GetLastMapPos(MapPoint& out) const override;
   const MapPoint& GetAnchor() const { return m_anchor; }
   const MapPoint& GetCurrent() const { return m_current; }
   const MapPoint& GetFirst() const { return m_first; }

@@ -18,7 +18,7 @@
 #include "app/AboutDlg.h"
 #include "app/LayerComboEntries.h"
 #include "app/PuxStatusBar.h"
-#include "app/ScaleDialogs.h"
+#include "mapview/ScaleDialogs.h"
 #include "layer/FakeLayer.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/files/RecentFileList.h"

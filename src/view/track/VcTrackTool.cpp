@@ -15,3 +15,4 @@ void VcTrackTool::OnBackspace() {}
 bool VcTrackTool::HasSourcePoint() const { return false; }
 int VcTrackTool::HandleUnderCursor() const { return -1; }
 void VcTrackTool::SetOrigin(const FPOINT&) {}
+bool VcTrackTool::GetLastMapPos(FPOINT&) const { return false; }

@@ -47,6 +47,8 @@ class VcTrackTool {
   // TOOL_SCALE_OBJECT and TOOL_ROTATE_OBJECT: the origin the selection is scaled or rotated about (map
   // point); others ignore it.
   virtual void SetOrigin(const FPOINT& origin);
+  // The map position of the last mouse move over the view (the status bar shows it); false before one.
+  virtual bool GetLastMapPos(FPOINT& out) const;
 
   VcTrack* GetTrack() const { return m_pTrack; }
   // Set by a press, cleared by a release.

@@ -1,4 +1,4 @@
-#include "app/ScaleDialogs.h"
+#include "mapview/ScaleDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

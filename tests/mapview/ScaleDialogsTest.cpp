@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/ScaleDialogs.h"
+#include "mapview/ScaleDialogs.h"
 #include "platform/windows/MessageBox.h"
 
 TEST(ScaleDialogs, StatusBarListClampsAndRounds) {
