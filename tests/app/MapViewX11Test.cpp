@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "AppFakes.h"
+#include "app/PuxStatusBar.h"
 #include "TestSupport.h"
 #include "XDriver.h"
 #include "controls/GridListCtrl.h"
@@ -457,6 +459,56 @@ TEST(App, TheRadiusSearchOfTheSearchMenuSelectsThePointsInItsCircle) {
   }
   EXPECT_GE(inCircle, 2);
   KeepShot(ViewOnScreen(*a.view), "radius-search-x11");
+}
+
+TEST(App, FullExtentBringsTheSampleBackAndTheStatusBarShowsScaleAndPosition) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  MapRect data;
+  ASSERT_TRUE(a.Doc().GetFullExtent(data));
+  const auto visible = [&] {
+    MapRect r;
+    EXPECT_TRUE(a.view->GetVisibleMapRect(r));
+    return r;
+  };
+  const auto holdsAll = [&](const MapRect& r) {
+    return r.xmin <= data.xmin && r.ymin <= data.ymin && r.xmax >= data.xmax && r.ymax >= data.ymax;
+  };
+
+  // Zoomed in with the wheel, part of the sample is out of view.
+  const QPoint middle(a.view->width() / 2, a.view->height() / 2);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickAt(*a.view, middle, 4));
+  ASSERT_TRUE(PumpUntil([&] { return !holdsAll(visible()); }));
+  const double zoomedScale = a.Track().GetScaleDenominator();
+
+  QAction* full = a.Frame().Action(32834);
+  ASSERT_NE(full, nullptr) << "全体表示 in the menus";
+  ASSERT_TRUE(full->isEnabled());
+  full->trigger();
+  Pump(20);
+  EXPECT_TRUE(holdsAll(visible()));
+  EXPECT_GT(a.Track().GetScaleDenominator(), zoomedScale);
+  QAction* back = a.Frame().Action(32837);
+  ASSERT_NE(back, nullptr) << "前の表示画面に戻す in the menus";
+
+  // The scale pane shows the view's scale; after a move over a point of the map the position pane shows it.
+  CPuxStatusBar* bar = a.Frame().StatusBar();
+  ASSERT_NE(bar, nullptr);
+  const std::string scaleText = ScalePaneText(a.Track().GetScaleDenominator(), bar->Pane(2)->font());
+  ASSERT_TRUE(PumpUntil([&] { return bar->GetPaneText(2) == scaleText; })) << bar->GetPaneText(2);
+  const QPoint spot = middle + QPoint(37, -23);
+  ASSERT_TRUE(MoveTo(*a.view, spot - QPoint(4, 4)));
+  ASSERT_TRUE(MoveTo(*a.view, spot));
+  std::string expected;
+  ASSERT_TRUE(a.view->FormatLatLonText(MapAt(*a.view, spot), expected));
+  EXPECT_TRUE(PumpUntil([&] { return bar->GetPaneText(3) == expected; }))
+      << bar->GetPaneText(3) << " / " << expected;
+  // The scale bar is drawn into its pane.
+  EXPECT_FALSE(bar->Pane(1)->pixmap().isNull());
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+  KeepShot(a.Frame().grab().toImage(), "full-extent-status-x11");
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {
