@@ -1,6 +1,7 @@
 // The graticule, outline-map and regional-mesh settings dialogs: every change reaches the view's drawer at
 // once and repaints the view only when the record changed; closing keeps what was applied.
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -486,7 +487,7 @@ TEST(DispMeshDlg, BackgroundAndTwoDigitBoxesFollowTheirLabels) {
 
 // ---- All three ---------------------------------------------------------------------------------------------
 
-TEST(GridDispDlgs, AnUnchangedColourRepaintsNothingAndClosingKeepsWhatWasApplied) {
+TEST(GridDispDlgs, OpenBesideTheCursorRepaintNothingForTheSameColourAndKeepWhatWasAppliedOnClosing) {
   struct Kind {
     const char* name;
     int colourId;
@@ -518,6 +519,7 @@ TEST(GridDispDlgs, AnUnchangedColourRepaintsNothingAndClosingKeepsWhatWasApplied
       std::unique_ptr<vn::CDialog> dlg = kind.make(*f.view);
       bool closed = false;
       vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+        EXPECT_EQ(d.pos(), QCursor::pos() + QPoint(-100, -16)) << "opened beside the cursor";
         d.ClickButton(kind.colourId);
         EXPECT_TRUE(f.NothingPending()) << "the same colour";
         EXPECT_FALSE(f.doc.m_bLayerImageDirty);
