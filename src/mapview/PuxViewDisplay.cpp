@@ -19,6 +19,9 @@
 #include "mapview/overlays/BlDraw.h"
 #include "mapview/overlays/GyoDraw.h"
 #include "mapview/overlays/MeshDraw.h"
+#include "mapview/settings/DispBlgridDlg.h"
+#include "mapview/settings/DispGyoDlg.h"
+#include "mapview/settings/DispMeshDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
@@ -126,13 +129,13 @@ void CPuxView::RegisterDisplayCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::View, ID_GOTO_COORDINATE, [this](int) { OnGotoCoordinate(); });
   router.OnCommand(CmdTarget::View, ID_CLEAR_MARKER, [this](int) { OnClearMarker(); });
   router.OnCommand(CmdTarget::View, ID_SET_SCALE, [this](int) { OnSetScale(); });
-  router.OnCommand(CmdTarget::View, ID_COASTLINE_SETTINGS, [](int) {});
+  router.OnCommand(CmdTarget::View, ID_COASTLINE_SETTINGS, [this](int) { OnCoastlineSettings(); });
   router.OnUpdate(CmdTarget::View, ID_COASTLINE_SETTINGS,
                   [this](vn::CCmdUI& ui) { ui.SetCheck(m_pGyo->IsAnythingShown() ? 1 : 0); });
-  router.OnCommand(CmdTarget::View, ID_MESH_SETTINGS, [](int) {});
+  router.OnCommand(CmdTarget::View, ID_MESH_SETTINGS, [this](int) { OnMeshSettings(); });
   router.OnUpdate(CmdTarget::View, ID_MESH_SETTINGS,
                   [this](vn::CCmdUI& ui) { ui.SetCheck(m_pMesh->IsAnythingShown() ? 1 : 0); });
-  router.OnCommand(CmdTarget::View, ID_GRATICULE_SETTINGS, [](int) {});
+  router.OnCommand(CmdTarget::View, ID_GRATICULE_SETTINGS, [this](int) { OnGraticuleSettings(); });
   router.OnUpdate(CmdTarget::View, ID_GRATICULE_SETTINGS,
                   [this](vn::CCmdUI& ui) { ui.SetCheck(m_pBl->IsShown() ? 1 : 0); });
   // No image layer can be aligned yet, so there is never a step to undo or redo.
@@ -207,6 +210,21 @@ void CPuxView::OnSetScale() {
   if (dlg.DoModal() != vn::IDOK) return;
   m_pTrack->SetScreenDpi(dlg.m_dpi);
   m_pTrack->SetScaleDenominator(dlg.m_denominator);
+}
+
+void CPuxView::OnCoastlineSettings() {
+  CDispGyoDlg dlg(this, m_pGyo.get(), this);
+  dlg.DoModal();
+}
+
+void CPuxView::OnMeshSettings() {
+  CDispMeshDlg dlg(this, m_pMesh.get(), this);
+  dlg.DoModal();
+}
+
+void CPuxView::OnGraticuleSettings() {
+  CDispBlgridDlg dlg(this, m_pBl.get(), this);
+  dlg.DoModal();
 }
 
 // ---- Status-bar panes ------------------------------------------------------------------------------------------

@@ -509,6 +509,25 @@ TEST(App, FullExtentBringsTheSampleBackAndTheStatusBarShowsScaleAndPosition) {
   EXPECT_FALSE(bar->Pane(1)->pixmap().isNull());
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
   KeepShot(a.Frame().grab().toImage(), "full-extent-status-x11");
+
+  // 表示 > 経緯線: the graticule shows on the map as soon as its box is checked, while the dialog is open.
+  const auto graticulePixels = [&] {
+    return CountPixels(ViewOnScreen(*a.view), QRect(QPoint(0, 0), a.view->size()),
+                       [](QRgb c) { return c == qRgb(0, 192, 0); });
+  };
+  const int before = graticulePixels();
+  int shownWhileOpen = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    d.ClickButton(1021);  // 経緯線
+    PumpUntil([&] { return graticulePixels() > before + 200; });
+    shownWhileOpen = graticulePixels();
+    KeepShot(ViewOnScreen(*a.view), "graticule-x11");
+  });
+  QAction* graticule = a.Frame().Action(32844);
+  ASSERT_NE(graticule, nullptr) << "経緯線 in the menus";
+  graticule->trigger();
+  EXPECT_GT(shownWhileOpen, before + 200);
+  EXPECT_TRUE(graticule->isChecked() || !graticule->isCheckable());
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {

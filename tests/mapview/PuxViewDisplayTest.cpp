@@ -16,6 +16,7 @@
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/ScaleDialogs.h"
+#include "mapview/overlays/GyoDraw.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
@@ -386,4 +387,33 @@ TEST(PuxViewDisplay, TheCoordinateAndElevationPanesFollowTheMouse) {
   EXPECT_EQ(f.Update(59145).GetText(), expected);
   EXPECT_NE(expected.find("35"), std::string::npos);
   EXPECT_EQ(f.Update(59146).GetText(), "標高"_sj);
+}
+
+TEST(PuxViewDisplay, TheDrawerCommandsOpenTheirSettingsAndAreCheckedWhileTheirDrawerShows) {
+  DisplayFixture f;
+  struct Case {
+    int id;
+    int dialog;
+    int box;  // the check box that switches the drawer on
+  };
+  const Case cases[] = {
+      {32844, 771, 1021},  // 経緯線
+      {32843, 773, 1021},  // 標準地域メッシュ: first-level mesh lines
+      {32842, 772, 1022},  // 海岸線・都府県界: prefecture names
+  };
+  // The coastline's boundaries show by default; without them only the names can switch it on.
+  GyoDispSettings coast = f.view->Coastline().GetSettings();
+  coast.lines = 0;
+  f.view->Coastline().SetSettings(coast);
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.Update(c.id).GetCheck(), 0) << c.id;
+    int opened = 0;
+    ScopedModalHook hook([&](vn::CDialog& d) {
+      opened = d.TemplateId();
+      d.ClickButton(c.box);
+    });
+    ASSERT_TRUE(vn::Commands().Execute(c.id));
+    EXPECT_EQ(opened, c.dialog);
+    EXPECT_EQ(f.Update(c.id).GetCheck(), 1) << c.id;
+  }
 }
