@@ -2,9 +2,9 @@
 // The value layouts of the work-file lines that carry records the program holds: the background display
 // flags, the vector display settings of user layers, Shapefiles and DXF drawings, the tooltip rows, the
 // elevation-legend fonts, the image display records, the background-line style, the Digital Map 2500
-// switches and the map decorations. Each Format gives the value the writer emits (without key and line end); each Parse takes the
-// fields of a line and fills the record, accepting every older form by its value count, and returns false
-// (leaving the record as it was) for a line too short for it.
+// switches and the map decorations. Each Format gives the value the writer emits (without key and line
+// end); each Parse takes the fields of a line and fills the record, accepting every older form by its value
+// count, and returns false (leaving the record as it was) for a line too short for it.
 #include <string>
 
 #include "document/workfile/WorkFileText.h"
