@@ -1,7 +1,7 @@
 #pragma once
 // What the document asks of the map view and the main frame: repaints, the transform and scale, the
-// browse tool, the tools' command mode and selection target, the windows its clicks open, the window
-// title, the edit-layer selector and the data menu's title. The application
+// browse tool, the tools' command mode and selection target, the windows its clicks open, the settings of
+// the map decorations, the window title, the edit-layer selector and the data menu's title. The application
 // installs an implementation once the view and the frame exist (CPuxDoc::SetViewHooks); until then the
 // document asks nothing of them.
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/draw/Dc.h"
+#include "view/DecorationSettings.h"
 #include "view/track/EditCommandMode.h"
 #include "view/VcCoord.h"
 
@@ -86,6 +87,13 @@ class DocViewHooks {
   // Takes a work file's environment line (the value after "=") into the application's settings when the
   // settings allow it; true when it was taken.
   virtual bool ReadEnvLine(const char* value) { return false; }
+  // The settings of the view's outline map, mesh and graticule back at their defaults.
+  virtual void ResetGridSettings() {}
+  // The settings those drawers hold; false when there are no such drawers (the work file then keeps their
+  // lines as read).
+  virtual bool GetDecorationSettings(DecorationSettings& out) const { return false; }
+  // Gives each drawer its record; the caller repaints.
+  virtual void SetDecorationSettings(const DecorationSettings& settings) {}
 
   // ---- Main frame -----------------------------------------------------------------------------------------
   // The frame's own title, the application title that ends every window title.

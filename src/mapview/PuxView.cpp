@@ -134,6 +134,19 @@ void CPuxView::ResetGridSettings() {
   m_pBl->SetSettings(graticule);
 }
 
+bool CPuxView::GetDecorationSettings(DecorationSettings& out) const {
+  out.coastline = m_pGyo->GetSettings();
+  out.mesh = m_pMesh->GetSettings();
+  out.graticule = m_pBl->GetSettings();
+  return true;
+}
+
+void CPuxView::SetDecorationSettings(const DecorationSettings& settings) {
+  m_pGyo->SetSettings(settings.coastline);
+  m_pMesh->SetSettings(settings.mesh);
+  m_pBl->SetSettings(settings.graticule);
+}
+
 void CPuxView::SetFileFramesFromDem(const GsiDem* handler) {
   if (handler) m_pWtz->SetFramesFromDem(*handler);
   InvalidateView();

@@ -142,7 +142,9 @@ class CPuxView : public QWidget,
   BlDraw& Graticule() { return *m_pBl; }
   WtzDraw& FileFrames() { return *m_pWtz; }
   // The coastline, mesh and graticule settings back at their defaults (a work file is being read).
-  void ResetGridSettings();
+  void ResetGridSettings() override;
+  bool GetDecorationSettings(DecorationSettings& out) const override;
+  void SetDecorationSettings(const DecorationSettings& settings) override;
   void SetFileFramesFromDem(const GsiDem* handler) override;
   void SetFileFramesFromPaths(const std::vector<std::string>& paths) override;
 

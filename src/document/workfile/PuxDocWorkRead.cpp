@@ -78,6 +78,27 @@ void KeepSettingLine(CPuxDoc& doc, const WorkFileReadState& st) {
   doc.KeptWorkFileLines().settings.push_back(KeptFromRead(st));
 }
 
+// The outline map, mesh and graticule settings belong to the view's drawers; without them the lines are
+// kept. A line too short for its record is ignored.
+void ReadDecorationLine(CPuxDoc& doc, const WorkFileReadState& st) {
+  DocViewHooks* hooks = doc.GetViewHooks();
+  DecorationSettings d;
+  if (!hooks || !hooks->GetDecorationSettings(d)) {
+    KeepSettingLine(doc, st);
+    return;
+  }
+  const WorkFileValue& v = st.value;
+  bool parsed = false;
+  switch (st.key) {
+    case WK_GYO_DISP: parsed = ParseGyoDisp(v, d.coastline); break;
+    case WK_MESH_DISP1: parsed = ParseMeshDisp1(v, d.mesh); break;
+    case WK_MESH_DISP: parsed = ParseMeshDispOld(v, d.mesh); break;
+    case WK_BL_DISP: parsed = ParseBlDisp(v, !doc.IsLatLonDisplay(), d.graticule); break;
+    default: break;
+  }
+  if (parsed) hooks->SetDecorationSettings(d);
+}
+
 // The background kind a file key opens and whether it belongs to the images; kind 0 for other keys.
 struct BackgroundFileKey {
   int key;
@@ -273,6 +294,7 @@ int CPuxDoc::ReadWorkFile(const std::string& given) {
   m_bHasWorkViewArea = false;
   m_bBackgroundImageDirty = true;
   if (m_pHooks) {
+    m_pHooks->ResetGridSettings();
     m_pHooks->SelectBrowseTool();
     m_pHooks->UpdateAllViews();
   }
@@ -747,8 +769,10 @@ bool CPuxDoc::ReadSettingsKey(WorkFileReadState& st) {
     case WK_MESH_DISP1:
     case WK_GYO_DISP:
     case WK_BL_DISP:
+      ReadDecorationLine(*this, st);
+      return true;
     case WK_PRINT_ENV:
-      // The grid and outline drawers and the print settings come with the map view.
+      // The print settings come with printing.
       KeepSettingLine(*this, st);
       return true;
     case WK_MY_PAGE:

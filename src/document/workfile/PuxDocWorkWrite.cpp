@@ -261,7 +261,15 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
                .Line();
   }
 
-  for (int key : {WK_GYO_DISP, WK_MESH_DISP1, WK_BL_DISP, WK_PRINT_ENV}) kept(KeptSettingsSlot(key));
+  DecorationSettings decorations;
+  if (m_pHooks && m_pHooks->GetDecorationSettings(decorations)) {
+    out += WorkLine(WK_GYO_DISP).Raw(FormatGyoDispValue(decorations.coastline)).Line();
+    out += WorkLine(WK_MESH_DISP1).Raw(FormatMeshDisp1Value(decorations.mesh)).Line();
+    out += WorkLine(WK_BL_DISP).Raw(FormatBlDispValue(decorations.graticule)).Line();
+  } else {
+    for (int key : {WK_GYO_DISP, WK_MESH_DISP1, WK_BL_DISP}) kept(KeptSettingsSlot(key));
+  }
+  kept(KeptSettingsSlot(WK_PRINT_ENV));
   std::string env = GetAppSettings().FormatEnvLine(GetWorkFileKeyName(WK_SYS_ENV_MODE));
   while (!env.empty() && (env.back() == '\n' || env.back() == '\r')) env.pop_back();
   out += env + "\r\n";

@@ -7,11 +7,13 @@
 #include "document/FontInfo.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
+#include "geodesy/WebMercator.h"
 #include "raster/RasterDispSettings.h"
 #include "styling/FontRecord.h"
 #include "styling/TooltipSettings.h"
 #include "styling/VectorDispInfo.h"
 #include "util/text/TextUtil.h"
+#include "view/DecorationSettings.h"
 
 namespace {
 
@@ -472,5 +474,122 @@ bool ParseKkdDisp(const WorkFileValue& v, KkdDispInfo& kkd) {
   if (n < 17) return false;
   const int count = n >= KKD_SWITCHES ? KKD_SWITCHES : 17;
   for (int i = 0; i < count; ++i) kkd.sw[i] = v.Int(i);
+  return true;
+}
+
+// ---- Map decorations -----------------------------------------------------------------------------------------
+
+std::string FormatGyoDispValue(const GyoDispSettings& s) {
+  WorkFileLineBuilder b("");
+  b.Int(s.lines).Int(s.names).Int(static_cast<int>(s.boundaryColour)).Int(static_cast<int>(s.coastColour));
+  b.Int(static_cast<int>(s.nameColour)).Int(s.boundaryStyle).Int(s.coastStyle);
+  return b.Value();
+}
+
+bool ParseGyoDisp(const WorkFileValue& v, GyoDispSettings& s) {
+  if (v.Count() < 7) return false;
+  s.lines = v.Int(0);
+  s.names = v.Int(1);
+  s.boundaryColour = static_cast<COLORREF>(v.Int(2));
+  s.coastColour = static_cast<COLORREF>(v.Int(3));
+  s.nameColour = static_cast<COLORREF>(v.Int(4));
+  s.boundaryStyle = v.Int(5);
+  s.coastStyle = v.Int(6);
+  return true;
+}
+
+namespace {
+
+// MeshDisp1's values 2, 3 and 4 hold switches as bits from bit 0 up, each written 1 when on.
+int MeshBit(int on, int bit) { return (on != 0 ? 1 : 0) << bit; }
+int MeshBitOf(int packed, int bit) { return (packed >> bit) & 1; }
+
+// Colours and styles, MeshDisp1's values 6-13 (MeshDisp's 8-15), after the two-digit switch.
+void ReadMeshColoursAndStyles(const WorkFileValue& v, int first, MeshDispSettings& s) {
+  s.colour1 = static_cast<COLORREF>(v.Int(first));
+  s.colour2 = static_cast<COLORREF>(v.Int(first + 1));
+  s.colour3 = static_cast<COLORREF>(v.Int(first + 2));
+  s.colour50 = static_cast<COLORREF>(v.Int(first + 3));
+  s.style1 = v.Int(first + 4);
+  s.style2 = v.Int(first + 5);
+  s.style3 = v.Int(first + 6);
+  s.style50 = v.Int(first + 7);
+}
+
+}  // namespace
+
+std::string FormatMeshDisp1Value(const MeshDispSettings& s) {
+  WorkFileLineBuilder b("");
+  b.Int(s.tokyoDatum);
+  b.Int(MeshBit(s.lines1, 0) | MeshBit(s.lines2, 1) | MeshBit(s.lines3, 2) | MeshBit(s.lines50, 3));
+  b.Int(MeshBit(s.codes1, 0) | MeshBit(s.codes2, 1) | MeshBit(s.codes3, 2) | MeshBit(s.codes50, 3) |
+        MeshBit(s.names2, 4));
+  b.Int(MeshBit(s.transparent1, 0) | MeshBit(s.transparent2, 1) | MeshBit(s.transparent3, 2) |
+        MeshBit(s.transparent50, 3));
+  b.Int(s.twoDigits3);
+  for (COLORREF c : {s.colour1, s.colour2, s.colour3, s.colour50}) b.Int(static_cast<int>(c));
+  b.Int(s.style1).Int(s.style2).Int(s.style3).Int(s.style50);
+  return b.Value();
+}
+
+bool ParseMeshDisp1(const WorkFileValue& v, MeshDispSettings& s) {
+  if (v.Count() < 13) return false;
+  s.tokyoDatum = v.Int(0);
+  const int lines = v.Int(1);
+  s.lines1 = MeshBitOf(lines, 0);
+  s.lines2 = MeshBitOf(lines, 1);
+  s.lines3 = MeshBitOf(lines, 2);
+  s.lines50 = MeshBitOf(lines, 3);
+  const int codes = v.Int(2);
+  s.codes1 = MeshBitOf(codes, 0);
+  s.codes2 = MeshBitOf(codes, 1);
+  s.codes3 = MeshBitOf(codes, 2);
+  s.codes50 = MeshBitOf(codes, 3);
+  s.names2 = MeshBitOf(codes, 4);
+  const int transparent = v.Int(3);
+  s.transparent1 = MeshBitOf(transparent, 0);
+  s.transparent2 = MeshBitOf(transparent, 1);
+  s.transparent3 = MeshBitOf(transparent, 2);
+  s.transparent50 = MeshBitOf(transparent, 3);
+  s.twoDigits3 = v.Int(4);
+  ReadMeshColoursAndStyles(v, 5, s);
+  return true;
+}
+
+bool ParseMeshDispOld(const WorkFileValue& v, MeshDispSettings& s) {
+  if (v.Count() < 15) return false;
+  s.lines2 = v.Int(0);
+  s.codes2 = v.Int(1);
+  s.lines3 = v.Int(2);
+  s.codes3 = v.Int(3);
+  s.transparent2 = v.Int(4);
+  s.transparent3 = v.Int(5);
+  s.twoDigits3 = v.Int(6);
+  ReadMeshColoursAndStyles(v, 7, s);
+  return true;
+}
+
+std::string FormatBlDispValue(const BlDispSettings& s) {
+  WorkFileLineBuilder b("");
+  b.Int(s.on).Int(s.labels).Real("%f", s.xmin).Real("%f", s.ymin).Real("%f", s.xmax).Real("%f", s.ymax);
+  b.Int(s.interval).Int(static_cast<int>(s.colour)).Int(s.lineStyle);
+  return b.Value();
+}
+
+bool ParseBlDisp(const WorkFileValue& v, bool mercator, BlDispSettings& s) {
+  if (v.Count() < 9) return false;
+  s.on = v.Int(0);
+  s.labels = v.Int(1);
+  s.xmin = v.Real(2);
+  s.ymin = v.Real(3);
+  s.xmax = v.Real(4);
+  s.ymax = v.Real(5);
+  s.interval = v.Int(6);
+  s.colour = static_cast<COLORREF>(v.Int(7));
+  s.lineStyle = v.Int(8);
+  if (mercator) {
+    if (s.ymin < -kMercatorLatLimit) s.ymin = -kMercatorLatLimit;
+    if (s.ymax > kMercatorLatLimit) s.ymax = kMercatorLatLimit;
+  }
   return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The value layouts of the work-file lines that carry records the program holds: the background display
 // flags, the vector display settings of user layers, Shapefiles and DXF drawings, the tooltip rows, the
-// elevation-legend fonts, the image display records, the background-line style and the Digital Map 2500
-// switches. Each Format gives the value the writer emits (without key and line end); each Parse takes the
-// fields of a line and fills the record, accepting every older form by its value count, and returns false
-// (leaving the record as it was) for a line too short for it.
+// elevation-legend fonts, the image display records, the background-line style, the Digital Map 2500
+// switches and the map decorations. Each Format gives the value the writer emits (without key and line
+// end); each Parse takes the fields of a line and fills the record, accepting every older form by its value
+// count, and returns false (leaving the record as it was) for a line too short for it.
 #include <string>
 
 #include "document/workfile/WorkFileText.h"
@@ -16,6 +16,9 @@ struct FontRecord;
 struct RasterDispSettings;
 struct BklLineStyle;
 struct KkdDispInfo;
+struct GyoDispSettings;
+struct MeshDispSettings;
+struct BlDispSettings;
 
 // BakDisp2: 144 values; read from 74 values on. BakDisp (read only): 66 values or more.
 std::string FormatBakDisp2Value(const BackgroundDisplayFlags& flags);
@@ -65,3 +68,15 @@ bool ParseVnbDisp(const WorkFileValue& v, BklLineStyle& style);
 // KkdDisp (19 values; 17 and more read).
 std::string FormatKkdDispValue(const KkdDispInfo& kkd);
 bool ParseKkdDisp(const WorkFileValue& v, KkdDispInfo& kkd);
+
+// GyoDisp (7 values).
+std::string FormatGyoDispValue(const GyoDispSettings& s);
+bool ParseGyoDisp(const WorkFileValue& v, GyoDispSettings& s);
+// MeshDisp1 (13 values): the switches packed as bits, each written 1 when on. The older MeshDisp (15 values
+// and more) sets only the second- and third-level switches, colours and styles.
+std::string FormatMeshDisp1Value(const MeshDispSettings& s);
+bool ParseMeshDisp1(const WorkFileValue& v, MeshDispSettings& s);
+bool ParseMeshDispOld(const WorkFileValue& v, MeshDispSettings& s);
+// BlDisp (9 values); in Web-Mercator display the latitudes are held within the projection's limits.
+std::string FormatBlDispValue(const BlDispSettings& s);
+bool ParseBlDisp(const WorkFileValue& v, bool mercator, BlDispSettings& s);

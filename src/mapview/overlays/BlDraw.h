@@ -4,20 +4,8 @@
 // left edges. Owned by the map view and drawn straight onto its DC after the cached map.
 #include <string>
 
+#include "view/DecorationSettings.h"
 #include "view/VcCoord.h"
-
-struct BlDispSettings {
-  int on = 0;
-  int labels = 1;
-  double xmin = -30.0;  // degrees of longitude and latitude
-  double ymin = -90.0;
-  double xmax = 330.0;
-  double ymax = 90.0;
-  int interval = -1;  // index into kGraticuleIntervals; -1 chooses from the scale
-  COLORREF colour = RGB(0, 192, 0);
-  int lineStyle = 1;
-  friend bool operator==(const BlDispSettings&, const BlDispSettings&) = default;
-};
 
 // Graticule intervals, arc-seconds: 1" to 30", 1' to 30', 1 to 90 degrees.
 inline constexpr int kGraticuleIntervalCount = 19;

@@ -7,20 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "view/DecorationSettings.h"
 #include "view/VcCoord.h"
 
 struct OutlineTables;
-
-struct GyoDispSettings {
-  int lines = 1;
-  int names = 0;
-  COLORREF boundaryColour = RGB(160, 160, 160);
-  COLORREF coastColour = RGB(128, 128, 255);
-  COLORREF nameColour = RGB(0, 0, 255);
-  int boundaryStyle = 1;
-  int coastStyle = 1;
-  friend bool operator==(const GyoDispSettings&, const GyoDispSettings&) = default;
-};
 
 // Names are not drawn at this scale denominator and beyond.
 inline constexpr double kGyoNameScaleLimit = 20000000.0;

@@ -7,37 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "view/DecorationSettings.h"
 #include "view/VcCoord.h"
 
 struct MeshTables;
-
-struct MeshDispSettings {
-  int tokyoDatum = 0;  // 1: the Tokyo-datum cells of the tables; 0: the nominal JGD2011 cells
-  int lines1 = 0;
-  int lines2 = 0;
-  int lines3 = 0;
-  int lines50 = 0;
-  int codes1 = 0;
-  int codes2 = 0;
-  int names2 = 0;  // 1:25,000 sheet names of the second-level meshes
-  int codes3 = 0;
-  int codes50 = 0;
-  int transparent1 = 0;
-  int transparent2 = 0;
-  int transparent3 = 0;
-  int transparent50 = 0;
-  int twoDigits3 = 0;  // third-level codes by their last two digits
-  COLORREF colour1 = RGB(224, 0, 0);
-  COLORREF colour2 = RGB(0, 192, 0);
-  COLORREF colour3 = RGB(128, 128, 128);
-  COLORREF colour50 = RGB(0, 128, 0);
-  int style1 = 2;
-  int style2 = 1;
-  int style3 = 1;
-  int style50 = 2;
-  friend bool operator==(const MeshDispSettings&, const MeshDispSettings&) = default;
-};
-static_assert(sizeof(MeshDispSettings) == 23 * 4);
 
 class MeshDraw : public VcCoord {
  public:
