@@ -30,13 +30,15 @@
 #include "view/track/VcTrack.h"
 
 struct EditLayerViewFixture {
-  // `lonLat` is the extent the view shows, in degrees; in Web Mercator the map and the layer are in metres.
-  EditLayerViewFixture(int geom, bool mercator = false, MapRect lonLat = MapRect{135.0, 35.0, 136.0, 36.0}) {
+  // `extent` is what the view shows, in map units (Web-Mercator metres when `mercator`); by default
+  // 135-136 E, 35-36 N.
+  EditLayerViewFixture(int geom, bool mercator = false, std::optional<MapRect> extent = std::nullopt) {
     MeasureSettings measures = GetMeasureSettings();
     measures.mercatorMode = mercator;
     previousMeasures = SetMeasureSettings(measures);
     doc.Settings().mercator = mercator;
-    if (mercator) {
+    MapRect lonLat = extent.value_or(MapRect{135.0, 35.0, 136.0, 36.0});
+    if (mercator && !extent) {
       LonLatToMercatorXY(lonLat.xmin, lonLat.ymin, lonLat.xmin, lonLat.ymin);
       LonLatToMercatorXY(lonLat.xmax, lonLat.ymax, lonLat.xmax, lonLat.ymax);
     }
