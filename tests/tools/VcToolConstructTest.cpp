@@ -288,3 +288,34 @@ TEST(VcToolSquarePol, ThreeConstrainedCornersAreClosedAtTheCrossingOfThePerpendi
     EXPECT_EQ(f.TooltipState(), 1);
   }
 }
+
+TEST(VcToolDistArc, TheStartBearingAndDistanceAreCollectedAndNothingIsAdded) {
+  struct Case {
+    const char* name;
+    int option;  // 0 bearing on the map, 1 typed
+    bool secondStage;
+  } cases[] = {{"typed bearing", 1, false}, {"bearing on the map", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    EditLayerViewFixture f(GEOM_LINE);
+    f.SetTool(TOOL_DIST_ARC, CM_NONE);
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      d.ClickButton(c.option == 1 ? CAddDistDlg::IDC_BEARING_TYPED : CAddDistDlg::IDC_BEARING_ON_MAP);
+      if (c.option == 1) d.SetDlgItemText(CAddDistDlg::IDC_BEARING, "45");
+      d.SetDlgItemText(CAddDistDlg::IDC_DISTANCE, "250");
+      d.PressOK();
+    });
+    f.Click(QPoint(80, 120));
+    auto& first = f.ToolAs<VcToolDistArc>(TOOL_DIST_ARC);
+    EXPECT_EQ(first.GetParams().start, f.Map(QPoint(80, 120)));
+    EXPECT_EQ(first.GetParams().option, c.option);
+    EXPECT_DOUBLE_EQ(first.GetDistance(), c.option == 1 ? 250.0 : 0.0);
+    EXPECT_DOUBLE_EQ(first.GetBearing(), c.option == 1 ? 45.0 : 0.0);
+    EXPECT_EQ(f.ToolAs<VcToolDistArc2>(TOOL_DIST_ARC2).GetStart(),
+              c.secondStage ? f.Map(QPoint(80, 120)) : MapPoint{});
+    EXPECT_EQ(f.ToolId(), TOOL_DIST_ARC) << "the second stage is prepared, never made current";
+    EXPECT_TRUE(f.LiveLines().empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+  }
+}

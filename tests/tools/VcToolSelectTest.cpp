@@ -258,19 +258,48 @@ TEST(VcToolLasso, AStillClickSendsTwoEqualPoints) {
 TEST(VcToolSetRect, ADragOfMoreThanFourPixelsSetsThePrintAreaAndTheToolStays) {
   struct Case {
     const char* name;
-    QPoint to;  // from (40, 40)
-    bool set;
-  } cases[] = {{"80 x 50", QPoint(120, 90), true}, {"4 x 60", QPoint(44, 100), false}, {"upwards", QPoint(10, 5), true}};
+    int tool;
+    QPoint to;      // from (40, 40)
+    QPoint corner;  // the far corner of the print area; (0, 0) for none
+  } cases[] = {
+      {"80 x 50", TOOL_AREA_RECT, QPoint(120, 90), QPoint(120, 90)},
+      {"4 x 60", TOOL_AREA_RECT, QPoint(44, 100), QPoint(0, 0)},
+      {"upwards", TOOL_AREA_RECT, QPoint(10, 5), QPoint(10, 5)},
+      {"bounded: kept inside the window", TOOL_RECT_PICK, QPoint(260, 230), QPoint(199, 199)},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditLayerViewFixture f(GEOM_POLYGON);
-    f.SetTool(TOOL_AREA_RECT, CM_PRINT_AREA);
+    f.SetTool(c.tool, CM_PRINT_AREA);
     f.Drag(QPoint(40, 40), c.to);
-    EXPECT_EQ(f.view->GetPrintAreaMode(), c.set ? 1 : 0);
-    if (c.set) ExpectNearRect(f.view->GetPrintArea(), ClientRect(f, QPoint(40, 40), c.to));
-    EXPECT_EQ(f.ToolId(), TOOL_AREA_RECT);
-    EXPECT_FALSE(f.ToolAs<VcToolSetRect>(TOOL_AREA_RECT).IsRectangleDragging());
+    const bool set = c.corner != QPoint(0, 0);
+    EXPECT_EQ(f.view->GetPrintAreaMode(), set ? 1 : 0);
+    if (set) ExpectNearRect(f.view->GetPrintArea(), ClientRect(f, QPoint(40, 40), c.corner));
+    EXPECT_EQ(f.ToolId(), c.tool);
+    EXPECT_FALSE(f.ToolAs<VcTool>(c.tool).IsRectangleDragging());
   }
+}
+
+TEST(VcToolFreehand, ATraceIsShownWhileDrawnAndThenDropped) {
+  vntest::ScopedMessageBoxes boxes;
+  EditLayerViewFixture f(GEOM_POLYGON);
+  AddSelectSquares(f);
+  f.SetTool(TOOL_FREEHAND, CM_NONE);
+  const QImage before = f.Shown();
+  f.Move(QPoint(30, 170));
+  f.Press(QPoint(30, 170));
+  f.Move(QPoint(100, 170), Qt::NoModifier, Qt::LeftButton);
+  f.Move(QPoint(100, 100), Qt::NoModifier, Qt::LeftButton);
+  EXPECT_EQ(f.ToolAs<VcToolFreehand>(TOOL_FREEHAND).GetPath().size(), 3u);
+  EXPECT_NE(f.Shown().pixel(65, 170), before.pixel(65, 170)) << "the trace is drawn as it grows";
+  f.Release(QPoint(100, 100));
+  EXPECT_TRUE(f.ToolAs<VcToolFreehand>(TOOL_FREEHAND).GetPath().empty());
+  f.Settle();
+  EXPECT_EQ(f.Shown().pixel(65, 170), before.pixel(65, 170)) << "and gone with the release";
+  EXPECT_EQ(f.LivePolygons(), 3);
+  EXPECT_TRUE(f.SelectedIds().empty());
+  EXPECT_EQ(f.edit->GetUndoLog()->GetGroupCount(), 0);
+  EXPECT_EQ(f.ToolId(), TOOL_FREEHAND);
 }
 
 TEST(VcToolPrintMove, TheHitTestPrefersCornersThenEdgesThenTheInside) {
