@@ -24,46 +24,46 @@
 namespace {
 
 constexpr COLORREF kConstructMarker = RGB(0xFF, 0x00, 0xFF);
-constexpr COLORREF kPreviewGrey = RGB(0x80, 0x80, 0x80);
-constexpr int kPreviewWidth = 3;
+constexpr COLORREF kCirclePreviewGrey = RGB(0x80, 0x80, 0x80);
+constexpr int kCirclePreviewWidth = 3;
 // "追加（等距離円）": the centre tool again after a circle.
 constexpr int kAddCircleCommand = 32783;
 // Half the square repainted around a centre or start point when its stage is dropped.
 constexpr int kCentreRepaintHalf = 12;
 
-bool IsMercatorDisplay(const VcTool& tool) { return tool.GetTrack() && !tool.GetTrack()->IsLatLonDisplay(); }
+bool IsConstructMercator(const VcTool& tool) { return tool.GetTrack() && !tool.GetTrack()->IsLatLonDisplay(); }
 
-MapPoint ToLonLat(MapPoint p, bool mercator) {
+MapPoint ConstructToLonLat(MapPoint p, bool mercator) {
   if (mercator) MercatorToLonLat(p);
   return p;
 }
 
-MapPoint ToMap(MapPoint lonLat, bool mercator) {
+MapPoint ConstructToMap(MapPoint lonLat, bool mercator) {
   if (mercator) LonLatToMercator(lonLat);
   return lonLat;
 }
 
 // A centre or start point must lie where Web Mercator reaches (86 degrees), or short of the poles.
-bool IsUsableLatitude(const MapPoint& p, bool mercator) {
+bool IsConstructLatitude(const MapPoint& p, bool mercator) {
   if (mercator) return std::abs(MercatorYToLat(p.y)) <= kMercatorLatLimit;
   return std::abs(p.y) < 90.0;
 }
 
 // Snapped onto the snap layers; the snap kind.
-int SnapToolPoint(VcTool& tool, const POINT& client, MapPoint& out) {
+int SnapConstructPoint(VcTool& tool, const POINT& client, MapPoint& out) {
   if (!tool.ClientToMap(client, out)) return -1;
   return tool.GetDocument() ? tool.GetDocument()->SnapPoint(out, 0, 0) : 0;
 }
 
 // The magenta centre mark, drawn over at once (the tool's overlay draws it in later paints).
-void DrawMarkerNow(VcTool& tool, const MapPoint& p) {
+void DrawConstructMarkerNow(VcTool& tool, const MapPoint& p) {
   CPuxView* view = tool.GetView();
   if (!view) return;
   view->UpdateViewNow();
   if (std::unique_ptr<CDC> dc = view->GetPreparedClientDC()) tool.DrawPointMark(dc.get(), p, kConstructMarker);
 }
 
-void RepaintAroundMapPoint(VcTool& tool, const MapPoint& p) {
+void RepaintAroundConstructPoint(VcTool& tool, const MapPoint& p) {
   POINT logical;
   if (tool.GetView() && tool.GetTrack() && tool.GetTrack()->MapToDevice(p, logical)) {
     tool.GetView()->InvalidateAroundPoint(logical, kCentreRepaintHalf);
@@ -71,14 +71,14 @@ void RepaintAroundMapPoint(VcTool& tool, const MapPoint& p) {
 }
 
 // Puts the mouse cursor on the point; the next stage works from the point whether or not it moves.
-void MoveCursorTo(VcTool& tool, const MapPoint& p) {
+void MoveCursorToConstructPoint(VcTool& tool, const MapPoint& p) {
   POINT client;
   if (!tool.GetView() || !tool.MapToClient(p, client)) return;
   QCursor::setPos(tool.GetView()->mapToGlobal(QPoint(client.x, client.y)));
 }
 
 // A grey XOR ring in the view's back buffer: drawn twice it is gone.
-void XorRing(VcTool& tool, const std::vector<MapPoint>& ring) {
+void XorCircleRing(VcTool& tool, const std::vector<MapPoint>& ring) {
   CPuxView* view = tool.GetView();
   VcTrack* track = tool.GetTrack();
   if (!view || !track || ring.size() < 2) return;
@@ -87,7 +87,7 @@ void XorRing(VcTool& tool, const std::vector<MapPoint>& ring) {
   if (!dc) return;
   std::vector<POINT> d(ring.size());
   for (std::size_t i = 0; i < ring.size(); ++i) track->MapToDevice(ring[i], d[i]);
-  CPen pen(PS_SOLID, kPreviewWidth, kPreviewGrey);
+  CPen pen(PS_SOLID, kCirclePreviewWidth, kCirclePreviewGrey);
   CPen* oldPen = dc->SelectObject(&pen);
   const int oldRop = dc->SetROP2(R2_XORPEN);
   dc->Polyline(d.data(), static_cast<int>(d.size()));
@@ -97,7 +97,7 @@ void XorRing(VcTool& tool, const std::vector<MapPoint>& ring) {
 
 // The move of the right-angle tools: the cursor snapped, from the third vertex on (without Ctrl) moved to
 // its point at a right angle, the band (and the closing band) to it redrawn; the snap tip of the raw cursor.
-void SquareMoveSteps(VcTool& tool, unsigned flags, const POINT& point, const std::vector<MapPoint>& vertices,
+void SquareToolMoveSteps(VcTool& tool, unsigned flags, const POINT& point, const std::vector<MapPoint>& vertices,
                      bool inProgress, bool closingBand, MapPoint& constrained, POINT& lastDevice) {
   if (tool.GestureMove(flags, point) || point == lastDevice) return;
   MapPoint p;
@@ -140,7 +140,7 @@ MapPoint VcToolSquareArc::ConstrainedPoint(const VcTool& tool, const MapPoint& a
 
 bool VcToolSquareArc::SquareVertexAt(VcTool& tool, const std::vector<MapPoint>& vertices, unsigned flags,
                                      const POINT& point, MapPoint& out) {
-  if (SnapToolPoint(tool, point, out) < 0) return false;
+  if (SnapConstructPoint(tool, point, out) < 0) return false;
   const std::size_t n = vertices.size();
   // The press gives the same point at a right angle as the move that led to it.
   if (n >= 2 && !(flags & MK_CONTROL)) out = ConstrainedPoint(tool, vertices[n - 2], vertices[n - 1], out);
@@ -162,7 +162,7 @@ void VcToolSquareArc::OnLButtonDown(unsigned flags, const POINT& point) {
 void VcToolSquareArc::OnLButtonUp(unsigned flags, const POINT& point) { ShapeRelease(flags, point); }
 
 void VcToolSquareArc::OnMouseMove(unsigned flags, const POINT& point) {
-  SquareMoveSteps(*this, flags, point, m_vertices, IsShapeInProgress(), false, m_constrained, m_lastDevice);
+  SquareToolMoveSteps(*this, flags, point, m_vertices, IsShapeInProgress(), false, m_constrained, m_lastDevice);
 }
 
 void VcToolSquareArc::OnRButtonUp(unsigned flags, const POINT& point) {
@@ -216,7 +216,7 @@ void VcToolSquarePol::OnLButtonDown(unsigned flags, const POINT& point) {
 void VcToolSquarePol::OnLButtonUp(unsigned flags, const POINT& point) { ShapeRelease(flags, point); }
 
 void VcToolSquarePol::OnMouseMove(unsigned flags, const POINT& point) {
-  SquareMoveSteps(*this, flags, point, m_vertices, IsShapeInProgress(), true, m_constrained, m_lastDevice);
+  SquareToolMoveSteps(*this, flags, point, m_vertices, IsShapeInProgress(), true, m_constrained, m_lastDevice);
 }
 
 void VcToolSquarePol::OnRButtonUp(unsigned flags, const POINT& point) {
@@ -253,7 +253,7 @@ void VcToolSquarePol::Draw(CDC* dc) { DrawShape(dc); }
 void VcToolCircle::CircleMove(VcTool& tool, unsigned flags, const POINT& point, POINT& lastDevice) {
   if (tool.GestureMove(flags, point) || point == lastDevice) return;
   MapPoint p;
-  const int kind = SnapToolPoint(tool, point, p);
+  const int kind = SnapConstructPoint(tool, point, p);
   if (kind < 0) return;
   lastDevice = point;
   CTipWnd::Hide(tool.GetTip());
@@ -261,15 +261,15 @@ void VcToolCircle::CircleMove(VcTool& tool, unsigned flags, const POINT& point, 
 }
 
 bool VcToolCircle::TakeCentre(VcTool& tool, const POINT& point, bool mercator, MapPoint& out) {
-  if (SnapToolPoint(tool, point, out) < 0) return false;
-  if (IsUsableLatitude(out, mercator)) return true;
+  if (SnapConstructPoint(tool, point, out) < 0) return false;
+  if (IsConstructLatitude(out, mercator)) return true;
   vn::AfxMessageBox("緯度が不正です。"_sj, vn::MB_OK);
   return false;
 }
 
 void VcToolCircle::Activate() {
   ActivateSnapTip();
-  m_bMercator = IsMercatorDisplay(*this) ? 1 : 0;
+  m_bMercator = IsConstructMercator(*this) ? 1 : 0;
 }
 
 void VcToolCircle::OnLButtonDown(unsigned flags, const POINT& point) { GesturePress(flags, point); }
@@ -281,9 +281,9 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   const bool mercator = m_bMercator != 0;
   MapPoint centre;
   if (!TakeCentre(*this, point, mercator, centre)) return;
-  m_params.centre = ToLonLat(centre, mercator);
+  m_params.centre = ConstructToLonLat(centre, mercator);
   m_bCentreMarker = 1;
-  DrawMarkerNow(*this, centre);
+  DrawConstructMarkerNow(*this, centre);
   CAddCircleDlg dlg(m_params, m_pView);
   dlg.SetCentreChangedHandler([this] {
     if (!m_pView) return;
@@ -294,14 +294,14 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   m_bCentreMarker = 0;
   if (m_pView) m_pView->InvalidateView();
   if (!ok) return;
-  const MapPoint c = ToMap(m_params.centre, mercator);
+  const MapPoint c = ConstructToMap(m_params.centre, mercator);
   if (m_params.radiusMode == 1) {
     double metres = vn::StrtodC(m_params.radiusText.c_str());
     if (m_params.unit == 1) metres *= 1000.0;
     if (m_pDoc) m_pDoc->AddCircle(c, metres, m_params.pointCount);
     return;
   }
-  MoveCursorTo(*this, c);
+  MoveCursorToConstructPoint(*this, c);
   auto* radius = m_pTrack ? dynamic_cast<VcToolCircle2*>(m_pTrack->GetToolAt(TOOL_CIRCLE_RADIUS)) : nullptr;
   if (!radius) return;
   radius->Begin(m_params);
@@ -311,15 +311,15 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
 void VcToolCircle::OnRButtonUp(unsigned flags, const POINT& point) { DefaultRightRelease(flags, point); }
 
 void VcToolCircle::Draw(CDC* dc) {
-  if (m_bCentreMarker) DrawPointMark(dc, ToMap(m_params.centre, m_bMercator != 0), kConstructMarker);
+  if (m_bCentreMarker) DrawPointMark(dc, ConstructToMap(m_params.centre, m_bMercator != 0), kConstructMarker);
 }
 
 // ---- Equidistance circle: the radius on the map -----------------------------------------------------------------
 
 void VcToolCircle2::Begin(const CircleParams& params) {
-  m_bMercator = IsMercatorDisplay(*this) ? 1 : 0;
+  m_bMercator = IsConstructMercator(*this) ? 1 : 0;
   m_params = params;
-  m_centre = ToMap(params.centre, m_bMercator != 0);
+  m_centre = ConstructToMap(params.centre, m_bMercator != 0);
   m_anchor = m_centre;
   m_current = m_centre;
   m_preview.clear();
@@ -334,7 +334,7 @@ void VcToolCircle2::Deactivate(int nextToolId) {
   // A tool chosen in the middle of the stage takes neither the ring nor the tooltip's state with it.
   if (!m_preview.empty()) {
     ErasePreview();
-    RepaintAroundMapPoint(*this, m_centre);
+    RepaintAroundConstructPoint(*this, m_centre);
   }
   ShapeTooltipRestore();
 }
@@ -347,12 +347,12 @@ void VcToolCircle2::DrawPreview() {
   std::vector<MapPoint> ring;
   if (m_pDoc->MakeCirclePoints(m_centre, metres, std::min(kPreviewSegments, m_params.pointCount), ring) == 0) return;
   m_preview = std::move(ring);
-  XorRing(*this, m_preview);
+  XorCircleRing(*this, m_preview);
 }
 
 void VcToolCircle2::ErasePreview() {
   // A view that moved has taken the ring with its repaint.
-  if (!m_preview.empty() && CheckViewUnchanged()) XorRing(*this, m_preview);
+  if (!m_preview.empty() && CheckViewUnchanged()) XorCircleRing(*this, m_preview);
   m_preview.clear();
 }
 
@@ -379,7 +379,7 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
   ErasePreview();
   const MapPoint ends[2] = {m_centre, p};
   if (m_pDoc) m_pDoc->AddCircle(m_centre, PolylineLengthMetres(ends, 2), m_params.pointCount);
-  RepaintAroundMapPoint(*this, m_centre);
+  RepaintAroundConstructPoint(*this, m_centre);
   ShapeTooltipRestore();
   if (m_pView) m_pView->OnToolCommand(kAddCircleCommand);
 }
@@ -387,7 +387,7 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
 void VcToolCircle2::OnRButtonUp(unsigned flags, const POINT& point) {
   if (GestureRightRelease(flags, point)) return;
   ErasePreview();
-  RepaintAroundMapPoint(*this, m_centre);
+  RepaintAroundConstructPoint(*this, m_centre);
   ShapeTooltipRestore();
   if (m_pView) {
     m_pView->SelectBrowseTool();
@@ -402,7 +402,7 @@ void VcToolCircle2::Draw(CDC* dc) { DrawPointMark(dc, m_centre, kConstructMarker
 
 void VcToolDistArc::Activate() {
   ActivateSnapTip();
-  m_bMercator = IsMercatorDisplay(*this) ? 1 : 0;
+  m_bMercator = IsConstructMercator(*this) ? 1 : 0;
 }
 
 void VcToolDistArc::OnLButtonDown(unsigned flags, const POINT& point) { GesturePress(flags, point); }
@@ -416,9 +416,9 @@ void VcToolDistArc::OnLButtonUp(unsigned flags, const POINT& point) {
   const bool mercator = m_bMercator != 0;
   MapPoint start;
   if (!VcToolCircle::TakeCentre(*this, point, mercator, start)) return;
-  m_params.start = ToLonLat(start, mercator);
+  m_params.start = ConstructToLonLat(start, mercator);
   m_bStartMarker = 1;
-  DrawMarkerNow(*this, start);
+  DrawConstructMarkerNow(*this, start);
   CAddDistDlg dlg(m_params, m_pView);
   const bool ok = dlg.DoModal() == vn::IDOK;
   m_bStartMarker = 0;
@@ -429,7 +429,7 @@ void VcToolDistArc::OnLButtonUp(unsigned flags, const POINT& point) {
     m_distance = vn::StrtodC(m_params.distanceText.c_str());
     return;
   }
-  MoveCursorTo(*this, start);
+  MoveCursorToConstructPoint(*this, start);
   if (auto* second = m_pTrack ? dynamic_cast<VcToolDistArc2*>(m_pTrack->GetToolAt(TOOL_DIST_ARC2)) : nullptr) {
     second->Begin(m_params);
   }
@@ -438,13 +438,13 @@ void VcToolDistArc::OnLButtonUp(unsigned flags, const POINT& point) {
 void VcToolDistArc::OnRButtonUp(unsigned flags, const POINT& point) { DefaultRightRelease(flags, point); }
 
 void VcToolDistArc::Draw(CDC* dc) {
-  if (m_bStartMarker) DrawPointMark(dc, ToMap(m_params.start, m_bMercator != 0), kConstructMarker);
+  if (m_bStartMarker) DrawPointMark(dc, ConstructToMap(m_params.start, m_bMercator != 0), kConstructMarker);
 }
 
 void VcToolDistArc2::Begin(const DistArcParams& params) {
-  m_bMercator = IsMercatorDisplay(*this) ? 1 : 0;
+  m_bMercator = IsConstructMercator(*this) ? 1 : 0;
   m_params = params;
-  m_start = ToMap(params.start, m_bMercator != 0);
+  m_start = ConstructToMap(params.start, m_bMercator != 0);
   m_anchor = m_start;
   m_current = m_start;
   m_bBandShown = 0;
@@ -458,7 +458,7 @@ void VcToolDistArc2::OnLButtonDown(unsigned flags, const POINT& point) { Gesture
 void VcToolDistArc2::OnMouseMove(unsigned flags, const POINT& point) {
   if (GestureMove(flags, point) || point == m_lastDevice) return;
   MapPoint p;
-  const int kind = SnapToolPoint(*this, point, p);
+  const int kind = SnapConstructPoint(*this, point, p);
   if (kind < 0) return;
   m_lastDevice = point;
   CTipWnd::Hide(m_pTip.get());
@@ -480,7 +480,7 @@ void VcToolDistArc2::OnRButtonUp(unsigned flags, const POINT& point) {
   if (GestureRightRelease(flags, point)) return;
   if (m_bBandShown && CheckViewUnchanged()) XorLine(m_start, m_current);
   m_bBandShown = 0;
-  RepaintAroundMapPoint(*this, m_start);
+  RepaintAroundConstructPoint(*this, m_start);
   ShapeTooltipRestore();
   if (m_pView) {
     m_pView->SelectBrowseTool();

@@ -17,35 +17,34 @@
 
 namespace {
 
-constexpr COLORREF kPathGrey = RGB(0x80, 0x80, 0x80);
-constexpr int kPathWidth = 3;
+constexpr COLORREF kLassoPathGrey = RGB(0x80, 0x80, 0x80);
 // A drag of this many pixels or fewer in either direction is a click.
-constexpr int kClickSlop = 4;
+constexpr int kSelectClickSlop = 4;
 constexpr int kLassoRepaintMargin = 16;
 // Corners are grabbed within a squared distance of 72 pixels, edges within 32.
-constexpr long kCornerReachSq = 72;
-constexpr double kEdgeReachSq = 32.0;
+constexpr long kPrintCornerReachSq = 72;
+constexpr double kPrintEdgeReachSq = 32.0;
 
-MapRect PathBounds(const std::vector<MapPoint>& path) {
+MapRect LassoPathBounds(const std::vector<MapPoint>& path) {
   double box[4] = {0.0, 0.0, 0.0, 0.0};
   GetPointVectorExtent(path, box);
   return MapRect{box[0], box[1], box[2], box[3]};
 }
 
-bool IsMoveOrCopyMode(int mode) { return mode == CM_MOVE_OR_COPY || mode == CM_MOVE || mode == CM_COPY; }
+bool IsSelectMoveMode(int mode) { return mode == CM_MOVE_OR_COPY || mode == CM_MOVE || mode == CM_COPY; }
 
 // The modes whose command runs on the selection at once.
-bool RunsAfterSelection(int mode) {
+bool RunsAfterSelecting(int mode) {
   return mode == CM_DELETE || mode == CM_REVERSE_LINES || mode == CM_MERGE_POLYGONS || mode == CM_RELEASE_HOLES;
 }
 
-int ViewCommandMode(const VcTool& tool) {
+int SelectToolCommandMode(const VcTool& tool) {
   const VcTrack* track = tool.GetTrack();
   return track && track->Host() ? track->Host()->GetCommandMode() : CM_NONE;
 }
 
 // Ends a rectangle drag left running by a switch of tools in the middle of it.
-void DropRectangleDrag(VcTool& tool) {
+void DropSelectRectangleDrag(VcTool& tool) {
   if (tool.IsRectangleDragging()) VcToolSelect::EraseDragRect(tool);
   tool.SetRectangleDragging(false);
 }
@@ -65,7 +64,7 @@ bool VcToolSelect::SpansRectangle(const VcTool& tool) {
   POINT current;
   if (!tool.MapToClient(tool.GetCurrent(), current)) return false;
   const POINT& press = tool.GetPressPoint();
-  return std::abs(current.x - press.x) > kClickSlop && std::abs(current.y - press.y) > kClickSlop;
+  return std::abs(current.x - press.x) > kSelectClickSlop && std::abs(current.y - press.y) > kSelectClickSlop;
 }
 
 void VcToolSelect::SelectMove(VcTool& tool, unsigned flags, const POINT& point) {
@@ -80,7 +79,7 @@ void VcToolSelect::SelectMove(VcTool& tool, unsigned flags, const POINT& point) 
 void VcToolSelect::OnLButtonDown(unsigned flags, const POINT& point) {
   if (GesturePress(flags, point)) return;
   PuxData* edit = m_pDoc ? m_pDoc->GetEditLayer() : nullptr;
-  if (edit && IsMoveOrCopyMode(ViewCommandMode(*this)) && m_pDoc->EditLayerHasSelection() &&
+  if (edit && IsSelectMoveMode(SelectToolCommandMode(*this)) && m_pDoc->EditLayerHasSelection() &&
       edit->IsSelectedAt(m_anchor)) {
     // A press on the selection moves it: the move tool takes over from the next press.
     VcTool::OnLButtonUp(flags, point);
@@ -97,7 +96,7 @@ void VcToolSelect::OnLButtonUp(unsigned flags, const POINT& point) {
   if (!IsRectangleDragging()) return;
   EraseDragRect(*this);
   SetRectangleDragging(false);
-  const int mode = ViewCommandMode(*this);
+  const int mode = SelectToolCommandMode(*this);
   const int selectFlags = static_cast<int>(mode == CM_SELECT_MULTI ? flags | MK_CONTROL : flags);
   if (!m_pDoc) return;
   if (SpansRectangle(*this)) {
@@ -107,7 +106,7 @@ void VcToolSelect::OnLButtonUp(unsigned flags, const POINT& point) {
     if (!ClientToMap(point, at)) return;
     m_pDoc->SelectAt(selectFlags, at);
   }
-  if (RunsAfterSelection(mode)) {
+  if (RunsAfterSelecting(mode)) {
     m_pDoc->RunSelectionCommand();
     return;
   }
@@ -134,13 +133,13 @@ void VcToolSelect::OnRButtonUp(unsigned flags, const POINT& point) {
 
 void VcToolSelect::Deactivate(int nextToolId) {
   VcTool::Deactivate(nextToolId);
-  DropRectangleDrag(*this);
+  DropSelectRectangleDrag(*this);
 }
 
 // ---- Lasso ------------------------------------------------------------------------------------------------------
 
 void VcToolLasso::DrawPath(const VcTool& tool, CDC* dc, const std::vector<MapPoint>& path) {
-  tool.DrawPolyline(dc, path.data(), static_cast<int>(path.size()), kPathGrey, false);
+  tool.DrawPolyline(dc, path.data(), static_cast<int>(path.size()), kLassoPathGrey, false);
 }
 
 void VcToolLasso::DrawNewestSegment(VcTool& tool, const std::vector<MapPoint>& path) {
@@ -148,7 +147,7 @@ void VcToolLasso::DrawNewestSegment(VcTool& tool, const std::vector<MapPoint>& p
   // Drawn over as the paint would draw it; the whole path again at every move would make a long trace slow.
   tool.GetView()->UpdateViewNow();
   std::unique_ptr<CDC> dc = tool.GetView()->GetPreparedClientDC();
-  if (dc) tool.DrawPolyline(dc.get(), &path[path.size() - 2], 2, kPathGrey, false);
+  if (dc) tool.DrawPolyline(dc.get(), &path[path.size() - 2], 2, kLassoPathGrey, false);
 }
 
 void VcToolLasso::LassoRightRelease(VcTool& tool, unsigned flags, const POINT& point) {
@@ -178,7 +177,7 @@ void VcToolLasso::OnLButtonUp(unsigned flags, const POINT& point) {
   m_lastRing = std::move(m_path);
   m_path.clear();
   if (m_pDoc) m_pDoc->SelectByCalloutsInPolygon(static_cast<int>(flags), m_lastRing);
-  if (m_pView) m_pView->InvalidateMapRect(PathBounds(m_lastRing), kLassoRepaintMargin);
+  if (m_pView) m_pView->InvalidateMapRect(LassoPathBounds(m_lastRing), kLassoRepaintMargin);
 }
 
 void VcToolLasso::OnRButtonUp(unsigned flags, const POINT& point) { LassoRightRelease(*this, flags, point); }
@@ -215,7 +214,7 @@ void VcToolFreehand::OnMouseMove(unsigned flags, const POINT& point) {
 
 void VcToolFreehand::OnLButtonUp(unsigned flags, const POINT& point) {
   if (GestureRelease(flags, point) || m_path.empty()) return;
-  const MapRect box = PathBounds(m_path);
+  const MapRect box = LassoPathBounds(m_path);
   m_path.clear();
   if (m_pView) m_pView->InvalidateLayersInRect(box);
 }
@@ -264,7 +263,7 @@ void VcToolSetRect::OnRButtonUp(unsigned flags, const POINT& point) { RectangleR
 
 void VcToolSetRect::Deactivate(int nextToolId) {
   VcTool::Deactivate(nextToolId);
-  DropRectangleDrag(*this);
+  DropSelectRectangleDrag(*this);
 }
 
 // ---- Bounded rectangle ------------------------------------------------------------------------------------------
@@ -291,7 +290,7 @@ void VcToolJsiRect::OnRButtonUp(unsigned flags, const POINT& point) { RectangleR
 
 void VcToolJsiRect::Deactivate(int nextToolId) {
   VcTool::Deactivate(nextToolId);
-  DropRectangleDrag(*this);
+  DropSelectRectangleDrag(*this);
 }
 
 // ---- Print area -------------------------------------------------------------------------------------------------
@@ -320,11 +319,11 @@ int VcToolPrintMove::HitTest(const POINT& client) {
   }
   for (int i = 0; i < 4; ++i) {
     const long dx = d[i].x - client.x, dy = d[i].y - client.y;
-    if (dx * dx + dy * dy < kCornerReachSq) return m_nHitCode = i;
+    if (dx * dx + dy * dy < kPrintCornerReachSq) return m_nHitCode = i;
   }
   SetPickBox(client);
   const RECT& box = GetPickBox();
-  double nearest = kEdgeReachSq;
+  double nearest = kPrintEdgeReachSq;
   for (int i = 0; i < 4; ++i) {
     const POINT& a = d[i];
     const POINT& b = d[(i + 1) % 4];

@@ -28,7 +28,7 @@ struct CircleAnswer {
   const char* count;
 };
 
-vntest::ScopedModalHook AnswerCircleDialog(const CircleAnswer& a, int* opened = nullptr) {
+vntest::ScopedModalHook AnswerCircleDialogWith(const CircleAnswer& a, int* opened = nullptr) {
   return vntest::ScopedModalHook([a, opened](vn::CDialog& d) {
     if (opened) ++*opened;
     if (!dynamic_cast<CAddCircleDlg*>(&d)) {
@@ -48,34 +48,34 @@ vntest::ScopedModalHook AnswerCircleDialog(const CircleAnswer& a, int* opened = 
 }
 
 // The one live feature's points: the line, or the polygon's outer ring.
-std::vector<MapPoint> OnlyShape(const EditLayerViewFixture& f) {
+std::vector<MapPoint> OnlyConstructedShape(const EditLayerViewFixture& f) {
   const auto shapes = f.edit->GetGeomType() == GEOM_LINE ? f.LiveLines() : f.LiveRings();
   EXPECT_EQ(shapes.size(), 1u);
   return shapes.empty() ? std::vector<MapPoint>{} : shapes.front();
 }
 
-double GroundDistance(const MapPoint& a, const MapPoint& b) {
+double ConstructGroundDistance(const MapPoint& a, const MapPoint& b) {
   const MapPoint ends[2] = {a, b};
   return PolylineLengthMetres(ends, 2);
 }
 
 // Points in metres of one UTM zone, as the right-angle tools measure in degree display.
-std::vector<MapPoint> InUtm(std::vector<MapPoint> points) {
+std::vector<MapPoint> ConstructInUtm(std::vector<MapPoint> points) {
   LatLonToUtmAuto(points.data(), static_cast<int>(points.size()), "GRS80");
   return points;
 }
 
-double Dot(const MapPoint& a, const MapPoint& b, const MapPoint& c, const MapPoint& d) {
+double ConstructDot(const MapPoint& a, const MapPoint& b, const MapPoint& c, const MapPoint& d) {
   return (b.x - a.x) * (d.x - c.x) + (b.y - a.y) * (d.y - c.y);
 }
 
-double Length(const MapPoint& a, const MapPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double ConstructLength(const MapPoint& a, const MapPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // Web-Mercator metres of a latitude, also beyond the 86 degrees the program's conversions stop at.
-constexpr double kSphereRadius = 6378137.0;
-constexpr double kMetresPerDegree = kSphereRadius * 3.14159265358979323846 / 180.0;
-double MercatorYUnclamped(double latitude) {
-  return kSphereRadius * std::log(std::tan(3.14159265358979323846 / 4.0 + latitude * 3.14159265358979323846 / 360.0));
+constexpr double kConstructSphereRadius = 6378137.0;
+constexpr double kConstructMetresPerDegree = kConstructSphereRadius * 3.14159265358979323846 / 180.0;
+double ConstructMercatorY(double latitude) {
+  return kConstructSphereRadius * std::log(std::tan(3.14159265358979323846 / 4.0 + latitude * 3.14159265358979323846 / 360.0));
 }
 
 }  // namespace
@@ -98,13 +98,13 @@ TEST(VcToolCircle, ATypedRadiusAddsTheCircleWithTheDialogsPointCount) {
     f.SetTool(TOOL_CIRCLE, CM_NONE);
     const MapPoint centre = f.Map(QPoint(100, 100));
     {
-      const auto hook = AnswerCircleDialog(c.answer);
+      const auto hook = AnswerCircleDialogWith(c.answer);
       f.Click(QPoint(100, 100));
     }
-    const std::vector<MapPoint> shape = OnlyShape(f);
+    const std::vector<MapPoint> shape = OnlyConstructedShape(f);
     ASSERT_EQ(shape.size(), c.points);
     EXPECT_EQ(shape.front(), shape.back());
-    for (const MapPoint& p : shape) EXPECT_NEAR(GroundDistance(centre, p), c.metres, c.metres * 1e-3);
+    for (const MapPoint& p : shape) EXPECT_NEAR(ConstructGroundDistance(centre, p), c.metres, c.metres * 1e-3);
     EXPECT_EQ(f.ToolId(), TOOL_CIRCLE);
     EXPECT_FALSE(f.ToolAs<VcToolCircle>(TOOL_CIRCLE).IsCentreMarkerShown());
     EXPECT_EQ(f.edit->GetUndoLog()->GetGroupCount(), 1);
@@ -125,7 +125,7 @@ TEST(VcToolCircle, TheRadiusOnTheMapPreviewsAtMost120SegmentsAndCommitsThemAll) 
     f.SetTool(TOOL_CIRCLE, CM_NONE);
     const MapPoint centre = f.Map(QPoint(100, 100));
     {
-      const auto hook = AnswerCircleDialog({false, "", 0, c.count});
+      const auto hook = AnswerCircleDialogWith({false, "", 0, c.count});
       f.Click(QPoint(100, 100));
     }
     ASSERT_EQ(f.ToolId(), TOOL_CIRCLE_RADIUS);
@@ -141,10 +141,10 @@ TEST(VcToolCircle, TheRadiusOnTheMapPreviewsAtMost120SegmentsAndCommitsThemAll) 
     EXPECT_EQ(f.LivePolygons(), 0);
 
     f.Click(QPoint(140, 100));
-    const std::vector<MapPoint> ring = OnlyShape(f);
+    const std::vector<MapPoint> ring = OnlyConstructedShape(f);
     ASSERT_EQ(ring.size(), c.committed);
-    const double metres = GroundDistance(centre, f.Map(QPoint(140, 100)));
-    for (const MapPoint& p : ring) EXPECT_NEAR(GroundDistance(centre, p), metres, metres * 1e-3);
+    const double metres = ConstructGroundDistance(centre, f.Map(QPoint(140, 100)));
+    for (const MapPoint& p : ring) EXPECT_NEAR(ConstructGroundDistance(centre, p), metres, metres * 1e-3);
     EXPECT_EQ(f.ToolId(), TOOL_CIRCLE) << "the centre tool again for the next circle";
     EXPECT_EQ(f.TooltipState(), 1);
     EXPECT_TRUE(radius.GetPreview().empty());
@@ -157,7 +157,7 @@ TEST(VcToolCircle, ARightClickInTheRadiusStageAddsNothingAndGivesTheTooltipBack)
   EditLayerViewFixture f(GEOM_POLYGON);
   f.SetTool(TOOL_CIRCLE, CM_NONE);
   {
-    const auto hook = AnswerCircleDialog({false, "", 0, "120"});
+    const auto hook = AnswerCircleDialogWith({false, "", 0, "120"});
     f.Click(QPoint(100, 100));
   }
   f.Move(QPoint(150, 120));
@@ -182,8 +182,8 @@ TEST(VcToolCircle, TheCentreMustLieWhereTheDisplayCanCarryACircle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vntest::ScopedMessageBoxes boxes;
-    const auto y = [&](double latitude) { return c.mercator ? MercatorYUnclamped(latitude) : latitude; };
-    const auto x = [&](double longitude) { return c.mercator ? longitude * kMetresPerDegree : longitude; };
+    const auto y = [&](double latitude) { return c.mercator ? ConstructMercatorY(latitude) : latitude; };
+    const auto x = [&](double longitude) { return c.mercator ? longitude * kConstructMetresPerDegree : longitude; };
     EditLayerViewFixture f(GEOM_POLYGON, c.mercator,
                            MapRect{x(135.0), y(c.latitude - 0.05), x(135.2), y(std::min(c.latitude + 0.05, 90.0))});
     f.SetTool(TOOL_CIRCLE, CM_NONE);
@@ -231,7 +231,7 @@ TEST(VcToolSquareArc, TheThirdVertexLiesOnThePerpendicularOrWithCtrlWhereClicked
     }
     f.Click(cursor, c.mods);
     f.RightClick(cursor);
-    const std::vector<MapPoint> line = OnlyShape(f);
+    const std::vector<MapPoint> line = OnlyConstructedShape(f);
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line[0], f.Map(a));
     EXPECT_EQ(line[1], f.Map(b));
@@ -240,10 +240,10 @@ TEST(VcToolSquareArc, TheThirdVertexLiesOnThePerpendicularOrWithCtrlWhereClicked
       continue;
     }
     const auto plane = c.mercator ? std::vector<MapPoint>{line[0], line[1], line[2], f.Map(cursor)}
-                                  : InUtm({line[0], line[1], line[2], f.Map(cursor)});
-    const double side = Length(plane[0], plane[1]);
-    EXPECT_NEAR(Dot(plane[0], plane[1], plane[1], plane[2]) / (side * side), 0.0, 1e-9) << "a right angle at b";
-    EXPECT_NEAR(Length(plane[1], plane[2]), Length(plane[1], plane[3]), side * 1e-9) << "as far as the cursor";
+                                  : ConstructInUtm({line[0], line[1], line[2], f.Map(cursor)});
+    const double side = ConstructLength(plane[0], plane[1]);
+    EXPECT_NEAR(ConstructDot(plane[0], plane[1], plane[1], plane[2]) / (side * side), 0.0, 1e-9) << "a right angle at b";
+    EXPECT_NEAR(ConstructLength(plane[1], plane[2]), ConstructLength(plane[1], plane[3]), side * 1e-9) << "as far as the cursor";
     EXPECT_GT((plane[1].x - plane[0].x) * (plane[2].y - plane[0].y) -
                   (plane[1].y - plane[0].y) * (plane[2].x - plane[0].x),
               0.0)
@@ -273,17 +273,17 @@ TEST(VcToolSquarePol, ThreeConstrainedCornersAreClosedAtTheCrossingOfThePerpendi
     EXPECT_EQ(f.ToolAs<VcToolSquarePol>(TOOL_SQUARE_POLYGON).AreCornersConstrained(),
               c.thirdMods == Qt::NoModifier);
     f.RightClick(QPoint(160, 60));
-    const std::vector<MapPoint> ring = OnlyShape(f);
+    const std::vector<MapPoint> ring = OnlyConstructedShape(f);
     ASSERT_EQ(ring.size(), c.ringSize);
     EXPECT_EQ(ring.front(), ring.back());
     if (c.ringSize != 5u) continue;
-    const auto plane = c.mercator ? ring : InUtm(ring);
-    const double side = Length(plane[0], plane[1]);
+    const auto plane = c.mercator ? ring : ConstructInUtm(ring);
+    const double side = ConstructLength(plane[0], plane[1]);
     for (int corner = 0; corner < 4; ++corner) {
       const MapPoint& prev = plane[(corner + 3) % 4];
       const MapPoint& at = plane[corner];
       const MapPoint& next = plane[corner + 1];
-      EXPECT_NEAR(Dot(prev, at, at, next) / (side * side), 0.0, 1e-6) << "corner " << corner;
+      EXPECT_NEAR(ConstructDot(prev, at, at, next) / (side * side), 0.0, 1e-6) << "corner " << corner;
     }
     EXPECT_EQ(f.TooltipState(), 1);
   }

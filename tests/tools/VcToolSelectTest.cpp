@@ -29,12 +29,12 @@ SelectLayout AddSelectSquares(EditLayerViewFixture& f) {
   return l;
 }
 
-void ExpectNearPoint(const MapPoint& got, const MapPoint& want) {
+void ExpectSelectNearPoint(const MapPoint& got, const MapPoint& want) {
   EXPECT_NEAR(got.x, want.x, 1e-9);
   EXPECT_NEAR(got.y, want.y, 1e-9);
 }
 
-void ExpectNearRect(const MapRect& got, const MapRect& want) {
+void ExpectSelectNearRect(const MapRect& got, const MapRect& want) {
   EXPECT_NEAR(got.xmin, want.xmin, 1e-9);
   EXPECT_NEAR(got.ymin, want.ymin, 1e-9);
   EXPECT_NEAR(got.xmax, want.xmax, 1e-9);
@@ -42,7 +42,7 @@ void ExpectNearRect(const MapRect& got, const MapRect& want) {
 }
 
 // The map rectangle between two client corners.
-MapRect ClientRect(const EditLayerViewFixture& f, QPoint a, QPoint b) {
+MapRect SelectClientRect(const EditLayerViewFixture& f, QPoint a, QPoint b) {
   const MapPoint p = f.Map(a), q = f.Map(b);
   return MapRect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }
@@ -217,7 +217,7 @@ TEST(VcToolLasso, TheRingEndsAtThePressPointAndSelectsThroughCallouts) {
   const SelectLayout l = AddSelectSquares(f);
   f.edit->SelectFeature(GEOM_POLYGON, l.tiny);
   auto* callout = new FakeCallout(f.edit, l.other);
-  callout->mapRect = ClientRect(f, QPoint(95, 85), QPoint(105, 95));
+  callout->mapRect = SelectClientRect(f, QPoint(95, 85), QPoint(105, 95));
   f.doc.Windows().callouts.emplace_back(callout);
   f.SetTool(TOOL_LASSO, CM_NONE);
 
@@ -233,8 +233,8 @@ TEST(VcToolLasso, TheRingEndsAtThePressPointAndSelectsThroughCallouts) {
 
   const std::vector<MapPoint>& ring = f.ToolAs<VcToolLasso>(TOOL_LASSO).GetLastRing();
   ASSERT_EQ(ring.size(), 4u);
-  for (int i = 0; i < 3; ++i) ExpectNearPoint(ring[i], f.Map(path[i]));
-  ExpectNearPoint(ring.back(), f.Map(path[0]));
+  for (int i = 0; i < 3; ++i) ExpectSelectNearPoint(ring[i], f.Map(path[i]));
+  ExpectSelectNearPoint(ring.back(), f.Map(path[0]));
   EXPECT_TRUE(f.ToolAs<VcToolLasso>(TOOL_LASSO).GetPath().empty());
   EXPECT_EQ(f.SelectedIds(), std::vector<int>{l.other}) << "the earlier selection went without Ctrl";
   f.doc.CloseAllCallouts();
@@ -248,8 +248,8 @@ TEST(VcToolLasso, AStillClickSendsTwoEqualPoints) {
   f.Click(QPoint(80, 80));
   const std::vector<MapPoint>& ring = f.ToolAs<VcToolLasso>(TOOL_LASSO).GetLastRing();
   ASSERT_EQ(ring.size(), 2u);
-  ExpectNearPoint(ring[0], f.Map(QPoint(80, 80)));
-  ExpectNearPoint(ring[1], f.Map(QPoint(80, 80)));
+  ExpectSelectNearPoint(ring[0], f.Map(QPoint(80, 80)));
+  ExpectSelectNearPoint(ring[1], f.Map(QPoint(80, 80)));
   EXPECT_TRUE(f.SelectedIds().empty());
   f.RightClick(QPoint(80, 80));
   EXPECT_EQ(f.ToolId(), TOOL_BROWSE);
@@ -274,7 +274,7 @@ TEST(VcToolSetRect, ADragOfMoreThanFourPixelsSetsThePrintAreaAndTheToolStays) {
     f.Drag(QPoint(40, 40), c.to);
     const bool set = c.corner != QPoint(0, 0);
     EXPECT_EQ(f.view->GetPrintAreaMode(), set ? 1 : 0);
-    if (set) ExpectNearRect(f.view->GetPrintArea(), ClientRect(f, QPoint(40, 40), c.corner));
+    if (set) ExpectSelectNearRect(f.view->GetPrintArea(), SelectClientRect(f, QPoint(40, 40), c.corner));
     EXPECT_EQ(f.ToolId(), c.tool);
     EXPECT_FALSE(f.ToolAs<VcTool>(c.tool).IsRectangleDragging());
   }
@@ -313,7 +313,7 @@ TEST(VcToolPrintMove, TheHitTestPrefersCornersThenEdgesThenTheInside) {
       {QPoint(55, 100), 4},   {QPoint(100, 100), 4},  {QPoint(10, 10), -1},   {QPoint(149, 100), 7},
   };
   EditLayerViewFixture f(GEOM_POLYGON);
-  f.view->SetPrintArea(1, ClientRect(f, QPoint(50, 150), QPoint(150, 50)));
+  f.view->SetPrintArea(1, SelectClientRect(f, QPoint(50, 150), QPoint(150, 50)));
   f.SetTool(TOOL_PRINT_AREA_MOVE, CM_NONE);
   auto& tool = f.ToolAs<VcToolPrintMove>(TOOL_PRINT_AREA_MOVE);
   for (const Case& c : cases) {
@@ -344,14 +344,14 @@ TEST(VcToolPrintMove, DragsMoveTheFrameOrASideAndStoreItTheRightWayRound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditLayerViewFixture f(GEOM_POLYGON);
-    f.view->SetPrintArea(1, ClientRect(f, QPoint(50, 150), QPoint(150, 50)));
+    f.view->SetPrintArea(1, SelectClientRect(f, QPoint(50, 150), QPoint(150, 50)));
     f.SetTool(TOOL_PRINT_AREA_MOVE, CM_NONE);
     f.Drag(c.from, c.to);
     EXPECT_EQ(f.view->GetPrintAreaMode(), 1);
     const MapRect& area = f.view->GetPrintArea();
     EXPECT_LE(area.xmin, area.xmax);
     EXPECT_LE(area.ymin, area.ymax);
-    ExpectNearRect(area, ClientRect(f, c.corner1, c.corner2));
+    ExpectSelectNearRect(area, SelectClientRect(f, c.corner1, c.corner2));
     EXPECT_EQ(f.ToolAs<VcToolPrintMove>(TOOL_PRINT_AREA_MOVE).GetHandle(), -1);
     EXPECT_EQ(f.ToolId(), TOOL_PRINT_AREA_MOVE);
   }
