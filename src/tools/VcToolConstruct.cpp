@@ -348,6 +348,8 @@ void VcToolCircle2::DrawPreview() {
   if (m_pDoc->MakeCirclePoints(m_centre, metres, std::min(kPreviewSegments, m_params.pointCount), ring) == 0) return;
   m_preview = std::move(ring);
   XorCircleRing(*this, m_preview);
+  // The view the ring was drawn in, for the erasing.
+  CheckViewUnchanged();
 }
 
 void VcToolCircle2::ErasePreview() {
@@ -465,6 +467,7 @@ void VcToolDistArc2::OnMouseMove(unsigned flags, const POINT& point) {
   if (m_bBandShown && CheckViewUnchanged()) XorLine(m_start, m_current);
   m_current = p;
   XorLine(m_start, m_current);
+  CheckViewUnchanged();
   m_bBandShown = 1;
   ShowSnapTip(kind);
 }

@@ -139,6 +139,11 @@ TEST(VcToolCircle, TheRadiusOnTheMapPreviewsAtMost120SegmentsAndCommitsThemAll) 
     EXPECT_NE(f.Shown().pixel(140, 100), before.pixel(140, 100)) << "the ring passes the cursor";
     EXPECT_NE(f.Shown().pixel(60, 100), before.pixel(60, 100)) << "and the opposite side";
     EXPECT_EQ(f.LivePolygons(), 0);
+    // The ring follows the cursor: the one before is gone.
+    f.Move(QPoint(120, 100));
+    EXPECT_EQ(f.Shown().pixel(140, 100), before.pixel(140, 100));
+    EXPECT_NE(f.Shown().pixel(120, 100), before.pixel(120, 100));
+    f.Move(QPoint(140, 100));
 
     f.Click(QPoint(140, 100));
     const std::vector<MapPoint> ring = OnlyConstructedShape(f);
@@ -152,16 +157,40 @@ TEST(VcToolCircle, TheRadiusOnTheMapPreviewsAtMost120SegmentsAndCommitsThemAll) 
   }
 }
 
+TEST(VcToolCircle, TheRadiusStageNeedsNoMoveOfTheCursor) {
+  // Where the window system ignores a request to move the cursor, a click right after the dialog still
+  // gives the radius.
+  vntest::ScopedMessageBoxes boxes;
+  EditLayerViewFixture f(GEOM_LINE);
+  f.SetTool(TOOL_CIRCLE, CM_NONE);
+  const MapPoint centre = f.Map(QPoint(100, 100));
+  {
+    const auto hook = AnswerCircleDialogWith({false, "", 0, "36"});
+    f.Click(QPoint(100, 100));
+  }
+  f.Press(QPoint(100, 160));
+  f.Release(QPoint(100, 160));
+  const std::vector<MapPoint> ring = OnlyConstructedShape(f);
+  ASSERT_EQ(ring.size(), 37u);
+  const double metres = ConstructGroundDistance(centre, f.Map(QPoint(100, 160)));
+  for (const MapPoint& p : ring) EXPECT_NEAR(ConstructGroundDistance(centre, p), metres, metres * 1e-3);
+  EXPECT_EQ(f.ToolId(), TOOL_CIRCLE);
+}
+
 TEST(VcToolCircle, ARightClickInTheRadiusStageAddsNothingAndGivesTheTooltipBack) {
   vntest::ScopedMessageBoxes boxes;
   EditLayerViewFixture f(GEOM_POLYGON);
   f.SetTool(TOOL_CIRCLE, CM_NONE);
+  const QImage before = f.Shown();
   {
     const auto hook = AnswerCircleDialogWith({false, "", 0, "120"});
     f.Click(QPoint(100, 100));
   }
   f.Move(QPoint(150, 120));
-  f.RightClick(QPoint(150, 120));
+  f.Move(QPoint(140, 130));
+  f.RightClick(QPoint(140, 130));
+  f.Settle();
+  EXPECT_EQ(f.Shown(), before) << "neither the ring nor the centre mark is left";
   EXPECT_EQ(f.ToolId(), TOOL_BROWSE);
   EXPECT_EQ(f.TooltipState(), 1);
   EXPECT_EQ(f.LivePolygons(), 0);

@@ -75,6 +75,25 @@ TEST(VcToolSelect, ADragOfFourPixelsSelectsAtTheReleasePointAndOfFiveInTheRectan
   }
 }
 
+TEST(VcToolSelect, TheDraggedRectangleFollowsTheCursorAndLeavesNoTrace) {
+  vntest::ScopedMessageBoxes boxes;
+  EditLayerViewFixture f(GEOM_POLYGON);
+  f.SetTool(TOOL_SELECT, CM_SELECT);
+  const QImage before = f.Shown();
+  f.Move(QPoint(30, 30));
+  f.Press(QPoint(30, 30));
+  f.Move(QPoint(120, 90), Qt::NoModifier, Qt::LeftButton);
+  EXPECT_NE(f.Shown().pixel(75, 30), before.pixel(75, 30)) << "top edge";
+  EXPECT_NE(f.Shown().pixel(120, 60), before.pixel(120, 60)) << "right edge";
+  f.Move(QPoint(100, 140), Qt::NoModifier, Qt::LeftButton);
+  EXPECT_EQ(f.Shown().pixel(120, 60), before.pixel(120, 60)) << "the rectangle before is gone";
+  EXPECT_NE(f.Shown().pixel(100, 120), before.pixel(100, 120));
+  f.Release(QPoint(100, 140));
+  f.Settle();
+  EXPECT_EQ(f.Shown(), before);
+  EXPECT_EQ(boxes.Boxes().size(), 1u) << "nothing was found in the rectangle";
+}
+
 TEST(VcToolSelect, TheMultipleModeAddsEveryClickToTheSelection) {
   struct Case {
     int mode;
