@@ -348,3 +348,32 @@ TEST(VcToolDistArc, TheStartBearingAndDistanceAreCollectedAndNothingIsAdded) {
     EXPECT_TRUE(boxes.Boxes().empty());
   }
 }
+
+TEST(VcToolSquarePol, AShapeDroppedWithTooFewVerticesLeavesNoBandBehind) {
+  struct Case {
+    const char* name;
+    int geom;
+    int tool;
+    int clicks;
+  } cases[] = {
+      {"line, one vertex", GEOM_LINE, TOOL_SQUARE_LINE, 1},
+      {"polygon, one vertex", GEOM_POLYGON, TOOL_SQUARE_POLYGON, 1},
+      {"polygon, two vertices", GEOM_POLYGON, TOOL_SQUARE_POLYGON, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditLayerViewFixture f(c.geom);
+    f.SetTool(c.tool, CM_NONE);
+    const QImage before = f.Shown();
+    for (int i = 0; i < c.clicks; ++i) f.Click(QPoint(40 + 80 * i, 150));
+    f.Move(QPoint(150, 60));
+    f.Move(QPoint(160, 70));
+    EXPECT_NE(f.Shown(), before);
+    f.RightClick(QPoint(160, 70));
+    f.Settle();
+    EXPECT_EQ(f.Shown(), before);
+    EXPECT_TRUE(f.LiveLines().empty());
+    EXPECT_EQ(f.ToolId(), c.tool);
+    EXPECT_EQ(f.TooltipState(), 1);
+  }
+}
