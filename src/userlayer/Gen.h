@@ -456,6 +456,8 @@ class Gen : public PuxData {
   bool IsLocked(int n) const { return GetStatus(n) == ST_LOCKED; }
   bool IsSelected(int n) const { return GetStatus(n) == ST_SELECTED; }
   bool HasSelection() const override;
+  // A selected feature of the layer's kind under the point; coincident features count together.
+  bool IsSelectedAt(const MapPoint& p) override;
   bool HasLockedFeatures() const override;
   // Records of an element type (0: the layer's kind) with status 2.
   int CountSelected(int type = 0) const override;
