@@ -5,7 +5,9 @@
 
 #include "EditToolFixture.h"
 #include "TestSupport.h"
+#include "platform/draw/Dc.h"
 #include "platform/windows/ListCtrl.h"
+#include "platform/windows/MessageBox.h"
 #include "tools/ToolShapeDlg.h"
 #include "tools/VcToolLineEdit.h"
 #include "view/track/EditCommandMode.h"
@@ -166,6 +168,51 @@ TEST(VcToolExtrim, TheRightClickDropsThePicks) {
   f.RightClick(QPoint(150, 150));
   f.SetTool(TOOL_EXTEND_TRIM);
   EXPECT_TRUE(dynamic_cast<VcToolExtrim*>(f.Track().GetTool())->GetLineIds().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the tool's overlay draws anything at all into a blank picture of the view's size.
+bool OverlayDrawsSomething(EditToolFixture& f) {
+  CBitmap picture;
+  picture.CreateColor(f.view->width(), f.view->height());
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&picture);
+  const QImage blank = picture.Image().copy();
+  f.Track().GetTool()->Draw(&dc);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  return picture.Image() != blank;
+}
+
+TEST(VcToolSplitPol, ACuttingLineThatIsRefusedIsNotDrawnDuringTheMessageAndIsDroppedAfter) {
+  EditToolFixture f(GEOM_POLYGON);
+  f.AddPolygon({QPoint(40, 40), QPoint(40, 160), QPoint(160, 160), QPoint(160, 40)});
+  f.Settle();
+  f.SetTool(TOOL_SPLIT_POLYGON);
+  // A line that crosses the outline three times cuts it into more than two.
+  for (QPoint at : {QPoint(20, 100), QPoint(100, 100), QPoint(100, 20), QPoint(120, 20), QPoint(120, 100)}) {
+    f.LeftClick(at);
+  }
+  ASSERT_TRUE(OverlayDrawsSomething(f)) << "the unfinished line is part of the view's paint";
+  std::vector<bool> drawnDuringBox;
+  vntest::ScopedMessageBoxes boxes;
+  vn::MessageBoxSink recorder = vn::SetMessageBoxSink([&](const vn::MessageBoxRequest& r) {
+    drawnDuringBox.push_back(OverlayDrawsSomething(f));
+    return recorder ? recorder(r) : vn::IDOK;
+  });
+  f.RightClick(QPoint(120, 100));
+  vn::SetMessageBoxSink(recorder);
+  EXPECT_EQ(boxes.OnlyText(), Sj("２分割になるように線を引いて下さい。"));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  ASSERT_EQ(drawnDuringBox.size(), 1u);
+  EXPECT_FALSE(drawnDuringBox[0]) << "a paint behind the message shows no cutting line";
+  EXPECT_FALSE(OverlayDrawsSomething(f));
+  EXPECT_EQ(f.edit->Polygons().Count(), 1);
+  EXPECT_EQ(f.UndoGroups(), 0);
+  EXPECT_EQ(f.ToolId(), TOOL_SPLIT_POLYGON);
 }
 
 }  // namespace
