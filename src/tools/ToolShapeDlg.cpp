@@ -1,5 +1,6 @@
 #include "tools/ToolShapeDlg.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>

@@ -40,7 +40,41 @@ MapPoint ShapeNearestOnSegment(const MapPoint& p, const MapPoint& a, const MapPo
   return MapPoint{a.x + t * dx, a.y + t * dy};
 }
 
+// The pixels of the bold X of a moved-vertex mark, its six diagonal strokes as the move marks draw them.
+const std::vector<POINT>& ShapeHandlePixels() {
+  static const std::vector<POINT> pixels = [] {
+    static constexpr int kStrokes[6][4] = {{-6, -5, 6, 7},  {-6, -6, 7, 7},  {-5, -6, 7, 6},
+                                           {-6, 5, 6, -7},  {-6, 6, 7, -7},  {-5, 6, 7, -6}};
+    std::vector<POINT> out;
+    for (const auto& s : kStrokes) {
+      const int n = std::abs(s[2] - s[0]);
+      const int sx = s[2] > s[0] ? 1 : -1, sy = s[3] > s[1] ? 1 : -1;
+      for (int i = 0; i < n; ++i) {
+        const POINT p{s[0] + i * sx, s[1] + i * sy};
+        if (std::none_of(out.begin(), out.end(), [&](const POINT& q) { return q == p; })) out.push_back(p);
+      }
+    }
+    return out;
+  }();
+  return pixels;
+}
+
+constexpr COLORREF kShapeHandleColour = RGB(0xFF, 0x00, 0xFF);
+
 }  // namespace
+
+void DrawVertexHandles(const VcTrack& track, CDC* dc, const std::vector<MapPoint>& points, int dx, int dy) {
+  if (!dc || points.empty() || !track.HasTransform()) return;
+  std::vector<POINT> at;
+  at.reserve(points.size());
+  for (const MapPoint& p : points) {
+    POINT d;
+    if (track.MapToDevice(p, d)) at.push_back(POINT{d.x + dx, d.y + dy});
+  }
+  const std::vector<POINT>& pixels = ShapeHandlePixels();
+  dc->SetPixelPattern(pixels.data(), static_cast<int>(pixels.size()), at.data(), static_cast<int>(at.size()),
+                      kShapeHandleColour);
+}
 
 VcToolShape::VcToolShape(VcTrack* track, int polygonFlag) : VcTool(track), m_nPolygonFlag(polygonFlag) {}
 
@@ -273,7 +307,7 @@ void VcToolShape::Draw(CDC* dc) {
   if (!m_bHandlesShown || m_setPoints.empty() || !m_pTrack) return;
   int dx = 0, dy = 0;
   if (m_setOffset.x != 0.0 || m_setOffset.y != 0.0) m_pTrack->MapLengthToDevice(m_setOffset.x, m_setOffset.y, dx, dy);
-  DrawMoveMarks(dc, m_setPoints, dx, dy);
+  DrawVertexHandles(*m_pTrack, dc, m_setPoints, dx, dy);
 }
 
 // ---- Release -------------------------------------------------------------------------------------------------

@@ -8,6 +8,11 @@
 #include "tools/VcTool.h"
 
 class CDC;
+class PuxData;
+
+// The handles of a vertex set: a bold magenta X at each vertex shifted by (dx, dy) pixels, written as pixels
+// in one pass, as a set may hold a great many.
+void DrawVertexHandles(const VcTrack& track, CDC* dc, const std::vector<MapPoint>& points, int dx, int dy);
 
 // TOOL_RESHAPE and TOOL_RESHAPE_POLYGON.
 class VcToolShape : public VcTool {

@@ -167,7 +167,7 @@ void VcToolMoveBend::Draw(CDC* dc) {
   if (!m_setPoints.empty() && m_pTrack) {
     int dx = 0, dy = 0;
     if (m_setOffset.x != 0.0 || m_setOffset.y != 0.0) m_pTrack->MapLengthToDevice(m_setOffset.x, m_setOffset.y, dx, dy);
-    DrawMoveMarks(dc, m_setPoints, dx, dy);
+    DrawVertexHandles(*m_pTrack, dc, m_setPoints, dx, dy);
   }
   DrawShape(dc);
 }

@@ -259,6 +259,16 @@ TEST(VcToolShape, ALeftRectangleGathersVerticesThatAreDraggedTogether) {
   auto& tool = CurrentTool<VcToolShape>(f);
   ASSERT_EQ(tool.GetSetPoints().size(), 2u);
   EXPECT_EQ(f.UndoGroups(), 0);
+  // A magenta handle on each gathered vertex.
+  f.view->grab();
+  const QImage shown = f.Shown();
+  for (const QPoint& v : {QPoint(80, 60), QPoint(90, 70)}) {
+    int magenta = 0;
+    for (int dy = -6; dy <= 6; ++dy) {
+      for (int dx = -6; dx <= 6; ++dx) magenta += (shown.pixel(v + QPoint(dx, dy)) & 0xFFFFFF) == 0xFF00FF ? 1 : 0;
+    }
+    EXPECT_GE(magenta, 20) << v.x() << "," << v.y();
+  }
 
   f.Drag(QPoint(80, 60), QPoint(90, 90));
   EXPECT_TRUE(tool.GetSetPoints().empty());
