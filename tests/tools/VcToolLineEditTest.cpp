@@ -216,3 +216,47 @@ TEST(VcToolSplitPol, ACuttingLineThatIsRefusedIsNotDrawnDuringTheMessageAndIsDro
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VcToolExtrimArea, AnOutlineRoundALineEndPicksItAndTheBoundaryClickExtendsIt) {
+  EditToolFixture f(GEOM_LINE);
+  const int picked = f.AddLine({QPoint(40, 100), QPoint(90, 100)});
+  f.AddLine({QPoint(130, 40), QPoint(130, 160)});
+  f.Settle();
+  f.SetTool(TOOL_EXTEND_TRIM_AREA);
+  auto& tool = *dynamic_cast<VcToolExtrimArea*>(f.Track().GetTool());
+  for (QPoint at : {QPoint(80, 80), QPoint(80, 120), QPoint(110, 120), QPoint(110, 80)}) f.LeftClick(at);
+  EXPECT_EQ(tool.GetVertices().size(), 4u);
+  f.RightClick(QPoint(110, 80));
+  EXPECT_TRUE(tool.GetVertices().empty());
+  ASSERT_EQ(tool.GetLineIds(), std::vector<int>{picked});
+  EXPECT_EQ(tool.GetLineEnds(), std::vector<int>{2});
+  EXPECT_EQ(f.edit->Lines()[picked].status, ST_SELECTED);
+
+  f.LeftClick(QPoint(130, 130));
+  EXPECT_TRUE(tool.GetLineIds().empty());
+  EXPECT_NEAR(f.LinePoints(picked).back().x, f.At(QPoint(130, 100)).x, 1e-9);
+
+  // With nothing picked and no outline, the right click leaves the tool.
+  f.RightClick(QPoint(150, 150));
+  EXPECT_EQ(f.ToolId(), VcTrack::kBrowseTool);
+}
+
+TEST(VcToolChokko, AClickPicksOneFeatureAndTheNextLetsItGo) {
+  EditToolFixture f(GEOM_LINE);
+  const int line = f.AddLine({QPoint(40, 100), QPoint(160, 100)});
+  f.Settle();
+  f.SetTool(TOOL_PICK_ONE);
+  auto& tool = *dynamic_cast<VcToolChokko*>(f.Track().GetTool());
+  f.LeftClick(QPoint(100, 101));
+  EXPECT_EQ(tool.GetPickedId(), line);
+  EXPECT_EQ(f.edit->Lines()[line].status, ST_SELECTED);
+  f.LeftClick(QPoint(100, 101));
+  EXPECT_EQ(tool.GetPickedId(), 0);
+  f.RightClick(QPoint(150, 150));
+  EXPECT_FALSE(f.edit->HasSelection());
+  EXPECT_EQ(f.ToolId(), VcTrack::kBrowseTool);
+}
+
+}  // namespace

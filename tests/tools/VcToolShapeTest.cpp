@@ -322,3 +322,30 @@ TEST(VcToolMoveBend, APolygonOfCornersGathersTheVerticesInsideForOneDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VcToolShape, ADoubleClickMovesNothingAndARightDoubleClickLeavesTheTool) {
+  EditToolFixture f(GEOM_LINE);
+  const int line = f.AddLine({QPoint(40, 100), QPoint(100, 60), QPoint(160, 100)});
+  f.Settle();
+  f.SetTool(kReshapeTool);
+  const std::string before = genedit::Picture(*f.edit);
+  f.LeftDoubleClick(QPoint(100, 60));
+  EXPECT_EQ(genedit::Picture(*f.edit), before);
+  EXPECT_EQ(f.UndoGroups(), 0);
+
+  f.Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(180, 180));
+  f.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(180, 180));
+  ASSERT_EQ(f.ToolId(), VcTrack::kBrowseTool) << "a right click on nothing leaves the tool";
+  f.SetTool(kReshapeTool);
+  // A right double click on a vertex: the first click deletes it, the second returns to the browse tool.
+  f.Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(100, 60));
+  f.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(100, 60));
+  f.Mouse(QEvent::MouseButtonDblClick, Qt::RightButton, Qt::RightButton, QPoint(100, 60));
+  f.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(100, 60));
+  EXPECT_EQ(f.LinePoints(line).size(), 2u);
+  EXPECT_EQ(f.ToolId(), VcTrack::kBrowseTool);
+}
+
+}  // namespace
