@@ -340,7 +340,7 @@ void VcToolShape::OnLButtonUp(unsigned flags, const POINT& point) {
     m_bCtrl = 0;
     CommitVertexDrag(flags, point, p);
   } else if (m_bSetDrag) {
-    VertexSetRelease(point);
+    VertexSetRelease(flags, point);
   } else if (m_bLeftRect) {
     LeftRectangleRelease();
   }
@@ -389,11 +389,12 @@ void VcToolShape::ChooseAmongSharedVertices(const POINT& client) {
   edit->DeselectAllAndRedraw();
 }
 
-void VcToolShape::VertexSetRelease(const POINT& point) {
+void VcToolShape::VertexSetRelease(unsigned flags, const POINT& point) {
   m_bSetDrag = 0;
   MapPoint p;
   if (!ClientToMap(point, p)) return;
-  if (m_bCtrl) p.y = m_setPress.y;
+  // As the drag showed it.
+  if (flags & MK_CONTROL) p.y = m_setPress.y;
   const double dx = p.x - m_setPress.x, dy = p.y - m_setPress.y;
   const std::vector<int> lines = m_setLines;
   const std::vector<std::vector<int>> vertices = m_setVertices;

@@ -73,7 +73,7 @@ class VcToolShape : public VcTool {
   void VertexDragMove(const POINT& point);
   void VertexSetMove(unsigned flags, const POINT& point);
   void RectangleMove(const POINT& point);
-  void VertexSetRelease(const POINT& point);
+  void VertexSetRelease(unsigned flags, const POINT& point);
   void LeftRectangleRelease();
   void RightDragRelease(const POINT& point);
   void XorRubber();
