@@ -363,7 +363,8 @@ class Gen : public PuxData {
   // A segment cutting the outline only.
   void FindLinesCrossingPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids);
   void FindPolygonsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) override;
-  int FindLineEndsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines, std::vector<int>& ends);
+  int FindLineEndsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines,
+                            std::vector<int>& ends) override;
   // Geodesic distance from a centre (map point) at most `metres`.
   void FindPointsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
   void FindTextsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
