@@ -181,9 +181,11 @@ std::vector<QPersistentModelIndex> CMultiSelTriCheckTreeCtrl::SelectedIndexes() 
 }
 
 void CMultiSelTriCheckTreeCtrl::SetCheckStateOfSelected(int state) {
-  // The owner hears of each change and may delete items meanwhile.
+  // The owner hears of each change and may delete items meanwhile. An item without a box keeps having
+  // none, as it does when toggled alone.
   for (const QPersistentModelIndex& index : SelectedIndexes()) {
-    if (HTREEITEM item = itemFromIndex(index)) SetCheckState(item, state);
+    HTREEITEM item = itemFromIndex(index);
+    if (item && GetCheckState(item) != NoCheckBox) SetCheckState(item, state);
   }
 }
 
@@ -295,6 +297,8 @@ void CMultiSelTriCheckTreeCtrl::OnButtonPress(bool left, unsigned flags, POINT p
   }
   if (!left) return;
   m_pressedOnButton = (hit & vn::TVHT_ONITEMBUTTON) != 0;
+  // The native tree's own press handling takes the release with it.
+  m_releaseTaken = true;
   m_inPress = true;
   CTriCheckStateTreeCtrl::OnLButtonDown(flags, point);
   m_inPress = false;
@@ -422,6 +426,11 @@ void CMultiSelTriCheckTreeCtrl::OnButtonRelease(bool left, unsigned keyFlags, PO
     if (!left && GetOwner()) GetOwner()->ShowTreeContextMenu(this);
     return;
   }
+  if (left && m_releaseTaken && !(m_pressedOnButton || m_doubleClicked)) {
+    m_releaseTaken = false;
+    return;
+  }
+  m_releaseTaken = false;
   if (m_pressedOnButton || m_doubleClicked) {
     if (m_doubleClickedOnLabel && GetOwner()) GetOwner()->OnTreeItemActivate(this, m_lastHitFlags);
     m_pressedOnButton = false;

@@ -96,6 +96,8 @@ class CMultiSelTriCheckTreeCtrl : public CTriCheckStateTreeCtrl {
   bool m_pressedOnButton = false;
   bool m_ctrlAtPress = false;
   bool m_shiftAtPress = false;
+  // A left press went to the native handling, which swallows its release.
+  bool m_releaseTaken = false;
   // Inside a press: ToggleItemCheck reads Ctrl from it.
   bool m_inPress = false;
 };

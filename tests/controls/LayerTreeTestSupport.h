@@ -83,10 +83,6 @@ struct TreeHost {
   }
 
   int OnNotify(vn::TreeNotify& n) {
-    if (n.code == vn::TVN_SELCHANGING) {
-      const vn::HTREEITEM item = n.itemNew ? n.itemNew : n.itemOld;
-      if (!n.caretMove && refused.count(Name(item))) return 1;
-    }
     if (!n.caretMove) {
       std::string what = n.code == vn::TVN_SELCHANGING  ? "changing "
                          : n.code == vn::TVN_SELCHANGED ? "changed "
@@ -94,6 +90,7 @@ struct TreeHost {
                          : n.code == vn::NM_RCLICK      ? "rclick "
                                                         : "other ";
       notes.push_back(what + Name(n.itemNew ? n.itemNew : n.itemOld));
+      if (n.code == vn::TVN_SELCHANGING && refused.count(Name(n.itemNew ? n.itemNew : n.itemOld))) return 1;
     }
     return 0;
   }

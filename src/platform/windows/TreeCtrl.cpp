@@ -526,6 +526,13 @@ void CTreeCtrl::DefaultDoubleClick(POINT point) {
 void CTreeCtrl::DefaultKeyDown(QKeyEvent* event) {
   HTREEITEM caret = currentItem();
   HTREEITEM target = nullptr;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  if (ctrl && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    // Ctrl with an arrow scrolls and leaves the caret.
+    ScrollLines(0, event->key() == Qt::Key_Up ? -1 : 1);
+    event->accept();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Up: target = caret ? GetPrevVisibleItem(caret) : GetRootItem(); break;
     case Qt::Key_Down: target = caret ? GetNextVisibleItem(caret) : GetRootItem(); break;
