@@ -20,8 +20,23 @@ namespace vn {
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
-constexpr int kStateRole = Qt::UserRole + 1;
+// What the tree keeps per item beside its text. Held outside the item's model data: a change of state
+// must not make the view measure every row again.
+// The widget's own hidden root item is of the first user type.
+constexpr int kTreeItemType = QTreeWidgetItem::UserType + 1;
+
+class TreeItem : public QTreeWidgetItem {
+ public:
+  TreeItem() : QTreeWidgetItem(kTreeItemType) {}
+  void* data = nullptr;
+  unsigned state = 0;
+  // The label's width for its text and font; -1 when it must be measured again.
+  mutable int labelWidth = -1;
+};
+
+TreeItem* Of(QTreeWidgetItem* item) {
+  return item && item->type() == kTreeItemType ? static_cast<TreeItem*>(item) : nullptr;
+}
 // Room left of the label that a state image takes beyond its own width.
 constexpr int kStateImageGap = 3;
 // Room between the label's edges and its text.
@@ -72,7 +87,7 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(new TreeItemDelegate(this));
   header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->setSectionResizeMode(0, QHeaderView::Fixed);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -92,6 +107,7 @@ void CTreeCtrl::ModifyStyle(unsigned remove, unsigned add) {
   m_style = (m_style & ~remove) | add;
   setRootIsDecorated((m_style & TVS_LINESATROOT) != 0);
   setHorizontalScrollBarPolicy((m_style & TVS_NOHSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  scheduleDelayedItemsLayout();
   viewport()->update();
   if (old != m_style) OnStyleChanged(old, m_style);
 }
@@ -99,9 +115,8 @@ void CTreeCtrl::ModifyStyle(unsigned remove, unsigned add) {
 // ---- Items --------------------------------------------------------------------------------------------------
 
 HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREEITEM after) {
-  auto* item = new QTreeWidgetItem;
+  auto* item = new TreeItem;
   item->setText(0, ToQString(text));
-  item->setData(0, kStateRole, 0u);
   item->setFlags(Qt::ItemIsEnabled);
   if (parent) {
     const int at = after && after->parent() == parent ? parent->indexOfChild(after) + 1 : parent->childCount();
@@ -114,15 +129,17 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREE
 }
 
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {
-  if (!item) return false;
+  if (!item || item->treeWidget() != this) return false;
+  // Taken out whole first: the view lets go of it (caret, rows, handlers) while it is still intact.
+  if (QTreeWidgetItem* parent = item->parent()) parent->removeChild(item);
+  else takeTopLevelItem(indexOfTopLevelItem(item));
   delete item;
   viewport()->update();
   return true;
 }
 
 void CTreeCtrl::DeleteAllItems() {
-  for (QTreeWidgetItemIterator it(this); *it; ++it) OnDeleteItem(*it);
-  clear();
+  while (topLevelItemCount() > 0) delete takeTopLevelItem(topLevelItemCount() - 1);
 }
 
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const { return item ? FromQString(item->text(0)) : std::string(); }
@@ -130,32 +147,42 @@ std::string CTreeCtrl::GetItemText(HTREEITEM item) const { return item ? FromQSt
 bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text) {
   if (!item) return false;
   item->setText(0, ToQString(text));
+  if (const TreeItem* t = Of(item)) t->labelWidth = -1;
+  scheduleDelayedItemsLayout();
   return true;
 }
 
 void* CTreeCtrl::GetItemData(HTREEITEM item) const {
-  return item ? reinterpret_cast<void*>(item->data(0, kDataRole).value<quintptr>()) : nullptr;
+  const TreeItem* t = Of(item);
+  return t ? t->data : nullptr;
 }
 
 bool CTreeCtrl::SetItemData(HTREEITEM item, void* data) {
-  if (!item) return false;
-  item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+  TreeItem* t = Of(item);
+  if (!t) return false;
+  t->data = data;
   return true;
 }
 
 unsigned CTreeCtrl::GetItemState(HTREEITEM item, unsigned mask) const {
-  if (!item) return 0;
-  unsigned state = item->data(0, kStateRole).toUInt() & ~TVIS_EXPANDED;
+  const TreeItem* t = Of(item);
+  if (!t) return 0;
+  unsigned state = t->state & ~TVIS_EXPANDED;
   if (item->isExpanded()) state |= TVIS_EXPANDED;
   return state & mask;
 }
 
 bool CTreeCtrl::SetItemState(HTREEITEM item, unsigned state, unsigned mask) {
-  if (!item) return false;
-  const unsigned old = item->data(0, kStateRole).toUInt();
+  TreeItem* t = Of(item);
+  if (!t) return false;
+  const unsigned old = t->state;
   const unsigned now = ((old & ~mask) | (state & mask)) & ~TVIS_EXPANDED;
   if (now != old) {
-    item->setData(0, kStateRole, now);
+    t->state = now;
+    if ((now ^ old) & (TVIS_BOLD | TVIS_STATEIMAGEMASK)) {
+      t->labelWidth = -1;
+      scheduleDelayedItemsLayout();
+    }
     RECT row;
     if (GetItemRect(item, &row, false)) InvalidateRect(row);
   }
@@ -278,7 +305,39 @@ int CTreeCtrl::StateSlotWidth(HTREEITEM item) const {
 }
 
 int CTreeCtrl::LabelWidth(HTREEITEM item) const {
-  return QFontMetrics(ItemFont(item)).horizontalAdvance(item->text(0)) + 2 * kLabelMargin;
+  const TreeItem* t = Of(item);
+  if (t && t->labelWidth >= 0) return t->labelWidth;
+  const int width = QFontMetrics(ItemFont(item)).horizontalAdvance(item->text(0)) + 2 * kLabelMargin;
+  if (t) t->labelWidth = width;
+  return width;
+}
+
+int CTreeCtrl::ContentWidth() const {
+  int width = 0;
+  for (HTREEITEM item = GetRootItem(); item; item = GetNextVisibleItem(item)) {
+    int depth = 0;
+    for (HTREEITEM p = item->parent(); p; p = p->parent()) ++depth;
+    if (rootIsDecorated()) ++depth;
+    width = std::max(width, depth * indentation() + StateSlotWidth(item) + LabelWidth(item));
+  }
+  return width;
+}
+
+void CTreeCtrl::updateGeometries() {
+  // The one column is as wide as the widest row shown, at least the client; the view measures nothing.
+  const int content = (m_style & TVS_NOHSCROLL) ? 0 : ContentWidth();
+  header()->resizeSection(0, std::max(content, viewport()->width()));
+  QTreeWidget::updateGeometries();
+}
+
+void CTreeCtrl::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+      if (const TreeItem* t = Of(*it)) t->labelWidth = -1;
+    }
+    scheduleDelayedItemsLayout();
+  }
+  QTreeWidget::changeEvent(event);
 }
 
 QFont CTreeCtrl::ItemFont(HTREEITEM item) const {

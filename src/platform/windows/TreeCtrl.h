@@ -221,11 +221,15 @@ class CTreeCtrl : public QTreeWidget {
   bool viewportEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void updateGeometries() override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void PaintItemFrame(CDC& dc, HTREEITEM item, const QRect& row);
   int LabelWidth(HTREEITEM item) const;
+  // The widest row shown: indent, state image and label.
+  int ContentWidth() const;
   // The room a state image takes left of the label (0 without one).
   int StateSlotWidth(HTREEITEM item) const;
   friend class TreeItemDelegate;
