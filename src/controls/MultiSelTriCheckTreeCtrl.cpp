@@ -432,6 +432,11 @@ void CMultiSelTriCheckTreeCtrl::OnButtonRelease(bool left, unsigned keyFlags, PO
   }
   m_releaseTaken = false;
   if (m_pressedOnButton || m_doubleClicked) {
+    // Qt sends the second press of a double-click too; the band it began is no click of its own.
+    if (m_bandPending) {
+      ReleaseCapture();
+      EndBand();
+    }
     if (m_doubleClickedOnLabel && GetOwner()) GetOwner()->OnTreeItemActivate(this, m_lastHitFlags);
     m_pressedOnButton = false;
     m_doubleClicked = false;

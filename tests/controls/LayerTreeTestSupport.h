@@ -159,8 +159,10 @@ struct TreeHost {
     Press(p, m, b);
     Release(p, m, b);
   }
+  // As Qt delivers it: the second press comes before the double-click.
   void DoubleClick(QPoint p) {
     Click(p);
+    Press(p);
     Mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
     Release(p);
   }

@@ -372,6 +372,9 @@ TEST(MultiSelTriCheckTreeCtrlTest, ADoubleClickOnALabelActivatesAtTheRelease) {
   Host h(kFlat);
   h.DoubleClick(h.Label("c"));
   EXPECT_EQ(h.owner.calls, (std::vector<std::string>{"activate"}));
+  EXPECT_FALSE(h.tree->IsBandPending());
+  EXPECT_FALSE(h.tree->HasCapture());
+  EXPECT_EQ(Selected(h), "c");
   h.Click(h.Label("d"));
   EXPECT_EQ(h.owner.calls.size(), 1u);
   EXPECT_EQ(Selected(h), "d");

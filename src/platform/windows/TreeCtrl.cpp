@@ -179,7 +179,9 @@ bool CTreeCtrl::SetItemState(HTREEITEM item, unsigned state, unsigned mask) {
   const unsigned now = ((old & ~mask) | (state & mask)) & ~TVIS_EXPANDED;
   if (now != old) {
     t->state = now;
-    if ((now ^ old) & (TVIS_BOLD | TVIS_STATEIMAGEMASK)) {
+    // The label moves when the item gains or loses its box, and widens in bold.
+    const bool boxChanged = ((old & TVIS_STATEIMAGEMASK) == 0) != ((now & TVIS_STATEIMAGEMASK) == 0);
+    if (boxChanged || ((now ^ old) & TVIS_BOLD)) {
       t->labelWidth = -1;
       scheduleDelayedItemsLayout();
     }
@@ -205,24 +207,24 @@ HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
   return item->childCount() > 0 ? item->child(0) : nullptr;
 }
 
+int CTreeCtrl::RowOf(HTREEITEM item) const {
+  // The model remembers where it last found an item, so a walk along siblings stays linear.
+  return indexFromItem(item).row();
+}
+
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
-  if (!item) return nullptr;
-  if (QTreeWidgetItem* parent = item->parent()) {
-    const int at = parent->indexOfChild(item) + 1;
-    return at < parent->childCount() ? parent->child(at) : nullptr;
-  }
-  const int at = indexOfTopLevelItem(item) + 1;
-  return at > 0 && at < topLevelItemCount() ? topLevelItem(at) : nullptr;
+  if (!item || item->treeWidget() != this) return nullptr;
+  const int at = RowOf(item) + 1;
+  if (QTreeWidgetItem* parent = item->parent()) return at < parent->childCount() ? parent->child(at) : nullptr;
+  return at < topLevelItemCount() ? topLevelItem(at) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
-  if (!item) return nullptr;
-  if (QTreeWidgetItem* parent = item->parent()) {
-    const int at = parent->indexOfChild(item) - 1;
-    return at >= 0 ? parent->child(at) : nullptr;
-  }
-  const int at = indexOfTopLevelItem(item) - 1;
-  return at >= 0 ? topLevelItem(at) : nullptr;
+  if (!item || item->treeWidget() != this) return nullptr;
+  const int at = RowOf(item) - 1;
+  if (at < 0) return nullptr;
+  if (QTreeWidgetItem* parent = item->parent()) return parent->child(at);
+  return topLevelItem(at);
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const { return item ? item->parent() : nullptr; }

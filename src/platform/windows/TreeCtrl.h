@@ -228,6 +228,7 @@ class CTreeCtrl : public QTreeWidget {
   void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void PaintItemFrame(CDC& dc, HTREEITEM item, const QRect& row);
   int LabelWidth(HTREEITEM item) const;
+  int RowOf(HTREEITEM item) const;
   // The widest row shown: indent, state image and label.
   int ContentWidth() const;
   // The room a state image takes left of the label (0 without one).
