@@ -41,6 +41,9 @@ struct BenchTree {
     window.resize(340, height + 10);
     tree = new CMultiSelTriCheckTreeCtrl(&window);
     tree->setGeometry(0, 0, 320, height);
+    // The styles of the layer window's trees.
+    tree->ModifyStyle(0, vn::TVS_HASBUTTONS | vn::TVS_HASLINES | vn::TVS_CHECKBOXES | vn::TVS_SHOWSELALWAYS |
+                             vn::TVS_NOHSCROLL);
     tree->SetItemHeight(kRow);
     tree->Init();
     tree->SetOwner(&owner);
