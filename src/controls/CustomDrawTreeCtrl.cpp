@@ -110,6 +110,7 @@ SIZE CCustomDrawTreeCtrl::DrawItemText(CDC& dc, const RECT& rect, HTREEITEM item
   p->resetTransform();
   p->translate(org.x, org.y);
   p->setFont(font);
+  p->setBackgroundMode(Qt::TransparentMode);
   const bool disabled = (cdState & vn::CDIS_DISABLED) || !isEnabled();
   p->setPen(palette().color(disabled ? QPalette::Disabled : QPalette::Active,
                             disabled ? QPalette::PlaceholderText : QPalette::Text));

@@ -15,13 +15,13 @@
 
 namespace {
 
-using Host = treetest::TreeHost<CMultiSelTriCheckTreeCtrl>;
+using MultiHost = treetest::TreeHost<CMultiSelTriCheckTreeCtrl>;
 constexpr unsigned kSel = vn::TVIS_SELECTED;
 
 const char* const kFlat = "a:1\nb:1\nc:1\nd:1\ne:1\nf:1";
 
 // The selected items shown, top to bottom, by name.
-std::string Selected(const Host& h) {
+std::string Selected(const MultiHost& h) {
   std::vector<vn::HTREEITEM> items;
   h.tree->GetSelectedItems(items);
   std::string out;
@@ -29,14 +29,14 @@ std::string Selected(const Host& h) {
   return out;
 }
 
-void Select(Host& h, std::initializer_list<const char*> names) {
+void Select(MultiHost& h, std::initializer_list<const char*> names) {
   for (const char* n : names) h.tree->SetItemStateEx(h[n], kSel, kSel);
 }
 
 struct ClickCase {
   const char* name;
   const char* tree;
-  std::function<void(Host&)> act;
+  std::function<void(MultiHost&)> act;
   const char* wantSelected;
   const char* wantChecks;  // null: not compared
 };
@@ -47,56 +47,56 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
   const std::vector<ClickCase> cases = {
       {"a box click on an unselected item toggles it alone; partly checked becomes unchecked",
        "r:2\n  a:2\n    a1:3\n    a2:1\n  b:3\n  c:3",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"b", "c"});
          h.Click(h.Box("a"));
        },
        "b c", "r=2 a=1 a1=1 a2=1 b=3 c=3"},
       {"a box click on a selected item sets every selected item; partly checked becomes checked",
        "r:2\n  a:2\n    a1:3\n    a2:1\n  b:1\n  c:1",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "c"});
          h.Click(h.Box("a"));
        },
        "a c", "r=2 a=3 a1=3 a2=3 b=1 c=3"},
       {"a box click on a selected checked item unchecks every selected item",
        "a:3\nb:2\nc:3",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "b"});
          h.Click(h.Box("a"));
        },
        "a b", "a=1 b=1 c=3"},
       {"with Ctrl a box click on a selected item toggles it alone",
        "r:2\n  a:2\n    a1:3\n    a2:1\n  b:1\n  c:1",
-       [ctrl](Host& h) {
+       [ctrl](MultiHost& h) {
          Select(h, {"a", "c"});
          h.Click(h.Box("a"), ctrl);
        },
        "a c", "r=1 a=1 a1=1 a2=1 b=1 c=1"},
       {"Space unchecks every selected item when one of them is partly checked",
        "a:1\nb:2\n  b1:3\n  b2:1\nc:1\nd:3",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "b", "c"});
          h.Key(Qt::Key_Space);
        },
        "a b c", "a=1 b=1 b1=1 b2=1 c=1 d=3"},
       {"Space checks every selected item when none is checked",
        "a:1\nb:1\nc:1\nd:0",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "c", "d"});
          h.Key(Qt::Key_Space);
        },
        "a c d", "a=3 b=1 c=3 d=0"},
       {"Space ignores checked items hidden in a collapsed parent",
        "a:1\ng:2-\n  g1:3\n  g2:1",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "g1"});
          h.Key(Qt::Key_Space);
        },
        "a", "a=3 g=2 g1=3 g2=1"},
       {"a plain click on a label selects that item alone and makes it the caret",
        kFlat,
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "c"});
          h.Click(h.Label("e"));
          EXPECT_EQ(h.tree->GetSelectedItem(), h["e"]);
@@ -105,21 +105,21 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "e", nullptr},
       {"a click on the indent of a selected item clears the others and keeps it",
        kFlat,
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "c", "d"});
          h.Click(h.Indent("c"));
        },
        "c", nullptr},
       {"a click on the indent of an unselected item clears the others and leaves it unselected",
        kFlat,
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"a", "c"});
          h.Click(h.Indent("d"));
        },
        "", nullptr},
       {"Shift+click selects exactly the anchor through the item",
        kFlat,
-       [shift](Host& h) {
+       [shift](MultiHost& h) {
          h.Click(h.Label("b"));
          Select(h, {"f"});
          h.Click(h.Label("d"), shift);
@@ -128,14 +128,14 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "b c d", nullptr},
       {"Shift+click upwards selects the same range",
        kFlat,
-       [shift](Host& h) {
+       [shift](MultiHost& h) {
          h.Click(h.Label("e"));
          h.Click(h.Label("c"), shift);
        },
        "c d e", nullptr},
       {"Ctrl+Shift+click adds the range to the selection",
        kFlat,
-       [ctrl, shift](Host& h) {
+       [ctrl, shift](MultiHost& h) {
          h.Click(h.Label("a"));
          h.Click(h.Label("d"), ctrl);
          h.Click(h.Label("f"), ctrl | shift);
@@ -143,7 +143,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "a d e f", nullptr},
       {"Ctrl+click toggles one item and keeps the others",
        kFlat,
-       [ctrl](Host& h) {
+       [ctrl](MultiHost& h) {
          h.Click(h.Label("a"));
          h.Click(h.Label("c"), ctrl);
          h.Click(h.Label("e"), ctrl);
@@ -153,7 +153,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "a e", nullptr},
       {"Shift+Down twice extends from the anchor; the caret moves along",
        kFlat,
-       [shift](Host& h) {
+       [shift](MultiHost& h) {
          h.Click(h.Label("b"));
          h.Key(Qt::Key_Down, shift);
          h.Key(Qt::Key_Down, shift);
@@ -162,7 +162,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "b c d", nullptr},
       {"a plain Down clears the selection and selects the next item",
        kFlat,
-       [ctrl](Host& h) {
+       [ctrl](MultiHost& h) {
          h.Click(h.Label("b"));
          h.Click(h.Label("d"), ctrl);
          h.Key(Qt::Key_Down);
@@ -170,7 +170,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "e", nullptr},
       {"Ctrl+Down moves the caret without selecting",
        kFlat,
-       [ctrl](Host& h) {
+       [ctrl](MultiHost& h) {
          h.Click(h.Label("b"));
          h.Key(Qt::Key_Down, ctrl);
          EXPECT_EQ(h.tree->GetSelectedItem(), h["c"]);
@@ -180,7 +180,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
        "b", nullptr},
       {"Delete removes every selected item, children with their parents",
        "g:1\n  g1:1\n  g2:1\nh:1\ni:1",
-       [](Host& h) {
+       [](MultiHost& h) {
          Select(h, {"g", "g2", "i"});
          h.Key(Qt::Key_Delete);
        },
@@ -188,7 +188,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
   };
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Host h(c.tree);
+    MultiHost h(c.tree);
     c.act(h);
     EXPECT_EQ(Selected(h), c.wantSelected);
     if (c.wantChecks) {
@@ -198,7 +198,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ClicksKeysAndBoxesActOnTheSelection) {
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, CountsIgnoreItemsInCollapsedParents) {
-  Host h("a:1\ng:1-\n  g1:1\n  g2:1\nb:1");
+  MultiHost h("a:1\ng:1-\n  g1:1\n  g2:1\nb:1");
   Select(h, {"g1", "g2", "b"});
   EXPECT_EQ(h.tree->GetSelectedCount(), 1);
   EXPECT_EQ(h.tree->GetFirstSelectedItem(), h["b"]);
@@ -215,7 +215,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, CountsIgnoreItemsInCollapsedParents) {
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, SelectionChangesAskTheParentWhichMayRefuse) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   h.refused = {"c"};
   h.tree->SelectAll(true);
   EXPECT_EQ(Selected(h), "a b d e f");
@@ -248,10 +248,10 @@ TEST(MultiSelTriCheckTreeCtrlTest, SelectionChangesAskTheParentWhichMayRefuse) {
 // ---- The band ------------------------------------------------------------------------------------------------
 
 // A point in the empty part right of the labels, on an item's row.
-QPoint Beside(const Host& h, const char* name, int x) { return QPoint(x, h.Label(name).y()); }
+QPoint Beside(const MultiHost& h, const char* name, int x) { return QPoint(x, h.Label(name).y()); }
 
 TEST(MultiSelTriCheckTreeCtrlTest, TheBandSelectsWhatItCoversAndPassesOverRefusals) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   h.Click(h.Label("f"));
   h.refused = {"c"};
   h.notes.clear();
@@ -282,7 +282,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, TheBandSelectsWhatItCoversAndPassesOverRefusa
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, ARefusedItemKeepsItsSelectionWhileTheBandDeselectsTheOthers) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   Select(h, {"b", "c", "e"});
   h.refused = {"c"};
   h.Press(Beside(h, "e", 200));
@@ -291,7 +291,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ARefusedItemKeepsItsSelectionWhileTheBandDese
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, AdditiveBandsToggleWithCtrlAndSetWithShift) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   Select(h, {"a", "c"});
   h.Press(Beside(h, "b", 200), Qt::ControlModifier);
   h.Move(Beside(h, "d", 150), Qt::LeftButton, Qt::ControlModifier);
@@ -301,7 +301,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, AdditiveBandsToggleWithCtrlAndSetWithShift) {
   EXPECT_EQ(Selected(h), "a b");
   h.Release(Beside(h, "c", 150), Qt::ControlModifier);
 
-  Host s(kFlat);
+  MultiHost s(kFlat);
   Select(s, {"a", "c"});
   s.Press(Beside(s, "b", 200), Qt::ShiftModifier);
   s.Move(Beside(s, "d", 150), Qt::LeftButton, Qt::ShiftModifier);
@@ -309,7 +309,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, AdditiveBandsToggleWithCtrlAndSetWithShift) {
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, EscDuringABandClearsTheWholeSelection) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   Select(h, {"a", "f"});
   h.Press(Beside(h, "b", 200), Qt::ControlModifier);
   h.Move(Beside(h, "d", 150), Qt::LeftButton, Qt::ControlModifier);
@@ -327,7 +327,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, EscDuringABandClearsTheWholeSelection) {
 TEST(MultiSelTriCheckTreeCtrlTest, ABandWhoseReleaseIsLostEndsKeepingItsSelection) {
   {
     // The grab went to another window while the button was down.
-    Host h(kFlat);
+    MultiHost h(kFlat);
     h.Press(Beside(h, "a", 200));
     h.Move(Beside(h, "c", 150), Qt::LeftButton);
     ASSERT_TRUE(h.tree->HasCapture());
@@ -343,7 +343,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ABandWhoseReleaseIsLostEndsKeepingItsSelectio
   }
   {
     // The button came up where the tree never heard of it.
-    Host h(kFlat);
+    MultiHost h(kFlat);
     h.Press(Beside(h, "a", 200));
     h.Move(Beside(h, "c", 150), Qt::LeftButton);
     h.Move(Beside(h, "e", 150), Qt::NoButton);
@@ -355,7 +355,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ABandWhoseReleaseIsLostEndsKeepingItsSelectio
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, ARightButtonBandSelectsAndItsReleaseOpensTheMenu) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   h.Press(Beside(h, "b", 200), Qt::NoModifier, Qt::RightButton);
   h.Move(Beside(h, "c", 150), Qt::RightButton);
   EXPECT_EQ(Selected(h), "b c");
@@ -369,7 +369,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ARightButtonBandSelectsAndItsReleaseOpensTheM
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, ADoubleClickOnALabelActivatesAtTheRelease) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   h.DoubleClick(h.Label("c"));
   EXPECT_EQ(h.owner.calls, (std::vector<std::string>{"activate"}));
   EXPECT_FALSE(h.tree->IsBandPending());
@@ -381,7 +381,7 @@ TEST(MultiSelTriCheckTreeCtrlTest, ADoubleClickOnALabelActivatesAtTheRelease) {
 }
 
 TEST(MultiSelTriCheckTreeCtrlTest, ABandMoveRepaintsOnlyTheStripsThatChanged) {
-  Host h(kFlat);
+  MultiHost h(kFlat);
   h.Press(QPoint(100, 20));
   struct Case {
     const char* name;

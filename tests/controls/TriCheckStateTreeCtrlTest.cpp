@@ -29,13 +29,13 @@ class RefusingTree : public CTriCheckStateTreeCtrl {
   }
 };
 
-using Host = TreeHost<RefusingTree>;
+using TriHost = TreeHost<RefusingTree>;
 
 struct CheckCase {
   const char* name;
   const char* tree;
   std::set<std::string> refused;
-  std::function<void(Host&)> act;
+  std::function<void(TriHost&)> act;
   const char* want;
 };
 
@@ -44,67 +44,67 @@ TEST(TriCheckStateTreeCtrlTest, ChecksRunDownAndUpThroughTheBoxes) {
       {"checking a parent checks every descendant that has a box",
        "g:1\n  a:1\n    a1:1\n    a2:0\n  b:2\n    b1:3\n    b2:1\nh:1",
        {},
-       [](Host& h) { h.tree->SetCheckState(h["g"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["g"], 3); },
        "g=3 a=3 a1=3 a2=0 b=3 b1=3 b2=3 h=1"},
       {"the last unchecked child checks its parent and the change climbs",
        "r:2\n  g:2\n    a:3\n    b:1\n  h:3",
        {},
-       [](Host& h) { h.tree->SetCheckState(h["b"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["b"], 3); },
        "r=3 g=3 a=3 b=3 h=3"},
       {"a disagreeing sibling stops the climb: that ancestor reads partly checked",
        "r:1\n  g:2\n    a:3\n    b:1\n  h:1",
        {},
-       [](Host& h) { h.tree->SetCheckState(h["b"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["b"], 3); },
        "r=2 g=3 a=3 b=3 h=1"},
       {"a disagreement makes every further ancestor partly checked",
        "r:3\n  g:3\n    a:3\n    b:3\n  h:3",
        {},
-       [](Host& h) { h.tree->SetCheckState(h["a"], 1); },
+       [](TriHost& h) { h.tree->SetCheckState(h["a"], 1); },
        "r=2 g=2 a=1 b=3 h=3"},
       {"boxless items are neither changed nor counted",
        "g:2\n  a:3\n  n:0\n  b:1\n  m:0\n    m1:1",
        {},
-       [](Host& h) { h.tree->SetCheckState(h["b"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["b"], 3); },
        "g=3 a=3 n=0 b=3 m=0 m1=1"},
       {"boxless ancestors are passed over on the way up",
        "r:1\n  n:0\n    a:1\n    b:3",
        {},
-       [](Host& h) { h.tree->SetCheckState(h["a"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["a"], 3); },
        "r=3 n=0 a=3 b=3"},
       {"a refused child keeps its state while its own children still change",
        "g:1\n  a:1\n    a1:1\n  b:1",
        {"a"},
-       [](Host& h) { h.tree->SetCheckState(h["g"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["g"], 3); },
        "g=3 a=1 a1=3 b=3"},
       {"a refused item changes nothing at all",
        "g:1\n  a:1\n  b:1",
        {"a"},
-       [](Host& h) { h.tree->SetCheckState(h["a"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["a"], 3); },
        "g=1 a=1 b=1"},
       {"a refused parent keeps its state, and its own parent sees it disagree",
        "r:1\n  g:1\n    a:1",
        {"g"},
-       [](Host& h) { h.tree->SetCheckState(h["a"], 3); },
+       [](TriHost& h) { h.tree->SetCheckState(h["a"], 3); },
        "r=2 g=1 a=3"},
       {"clicking a partly checked box unchecks it and its subtree",
        "g:2\n  a:3\n  b:1\n    b1:2\n      b2:3",
        {},
-       [](Host& h) { h.Click(h.Box("g")); },
+       [](TriHost& h) { h.Click(h.Box("g")); },
        "g=1 a=1 b=1 b1=1 b2=1"},
       {"clicking an unchecked box checks it",
        "g:1\n  a:1",
        {},
-       [](Host& h) { h.Click(h.Box("a")); },
+       [](TriHost& h) { h.Click(h.Box("a")); },
        "g=3 a=3"},
       {"a click on the label does not toggle",
        "g:1\n  a:1",
        {},
-       [](Host& h) { h.Click(h.Label("a")); },
+       [](TriHost& h) { h.Click(h.Label("a")); },
        "g=1 a=1"},
       {"Space toggles the caret",
        "g:1\n  a:1\n  b:3",
        {},
-       [](Host& h) {
+       [](TriHost& h) {
          h.tree->SelectItem(h["a"]);
          h.Key(Qt::Key_Space);
        },
@@ -112,27 +112,27 @@ TEST(TriCheckStateTreeCtrlTest, ChecksRunDownAndUpThroughTheBoxes) {
       {"deleting the only child of a partly checked parent leaves it partly checked",
        "g:2\n  a:3",
        {},
-       [](Host& h) { h.tree->DeleteItem(h["a"]); },
+       [](TriHost& h) { h.tree->DeleteItem(h["a"]); },
        "g=2"},
       {"deleting a child whose siblings agree gives the parent their state",
        "r:2\n  g:2\n    a:1\n    b:3\n    c:3\n  h:3",
        {},
-       [](Host& h) { h.tree->DeleteItem(h["a"]); },
+       [](TriHost& h) { h.tree->DeleteItem(h["a"]); },
        "r=3 g=3 b=3 c=3 h=3"},
       {"a boxless first child does not speak for its siblings after a deletion",
        "g:2\n  n:0\n  a:1\n  b:3",
        {},
-       [](Host& h) { h.tree->DeleteItem(h["a"]); },
+       [](TriHost& h) { h.tree->DeleteItem(h["a"]); },
        "g=3 n=0 b=3"},
       {"deleting under a fully checked parent leaves it alone",
        "g:3\n  a:3\n  b:3",
        {},
-       [](Host& h) { h.tree->DeleteItem(h["a"]); },
+       [](TriHost& h) { h.tree->DeleteItem(h["a"]); },
        "g=3 b=3"},
       {"Delete removes the caret with its subtree",
        "g:2\n  a:1\n    a1:1\n  b:3",
        {},
-       [](Host& h) {
+       [](TriHost& h) {
          h.tree->SelectItem(h["a"]);
          h.Key(Qt::Key_Delete);
        },
@@ -140,7 +140,7 @@ TEST(TriCheckStateTreeCtrlTest, ChecksRunDownAndUpThroughTheBoxes) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Host h(c.tree);
+    TriHost h(c.tree);
     h.tree->refused = c.refused;
     c.act(h);
     EXPECT_EQ(h.Checks(), c.want);
@@ -148,7 +148,7 @@ TEST(TriCheckStateTreeCtrlTest, ChecksRunDownAndUpThroughTheBoxes) {
 }
 
 TEST(TriCheckStateTreeCtrlTest, TheOwnerHearsOfEverySetCheckStateEvenARefusedOne) {
-  Host h("g:1\n  a:1\n  b:1");
+  TriHost h("g:1\n  a:1\n  b:1");
   h.tree->refused = {"b"};
   EXPECT_EQ(h.tree->SetCheckState(h["a"], 3), 1);
   EXPECT_EQ(h.tree->SetCheckState(h["b"], 3), 0);
@@ -159,7 +159,7 @@ TEST(TriCheckStateTreeCtrlTest, TheOwnerHearsOfEverySetCheckStateEvenARefusedOne
 }
 
 TEST(TriCheckStateTreeCtrlTest, ApplyItemStatePropagatesDownOnlyWhenAsked) {
-  Host h("r:1\n  g:1\n    a:1\n    b:1");
+  TriHost h("r:1\n  g:1\n    a:1\n    b:1");
   EXPECT_EQ(h.tree->ApplyItemState(h["g"], vn::INDEXTOSTATEIMAGEMASK(3), vn::TVIS_STATEIMAGEMASK, false), 1);
   EXPECT_EQ(h.Checks(), "r=3 g=3 a=1 b=1");
   h.tree->refused = {"a"};
@@ -170,7 +170,7 @@ TEST(TriCheckStateTreeCtrlTest, ApplyItemStatePropagatesDownOnlyWhenAsked) {
 }
 
 TEST(TriCheckStateTreeCtrlTest, FindItemByDataSearchesTwoLevelsOnly) {
-  Host h("g:1\n  a:1\n    deep:1\nh:1\n  b:1");
+  TriHost h("g:1\n  a:1\n    deep:1\nh:1\n  b:1");
   auto dataOf = [&](const char* name) { return h.tree->GetItemData(h[name]); };
   EXPECT_EQ(h.tree->FindItemByData(dataOf("g")), h["g"]);
   EXPECT_EQ(h.tree->FindItemByData(dataOf("b")), h["b"]);
@@ -193,7 +193,7 @@ TEST(TriCheckStateTreeCtrlTest, ADoubleClickOnALabelCallsTheHook) {
 // ---- Custom drawing ----------------------------------------------------------------------------------------------
 
 TEST(CustomDrawTreeCtrlTest, HoverFollowsTheHighlightAndKeepsItOverTheIndent) {
-  Host h("g:1\n  a:1\n  b:1");
+  TriHost h("g:1\n  a:1\n  b:1");
   h.Move(h.Label("a"), Qt::NoButton);
   EXPECT_EQ(h.tree->GetHoverItem(), h["a"]);
   h.Move(h.RightOf("b"), Qt::NoButton);
@@ -210,7 +210,7 @@ TEST(CustomDrawTreeCtrlTest, HoverFollowsTheHighlightAndKeepsItOverTheIndent) {
 }
 
 TEST(CustomDrawTreeCtrlTest, HighlightRectanglesAndHitsFollowTheMode) {
-  Host h("g:1\n  a:1");
+  TriHost h("g:1\n  a:1");
   RECT label{}, row{};
   ASSERT_TRUE(h.tree->GetItemRect(h["a"], &label, true));
   ASSERT_TRUE(h.tree->GetItemRect(h["a"], &row, false));
@@ -233,7 +233,7 @@ TEST(CustomDrawTreeCtrlTest, HighlightRectanglesAndHitsFollowTheMode) {
 
 TEST(CustomDrawTreeCtrlTest, PaintsBoxesAndTheSelectedHighlight) {
   const bool themes = SetThemesAvailable(false);
-  Host h("g:3\n  a:2\n  b:1\n  n:0");
+  TriHost h("g:3\n  a:2\n  b:1\n  n:0");
   SetThemesAvailable(themes);
   ASSERT_EQ(h.tree->StateImages().GetImageCount(), 4);
   h.tree->setFocus();
@@ -255,6 +255,14 @@ TEST(CustomDrawTreeCtrlTest, PaintsBoxesAndTheSelectedHighlight) {
   EXPECT_EQ(pixel(h.Box("a") + QPoint(-2, 0)) , 0x73C172u);
   // Right of the selected item's label the highlight is painted; right of another item it is not.
   EXPECT_NE(pixel(h.RightOf("b")), 0xFFFFFFu);
+  // The label is written over the highlight, not on a box of its own.
+  RECT label{};
+  h.tree->GetItemRect(h["b"], &label, true);
+  int white = 0;
+  for (int y = label.top + 3; y < label.bottom - 3; ++y) {
+    for (int x = label.left + 3; x < label.right - 3; ++x) white += pixel(QPoint(x, y)) == 0xFFFFFFu;
+  }
+  EXPECT_EQ(white, 0);
   EXPECT_EQ(pixel(h.RightOf("n")), pixel(QPoint(300, 390)));
 }
 

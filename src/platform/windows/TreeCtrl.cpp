@@ -530,6 +530,7 @@ void CTreeCtrl::OnItemPostPaint(CDC& dc, HTREEITEM item, unsigned cdState) {
   p->resetTransform();
   p->translate(org.x, org.y);
   p->setFont(ItemFont(item));
+  p->setBackgroundMode(Qt::TransparentMode);
   p->setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
   p->drawText(ToQRect(label).adjusted(kLabelMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
               item->text(0));
