@@ -360,6 +360,13 @@ void CMultiSelTriCheckTreeCtrl::SelectInBand(unsigned keyFlags, const RECT& band
   const bool additive = ctrl || (keyFlags & vn::mk::SHIFT);
   unsigned hit = 0;
   HTREEITEM item = HitTest(POINT{std::max<int>(area.left, 0), std::max<int>(area.top, 0)}, &hit);
+  // Once the band has scrolled the tree, its press point lies above the client area: the items up there
+  // are still the band's.
+  while (item && area.top < 0) {
+    HTREEITEM prev = GetPrevVisibleItem(item);
+    if (!prev || GetHighlightRect(prev).bottom <= area.top) break;
+    item = prev;
+  }
   bool reached = false;
   for (; item; item = GetNextVisibleItem(item)) {
     const RECT h = GetHighlightRect(item);

@@ -411,4 +411,22 @@ TEST(MultiSelTriCheckTreeCtrlTest, ABandMoveRepaintsOnlyTheStripsThatChanged) {
   }
 }
 
+TEST(MultiSelTriCheckTreeCtrlTest, ABandPastTheBottomScrollsALineAndStaysOnItsItems) {
+  MultiHost h("a:1\nb:1\nc:1\nd:1\ne:1\nf:1\ng:1\nh:1\ni:1\nj:1", 240, 5 * 18);
+  const QPoint start = Beside(h, "a", 200);
+  h.Press(start);
+  h.Move(QPoint(150, 5 * 18 + 4), Qt::LeftButton);
+  EXPECT_EQ(h.tree->GetScrollPosV(), 1);
+  // The press point moved up with the items; the moving corner stays inside the client area. The item
+  // scrolled out above is still the band's.
+  const RECT band = h.tree->GetBandRect();
+  EXPECT_EQ(band.top, start.y() - 18);
+  EXPECT_EQ(band.bottom, h.tree->ClientRect().bottom - 1);
+  EXPECT_EQ(Selected(h), "a b c d e f");
+  h.Move(QPoint(150, 5 * 18 + 4), Qt::LeftButton);
+  EXPECT_EQ(h.tree->GetScrollPosV(), 2);
+  EXPECT_EQ(Selected(h), "a b c d e f g");
+  h.Release(QPoint(150, 5 * 18 + 4));
+}
+
 }  // namespace
