@@ -102,7 +102,8 @@ int CMultiSelTriCheckTreeCtrl::SetItemStateEx(HTREEITEM item, unsigned state, un
     n.itemOld = item;
     n.dataOld = GetItemData(item);
   }
-  if (SendNotify(n) != 0) return 0;
+  const QPersistentModelIndex alive(indexFromItem(item));
+  if (SendNotify(n) != 0 || !alive.isValid()) return 0;
   ApplyItemState(item, s, m, true);
   n.code = vn::TVN_SELCHANGED;
   SendNotify(n);
@@ -119,10 +120,20 @@ unsigned CMultiSelTriCheckTreeCtrl::GetItemStateEx(HTREEITEM item, unsigned mask
 
 void CMultiSelTriCheckTreeCtrl::SelectAll(bool select) { SelectAllExcept(select, nullptr); }
 
-void CMultiSelTriCheckTreeCtrl::SelectAllExcept(bool select, HTREEITEM except) {
-  for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item)) {
-    if (item != except && IsSelected(item) != select) SetItemStateEx(item, select ? TVIS_SELECTED : 0, TVIS_SELECTED);
+void CMultiSelTriCheckTreeCtrl::ApplySelection(const SelectionPlan& plan) {
+  // The parent hears of each change and may delete items meanwhile.
+  for (const auto& [index, select] : plan) {
+    HTREEITEM item = itemFromIndex(index);
+    if (item && IsSelected(item) != select) SetItemStateEx(item, select ? TVIS_SELECTED : 0, TVIS_SELECTED);
   }
+}
+
+void CMultiSelTriCheckTreeCtrl::SelectAllExcept(bool select, HTREEITEM except) {
+  SelectionPlan plan;
+  for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item)) {
+    if (item != except && IsSelected(item) != select) plan.emplace_back(indexFromItem(item), select);
+  }
+  ApplySelection(plan);
 }
 
 void CMultiSelTriCheckTreeCtrl::SelectRange(HTREEITEM a, HTREEITEM b, bool clearOthers) {
@@ -132,18 +143,20 @@ void CMultiSelTriCheckTreeCtrl::SelectRange(HTREEITEM a, HTREEITEM b, bool clear
   // 0 before the range, 1 inside it, 2 after it.
   int phase = 0;
   HTREEITEM last = nullptr;
+  SelectionPlan plan;
   for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item)) {
     if (phase == 0 && (item == a || item == b)) {
       phase = 1;
       last = item == a ? b : a;
     }
     if (phase == 1) {
-      if (!IsSelected(item)) SetItemStateEx(item, TVIS_SELECTED, TVIS_SELECTED);
+      if (!IsSelected(item)) plan.emplace_back(indexFromItem(item), true);
       if (item == last) phase = 2;
     } else if (clearOthers && IsSelected(item)) {
-      SetItemStateEx(item, 0, TVIS_SELECTED);
+      plan.emplace_back(indexFromItem(item), false);
     }
   }
+  ApplySelection(plan);
 }
 
 void CMultiSelTriCheckTreeCtrl::ClearSelection() {
@@ -368,6 +381,7 @@ void CMultiSelTriCheckTreeCtrl::SelectInBand(unsigned keyFlags, const RECT& band
     item = prev;
   }
   bool reached = false;
+  SelectionPlan plan;
   for (; item; item = GetNextVisibleItem(item)) {
     const RECT h = GetHighlightRect(item);
     if (h.top >= area.bottom || h.bottom <= area.top) {
@@ -377,16 +391,17 @@ void CMultiSelTriCheckTreeCtrl::SelectInBand(unsigned keyFlags, const RECT& band
     reached = true;
     const bool inBand = Intersects(h, band);
     if (!additive) {
-      if (IsSelected(item) != inBand) SetItemStateEx(item, inBand ? TVIS_SELECTED : 0, TVIS_SELECTED);
+      if (IsSelected(item) != inBand) plan.emplace_back(indexFromItem(item), inBand);
       continue;
     }
     const bool touched = m_bandItems.count(item) != 0;
     if (inBand == touched) continue;
     const bool select = ctrl ? !IsSelected(item) : inBand;
-    if (IsSelected(item) != select) SetItemStateEx(item, select ? TVIS_SELECTED : 0, TVIS_SELECTED);
+    if (IsSelected(item) != select) plan.emplace_back(indexFromItem(item), select);
     if (inBand) m_bandItems.insert(item);
     else m_bandItems.erase(item);
   }
+  ApplySelection(plan);
 }
 
 std::vector<RECT> CMultiSelTriCheckTreeCtrl::DrawBandChange(const RECT& oldBand, const RECT& newBand,
@@ -471,25 +486,31 @@ void CMultiSelTriCheckTreeCtrl::OnButtonRelease(bool left, unsigned keyFlags, PO
     const bool onItem = Contains(GetHighlightRect(item), point);
     const bool ctrl = (keyFlags & vn::mk::CONTROL) != 0;
     const bool shift = (keyFlags & vn::mk::SHIFT) != 0;
+    const QPersistentModelIndex clicked(indexFromItem(item));
     if (!ctrl && !shift) {
       SelectAllExcept(false, item);
-      if (onItem) {
+      // The parent may have deleted the clicked item while hearing of the others.
+      item = itemFromIndex(clicked);
+      if (item && onItem) {
         SetItemStateEx(item, kCaret | TVIS_SELECTED, kCaret | TVIS_SELECTED);
         m_anchor = item;
       }
     } else if (shift && onItem && !(hit & (vn::TVHT_ONITEMBUTTON | vn::TVHT_ONITEMSTATEICON))) {
       if (!m_anchor) m_anchor = GetSelectedItem();
       SelectRange(m_anchor, item, !ctrl);
-      SetItemStateEx(item, kCaret, kCaret);
+      item = itemFromIndex(clicked);
+      if (item) SetItemStateEx(item, kCaret, kCaret);
+      // A deleted anchor was forgotten on the way.
       if (m_anchor && m_anchor != item && !IsSelected(m_anchor)) SetItemStateEx(m_anchor, TVIS_SELECTED, TVIS_SELECTED);
     } else if (ctrl && !shift && onItem) {
-      std::vector<HTREEITEM> before;
-      GetSelectedItems(before);
+      const std::vector<QPersistentModelIndex> before = SelectedIndexes();
       SetItemStateEx(item, kCaret | (IsSelected(item) ? 0 : TVIS_SELECTED), kCaret | TVIS_SELECTED);
-      m_anchor = item;
-      for (HTREEITEM other : before) {
-        if (other != item && !IsSelected(other)) SetItemStateEx(other, TVIS_SELECTED, TVIS_SELECTED);
+      if (clicked.isValid()) m_anchor = item;
+      SelectionPlan again;
+      for (const QPersistentModelIndex& other : before) {
+        if (other != clicked) again.emplace_back(other, true);
       }
+      ApplySelection(again);
     }
   }
   EndBand();

@@ -5,6 +5,7 @@
 // parent first (TVN_SELCHANGING, which may refuse it) and tells it after (TVN_SELCHANGED). Space, Delete
 // and a click on the box of a selected item act on all selected items.
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "controls/TriCheckStateTreeCtrl.h"
@@ -77,6 +78,9 @@ class CMultiSelTriCheckTreeCtrl : public CTriCheckStateTreeCtrl {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Items and the selection each should have, applied in order to those still there and different.
+  using SelectionPlan = std::vector<std::pair<QPersistentModelIndex, bool>>;
+  void ApplySelection(const SelectionPlan& plan);
   void OnButtonPress(bool left, unsigned flags, POINT point);
   void EndBand();
   // The visible selected items, top to bottom, as handles that survive deletions of other items.

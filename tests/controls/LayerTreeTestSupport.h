@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -90,6 +91,7 @@ struct TreeHost {
                          : n.code == vn::NM_RCLICK      ? "rclick "
                                                         : "other ";
       notes.push_back(what + Name(n.itemNew ? n.itemNew : n.itemOld));
+      if (afterNote) afterNote(notes.back());
       if (n.code == vn::TVN_SELCHANGING && refused.count(Name(n.itemNew ? n.itemNew : n.itemOld))) return 1;
     }
     return 0;
@@ -179,6 +181,8 @@ struct TreeHost {
   std::map<vn::HTREEITEM, std::string> names;
   std::set<std::string> refused;
   std::vector<std::string> notes;
+  // Runs after each recorded notification: a parent that changes the tree while it hears of a change.
+  std::function<void(const std::string&)> afterNote;
 };
 
 }  // namespace treetest

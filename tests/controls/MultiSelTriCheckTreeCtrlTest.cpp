@@ -429,4 +429,36 @@ TEST(MultiSelTriCheckTreeCtrlTest, ABandPastTheBottomScrollsALineAndStaysOnItsIt
   h.Release(QPoint(150, 5 * 18 + 4));
 }
 
+TEST(MultiSelTriCheckTreeCtrlTest, AParentDeletingItemsWhileItHearsOfChangesBreaksNothing) {
+  MultiHost h(kFlat);
+  h.afterNote = [&](const std::string& note) {
+    if (note == "changed b") {
+      h.tree->DeleteItem(h["c"]);
+      h.tree->DeleteItem(h["d"]);
+    }
+  };
+  h.tree->SelectAll(true);
+  EXPECT_EQ(Selected(h), "a b e f");
+  // The clicked item itself goes while the others are deselected.
+  h.afterNote = [&](const std::string& note) {
+    if (note == "changed a") h.tree->DeleteItem(h["f"]);
+  };
+  h.Click(h.Label("f"));
+  EXPECT_EQ(Selected(h), "");
+  // Space checks the selection while the owner deletes the next selected item.
+  MultiHost k(kFlat);
+  Select(k, {"a", "b", "c"});
+  struct Deleting : treetest::RecordingOwner {
+    MultiHost* host = nullptr;
+    void OnTreeCheckChanged(CTriCheckStateTreeCtrl* tree, vn::HTREEITEM item) override {
+      if (host->Name(item) == "a") host->tree->DeleteItem((*host)["b"]);
+    }
+  } owner;
+  owner.host = &k;
+  k.tree->SetOwner(&owner);
+  k.Key(Qt::Key_Space);
+  k.tree->SetOwner(nullptr);
+  EXPECT_EQ(k.Checks(), "a=3 c=3 d=1 e=1 f=1");
+}
+
 }  // namespace
