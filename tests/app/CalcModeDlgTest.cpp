@@ -1,11 +1,17 @@
 // The measuring settings dialog through the modal hook: the zone a plane method needs, what OK stores, and
 // which stored measures a change affects.
+#include <QAction>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "AppFakes.h"
 #include "TestSupport.h"
 #include "app/CalcModeDlg.h"
+#include "app/MainFrame.h"
+#include "geodesy/MeasureSettings.h"
+#include "resources/ResourceIds.h"
 #include "platform/windows/MessageBox.h"
 #include "view/AppSettings.h"
 
@@ -108,4 +114,31 @@ TEST(CCalcModeDlg, AChangeRemeasuresOnlyWhatItsMethodsMeasure) {
     EXPECT_EQ(lengths, c.lengths) << c.d0 << c.a0 << c.z0 << "->" << c.d1 << c.a1 << c.z1;
     EXPECT_EQ(areas, c.areas) << c.d0 << c.a0 << c.z0 << "->" << c.d1 << c.a1 << c.z1;
   }
+}
+
+TEST(CCalcModeDlg, TheMenuItemEditsTheSettingsTheMeasuresFollow) {
+  struct RestoreMeasuring {
+    MeasureSettings saved = GetMeasureSettings();
+    ~RestoreMeasuring() { SetMeasureSettings(saved); }
+  } restore;
+  StartedApp s;
+  ASSERT_TRUE(s.app.InitInstance());
+  s.Frame().UpdateBars();
+  QAction* item = s.Frame().Action(res::ID_MEASURE_SETTINGS);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  int opened = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    ++opened;
+    ASSERT_EQ(d.TemplateId(), CCalcModeDlg::IDD);
+    d.CheckDlgButton(CCalcModeDlg::IDC_DIST_PLANE, true);
+    d.SetCurSel(CCalcModeDlg::IDC_ZONE, 8);
+    d.PressOK();
+  });
+  item->trigger();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(s.app.Settings().calcDistMethod, 1);
+  EXPECT_EQ(s.app.Settings().zahyokei, 9);
+  EXPECT_EQ(GetMeasureSettings().calcDistMethod, 1) << "the measuring code follows at once";
+  EXPECT_EQ(GetMeasureSettings().zahyokei, 9);
 }

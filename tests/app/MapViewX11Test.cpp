@@ -42,6 +42,7 @@
 #include "platform/Sjis.h"
 #include "tools/numeric/AddCoordListDlg.h"
 #include "resources/ResourceIds.h"
+#include "tools/CalcResultDlg.h"
 #include "tools/FindAreaDlg.h"
 #include "tools/VcToolCalc.h"
 #include "userlayer/Gen.h"
@@ -338,6 +339,10 @@ TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDraw
 TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
+  std::vector<std::string> results;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (d.TemplateId() == CCalcDistDlg::IDD) results.push_back(d.GetDlgItemText(CCalcDistDlg::IDC_DISTANCE));
+  });
   RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
   ASSERT_TRUE(a.started);
   // The line of the sample that spans most of the screen while lying wholly on it; up to six of its
@@ -391,8 +396,9 @@ TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   ASSERT_TRUE(ClickAt(*a.view, ClientOf(*a.view, road.back()), 3));
   std::string expected;
   MeasureLengthText(measured.data(), static_cast<int>(measured.size()), expected);
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, expected);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_EQ(results.size(), 1u) << "the distance window";
+  EXPECT_EQ(results[0], expected);
   EXPECT_EQ(a.Track().GetToolId(), TOOL_MEASURE_DISTANCE) << "the tool stays for the next measurement";
 }
 
