@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "document/BackgroundDisplayFlags.h"
 #include "document/PuxDoc.h"
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
@@ -86,7 +85,6 @@ RECT FramedCalloutContentRect(const RECT& target, int dpi, int bw, int bh) {
 
 CLeadCalcDlg::CLeadCalcDlg(CPuxDoc* doc, QWidget* parent) : CLeadDlg(IDD, doc, parent) {
   setMinimumSize(kMinWidth, kMinHeight);
-  setMouseTracking(false);
 }
 
 CLeadCalcDlg::~CLeadCalcDlg() = default;
@@ -169,6 +167,8 @@ void CLeadCalcDlg::Recalc(PuxData* layer, int id) {
   }
   width = std::max(width, 1);
   height = std::max(height, 1);
+  const bool centred = m_nContentKind == CALC_POLYGON && m_nPolygonMode == CALC_AREA_AND_PERIMETER;
+  m_text1X = centred ? (width - w1) / 2 : m;
 
   const QPoint at = pos();
   m_bResizing = true;
@@ -225,11 +225,6 @@ void CLeadCalcDlg::DrawContent(CDC* dc, int ox, int oy, int width, double scale)
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   dc->SelectObject(oldFont);
-  // Remembered for the callers that place the centred line.
-  if (scale == 1.0) {
-    auto* self = const_cast<CLeadCalcDlg*>(this);
-    self->m_text1X = m_nContentKind == CALC_POLYGON && m_nPolygonMode == CALC_AREA_AND_PERIMETER ? (width - s1.cx) / 2 : m;
-  }
 }
 
 void CLeadCalcDlg::Render(CDC* dc, const RECT& target, int dpi, double /*scale*/) {

@@ -65,7 +65,7 @@ class CLeadCalcDlg : public CLeadDlg {
   const std::string& GetText1() const { return m_text1; }
   const std::string& GetText2() const { return m_text2; }
   bool IsContentValid() const { return m_bContentValid; }
-  // Where Recalc put the first text (x) and how wide it is; for the centred area line.
+  // Where Recalc put the first text (x) and the texts' sizes in the window's font.
   int GetText1X() const { return m_text1X; }
   SIZE GetText1Size() const { return m_size1; }
   SIZE GetText2Size() const { return m_size2; }

@@ -1,6 +1,7 @@
 // The distance, area and position callout: its content and size, resizing with its proportions kept,
 // pinning, its context menu, printing, and opening it from a click on the map.
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -316,6 +317,7 @@ TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
   flags.value[BDI_AREA_FORM] = CALC_PERIMETER_ONLY;
   f.doc.SetInfoModeSettings(flags, false);
 
+  QCursor::setPos(view.mapToGlobal(QPoint(40, 60)));
   ASSERT_TRUE(view.OpenMeasureWindowAt(genedit::At(0.0005, 0.0005)));
   ASSERT_EQ(f.doc.Windows().callouts.size(), 1u);
   auto* callout = dynamic_cast<CLeadCalcDlg*>(f.doc.Windows().callouts[0].get());
@@ -326,6 +328,8 @@ TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
   EXPECT_EQ(callout->GetPolygonMode(), CALC_PERIMETER_ONLY) << "the document's setting for polygons";
   EXPECT_TRUE(callout->isVisible());
   EXPECT_EQ(callout->parentWidget(), &view);
+  EXPECT_EQ(callout->pos(), QPoint(40, 60)) << "at the mouse cursor";
+  EXPECT_EQ(callout->width(), callout->GetDesignWidth()) << "sized to its content";
 
   vntest::ScopedMessageBoxes boxes;
   EXPECT_FALSE(view.OpenMeasureWindowAt(genedit::At(0.5, 0.5)));

@@ -1,6 +1,7 @@
 // The measuring tools and the radius search, driven with Qt's mouse and key events on the offscreen map view:
 // the running value in the tip, the results, the vertices each needs, the search dialog and its circles.
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -69,12 +70,14 @@ struct MeasureFixture : MapToolFixture {
 struct ScopedResults {
   struct Result {
     int templateId = 0;
-    std::vector<std::string> texts;  // distance; or area, label, perimeter
+    std::vector<std::string> texts;  // distance; or area, perimeter
+    QPoint fromCursor;               // the window's top-left less the cursor position
   };
   std::vector<Result> shown;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) {
     Result r;
     r.templateId = d.TemplateId();
+    r.fromCursor = d.pos() - QCursor::pos();
     if (r.templateId == CCalcDistDlg::IDD) r.texts = {d.GetDlgItemText(CCalcDistDlg::IDC_DISTANCE)};
     if (r.templateId == CCalcAreaDlg::IDD) {
       r.texts = {d.GetDlgItemText(CCalcAreaDlg::IDC_AREA), d.GetDlgItemText(CCalcAreaDlg::IDC_PERIMETER)};
@@ -136,6 +139,7 @@ TEST(VcToolCalcDist, ADistanceNeedsTwoVerticesAndStaysForTheNext) {
   ASSERT_EQ(results.shown.size(), 1u);
   EXPECT_EQ(results.shown[0].templateId, CCalcDistDlg::IDD);
   EXPECT_EQ(results.shown[0].texts, std::vector<std::string>{f.LengthOf({QPoint(40, 100), QPoint(140, 100)})});
+  EXPECT_EQ(results.shown[0].fromCursor, QPoint(-100, -10)) << "beside the cursor";
   EXPECT_EQ(f.ToolId(), kDistanceTool);
   EXPECT_TRUE(f.ToolAs<VcToolCalcDist>().GetVertices().empty());
   // A right click with nothing measured leaves the tool.
@@ -166,6 +170,7 @@ TEST(VcToolCalcArea, AnAreaNeedsThreeVerticesAndShowsItsPerimeter) {
   const std::vector<QPoint> ring = {QPoint(40, 40), QPoint(140, 40), QPoint(140, 140), QPoint(40, 40)};
   EXPECT_EQ(results.shown[0].templateId, CCalcAreaDlg::IDD);
   EXPECT_EQ(results.shown[0].texts, (std::vector<std::string>{f.AreaOf(ring), f.LengthOf(ring)}));
+  EXPECT_EQ(results.shown[0].fromCursor, QPoint(-108, -10)) << "beside the cursor";
   EXPECT_TRUE(tool.GetVertices().empty());
 }
 
