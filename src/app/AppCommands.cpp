@@ -1,6 +1,6 @@
-// The application's commands: version information, the manual and web pages, the recent-file list and
-// exit. The web addresses are profile values (section "Web") with public defaults; a page without an
-// address is greyed.
+// The application's commands: version information, the manual and web pages, the recent-file list, the
+// measuring settings and exit. The web addresses are profile values (section "Web") with public defaults;
+// a page without an address is greyed.
 #include <QWidget>
 
 #include "app/AboutDlg.h"
@@ -74,6 +74,11 @@ void CPuxApp::RegisterCommands() {
                         [this](int id) { OpenRecentFile(id - res::ID_FILE_MRU_FIRST); });
   router.OnUpdateRange(CmdTarget::App, res::ID_FILE_MRU_FIRST, res::ID_FILE_MRU_LAST, [](vn::CCmdUI& ui) {
     ui.Enable(ui.m_nID - res::ID_FILE_MRU_FIRST < vn::RecentFiles().Count());
+  });
+
+  router.OnCommand(CmdTarget::App, res::ID_MEASURE_SETTINGS, [this](int) {
+    bool lengths = false, areas = false;
+    if (EditMeasureSettings(lengths, areas) && m_doc) m_doc->RemeasureAfterSettingsChange(lengths, areas);
   });
 
   router.OnCommand(CmdTarget::App, res::ID_APP_EXIT, [this](int) {

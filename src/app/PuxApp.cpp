@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <clocale>
 
+#include "app/CalcModeDlg.h"
 #include "app/CommandLine.h"
 #include "app/FileAssociations.h"
 #include "app/FrameDocOps.h"
@@ -114,6 +115,16 @@ bool CPuxApp::ReadEnvLine(const char* value) {
   if (!m_settings.ReadEnvLine(value, &barChanged)) return false;
   ApplySettings();
   if (barChanged && m_mainFrame) m_mainFrame->SetLayerComboWidth(m_settings.layerBarWidth);
+  return true;
+}
+
+bool CPuxApp::EditMeasureSettings(bool& lengthsChanged, bool& areasChanged) {
+  lengthsChanged = areasChanged = false;
+  const AppSettings before = m_settings;
+  CCalcModeDlg dlg(m_settings, m_mainFrame.get());
+  if (dlg.DoModal() != vn::IDOK) return false;
+  CCalcModeDlg::ChangedMeasures(before, m_settings, lengthsChanged, areasChanged);
+  ApplySettings();
   return true;
 }
 

@@ -87,6 +87,9 @@ class CPuxApp {
   // Takes a work file's environment line (the value after "=") when getSysEnvMode allows it and hands the
   // values on; true when it was taken.
   bool ReadEnvLine(const char* value);
+  // The measuring settings dialog on the block; after OK, which stored measures the change affects (see
+  // CCalcModeDlg::ChangedMeasures) and true. Cancel changes nothing and returns false.
+  bool EditMeasureSettings(bool& lengthsChanged, bool& areasChanged);
 
  private:
   // Reads the settings block from the profile and hands its values to the records the document and the

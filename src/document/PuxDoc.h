@@ -687,6 +687,11 @@ class CPuxDoc {
   // Sets font FONT_INFO or FONT_INFO2 from its text form (fontInfo defaults to height -14, fontInfo2 80).
   void ParseFontInfo(const char* text, int number);
 
+  // After the measuring settings changed: the stored lengths (line layers) or perimeters and areas
+  // (polygon layers) of every writable user layer the change affects are measured again, and the user is
+  // asked whether to save each such layer.
+  void RemeasureAfterSettingsChange(bool lengthsChanged, bool areasChanged);
+
   // Compare-and-store setters: a record equal to the stored one changes and repaints nothing.
   // The callout settings; repaints when asked.
   void SetInfoModeSettings(const BackgroundDisplayFlags& flags, bool repaint);

@@ -11,6 +11,10 @@
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"
 #include "tiles/VecTileManager.h"
+#include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
+#include "userlayer/Gen.h"
+#include "util/Messages.h"
 #include "view/PuxDraw.h"
 
 void CPuxDoc::SetInfoModeSettings(const BackgroundDisplayFlags& flags, bool repaint) {
@@ -158,4 +162,32 @@ bool CPuxDoc::HasAttributeTooltips() const {
     if (!layer->IsGroup() && layer->GetTooltipSettings().enabled) return true;
   }
   return false;
+}
+
+void CPuxDoc::RemeasureAfterSettingsChange(bool lengthsChanged, bool areasChanged) {
+  if (!lengthsChanged && !areasChanged) return;
+  const MeasureSettings& m = GetMeasureSettings();
+  const char* lengthMethod = m.calcDistMethod == 1 ? "平面直角座標系"_sj : "測地線航海算法"_sj;
+  // A copy: saving may ask for a file name, and nothing here should see the list change under it.
+  const std::vector<PuxData*> layers(m_userLayers.begin(), m_userLayers.end());
+  for (PuxData* layer : layers) {
+    auto* gen = dynamic_cast<Gen*>(layer);
+    if (!gen || layer->IsGroup() || layer->IsReadOnly()) continue;
+    std::string text;
+    if (layer->GetGeomType() == GEOM_LINE) {
+      if (lengthsChanged) text = FormatMessageText("距離を%sで再計算しました。\n\n"_sj, lengthMethod);
+    } else if (layer->GetGeomType() == GEOM_POLYGON) {
+      if (areasChanged) {
+        text = FormatMessageText("面積を%s座標系で再計算しました。\n\n"_sj,
+                                 m.calcAreaMethod == 1 ? "平面直角"_sj : "UTM");
+      }
+      if (lengthsChanged) text += FormatMessageText("周長を%sで再計算しました。\n\n"_sj, lengthMethod);
+    }
+    if (text.empty()) continue;
+    gen->RecomputeMeasures();
+    layer->RefreshAttributeWindows(nullptr);
+    RecalcMeasureWindowsFor(layer, -1);
+    text += layer->GetName() + " レイヤを保存しますか？"_sj;
+    if (vn::AfxMessageBox(text.c_str(), vn::MB_YESNO) == vn::IDYES) SaveLayer(layer);
+  }
 }

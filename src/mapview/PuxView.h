@@ -290,6 +290,8 @@ class CPuxView : public QWidget,
   std::vector<std::string> FramedFilesInRect(const MapRect& rect) const override;
   // Opens the map point in the external web map of a web-map command mode (PuxViewWebMap.cpp).
   void OpenWebMapAt(int mode, const MapPoint& p) override;
+  // One distance, area or position callout per feature nearest the point (PuxViewCallouts.cpp).
+  bool OpenMeasureWindowAt(const MapPoint& p) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

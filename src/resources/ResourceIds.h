@@ -61,6 +61,7 @@ inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 inline constexpr int ID_VIEW_EDITLAYER_BAR = 32847;
 inline constexpr int ID_VIEW_IMAGE_BAR = 32849;
 inline constexpr int ID_APP_SETTINGS = 32776;
+inline constexpr int ID_MEASURE_SETTINGS = 33005;
 inline constexpr int ID_EDITLAYER_COMBO = 33025;
 inline constexpr int ID_ADD_FEATURE = 32781;
 inline constexpr int ID_ADD_FROM_COORDINATES = 32785;

@@ -15,6 +15,7 @@
 #include "platform/draw/GraphicsPlus.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/MessageBox.h"
+#include "tools/CalcResultDlg.h"
 #include "tools/FindAreaDlg.h"
 #include "view/track/VcTrack.h"
 
@@ -142,7 +143,8 @@ void VcToolCalcDist::OnRButtonUp(unsigned flags, const POINT& point) {
   DrawFinishedNow();
   std::string text;
   MeasureLengthText(line.data(), static_cast<int>(line.size()), text);
-  vn::ShowMessageBox(text.c_str(), vn::MB_OK, "距離"_sj);
+  CCalcDistDlg result(text, m_pView);
+  result.DoModal();
   EndMeasurement(line);
 }
 
@@ -205,7 +207,8 @@ void VcToolCalcArea::OnRButtonUp(unsigned flags, const POINT& point) {
   std::string area, perimeter;
   MeasureAreaText(ring.data(), static_cast<int>(ring.size()), area);
   MeasureLengthText(ring.data(), static_cast<int>(ring.size()), perimeter);
-  vn::ShowMessageBox((area + "\n" + "周長 "_sj + perimeter).c_str(), vn::MB_OK, "面積"_sj);
+  CCalcAreaDlg result(area, perimeter, m_pView);
+  result.DoModal();
   EndMeasurement(ring);
 }
 

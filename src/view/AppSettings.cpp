@@ -52,6 +52,14 @@ const SettingRule kSettingRules[AppSettings::kCount] = {
 // Block index of each field of the work-file line; -1 for the fields written as 0 and not read.
 const int kEnvLineFields[24] = {14, 1, 2, 3, 4, 8, 9, 11, -1, 0, 15, 5, 6, 7, 10, 20, 21, 22, -1, -1, 16, 17, 18, 19};
 
+// The measuring dialog refuses a plane rectangular method without its zone; measured so, every length and
+// area would be 0 and stored in features. Such a method falls back to the default.
+void HoldMeasuringToZone(AppSettings& s) {
+  if (s.zahyokei != 0) return;
+  if (s.calcDistMethod == 1) s.calcDistMethod = 0;
+  if (s.calcAreaMethod == 1) s.calcAreaMethod = 0;
+}
+
 bool ParseSettingInt(const char* text, int& out) {
   if (!text) return false;
   while (*text == ' ' || *text == '\t') ++text;
@@ -87,6 +95,7 @@ void AppSettings::LoadFromProfile() {
   }
   // The dialog allows continuous execution only together with keeping the selection.
   if (notDeselect == 0) continuousExec = 0;
+  HoldMeasuringToZone(*this);
   loaded = true;
   dmPaperSize = vn::GetProfileInt(kConfigSection, "dmPaperSize", 0);
   dmOrientation = vn::GetProfileInt(kConfigSection, "dmOrientation", 0);
@@ -141,6 +150,7 @@ bool AppSettings::ReadEnvLine(const char* value, bool* layerBarChanged) {
     Value(index) = v;
   }
   if (notDeselect == 0) continuousExec = 0;
+  HoldMeasuringToZone(*this);
   if (layerBarChanged) *layerBarChanged = layerBarWidth != oldWidth;
   return true;
 }

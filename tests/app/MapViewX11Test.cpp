@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@
 #include "platform/Sjis.h"
 #include "tools/numeric/AddCoordListDlg.h"
 #include "resources/ResourceIds.h"
+#include "mapview/LeadCalcDlg.h"
+#include "tools/CalcResultDlg.h"
 #include "tools/FindAreaDlg.h"
 #include "tools/VcToolCalc.h"
 #include "userlayer/Gen.h"
@@ -337,9 +340,89 @@ TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDraw
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST(App, AMeasureCalloutOpensAtAClickDragsAndStaysWhenPinned) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  // A vertex of a line of the sample well inside the view.
+  const QRect inside = QRect(QPoint(0, 0), a.view->size()).adjusted(150, 150, -150, -150);
+  std::optional<QPoint> at;
+  for (PuxData* layer : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(layer);
+    if (!gen || gen->GetGeomType() != GEOM_LINE) continue;
+    for (int i = 1; i <= gen->Lines().Count() && !at; ++i) {
+      for (const MapPoint& p : gen->Lines()[i].points) {
+        if (inside.contains(ClientOf(*a.view, p))) {
+          at = ClientOf(*a.view, p);
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(at.has_value()) << "a line of the sample on the screen";
+  constexpr int kMeasureWindowCommand = 32922;  // "距離・面積・位置ウィンドウの表示"
+  ASSERT_TRUE(vn::Commands().Execute(kMeasureWindowCommand));
+  ASSERT_TRUE(ClickAt(*a.view, *at));
+  ASSERT_TRUE(PumpUntil([&] { return !a.Doc().Windows().callouts.empty(); }));
+  auto* callout = dynamic_cast<CLeadCalcDlg*>(a.Doc().Windows().callouts.front().get());
+  ASSERT_NE(callout, nullptr);
+  EXPECT_TRUE(callout->isVisible());
+  EXPECT_FALSE(callout->GetText1().empty());
+  EXPECT_EQ(callout->size(), QSize(callout->GetDesignWidth(), callout->GetDesignHeight()));
+  Pump(10);
+  const QImage shot = ViewOnScreen(*a.view);
+  KeepShot(shot, "measure-callout-x11");
+  // On the screen: white behind its texts, which are black.
+  const QRect box = callout->geometry();
+  int white = 0, dark = 0, coloured = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QRgb c = shot.pixel(x, y);
+      if (c == qRgb(255, 255, 255)) ++white;
+      if (qGray(c) < 96) ++dark;
+      if (std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 48) ++coloured;
+    }
+  }
+  EXPECT_GT(white, box.width() * box.height() / 2);
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(coloured, 0) << "nothing of the map shows through";
+
+  // Dragged from its middle by the real pointer (view positions: the window moves under it).
+  const QPoint middle(callout->width() / 2, callout->height() / 2);
+  const auto drag = [&](QPoint by) {
+    const QPoint from = callout->pos() + middle;
+    return MoveTo(*a.view, from) && XDo({"mousedown", "1"}) && MoveTo(*a.view, from + by / 2) &&
+           MoveTo(*a.view, from + by) && XDo({"mouseup", "1"});
+  };
+  const QPoint start = callout->pos();
+  ASSERT_TRUE(drag(QPoint(40, 30)));
+  Pump(10);
+  EXPECT_EQ(callout->pos(), start + QPoint(40, 30));
+
+  // Pinned from its menu, it no longer moves.
+  {
+    vntest::ScopedPopups popups(CLeadCalcDlg::ID_PIN);
+    ASSERT_TRUE(ClickAt(*callout, middle, 3));
+    Pump(5);
+    ASSERT_EQ(popups.shown.size(), 1u);
+  }
+  ASSERT_TRUE(callout->IsPinned());
+  const QPoint pinned = callout->pos();
+  ASSERT_TRUE(drag(QPoint(-50, 20)));
+  Pump(10);
+  EXPECT_EQ(callout->pos(), pinned);
+  a.ParkPointer();
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
+  std::vector<std::string> results;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (d.TemplateId() == CCalcDistDlg::IDD) results.push_back(d.GetDlgItemText(CCalcDistDlg::IDC_DISTANCE));
+  });
   RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
   ASSERT_TRUE(a.started);
   // The line of the sample that spans most of the screen while lying wholly on it; up to six of its
@@ -393,8 +476,9 @@ TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   ASSERT_TRUE(ClickAt(*a.view, ClientOf(*a.view, road.back()), 3));
   std::string expected;
   MeasureLengthText(measured.data(), static_cast<int>(measured.size()), expected);
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, expected);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_EQ(results.size(), 1u) << "the distance window";
+  EXPECT_EQ(results[0], expected);
   EXPECT_EQ(a.Track().GetToolId(), TOOL_MEASURE_DISTANCE) << "the tool stays for the next measurement";
 }
 

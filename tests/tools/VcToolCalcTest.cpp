@@ -1,6 +1,7 @@
 // The measuring tools and the radius search, driven with Qt's mouse and key events on the offscreen map view:
 // the running value in the tip, the results, the vertices each needs, the search dialog and its circles.
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -18,6 +19,7 @@
 #include "controls/TipWnd.h"
 #include "geodesy/Distance.h"
 #include "platform/windows/MessageBox.h"
+#include "tools/CalcResultDlg.h"
 #include "tools/FindAreaDlg.h"
 #include "tools/VcToolCalc.h"
 
@@ -64,6 +66,26 @@ struct MeasureFixture : MapToolFixture {
   }
 };
 
+// Records each result window of the measuring tools (template and texts) instead of showing it.
+struct ScopedResults {
+  struct Result {
+    int templateId = 0;
+    std::vector<std::string> texts;  // distance; or area, perimeter
+    QPoint fromCursor;               // the window's top-left less the cursor position
+  };
+  std::vector<Result> shown;
+  vntest::ScopedModalHook hook{[this](vn::CDialog& d) {
+    Result r;
+    r.templateId = d.TemplateId();
+    r.fromCursor = d.pos() - QCursor::pos();
+    if (r.templateId == CCalcDistDlg::IDD) r.texts = {d.GetDlgItemText(CCalcDistDlg::IDC_DISTANCE)};
+    if (r.templateId == CCalcAreaDlg::IDD) {
+      r.texts = {d.GetDlgItemText(CCalcAreaDlg::IDC_AREA), d.GetDlgItemText(CCalcAreaDlg::IDC_PERIMETER)};
+    }
+    shown.push_back(r);
+  }};
+};
+
 }  // namespace
 
 TEST(MeasureTexts, LengthsAndAreasReadByTheirSize) {
@@ -83,7 +105,7 @@ TEST(MeasureTexts, LengthsAndAreasReadByTheirSize) {
 
 TEST(VcToolCalcDist, TheRunningLengthFollowsTheCursorAndBackspace) {
   MeasureFixture f(kDistanceTool);
-  vntest::ScopedMessageBoxes boxes;
+  ScopedResults results;
   f.LeftClick(QPoint(40, 100));
   auto& tool = f.ToolAs<VcToolCalcDist>();
   ASSERT_NE(tool.GetTip(), nullptr);
@@ -95,25 +117,29 @@ TEST(VcToolCalcDist, TheRunningLengthFollowsTheCursorAndBackspace) {
   f.Backspace();
   ASSERT_EQ(tool.GetVertices().size(), 1u);
   EXPECT_EQ(f.TipText(tool), f.LengthOf({QPoint(40, 100), QPoint(120, 160)}));
-  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_TRUE(results.shown.empty());
 }
 
 TEST(VcToolCalcDist, ADistanceNeedsTwoVerticesAndStaysForTheNext) {
   MeasureFixture f(kDistanceTool);
   {
-    vntest::ScopedMessageBoxes boxes;
+    ScopedResults results;
     f.LeftClick(QPoint(40, 100));
     f.RightClick(QPoint(40, 100));
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(results.shown.empty());
     EXPECT_TRUE(f.ToolAs<VcToolCalcDist>().GetVertices().empty());
     EXPECT_EQ(f.ToolAs<VcToolCalcDist>().GetTip(), nullptr);
   }
   vntest::ScopedMessageBoxes boxes;
+  ScopedResults results;
   f.LeftClick(QPoint(40, 100));
   f.LeftClick(QPoint(140, 100));
   f.RightClick(QPoint(140, 100));
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, f.LengthOf({QPoint(40, 100), QPoint(140, 100)}));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_EQ(results.shown.size(), 1u);
+  EXPECT_EQ(results.shown[0].templateId, CCalcDistDlg::IDD);
+  EXPECT_EQ(results.shown[0].texts, std::vector<std::string>{f.LengthOf({QPoint(40, 100), QPoint(140, 100)})});
+  EXPECT_EQ(results.shown[0].fromCursor, QPoint(-100, -10)) << "beside the cursor";
   EXPECT_EQ(f.ToolId(), kDistanceTool);
   EXPECT_TRUE(f.ToolAs<VcToolCalcDist>().GetVertices().empty());
   // A right click with nothing measured leaves the tool.
@@ -124,13 +150,14 @@ TEST(VcToolCalcDist, ADistanceNeedsTwoVerticesAndStaysForTheNext) {
 TEST(VcToolCalcArea, AnAreaNeedsThreeVerticesAndShowsItsPerimeter) {
   MeasureFixture f(kAreaTool);
   {
-    vntest::ScopedMessageBoxes boxes;
+    ScopedResults results;
     f.LeftClick(QPoint(40, 40));
     f.LeftClick(QPoint(140, 40));
     f.RightClick(QPoint(140, 40));
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(results.shown.empty());
   }
   vntest::ScopedMessageBoxes boxes;
+  ScopedResults results;
   f.LeftClick(QPoint(40, 40));
   f.LeftClick(QPoint(140, 40));
   auto& tool = f.ToolAs<VcToolCalcArea>();
@@ -138,9 +165,12 @@ TEST(VcToolCalcArea, AnAreaNeedsThreeVerticesAndShowsItsPerimeter) {
   EXPECT_EQ(f.TipText(tool), f.AreaOf({QPoint(40, 40), QPoint(140, 40), QPoint(140, 140)}));
   f.LeftClick(QPoint(140, 140));
   f.RightClick(QPoint(140, 140));
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_EQ(results.shown.size(), 1u);
   const std::vector<QPoint> ring = {QPoint(40, 40), QPoint(140, 40), QPoint(140, 140), QPoint(40, 40)};
-  EXPECT_EQ(boxes.Boxes()[0].text, f.AreaOf(ring) + "\n" + Sj("周長 ") + f.LengthOf(ring));
+  EXPECT_EQ(results.shown[0].templateId, CCalcAreaDlg::IDD);
+  EXPECT_EQ(results.shown[0].texts, (std::vector<std::string>{f.AreaOf(ring), f.LengthOf(ring)}));
+  EXPECT_EQ(results.shown[0].fromCursor, QPoint(-108, -10)) << "beside the cursor";
   EXPECT_TRUE(tool.GetVertices().empty());
 }
 

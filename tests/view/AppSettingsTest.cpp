@@ -189,6 +189,39 @@ TEST(AppSettings, EnvironmentLineRules) {
   EXPECT_EQ(bad.tnodeStyle, 8);
 }
 
+TEST(AppSettings, APlaneMethodWithoutAZoneFallsBackToTheDefaultMethod) {
+  // calcDistMethod, calcAreaMethod, zahyokei as stored, then as taken.
+  struct Case {
+    int dist, area, zone;
+    int wantDist, wantArea, wantZone;
+  } cases[] = {
+      {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0},
+      {1, 1, 9, 1, 1, 9}, {1, 0, 20, 0, 0, 0},  // 20 is no zone: refused, so the method has none either
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dist << "," << c.area << "," << c.zone);
+    ClearSettingsProfile();
+    vn::WriteProfileInt("Config", "calcDistMethod", c.dist);
+    vn::WriteProfileInt("Config", "calcAreaMethod", c.area);
+    vn::WriteProfileInt("Config", "zahyokei", c.zone);
+    AppSettings fromProfile;
+    fromProfile.LoadFromProfile();
+    EXPECT_EQ(fromProfile.calcDistMethod, c.wantDist);
+    EXPECT_EQ(fromProfile.calcAreaMethod, c.wantArea);
+    EXPECT_EQ(fromProfile.zahyokei, c.wantZone);
+
+    AppSettings fromWorkFile;
+    fromWorkFile.getSysEnvMode = 1;
+    const std::string line = "200,0,1,1,1,1,0,1,0,1,50,0,0,0,0," + std::to_string(c.area) + "," +
+                             std::to_string(c.dist) + "," + std::to_string(c.zone) + ",0,0";
+    ASSERT_TRUE(fromWorkFile.ReadEnvLine(line.c_str()));
+    EXPECT_EQ(fromWorkFile.calcDistMethod, c.wantDist);
+    EXPECT_EQ(fromWorkFile.calcAreaMethod, c.wantArea);
+    EXPECT_EQ(fromWorkFile.zahyokei, c.wantZone);
+  }
+}
+
 TEST(AppSettings, TheInstalledBlockIsWhatReadersSee) {
   EXPECT_EQ(GetAppSettings().maxDenomi, 50) << "defaults without an installed block";
   AppSettings mine;

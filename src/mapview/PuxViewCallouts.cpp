@@ -1,0 +1,57 @@
+// The callouts the standard tool opens on the map: distance, area and position windows.
+#include <QCursor>
+
+#include <memory>
+
+#include "document/BackgroundDisplayFlags.h"
+#include "document/PuxDoc.h"
+#include "layer/PuxData.h"
+#include "mapview/LeadCalcDlg.h"
+#include "mapview/PuxView.h"
+
+namespace {
+
+// The size a new callout takes until its content sizes it.
+constexpr int kNewCalloutWidth = 100;
+constexpr int kNewCalloutHeight = 50;
+
+int CalloutContentKind(int geomType) {
+  switch (geomType) {
+    case GEOM_POINT: return CALC_POINT;
+    case GEOM_LINE: return CALC_LINE;
+    case GEOM_POLYGON: return CALC_POLYGON;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool CPuxView::OpenMeasureWindowAt(const MapPoint& p) {
+  std::vector<CPuxDoc::NearestFeatures> found;
+  if (m_doc.FindFeaturesAtPoint(p, found) == 0) {
+    m_doc.ReportNothingFound(0);
+    return false;
+  }
+  const QPoint cursor = mapFromGlobal(QCursor::pos());
+  bool opened = false;
+  for (const CPuxDoc::NearestFeatures& record : found) {
+    const int kind = CalloutContentKind(record.layer->GetGeomType());
+    if (kind == 0) continue;
+    for (int id : record.ids) {
+      auto callout = std::make_unique<CLeadCalcDlg>(&m_doc, this);
+      LeadTarget target;
+      target.Set(record.layer, id);
+      const int mode = kind == CALC_POLYGON ? m_doc.DisplayFlags().value[BDI_AREA_FORM] : CALC_AREA_AND_PERIMETER;
+      callout->SetTarget(target, kind, mode);
+      callout->MoveWindow(
+          RECT{cursor.x(), cursor.y(), cursor.x() + kNewCalloutWidth, cursor.y() + kNewCalloutHeight});
+      callout->Recalc();
+      callout->show();
+      CLeadCalcDlg* shown = callout.get();
+      m_doc.Windows().callouts.push_back(DialogPtr(callout.release()));
+      shown->RedrawLeader();
+      opened = true;
+    }
+  }
+  return opened;
+}
