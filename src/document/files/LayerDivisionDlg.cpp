@@ -213,7 +213,6 @@ void CLayerDivisionDlg::OnChooseField() {
   } else {
     source = 0;
   }
-  m_nTableSource = source;
   int field = m_nField;
   if (const FieldPicker& picker = DivisionFieldPicker()) {
     if (!picker(*m_pLayer, source, field, this)) return;
@@ -222,6 +221,8 @@ void CLayerDivisionDlg::OnChooseField() {
     if (pick.DoModal() != vn::IDOK) return;
     field = pick.m_nField;
   }
+  // The table and the field change together: a cancelled field choice keeps the pair the list was made of.
+  m_nTableSource = source;
   m_nField = field;
 
   m_entries.clear();

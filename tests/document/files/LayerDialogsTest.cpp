@@ -446,27 +446,49 @@ TEST(LayerDivisionDlg, SortsJoinedNumbersByValueAndEverythingElseAsText) {
   }
 }
 
-TEST(LayerDivisionDlg, JoinedTableIsOfferedAndCancelStops) {
+TEST(LayerDivisionDlg, JoinedTableIsOfferedAndACancelledChoiceKeepsTheField) {
   DocFixture f;
   Gen* g = AddValueLayer(f, {"A"});
   gentest::AddJoinedRow(*g, {"1"}, 1);
   g->RebuildJoinedIndex();
   ASSERT_GT(g->GetJoinedRecordCount(), 0);
+  // Per press of "項目": the table to take (0, 1, or -1 to cancel the table question) and whether the
+  // field list is answered.
+  struct Step {
+    int table;
+    bool pickField;
+    int startTable;  // the table the question starts from
+  };
+  const Step steps[] = {{0, true, 1}, {1, false, 0}, {-1, false, 0}};
+  const Step* step = nullptr;
   std::vector<int> shown;
+  std::vector<std::string> rows;
   CLayerDivisionDlg dlg(&f.doc);
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     shown.push_back(d.TemplateId());
     if (d.TemplateId() == 523) {
-      EXPECT_TRUE(d.IsDlgButtonChecked(1302)) << "starts from the joined table";
-      d.PressCancel();
-      return;
+      EXPECT_TRUE(d.IsDlgButtonChecked(step->startTable == 0 ? 1301 : 1302));
+      if (step->table < 0) return d.PressCancel();
+      d.CheckDlgButton(step->table == 0 ? 1301 : 1302, true);
+      return d.PressOK();
     }
-    d.ClickButton(CLayerDivisionDlg::IDC_ITEM);
+    if (d.TemplateId() == 531) {
+      if (!step->pickField) return d.PressCancel();
+      d.SetCurSel(1011, 0);
+      return d.PressOK();
+    }
+    for (const Step& s : steps) {
+      step = &s;
+      d.ClickButton(CLayerDivisionDlg::IDC_ITEM);
+    }
+    rows = ListColumn(d, 0);
     d.PressCancel();
   });
   dlg.DoModal();
-  EXPECT_EQ(shown, (std::vector<int>{CLayerDivisionDlg::IDD, 523}));
-  EXPECT_EQ(dlg.m_nField, -1);
+  EXPECT_EQ(shown, (std::vector<int>{CLayerDivisionDlg::IDD, 523, 531, 523, 531, 523}));
+  EXPECT_EQ(dlg.m_nTableSource, 0) << "the table of the field still listed";
+  EXPECT_EQ(dlg.m_nField, 0);
+  EXPECT_EQ(rows, std::vector<std::string>{"A"});
 }
 
 // ---- Polygon conversion --------------------------------------------------------------------------------------
