@@ -16,7 +16,11 @@ void VcToolProf::Activate() {
   if (m_pView) m_pTip2->Create(m_pView);
 }
 
-void VcToolProf::Deactivate(int nextToolId) { VcTool::Deactivate(nextToolId); }
+void VcToolProf::Deactivate(int nextToolId) {
+  // A key can change the tool while a marker is held: the attribute tooltip must not stay off.
+  if (m_bProfileDrag) EndProfileDrag();
+  VcTool::Deactivate(nextToolId);
+}
 
 void VcToolProf::OnLButtonDown(unsigned flags, const POINT& point) {
   if (GesturePress(flags, point)) return;
@@ -42,7 +46,10 @@ void VcToolProf::OnLButtonDblClk(unsigned flags, const POINT& point) { CentreAtC
 
 void VcToolProf::OnLButtonUp(unsigned flags, const POINT& point) {
   if (GestureRelease(flags, point)) return;
-  if (!m_bProfileDrag) return;
+  if (m_bProfileDrag) EndProfileDrag();
+}
+
+void VcToolProf::EndProfileDrag() {
   if (m_pView) m_pView->EnableAttributeTooltip(m_nTooltipState);
   m_bProfileDrag = 0;
   CTipWnd::Hide(m_pTip2.get());

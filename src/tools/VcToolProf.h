@@ -58,5 +58,7 @@ class VcToolProf : public VcTool {
   void DragProfileMarker(const POINT& point);
   // Without a drag: the read-out shows while the cursor is over a marker.
   void HoverProfileMarker(const POINT& point);
+  // The attribute tooltip back as it was, the tip hidden, the window forgotten.
+  void EndProfileDrag();
   bool IsProfileTipShown() const;
 };

@@ -349,6 +349,14 @@ TEST(BrowseTool, ReleasingAMarkerGivesTheAttributeTooltipItsStoredStateBack) {
     f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(120, 100));
     f.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(120, 100));
     EXPECT_EQ(f.TooltipSwitch(), before);
+
+    // A key that changes the tool while the marker is held gives it back too.
+    f.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, f.marker);
+    ASSERT_TRUE(f.Browse().IsProfileDragging());
+    f.SetTool(TOOL_ZOOM_IN);
+    EXPECT_EQ(f.TooltipSwitch(), before);
+    f.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, f.marker);
+    EXPECT_EQ(f.TooltipSwitch(), before);
   }
 }
 
