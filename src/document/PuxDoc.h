@@ -29,6 +29,7 @@ class GsiDemMesh;
 class DataImporter;
 class GpsNmea;
 class GenLayerFactory;
+class CLeadProfDlg;
 class CMainFrame;
 class CPuxView;
 class DocViewHooks;
@@ -836,6 +837,9 @@ class CPuxDoc {
   void PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect);
   // Leader lines are on for some kind.
   bool AnyLeaderKindOn() const;
+  // The first visible terrain-profile callout with a current sample whose marker, where it was last drawn,
+  // lies strictly within 8 units of the logical point in x and in y; null when none.
+  CLeadProfDlg* FindLeaderAnchorAt(const POINT& logical) const;
 
   // ---- Guards and cache flags ---------------------------------------------------------------------------
   bool m_bFillingUserTree = false;

@@ -1,7 +1,10 @@
 #pragma once
 // The browse tool: drag to pan, double click to centre, the context menu, the terrain-profile marker.
+#include <QPointer>
+
 #include <cstdint>
 
+#include "document/windows/LeadProfDlg.h"
 #include "tools/VcTool.h"
 
 class CPuxDoc;
@@ -23,6 +26,10 @@ class VcToolProf : public VcTool {
 
   bool IsProfileDragging() const { return m_bProfileDrag != 0; }
   int GetStoredTooltipState() const { return m_nTooltipState; }
+  CTipWnd2* GetProfileTip() const { return m_pTip2.get(); }
+
+  // The read-out of a profile sample beside its place on the map, kept inside the view.
+  void ShowProfileTip(const ProfileSample& sample);
 
   // Shared with TOOL_NONE and TOOL_PAN: the map is centred on the clicked point at the same scale.
   static void CentreAtClick(VcTool& tool, unsigned flags, const POINT& point);
@@ -40,4 +47,18 @@ class VcToolProf : public VcTool {
   std::uint8_t m_bProfileDrag = 0;
   // What the attribute tooltip was when a marker drag switched it off.
   int m_nTooltipState = 0;
+  POINT m_lastDrag{};
+  // The dragged marker's client point and sample.
+  POINT m_markerPos{};
+  ProfileSample m_sample;
+  // Watched: the document may close the window while its marker is dragged.
+  QPointer<CLeadProfDlg> m_pProfile;
+
+  // A drag of the marker: the nearest sample to the point follows it while the point is in the view.
+  void DragProfileMarker(const POINT& point);
+  // Without a drag: the read-out shows while the cursor is over a marker.
+  void HoverProfileMarker(const POINT& point);
+  // The attribute tooltip back as it was, the tip hidden, the window forgotten.
+  void EndProfileDrag();
+  bool IsProfileTipShown() const;
 };

@@ -1,11 +1,17 @@
-// The leader lines of the callout windows: drawing, invalidation, recomputation, moving and printing.
+// The leader lines of the callout windows: drawing, invalidation, recomputation, moving and printing; the
+// terrain-profile markers under a point.
+#include <cstdlib>
+
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocViewHooks.h"
 #include "document/windows/LeadDlg.h"
+#include "document/windows/LeadProfDlg.h"
 #include "document/PuxDoc.h"
 #include "platform/draw/Dc.h"
 
 namespace {
+
+constexpr int kProfileMarkerReach = 8;
 
 bool IsLeaderKindOn(const BackgroundDisplayFlags& flags, int kind) {
   return kind >= 0 && kind < LEAD_KIND_COUNT && flags.place[BDF_LEADER_INFO + kind] != 0;
@@ -89,4 +95,18 @@ void CPuxDoc::PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect) 
     auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (callout && IsLeaderKindOn(m_displayFlags, callout->GetKind())) callout->PrintLeader(dc, t, rect);
   }
+}
+
+CLeadProfDlg* CPuxDoc::FindLeaderAnchorAt(const POINT& logical) const {
+  for (const DialogPtr& window : m_windows.callouts) {
+    auto* profile = dynamic_cast<CLeadProfDlg*>(window.get());
+    if (!profile || profile->GetKind() != LEAD_PROFILE || !profile->isVisible() || !profile->GetCurrentSample()) {
+      continue;
+    }
+    const POINT& marker = profile->GetProfileMarkerDevice();
+    if (std::abs(marker.x - logical.x) < kProfileMarkerReach && std::abs(marker.y - logical.y) < kProfileMarkerReach) {
+      return profile;
+    }
+  }
+  return nullptr;
 }
