@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -298,6 +299,12 @@ class MagentaScope {
   COLORREF m_oldText = 0;
 };
 
+// A picture the XOR previews write into directly: 32 bits a pixel.
+bool IsXorPicture(const QImage& image) {
+  const QImage::Format f = image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
 RECT BoundsOfFrame(const POINT frame[5]) {
   RECT r{frame[0].x, frame[0].y, frame[0].x, frame[0].y};
   for (int i = 1; i < 5; ++i) {
@@ -371,20 +378,29 @@ void SelectionPreview::MakeLinePen(int styleCode, CPen& pen) {
 void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logical,
                                  const std::vector<int>& codes) const {
   if (logical.empty()) return;
-  // Pending paints first, or one would later land on the pattern.
-  view.UpdateViewNow();
   QImage& image = view.BackBuffer().Bitmap().Image();
-  const QImage::Format format = image.format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-      format != QImage::Format_ARGB32_Premultiplied) {
-    return;
-  }
+  if (!IsXorPicture(image)) return;
   const int w = image.width(), h = image.height();
   const POINT scroll = view.GetScrollPosition();
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  // The green channel alone: XOR with green leaves red, blue and alpha as they are.
-  constexpr QRgb kXorBits = 0x0000FF00u;
+  // The glyphs are first gathered as one bit a pixel (a small picture that stays in the cache), each
+  // glyph pixel flipping its bit, so that overlapping glyphs XOR as they would one by one; then the
+  // picture is changed where a bit is set, in one pass down its rows.
+  const long long rowBits = ((static_cast<long long>(w) + 63) / 64) * 64;
+  const std::size_t words = static_cast<std::size_t>(rowBits / 64) * static_cast<std::size_t>(h);
+  if (m_mask.size() != words) m_mask.assign(words, 0);
+  // Each glyph as one row pattern of bits a row, from its left edge.
+  if (m_glyphRows.empty()) {
+    m_glyphRows.resize(kOtherGlyph + 1);
+    for (int index = 0; index <= kOtherGlyph; ++index) {
+      const GlyphReach& reach = ReachOfGlyph(index);
+      std::vector<GlyphRowBits>& rows = m_glyphRows[static_cast<std::size_t>(index)];
+      for (int dy = reach.top; dy <= reach.bottom; ++dy) rows.push_back(GlyphRowBits{dy, 0});
+      for (const POINT& o : GlyphPixels(index == kOtherGlyph ? 0 : index)) {
+        rows[static_cast<std::size_t>(o.y - reach.top)].bits |= std::uint64_t{1} << (o.x - reach.left);
+      }
+    }
+  }
+  std::uint64_t* mask = m_mask.data();
   long long tl = LLONG_MAX, tt = LLONG_MAX, tr = LLONG_MIN, tb = LLONG_MIN;
   for (std::size_t i = 0; i < logical.size(); ++i) {
     const long long x = static_cast<long long>(logical[i].x) - scroll.x;
@@ -392,11 +408,24 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
     const int index = GlyphIndex(codes[i]);
     const GlyphReach& reach = ReachOfGlyph(index);
     if (x + reach.right < 0 || x + reach.left >= w || y + reach.bottom < 0 || y + reach.top >= h) continue;
-    const bool inside = x + reach.left >= 0 && x + reach.right < w && y + reach.top >= 0 && y + reach.bottom < h;
-    for (const POINT& o : GlyphPixels(index == kOtherGlyph ? 0 : index)) {
-      const long long px = x + o.x, py = y + o.y;
-      if (!inside && (px < 0 || px >= w || py < 0 || py >= h)) continue;
-      reinterpret_cast<QRgb*>(bits + py * stride)[px] ^= kXorBits;
+    if (x + reach.left >= 0 && x + reach.right < w && y + reach.top >= 0 && y + reach.bottom < h) {
+      const long long left = x + reach.left;
+      const long long word = left >> 6;
+      const int shift = static_cast<int>(left & 63);
+      // A glyph is narrower than a word, so it reaches at most into the next word.
+      const bool spills = shift + (reach.right - reach.left + 1) > 64;
+      for (const GlyphRowBits& r : m_glyphRows[static_cast<std::size_t>(index)]) {
+        std::uint64_t* at = mask + (y + r.dy) * (rowBits / 64) + word;
+        at[0] ^= r.bits << shift;
+        if (spills) at[1] ^= r.bits >> (64 - shift);
+      }
+    } else {
+      for (const POINT& o : GlyphPixels(index == kOtherGlyph ? 0 : index)) {
+        const long long px = x + o.x, py = y + o.y;
+        if (px < 0 || px >= w || py < 0 || py >= h) continue;
+        const long long bit = py * rowBits + px;
+        mask[bit >> 6] ^= std::uint64_t{1} << (bit & 63);
+      }
     }
     tl = std::min(tl, x + reach.left);
     tt = std::min(tt, y + reach.top);
@@ -404,37 +433,175 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
     tb = std::max(tb, y + reach.bottom + 1);
   }
   if (tl > tr) return;
-  view.BackBuffer().ReportTouched(RECT{static_cast<int>(std::max(0LL, tl)), static_cast<int>(std::max(0LL, tt)),
-                                       static_cast<int>(std::min<long long>(w, tr)),
-                                       static_cast<int>(std::min<long long>(h, tb))});
+  const RECT touched{static_cast<int>(std::max(0LL, tl)), static_cast<int>(std::max(0LL, tt)),
+                     static_cast<int>(std::min<long long>(w, tr)), static_cast<int>(std::min<long long>(h, tb))};
+  // The green channel alone: XOR with green leaves red, blue and alpha as they are.
+  constexpr QRgb kXorBits = 0x0000FF00u;
+  const long long wordsPerRow = rowBits / 64;
+  const long long firstWord = touched.left / 64, lastWord = (touched.right + 63) / 64;
+  for (long long y = touched.top; y < touched.bottom; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.bits() + y * image.bytesPerLine());
+    std::uint64_t* bits = mask + y * wordsPerRow;
+    for (long long k = firstWord; k < lastWord; ++k) {
+      std::uint64_t word = bits[k];
+      if (!word) continue;
+      bits[k] = 0;
+      QRgb* at = row + k * 64;
+      while (word) {
+        at[std::countr_zero(word)] ^= kXorBits;
+        word &= word - 1;
+      }
+    }
+  }
+  view.BackBuffer().ReportTouched(touched);
+}
+
+void SelectionPreview::XorBand(QImage& image, const std::vector<POINT>& client, int width, bool dropLastPixel,
+                               RECT& touched) const {
+  const int w = image.width(), h = image.height();
+  QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
+  const long long stride = image.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
+  if (m_seen.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+    m_seen.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    m_generation = 0;
+  }
+  if (++m_generation == 0) {
+    std::fill(m_seen.begin(), m_seen.end(), 0);
+    m_generation = 1;
+  }
+  const std::uint32_t generation = m_generation;
+  // The pen's square of pixels with its corners rounded off, as wide as the pen across a level line.
+  const int lo = -(width - 1) / 2, hi = width / 2;
+  const double c = width % 2 == 0 ? 0.5 : 0.0, r2 = (width / 2.0) * (width / 2.0) + 0.25;
+  std::vector<POINT>& brush = m_brush;
+  brush.clear();
+  for (int by = lo; by <= hi; ++by) {
+    for (int bx = lo; bx <= hi; ++bx) {
+      if ((bx - c) * (bx - c) + (by - c) * (by - c) <= r2) brush.push_back(POINT{bx, by});
+    }
+  }
+  long long tl = touched.left, tt = touched.top, tr = touched.right, tb = touched.bottom;
+  constexpr QRgb kXorBits = 0x0000FF00u;
+  // A one-pixel line meets no pixel twice but where it crosses itself, which a thin pen XORs twice too.
+  const bool thin = width <= 1;
+  auto plot = [&](long long x, long long y) {
+    for (const POINT& b : brush) {
+      const long long px = x + b.x, py = y + b.y;
+      if (px < 0 || px >= w || py < 0 || py >= h) continue;
+      if (!thin) {
+        std::uint32_t& seen = m_seen[static_cast<std::size_t>(py * w + px)];
+        if (seen == generation) continue;
+        seen = generation;
+      }
+      pixels[py * stride + px] ^= kXorBits;
+    }
+    tl = std::min(tl, x + lo);
+    tt = std::min(tt, y + lo);
+    tr = std::max(tr, x + hi + 1);
+    tb = std::max(tb, y + hi + 1);
+  };
+  // Segments are cut to the picture grown by the pen first, so that a far view's long lines cost little.
+  const double xmin = -width - 1.0, ymin = -width - 1.0, xmax = w + width + 1.0, ymax = h + width + 1.0;
+  for (std::size_t i = 0; i + 1 < client.size(); ++i) {
+    double x0 = client[i].x, y0 = client[i].y, x1 = client[i + 1].x, y1 = client[i + 1].y;
+    const bool last = i + 2 == client.size();
+    // Liang-Barsky.
+    double t0 = 0.0, t1 = 1.0;
+    const double ddx = x1 - x0, ddy = y1 - y0;
+    const double pv[4] = {-ddx, ddx, -ddy, ddy};
+    const double qv[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
+    bool outside = false;
+    for (int k = 0; k < 4 && !outside; ++k) {
+      if (pv[k] == 0.0) {
+        outside = qv[k] < 0.0;
+      } else {
+        const double t = qv[k] / pv[k];
+        if (pv[k] < 0.0) {
+          t0 = std::max(t0, t);
+        } else {
+          t1 = std::min(t1, t);
+        }
+        outside = t0 > t1;
+      }
+    }
+    if (outside) continue;
+    const bool clippedEnd = t1 < 1.0;
+    long long ax = std::llround(x0 + t0 * ddx), ay = std::llround(y0 + t0 * ddy);
+    const long long bx = std::llround(x0 + t1 * ddx), by = std::llround(y0 + t1 * ddy);
+    // Bresenham; the end pixel of a segment is the start of the next one, and a one-pixel line leaves out
+    // its very last pixel as a cosmetic pen does.
+    const long long sx = bx > ax ? 1 : -1, sy = by > ay ? 1 : -1;
+    const long long adx = std::llabs(bx - ax), ady = std::llabs(by - ay);
+    long long err = adx - ady;
+    const bool drawEnd = clippedEnd || (last && !dropLastPixel);
+    while (true) {
+      const bool atEnd = ax == bx && ay == by;
+      if (atEnd && !drawEnd) break;
+      plot(ax, ay);
+      if (atEnd) break;
+      const long long e2 = 2 * err;
+      if (e2 > -ady) {
+        err -= ady;
+        ax += sx;
+      }
+      if (e2 < adx) {
+        err += adx;
+        ay += sy;
+      }
+    }
+  }
+  touched = RECT{static_cast<int>(std::max(0LL, tl)), static_cast<int>(std::max(0LL, tt)),
+                 static_cast<int>(std::min<long long>(w, tr)), static_cast<int>(std::min<long long>(h, tb))};
 }
 
 void SelectionPreview::XorPolylines(CPuxView& view, const VcCoord& coord, const FPOINT* origin,
                                     const PreviewTransform& t, double dx, double dy) const {
   if (m_positions.empty()) return;
-  view.UpdateViewNow();
-  std::unique_ptr<CDC> dc = view.GetPreparedClientDC();
-  if (!dc) return;
+  QImage& image = view.BackBuffer().Bitmap().Image();
+  if (!IsXorPicture(image)) return;
   MapPoint o{};
   if (origin && !coord.MapToDeviceF(*origin, o)) return;
-  const int oldRop = dc->SetROP2(R2_XORPEN);
-  CBrush* oldBrush = dc->SelectObject(CBrush::Stock(NULL_BRUSH));
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CPen pen;
-  MakeLinePen(1, pen);
-  CPen* oldPen = dc->SelectObject(&pen);
+  const POINT scroll = view.GetScrollPosition();
+  // Dashed pens go through the DC, made when the first of them comes.
+  std::unique_ptr<CDC> dc;
+  CPen dashPen;
+  CPen* oldPen = nullptr;
+  int oldRop = R2_COPYPEN;
+  RECT touched{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  int styleCode = 1;
   std::vector<POINT> line;
   auto flush = [&] {
-    if (line.size() >= 2) dc->Polyline(line.data(), static_cast<int>(line.size()));
+    if (line.size() >= 2) {
+      int style = PS_SOLID, width = 1;
+      const int kind = DecodeLineStyle(styleCode, style, width);
+      const bool solid = kind == PEN_KIND_DRAWN || (style & PS_STYLE_MASK) == PS_SOLID;
+      if (solid) {
+        CPen pen;
+        MakeLinePen(styleCode, pen);
+        // Thin cosmetic pens leave out the last pixel of a line; wide and geometric ones do not.
+        XorBand(image, line, pen.Width(), pen.IsThinCosmetic(), touched);
+      } else {
+        if (!dc) {
+          dc = view.GetPreparedClientDC();
+          oldRop = dc->SetROP2(R2_XORPEN);
+          dc->SelectObject(CBrush::Stock(NULL_BRUSH));
+          dc->SetBkMode(TRANSPARENT);
+        }
+        CPen* previous = dc->SelectObject(static_cast<CPen*>(nullptr));
+        if (!oldPen) oldPen = previous;
+        dashPen = CPen();
+        MakeLinePen(styleCode, dashPen);
+        dc->SelectObject(&dashPen);
+        for (POINT& p : line) p = POINT{p.x + scroll.x, p.y + scroll.y};
+        dc->Polyline(line.data(), static_cast<int>(line.size()));
+      }
+    }
     line.clear();
   };
   for (const FPOINT& p : m_positions) {
     if (p.x == kHeaderX) {
       flush();
-      dc->SelectObject(oldPen);
-      pen = CPen();
-      MakeLinePen(static_cast<int>(p.y), pen);
-      dc->SelectObject(&pen);
+      styleCode = static_cast<int>(p.y);
       continue;
     }
     POINT d;
@@ -447,22 +614,25 @@ void SelectionPreview::XorPolylines(CPuxView& view, const VcCoord& coord, const 
     } else if (!coord.MapXYToDevice(p.x + dx, p.y + dy, d)) {
       continue;
     }
+    d.x -= scroll.x;
+    d.y -= scroll.y;
     if (!line.empty() && line.back().x == d.x && line.back().y == d.y) continue;
     line.push_back(d);
   }
   flush();
-  dc->SelectObject(oldPen);
-  dc->SetBkMode(oldMode);
-  dc->SelectObject(oldBrush);
-  dc->SetROP2(oldRop);
+  if (dc) {
+    dc->SelectObject(oldPen);
+    dc->SetROP2(oldRop);
+  }
+  if (touched.left < touched.right) view.BackBuffer().ReportTouched(touched);
 }
 
 void SelectionPreview::XorAtOffset(CPuxView& view, const VcCoord& coord, double dx, double dy) const {
   if (m_kind == GEOM_POINT) {
-    std::vector<POINT> places;
-    std::vector<int> codes;
-    places.reserve(m_positions.size() / 2);
-    codes.reserve(m_positions.size() / 2);
+    std::vector<POINT>& places = m_places;
+    std::vector<int>& codes = m_codes;
+    places.clear();
+    codes.clear();
     for (std::size_t i = 0; i + 1 < m_positions.size(); i += 2) {
       POINT d;
       if (!coord.MapXYToDevice(m_positions[i + 1].x + dx, m_positions[i + 1].y + dy, d)) continue;
@@ -480,10 +650,10 @@ void SelectionPreview::XorAbout(CPuxView& view, const VcCoord& coord, const FPOI
   if (m_kind == GEOM_POINT) {
     MapPoint o;
     if (!coord.MapToDeviceF(origin, o)) return;
-    std::vector<POINT> places;
-    std::vector<int> codes;
-    places.reserve(m_positions.size() / 2);
-    codes.reserve(m_positions.size() / 2);
+    std::vector<POINT>& places = m_places;
+    std::vector<int>& codes = m_codes;
+    places.clear();
+    codes.clear();
     for (std::size_t i = 0; i + 1 < m_positions.size(); i += 2) {
       MapPoint q;
       if (!coord.MapToDeviceF(m_positions[i + 1], q)) continue;

@@ -3,6 +3,8 @@
 // straight into the map view's back buffer without a repaint of the map: green XOR glyphs and polylines
 // (removed by drawing them again), magenta symbol outlines and annotations (removed by repainting the
 // places they covered).
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/draw/Gdi.h"
@@ -10,6 +12,7 @@
 
 class CDC;
 class CPen;
+class QImage;
 class CPuxDoc;
 class CPuxView;
 class GenDraw;
@@ -64,10 +67,26 @@ class SelectionPreview {
   void XorGlyphs(CPuxView& view, const std::vector<POINT>& logical, const std::vector<int>& codes) const;
   void XorPolylines(CPuxView& view, const VcCoord& coord, const FPOINT* origin, const PreviewTransform& t,
                     double dx, double dy) const;
+  // One solid polyline (client points) of a pen width into the picture, each pixel once; widens `touched`.
+  void XorBand(QImage& image, const std::vector<POINT>& client, int width, bool dropLastPixel, RECT& touched) const;
 
   std::vector<FPOINT> m_positions;
   std::vector<int> m_ids;
   int m_kind = 0;
   bool m_symbols = false;
   GenDraw* m_drawer = nullptr;  // not owned: the edit layer's
+  // Working space of the painters, kept between mouse moves.
+  struct GlyphRowBits {
+    int dy;
+    std::uint64_t bits;
+  };
+  mutable std::vector<std::vector<GlyphRowBits>> m_glyphRows;
+  mutable std::vector<POINT> m_places;
+  mutable std::vector<int> m_codes;
+  // One bit a picture pixel: the glyphs' pixels gathered before the picture changes.
+  mutable std::vector<std::uint64_t> m_mask;
+  mutable std::vector<POINT> m_brush;
+  // Per picture pixel, the polyline that last set it.
+  mutable std::vector<std::uint32_t> m_seen;
+  mutable std::uint32_t m_generation = 0;
 };

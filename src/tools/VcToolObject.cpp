@@ -93,6 +93,8 @@ void VcToolRotZoom::XorPreview() {
 }
 
 void VcToolRotZoom::ErasePreview() {
+  // Pending paints first, or one would later land on the pattern.
+  if (m_pView) m_pView->UpdateViewNow();
   // A view that moved was repainted without the preview; the check also notes the view the next one is on.
   const bool same = CheckViewUnchanged();
   if (m_bShown && same) XorPreview();
@@ -233,6 +235,8 @@ void VcToolMoveObj::ShowPreview() {
 }
 
 void VcToolMoveObj::RemovePreview() {
+  // Pending paints first, or one would later land on the pattern.
+  if (m_pView) m_pView->UpdateViewNow();
   // A view that moved was repainted without the preview; the check also notes the view the next one is on.
   const bool same = CheckViewUnchanged();
   if (!m_bShown || !same || !m_pView || !m_pTrack) {

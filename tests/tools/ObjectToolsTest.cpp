@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -508,4 +509,43 @@ TEST(SelectionPreview, ARotatePreviewIsErasedByTheNextMove) {
   EXPECT_TRUE(ChangedPixels(first, f.Shown()).empty()) << "the same angle shows the same preview alone";
   f.Release(QPoint(140, 130));
   EXPECT_EQ(f.Groups(), 1);
+}
+
+TEST(SelectionPreview, EveryPreviewDrawnTwiceLeavesThePictureAsItWas) {
+  struct Case {
+    const char* name;
+    int geom;
+    std::function<void(ObjectToolFixture&)> add;
+  } cases[] = {
+      {"glyphs across the edge and on one another", GEOM_POINT,
+       [](ObjectToolFixture& f) {
+         f.AddSelectedPoint(QPoint(2, 100), 6);
+         f.AddSelectedPoint(QPoint(100, 197), 18);
+         f.AddSelectedPoint(QPoint(100, 100), 7);
+         f.AddSelectedPoint(QPoint(103, 101), 9);
+       }},
+      {"a dashed thin line", GEOM_LINE,
+       [](ObjectToolFixture& f) { f.AddSelectedLine({f.Map(QPoint(20, 20)), f.Map(QPoint(180, 150))}, 8); }},
+      {"a dashed geometric line", GEOM_LINE,
+       [](ObjectToolFixture& f) { f.AddSelectedLine({f.Map(QPoint(20, 150)), f.Map(QPoint(180, 30))}, 13); }},
+      {"a wide line crossing itself and leaving the view", GEOM_LINE,
+       [](ObjectToolFixture& f) {
+         f.AddSelectedLine({f.Map(QPoint(20, 20)), f.Map(QPoint(150, 150)), f.Map(QPoint(150, 20)),
+                            f.Map(QPoint(20, 150)), f.Map(QPoint(-4000, 90))},
+                           71);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjectToolFixture f(c.geom);
+    c.add(f);
+    f.Settle();
+    SelectionPreview preview;
+    preview.Fetch(&f.doc);
+    const QImage before = f.Shown();
+    preview.XorAtOffset(*f.view, f.Track(), 0.0, 0.0);
+    EXPECT_FALSE(ChangedPixels(before, f.Shown()).empty());
+    preview.XorAtOffset(*f.view, f.Track(), 0.0, 0.0);
+    EXPECT_TRUE(ChangedPixels(before, f.Shown()).empty());
+  }
 }
