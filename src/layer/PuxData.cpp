@@ -672,6 +672,9 @@ void PuxData::FindLinesInRect(const MapRect&, std::vector<int>&) {}
 int PuxData::PickNode(const MapPoint&) { return 0; }
 int PuxData::FindNodeLinesAt(const MapPoint&, std::vector<int>&, std::vector<int>&) { return 0; }
 int PuxData::FindLineEndsInRect(const MapRect&, std::vector<int>&, std::vector<int>&) { return 0; }
+int PuxData::FindLineEndsInPolygon(const std::vector<MapPoint>&, std::vector<int>&, std::vector<int>&) {
+  return 0;
+}
 int PuxData::FindPolygonsContaining(const MapPoint&, std::vector<int>&) { return 0; }
 int PuxData::FindLineVerticesAt(const MapPoint&, std::vector<int>&, std::vector<int>&, std::vector<int>&) {
   return 0;
@@ -724,6 +727,12 @@ int PuxData::FindLinesAtPosition(const MapPoint&, MapPoint&, std::vector<int>&, 
   return 0;
 }
 int PuxData::FindLineEndAt(const MapPoint&, MapPoint&, int&, int&) { return 0; }
+
+int PuxData::LocateRingPositions(const MapPoint& p, MapPoint& position, std::vector<int>& lines,
+                                 std::vector<int>& indices, std::vector<int>& kinds) {
+  // A ring pick looks at no line end first, which is how a polygon layer picks anyway.
+  return FindLinesAtPosition(p, position, lines, indices, kinds);
+}
 bool PuxData::IsNearSelected(const MapPoint&, MapPoint&) { return false; }
 bool PuxData::GetLineVertex(int, int, MapPoint&) const { return false; }
 void PuxData::CollectVertexCoordinates(std::vector<MapPoint>&, const std::vector<int>&,

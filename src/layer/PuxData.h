@@ -340,6 +340,8 @@ class PuxData : public VcCoord {
   virtual int FindNodeLinesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& ends);
   // (line, 1) for a first vertex and (line, 2) for a last vertex in the rectangle; the number of entries.
   virtual int FindLineEndsInRect(const MapRect& r, std::vector<int>& lines, std::vector<int>& ends);
+  // The same for the line ends inside a closed ring.
+  virtual int FindLineEndsInPolygon(const std::vector<MapPoint>& ring, std::vector<int>& lines, std::vector<int>& ends);
   virtual int FindPolygonsContaining(const MapPoint& p, std::vector<int>& ids);
   // Every vertex equal to the point with its line and kind (1 first, 2 last, 3 inner); the number of entries.
   virtual int FindLineVerticesAt(const MapPoint& p, std::vector<int>& lines, std::vector<int>& vertices,
@@ -404,6 +406,10 @@ class PuxData : public VcCoord {
   virtual int FindLinesAtPosition(const MapPoint& p, MapPoint& position, std::vector<int>& lines,
                                   std::vector<int>& indices, std::vector<int>& kinds);
   virtual int FindLineEndAt(const MapPoint& p, MapPoint& out, int& line, int& endVertex);
+  // The polygon reshape tool's pick: every ring with a vertex at the clicked vertex, or through the clicked
+  // segment point (kind 4); the number of entries.
+  int LocateRingPositions(const MapPoint& p, MapPoint& position, std::vector<int>& lines, std::vector<int>& indices,
+                          std::vector<int>& kinds);
   // A base point on the selection near the click.
   virtual bool IsNearSelected(const MapPoint& p, MapPoint& position);
   virtual bool GetLineVertex(int line, int index, MapPoint& out) const;  // index -1 = the last segment

@@ -135,6 +135,8 @@ class CPuxView : public QWidget,
   bool IsPositionMarkerShown() const { return m_bMarkerShown; }
   // Mode 0 means no print area; the rectangle is in map coordinates of the display.
   void SetPrintArea(int mode, const MapRect& area);
+  int GetPrintAreaMode() const { return m_nPrintAreaMode; }
+  const MapRect& GetPrintArea() const { return m_printArea; }
 
   // ---- The view's drawers over the map ----------------------------------------------------------------------
   GyoDraw& Coastline() { return *m_pGyo; }

@@ -27,6 +27,7 @@
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
 #include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
 #include "resources/StringTable.h"
 #include "util/text/TextUtil.h"
 

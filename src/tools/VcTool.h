@@ -147,6 +147,7 @@ class VcTool : public VcTrackTool {
   void ActivateSnapTip();
   // The second tool-specific flag: the tool drags a rectangle of its own.
   bool IsRectangleDragging() const { return m_toolFlags[1] != 0; }
+  void SetRectangleDragging(bool on) { m_toolFlags[1] = on ? 1 : 0; }
 
  protected:
   // ---- Shape drawing (VcToolShapeDraw.cpp): the vertex collection that the line, polygon, rectangle,

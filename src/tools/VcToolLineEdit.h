@@ -4,23 +4,43 @@
 
 #include "tools/VcTool.h"
 
-// TOOL_JOIN_LINES.
-class VcToolJoinArc : public VcTool {
+class PuxData;
+
+// What the line-edit tools share: a rectangle dragged from the press, drawn as the select tool draws it.
+class VcToolLineEditBase : public VcTool {
  public:
   using VcTool::VcTool;
+
+ protected:
+  // The edit layer when it is drawn at this scale, else null.
+  PuxData* VisibleEditLayer() const;
+  // Starts the rectangle drag of a press that started no gesture.
+  void BeginRectangle() { m_toolFlags[1] = 1; }
+  // The rubber rectangle from the press to the cursor while the rectangle drag runs (no auto-scroll).
+  void RectangleMove(unsigned flags, const POINT& point);
+  // Takes the rectangle off the screen; true when it spans more than 4 pixels both ways.
+  bool EndRectangle();
+  void ClearRectangle() { m_toolFlags[1] = 0; }
+};
+
+// TOOL_JOIN_LINES.
+class VcToolJoinArc : public VcToolLineEditBase {
+ public:
+  using VcToolLineEditBase::VcToolLineEditBase;
   void OnLButtonDown(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
 
-  // The join tool's press, shared with TOOL_CROSS_PICK.
-  static void JoinPress(VcTool& tool, unsigned flags, const POINT& point);
+ private:
+  // The lines ending at the node nearest the point, chosen from where needed.
+  void PickAtNode(unsigned flags, const POINT& client, const MapPoint& p);
 };
 
 // TOOL_CROSS_PICK.
-class VcToolBkcross : public VcTool {
+class VcToolBkcross : public VcToolLineEditBase {
  public:
-  using VcTool::VcTool;
+  using VcToolLineEditBase::VcToolLineEditBase;
   void OnLButtonDown(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
@@ -28,13 +48,14 @@ class VcToolBkcross : public VcTool {
 };
 
 // TOOL_EXTEND_TRIM.
-class VcToolExtrim : public VcTool {
+class VcToolExtrim : public VcToolLineEditBase {
  public:
-  using VcTool::VcTool;
+  using VcToolLineEditBase::VcToolLineEditBase;
   void OnLButtonDown(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
+  void Activate() override;
   const std::vector<int>& GetLineIds() const { return m_lineIds; }
   const std::vector<int>& GetLineEnds() const { return m_lineEnds; }
 
@@ -45,13 +66,16 @@ class VcToolExtrim : public VcTool {
 };
 
 // TOOL_EXTEND_TRIM_AREA.
-class VcToolExtrimArea : public VcTool {
+class VcToolExtrimArea : public VcToolLineEditBase {
  public:
-  using VcTool::VcTool;
+  using VcToolLineEditBase::VcToolLineEditBase;
   void OnLButtonDown(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
+  void Activate() override;
+  void Draw(CDC* dc) override;
+  void OnBackspace() override;
   const std::vector<MapPoint>& GetVertices() const { return m_vertices; }
   const std::vector<int>& GetLineIds() const { return m_lineIds; }
   const std::vector<int>& GetLineEnds() const { return m_lineEnds; }
@@ -62,11 +86,16 @@ class VcToolExtrimArea : public VcTool {
 };
 
 // TOOL_PICK_ONE.
-class VcToolChokko : public VcTool {
+class VcToolChokko : public VcToolLineEditBase {
  public:
-  using VcTool::VcTool;
+  using VcToolLineEditBase::VcToolLineEditBase;
   void OnLButtonDown(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
+  void Activate() override;
+  int GetPickedId() const { return m_nPicked; }
+
+ private:
+  int m_nPicked = 0;
 };

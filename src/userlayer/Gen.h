@@ -363,7 +363,8 @@ class Gen : public PuxData {
   // A segment cutting the outline only.
   void FindLinesCrossingPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids);
   void FindPolygonsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& ids) override;
-  int FindLineEndsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines, std::vector<int>& ends);
+  int FindLineEndsInPolygon(const std::vector<MapPoint>& lasso, std::vector<int>& lines,
+                            std::vector<int>& ends) override;
   // Geodesic distance from a centre (map point) at most `metres`.
   void FindPointsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
   void FindTextsWithinDistance(const MapPoint& centre, double metres, std::vector<int>& ids);
@@ -456,6 +457,8 @@ class Gen : public PuxData {
   bool IsLocked(int n) const { return GetStatus(n) == ST_LOCKED; }
   bool IsSelected(int n) const { return GetStatus(n) == ST_SELECTED; }
   bool HasSelection() const override;
+  // A selected feature of the layer's kind under the point; coincident features count together.
+  bool IsSelectedAt(const MapPoint& p) override;
   bool HasLockedFeatures() const override;
   // Records of an element type (0: the layer's kind) with status 2.
   int CountSelected(int type = 0) const override;

@@ -37,8 +37,10 @@
 #include "document/files/LayerNewDlg.h"
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
+#include "layer/PuxUndo.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/MessageBox.h"
+#include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "tools/numeric/AddCoordListDlg.h"
 #include "resources/ResourceIds.h"
@@ -394,6 +396,77 @@ TEST(App, TheDistanceToolMeasuresARoadOfTheSample) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, expected);
   EXPECT_EQ(a.Track().GetToolId(), TOOL_MEASURE_DISTANCE) << "the tool stays for the next measurement";
+}
+
+TEST(App, ABlockOfTheSampleIsReshapedByItsSharedClosingVertexAndUndone) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  // The largest block wholly on the screen; its first vertex is the one both ends of its ring share.
+  const QRect inside = QRect(QPoint(0, 0), a.view->size()).adjusted(60, 60, -60, -60);
+  Gen* blocks = nullptr;
+  int ring = 0, best = 0;
+  for (PuxData* layer : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(layer);
+    if (!gen || gen->GetGeomType() != GEOM_POLYGON) continue;
+    for (int i = 1; i <= gen->Polygons().Count(); ++i) {
+      const int line = gen->Polygons()[i].rings.front();
+      QRect span;
+      bool shown = true;
+      for (const MapPoint& p : gen->Lines()[line].points) {
+        const QPoint c = ClientOf(*a.view, p);
+        shown = shown && inside.contains(c);
+        span |= QRect(c, QSize(1, 1));
+      }
+      if (!shown || span.width() + span.height() <= best) continue;
+      best = span.width() + span.height();
+      blocks = gen;
+      ring = line;
+    }
+  }
+  ASSERT_NE(blocks, nullptr) << "a block of the sample on the screen";
+  ASSERT_GE(best, 30);
+  const std::vector<MapPoint> before(blocks->Lines()[ring].points.begin(), blocks->Lines()[ring].points.end());
+
+  // The blocks become the edit layer through the toolbar's layer box, as the user chooses them.
+  QComboBox* combo = a.Frame().LayerCombo();
+  ASSERT_NE(combo, nullptr);
+  const int entry = combo->findText(vn::ToQString(blocks->GetName()), Qt::MatchContains);
+  ASSERT_GE(entry, 0);
+  combo->setCurrentIndex(entry);
+  emit combo->activated(entry);
+  ASSERT_EQ(a.Doc().GetEditLayer(), blocks);
+
+  const QPoint vertex = ClientOf(*a.view, before.front());
+  ASSERT_TRUE(MoveTo(*a.view, vertex + QPoint(40, 40)));
+  ASSERT_TRUE(Keys("r"));
+  ASSERT_EQ(a.Track().GetToolId(), TOOL_RESHAPE);
+  const QPoint target = vertex + QPoint(28, -22);
+  ASSERT_TRUE(MoveTo(*a.view, vertex));
+  ASSERT_TRUE(XDo({"mousedown", "1"}));
+  ASSERT_TRUE(MoveTo(*a.view, (vertex + target) / 2));
+  ASSERT_TRUE(MoveTo(*a.view, target));
+  KeepShot(ViewOnScreen(*a.view), "reshape-block-drag-x11");
+  ASSERT_TRUE(XDo({"mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return !(blocks->Lines()[ring].points.front() == before.front()); }));
+
+  const GENARC& moved = blocks->Lines()[ring];
+  ASSERT_EQ(moved.PointCount(), static_cast<int>(before.size()));
+  EXPECT_EQ(moved.points.front(), moved.points.back()) << "both ends of the ring moved together";
+  // Where the button came up, or a vertex or segment the snap found within a few pixels of it.
+  const QPoint landed = ClientOf(*a.view, moved.points.front());
+  EXPECT_LE((landed - target).manhattanLength(), 12);
+  for (std::size_t k = 1; k + 1 < before.size(); ++k) EXPECT_EQ(moved.points[k], before[k]) << k;
+  EXPECT_EQ(blocks->GetUndoLog()->GetLastGroupName(), std::string("補間点の移動"_sj));
+  Pump(10);
+  KeepShot(ViewOnScreen(*a.view), "reshape-block-x11");
+
+  ASSERT_TRUE(Keys("ctrl+z"));
+  ASSERT_TRUE(PumpUntil([&] { return blocks->Lines()[ring].points.front() == before.front(); }));
+  const std::vector<MapPoint> undone(blocks->Lines()[ring].points.begin(), blocks->Lines()[ring].points.end());
+  EXPECT_EQ(undone, before);
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 
 TEST(App, TheRadiusSearchOfTheSearchMenuSelectsThePointsInItsCircle) {

@@ -1,6 +1,7 @@
 #include "mapview/settings/DispGyoDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 

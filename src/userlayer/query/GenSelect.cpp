@@ -169,6 +169,40 @@ int Gen::GetStatus(int n) const {
 
 bool Gen::HasSelection() const { return CountSelected(0) > 0; }
 
+bool Gen::IsSelectedAt(const MapPoint& p) {
+  const auto anySelected = [this](const std::vector<int>& ids) {
+    return std::any_of(ids.begin(), ids.end(), [this](int i) { return IsSelected(i); });
+  };
+  std::vector<int> ids;
+  double best = 0.0;
+  switch (m_nGeomType) {
+    case GEOM_POINT: {
+      MapPoint at;
+      if (!PickPoint(p, at)) return false;
+      FindPointsAt(at, best, ids);
+      return anySelected(ids);
+    }
+    case GEOM_LINE: {
+      MapPoint at;
+      int segment = 0;
+      if (!PickLine(p, at, segment)) return false;
+      FindLinesAt(at, best, ids);
+      return anySelected(ids);
+    }
+    case GEOM_POLYGON:
+      FindPolygonsAtTolerant(p, ids);
+      return anySelected(ids);
+    case GEOM_TEXT: {
+      MapPoint at;
+      if (!PickText(p, at)) return false;
+      FindTextsAt(at, best, ids);
+      return anySelected(ids);
+    }
+    default:
+      return false;
+  }
+}
+
 bool Gen::HasLockedFeatures() const {
   const int n = GetRecordCount();
   for (int i = 1; i <= n; ++i) {

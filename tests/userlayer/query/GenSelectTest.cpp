@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "userlayer/GenTestUtil.h"
+#include "userlayer/GenQueryTestUtil.h"
 #include "userlayer/Gen.h"
 
 using namespace gentest;
@@ -184,4 +184,51 @@ TEST(GenSelect, QueriesListCountAndBoundTheSelection) {
   EXPECT_EQ(t.GetFirstSelectedAnnotation(), &t.Texts()[2]);
   EXPECT_EQ(t.ListSelectedUserIds(ids), 0);
   EXPECT_EQ(t.LiveOrdinal(1), 0);
+}
+
+TEST(GenSelect, IsSelectedAtAsksTheFeaturesOfTheLayersKindUnderThePoint) {
+  struct Case {
+    const char* name;
+    int geom;
+    MapPoint at;
+    bool selected;
+  } cases[] = {
+      {"coincident points, only the lower one selected", GEOM_POINT, {11, 10}, true},
+      {"an unselected point", GEOM_POINT, {40, 10}, false},
+      {"no point in reach", GEOM_POINT, {70, 70}, false},
+      {"beside a selected line", GEOM_LINE, {50, 3}, true},
+      {"beside an unselected line", GEOM_LINE, {50, 103}, false},
+      {"inside a selected polygon", GEOM_POLYGON, {15, 15}, true},
+      {"inside an unselected polygon", GEOM_POLYGON, {65, 15}, false},
+      {"outside every polygon", GEOM_POLYGON, {35, 35}, false},
+      {"at a selected annotation", GEOM_TEXT, {10, 12}, true},
+      {"at an unselected annotation", GEOM_TEXT, {40, 10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gen g;
+    g.SetGeomType(c.geom);
+    gentest::AttachDrawer(g);
+    switch (c.geom) {
+      case GEOM_POINT:
+        AddPoint(g, 10, 10, 0, ST_SELECTED);
+        AddPoint(g, 10, 10);
+        AddPoint(g, 40, 10);
+        break;
+      case GEOM_LINE:
+        AddLine(g, {{0, 0}, {100, 0}}, 0, ST_SELECTED);
+        AddLine(g, {{0, 100}, {100, 100}});
+        break;
+      case GEOM_POLYGON:
+        AddPolygon(g, {Square(0, 0, 30)});
+        AddPolygon(g, {Square(50, 0, 30)});
+        g.MarkSelected(GEOM_POLYGON, {1});
+        break;
+      default:
+        gentest::AddText(g, 10, 10, ST_SELECTED);
+        gentest::AddText(g, 40, 10);
+        break;
+    }
+    EXPECT_EQ(g.IsSelectedAt(c.at), c.selected);
+  }
 }
