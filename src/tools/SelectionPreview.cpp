@@ -385,9 +385,7 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
   // The glyphs are first gathered as one bit a pixel (a small picture that stays in the cache), each
   // glyph pixel flipping its bit, so that overlapping glyphs XOR as they would one by one; then the
   // picture is changed where a bit is set, in one pass down its rows.
-  const long long rowBits = ((static_cast<long long>(w) + 63) / 64) * 64;
-  const std::size_t words = static_cast<std::size_t>(rowBits / 64) * static_cast<std::size_t>(h);
-  if (m_mask.size() != words) m_mask.assign(words, 0);
+  const long long rowBits = PrepareMask(image);
   // Each glyph as one row pattern of bits a row, from its left edge.
   if (m_glyphRows.empty()) {
     m_glyphRows.resize(kOtherGlyph + 1);
@@ -435,17 +433,34 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
   if (tl > tr) return;
   const RECT touched{static_cast<int>(std::max(0LL, tl)), static_cast<int>(std::max(0LL, tt)),
                      static_cast<int>(std::min<long long>(w, tr)), static_cast<int>(std::min<long long>(h, tb))};
+  ApplyMask(image, touched);
+  view.BackBuffer().ReportTouched(touched);
+}
+
+long long SelectionPreview::PrepareMask(const QImage& image) const {
+  const long long rowBits = ((static_cast<long long>(image.width()) + 63) / 64) * 64;
+  const std::size_t words = static_cast<std::size_t>(rowBits / 64) * static_cast<std::size_t>(image.height());
+  if (m_mask.size() != words) {
+    m_mask.assign(words, 0);
+    m_lineMask.assign(words, 0);
+  }
+  return rowBits;
+}
+
+void SelectionPreview::ApplyMask(QImage& image, const RECT& touched) const {
   // The green channel alone: XOR with green leaves red, blue and alpha as they are.
   constexpr QRgb kXorBits = 0x0000FF00u;
-  const long long wordsPerRow = rowBits / 64;
+  const long long wordsPerRow = (static_cast<long long>(image.width()) + 63) / 64;
   const long long firstWord = touched.left / 64, lastWord = (touched.right + 63) / 64;
+  uchar* bits = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
   for (long long y = touched.top; y < touched.bottom; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(image.bits() + y * image.bytesPerLine());
-    std::uint64_t* bits = mask + y * wordsPerRow;
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+    std::uint64_t* words = m_mask.data() + y * wordsPerRow;
     for (long long k = firstWord; k < lastWord; ++k) {
-      std::uint64_t word = bits[k];
+      std::uint64_t word = words[k];
       if (!word) continue;
-      bits[k] = 0;
+      words[k] = 0;
       QRgb* at = row + k * 64;
       while (word) {
         at[std::countr_zero(word)] ^= kXorBits;
@@ -453,47 +468,62 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
       }
     }
   }
-  view.BackBuffer().ReportTouched(touched);
 }
 
-void SelectionPreview::XorBand(QImage& image, const std::vector<POINT>& client, int width, bool dropLastPixel,
+void SelectionPreview::XorBand(const QImage& image, const std::vector<POINT>& client, int width, bool dropLastPixel,
                                RECT& touched) const {
   const int w = image.width(), h = image.height();
-  QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
-  const long long stride = image.bytesPerLine() / static_cast<long long>(sizeof(QRgb));
-  if (m_seen.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
-    m_seen.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    m_generation = 0;
-  }
-  if (++m_generation == 0) {
-    std::fill(m_seen.begin(), m_seen.end(), 0);
-    m_generation = 1;
-  }
-  const std::uint32_t generation = m_generation;
-  // The pen's square of pixels with its corners rounded off, as wide as the pen across a level line.
+  const long long rowBits = PrepareMask(image);
+  const long long wordsPerRow = rowBits / 64;
+  // The pen's square of pixels with its corners rounded off, as wide as the pen across a level line, as one
+  // row of bits a row from its left edge.
   const int lo = -(width - 1) / 2, hi = width / 2;
   const double c = width % 2 == 0 ? 0.5 : 0.0, r2 = (width / 2.0) * (width / 2.0) + 0.25;
-  std::vector<POINT>& brush = m_brush;
+  std::vector<GlyphRowBits>& brush = m_brush;
   brush.clear();
   for (int by = lo; by <= hi; ++by) {
+    std::uint64_t bits = 0;
     for (int bx = lo; bx <= hi; ++bx) {
-      if ((bx - c) * (bx - c) + (by - c) * (by - c) <= r2) brush.push_back(POINT{bx, by});
+      if ((bx - c) * (bx - c) + (by - c) * (by - c) <= r2) bits |= std::uint64_t{1} << (bx - lo);
     }
+    brush.push_back(GlyphRowBits{by, bits});
   }
-  long long tl = touched.left, tt = touched.top, tr = touched.right, tb = touched.bottom;
-  constexpr QRgb kXorBits = 0x0000FF00u;
-  // A one-pixel line meets no pixel twice but where it crosses itself, which a thin pen XORs twice too.
+  // A wide pen sets each pixel of its polyline once however often the band passes it; a one-pixel line meets
+  // no pixel twice but where it crosses itself, which a thin pen XORs twice too.
   const bool thin = width <= 1;
+  std::uint64_t* parity = m_mask.data();
+  std::uint64_t* line = m_lineMask.data();
+  std::vector<std::size_t>& lineWords = m_lineWords;
+  auto setBits = [&](std::size_t index, std::uint64_t bits) {
+    if (thin) {
+      parity[index] ^= bits;
+      return;
+    }
+    if (!line[index]) lineWords.push_back(index);
+    line[index] |= bits;
+  };
+  long long tl = touched.left, tt = touched.top, tr = touched.right, tb = touched.bottom;
   auto plot = [&](long long x, long long y) {
-    for (const POINT& b : brush) {
-      const long long px = x + b.x, py = y + b.y;
-      if (px < 0 || px >= w || py < 0 || py >= h) continue;
-      if (!thin) {
-        std::uint32_t& seen = m_seen[static_cast<std::size_t>(py * w + px)];
-        if (seen == generation) continue;
-        seen = generation;
+    if (x + lo >= 0 && x + hi < w && y + lo >= 0 && y + hi < h) {
+      const long long left = x + lo;
+      const long long word = left >> 6;
+      const int shift = static_cast<int>(left & 63);
+      const bool spills = shift + (hi - lo + 1) > 64;
+      for (const GlyphRowBits& r : brush) {
+        const std::size_t index = static_cast<std::size_t>((y + r.dy) * wordsPerRow + word);
+        setBits(index, r.bits << shift);
+        if (spills) setBits(index + 1, r.bits >> (64 - shift));
       }
-      pixels[py * stride + px] ^= kXorBits;
+    } else {
+      for (const GlyphRowBits& r : brush) {
+        const long long py = y + r.dy;
+        if (py < 0 || py >= h) continue;
+        for (int bx = lo; bx <= hi; ++bx) {
+          const long long px = x + bx;
+          if (px < 0 || px >= w || !(r.bits & (std::uint64_t{1} << (bx - lo)))) continue;
+          setBits(static_cast<std::size_t>(py * wordsPerRow + (px >> 6)), std::uint64_t{1} << (px & 63));
+        }
+      }
     }
     tl = std::min(tl, x + lo);
     tt = std::min(tt, y + lo);
@@ -550,6 +580,12 @@ void SelectionPreview::XorBand(QImage& image, const std::vector<POINT>& client, 
       }
     }
   }
+  // The polyline's pixels go into the picture's bits once each.
+  for (const std::size_t index : lineWords) {
+    parity[index] ^= line[index];
+    line[index] = 0;
+  }
+  lineWords.clear();
   touched = RECT{static_cast<int>(std::max(0LL, tl)), static_cast<int>(std::max(0LL, tt)),
                  static_cast<int>(std::min<long long>(w, tr)), static_cast<int>(std::min<long long>(h, tb))};
 }
@@ -623,8 +659,12 @@ void SelectionPreview::XorPolylines(CPuxView& view, const VcCoord& coord, const 
   if (dc) {
     dc->SelectObject(oldPen);
     dc->SetROP2(oldRop);
+    // The DC paints into the picture; it lets go of it before the bits change.
+    dc.reset();
   }
-  if (touched.left < touched.right) view.BackBuffer().ReportTouched(touched);
+  if (touched.left >= touched.right || touched.top >= touched.bottom) return;
+  ApplyMask(image, touched);
+  view.BackBuffer().ReportTouched(touched);
 }
 
 void SelectionPreview::XorAtOffset(CPuxView& view, const VcCoord& coord, double dx, double dy) const {

@@ -68,7 +68,13 @@ class SelectionPreview {
   void XorPolylines(CPuxView& view, const VcCoord& coord, const FPOINT* origin, const PreviewTransform& t,
                     double dx, double dy) const;
   // One solid polyline (client points) of a pen width into the picture, each pixel once; widens `touched`.
-  void XorBand(QImage& image, const std::vector<POINT>& client, int width, bool dropLastPixel, RECT& touched) const;
+  // The polyline's pixels are gathered as bits (see PrepareMask) until ApplyMask changes the picture.
+  void XorBand(const QImage& image, const std::vector<POINT>& client, int width, bool dropLastPixel,
+               RECT& touched) const;
+  // The bits of the picture's pixels, one row of words a row, sized for the picture; the bits a row.
+  long long PrepareMask(const QImage& image) const;
+  // XORs the pixels whose bits are set within the rectangle and clears the bits.
+  void ApplyMask(QImage& image, const RECT& touched) const;
 
   std::vector<FPOINT> m_positions;
   std::vector<int> m_ids;
@@ -85,8 +91,8 @@ class SelectionPreview {
   mutable std::vector<int> m_codes;
   // One bit a picture pixel: the glyphs' pixels gathered before the picture changes.
   mutable std::vector<std::uint64_t> m_mask;
-  mutable std::vector<POINT> m_brush;
-  // Per picture pixel, the polyline that last set it.
-  mutable std::vector<std::uint32_t> m_seen;
-  mutable std::uint32_t m_generation = 0;
+  mutable std::vector<GlyphRowBits> m_brush;
+  // The pixels of the polyline being drawn, and the words of it that hold any.
+  mutable std::vector<std::uint64_t> m_lineMask;
+  mutable std::vector<std::size_t> m_lineWords;
 };
