@@ -166,6 +166,8 @@ class CPuxView : public QWidget,
   void InvalidateSelection(PuxData* layer);
   // A square of half-size h around a logical point.
   void InvalidateAroundPoint(const POINT& logical, int h);
+  // Marks a client rectangle for repainting from the caches.
+  void InvalidateClientRect(const RECT& r);
   // The same around a map point, painted at once without the wait cursor.
   void RedrawAroundMapPoint(const MapPoint& p, int h);
   // Squares of +-8 pixels around each point moved by (dx, dy) pixels, the whole window for more than 100
@@ -411,8 +413,6 @@ class CPuxView : public QWidget,
   RECT ClientLogicalRect() const;
   // A map rectangle to client coordinates (top from ymax); false without a transform.
   bool MapRectToClient(const MapRect& r, RECT& out) const;
-  // Marks a client rectangle for repainting from the caches.
-  void InvalidateClientRect(const RECT& r);
   // Paints what is pending now, without the wait cursor.
   void PaintNow();
   // The drawers over the cached map: candidate-file frames, regional mesh, graticule, GPS track.

@@ -1,7 +1,8 @@
 // The map view in the real window on an X server, driven through the window system with xdotool as a user
 // drives it: the window resized, the coordinate table edited with the mouse and the keyboard, a fast drag
-// over the world's shorelines, Backspace and a wheel zoom while a polygon is drawn, and the arrow keys at
-// start and after a dialog. Runs only where the window system takes synthetic input (ctest app_x11).
+// over the world's shorelines, Backspace and a wheel zoom while a polygon is drawn, a sample point moved with
+// E and put back with Ctrl+Z, and the arrow keys at start and after a dialog. Runs only where the window
+// system takes synthetic input (ctest app_x11).
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -616,6 +617,66 @@ TEST(App, TheRadiusSearchOfTheSearchMenuSelectsThePointsInItsCircle) {
   }
   EXPECT_GE(inCircle, 2);
   KeepShot(ViewOnScreen(*a.view), "radius-search-x11");
+}
+
+TEST(App, ASamplePointMovedWithEIsPutBackByUndo) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  // The point of the sample's point layers nearest the middle of the map, its layer made the edit layer.
+  const QRect inside = QRect(QPoint(0, 0), a.view->size()).adjusted(60, 60, -60, -60);
+  Gen* layer = nullptr;
+  int point = 0;
+  for (PuxData* candidate : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(candidate);
+    if (!gen || !gen->IsVisible() || gen->IsReadOnly() || gen->GetGeomType() != GEOM_POINT) continue;
+    for (int i = 1; i <= gen->Points().Count(); ++i) {
+      const GENPNT& p = gen->Points()[i];
+      const QPoint at = ClientOf(*a.view, MapPoint{p.x, p.y});
+      if (!inside.contains(at)) continue;
+      if (!layer || (at - inside.center()).manhattanLength() <
+                        (ClientOf(*a.view, MapPoint{layer->Points()[point].x, layer->Points()[point].y}) -
+                         inside.center())
+                            .manhattanLength()) {
+        layer = gen;
+        point = i;
+      }
+    }
+  }
+  ASSERT_NE(layer, nullptr) << "a point of the sample on the screen";
+  a.Doc().SetEditLayer(layer);
+  Pump(10);
+  const MapPoint before{layer->Points()[point].x, layer->Points()[point].y};
+  const QPoint from = ClientOf(*a.view, before);
+  const QPoint to = from + QPoint(40, 30);
+  // E, then a rectangle dragged round the point selects it, and a drag from the point moves it.
+  ASSERT_TRUE(MoveTo(*a.view, from - QPoint(12, 12)));
+  ASSERT_TRUE(Keys("e"));
+  ASSERT_TRUE(PumpUntil([&] { return a.Track().GetToolId() == TOOL_SELECT; }));
+  ASSERT_TRUE(XDo({"mousedown", "1"}));
+  ASSERT_TRUE(MoveTo(*a.view, from + QPoint(12, 12)));
+  ASSERT_TRUE(XDo({"mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return layer->Points()[point].status == ST_SELECTED; }));
+  ASSERT_TRUE(MoveTo(*a.view, from));
+  ASSERT_TRUE(XDo({"mousedown", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return a.Track().GetToolId() == TOOL_MOVE_OBJECT; }));
+  ASSERT_TRUE(XDo(QStringList{"mousemove", "--sync"} + ScreenXY(*a.view, from + QPoint(20, 15))));
+  ASSERT_TRUE(XDo(QStringList{"mousemove", "--sync"} + ScreenXY(*a.view, to)));
+  ASSERT_TRUE(XDo({"mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return a.Track().GetToolId() == TOOL_SELECT; }));
+  Pump(20);
+  const MapPoint moved{layer->Points()[point].x, layer->Points()[point].y};
+  const QPoint movedAt = ClientOf(*a.view, moved);
+  // Within a pixel or the pull of a snap onto a neighbour.
+  EXPECT_LE((movedAt - to).manhattanLength(), 12) << movedAt.x() << "," << movedAt.y();
+  EXPECT_GE((movedAt - from).manhattanLength(), 40);
+  KeepShot(ViewOnScreen(*a.view), "move-points-x11");
+  // Ctrl+Z puts it back where it was.
+  ASSERT_TRUE(Keys("ctrl+z"));
+  ASSERT_TRUE(PumpUntil([&] { return layer->Points()[point].x == before.x && layer->Points()[point].y == before.y; }));
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+  KeepShot(ViewOnScreen(*a.view), "move-points-undone-x11");
 }
 
 TEST(App, FullExtentBringsTheSampleBackAndTheStatusBarShowsScaleAndPosition) {

@@ -11,9 +11,13 @@
 
 namespace {
 
+// The move tool is left out: the select tool makes it current with the button already down, and that drag
+// is the move.
 std::vector<int> GestureToolIds() {
   std::vector<int> ids;
-  for (int id = 0; id < VcTrack::kToolCount; ++id) ids.push_back(id);
+  for (int id = 0; id < VcTrack::kToolCount; ++id) {
+    if (id != TOOL_MOVE_OBJECT) ids.push_back(id);
+  }
   return ids;
 }
 
