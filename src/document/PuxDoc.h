@@ -53,8 +53,12 @@ class OsmLayer;
 class KjmapLayer;
 class VecTileManager;
 struct KmlExportOptions;
+namespace res {
+struct DocCommand;
+}
 namespace vn {
 class CDialog;
+class CCmdUI;
 class CommandRouter;
 struct PopupMenu;
 }
@@ -777,6 +781,16 @@ class CPuxDoc {
   bool BuildClassifyMenu(vn::PopupMenu& menu) const;
   // Registers the handlers and update rules of the commands above.
   void RegisterFrameCommands(vn::CommandRouter& router);
+
+  // ---- Command map (PuxDocCommandMap.cpp) ---------------------------------------------------------------
+  // The enable and check state (and for undo and redo the text) of a row of the command map, read from the
+  // document's state only.
+  void EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) const;
+  // Routes the update of every row through the map; a row whose command nobody handles yet stays disabled.
+  void RegisterCommandMap(vn::CommandRouter& router);
+  // The handlers of the File, Edit, Layer and Tools commands this file answers.
+  void OnCopyToNewLayer();
+  void OnCloseAllInfoWindows();
 
   // ---- Map painting (PuxDocPaint.cpp) ---------------------------------------------------------------------
   // Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache

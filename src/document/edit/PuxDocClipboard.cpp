@@ -30,14 +30,4 @@ void CPuxDoc::RegisterClipboardCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_COPY, [this](int) { OnEditCopy(); });
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_PASTE, [this](int) { OnEditPaste(); });
-  router.OnUpdate(CmdTarget::Document, res::ID_EDIT_COPY, [this](vn::CCmdUI& ui) {
-    const PuxData* edit = EditLayerOrNull();
-    ui.Enable(edit && edit->HasSelection() && edit->GetKind() != LK_VNT_V3 && !EditLayerHasCustomFields());
-  });
-  router.OnUpdate(CmdTarget::Document, res::ID_EDIT_PASTE, [this](vn::CCmdUI& ui) {
-    const PuxData* edit = EditLayerOrNull();
-    const unsigned format = edit ? edit->GetClipboardFormat() : 0;
-    ui.Enable(edit && !edit->IsReadOnly() && !EditLayerHasCustomFields() && format != 0 &&
-              vn::IsClipboardFormatAvailable(format));
-  });
 }

@@ -319,10 +319,6 @@ void CPuxDoc::RegisterLayerFileCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_FILE_CLOSE, [this](int) { OnCloseEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE, [this](int) { OnSaveEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE_AS, [this](int) { OnSaveEditLayerAs(); });
-  router.OnUpdate(CmdTarget::Document, res::ID_FILE_CLOSE, [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty()); });
-  const auto writable = [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty() && !IsEditLayerReadOnly()); };
-  router.OnUpdate(CmdTarget::Document, res::ID_FILE_SAVE, writable);
-  router.OnUpdate(CmdTarget::Document, res::ID_FILE_SAVE_AS, writable);
 }
 
 void CPuxDoc::OnOpenUserLayer() {

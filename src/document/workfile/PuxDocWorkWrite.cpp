@@ -628,8 +628,4 @@ void CPuxDoc::RegisterWorkFileCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_WORKFILE_OPEN, [this](int) { OnOpenWorkFileCommand(); });
   router.OnCommand(CmdTarget::Document, res::ID_WORKFILE_SAVE, [this](int) { OnSaveWorkFile(); });
   router.OnCommand(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, [this](int) { OnSaveWorkFileAs(); });
-  const auto always = [](vn::CCmdUI& ui) { ui.Enable(true); };
-  router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_OPEN, always);
-  router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE, always);
-  router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, always);
 }
