@@ -791,6 +791,10 @@ class CPuxDoc {
   // The handlers of the File, Edit, Layer and Tools commands this file answers.
   void OnCopyToNewLayer();
   void OnCloseAllInfoWindows();
+  // After the measuring settings changed: every writable plain line and polygon layer has its lengths or
+  // areas computed again, says so and is offered for saving, one question a layer. Nothing changes when
+  // neither setting did.
+  void RecomputeMeasuresForNewSettings(bool distanceChanged, bool areaChanged);
 
   // ---- Map painting (PuxDocPaint.cpp) ---------------------------------------------------------------------
   // Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache

@@ -5,6 +5,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/files/LayerNewDlg.h"
+#include "geodesy/MeasureSettings.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
@@ -12,8 +13,10 @@
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
 #include "resources/DocCommandTable.h"
 #include "styling/RankStyle.h"
+#include "userlayer/Gen.h"
 #include "util/PathUtil.h"
 #include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
@@ -193,5 +196,28 @@ void CPuxDoc::OnCloseAllInfoWindows() {
   CloseAllCallouts();
   for (PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->HideLayerWindows();
+  }
+}
+
+void CPuxDoc::RecomputeMeasuresForNewSettings(bool distanceChanged, bool areaChanged) {
+  if (!distanceChanged && !areaChanged) return;
+  const MeasureSettings& measure = GetMeasureSettings();
+  const char* distanceMethod = measure.calcDistMethod == 1 ? "平面直角座標系"_sj : "測地線航海算法"_sj;
+  for (PuxData* layer : m_userLayers) {
+    if (layer->IsGroup() || layer->IsReadOnly()) continue;
+    std::string text;
+    if (layer->GetGeomType() == GEOM_LINE && distanceChanged) {
+      text += "距離を"_sj + std::string(distanceMethod) + "で再計算しました。\n\n"_sj;
+    } else if (layer->GetGeomType() == GEOM_POLYGON) {
+      if (areaChanged) {
+        text += "面積を"_sj + std::string(measure.calcAreaMethod == 1 ? "平面直角"_sj : "UTM") + "座標系で再計算しました。\n\n"_sj;
+      }
+      if (distanceChanged) text += "周長を"_sj + std::string(distanceMethod) + "で再計算しました。\n\n"_sj;
+    }
+    if (text.empty()) continue;
+    if (auto* gen = dynamic_cast<Gen*>(layer)) gen->RecomputeMeasures();
+    layer->RefreshAttributeWindows(nullptr);
+    text += layer->GetName() + " レイヤを保存しますか？"_sj;
+    if (vn::AfxMessageBox(text, vn::MB_YESNO) == vn::IDYES) SaveLayer(layer);
   }
 }
