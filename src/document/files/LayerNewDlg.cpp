@@ -39,6 +39,28 @@ int GeometryOfLayerChoice(int choice) {
   }
 }
 
+int LayerChoiceOfGeometry(int geometry) {
+  switch (geometry) {
+    case GEOM_POINT:
+      return 0;
+    case GEOM_LINE:
+      return 1;
+    case GEOM_POLYGON:
+      return 2;
+    case GEOM_TEXT:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+bool ConfirmNewLayerName(const CPuxDoc* doc, const std::string& name) {
+  const std::string base = GetFileBaseName(name.c_str());
+  if (!doc || !doc->HasUserLayerNamed(base.c_str())) return true;
+  return vn::AfxMessageBox(FormatMessageText("%s と同じ名前のレイヤがあります。\n同じ名前で作成しますか？"_sj, base.c_str()),
+                           vn::MB_YESNO | vn::MB_DEFBUTTON2) == vn::IDYES;
+}
+
 CLayerNewDlg::CLayerNewDlg(CPuxDoc* doc, QWidget* parent) : vn::CDialog(IDD, parent), m_pDoc(doc) {}
 
 CLayerNewDlg::~CLayerNewDlg() = default;
@@ -47,6 +69,15 @@ void CLayerNewDlg::SetPreset(int geometryChoice, const char* name) {
   m_geometryChoice = geometryChoice;
   if (name) m_name = name;
   m_bPreset = true;
+}
+
+bool CLayerNewDlg::SetPreset(const PuxData& source) {
+  // The choice follows the geometry alone: a line layer of the road attributes is still a line layer.
+  const int choice = LayerChoiceOfGeometry(source.GetGeomType());
+  if (choice < 0) return false;
+  const std::string name = GetFileBaseName(source.GetPathName().c_str()) + "_1";
+  SetPreset(choice, name.c_str());
+  return true;
 }
 
 void CLayerNewDlg::CreateControls() {
@@ -94,12 +125,7 @@ void CLayerNewDlg::OnOK() {
     vn::AfxMessageBox("レイヤ名を入力して下さい。"_sj, vn::MB_OK);
     return;
   }
-  const std::string base = GetFileBaseName(name.c_str());
-  if (m_pDoc && m_pDoc->HasUserLayerNamed(base.c_str()) &&
-      vn::AfxMessageBox(FormatMessageText("%s と同じ名前のレイヤがあります。\n同じ名前で作成しますか？"_sj, base.c_str()),
-                        vn::MB_YESNO | vn::MB_DEFBUTTON2) != vn::IDYES) {
-    return;
-  }
+  if (!ConfirmNewLayerName(m_pDoc, name)) return;
   m_name = name;
   m_geometryChoice = choice;
   vn::CDialog::OnOK();
