@@ -790,6 +790,9 @@ class CPuxDoc {
   void RegisterCommandMap(vn::CommandRouter& router);
   // The handlers of the File, Edit, Layer and Tools commands this file answers.
   void OnCopyToNewLayer();
+  // The split and move dialogs do their work themselves.
+  void OnDivideLayerByAttribute();
+  void OnMoveSelectionToLayer();
   void OnCloseAllInfoWindows();
   // After the measuring settings changed: every writable plain line and polygon layer has its lengths or
   // areas computed again, says so and is offered for saving, one question a layer. Nothing changes when

@@ -4,6 +4,8 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "document/files/LayerDivisionDlg.h"
+#include "document/files/LayerMoveDlg.h"
 #include "document/files/LayerNewDlg.h"
 #include "geodesy/MeasureSettings.h"
 #include "document/windows/LayerWindow.h"
@@ -15,6 +17,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "resources/DocCommandTable.h"
+#include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
 #include "userlayer/Gen.h"
 #include "util/PathUtil.h"
@@ -23,17 +26,6 @@
 #include "view/track/GeomKind.h"
 
 namespace {
-
-// The choice of the new-layer dialog that keeps a layer's own geometry; -1 for a geometry it cannot hold.
-int LayerChoiceOfGeometry(int geometry) {
-  switch (geometry) {
-    case GEOM_POINT: return 0;
-    case GEOM_LINE: return 1;
-    case GEOM_POLYGON: return 2;
-    case GEOM_TEXT: return 3;
-    default: return -1;
-  }
-}
 
 bool AnyWindowVisible(const std::vector<DialogPtr>& windows) {
   for (const DialogPtr& w : windows) {
@@ -166,6 +158,8 @@ void CPuxDoc::RegisterCommandMap(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_COPY_TO_NEW_LAYER, [this](int) { OnCopyToNewLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_CLOSE_ALL_INFO, [this](int) { OnCloseAllInfoWindows(); });
+  router.OnCommand(CmdTarget::Document, res::ID_DIVIDE_LAYER, [this](int) { OnDivideLayerByAttribute(); });
+  router.OnCommand(CmdTarget::Document, res::ID_MOVE_TO_LAYER, [this](int) { OnMoveSelectionToLayer(); });
   std::size_t count = 0;
   const res::DocCommand* rows = res::DocCommands(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -182,14 +176,22 @@ void CPuxDoc::RegisterCommandMap(vn::CommandRouter& router) {
 void CPuxDoc::OnCopyToNewLayer() {
   PuxData* edit = EditLayerOrNull();
   if (!edit || EditLayerHasCustomFields() || !edit->HasSelection()) return;
-  // The dialog offers the source's own geometry whatever its attribute kind: the copy keeps it anyway.
-  const int choice = LayerChoiceOfGeometry(edit->GetGeomType());
-  if (choice < 0) return;
   CLayerNewDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  const std::string name = GetFileBaseName(edit->GetPathName().c_str()) + "_1";
-  dlg.SetPreset(choice, name.c_str());
+  if (!dlg.SetPreset(*edit)) return;
   if (dlg.DoModal() != vn::IDOK) return;
   CopyToNewUserLayer(edit, dlg.m_name.c_str());
+}
+
+void CPuxDoc::OnDivideLayerByAttribute() {
+  if (IsEditLayerEmpty()) return;
+  CLayerDivisionDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  dlg.DoModal();
+}
+
+void CPuxDoc::OnMoveSelectionToLayer() {
+  if (!EditLayerHasSelection()) return;
+  CLayerMoveDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  dlg.DoModal();
 }
 
 void CPuxDoc::OnCloseAllInfoWindows() {

@@ -7,6 +7,8 @@
 
 #include "document/DocFakes.h"
 #include "document/OverlayRequest.h"
+#include "document/files/LayerDivisionDlg.h"
+#include "document/files/LayerMoveDlg.h"
 #include "document/files/LayerNewDlg.h"
 #include "TestSupport.h"
 #include "geodesy/MeasureSettings.h"
@@ -183,4 +185,28 @@ TEST(DocCommandHandlers, OverlaySettingsReappearUntilTheProgramEnds) {
   EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).zone, 9);
   EXPECT_TRUE(OverlayRequestOf(OverlayOperation::Clip).bufferDistance.empty()) << "each operation its own";
   EXPECT_NE(&OverlayRequestOf(OverlayOperation::Dissolve), &buffer);
+}
+
+TEST(DocCommandHandlers, SplitAndMoveOpenTheirDialogsWhenTheMapAllowsThem) {
+  DocFixture f;
+  FakeLayer* layer = f.AddUserLayer("/d/a.gen", LK_GEN, GEOM_POLYGON);
+  layer->counts[2] = 2;
+  f.doc.SetEditLayer(layer);
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  std::vector<int> opened;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    opened.push_back(d.TemplateId());
+    d.PressCancel();
+  });
+  EXPECT_TRUE(router.IsEnabled(res::ID_DIVIDE_LAYER));
+  EXPECT_FALSE(router.IsEnabled(res::ID_MOVE_TO_LAYER)) << "nothing selected";
+  EXPECT_FALSE(router.Execute(res::ID_MOVE_TO_LAYER));
+  EXPECT_TRUE(router.Execute(res::ID_DIVIDE_LAYER));
+  layer->status[1] = ST_SELECTED;
+  EXPECT_TRUE(router.Execute(res::ID_MOVE_TO_LAYER));
+  EXPECT_EQ(opened, (std::vector<int>{CLayerDivisionDlg::IDD, CLayerMoveDlg::IDD}));
+  // The conversions wait for the geometry operations: greyed although a polygon layer is there.
+  EXPECT_FALSE(router.IsEnabled(33028));
+  EXPECT_FALSE(router.IsEnabled(33029));
 }
