@@ -2,9 +2,7 @@
 // layer's own format come in as one undoable step.
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "layer/LayerKind.h"
 #include "layer/PuxData.h"
-#include "platform/Clipboard.h"
 #include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 
