@@ -210,3 +210,22 @@ TEST(DocCommandHandlers, SplitAndMoveOpenTheirDialogsWhenTheMapAllowsThem) {
   EXPECT_FALSE(router.IsEnabled(33028));
   EXPECT_FALSE(router.IsEnabled(33029));
 }
+
+TEST(DocCommandHandlers, CloseAllInformationWindowsIsOnWhileACalloutShows) {
+  DocFixture f;
+  FakeLayer* layer = f.AddUserLayer("/d/a.gen", LK_GEN, GEOM_POINT);
+  f.doc.SetEditLayer(layer);
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  EXPECT_FALSE(router.IsEnabled(res::ID_CLOSE_ALL_INFO));
+  int destroyed = 0;
+  auto* callout = new FakeCallout(layer, 1, &destroyed);
+  f.doc.Windows().callouts.emplace_back(callout);
+  EXPECT_FALSE(router.IsEnabled(res::ID_CLOSE_ALL_INFO)) << "a hidden window does not count";
+  callout->show();
+  EXPECT_TRUE(router.IsEnabled(res::ID_CLOSE_ALL_INFO));
+  EXPECT_TRUE(router.Execute(res::ID_CLOSE_ALL_INFO));
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(f.doc.Windows().callouts.empty());
+  EXPECT_FALSE(router.IsEnabled(res::ID_CLOSE_ALL_INFO));
+}
