@@ -788,6 +788,8 @@ class CPuxDoc {
   void EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) const;
   // Routes the update of every row through the map; a row whose command nobody handles yet stays disabled.
   void RegisterCommandMap(vn::CommandRouter& router);
+  // The map's rule of one command as its update handler (each family of commands registers its own).
+  void RegisterCommandUpdate(vn::CommandRouter& router, int id);
   // The handlers of the File, Edit, Layer and Tools commands this file answers.
   void OnCopyToNewLayer();
   // The split and move dialogs do their work themselves.

@@ -28,4 +28,5 @@ void CPuxDoc::RegisterClipboardCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_COPY, [this](int) { OnEditCopy(); });
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_PASTE, [this](int) { OnEditPaste(); });
+  for (int id : {res::ID_EDIT_COPY, res::ID_EDIT_PASTE}) RegisterCommandUpdate(router, id);
 }

@@ -336,5 +336,6 @@ void CPuxDoc::RegisterSelectionCommands(vn::CommandRouter& router) {
   };
   for (const Entry& e : kEntries) {
     router.OnCommand(CmdTarget::Document, e.id, [this, e](int) { (this->*e.command)(); });
+    RegisterCommandUpdate(router, e.id);
   }
 }

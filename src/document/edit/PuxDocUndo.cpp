@@ -35,4 +35,5 @@ void CPuxDoc::RegisterUndoCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_UNDO, [this](int) { OnEditUndo(); });
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_REDO, [this](int) { OnEditRedo(); });
+  for (int id : {res::ID_EDIT_UNDO, res::ID_EDIT_REDO}) RegisterCommandUpdate(router, id);
 }

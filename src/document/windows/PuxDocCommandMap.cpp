@@ -162,15 +162,17 @@ void CPuxDoc::RegisterCommandMap(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_MOVE_TO_LAYER, [this](int) { OnMoveSelectionToLayer(); });
   std::size_t count = 0;
   const res::DocCommand* rows = res::DocCommands(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const res::DocCommand& row = rows[i];
-    if (row.enable == res::EnableRule::NoRule) continue;
-    router.OnUpdate(CmdTarget::Document, row.id, [this, &row](vn::CCmdUI& ui) {
-      EvaluateCommandRow(row, ui);
-      // A command whose handler is not there yet stays visible and greyed.
-      if (ui.m_pRouter && !ui.m_pRouter->HasHandler(row.id)) ui.Enable(false);
-    });
-  }
+  for (std::size_t i = 0; i < count; ++i) RegisterCommandUpdate(router, rows[i].id);
+}
+
+void CPuxDoc::RegisterCommandUpdate(vn::CommandRouter& router, int id) {
+  const res::DocCommand* row = res::FindDocCommand(id);
+  if (!row || row->enable == res::EnableRule::NoRule) return;
+  router.OnUpdate(vn::CmdTarget::Document, id, [this, row](vn::CCmdUI& ui) {
+    EvaluateCommandRow(*row, ui);
+    // A command whose handler is not there yet stays visible and greyed.
+    if (ui.m_pRouter && !ui.m_pRouter->HasHandler(row->id)) ui.Enable(false);
+  });
 }
 
 void CPuxDoc::OnCopyToNewLayer() {
