@@ -11,6 +11,7 @@
 #include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -119,7 +120,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   CreateMenuBar();
   CreateToolbars();
   CreateStatusBar();
-  CreateAccelerators();
+  CreateAccelerators(this, false);
   RegisterFrameCommands();
   PlaceWindowFromProfile();
   setWindowTitle(QString::fromUtf8(res::FindString(res::IDS_APP_TITLE)));
@@ -139,7 +140,12 @@ void CMainFrame::SetDocument(CPuxDoc* doc, FrameDocOps* ops) {
 void CMainFrame::SetView(MapViewWindow* view) {
   m_view = view;
   m_viewResizedOnce = false;
-  if (view && view->Widget()) setCentralWidget(view->Widget());
+  for (const QPointer<QShortcut>& key : m_viewKeys) delete key.data();
+  m_viewKeys.clear();
+  if (view && view->Widget()) {
+    setCentralWidget(view->Widget());
+    CreateAccelerators(view->Widget(), true);
+  }
 }
 
 void CMainFrame::SetPaneText(int index, const std::string& text) {

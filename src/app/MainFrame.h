@@ -6,6 +6,7 @@
 // the states of a menu's items when it opens and for its buttons and panes after each input.
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include <map>
@@ -22,6 +23,7 @@ class PuxData;
 class QAction;
 class QComboBox;
 class QMenu;
+class QShortcut;
 class QToolBar;
 
 class CMainFrame : public QMainWindow {
@@ -79,6 +81,9 @@ class CMainFrame : public QMainWindow {
   void OpenDroppedFiles(const std::vector<std::string>& paths);
   static bool IsDroppedImageName(const std::string& path);
 
+  // A key without Ctrl or Alt ("C", "2", "Num+2"): it types text wherever it is not a map command.
+  static bool IsBareKey(const char* key);
+
   // The rectangle the window takes from the profile section "Settings", held on a screen of the size.
   static RECT ReadWindowRect(int screenWidth, int screenHeight);
   // True when the profile holds a window rectangle (every start after the first).
@@ -98,7 +103,8 @@ class CMainFrame : public QMainWindow {
   // MainFrameBars.cpp
   void CreateMenuBar();
   void CreateToolbars();
-  void CreateAccelerators();
+  // The keys with a modifier belong to the frame; plain keys (`bare`) to the map view alone.
+  void CreateAccelerators(QWidget* owner, bool bare);
   void CreateStatusBar();
   void RegisterFrameCommands();
   QAction* MakeAction(int id, const char* utf8Text);
@@ -118,6 +124,7 @@ class CMainFrame : public QMainWindow {
   std::map<int, QToolBar*> m_toolbars;
   std::vector<QMenu*> m_topMenus;
   std::vector<QAction*> m_recentActions;
+  std::vector<QPointer<QShortcut>> m_viewKeys;  // owned by the view's widget
   QAction* m_linkSeparator = nullptr;
   QAction* m_linkAction = nullptr;
   CPuxStatusBar* m_statusBar = nullptr;

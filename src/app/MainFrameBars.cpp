@@ -130,15 +130,26 @@ void CMainFrame::CreateToolbars() {
   }
 }
 
-void CMainFrame::CreateAccelerators() {
+bool CMainFrame::IsBareKey(const char* key) {
+  const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(key));
+  if (sequence.isEmpty()) return false;
+  const Qt::KeyboardModifiers mods = sequence[0].keyboardModifiers() & ~Qt::KeypadModifier;
+  return mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+}
+
+void CMainFrame::CreateAccelerators(QWidget* owner, bool bare) {
   std::size_t count = 0;
   const res::Accelerator* keys = res::Accelerators(count);
   for (std::size_t i = 0; i < count; ++i) {
+    if (IsBareKey(keys[i].key) != bare) continue;
     const int id = keys[i].id;
-    auto* shortcut = new QShortcut(QKeySequence::fromString(QString::fromLatin1(keys[i].key)), this);
+    auto* shortcut = new QShortcut(QKeySequence::fromString(QString::fromLatin1(keys[i].key)), owner);
     shortcut->setAutoRepeat(false);
+    // A plain letter or digit is typing anywhere but on the map: only the map view takes it as a command.
+    if (bare) shortcut->setContext(Qt::WidgetShortcut);
     // A key runs its command only while the command is enabled, whatever the menu showed last.
     connect(shortcut, &QShortcut::activated, this, [id] { vn::Commands().Execute(id); });
+    if (bare) m_viewKeys.push_back(shortcut);
   }
 }
 

@@ -54,8 +54,12 @@ class OsmLayer;
 class KjmapLayer;
 class VecTileManager;
 struct KmlExportOptions;
+namespace res {
+struct DocCommand;
+}
 namespace vn {
 class CDialog;
+class CCmdUI;
 class CommandRouter;
 struct PopupMenu;
 }
@@ -783,6 +787,25 @@ class CPuxDoc {
   bool BuildClassifyMenu(vn::PopupMenu& menu) const;
   // Registers the handlers and update rules of the commands above.
   void RegisterFrameCommands(vn::CommandRouter& router);
+
+  // ---- Command map (PuxDocCommandMap.cpp) ---------------------------------------------------------------
+  // The enable and check state (and for undo and redo the text) of a row of the command map, read from the
+  // document's state only.
+  void EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) const;
+  // Routes the update of every row through the map; a row whose command nobody handles yet stays disabled.
+  void RegisterCommandMap(vn::CommandRouter& router);
+  // The map's rule of one command as its update handler (each family of commands registers its own).
+  void RegisterCommandUpdate(vn::CommandRouter& router, int id);
+  // The handlers of the File, Edit, Layer and Tools commands this file answers.
+  void OnCopyToNewLayer();
+  // The split and move dialogs do their work themselves.
+  void OnDivideLayerByAttribute();
+  void OnMoveSelectionToLayer();
+  void OnCloseAllInfoWindows();
+  // After the measuring settings changed: every writable plain line and polygon layer has its lengths or
+  // areas computed again, says so and is offered for saving, one question a layer. Nothing changes when
+  // neither setting did.
+  void RecomputeMeasuresForNewSettings(bool distanceChanged, bool areaChanged);
 
   // ---- Map painting (PuxDocPaint.cpp) ---------------------------------------------------------------------
   // Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache

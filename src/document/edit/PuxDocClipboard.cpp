@@ -2,9 +2,7 @@
 // layer's own format come in as one undoable step.
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "layer/LayerKind.h"
 #include "layer/PuxData.h"
-#include "platform/Clipboard.h"
 #include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 
@@ -30,14 +28,5 @@ void CPuxDoc::RegisterClipboardCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_COPY, [this](int) { OnEditCopy(); });
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_PASTE, [this](int) { OnEditPaste(); });
-  router.OnUpdate(CmdTarget::Document, res::ID_EDIT_COPY, [this](vn::CCmdUI& ui) {
-    const PuxData* edit = EditLayerOrNull();
-    ui.Enable(edit && edit->HasSelection() && edit->GetKind() != LK_VNT_V3 && !EditLayerHasCustomFields());
-  });
-  router.OnUpdate(CmdTarget::Document, res::ID_EDIT_PASTE, [this](vn::CCmdUI& ui) {
-    const PuxData* edit = EditLayerOrNull();
-    const unsigned format = edit ? edit->GetClipboardFormat() : 0;
-    ui.Enable(edit && !edit->IsReadOnly() && !EditLayerHasCustomFields() && format != 0 &&
-              vn::IsClipboardFormatAvailable(format));
-  });
+  for (int id : {res::ID_EDIT_COPY, res::ID_EDIT_PASTE}) RegisterCommandUpdate(router, id);
 }

@@ -49,10 +49,7 @@ bool PlaneListToLonLatDegrees(std::vector<MapPoint>& points, int zone) {
 void CPuxDoc::RegisterNumericInputCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_ADD_FROM_COORDINATES, [this](int) { OnAddFromCoordinates(); });
-  router.OnUpdate(CmdTarget::Document, res::ID_ADD_FROM_COORDINATES, [this](vn::CCmdUI& ui) {
-    const PuxData* edit = EditLayerOrNull();
-    ui.Enable(edit && !edit->IsReadOnly() && edit->GetGeomType() != GEOM_TEXT);
-  });
+  RegisterCommandUpdate(router, res::ID_ADD_FROM_COORDINATES);
 }
 
 void CPuxDoc::OnAddFromCoordinates() {

@@ -328,18 +328,14 @@ void CPuxDoc::RegisterSelectionCommands(vn::CommandRouter& router) {
   struct Entry {
     int id;
     void (CPuxDoc::*command)();
-    bool (CPuxDoc::*enabled)() const;
-    bool negate;
   };
   static constexpr Entry kEntries[] = {
-      {res::ID_EDIT_SELECT_ALL, &CPuxDoc::OnSelectAll, &CPuxDoc::IsEditLayerEmpty, true},
-      {res::ID_INVERT_SELECTION, &CPuxDoc::OnInvertSelection, &CPuxDoc::IsEditLayerEmpty, true},
-      {res::ID_DESELECT_ALL, &CPuxDoc::OnDeselectAll, &CPuxDoc::AnyUserLayerHasSelection, false},
-      {res::ID_LOCK_SELECTION, &CPuxDoc::OnLockSelection, &CPuxDoc::EditLayerHasSelection, false},
-      {res::ID_UNLOCK_ALL, &CPuxDoc::OnUnlockAll, &CPuxDoc::AnyUserLayerHasLocked, false},
+      {res::ID_EDIT_SELECT_ALL, &CPuxDoc::OnSelectAll},   {res::ID_INVERT_SELECTION, &CPuxDoc::OnInvertSelection},
+      {res::ID_DESELECT_ALL, &CPuxDoc::OnDeselectAll},    {res::ID_LOCK_SELECTION, &CPuxDoc::OnLockSelection},
+      {res::ID_UNLOCK_ALL, &CPuxDoc::OnUnlockAll},
   };
   for (const Entry& e : kEntries) {
     router.OnCommand(CmdTarget::Document, e.id, [this, e](int) { (this->*e.command)(); });
-    router.OnUpdate(CmdTarget::Document, e.id, [this, e](vn::CCmdUI& ui) { ui.Enable((this->*e.enabled)() != e.negate); });
+    RegisterCommandUpdate(router, e.id);
   }
 }

@@ -35,12 +35,5 @@ void CPuxDoc::RegisterUndoCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_UNDO, [this](int) { OnEditUndo(); });
   router.OnCommand(CmdTarget::Document, res::ID_EDIT_REDO, [this](int) { OnEditRedo(); });
-  for (const bool redo : {false, true}) {
-    router.OnUpdate(CmdTarget::Document, redo ? res::ID_EDIT_REDO : res::ID_EDIT_UNDO, [this, redo](vn::CCmdUI& ui) {
-      const PuxData* edit = EditLayerOrNull();
-      const PuxUndo* log = edit ? (redo ? edit->GetRedoLog() : edit->GetUndoLog()) : nullptr;
-      ui.SetText(UndoMenuText(log, redo));
-      ui.Enable(log && log->GetGroupCount() > 0);
-    });
-  }
+  for (int id : {res::ID_EDIT_UNDO, res::ID_EDIT_REDO}) RegisterCommandUpdate(router, id);
 }

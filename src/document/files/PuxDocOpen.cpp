@@ -319,10 +319,9 @@ void CPuxDoc::RegisterLayerFileCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_FILE_CLOSE, [this](int) { OnCloseEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE, [this](int) { OnSaveEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE_AS, [this](int) { OnSaveEditLayerAs(); });
-  router.OnUpdate(CmdTarget::Document, res::ID_FILE_CLOSE, [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty()); });
-  const auto writable = [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty() && !IsEditLayerReadOnly()); };
-  router.OnUpdate(CmdTarget::Document, res::ID_FILE_SAVE, writable);
-  router.OnUpdate(CmdTarget::Document, res::ID_FILE_SAVE_AS, writable);
+  for (int id : {res::ID_FILE_NEW, res::ID_FILE_OPEN, res::ID_FILE_CLOSE, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS}) {
+    RegisterCommandUpdate(router, id);
+  }
 }
 
 void CPuxDoc::OnOpenUserLayer() {

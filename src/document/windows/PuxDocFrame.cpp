@@ -118,12 +118,6 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_SEARCH_MENU, [this](int) { OnSearchMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_LIST_MENU, [this](int) { OnListMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_CLASSIFY_MENU, [this](int) { OnClassifyMenu(); });
-  router.OnUpdate(CmdTarget::Document, res::ID_SEARCH_MENU,
-                  [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty()); });
-  router.OnUpdate(CmdTarget::Document, res::ID_LIST_MENU,
-                  [this](vn::CCmdUI& ui) { ui.Enable(!m_userLayers.empty()); });
-  router.OnUpdate(CmdTarget::Document, res::ID_CLASSIFY_MENU, [this](vn::CCmdUI& ui) {
-    const PuxData* edit = EditLayerOrNull();
-    ui.Enable(edit && edit->GetGeomType() != GEOM_TEXT);
-  });
+  // Every command above is enabled and checked by the rules of the command map.
+  RegisterCommandMap(router);
 }

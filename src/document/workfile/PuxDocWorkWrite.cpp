@@ -628,8 +628,5 @@ void CPuxDoc::RegisterWorkFileCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_WORKFILE_OPEN, [this](int) { OnOpenWorkFileCommand(); });
   router.OnCommand(CmdTarget::Document, res::ID_WORKFILE_SAVE, [this](int) { OnSaveWorkFile(); });
   router.OnCommand(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, [this](int) { OnSaveWorkFileAs(); });
-  const auto always = [](vn::CCmdUI& ui) { ui.Enable(true); };
-  router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_OPEN, always);
-  router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE, always);
-  router.OnUpdate(CmdTarget::Document, res::ID_WORKFILE_SAVE_AS, always);
+  for (int id : {res::ID_WORKFILE_OPEN, res::ID_WORKFILE_SAVE, res::ID_WORKFILE_SAVE_AS}) RegisterCommandUpdate(router, id);
 }

@@ -74,6 +74,7 @@ void CommandRouter::Update(CCmdUI& ui) const {
     if (const UpdateHandler* h = FindUpdate(ui.m_nID, t)) {
       // Copied: an update handler may register handlers and so move the one it runs in.
       UpdateHandler run = *h;
+      ui.m_pRouter = this;
       run(ui);
       return;
     }

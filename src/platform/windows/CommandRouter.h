@@ -19,6 +19,8 @@ inline constexpr int kCmdTargetCount = 4;
 
 // The state of one command's menu item, button or status pane, set by its update handler. Everything an
 // update handler does not set keeps its default: enabled, no check mark, the resource's text.
+class CommandRouter;
+
 class CCmdUI {
  public:
   explicit CCmdUI(int id) : m_nID(id) {}
@@ -42,6 +44,9 @@ class CCmdUI {
   int GetCheck() const { return m_check; }
   bool HasText() const { return m_textSet; }
   const std::string& GetText() const { return m_text; }
+  // The router running the update handler (null outside one): a rule may ask it whether the command is
+  // handled at all.
+  const CommandRouter* m_pRouter = nullptr;
 
  private:
   bool m_enabled = true;

@@ -1,0 +1,227 @@
+// The document's command map: the enable, check and text rules of every row of the map, read while the
+// program is idle, and the handlers of the Edit and Tools commands that live nowhere else.
+#include <QWidget>
+
+#include "document/DocViewHooks.h"
+#include "document/PuxDoc.h"
+#include "document/files/LayerDivisionDlg.h"
+#include "document/files/LayerMoveDlg.h"
+#include "document/files/LayerNewDlg.h"
+#include "geodesy/MeasureSettings.h"
+#include "document/windows/LayerWindow.h"
+#include "document/windows/SearchWindow.h"
+#include "layer/PuxData.h"
+#include "layer/PuxUndo.h"
+#include "platform/Clipboard.h"
+#include "platform/Sjis.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
+#include "resources/DocCommandTable.h"
+#include "resources/ResourceIds.h"
+#include "styling/RankStyle.h"
+#include "userlayer/Gen.h"
+#include "util/PathUtil.h"
+#include "util/windows/WindowUtil.h"
+#include "view/PuxDraw.h"
+#include "view/track/GeomKind.h"
+
+namespace {
+
+bool AnyWindowVisible(const std::vector<DialogPtr>& windows) {
+  for (const DialogPtr& w : windows) {
+    if (IsWindowOpenAndVisible(w.get())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) const {
+  using res::EnableRule;
+  const PuxData* edit = EditLayerOrNull();
+  const bool open = edit != nullptr;
+  const bool writable = open && !edit->IsReadOnly();
+  const bool selection = open && edit->HasSelection();
+  const bool custom = EditLayerHasCustomFields();
+  const bool standard = open && edit->GetAttrLayout() == 0;
+  const int geometry = open ? edit->GetGeomType() : GEOM_NONE;
+  const bool annotation = geometry == GEOM_TEXT;
+  const bool joined = !EditLayerHasNoJoinedTable();
+  const bool dbf = IsEditLayerDbfBacked();
+  bool on = true;
+  switch (row.enable) {
+    case EnableRule::NoRule:
+    case EnableRule::Always: on = true; break;
+    case EnableRule::UserLayer: on = open; break;
+    case EnableRule::UserLayerWritable: on = writable; break;
+    case EnableRule::ExportableLayer: on = open && edit->GetKind() != LK_VNT_V3 && !annotation; break;
+    case EnableRule::Undo:
+    case EnableRule::Redo: {
+      const bool redo = row.enable == EnableRule::Redo;
+      const PuxUndo* log = open ? (redo ? edit->GetRedoLog() : edit->GetUndoLog()) : nullptr;
+      ui.SetText(UndoMenuText(log, redo));
+      on = log && log->GetGroupCount() > 0;
+      break;
+    }
+    case EnableRule::SelectionNoCustom: on = selection && !custom; break;
+    case EnableRule::SelectionCopyable: on = selection && edit->GetKind() != LK_VNT_V3 && !custom; break;
+    case EnableRule::Paste: {
+      const unsigned format = writable && !custom ? edit->GetClipboardFormat() : 0;
+      on = format != 0 && vn::IsClipboardFormatAvailable(format);
+      break;
+    }
+    case EnableRule::WritableNotAnnotation: on = writable && !annotation; break;
+    case EnableRule::SelectionWritableNoCustom: on = selection && writable && !custom; break;
+    case EnableRule::WritableLineOrPolygon: on = writable && (geometry == GEOM_LINE || geometry == GEOM_POLYGON); break;
+    case EnableRule::UserLayerNoCustom: on = open && !custom; break;
+    case EnableRule::NotEmpty: on = !IsEditLayerEmpty(); break;
+    case EnableRule::AnySelection: on = AnyUserLayerHasSelection(); break;
+    case EnableRule::Selection: on = selection; break;
+    case EnableRule::AnyLocked: on = AnyUserLayerHasLocked(); break;
+    case EnableRule::NoCustomNotAnnotation: on = open && !custom && !annotation; break;
+    case EnableRule::StandardNotAnnotation: on = standard && !annotation; break;
+    case EnableRule::NotAnnotationLayer: on = open && !annotation; break;
+    case EnableRule::Groupable:
+      on = !m_userLayers.empty() || !m_dxfLayers.empty() || !m_shpLayers[0].empty() || !m_shpLayers[1].empty() ||
+           !m_shpLayers[2].empty() || !m_imgNrm.empty() || !m_imgMap.empty();
+      break;
+    case EnableRule::SelectionStandard: on = selection && standard; break;
+    case EnableRule::AnyPolygonLayer: on = AnyPolygonUserLayer(); break;
+    case EnableRule::JoinedTable: on = joined; break;
+    case EnableRule::JoinedWritableSelection: on = joined && writable && selection; break;
+    case EnableRule::JoinedWritableStandard: on = joined && writable && standard; break;
+    case EnableRule::JoinedWritable: on = joined && writable; break;
+    case EnableRule::DbfWritable: on = dbf && writable; break;
+    case EnableRule::DbfSelection: on = dbf && selection; break;
+    // The DBF table does not record yet which of its fields came from a CSV file.
+    case EnableRule::DbfCsvJoined: on = false; break;
+    case EnableRule::ChartsShown: on = IsEditLayerChartShown(); break;
+    case EnableRule::ClassificationShown: on = IsEditLayerClassified(); break;
+    case EnableRule::BackgroundVectors: on = !HasNoBackgroundVectors(); break;
+    case EnableRule::BackgroundImages: on = !AreImageListsEmpty(); break;
+    case EnableRule::ElevationMeshes: on = !AreDemHandlersEmpty(); break;
+    case EnableRule::SavableBackground: on = !AreKbnSetsEmpty() || !AreDemHandlersEmpty(); break;
+    case EnableRule::MovedImages: on = CountMovedImages() > 0; break;
+    case EnableRule::NoLayerOrPlainPoints: on = !open || (geometry == GEOM_POINT && !custom); break;
+    case EnableRule::PlainPoints: on = geometry == GEOM_POINT && !custom; break;
+    case EnableRule::NotEmptyNoCustom: on = !IsEditLayerEmpty() && !custom; break;
+    case EnableRule::AnyCalloutOrAttributeWindow: {
+      on = AnyWindowVisible(m_windows.callouts);
+      for (const PuxData* layer : m_userLayers) {
+        if (on) break;
+        on = !layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsAnyLayerWindowVisible();
+      }
+      break;
+    }
+    case EnableRule::UserLayerList: on = !m_userLayers.empty(); break;
+    case EnableRule::TwoUserLayers: on = m_userLayers.size() >= 2; break;
+    case EnableRule::TileSetShown: on = !NoTileSetShown(); break;
+  }
+  ui.Enable(on);
+
+  using res::CheckRule;
+  const RankStyle* rank = IsEditLayerClassified() ? edit->GetDrawer()->GetRankSettings() : nullptr;
+  switch (row.check) {
+    case CheckRule::None: return;
+    case CheckRule::LayerDisplayWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerDisp.get())); return;
+    case CheckRule::SnapWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerSnap.get())); return;
+    case CheckRule::ReadOnlyWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerSet.get())); return;
+    case CheckRule::StringSearch:
+      ui.SetCheck(IsWindowOpenAndVisible(m_windows.findAttr.get()) || IsWindowOpenAndVisible(m_windows.findAttr2.get()) ||
+                  IsWindowOpenAndVisible(m_windows.findAttrTxt.get()));
+      return;
+    case CheckRule::NumericSearch: ui.SetCheck(IsWindowOpenAndVisible(m_windows.findAttrNum.get())); return;
+    case CheckRule::CalendarSearch: ui.SetCheck(IsWindowOpenAndVisible(m_windows.findDate.get())); return;
+    case CheckRule::ChartsShown: ui.SetCheck(IsEditLayerChartShown()); return;
+    case CheckRule::ClassBreaks: ui.SetCheck(rank && rank->method == RANK_CLASS_BREAKS); return;
+    case CheckRule::UniqueValues: ui.SetCheck(rank && rank->method != RANK_CLASS_BREAKS); return;
+    case CheckRule::TitleList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.titleList.get())); return;
+    case CheckRule::LegendList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.legendList.get())); return;
+    case CheckRule::LinkMenuList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.linkMenuList.get())); return;
+    case CheckRule::DownloadWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.webDownload.get())); return;
+    // The layer's own windows (attribute lists and cards, joined tables, results, coordinates, joined
+    // searches) are not told to the document yet: no check until they are.
+    case CheckRule::CoordinateList:
+    case CheckRule::AttributeList:
+    case CheckRule::AttributeCard:
+    case CheckRule::JoinedStringSearch:
+    case CheckRule::JoinedNumericSearch:
+    case CheckRule::ResultList:
+    case CheckRule::JoinedList:
+    case CheckRule::JoinedCard:
+      ui.SetCheck(false);
+      return;
+  }
+}
+
+void CPuxDoc::RegisterCommandMap(vn::CommandRouter& router) {
+  using vn::CmdTarget;
+  router.OnCommand(CmdTarget::Document, res::ID_COPY_TO_NEW_LAYER, [this](int) { OnCopyToNewLayer(); });
+  router.OnCommand(CmdTarget::Document, res::ID_CLOSE_ALL_INFO, [this](int) { OnCloseAllInfoWindows(); });
+  router.OnCommand(CmdTarget::Document, res::ID_DIVIDE_LAYER, [this](int) { OnDivideLayerByAttribute(); });
+  router.OnCommand(CmdTarget::Document, res::ID_MOVE_TO_LAYER, [this](int) { OnMoveSelectionToLayer(); });
+  std::size_t count = 0;
+  const res::DocCommand* rows = res::DocCommands(count);
+  for (std::size_t i = 0; i < count; ++i) RegisterCommandUpdate(router, rows[i].id);
+}
+
+void CPuxDoc::RegisterCommandUpdate(vn::CommandRouter& router, int id) {
+  const res::DocCommand* row = res::FindDocCommand(id);
+  if (!row || row->enable == res::EnableRule::NoRule) return;
+  router.OnUpdate(vn::CmdTarget::Document, id, [this, row](vn::CCmdUI& ui) {
+    EvaluateCommandRow(*row, ui);
+    // A command whose handler is not there yet stays visible and greyed.
+    if (ui.m_pRouter && !ui.m_pRouter->HasHandler(row->id)) ui.Enable(false);
+  });
+}
+
+void CPuxDoc::OnCopyToNewLayer() {
+  PuxData* edit = EditLayerOrNull();
+  if (!edit || EditLayerHasCustomFields() || !edit->HasSelection()) return;
+  CLayerNewDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  if (!dlg.SetPreset(*edit)) return;
+  if (dlg.DoModal() != vn::IDOK) return;
+  CopyToNewUserLayer(edit, dlg.m_name.c_str());
+}
+
+void CPuxDoc::OnDivideLayerByAttribute() {
+  if (IsEditLayerEmpty()) return;
+  CLayerDivisionDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  dlg.DoModal();
+}
+
+void CPuxDoc::OnMoveSelectionToLayer() {
+  if (!EditLayerHasSelection()) return;
+  CLayerMoveDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  dlg.DoModal();
+}
+
+void CPuxDoc::OnCloseAllInfoWindows() {
+  CloseAllCallouts();
+  for (PuxData* layer : m_userLayers) {
+    if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->HideLayerWindows();
+  }
+}
+
+void CPuxDoc::RecomputeMeasuresForNewSettings(bool distanceChanged, bool areaChanged) {
+  if (!distanceChanged && !areaChanged) return;
+  const MeasureSettings& measure = GetMeasureSettings();
+  const char* distanceMethod = measure.calcDistMethod == 1 ? "平面直角座標系"_sj : "測地線航海算法"_sj;
+  for (PuxData* layer : m_userLayers) {
+    if (layer->IsGroup() || layer->IsReadOnly()) continue;
+    std::string text;
+    if (layer->GetGeomType() == GEOM_LINE && distanceChanged) {
+      text += "距離を"_sj + std::string(distanceMethod) + "で再計算しました。\n\n"_sj;
+    } else if (layer->GetGeomType() == GEOM_POLYGON) {
+      if (areaChanged) {
+        text += "面積を"_sj + std::string(measure.calcAreaMethod == 1 ? "平面直角"_sj : "UTM") + "座標系で再計算しました。\n\n"_sj;
+      }
+      if (distanceChanged) text += "周長を"_sj + std::string(distanceMethod) + "で再計算しました。\n\n"_sj;
+    }
+    if (text.empty()) continue;
+    if (auto* gen = dynamic_cast<Gen*>(layer)) gen->RecomputeMeasures();
+    layer->RefreshAttributeWindows(nullptr);
+    text += layer->GetName() + " レイヤを保存しますか？"_sj;
+    if (vn::AfxMessageBox(text, vn::MB_YESNO) == vn::IDYES) SaveLayer(layer);
+  }
+}
