@@ -802,10 +802,6 @@ class CPuxDoc {
   void OnDivideLayerByAttribute();
   void OnMoveSelectionToLayer();
   void OnCloseAllInfoWindows();
-  // After the measuring settings changed: every writable plain line and polygon layer has its lengths or
-  // areas computed again, says so and is offered for saving, one question a layer. Nothing changes when
-  // neither setting did.
-  void RecomputeMeasuresForNewSettings(bool distanceChanged, bool areaChanged);
 
   // ---- Map painting (PuxDocPaint.cpp) ---------------------------------------------------------------------
   // Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache

@@ -171,8 +171,7 @@ void CPuxDoc::RemeasureAfterSettingsChange(bool lengthsChanged, bool areasChange
   // A copy: saving may ask for a file name, and nothing here should see the list change under it.
   const std::vector<PuxData*> layers(m_userLayers.begin(), m_userLayers.end());
   for (PuxData* layer : layers) {
-    auto* gen = dynamic_cast<Gen*>(layer);
-    if (!gen || layer->IsGroup() || layer->IsReadOnly()) continue;
+    if (layer->IsGroup() || layer->IsReadOnly()) continue;
     std::string text;
     if (layer->GetGeomType() == GEOM_LINE) {
       if (lengthsChanged) text = FormatMessageText("距離を%sで再計算しました。\n\n"_sj, lengthMethod);
@@ -184,7 +183,7 @@ void CPuxDoc::RemeasureAfterSettingsChange(bool lengthsChanged, bool areasChange
       if (lengthsChanged) text += FormatMessageText("周長を%sで再計算しました。\n\n"_sj, lengthMethod);
     }
     if (text.empty()) continue;
-    gen->RecomputeMeasures();
+    if (auto* gen = dynamic_cast<Gen*>(layer)) gen->RecomputeMeasures();
     layer->RefreshAttributeWindows(nullptr);
     RecalcMeasureWindowsFor(layer, -1);
     text += layer->GetName() + " レイヤを保存しますか？"_sj;

@@ -203,25 +203,3 @@ void CPuxDoc::OnCloseAllInfoWindows() {
   }
 }
 
-void CPuxDoc::RecomputeMeasuresForNewSettings(bool distanceChanged, bool areaChanged) {
-  if (!distanceChanged && !areaChanged) return;
-  const MeasureSettings& measure = GetMeasureSettings();
-  const char* distanceMethod = measure.calcDistMethod == 1 ? "平面直角座標系"_sj : "測地線航海算法"_sj;
-  for (PuxData* layer : m_userLayers) {
-    if (layer->IsGroup() || layer->IsReadOnly()) continue;
-    std::string text;
-    if (layer->GetGeomType() == GEOM_LINE && distanceChanged) {
-      text += "距離を"_sj + std::string(distanceMethod) + "で再計算しました。\n\n"_sj;
-    } else if (layer->GetGeomType() == GEOM_POLYGON) {
-      if (areaChanged) {
-        text += "面積を"_sj + std::string(measure.calcAreaMethod == 1 ? "平面直角"_sj : "UTM") + "座標系で再計算しました。\n\n"_sj;
-      }
-      if (distanceChanged) text += "周長を"_sj + std::string(distanceMethod) + "で再計算しました。\n\n"_sj;
-    }
-    if (text.empty()) continue;
-    if (auto* gen = dynamic_cast<Gen*>(layer)) gen->RecomputeMeasures();
-    layer->RefreshAttributeWindows(nullptr);
-    text += layer->GetName() + " レイヤを保存しますか？"_sj;
-    if (vn::AfxMessageBox(text, vn::MB_YESNO) == vn::IDYES) SaveLayer(layer);
-  }
-}

@@ -161,7 +161,7 @@ TEST(DocCommandHandlers, NewMeasuringSettingsAskOncePerWritableLineOrPolygonLaye
     vntest::ScopedMessageBoxes boxes;
     for (std::size_t i = 0; i < c.questions.size(); ++i) boxes.Answer(vn::IDNO);
     const int refreshesBefore = static_cast<FakeDraw*>(areas->GetDrawer())->refreshes;
-    f.doc.RecomputeMeasuresForNewSettings(c.distance, c.area);
+    f.doc.RemeasureAfterSettingsChange(c.distance, c.area);
     std::vector<std::string> asked;
     for (const vn::MessageBoxRequest& b : boxes.Boxes()) asked.push_back(b.text);
     EXPECT_EQ(asked, c.questions);
