@@ -1,7 +1,9 @@
 #include "mapview/layers/LayerWindowCommands.h"
 
 #include "document/PuxDoc.h"
+#include "document/windows/LayerGroupDlg.h"
 #include "document/workfile/WorkFileKeys.h"
+#include "layer/LayerKind.h"
 #include "mapview/PuxView.h"
 #include "mapview/layers/LayerSetDlg.h"
 #include "mapview/layers/LayerSnapDlg.h"
@@ -46,8 +48,17 @@ bool CPuxView::CreateLayerWindow(int workFileKey) {
   return false;
 }
 
+void OpenLayerGroupDialogs(CPuxView& view) {
+  CLayerGroupMenuDlg menu(view.GetDocument(), LayerWindowOwner(view));
+  const int kind = menu.DoModal();
+  if (kind < LK_GROUP_USER || kind > LK_GROUP_IMGMAP) return;
+  CLayerGroupDlg groups(view.GetDocument(), kind, LayerWindowOwner(view));
+  groups.DoModal();
+}
+
 void RegisterLayerWindowCommands(CPuxView& view, vn::CommandRouter& router) {
   using vn::CmdTarget;
+  router.OnCommand(CmdTarget::View, ID_LAYER_GROUPS, [&view](int) { OpenLayerGroupDialogs(view); });
   router.OnCommand(CmdTarget::View, ID_SNAP_LAYERS, [&view](int) { ToggleLayerWindow(*EnsureSnapLayerWindow(view)); });
   router.OnCommand(CmdTarget::View, ID_READONLY_LAYERS,
                    [&view](int) { ToggleLayerWindow(*EnsureReadOnlyLayerWindow(view)); });

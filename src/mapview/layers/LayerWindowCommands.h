@@ -12,4 +12,7 @@ LayerWindow* EnsureReadOnlyLayerWindow(CPuxView& view);
 // Hides the window when it shows; otherwise refills and shows it.
 void ToggleLayerWindow(LayerWindow& window);
 
+// The family choice, then the group dialog of the chosen family.
+void OpenLayerGroupDialogs(CPuxView& view);
+
 void RegisterLayerWindowCommands(CPuxView& view, vn::CommandRouter& router);
