@@ -29,12 +29,6 @@ std::vector<std::string> Names(const CLayerSnapDlg& w, int list) {
   return names;
 }
 
-struct KeyDown {
-  explicit KeyDown(int vk) : vk(vk) { vn::SetKeyDown(vk, true); }
-  ~KeyDown() { vn::SetKeyDown(vk, false); }
-  int vk;
-};
-
 }  // namespace
 
 TEST(LayerSnapDlg, ModeChoicesFollowTheLayer) {
@@ -186,7 +180,7 @@ TEST(LayerSnapDlg, RefillWhileSnappingIsPausedShowsTheStoredModes) {
   FakeLayer* off = f.AddUser("off", GEOM_LINE, 0);
   CLayerSnapDlg& w = SnapWindow(f);
   CComboListCtrl* list = w.List(kUser);
-  const KeyDown held(vn::VK_NONCONVERT);
+  const vntest::HeldKey held(vn::VK_NONCONVERT);
   ASSERT_EQ(lines->GetEditModeFlags(), 0) << "snapping is paused";
   w.Refresh();
   ASSERT_EQ(Names(w, kUser), (std::vector<std::string>{"off", "lines", "points"}));
