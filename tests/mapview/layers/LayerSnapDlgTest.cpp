@@ -1,5 +1,10 @@
 // The snap-layer window: which layers it lists, what its check boxes and mode cells store, and that a
 // refill while 無変換 pauses snapping shows the stored modes.
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -224,4 +229,27 @@ TEST(LayerSnapDlg, ListsShareTheHeightByTheirRows) {
   EXPECT_EQ(w.List(kUser)->geometry(), QRect(3, 20, 224, 196));
   EXPECT_EQ(w.GetDlgItem(CLayerSnapDlg::IDC_BACK_LABEL)->geometry(), QRect(5, 222, 220, 16));
   EXPECT_EQ(w.List(kBack)->geometry(), QRect(3, 238, 224, 108));
+}
+
+TEST(LayerSnapDlg, AClickOnTheCheckBoxStoresTheMode) {
+  LayerWindowFixture f;
+  FakeLayer* layer = f.AddUser("a", GEOM_LINE, 0);
+  CLayerSnapDlg& w = SnapWindow(f);
+  w.show();
+  w.Refresh();
+  CComboListCtrl* list = w.List(kUser);
+  list->SetItemText(0, 1, "頂点と線分"_sj);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualRect(list->model()->index(0, 0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  ASSERT_TRUE(box.isValid());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, box.center(), list->viewport()->mapToGlobal(box.center()), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &e);
+  }
+  EXPECT_TRUE(list->GetCheck(0));
+  EXPECT_EQ(layer->GetSnapFlags(), 3);
 }
