@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "AppFakes.h"
 #include "TestSupport.h"
 #include "controls/CheckListBox.h"
@@ -16,8 +19,13 @@
 #include "platform/windows/CommandRouter.h"
 
 TEST(App, LayerMenuOpensTheSnapReadOnlyAndGroupWindows) {
+  // A copy of the sample: another test program may hold the bundled files open at the same time.
+  vntest::TempDir dir;
+  const std::filesystem::path sample(VN_SAMPLE_WORK_FILE);
+  std::filesystem::copy(sample.parent_path(), dir.Path(), std::filesystem::copy_options::recursive);
+  const std::string work = dir.Path() + sample.filename().string();
   vntest::ScopedMessageBoxes boxes;
-  StartedApp s({VN_SAMPLE_WORK_FILE, "--no-splash"});
+  StartedApp s({work, "--no-splash"});
   s.app.SetViewFactory({});
   s.app.SetDocOpsFactory({});
   ASSERT_TRUE(s.app.InitInstance());
@@ -53,4 +61,5 @@ TEST(App, LayerMenuOpensTheSnapReadOnlyAndGroupWindows) {
   });
   ASSERT_TRUE(vn::Commands().Execute(33026));
   EXPECT_EQ(menus, 1) << "a cancelled family choice opens no group dialog";
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
