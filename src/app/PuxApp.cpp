@@ -26,6 +26,7 @@
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
 #include "mapview/PuxView.h"
+#include "mapview/layers/LayerWindowCommands.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
@@ -189,6 +190,7 @@ bool CPuxApp::InitInstance() {
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
+    RegisterLayerWindowCommands(*mapView, vn::Commands());
   }
   m_view->OnInitialUpdate();
   m_doc->UpdateFrameTitle();

@@ -84,6 +84,9 @@ class DocViewHooks {
   virtual void ClearZoomHistory() {}
   // The main window, whose placement the work file keeps; null when there is none.
   virtual QWidget* GetMainWindow() const { return nullptr; }
+  // Creates the layer window a work-file window line (its key) names, which the document then keeps;
+  // false when the view has no such window.
+  virtual bool CreateLayerWindow(int workFileKey) { return false; }
   // Takes a work file's environment line (the value after "=") into the application's settings when the
   // settings allow it; true when it was taken.
   virtual bool ReadEnvLine(const char* value) { return false; }

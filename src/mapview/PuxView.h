@@ -281,6 +281,7 @@ class CPuxView : public QWidget,
   bool IsRenderingPrintArea() const override { return m_bRenderingPrintArea; }
   std::unique_ptr<CDC> GetPreparedClientDC() override;
   QWidget* GetMainWindow() const override;
+  bool CreateLayerWindow(int workFileKey) override;  // layers/LayerWindowCommands.cpp
   void ActivateMainWindow() override;
   bool ReadEnvLine(const char* value) override;
   int GetSelectionTarget() const override { return m_nSelectTarget; }

@@ -911,9 +911,13 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     case WK_LAYER_WND:
     case WK_SNAP_WND:
     case WK_READONLY_WND: {
-      LayerWindow* window = st.key == WK_LAYER_WND ? m_windows.layerDisp.get()
-                            : st.key == WK_SNAP_WND ? m_windows.layerSnap.get()
-                                                    : m_windows.layerSet.get();
+      auto windowOfKey = [this, &st]() -> LayerWindow* {
+        return st.key == WK_LAYER_WND  ? m_windows.layerDisp.get()
+               : st.key == WK_SNAP_WND ? m_windows.layerSnap.get()
+                                       : m_windows.layerSet.get();
+      };
+      LayerWindow* window = windowOfKey();
+      if (!window && m_pHooks && m_pHooks->CreateLayerWindow(st.key)) window = windowOfKey();
       if (!window) {
         KeepSettingLine(*this, st);
         return true;

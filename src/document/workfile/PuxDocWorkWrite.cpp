@@ -29,7 +29,6 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/KeyState.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
@@ -152,15 +151,15 @@ int CPuxDoc::WriteWorkFile(const std::string& given) {
   if (!counted.empty()) {
     WorkFileLineBuilder snap = WorkLine(WK_SNAP_LAYER);
     WorkFileLineBuilder readOnly = WorkLine(WK_READONLY_LAYER);
-    const bool snapOff = vn::IsKeyDown(vn::VK_NONCONVERT);
     for (const WorkFileUserEntry* e : counted) {
       if (e->layer) {
-        snap.Int(e->layer->GetEditModeFlags());
+        // The stored mode: 無変換 held during the save only pauses snapping.
+        snap.Int(e->layer->GetSnapFlags());
         // Only the user's choice: a layer read-only because another program held its file opens writable
         // once that file is free.
         readOnly.Int(e->layer->IsReadOnly() && !IsReadOnlyForHolder(e->layer) ? 1 : 0);
       } else {
-        snap.Int(snapOff ? 0 : e->kept->snap);
+        snap.Int(e->kept->snap);
         readOnly.Int(e->kept->readOnly);
       }
     }
@@ -336,7 +335,7 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
     }
     PuxData* layer = entry.GetLayer();
     const std::string file = WorkPathText(path, layer->GetPathName());
-    const int snap = layer->GetEditModeFlags();
+    const int snap = layer->GetSnapFlags();
     const int tokyo = layer->IsGridCorrected() ? 1 : 0;
     switch (layer->GetKind()) {
       case LK_GROUP_SHP:

@@ -30,6 +30,9 @@ class ListCtrlModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return ToQString(Text(index.row(), index.column()));
+    if (role == Qt::CheckStateRole && m_checkBoxes && index.column() == 0) {
+      return Check(index.row()) ? Qt::Checked : Qt::Unchecked;
+    }
     if (role == Qt::TextAlignmentRole) {
       const int format = m_columns[static_cast<std::size_t>(index.column())].format;
       const Qt::Alignment h = format == LVCFMT_RIGHT    ? Qt::AlignRight
@@ -38,6 +41,16 @@ class ListCtrlModel : public QAbstractTableModel {
       return QVariant::fromValue(h | Qt::AlignVCenter);
     }
     return {};
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_checkBoxes && index.isValid() && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::CheckStateRole || !m_checkBoxes || !index.isValid() || index.column() != 0) return false;
+    SetCheck(index.row(), value.toInt() == Qt::Checked);
+    return true;
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(m_columns.size())) return {};
@@ -51,6 +64,31 @@ class ListCtrlModel : public QAbstractTableModel {
     const auto& cells = m_rows[static_cast<std::size_t>(row)];
     return column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)] : std::string();
   }
+
+  void SetCheckBoxes(bool on) {
+    if (on == m_checkBoxes) return;
+    beginResetModel();
+    m_checkBoxes = on;
+    endResetModel();
+  }
+  bool Check(int row) const {
+    return row >= 0 && row < static_cast<int>(m_checks.size()) && m_checks[static_cast<std::size_t>(row)];
+  }
+  bool SetCheck(int row, bool checked) {
+    if (row < 0 || row >= static_cast<int>(m_checks.size())) return false;
+    if (Check(row) == checked) return true;
+    m_checks[static_cast<std::size_t>(row)] = checked;
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+    if (m_checkChanged) m_checkChanged(row);
+    return true;
+  }
+  const void* Data(int row) const {
+    return row >= 0 && row < static_cast<int>(m_data.size()) ? m_data[static_cast<std::size_t>(row)] : nullptr;
+  }
+  void SetData(int row, const void* data) {
+    if (row >= 0 && row < static_cast<int>(m_data.size())) m_data[static_cast<std::size_t>(row)] = data;
+  }
+  void OnCheckChanged(std::function<void(int)> handler) { m_checkChanged = std::move(handler); }
 
   void InsertColumn(int index, Column column) {
     index = std::clamp(index, 0, static_cast<int>(m_columns.size()));
@@ -74,11 +112,13 @@ class ListCtrlModel : public QAbstractTableModel {
       beginInsertRows(QModelIndex(), m_rowCount, count - 1);
       m_rowCount = count;
       if (!m_source) m_rows.resize(static_cast<std::size_t>(count));
+      ResizeRowValues();
       endInsertRows();
     } else {
       beginRemoveRows(QModelIndex(), count, m_rowCount - 1);
       m_rowCount = count;
       if (!m_source) m_rows.resize(static_cast<std::size_t>(count));
+      ResizeRowValues();
       endRemoveRows();
     }
   }
@@ -87,6 +127,8 @@ class ListCtrlModel : public QAbstractTableModel {
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(m_rows.begin() + row, std::vector<std::string>(m_columns.size()));
     if (!m_columns.empty()) m_rows[static_cast<std::size_t>(row)][0] = text;
+    m_checks.insert(m_checks.begin() + row, false);
+    m_data.insert(m_data.begin() + row, nullptr);
     ++m_rowCount;
     endInsertRows();
     return row;
@@ -104,6 +146,7 @@ class ListCtrlModel : public QAbstractTableModel {
     beginResetModel();
     m_rows.clear();
     m_rowCount = 0;
+    ResizeRowValues();
     endResetModel();
   }
   void Changed(int first, int last) {
@@ -118,8 +161,23 @@ class ListCtrlModel : public QAbstractTableModel {
   }
 
  private:
+  // A virtual list keeps no per-row values.
+  void ResizeRowValues() {
+    if (m_source) {
+      m_checks.clear();
+      m_data.clear();
+      return;
+    }
+    m_checks.resize(static_cast<std::size_t>(m_rowCount), false);
+    m_data.resize(static_cast<std::size_t>(m_rowCount), nullptr);
+  }
+
   std::vector<Column> m_columns;
   std::vector<std::vector<std::string>> m_rows;
+  std::vector<char> m_checks;
+  std::vector<const void*> m_data;
+  bool m_checkBoxes = false;
+  std::function<void(int)> m_checkChanged;
   int m_rowCount = 0;
   CListCtrl::TextSource m_source;
 };
@@ -157,6 +215,13 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_model(new ListCtrlM
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
   header()->setSectionResizeMode(QHeaderView::Interactive);
+  m_model->OnCheckChanged([this](int row) {
+    ListNotify n;
+    n.code = LVN_ITEMCHANGED;
+    n.idFrom = m_controlId;
+    n.item = row;
+    SendNotify(n);
+  });
 }
 
 CListCtrl::~CListCtrl() = default;
@@ -165,6 +230,7 @@ void CListCtrl::SetExtendedStyle(unsigned style) {
   m_exStyle = style;
   header()->setSectionsMovable((style & LVS_EX_HEADERDRAGDROP) != 0);
   header()->setFirstSectionMovable((style & LVS_EX_HEADERDRAGDROP) != 0);
+  m_model->SetCheckBoxes((style & LVS_EX_CHECKBOXES) != 0);
   viewport()->update();
 }
 
@@ -220,6 +286,14 @@ void CListCtrl::DeleteAllItems() { m_model->Clear(); }
 std::string CListCtrl::GetItemText(int row, int column) const { return m_model->Text(row, column); }
 
 int CListCtrl::GetItemCount() const { return m_model->rowCount(); }
+
+bool CListCtrl::SetCheck(int row, bool checked) { return m_model->SetCheck(row, checked); }
+
+bool CListCtrl::GetCheck(int row) const { return m_model->Check(row); }
+
+void CListCtrl::SetItemData(int row, const void* data) { m_model->SetData(row, data); }
+
+const void* CListCtrl::GetItemData(int row) const { return m_model->Data(row); }
 
 void CListCtrl::RedrawItems(int first, int last) { m_model->Changed(first, last); }
 

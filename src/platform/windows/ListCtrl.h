@@ -23,9 +23,15 @@ enum : int { LVNI_ALL = 0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2, LVNI_ABOVE =
 // Item states.
 enum : int { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2 };
 // Extended styles.
-enum : unsigned { LVS_EX_GRIDLINES = 0x1, LVS_EX_HEADERDRAGDROP = 0x10, LVS_EX_FULLROWSELECT = 0x20 };
+enum : unsigned {
+  LVS_EX_GRIDLINES = 0x1,
+  LVS_EX_CHECKBOXES = 0x4,
+  LVS_EX_HEADERDRAGDROP = 0x10,
+  LVS_EX_FULLROWSELECT = 0x20
+};
 // Notification codes.
-enum : int { NM_CLICK = -2, LVN_BEGINLABELEDIT = -105, LVN_ENDLABELEDIT = -106 };
+// LVN_ITEMCHANGED tells of a check box that changed, by the user or by SetCheck.
+enum : int { NM_CLICK = -2, LVN_ITEMCHANGED = -101, LVN_BEGINLABELEDIT = -105, LVN_ENDLABELEDIT = -106 };
 
 // A notification to the list's parent: the framework's NMLVDISPINFO with the text in CP932. `hasText`
 // false stands for a null text pointer.
@@ -73,6 +79,11 @@ class CListCtrl : public QTreeView {
   void DeleteAllItems();
   std::string GetItemText(int row, int column) const;
   int GetItemCount() const;
+  // The row's check box (with LVS_EX_CHECKBOXES, in the first column) and the owner's value for it.
+  bool SetCheck(int row, bool checked);
+  bool GetCheck(int row) const;
+  void SetItemData(int row, const void* data);
+  const void* GetItemData(int row) const;
   // Rows redrawn from the source.
   void RedrawItems(int first, int last);
 

@@ -90,9 +90,9 @@ TEST(WorkFileWrite, LayersLeftOutShiftNothing) {
   EXPECT_TRUE(read[1]->IsReadOnly());
   EXPECT_FALSE(read[0]->IsReadOnly());
 
-  // While the non-conversion key is held every snap value is written as 0.
+  // Holding the non-conversion key only pauses snapping: the stored modes are written.
   vntest::HeldKey held(vn::VK_NONCONVERT);
-  EXPECT_TRUE(HasLine(WrittenLines(doc, path), "SnapLayer=0,0,0"));
+  EXPECT_TRUE(HasLine(WrittenLines(doc, path), "SnapLayer=1,3,0"));
 }
 
 TEST(WorkFileWrite, NamesAndFacesWithCommasAndQuotesReadBackWhole) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/windows/ListCtrl.h"
 
@@ -85,3 +87,37 @@ TEST(ListCtrlTest, HeaderOrderAndCellGeometry) {
 }
 
 }  // namespace
+
+TEST(ListCtrlTest, CheckBoxesTellTheirOwnerAndKeepRowData) {
+  vn::CListCtrl list;
+  list.SetControlId(1011);
+  list.SetExtendedStyle(vn::LVS_EX_CHECKBOXES | vn::LVS_EX_FULLROWSELECT);
+  list.InsertColumn(0, "a", vn::LVCFMT_LEFT, 50);
+  std::vector<std::pair<int, int>> told;  // (id, row)
+  list.SetNotifyHandler([&](vn::ListNotify& n) {
+    if (n.code == vn::LVN_ITEMCHANGED) told.emplace_back(n.idFrom, n.item);
+    return 0;
+  });
+  int x = 0, y = 0;
+  list.InsertItem(0, "second");
+  list.InsertItem(0, "first");
+  list.SetItemData(0, &x);
+  list.SetItemData(1, &y);
+  list.SetCheck(1, true);
+  list.SetCheck(1, true);  // no change, no notice
+  // A row inserted before keeps the values with their rows.
+  list.InsertItem(0, "zero");
+  EXPECT_EQ(list.GetItemData(1), &x);
+  EXPECT_EQ(list.GetItemData(2), &y);
+  EXPECT_TRUE(list.GetCheck(2));
+  EXPECT_FALSE(list.GetCheck(0));
+  // The check box a user clicks arrives through the model as the check state.
+  const QModelIndex cell = list.model()->index(0, 0);
+  EXPECT_TRUE(list.model()->flags(cell) & Qt::ItemIsUserCheckable);
+  list.model()->setData(cell, Qt::Checked, Qt::CheckStateRole);
+  EXPECT_TRUE(list.GetCheck(0));
+  EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1011, 1}, {1011, 0}}));
+  list.DeleteAllItems();
+  EXPECT_FALSE(list.GetCheck(0));
+  EXPECT_EQ(list.GetItemData(0), nullptr);
+}
