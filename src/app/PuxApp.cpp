@@ -25,6 +25,7 @@
 #include "document/PuxDoc.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
+#include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
@@ -189,6 +190,7 @@ bool CPuxApp::InitInstance() {
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
+    RegisterLayerDispCommand(mapView, vn::Commands());
   }
   m_view->OnInitialUpdate();
   m_doc->UpdateFrameTitle();

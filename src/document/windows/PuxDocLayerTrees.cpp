@@ -33,8 +33,6 @@ int ItemKind(const void* data) {
 
 PuxData* ItemLayer(void* data) { return data && ItemKind(data) == 0 ? static_cast<PuxData*>(data) : nullptr; }
 
-void* EntryData(const DrawOrderEntry& e) { return e.IsKind() ? KindData(e.GetKind()) : e.GetLayer(); }
-
 DrawOrderEntry DataEntry(void* data) {
   const int kind = ItemKind(data);
   return kind ? DrawOrderEntry::Kind(kind) : DrawOrderEntry::Layer(static_cast<PuxData*>(data));

@@ -1,0 +1,283 @@
+// The layer display window: buttons by selection, the edit layer chosen by a click, moves, closing,
+// display windows beside it, the arrangement, and nothing done while a long operation runs.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "document/DocFakes.h"
+#include "mapview/LayerDispDlg.h"
+#include "styling/VectorDispInfo.h"
+#include "util/windows/ProgressDlg.h"
+#include "view/AppSettings.h"
+
+namespace {
+
+using vn::HTREEITEM;
+
+// A window whose image display window is a plain dialog, so that its closing can be seen.
+class TestDispDlg : public CLayerDispDlg {
+ public:
+  using CLayerDispDlg::CLayerDispDlg;
+  vn::CDialog* CreateChildWindow(ChildSlot slot, int kind, void* data) override {
+    ++created;
+    return new vn::CDialog(0);
+  }
+  int created = 0;
+};
+
+struct DispFixture : DocFixture {
+  DispFixture() {
+    previous = InstallAppSettings(&settings);
+    window = std::make_unique<TestDispDlg>(nullptr, &doc);
+  }
+  ~DispFixture() {
+    window.reset();
+    InstallAppSettings(previous);
+  }
+  FakeLayer* User(const char* name) {
+    FakeLayer* l = AddUserLayer((std::string("/d/") + name + ".gen").c_str());
+    l->SetName(name);
+    static_cast<FakeDraw*>(l->GetDrawer())->Disp().elementFlags[VDI_LAYER] = VDF_VISIBLE;
+    return l;
+  }
+  FakeImage* Image(const char* name) {
+    auto* i = Add(std::make_unique<FakeImage>(MapRect{0, 0, 1, 1}), *doc.ImageLayers(LK_IMG_NRM));
+    i->SetName(name);
+    doc.RasterOrder().push_back(DrawOrderEntry::Layer(i));
+    return i;
+  }
+  void Show(int w = 202, int h = 500) {
+    window->resize(w, h);
+    window->show();
+    window->Refresh();
+    QApplication::processEvents();
+  }
+  static HTREEITEM Find(CMultiSelTriCheckTreeCtrl* tree, const std::string& text) {
+    for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) {
+      if (tree->GetItemText(r) == text) return r;
+      for (HTREEITEM c = tree->GetChildItem(r); c; c = tree->GetNextSiblingItem(c)) {
+        if (tree->GetItemText(c) == text) return c;
+      }
+    }
+    return nullptr;
+  }
+  void Click(CMultiSelTriCheckTreeCtrl* tree, const std::string& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    HTREEITEM item = Find(tree, text);
+    ASSERT_NE(item, nullptr) << text;
+    tree->scrollToItem(item);
+    RECT r{};
+    ASSERT_TRUE(tree->GetItemRect(item, &r, true)) << text;
+    const QPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, p, tree->viewport()->mapToGlobal(p), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, m);
+      QApplication::sendEvent(tree->viewport(), &e);
+    }
+  }
+  bool Enabled(int id) const { return window->Button(id)->isEnabled(); }
+  std::string Names(const LayerList& list) {
+    std::string out;
+    for (const PuxData* l : list) out += (out.empty() ? "" : " ") + l->GetName();
+    return out;
+  }
+
+  AppSettings settings;
+  AppSettings* previous = nullptr;
+  std::unique_ptr<TestDispDlg> window;
+};
+
+TEST(LayerDispDlg, ButtonsFollowTheSelection) {
+  DispFixture f;
+  f.User("a");
+  f.Image("only");
+  f.Show();
+  for (int id : {IDC_DISP_DETAIL, IDC_DISP_PROPERTY, IDC_MOVE_TOP, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_BOTTOM}) {
+    EXPECT_FALSE(f.Enabled(id)) << id;
+  }
+  // One item in its tree: details and properties, never a move.
+  f.Click(f.window->RasterTree(), "only");
+  EXPECT_TRUE(f.Enabled(IDC_DISP_DETAIL));
+  EXPECT_TRUE(f.Enabled(IDC_DISP_PROPERTY));
+  EXPECT_FALSE(f.Enabled(IDC_MOVE_TOP));
+  f.window->Refresh();
+  EXPECT_FALSE(f.Enabled(IDC_MOVE_TOP));
+}
+
+TEST(LayerDispDlg, SelectingInOneTreeClearsTheOthers) {
+  DispFixture f;
+  f.User("a");
+  f.User("b");
+  f.Image("i");
+  f.Show();
+  f.Click(f.window->UserTree(), "a");
+  EXPECT_EQ(f.window->UserTree()->GetSelectedCount(), 1);
+  EXPECT_TRUE(f.Enabled(IDC_MOVE_TOP));
+  f.Click(f.window->RasterTree(), "i");
+  EXPECT_EQ(f.window->UserTree()->GetSelectedCount(), 0);
+  EXPECT_EQ(f.window->RasterTree()->GetSelectedCount(), 1);
+  EXPECT_FALSE(f.Enabled(IDC_MOVE_TOP));
+}
+
+TEST(LayerDispDlg, PlainClickChoosesTheEditLayerWithSetCurLayer) {
+  DispFixture f;
+  FakeLayer* a = f.User("a");
+  FakeLayer* b = f.User("b");
+  FakeLayer* c = f.User("c");
+  f.doc.SetUserLayerGroup(nullptr, "g", {c}, LK_GROUP_USER);
+  f.doc.SetEditLayer(b);
+  f.settings.setCurLayer = 1;
+  static_cast<FakeDraw*>(a->GetDrawer())->Disp().elementFlags[VDI_LAYER] = 0;
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->UserTree();
+  f.Click(tree, "a", Qt::ControlModifier);
+  EXPECT_EQ(f.doc.GetEditLayer(), b);
+  tree->ClearSelection();
+  f.Click(tree, "a", Qt::ShiftModifier);
+  EXPECT_EQ(tree->GetSelectedCount(), 1);
+  EXPECT_EQ(f.doc.GetEditLayer(), b);
+  tree->ClearSelection();
+  f.Click(tree, "a");
+  EXPECT_EQ(f.doc.GetEditLayer(), a);
+  HTREEITEM ai = f.Find(tree, "a");
+  EXPECT_TRUE(tree->GetItemState(ai, vn::TVIS_BOLD));
+  EXPECT_FALSE(tree->GetItemState(f.Find(tree, "b"), vn::TVIS_BOLD));
+  EXPECT_EQ(tree->GetCheckState(ai), CTriCheckStateTreeCtrl::Checked);
+  EXPECT_TRUE(a->GetDisplaySettings().elementFlags[VDI_LAYER] & VDF_VISIBLE);
+  // A group clears the marks and leaves the edit layer.
+  f.Click(tree, "g");
+  EXPECT_EQ(f.doc.GetEditLayer(), a);
+  EXPECT_FALSE(tree->GetItemState(ai, vn::TVIS_BOLD));
+
+  // Without the setting a click chooses nothing.
+  f.settings.setCurLayer = 0;
+  tree->ClearSelection();
+  f.Click(tree, "b");
+  EXPECT_EQ(f.doc.GetEditLayer(), a);
+}
+
+TEST(LayerDispDlg, MovesStayAmongSiblings) {
+  DispFixture f;
+  FakeLayer* a = f.User("a");
+  FakeLayer* b = f.User("b");
+  PuxData* g = f.doc.SetUserLayerGroup(nullptr, "g", {a, b}, LK_GROUP_USER);
+  f.User("c");
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->UserTree();
+  tree->Expand(f.Find(tree, "g"), true);
+  const std::string before = f.Names(f.doc.UserLayers());
+  f.Click(tree, "c");  // the first root item
+  f.window->MoveSelected(CLayerDispDlg::MoveTop);
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), before);
+  EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "c");
+
+  // The first member to the back: it stays in its group, now its last child.
+  f.Click(tree, "a");
+  f.window->MoveSelected(CLayerDispDlg::MoveBottom);
+  HTREEITEM gi = f.Find(tree, "g");
+  ASSERT_EQ(tree->GetItemText(tree->GetChildItem(gi)), "b");
+  EXPECT_EQ(tree->GetItemText(tree->GetNextSiblingItem(tree->GetChildItem(gi))), "a");
+  EXPECT_EQ(f.Names(g->GetMembers()), "a b");
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), "a b g c");
+  // Further back does nothing.
+  f.window->MoveSelected(CLayerDispDlg::MoveDown);
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), "a b g c");
+  // The group to the front keeps its members and its open state.
+  f.Click(tree, "g");
+  f.window->MoveSelected(CLayerDispDlg::MoveUp);
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), "c a b g");
+  EXPECT_TRUE(tree->GetItemState(f.Find(tree, "g"), vn::TVIS_EXPANDED));
+}
+
+TEST(LayerDispDlg, ClosingAGroupWithItsMemberClosesTheMemberOnce) {
+  DispFixture f;
+  FakeLayer* a = f.User("a");
+  FakeLayer* b = f.User("b");
+  FakeLayer* c = f.User("c");
+  f.doc.SetUserLayerGroup(nullptr, "g", {a, b}, LK_GROUP_USER);
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->UserTree();
+  tree->Expand(f.Find(tree, "g"), true);
+  f.Click(tree, "g");
+  f.Click(tree, "a", Qt::ControlModifier);
+  ASSERT_EQ(tree->GetSelectedCount(), 2);
+  f.window->OnCloseItems();
+  EXPECT_FALSE(f.doc.OwnsLayer(a));
+  EXPECT_FALSE(f.doc.OwnsLayer(b));
+  EXPECT_TRUE(f.doc.OwnsLayer(c));
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), "c");
+}
+
+TEST(LayerDispDlg, UncheckingAnImageClosesItsDisplayWindow) {
+  DispFixture f;
+  FakeImage* i1 = f.Image("i1");
+  f.Image("i2");
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->RasterTree();
+  f.Click(tree, "i1");
+  f.window->OnDetail();
+  ASSERT_NE(f.window->ChildWindow(CLayerDispDlg::ChildImage), nullptr);
+  EXPECT_EQ(f.window->ChildItemData(CLayerDispDlg::ChildImage), i1);
+  tree->SetCheck(f.Find(tree, "i2"), false);
+  EXPECT_NE(f.window->ChildWindow(CLayerDispDlg::ChildImage), nullptr);
+  tree->SetCheck(f.Find(tree, "i1"), false);
+  EXPECT_EQ(f.window->ChildWindow(CLayerDispDlg::ChildImage), nullptr);
+  EXPECT_FALSE(i1->IsVisible());
+}
+
+TEST(LayerDispDlg, ButtonRowsFollowTheWidth) {
+  struct Case {
+    int width;
+    int rows;
+  };
+  for (const Case& c : {Case{185, 3}, Case{186, 2}, Case{367, 2}, Case{368, 1}}) {
+    DispFixture f;
+    f.Show(c.width, 500);
+    f.window->Arrange(c.width, 500);
+    std::set<int> rows;
+    for (int id : {IDC_DISP_DETAIL, IDC_DISP_PROPERTY, IDC_MOVE_TOP, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_BOTTOM}) {
+      rows.insert(f.window->Button(id)->y());
+      EXPECT_EQ(f.window->Button(id)->width(), 58);
+    }
+    EXPECT_EQ(static_cast<int>(rows.size()), c.rows) << c.width;
+    EXPECT_EQ(*rows.rbegin(), 500 - 22) << c.width;
+  }
+}
+
+TEST(LayerDispDlg, NothingClosesOrMovesWhileAProgressWindowRuns) {
+  DispFixture f;
+  FakeLayer* a = f.User("a");
+  f.User("b");
+  f.Show();
+  f.Click(f.window->UserTree(), "a");
+  CProgressDlg progress;
+  ASSERT_TRUE(progress.Create(nullptr));
+  const std::string before = f.Names(f.doc.UserLayers());
+  f.window->MoveSelected(CLayerDispDlg::MoveTop);
+  f.window->OnCloseItems();
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), before);
+  EXPECT_TRUE(f.doc.OwnsLayer(a));
+  progress.DestroyWindow();
+  f.window->MoveSelected(CLayerDispDlg::MoveTop);
+  EXPECT_EQ(f.Names(f.doc.UserLayers()), "b a");
+}
+
+TEST(LayerDispDlg, CloseBoxHidesAndRefreshKeepsExpansionForTheWorkFile) {
+  DispFixture f;
+  FakeLayer* a = f.User("a");
+  PuxData* g = f.doc.SetUserLayerGroup(nullptr, "g", {a}, LK_GROUP_USER);
+  f.Show();
+  f.window->ExpandUserLayerItem(g);
+  EXPECT_EQ(f.window->IsGroupItemExpanded(g), 1);
+  f.window->close();
+  EXPECT_FALSE(f.window->isVisible());
+  f.window->ToggleShown();
+  EXPECT_TRUE(f.window->isVisible());
+  EXPECT_EQ(f.window->IsGroupItemExpanded(g), 1);
+}
+
+}  // namespace
