@@ -639,12 +639,16 @@ bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void RegisterLayerDispCommand(CPuxView* view, vn::CommandRouter& router) {
   CPuxDoc& doc = view->GetDocument();
-  if (!doc.Windows().layerDisp) {
-    auto* window = new CLayerDispDlg(view, &doc, view->window());
-    window->hide();
-    doc.Windows().layerDisp.reset(window);
-  }
-  router.OnCommand(vn::CmdTarget::View, ID_VIEW_LAYER_DISP, [&doc](int) {
-    if (auto* window = dynamic_cast<CLayerDispDlg*>(doc.Windows().layerDisp.get())) window->ToggleShown();
+  auto ensure = [view, &doc]() -> CLayerDispDlg* {
+    if (!doc.Windows().layerDisp) {
+      auto* window = new CLayerDispDlg(view, &doc, view->window());
+      window->hide();
+      doc.Windows().layerDisp.reset(window);
+    }
+    return dynamic_cast<CLayerDispDlg*>(doc.Windows().layerDisp.get());
+  };
+  ensure();
+  router.OnCommand(vn::CmdTarget::View, ID_VIEW_LAYER_DISP, [ensure](int) {
+    if (CLayerDispDlg* window = ensure()) window->ToggleShown();
   });
 }

@@ -9,7 +9,10 @@
 #include <set>
 #include <string>
 
+#include "TestSupport.h"
 #include "document/DocFakes.h"
+#include "document/DocFiles.h"
+#include "document/WorkFiles.h"
 #include "mapview/LayerDispDlg.h"
 #include "styling/VectorDispInfo.h"
 #include "util/windows/ProgressDlg.h"
@@ -278,6 +281,52 @@ TEST(LayerDispDlg, CloseBoxHidesAndRefreshKeepsExpansionForTheWorkFile) {
   f.window->ToggleShown();
   EXPECT_TRUE(f.window->isVisible());
   EXPECT_EQ(f.window->IsGroupItemExpanded(g), 1);
+}
+
+}  // namespace
+
+namespace {
+
+PuxData* GroupNamed(CPuxDoc& doc, const std::string& name) {
+  for (PuxData* layer : doc.UserLayers()) {
+    if (layer->IsGroup() && layer->GetName() == name) return layer;
+  }
+  return nullptr;
+}
+
+TEST(LayerDispDlg, WorkFileKeepsPlaceVisibilityAndOpenGroups) {
+  vntest::TempDir dir;
+  docfiles::WriteTokyoPoints(dir, "p.gen");
+  docfiles::WriteTokyoPoints(dir, "q.gen");
+  docfiles::WriteTokyoPoints(dir, "r.gen");
+  const std::string path =
+      dir.Write("w.wrk", workfiles::WorkText({"GenFile=p.gen", "GenFile=q.gen", "GenGroup=G,2,0", "GenFile=r.gen"}));
+  const std::string out = dir.Path() + "/out.wrk";
+  {
+    workfiles::WorkDoc w;
+    auto* window = new CLayerDispDlg(nullptr, &w.doc);
+    w.doc.Windows().layerDisp.reset(window);
+    w.doc.OpenWorkFile(path);
+    PuxData* g = GroupNamed(w.doc, "G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(window->IsGroupItemExpanded(g), 0);
+    EXPECT_FALSE(window->isVisible());
+    window->ExpandUserLayerItem(g);
+    window->setGeometry(40, 50, 250, 420);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.doc.WriteWorkFile(out), FR_SUCCESS);
+  }
+  workfiles::WorkDoc w;
+  auto* window = new CLayerDispDlg(nullptr, &w.doc);
+  w.doc.Windows().layerDisp.reset(window);
+  w.doc.OpenWorkFile(out);
+  PuxData* g = GroupNamed(w.doc, "G");
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->size(), QSize(250, 420));
+  EXPECT_EQ(window->IsGroupItemExpanded(g), 1);
+  EXPECT_EQ(window->UserTree()->GetItemCount(), 4);
 }
 
 }  // namespace
