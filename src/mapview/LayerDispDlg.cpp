@@ -1,6 +1,7 @@
 #include "mapview/LayerDispDlg.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,6 +186,7 @@ void CLayerDispDlg::ToggleShown() {
     return;
   }
   Refresh();
+  if (!m_bPlaced) move(QCursor::pos() - QPoint(80, 0));
   show();
 }
 
@@ -602,6 +604,11 @@ void CLayerDispDlg::ToggleLegend(int command) {
 void CLayerDispDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
+}
+
+void CLayerDispDlg::showEvent(QShowEvent* event) {
+  m_bPlaced = true;
+  LayerWindow::showEvent(event);
 }
 
 void CLayerDispDlg::keyPressEvent(QKeyEvent* event) {

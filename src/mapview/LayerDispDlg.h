@@ -124,6 +124,7 @@ class CLayerDispDlg : public LayerWindow, public LayerTreeOwner {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   CMultiSelTriCheckTreeCtrl* MakeTree(int id);
@@ -149,6 +150,8 @@ class CLayerDispDlg : public LayerWindow, public LayerTreeOwner {
   };
   Child m_children[ChildCount];
   bool m_bRefreshEnabled = true;
+  // Shown once (by the command or a work file): later showings keep the user's place.
+  bool m_bPlaced = false;
   bool m_bMoving = false;
 };
 

@@ -1,6 +1,7 @@
 // The layer display window: buttons by selection, the edit layer chosen by a click, moves, closing,
 // display windows beside it, the arrangement, and nothing done while a long operation runs.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -267,6 +268,20 @@ TEST(LayerDispDlg, NothingClosesOrMovesWhileAProgressWindowRuns) {
   progress.DestroyWindow();
   f.window->MoveSelected(CLayerDispDlg::MoveTop);
   EXPECT_EQ(f.Names(f.doc.UserLayers()), "b a");
+}
+
+TEST(LayerDispDlg, DeleteReachesNoTree) {
+  DispFixture f;
+  f.User("a");
+  f.User("b");
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->UserTree();
+  f.Click(tree, "a");
+  tree->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(tree, &press);
+  EXPECT_EQ(tree->GetItemCount(), 2);
+  EXPECT_EQ(f.doc.UserLayers().size(), 2u);
 }
 
 TEST(LayerDispDlg, CloseBoxHidesAndRefreshKeepsExpansionForTheWorkFile) {
