@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "document/DocFiles.h"
 #include "document/WorkFiles.h"
 #include "mapview/LayerDispDlg.h"
+#include "platform/windows/CommandRouter.h"
 #include "styling/VectorDispInfo.h"
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
@@ -268,6 +270,57 @@ TEST(LayerDispDlg, NothingClosesOrMovesWhileAProgressWindowRuns) {
   progress.DestroyWindow();
   f.window->MoveSelected(CLayerDispDlg::MoveTop);
   EXPECT_EQ(f.Names(f.doc.UserLayers()), "b a");
+}
+
+TEST(LayerDispDlg, ASecondImageWindowTakesThePlaceOfTheFirst) {
+  DispFixture f;
+  FakeImage* i1 = f.Image("i1");
+  FakeImage* i2 = f.Image("i2");
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->RasterTree();
+  f.Click(tree, "i1");
+  f.window->OnDetail();
+  QPointer<vn::CDialog> first = f.window->ChildWindow(CLayerDispDlg::ChildImage);
+  ASSERT_FALSE(first.isNull());
+  first->setGeometry(300, 200, 150, 120);
+  QApplication::processEvents();
+  f.Click(tree, "i2");
+  f.window->OnDetail();
+  EXPECT_TRUE(first.isNull());
+  vn::CDialog* second = f.window->ChildWindow(CLayerDispDlg::ChildImage);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->geometry(), QRect(300, 200, 150, 120));
+  EXPECT_EQ(f.window->ChildItemData(CLayerDispDlg::ChildImage), i2);
+  // A refresh closes the windows beside it.
+  f.window->Refresh();
+  EXPECT_EQ(f.window->ChildWindow(CLayerDispDlg::ChildImage), nullptr);
+  (void)i1;
+}
+
+TEST(LayerDispDlg, ContextMenusFollowTheTreeAndTheSelection) {
+  DispFixture f;
+  f.Show();
+  const auto menuOf = [&](CMultiSelTriCheckTreeCtrl* tree) {
+    vn::PopupMenu menu;
+    f.window->BuildContextMenu(tree, menu);
+    std::string out;
+    for (const vn::PopupItem& item : menu.items) {
+      out += item.id ? std::to_string(item.id) + (item.grayed ? "-" : "+") : std::string("|");
+      out += " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(menuOf(f.window->UserTree()), "33031- 33032- 33036- 33034- | 33033- ");
+  EXPECT_EQ(menuOf(f.window->VectorTree()), "33031- | 33033- ");
+  EXPECT_EQ(menuOf(f.window->RasterTree()), "33031- 33032- 33035- | 33033- ");
+  f.User("a");
+  f.Image("i");
+  f.window->Refresh();
+  EXPECT_EQ(menuOf(f.window->UserTree()), "33031+ 33032- 33036- 33034- | 33033+ ");
+  f.Click(f.window->UserTree(), "a");
+  EXPECT_EQ(menuOf(f.window->UserTree()), "33031+ 33032+ 33036- 33034- | 33033+ ");
+  f.Click(f.window->RasterTree(), "i");
+  EXPECT_EQ(menuOf(f.window->RasterTree()), "33031+ 33032+ 33035- | 33033+ ");
 }
 
 TEST(LayerDispDlg, DeleteReachesNoTree) {
