@@ -323,6 +323,39 @@ TEST(LayerDispDlg, ContextMenusFollowTheTreeAndTheSelection) {
   EXPECT_EQ(menuOf(f.window->RasterTree()), "33031+ 33032+ 33035- | 33033+ ");
 }
 
+TEST(LayerDispDlg, DoubleClickOpensTheDetailsOfAnItemWithoutChildren) {
+  DispFixture f;
+  FakeImage* i1 = f.Image("i1");
+  FakeImage* i2 = f.Image("i2");
+  f.Image("i3");
+  PuxData* g = f.doc.SetRasterLayerGroup(nullptr, "rg", {i1, i2}, LK_GROUP_IMGNRM);
+  ASSERT_NE(g, nullptr);
+  f.Show();
+  CMultiSelTriCheckTreeCtrl* tree = f.window->RasterTree();
+  const auto doubleClick = [&](const std::string& text) {
+    HTREEITEM item = f.Find(tree, text);
+    RECT r{};
+    ASSERT_TRUE(tree->GetItemRect(item, &r, true));
+    const QPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+      QMouseEvent e(type, p, tree->viewport()->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(tree->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+  };
+  const bool open = tree->GetItemState(f.Find(tree, "rg"), vn::TVIS_EXPANDED) != 0;
+  doubleClick("rg");
+  EXPECT_NE(tree->GetItemState(f.Find(tree, "rg"), vn::TVIS_EXPANDED) != 0, open);
+  EXPECT_EQ(f.window->created, 0);
+  doubleClick("i3");
+  EXPECT_EQ(f.window->created, 1);
+  EXPECT_NE(f.window->ChildWindow(CLayerDispDlg::ChildImage), nullptr);
+}
+
 TEST(LayerDispDlg, DeleteReachesNoTree) {
   DispFixture f;
   f.User("a");
