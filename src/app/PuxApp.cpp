@@ -25,6 +25,7 @@
 #include "document/PuxDoc.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
+#include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
 #include "mapview/layers/LayerWindowCommands.h"
 #include "geodesy/MeasureSettings.h"
@@ -191,6 +192,7 @@ bool CPuxApp::InitInstance() {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
+    RegisterLayerDispCommand(mapView, vn::Commands());
   }
   m_view->OnInitialUpdate();
   m_doc->UpdateFrameTitle();

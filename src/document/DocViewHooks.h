@@ -36,6 +36,8 @@ class DocViewHooks {
   virtual void InvalidateLayerExtent(PuxData* layer) = 0;
   // Makes the browse tool current.
   virtual void SelectBrowseTool() = 0;
+  // Restarts the image tool (after the image under registration was hidden).
+  virtual void RestartImageTool() {}
   // Recomputes the full extent and refits the transform; zooms to the full extent when asked.
   virtual void RefitView(bool zoomToFullExtent) = 0;
   // The view's current scale denominator (1 before the tracker exists).

@@ -5,6 +5,7 @@
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
+#include "document/windows/LayerWindow.h"
 #include "document/workfile/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
@@ -73,6 +74,7 @@ CPuxDoc::~CPuxDoc() {
   if (!m_linkRequestPath.empty()) vn::DeleteFile(m_linkRequestPath.c_str());
   vn::DeleteProfileSection("ZoomScale");
   RemoveTempKmlFiles();
+  m_windows.layerDisp.reset();
   CloseAllLayers();
   m_pKkdDraw.reset();
   m_pSalDraw.reset();
@@ -208,7 +210,11 @@ void CPuxDoc::CloseAllLayers() {
   CloseAllLegendWindows();
   CloseAllLinkMenus();
   CloseAllTitleWindows();
+  // The layer display window lives as long as the program: it only forgets the closed layers.
+  WindowPtr<LayerWindow> disp = std::move(m_windows.layerDisp);
   DestroyWindows();
+  m_windows.layerDisp = std::move(disp);
+  if (m_windows.layerDisp) m_windows.layerDisp->RefreshLists();
 }
 
 LayerList* CPuxDoc::ShpLayers(int kind) {

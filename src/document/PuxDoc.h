@@ -53,6 +53,9 @@ class GsimapLayer;
 class OsmLayer;
 class KjmapLayer;
 class VecTileManager;
+class CMultiSelTriCheckTreeCtrl;
+class CTriCheckStateTreeCtrl;
+class QTreeWidgetItem;
 struct KmlExportOptions;
 namespace res {
 struct DocCommand;
@@ -859,6 +862,27 @@ class CPuxDoc {
   // The first visible terrain-profile callout with a current sample whose marker, where it was last drawn,
   // lies strictly within 8 units of the logical point in x and in y; null when none.
   CLeadProfDlg* FindLeaderAnchorAt(const POINT& logical) const;
+
+  // ---- Layer trees of the layer display window (PuxDocLayerTrees.cpp) ------------------------------------
+  // Refill a tree from the user-layer list, the vector or the raster drawing order: top item = tail of the
+  // list, group members as children; expanded groups and the first shown item are kept (expansion not
+  // while a work file is read). Item data are layers or kind codes (at most 192).
+  void FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree);
+  void FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree);
+  void FillRasterLayerTree(CMultiSelTriCheckTreeCtrl* tree);
+  // A check box changed: the visibility of the layer, the group's members or the shared set follows it.
+  void OnUserTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
+  void OnVectorTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
+  void OnRasterTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
+  // Rebuild the list from the tree after an item moved: the list read from tail to head is the tree from
+  // top to bottom, each group's members directly before it.
+  void ReorderUserLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
+  void ReorderVectorLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
+  void ReorderRasterLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
+  // Exactly one item selected and it is a layer that is not a group, or the ASTER elevation kind.
+  bool HasPropertiesForSelection(const CMultiSelTriCheckTreeCtrl* tree) const;
+  // The caption of a kind item in the vector or raster tree; empty for a kind without one.
+  std::string TreeKindCaption(int kind) const;
 
   // ---- Guards and cache flags ---------------------------------------------------------------------------
   bool m_bFillingUserTree = false;

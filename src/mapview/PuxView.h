@@ -348,7 +348,7 @@ class CPuxView : public QWidget,
   // After TOOL_IMAGE_SELECT picked an image: the image tool of the command mode.
   void ContinueImageTool();
   // The image scale or rotate tool back to picking an image.
-  void RestartImageTool();
+  void RestartImageTool() override;
   // Asks for the selection target when setSelectLayer is on and there is not exactly one plain user layer;
   // Cancel selects the browse tool. False when cancelled.
   bool AskSelectTarget();

@@ -40,6 +40,7 @@
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxUndo.h"
+#include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
@@ -746,6 +747,51 @@ TEST(App, FullExtentBringsTheSampleBackAndTheStatusBarShowsScaleAndPosition) {
   graticule->trigger();
   EXPECT_GT(shownWhileOpen, before + 200);
   EXPECT_TRUE(graticule->isChecked() || !graticule->isCheckable());
+}
+
+TEST(App, TheLayerWindowListsTheSampleAndUncheckingALayerTakesItOffTheMap) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  QAction* command = a.Frame().Action(ID_VIEW_LAYER_DISP);
+  ASSERT_NE(command, nullptr) << "表示項目の設定 in the menus";
+  command->trigger();
+  auto* window = dynamic_cast<CLayerDispDlg*>(a.Doc().Windows().layerDisp.get());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return window->isVisible(); }));
+  // Every user layer of the sample stands in the tree, the newest on top.
+  CMultiSelTriCheckTreeCtrl* tree = window->UserTree();
+  std::vector<std::string> listed;
+  for (vn::HTREEITEM i = tree->GetRootItem(); i; i = tree->GetNextSiblingItem(i)) listed.push_back(tree->GetItemText(i));
+  std::vector<std::string> layers;
+  for (auto it = a.Doc().UserLayers().rbegin(); it != a.Doc().UserLayers().rend(); ++it) {
+    if (!(*it)->GetParentGroup()) layers.push_back((*it)->GetName());
+  }
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed, layers);
+
+  // The first shown plain layer's box cleared with the mouse: the layer leaves the map.
+  vn::HTREEITEM target = nullptr;
+  for (vn::HTREEITEM i = tree->GetRootItem(); i && !target; i = tree->GetNextSiblingItem(i)) {
+    auto* layer = static_cast<PuxData*>(tree->GetItemData(i));
+    if (!layer->IsGroup() && tree->GetCheckState(i) == CTriCheckStateTreeCtrl::Checked) target = i;
+  }
+  ASSERT_NE(target, nullptr);
+  auto* layer = static_cast<PuxData*>(tree->GetItemData(target));
+  a.ParkPointer();
+  const QImage before = ViewRepaintedFromScratch(*a.view);
+  RECT r{};
+  ASSERT_TRUE(tree->GetItemRect(target, &r, true));
+  ASSERT_TRUE(ClickAt(*tree->viewport(), QPoint(r.left - 9, (r.top + r.bottom) / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return !layer->IsVisible(); }));
+  EXPECT_EQ(tree->GetCheckState(target), CTriCheckStateTreeCtrl::Unchecked);
+  a.ParkPointer();
+  Pump(20);
+  const QImage after = ViewOnScreen(*a.view);
+  EXPECT_GT(CountDifferentPixels(before, after), 50) << layer->GetName();
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+  KeepShot(a.Frame().screen()->grabWindow(0).toImage(), "layer-window-x11");
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {

@@ -17,13 +17,15 @@ class FakeDraw : public PuxDraw {
     lastWindow = window;
   }
   bool UsesVectorSymbols() const override { return vectorSymbols; }
-  void ShowClassLegendWindow(bool show) override { classLegendShown += show ? 1 : 0; }
-  void ShowChartLegendWindow(bool show) override { chartLegendShown += show ? 1 : 0; }
+  void ShowClassLegendWindow(bool show) override { ++(show ? classLegendShown : classLegendHidden); }
+  void ShowChartLegendWindow(bool show) override { ++(show ? chartLegendShown : chartLegendHidden); }
   bool IsPointInWindows(const POINT&) const override { return overWindows; }
   VectorDispInfo& Disp() { return m_disp; }
   int refreshes = 0;
   int classLegendShown = 0;
   int chartLegendShown = 0;
+  int classLegendHidden = 0;
+  int chartLegendHidden = 0;
   bool overWindows = false;
   vn::CDialog* lastWindow = nullptr;
   bool vectorSymbols = false;

@@ -128,6 +128,17 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREE
   return item;
 }
 
+HTREEITEM CTreeCtrl::InsertItemAt(const std::string& text, HTREEITEM parent, int index) {
+  auto* item = new TreeItem;
+  item->setText(0, ToQString(text));
+  item->setFlags(Qt::ItemIsEnabled);
+  const int count = parent ? parent->childCount() : topLevelItemCount();
+  const int at = std::clamp(index, 0, count);
+  if (parent) parent->insertChild(at, item);
+  else insertTopLevelItem(at, item);
+  return item;
+}
+
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {
   if (!item || item->treeWidget() != this) return false;
   // Taken out whole first: the view lets go of it (caret, rows, handlers) while it is still intact.

@@ -106,6 +106,8 @@ class CTreeCtrl : public QTreeWidget {
   // ---- Items --------------------------------------------------------------------------------------------
   // Appended under `parent` (null: a root item), after `after` when it is a child of `parent`.
   HTREEITEM InsertItem(const std::string& text, HTREEITEM parent = nullptr, HTREEITEM after = nullptr);
+  // At a place among the siblings (0 first; past the end appends).
+  HTREEITEM InsertItemAt(const std::string& text, HTREEITEM parent, int index);
   // The item with its subtree; false for null.
   bool DeleteItem(HTREEITEM item);
   void DeleteAllItems();

@@ -40,9 +40,11 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   EXPECT_TRUE(legend.isNull() && menu.isNull() && button.isNull());
   EXPECT_EQ(f.hooks.updates, 1) << "only callouts repaint";
 
-  // Closing all layers closes every floating and modeless window.
+  // Closing all layers closes every floating and modeless window but the layer display window, which
+  // only forgets the closed layers.
   QPointer<vn::CDialog> callout = new vn::CDialog;
-  QPointer<LayerWindow> layerDisp = new FakeLayerWindow;
+  auto* disp = new FakeLayerWindow;
+  QPointer<LayerWindow> layerDisp = disp;
   QPointer<SearchWindow> find = new FakeSearchWindow;
   QPointer<vn::CDialog> scaleBar = new vn::CDialog;
   QPointer<vn::CDialog> list = new vn::CDialog;
@@ -52,8 +54,10 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   doc.Windows().scaleBar.reset(scaleBar);
   doc.Windows().legendList.reset(list);
   doc.CloseAllLayers();
-  EXPECT_TRUE(callout.isNull() && layerDisp.isNull() && find.isNull() && scaleBar.isNull() && list.isNull());
-  EXPECT_EQ(doc.Windows().layerDisp, nullptr);
+  EXPECT_TRUE(callout.isNull() && find.isNull() && scaleBar.isNull() && list.isNull());
+  ASSERT_FALSE(layerDisp.isNull());
+  EXPECT_EQ(doc.Windows().layerDisp.get(), disp);
+  EXPECT_EQ(disp->refreshes, 1);
   EXPECT_EQ(doc.Windows().findAttr, nullptr);
   EXPECT_EQ(doc.Windows().scaleBar, nullptr);
   EXPECT_EQ(doc.Windows().legendList, nullptr);
