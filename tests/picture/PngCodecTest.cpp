@@ -244,6 +244,12 @@ TEST(PngCodecTest, WritesRoundTrip) {
   const std::string deepPath = dir.Path() + "deep.png";
   EXPECT_EQ(WritePngFile(deep, deepPath.c_str(), 6), FR_WRITE_FAILED);
   EXPECT_FALSE(vn::PathExists(deepPath.c_str())) << "no half-written file stays";
+  // A failed write leaves the file it would have replaced.
+  const std::string kept = dir.Path() + "w8.png";
+  EXPECT_EQ(WritePngFile(deep, kept.c_str(), 6), FR_WRITE_FAILED);
+  CDib old;
+  EXPECT_EQ(ReadPngFile(old, kept.c_str()), FR_SUCCESS);
+  EXPECT_EQ(old.BitCount(), 8);
   CDib empty;
   EXPECT_EQ(WritePngFile(empty, deepPath.c_str(), 6), FR_WRITE_FAILED);
   EXPECT_EQ(WritePngFile(deep, (dir.Path() + "no/such/dir.png").c_str(), 6), FR_CANNOT_OPEN);
