@@ -1,6 +1,7 @@
-// Decoding a generated 8,000 x 8,000 colour picture from JPEG and PNG bytes into a CDib, against a bare
-// decode loop of the same library into one row buffer: filling the bitmap should cost little beyond the
-// library itself.
+// Decoding a generated 8,000 x 8,000 colour picture from JPEG and PNG bytes into a CDib, against bare
+// decode loops of the same library: into one row buffer (the library alone) and into a whole picture
+// malloc'ed each time (the library plus writing 192 MB of fresh memory). Filling the bitmap should cost
+// little beyond the library itself.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
@@ -103,6 +104,29 @@ void BM_JpegBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegBareLoop)->Unit(benchmark::kMillisecond);
 
+void BM_JpegBareIntoPicture(benchmark::State& state) {
+  const std::string& bytes = BenchJpeg();
+  for (auto _ : state) {
+    auto* picture = static_cast<unsigned char*>(std::malloc(3 * static_cast<std::size_t>(kBenchSide) * kBenchSide));
+    jpeg_decompress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&c, TRUE);
+    jpeg_start_decompress(&c);
+    while (c.output_scanline < c.output_height) {
+      JSAMPROW p = picture + 3 * static_cast<std::size_t>(kBenchSide) * c.output_scanline;
+      jpeg_read_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    benchmark::DoNotOptimize(picture);
+    std::free(picture);
+  }
+}
+BENCHMARK(BM_JpegBareIntoPicture)->Unit(benchmark::kMillisecond);
+
 void BM_PngIntoDib(benchmark::State& state) {
   const std::string& bytes = BenchPng();
   for (auto _ : state) {
@@ -142,6 +166,26 @@ void BM_PngBareLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PngBareLoop)->Unit(benchmark::kMillisecond);
+
+void BM_PngBareIntoPicture(benchmark::State& state) {
+  const std::string& bytes = BenchPng();
+  for (auto _ : state) {
+    auto* picture = static_cast<unsigned char*>(std::malloc(3 * static_cast<std::size_t>(kBenchSide) * kBenchSide));
+    BenchPngInput input{&bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_read_fn(png, &input, BenchPngRead);
+    png_read_info(png, info);
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+      png_read_row(png, picture + 3 * static_cast<std::size_t>(kBenchSide) * y, nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(picture);
+    std::free(picture);
+  }
+}
+BENCHMARK(BM_PngBareIntoPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/LargeMemory.h"
+
 CDib::CDib() = default;
 
 CDib::~CDib() { std::free(m_block); }
@@ -38,6 +40,12 @@ std::uint8_t* CDib::Bits() { return m_block ? m_block + 40 + 4 * static_cast<std
 
 const std::uint8_t* CDib::Bits() const {
   return m_block ? m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed) : nullptr;
+}
+
+void* CDib::AllocateBlock(std::size_t bytes, bool zeroed) {
+  void* block = zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+  if (block) vn::AdviseHugePages(block, bytes);
+  return block;
 }
 
 bool CDib::Free() {

@@ -47,6 +47,10 @@ class CDib {
   // Whether the depth is one this class holds: 1, 4, 8, 24 or 32 bits.
   static bool IsSupportedDepth(int bitCount);
 
+  // A block for a packed bitmap (std::free frees it), zeroed when asked; large ones are advised for huge
+  // pages, as a decoder fills every page of them at once. Null when memory runs out.
+  static void* AllocateBlock(std::size_t bytes, bool zeroed = false);
+
   // Frees the block; true when there was one.
   bool Free();
   // Writes the header (colour count 2^bits or 0, size of rows stride x height) into the caller's block

@@ -126,7 +126,7 @@ FileResult ReadBmpFrom(BmpSource& in, std::uint8_t*& block) {
       rowsStart - 54 > remaining || remaining - (rowsStart - 54) < static_cast<std::uint64_t>(rowBytes)) {
     return FR_READ_FAILED;
   }
-  auto* data = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(40 + tableBytes + rowBytes)));
+  auto* data = static_cast<std::uint8_t*>(CDib::AllocateBlock(static_cast<std::size_t>(40 + tableBytes + rowBytes)));
   if (!data) return FR_OUT_OF_MEMORY;
   std::memcpy(data, &header, 40);
   std::uint8_t* rows = data + 40 + tableBytes;

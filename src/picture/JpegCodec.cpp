@@ -125,7 +125,7 @@ FileResult DecodeJpeg(FILE* file, const std::uint8_t* data, std::size_t size, st
   const std::int64_t stride = CDib::CalcStride(width, bits);
   if (stride < 0 || stride * height > CDib::kMaxImageBytes) std::longjmp(err.jump, kJpegJumpMemory);
   const std::int64_t tableBytes = bits == 8 ? 1024 : 0;
-  block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(40 + tableBytes + stride * height)));
+  block = static_cast<std::uint8_t*>(CDib::AllocateBlock(static_cast<std::size_t>(40 + tableBytes + stride * height)));
   if (!block) std::longjmp(err.jump, kJpegJumpMemory);
   std::uint8_t* rows = block + 40 + tableBytes;
   const std::size_t used = static_cast<std::size_t>(width) * components;

@@ -126,7 +126,7 @@ FileResult DecodePng(FILE* file, PngMemoryInput* memory, std::uint8_t** out) {
   }
 
   const std::size_t tableBytes = 4 * static_cast<std::size_t>(colors);
-  block = static_cast<std::uint8_t*>(std::calloc(40 + tableBytes + static_cast<std::size_t>(stride * height), 1));
+  block = static_cast<std::uint8_t*>(CDib::AllocateBlock(40 + tableBytes + static_cast<std::size_t>(stride * height), true));
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
   if (!block || !rows) {
     failure = FR_OUT_OF_MEMORY;

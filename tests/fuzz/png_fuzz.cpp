@@ -8,6 +8,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
+  // Sizes near the limit are left to the tests: the fuzzer counts a 2 GB allocation as a fault.
+  if (size >= 24) {
+    const std::uint64_t width = (std::uint64_t{data[16]} << 24) | (data[17] << 16) | (data[18] << 8) | data[19];
+    const std::uint64_t height = (std::uint64_t{data[20]} << 24) | (data[21] << 16) | (data[22] << 8) | data[23];
+    if (width * height > (1u << 24)) return 0;
+  }
   CDib dib;
   const FileResult r = ReadPngMemory(dib, data, size);
   if (r != FR_SUCCESS) {
