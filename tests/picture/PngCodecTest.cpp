@@ -20,6 +20,9 @@ struct PngFixture {
   int colorType = PNG_COLOR_TYPE_RGB;
   int depth = 8;
   std::vector<png_color> palette;
+  // Transparency: palette alphas, or the grey level that is transparent (-1: none).
+  std::vector<png_byte> paletteAlpha;
+  int transparentGrey = -1;
   int xPpm = 0;
   int yPpm = 0;
   // Whole rows, top first, as the PNG stores them; none for a header and an empty image-data chunk.
@@ -41,6 +44,14 @@ std::string MakePng(const PngFixture& f) {
   png_set_IHDR(png, info, f.width, f.height, f.depth, f.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (!f.palette.empty()) png_set_PLTE(png, info, f.palette.data(), static_cast<int>(f.palette.size()));
+  if (!f.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, f.paletteAlpha.data(), static_cast<int>(f.paletteAlpha.size()), nullptr);
+  }
+  if (f.transparentGrey >= 0) {
+    png_color_16 grey{};
+    grey.gray = static_cast<png_uint_16>(f.transparentGrey);
+    png_set_tRNS(png, info, nullptr, 0, &grey);
+  }
   if (f.xPpm) png_set_pHYs(png, info, f.xPpm, f.yPpm, PNG_RESOLUTION_METER);
   png_write_info(png, info);
   if (!f.rows.empty()) {
@@ -120,6 +131,32 @@ TEST(PngCodecTest, PixelFormats) {
   EXPECT_EQ(dib.GetPaletteColor(77), RGB(77, 77, 77));
   EXPECT_EQ(dib.RowFromTop(0)[0], 0xC8);
   EXPECT_EQ(dib.RowFromTop(0)[1], 0x10);
+
+  // Transparency without a background colour shows white: a half-transparent palette entry mixes with it,
+  // a transparent grey level of a one-bit picture becomes the white level.
+  PngFixture palAlpha;
+  palAlpha.width = 2;
+  palAlpha.colorType = PNG_COLOR_TYPE_PALETTE;
+  palAlpha.palette = {{255, 0, 0}, {0, 0, 255}};
+  palAlpha.paletteAlpha = {128};
+  palAlpha.rows = {Bytes({0, 1})};
+  bytes = MakePng(palAlpha);
+  ASSERT_EQ(ReadPngMemory(dib, PngBytes(bytes), bytes.size()), FR_SUCCESS);
+  EXPECT_EQ(dib.BitCount(), 8);
+  EXPECT_EQ(GetRValue(dib.GetPixelColor(0, 0)), 255);
+  EXPECT_NEAR(GetGValue(dib.GetPixelColor(0, 0)), 127, 1);
+  EXPECT_EQ(dib.GetPixelColor(1, 0), RGB(0, 0, 255));
+  PngFixture monoAlpha;
+  monoAlpha.width = 2;
+  monoAlpha.colorType = PNG_COLOR_TYPE_GRAY;
+  monoAlpha.depth = 1;
+  monoAlpha.transparentGrey = 0;
+  monoAlpha.rows = {Bytes({0b01000000})};
+  bytes = MakePng(monoAlpha);
+  ASSERT_EQ(ReadPngMemory(dib, PngBytes(bytes), bytes.size()), FR_SUCCESS);
+  EXPECT_EQ(dib.BitCount(), 1);
+  EXPECT_EQ(dib.GetPixelColor(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(dib.GetPixelColor(1, 0), RGB(255, 255, 255));
 
   // RGB rows, top first: the first row is the bitmap's last in memory.
   PngFixture rgb;
