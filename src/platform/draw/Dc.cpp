@@ -1069,6 +1069,68 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
   return true;
 }
 
+namespace {
+
+inline unsigned MixChannel(unsigned s, unsigned d, unsigned a) { return (s * a + d * (255u - a) + 127u) / 255u; }
+inline unsigned MultiplyChannel(unsigned s, unsigned d, unsigned a) {
+  return (d * (s * a + 255u * (255u - a)) + 32512u) / 65025u;
+}
+
+QRgb ComposePixel(QRgb s, QRgb d, int mode) {
+  if (mode == PIXELS_BLEND) {
+    const unsigned a = qAlpha(s);
+    return qRgba(MixChannel(qRed(s), qRed(d), a), MixChannel(qGreen(s), qGreen(d), a),
+                 MixChannel(qBlue(s), qBlue(d), a), qAlpha(d));
+  }
+  const unsigned a = qAlpha(s);
+  return qRgba(MultiplyChannel(qRed(s), qRed(d), a), MultiplyChannel(qGreen(s), qGreen(d), a),
+               MultiplyChannel(qBlue(s), qBlue(d), a), qAlpha(d));
+}
+
+}  // namespace
+
+bool CDC::DrawPixels(int x, int y, int width, int height, const std::uint32_t* pixels, int stride, int mode) {
+  if (!Ready() || width <= 0 || height <= 0 || !pixels || stride < width) return false;
+  const bool plain = m_picture && !m_state->hasClip &&
+                     (m_picture->format() == QImage::Format_RGB32 || m_picture->format() == QImage::Format_ARGB32);
+  if (plain) {
+    const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
+    const QRect area = QRect(tx, ty, width, height).intersected(QRect(0, 0, m_deviceWidth, m_deviceHeight));
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+      auto* out = reinterpret_cast<QRgb*>(const_cast<uchar*>(m_picture->constBits()) +
+                                          static_cast<qsizetype>(row) * m_picture->bytesPerLine());
+      const std::uint32_t* in = pixels + static_cast<std::size_t>(row - ty) * stride - tx;
+      for (int col = area.left(); col <= area.right(); ++col) {
+        if (mode == PIXELS_COPY) {
+          out[col] = in[col] | 0xFF000000u;
+        } else {
+          out[col] = ComposePixel(in[col], out[col], mode);
+        }
+      }
+    }
+  } else {
+    QImage part(reinterpret_cast<const uchar*>(pixels), width, height, static_cast<qsizetype>(stride) * 4,
+                mode == PIXELS_BLEND ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (mode == PIXELS_MULTIPLY) {
+      // The painter multiplies by opaque colours: fade each source pixel to white by its alpha first.
+      part = part.copy();
+      for (int row = 0; row < height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+        const std::uint32_t* in = pixels + static_cast<std::size_t>(row) * stride;
+        for (int col = 0; col < width; ++col) line[col] = ComposePixel(in[col], 0xFFFFFFFFu, PIXELS_MULTIPLY);
+      }
+    }
+    m_painter->save();
+    m_painter->setCompositionMode(mode == PIXELS_MULTIPLY ? QPainter::CompositionMode_Multiply
+                                  : mode == PIXELS_BLEND  ? QPainter::CompositionMode_SourceOver
+                                                          : QPainter::CompositionMode_Source);
+    m_painter->drawImage(QPoint(x, y), part);
+    m_painter->restore();
+  }
+  Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
+  return true;
+}
+
 int CDC::SetStretchBltMode(int mode) {
   int previous = m_state->stretchMode;
   if (mode >= BLACKONWHITE && mode <= HALFTONE) m_state->stretchMode = mode;

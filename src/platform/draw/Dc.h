@@ -66,6 +66,9 @@ enum : int {
 // GetDeviceCaps indexes.
 enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
 
+// How DrawPixels puts its pixels onto the destination.
+enum : int { PIXELS_COPY = 0, PIXELS_BLEND = 1, PIXELS_MULTIPLY = 2 };
+
 // Stretching modes of StretchBlt: HALFTONE averages the source pixels, the others take the nearest one.
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 
@@ -175,6 +178,13 @@ class CDC {
   // alpha / 255 + d * (255 - alpha) / 255.
   bool AlphaBlend(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                   int constantAlpha);
+
+  // A block of 32-bit pixels (0xAARRGGBB, rows top first, `stride` pixels apart) put at (x, y) within the
+  // clip: PIXELS_COPY replaces the destination (alpha ignored), PIXELS_BLEND mixes by each pixel's alpha
+  // (d = (s * a + d * (255 - a)) / 255, rounded), PIXELS_MULTIPLY darkens by the source faded to white by
+  // its alpha (d = d * (s * a + 255 * (255 - a)) / 255^2, rounded). The arithmetic is exact on 32-bit
+  // pictures.
+  bool DrawPixels(int x, int y, int width, int height, const std::uint32_t* pixels, int stride, int mode);
 
   int GetDeviceCaps(int index) const;
   // Resolution reported for LOGPIXELSX/Y where the target has none of its own (images: 96).
