@@ -1,4 +1,4 @@
-#include "raster/ByteOrder.h"
+#include "picture/ByteOrder.h"
 
 #include <bit>
 #include <cstring>

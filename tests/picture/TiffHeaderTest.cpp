@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "raster/TiffHeader.h"
+#include "picture/TiffHeader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "raster/TiffHeader.h"
+#include "picture/TiffHeader.h"
 
 #include <climits>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/files/FileSys.h"
-#include "raster/ByteOrder.h"
+#include "picture/ByteOrder.h"
 
 namespace {
 
