@@ -72,6 +72,13 @@ toff_t TiffMemorySeek(thandle_t h, toff_t offset, int whence) {
 
 int TiffMemoryClose(thandle_t) { return 0; }
 toff_t TiffMemorySize(thandle_t h) { return static_cast<TiffMemory*>(h)->size; }
+// The bytes are mapped as a file would be: libtiff's read path without a mapping mishandles some tiled files.
+int TiffMemoryMap(thandle_t h, void** base, toff_t* size) {
+  auto* m = static_cast<TiffMemory*>(h);
+  *base = const_cast<std::uint8_t*>(m->data);
+  *size = m->size;
+  return m->data != nullptr;
+}
 int TiffNoMap(thandle_t, void**, toff_t*) { return 0; }
 void TiffNoUnmap(thandle_t, void*, toff_t) {}
 
@@ -365,8 +372,8 @@ FileResult ReadTiffImage(const char* path, CDib& dib) {
 FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib) {
   TiffMemory memory{data, data ? size : 0, 0};
   TiffOptions options;
-  TiffHandle tif(TIFFClientOpenExt("memory", "rm", &memory, &TiffMemoryRead, &TiffMemoryWrite, &TiffMemorySeek,
-                                   &TiffMemoryClose, &TiffMemorySize, &TiffNoMap, &TiffNoUnmap, options.opts));
+  TiffHandle tif(TIFFClientOpenExt("memory", "r", &memory, &TiffMemoryRead, &TiffMemoryWrite, &TiffMemorySeek,
+                                   &TiffMemoryClose, &TiffMemorySize, &TiffMemoryMap, &TiffNoUnmap, options.opts));
   if (!tif) return FR_CANNOT_OPEN;
   return DecodeTiff(tif.get(), dib);
 }
