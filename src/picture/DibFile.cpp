@@ -108,7 +108,6 @@ FileResult ReadBmpFrom(BmpSource& in, std::uint8_t*& block) {
   }
   const int bits = header.bitCount;
   if (bits <= 8 && header.clrUsed > (1u << bits)) return FR_UNSUPPORTED_FORMAT;
-  if (bits > 8 && header.clrUsed > 256) return FR_UNSUPPORTED_FORMAT;
   const bool topDown = header.height < 0;
   const std::int64_t height = topDown ? -static_cast<std::int64_t>(header.height) : header.height;
   const std::int64_t stride = CDib::CalcStride(header.width, bits);

@@ -1,0 +1,24 @@
+// PNG bytes into a bitmap: every input gives a result code; a picture read has a depth CDib holds and is
+// whole, and the old one stays on failure.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "picture/PngCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vnfuzz::Init();
+  CDib dib;
+  const FileResult r = ReadPngMemory(dib, data, size);
+  if (r != FR_SUCCESS) {
+    if (!dib.IsEmpty()) __builtin_trap();
+    return 0;
+  }
+  if (dib.Width() <= 0 || dib.Height() <= 0 || !CDib::IsSupportedDepth(dib.BitCount()) || dib.BitCount() == 32) {
+    __builtin_trap();
+  }
+  volatile std::uint8_t last = dib.Bits()[static_cast<std::size_t>(dib.Stride()) * dib.Height() - 1];
+  (void)last;
+  (void)dib.GetPixelColor(dib.Width() - 1, dib.Height() - 1);
+  return 0;
+}
