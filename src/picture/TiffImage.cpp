@@ -19,6 +19,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
+#include "platform/files/LargeMemory.h"
 
 namespace {
 
@@ -227,6 +228,8 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib) {
     if (size >= kTiffLimit) return TooLargeTiff();
     std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(size))));
     if (!block) return FR_OUT_OF_MEMORY;
+    // Large pictures are filled once from end to end: fewer, larger pages spare most of the faults.
+    vn::AdviseHugePages(block.get(), static_cast<std::size_t>(size));
     std::memcpy(block.get() + 40, palette, static_cast<std::size_t>(4 * outColors));
     std::uint8_t* rows = block.get() + 40 + 4 * outColors;
     bool ok;
@@ -249,6 +252,8 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib) {
       static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(pixels) * 4)));
   std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(size))));
   if (!raster || !block) return FR_OUT_OF_MEMORY;
+  vn::AdviseHugePages(raster.get(), static_cast<std::size_t>(pixels) * 4);
+  vn::AdviseHugePages(block.get(), static_cast<std::size_t>(size));
   if (!TIFFReadRGBAImageOriented(tif, width, length, raster.get(), ORIENTATION_BOTLEFT, 0)) {
     return FR_UNSUPPORTED_FORMAT;
   }
