@@ -2,6 +2,7 @@
 // Base of every image layer, and the plain layer object of a raster group. Only the display record and
 // the visibility it gives are here so far; the bitmap, loading and drawing come with the image readers.
 #include "layer/PuxData.h"
+#include "picture/Dib.h"
 #include "raster/ImageProbe.h"
 #include "raster/RasterDispSettings.h"
 
@@ -26,6 +27,16 @@ class Ras : public PuxData {
   // ".vnr"; otherwise the header's refusal (ProbeImageHeader).
   static FileResult ProbeImageFile(const char* path, ImageHeaderInfo& info);
 
+  CDib& GetDib() { return m_dib; }
+  const CDib& GetDib() const { return m_dib; }
+  // The first image of a TIFF into the bitmap (ReadTiffImage's results).
+  FileResult ReadTiff(const char* path);
+  // The bitmap as an RGB TIFF (compression TIFF_WRITE_*; dpi 0 or less: none). Georeferenced only when the
+  // layer is placed in degrees or Web Mercator (converted back to degrees); an unplaced image's pixel-grid
+  // extent and plane or UTM metres get none. 1, 12 or 19 (WriteTiffImage's results).
+  FileResult WriteTiff(const char* path, int compression, int dpi) const;
+
  protected:
   RasterDispSettings m_raster;
+  CDib m_dib;
 };

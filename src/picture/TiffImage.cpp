@@ -1,0 +1,410 @@
+#include "picture/TiffImage.h"
+
+#include <geo_tiffp.h>
+#include <geokeys.h>
+#include <geotiff.h>
+#include <geovalues.h>
+#include <xtiffio.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture/Dib.h"
+#include "platform/Sjis.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSys.h"
+#include "platform/files/LargeMemory.h"
+
+namespace {
+
+constexpr std::int64_t kTiffLimit = 2147483647;  // 2^31 - 1
+
+// libtiff's complaints about a file stay with us: the caller reports the result code.
+int QuietTiffHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+struct TiffOptions {
+  TiffOptions() : opts(TIFFOpenOptionsAlloc()) {
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, &QuietTiffHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, &QuietTiffHandler, nullptr);
+  }
+  ~TiffOptions() { TIFFOpenOptionsFree(opts); }
+  TiffOptions(const TiffOptions&) = delete;
+  TiffOptions& operator=(const TiffOptions&) = delete;
+  TIFFOpenOptions* opts;
+};
+
+// Bytes in memory as a read-only libtiff file.
+struct TiffMemory {
+  const std::uint8_t* data;
+  std::uint64_t size;
+  std::uint64_t pos;
+};
+
+tmsize_t TiffMemoryRead(thandle_t h, void* buffer, tmsize_t n) {
+  auto* m = static_cast<TiffMemory*>(h);
+  if (n <= 0 || m->pos >= m->size) return 0;
+  const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m->size - m->pos);
+  std::memcpy(buffer, m->data + m->pos, static_cast<std::size_t>(count));
+  m->pos += count;
+  return static_cast<tmsize_t>(count);
+}
+
+tmsize_t TiffMemoryWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t TiffMemorySeek(thandle_t h, toff_t offset, int whence) {
+  auto* m = static_cast<TiffMemory*>(h);
+  std::uint64_t base = 0;
+  if (whence == SEEK_CUR) base = m->pos;
+  if (whence == SEEK_END) base = m->size;
+  m->pos = base + offset;
+  return m->pos;
+}
+
+int TiffMemoryClose(thandle_t) { return 0; }
+toff_t TiffMemorySize(thandle_t h) { return static_cast<TiffMemory*>(h)->size; }
+// The bytes are mapped as a file would be: libtiff's read path without a mapping mishandles some tiled files.
+int TiffMemoryMap(thandle_t h, void** base, toff_t* size) {
+  auto* m = static_cast<TiffMemory*>(h);
+  *base = const_cast<std::uint8_t*>(m->data);
+  *size = m->size;
+  return m->data != nullptr;
+}
+int TiffNoMap(thandle_t, void**, toff_t*) { return 0; }
+void TiffNoUnmap(thandle_t, void*, toff_t) {}
+
+// One colour-table channel as 8-bit values: the low bytes when every entry of the three channels is below
+// 256 (an 8-bit map stored in 16-bit fields), otherwise the high bytes.
+void CopyTiffColorMap(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b, int n,
+                      std::uint8_t* table) {
+  bool small = true;
+  for (int i = 0; i < n; ++i) small = small && r[i] < 256 && g[i] < 256 && b[i] < 256;
+  const int shift = small ? 0 : 8;
+  for (int i = 0; i < n; ++i) {
+    table[4 * i] = static_cast<std::uint8_t>(b[i] >> shift);
+    table[4 * i + 1] = static_cast<std::uint8_t>(g[i] >> shift);
+    table[4 * i + 2] = static_cast<std::uint8_t>(r[i] >> shift);
+    table[4 * i + 3] = 0;
+  }
+}
+
+void SetTiffColor(std::uint8_t* table, int i, int grey) {
+  table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<std::uint8_t>(grey);
+  table[4 * i + 3] = 0;
+}
+
+// The colour table of a one-sample picture; the entry count, 0 when it has none.
+int MakeTiffPalette(TIFF* tif, int bits, int samples, int photometric, std::uint8_t table[256 * 4]) {
+  std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+  if (samples != 1) return 0;
+  const bool hasMap = TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) == 1 && r && g && b;
+  if (bits == 1) {
+    if (photometric == PHOTOMETRIC_PALETTE && hasMap) {
+      CopyTiffColorMap(r, g, b, 2, table);
+    } else if (photometric == PHOTOMETRIC_PALETTE || photometric == PHOTOMETRIC_MINISBLACK) {
+      SetTiffColor(table, 0, 0);
+      SetTiffColor(table, 1, 255);
+    } else if (photometric == PHOTOMETRIC_MINISWHITE) {
+      SetTiffColor(table, 0, 255);
+      SetTiffColor(table, 1, 0);
+    } else {
+      return 0;
+    }
+    return 2;
+  }
+  if (bits == 4 && photometric == PHOTOMETRIC_PALETTE) {
+    if (!hasMap) return 0;
+    CopyTiffColorMap(r, g, b, 16, table);
+    return 16;
+  }
+  if (bits == 8 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+                    photometric == PHOTOMETRIC_PALETTE)) {
+    if (hasMap) {
+      CopyTiffColorMap(r, g, b, 256, table);
+    } else {
+      for (int j = 0; j < 256; ++j) SetTiffColor(table, j, photometric == PHOTOMETRIC_MINISWHITE ? 255 - j : j);
+    }
+    return 256;
+  }
+  return 0;
+}
+
+std::int64_t TiffStride(std::int64_t bits, std::int64_t width) { return (bits * width + 31) / 32 * 4; }
+
+// Scanline i of the file into row length - 1 - i of the block (rows are stored bottom-up).
+bool ReadTiffPaletteRows(TIFF* tif, std::uint8_t* rows, std::int64_t stride, std::uint32_t length) {
+  const std::uint64_t line = TIFFScanlineSize64(tif);
+  if (line == 0) return false;
+  std::vector<std::uint8_t> buffer;
+  const bool direct = line <= static_cast<std::uint64_t>(stride);
+  if (!direct) buffer.resize(static_cast<std::size_t>(line));
+  for (std::uint32_t i = 0; i < length; ++i) {
+    std::uint8_t* row = rows + static_cast<std::size_t>(length - 1 - i) * static_cast<std::size_t>(stride);
+    if (TIFFReadScanline(tif, direct ? row : buffer.data(), i, 0) < 0) return false;
+    if (!direct) std::memcpy(row, buffer.data(), static_cast<std::size_t>(stride));
+  }
+  return true;
+}
+
+// A tiled one-bit picture, tile by tile; tile widths are multiples of 16 pixels, so tiles start on bytes.
+bool ReadTiffBitTiles(TIFF* tif, std::uint8_t* rows, std::int64_t stride, std::uint32_t width, std::uint32_t length) {
+  std::uint32_t tw = 0, th = 0;
+  if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 ||
+      th == 0 || tw % 8 != 0) {
+    return false;
+  }
+  const tmsize_t tileSize = TIFFTileSize(tif);
+  const tmsize_t tileRow = TIFFTileRowSize(tif);
+  if (tileSize <= 0 || tileRow <= 0 || static_cast<std::uint64_t>(tileRow) * th > static_cast<std::uint64_t>(tileSize)) {
+    return false;
+  }
+  std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 7) / 8;
+  for (std::uint32_t y = 0; y < length; y += th) {
+    for (std::uint32_t x = 0; x < width; x += tw) {
+      if (TIFFReadTile(tif, tile.data(), x, y, 0, 0) < 0) return false;
+      const std::uint64_t at = x / 8;
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(tileRow, rowBytes - at));
+      for (std::uint32_t r = 0; r < th && y + r < length; ++r) {
+        std::uint8_t* row = rows + static_cast<std::size_t>(length - 1 - (y + r)) * static_cast<std::size_t>(stride);
+        std::memcpy(row + at, tile.data() + static_cast<std::size_t>(r) * tileRow, n);
+      }
+    }
+  }
+  return true;
+}
+
+// 8-bit RGB scanlines bottom-up, red and blue swapped; the padding of the rows stays zero.
+bool ReadTiffRgbRows(TIFF* tif, std::uint8_t* rows, std::int64_t stride, std::uint32_t width, std::uint32_t length) {
+  for (std::uint32_t i = 0; i < length; ++i) {
+    std::uint8_t* row = rows + static_cast<std::size_t>(length - 1 - i) * static_cast<std::size_t>(stride);
+    if (TIFFReadScanline(tif, row, i, 0) < 0) return false;
+    for (std::uint32_t x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+  }
+  return true;
+}
+
+FileResult TooLargeTiff() {
+  ShowWarning("%s", "データが大きくて処理できませんでした。"_sj);
+  return FR_CANCELLED;
+}
+
+struct FreeBlock {
+  void operator()(void* p) const { std::free(p); }
+};
+
+FileResult DecodeTiff(TIFF* tif, CDib& dib) {
+  std::uint32_t width = 0, length = 0;
+  std::uint16_t bits = 0, photometric = 0, samples = 1;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
+  TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  if (width == 0 || length == 0 || width > kTiffLimit || length > kTiffLimit) return FR_UNSUPPORTED_FORMAT;
+  const bool tiled = TIFFIsTiled(tif) != 0;
+
+  std::uint8_t palette[256 * 4];
+  const int colors = MakeTiffPalette(tif, bits, samples, photometric, palette);
+  const int depth = samples * bits;
+  const bool paletteRows = colors > 0 && (!tiled || depth == 1);
+  const bool rgbRows = !paletteRows && bits == 8 && samples == 3 &&
+                       (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) && !tiled &&
+                       TIFFScanlineSize64(tif) == 3ull * width;
+  if (paletteRows || rgbRows) {
+    const int outColors = paletteRows ? colors : 0;
+    const std::int64_t stride = TiffStride(depth, width);
+    const std::int64_t size = 40 + 4 * outColors + stride * static_cast<std::int64_t>(length);
+    if (size >= kTiffLimit) return TooLargeTiff();
+    std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(size))));
+    if (!block) return FR_OUT_OF_MEMORY;
+    // Large pictures are filled once from end to end: fewer, larger pages spare most of the faults.
+    vn::AdviseHugePages(block.get(), static_cast<std::size_t>(size));
+    std::memcpy(block.get() + 40, palette, static_cast<std::size_t>(4 * outColors));
+    std::uint8_t* rows = block.get() + 40 + 4 * outColors;
+    bool ok;
+    if (rgbRows) ok = ReadTiffRgbRows(tif, rows, stride, width, length);
+    else if (tiled) ok = ReadTiffBitTiles(tif, rows, stride, width, length);
+    else ok = ReadTiffPaletteRows(tif, rows, stride, length);
+    if (!ok) return FR_READ_FAILED;
+    if (!dib.Attach(static_cast<int>(width), static_cast<int>(length), depth, block.get())) return FR_UNSUPPORTED_FORMAT;
+    block.release();
+    return FR_SUCCESS;
+  }
+
+  // Anything else through libtiff's RGBA reader, kept as 24 bits.
+  const std::int64_t pixels = static_cast<std::int64_t>(width) * length;
+  if (pixels * 4 + 40 >= kTiffLimit) return TooLargeTiff();
+  const std::int64_t stride = TiffStride(24, width);
+  const std::int64_t size = 40 + stride * static_cast<std::int64_t>(length);
+  if (size >= kTiffLimit) return TooLargeTiff();
+  std::unique_ptr<std::uint32_t, FreeBlock> raster(
+      static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(pixels) * 4)));
+  std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(size))));
+  if (!raster || !block) return FR_OUT_OF_MEMORY;
+  vn::AdviseHugePages(raster.get(), static_cast<std::size_t>(pixels) * 4);
+  vn::AdviseHugePages(block.get(), static_cast<std::size_t>(size));
+  if (!TIFFReadRGBAImageOriented(tif, width, length, raster.get(), ORIENTATION_BOTLEFT, 0)) {
+    return FR_UNSUPPORTED_FORMAT;
+  }
+  for (std::uint32_t y = 0; y < length; ++y) {
+    const std::uint32_t* src = raster.get() + static_cast<std::size_t>(y) * width;
+    std::uint8_t* row = block.get() + 40 + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(TIFFGetB(src[x]));
+      row[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(src[x]));
+      row[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetR(src[x]));
+    }
+  }
+  if (!dib.Attach(static_cast<int>(width), static_cast<int>(length), 24, block.get())) return FR_UNSUPPORTED_FORMAT;
+  block.release();
+  return FR_SUCCESS;
+}
+
+// A file being written: libtiff writes through the temporary file's stream, and a short write is kept.
+struct TiffOut {
+  FILE* file;
+  bool failed;
+};
+
+tmsize_t TiffOutRead(thandle_t h, void* buffer, tmsize_t n) {
+  auto* o = static_cast<TiffOut*>(h);
+  return static_cast<tmsize_t>(std::fread(buffer, 1, static_cast<std::size_t>(n), o->file));
+}
+
+tmsize_t TiffOutWrite(thandle_t h, void* buffer, tmsize_t n) {
+  auto* o = static_cast<TiffOut*>(h);
+  const std::size_t done = std::fwrite(buffer, 1, static_cast<std::size_t>(n), o->file);
+  if (done != static_cast<std::size_t>(n)) o->failed = true;
+  return static_cast<tmsize_t>(done);
+}
+
+toff_t TiffOutSeek(thandle_t h, toff_t offset, int whence) {
+  auto* o = static_cast<TiffOut*>(h);
+  if (fseeko(o->file, static_cast<off_t>(offset), whence) != 0) {
+    o->failed = true;
+    return static_cast<toff_t>(-1);
+  }
+  return static_cast<toff_t>(ftello(o->file));
+}
+
+int TiffOutClose(thandle_t) { return 0; }
+
+toff_t TiffOutSize(thandle_t h) {
+  auto* o = static_cast<TiffOut*>(h);
+  const off_t at = ftello(o->file);
+  fseeko(o->file, 0, SEEK_END);
+  const off_t end = ftello(o->file);
+  fseeko(o->file, at, SEEK_SET);
+  return end < 0 ? 0 : static_cast<toff_t>(end);
+}
+
+bool WriteGeoKeys(TIFF* tif, const CDib& dib, const TiffDegreeExtent& e) {
+  double tie[6] = {0, 0, 0, e.xmin, e.ymax, 0};
+  double scale[3] = {(e.xmax - e.xmin) / dib.Width(), (e.ymax - e.ymin) / dib.Height(), 0};
+  if (!TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, 6, tie) || !TIFFSetField(tif, TIFFTAG_GEOPIXELSCALE, 3, scale)) {
+    return false;
+  }
+  GTIF* gt = GTIFNew(tif);
+  if (!gt) return false;
+  double towgs84[3] = {0, 0, 0};
+  GTIFKeySet(gt, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeGeographic);
+  GTIFKeySet(gt, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
+  GTIFKeySet(gt, GeographicTypeGeoKey, TYPE_SHORT, 1, 6668);
+  GTIFKeySet(gt, GeogCitationGeoKey, TYPE_ASCII, 0, "JGD2011");
+  GTIFKeySet(gt, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
+  GTIFKeySet(gt, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, 6378137.0);
+  GTIFKeySet(gt, GeogInvFlatteningGeoKey, TYPE_DOUBLE, 1, 298.257222101);
+  GTIFKeySet(gt, GeogTOWGS84GeoKey, TYPE_DOUBLE, 3, towgs84);
+  const bool ok = GTIFWriteKeys(gt) != 0;
+  GTIFFree(gt);
+  return ok;
+}
+
+bool WriteTiffTags(TIFF* tif, const CDib& dib, int compression, int dpi) {
+  const std::uint16_t code = compression == TIFF_WRITE_LZW       ? COMPRESSION_LZW
+                             : compression == TIFF_WRITE_DEFLATE ? COMPRESSION_ADOBE_DEFLATE
+                                                                 : COMPRESSION_NONE;
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(dib.Width())) &&
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(dib.Height())) &&
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, code) && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1) &&
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+            TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+            TIFFSetField(tif, TIFFTAG_SOFTWARE, "VeldeNoka");
+  if (ok && dpi > 0) {
+    ok = TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(dpi)) &&
+         TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(dpi)) &&
+         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  }
+  return ok;
+}
+
+bool WriteTiffRows(TIFF* tif, const CDib& dib) {
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(dib.Width()) * 3);
+  for (int y = 0; y < dib.Height(); ++y) {
+    const std::uint8_t* row = dib.RowFromTop(y);
+    for (int x = 0; x < dib.Width(); ++x) {
+      line[3 * x] = row[3 * x + 2];
+      line[3 * x + 1] = row[3 * x + 1];
+      line[3 * x + 2] = row[3 * x];
+    }
+    if (TIFFWriteScanline(tif, line.data(), static_cast<std::uint32_t>(y), 0) < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileResult ReadTiffImage(const char* path, CDib& dib) {
+  TiffOptions options;
+  TiffHandle tif(TIFFOpenExt(vn::ToNativePath(path ? path : "").c_str(), "r", options.opts));
+  if (!tif) return FR_CANNOT_OPEN;
+  return DecodeTiff(tif.get(), dib);
+}
+
+FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib) {
+  TiffMemory memory{data, data ? size : 0, 0};
+  TiffOptions options;
+  TiffHandle tif(TIFFClientOpenExt("memory", "r", &memory, &TiffMemoryRead, &TiffMemoryWrite, &TiffMemorySeek,
+                                   &TiffMemoryClose, &TiffMemorySize, &TiffMemoryMap, &TiffNoUnmap, options.opts));
+  if (!tif) return FR_CANNOT_OPEN;
+  return DecodeTiff(tif.get(), dib);
+}
+
+FileResult WriteTiffImage(const char* path, const CDib& dib, int compression, int dpi,
+                          const TiffDegreeExtent* degrees) {
+  if (dib.IsEmpty() || dib.BitCount() != 24) {
+    ShowWarning("TIFF形式は、RGBカラー以外はサポートしていません。（%d ビット）"_sj, dib.BitCount());
+    return FR_CANCELLED;
+  }
+  const bool geo = degrees && degrees->xmax > degrees->xmin && degrees->ymax > degrees->ymin;
+  vn::AtomicFileWriter out(path);
+  if (!out.File()) return FR_WRITE_FAILED;
+  TiffOut sink{out.File(), false};
+  const std::string name = path ? path : "";
+  TIFF* tif = geo ? XTIFFClientOpen(name.c_str(), "w", &sink, &TiffOutRead, &TiffOutWrite, &TiffOutSeek,
+                                    &TiffOutClose, &TiffOutSize, &TiffNoMap, &TiffNoUnmap)
+                  : TIFFClientOpen(name.c_str(), "w", &sink, &TiffOutRead, &TiffOutWrite, &TiffOutSeek,
+                                   &TiffOutClose, &TiffOutSize, &TiffNoMap, &TiffNoUnmap);
+  if (!tif) return FR_WRITE_FAILED;
+  bool ok = WriteTiffTags(tif, dib, compression, dpi);
+  if (ok && geo) ok = WriteGeoKeys(tif, dib, *degrees);
+  if (ok) ok = WriteTiffRows(tif, dib);
+  if (ok) ok = TIFFFlush(tif) != 0;
+  if (geo) XTIFFClose(tif);
+  else TIFFClose(tif);
+  if (!ok || sink.failed || !out.Commit()) return FR_WRITE_FAILED;
+  return FR_SUCCESS;
+}
