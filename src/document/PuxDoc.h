@@ -901,6 +901,10 @@ class CPuxDoc {
   std::string m_workFilePath;
 
  private:
+  // The vector and raster trees: shared-set kinds and layers of the drawing order, groups with their members.
+  void FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrderList& order, bool& guard,
+                          bool (*isGroupKind)(int), bool (*groupMemberVisible)(const PuxData*),
+                          bool (*visible)(const PuxData*));
   // Takes the layer out of every list and order and releases its group links; does not destroy it.
   void DetachLayer(PuxData* layer);
   void RemoveFromDrawOrder(DrawOrderList& order, const DrawOrderEntry& entry);

@@ -163,6 +163,9 @@ class VcTool : public VcTrackTool {
   // Appends a vertex after a press: the band to the cursor gives way to the segment to the vertex, which is
   // marked with a cross and becomes the anchor and the current point; the shape is in progress.
   void ShapeAppendVertex(const MapPoint& p);
+  // The same for a polygon's vertex: the closing band from the first vertex moves to the new one. The first
+  // segment, drawn once more, stands for the closing band until the next move erases it.
+  void ShapeAppendPolygonVertex(const MapPoint& p);
   // Left release: ends a running gesture; the band then starts again from the last vertex (a gesture's
   // press moved the anchor, and the view may have moved). A plain click's release keeps the capture.
   void ShapeRelease(unsigned flags, const POINT& point);

@@ -68,18 +68,7 @@ void VcToolAddPol::OnLButtonDown(unsigned flags, const POINT& point) {
   int kind = 0;
   if (!SnapClientPoint(point, p, kind)) return;
   if (m_vertices.empty()) ShapeTooltipOff();
-  if (m_vertices.size() >= 2) {
-    // The closing band moves to the new vertex, as the band from the anchor does.
-    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
-    XorLine(m_first, p);
-  }
-  ShapeAppendVertex(p);
-  if (m_vertices.size() == 2) {
-    // The first segment drawn once more is gone until the next move's erasing of the closing band (first
-    // point to this vertex) draws it again; from then on the closing band is erased and drawn with the move.
-    m_first = m_vertices.front();
-    XorLine(m_vertices[0], m_vertices[1]);
-  }
+  ShapeAppendPolygonVertex(p);
 }
 
 void VcToolAddPol::OnLButtonUp(unsigned flags, const POINT& point) { ShapeRelease(flags, point); }

@@ -164,16 +164,7 @@ void VcToolCalcDist::Draw(CDC* dc) {
 void VcToolCalcArea::OnLButtonDown(unsigned flags, const POINT& point) {
   MapPoint p;
   if (!MeasurePress(flags, point, p)) return;
-  if (m_vertices.size() >= 2) {
-    // The closing band moves to the new vertex, as the band from the anchor does.
-    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
-    XorLine(m_first, p);
-  }
-  ShapeAppendVertex(p);
-  if (m_vertices.size() == 2) {
-    m_first = m_vertices.front();
-    XorLine(m_vertices[0], m_vertices[1]);
-  }
+  ShapeAppendPolygonVertex(p);
 }
 
 void VcToolCalcArea::OnMouseMove(unsigned flags, const POINT& point) {

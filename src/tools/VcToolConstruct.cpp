@@ -200,17 +200,7 @@ void VcToolSquarePol::OnLButtonDown(unsigned flags, const POINT& point) {
   } else if (m_vertices.size() >= 2 && (flags & MK_CONTROL)) {
     m_bCornersConstrained = 0;
   }
-  if (m_vertices.size() >= 2) {
-    // The closing band moves to the new vertex, as the band from the anchor does.
-    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
-    XorLine(m_first, p);
-  }
-  ShapeAppendVertex(p);
-  if (m_vertices.size() == 2) {
-    // Drawn once more, the first segment stands for the closing band the next move erases.
-    m_first = m_vertices.front();
-    XorLine(m_vertices[0], m_vertices[1]);
-  }
+  ShapeAppendPolygonVertex(p);
 }
 
 void VcToolSquarePol::OnLButtonUp(unsigned flags, const POINT& point) { ShapeRelease(flags, point); }

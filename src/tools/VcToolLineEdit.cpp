@@ -211,16 +211,8 @@ void VcToolExtrimArea::OnLButtonDown(unsigned flags, const POINT& point) {
   if (ShapeGesturePress(flags, point)) return;
   if (!VisibleEditLayer() || !m_lineIds.empty()) return;
   const MapPoint p = m_anchor;
-  // The outline is drawn as the polygon tool draws it, closing band included; its corners are not snapped.
-  if (m_vertices.size() >= 2) {
-    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
-    XorLine(m_first, p);
-  }
-  ShapeAppendVertex(p);
-  if (m_vertices.size() == 2) {
-    m_first = m_vertices.front();
-    XorLine(m_vertices[0], m_vertices[1]);
-  }
+  // Its corners are not snapped.
+  ShapeAppendPolygonVertex(p);
 }
 
 void VcToolExtrimArea::OnMouseMove(unsigned flags, const POINT& point) {

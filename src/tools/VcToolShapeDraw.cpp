@@ -57,6 +57,18 @@ void VcTool::ShapeAppendVertex(const MapPoint& p) {
   m_toolFlags[0] = 1;
 }
 
+void VcTool::ShapeAppendPolygonVertex(const MapPoint& p) {
+  if (m_vertices.size() >= 2) {
+    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
+    XorLine(m_first, p);
+  }
+  ShapeAppendVertex(p);
+  if (m_vertices.size() == 2) {
+    m_first = m_vertices.front();
+    XorLine(m_vertices[0], m_vertices[1]);
+  }
+}
+
 void VcTool::ShapeRelease(unsigned flags, const POINT& point) {
   const bool gesture = m_bPanDrag || m_bZoomDrag;
   if (gesture) GestureRelease(flags, point);

@@ -87,16 +87,7 @@ void VcToolMoveBend::OnLButtonDown(unsigned flags, const POINT& point) {
   MapPoint p;
   int kind = 0;
   if (!SnapClientPoint(point, p, kind)) return;
-  // The corners are drawn as the polygon tool draws its outline, closing band included.
-  if (m_vertices.size() >= 2) {
-    if (m_bPressBandShown) XorLine(m_first, m_pressBandTo);
-    XorLine(m_first, p);
-  }
-  ShapeAppendVertex(p);
-  if (m_vertices.size() == 2) {
-    m_first = m_vertices.front();
-    XorLine(m_vertices[0], m_vertices[1]);
-  }
+  ShapeAppendPolygonVertex(p);
 }
 
 void VcToolMoveBend::OnMouseMove(unsigned flags, const POINT& point) {

@@ -190,11 +190,12 @@ void CPuxDoc::FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
   }
 }
 
-void CPuxDoc::FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  TreeFill fill(tree, m_bFillingVectorTree, !m_bReadingWorkFile);
+void CPuxDoc::FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrderList& order, bool& guard,
+                                 bool (*isGroupKind)(int), bool (*groupMemberVisible)(const PuxData*),
+                                 bool (*visible)(const PuxData*)) {
+  TreeFill fill(tree, guard, !m_bReadingWorkFile);
   tree->DeleteAllItems();
-  for (auto it = m_vectorOrder.rbegin(); it != m_vectorOrder.rend(); ++it) {
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (it->IsKind()) {
       const int kind = it->GetKind();
       const int sw = DisplaySwitchIndex(kind);
@@ -204,36 +205,21 @@ void CPuxDoc::FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
     }
     PuxData* layer = it->GetLayer();
     if (!layer || layer->GetParentGroup()) continue;
-    if (IsVectorGroupKind(layer->GetKind())) {
-      InsertGroup(tree, layer, VisibleByFlag);
+    if (isGroupKind(layer->GetKind())) {
+      InsertGroup(tree, layer, groupMemberVisible);
       fill.GroupInserted();
     } else {
-      SetImage(tree, InsertWithData(tree, layer->GetName(), layer, nullptr), StateOf(VisibleVector(layer)));
+      SetImage(tree, InsertWithData(tree, layer->GetName(), layer, nullptr), StateOf(visible(layer)));
     }
   }
 }
 
+void CPuxDoc::FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
+  if (tree) FillBackgroundTree(tree, m_vectorOrder, m_bFillingVectorTree, IsVectorGroupKind, VisibleByFlag, VisibleVector);
+}
+
 void CPuxDoc::FillRasterLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  TreeFill fill(tree, m_bFillingRasterTree, !m_bReadingWorkFile);
-  tree->DeleteAllItems();
-  for (auto it = m_rasterOrder.rbegin(); it != m_rasterOrder.rend(); ++it) {
-    if (it->IsKind()) {
-      const int kind = it->GetKind();
-      const int sw = DisplaySwitchIndex(kind);
-      HTREEITEM item = InsertWithData(tree, TreeKindCaption(kind), KindData(kind), nullptr);
-      SetImage(tree, item, StateOf(sw >= 0 && m_displayFlags.place[sw] != 0));
-      continue;
-    }
-    PuxData* layer = it->GetLayer();
-    if (!layer || layer->GetParentGroup()) continue;
-    if (IsRasterGroupKind(layer->GetKind())) {
-      InsertGroup(tree, layer, VisibleVirtual);
-      fill.GroupInserted();
-    } else {
-      SetImage(tree, InsertWithData(tree, layer->GetName(), layer, nullptr), StateOf(layer->IsVisible()));
-    }
-  }
+  if (tree) FillBackgroundTree(tree, m_rasterOrder, m_bFillingRasterTree, IsRasterGroupKind, VisibleVirtual, VisibleVirtual);
 }
 
 std::string CPuxDoc::TreeKindCaption(int kind) const {
