@@ -166,6 +166,11 @@ class VcTool : public VcTrackTool {
   // The same for a polygon's vertex: the closing band from the first vertex moves to the new one. The first
   // segment, drawn once more, stands for the closing band until the next move erases it.
   void ShapeAppendPolygonVertex(const MapPoint& p);
+  // Schedules the repaint of vertex handles shown at an offset: a square round each, or the whole view for
+  // more than 100 of them.
+  void InvalidateHandleSquares(const std::vector<MapPoint>& points, const MapPoint& offset);
+  // Whether p lies within the half-diagonal of the 16-pixel square of one of the handles.
+  bool IsNearHandle(const std::vector<MapPoint>& handles, const MapPoint& p) const;
   // Left release: ends a running gesture; the band then starts again from the last vertex (a gesture's
   // press moved the anchor, and the view may have moved). A plain click's release keeps the capture.
   void ShapeRelease(unsigned flags, const POINT& point);

@@ -21,10 +21,6 @@ namespace {
 
 // A drag smaller than this both ways (pixels) gathers nothing.
 constexpr int kShapeRectMinimum = 4;
-// Half the side of the square a handle is grabbed in, and of the square repainted round it.
-constexpr int kShapeHandleReach = 8;
-// Above this many handles a set drag repaints the whole view instead of a square per handle.
-constexpr std::size_t kShapeHandleSquaresLimit = 100;
 constexpr int kShapeHandleMargin = 12;
 
 MapRect ShapeOrderedRect(const MapPoint& a, const MapPoint& b) {
@@ -180,18 +176,6 @@ void VcToolShape::MoveCursorTo(const MapPoint& p) {
 
 // ---- Press ---------------------------------------------------------------------------------------------------
 
-bool VcToolShape::IsNearHandle(const MapPoint& p) const {
-  const double sx = m_pTrack ? m_pTrack->GetScaleX() : 0.0, sy = m_pTrack ? m_pTrack->GetScaleY() : 0.0;
-  if (sx <= 0.0 || sy <= 0.0) return false;
-  const double hx = kShapeHandleReach / sx, hy = kShapeHandleReach / sy;
-  const double reach = hx * hx + hy * hy;
-  for (const MapPoint& h : m_setPoints) {
-    const double dx = h.x - p.x, dy = h.y - p.y;
-    if (dx * dx + dy * dy < reach) return true;
-  }
-  return false;
-}
-
 void VcToolShape::OnLButtonDown(unsigned flags, const POINT& point) {
   if (m_bRightDrag) return;
   if (GesturePress(flags, point)) return;
@@ -200,7 +184,7 @@ void VcToolShape::OnLButtonDown(unsigned flags, const POINT& point) {
   m_bCtrl = (flags & MK_CONTROL) ? 1 : 0;
   const MapPoint p = m_anchor;
   if (!m_setLines.empty()) {
-    if (IsNearHandle(p)) {
+    if (IsNearHandle(m_setPoints, p)) {
       m_bSetDrag = 1;
       m_setPress = p;
       m_setOffset = MapPoint{};
@@ -278,28 +262,14 @@ void VcToolShape::RectangleMove(const POINT& point) {
   if (m_bRightDrag) m_bRightBandShown = 1;
 }
 
-void VcToolShape::InvalidateHandles() {
-  if (!m_pView || !m_pTrack || m_setPoints.empty()) return;
-  if (m_setPoints.size() > kShapeHandleSquaresLimit) {
-    m_pView->InvalidateView();
-    return;
-  }
-  for (const MapPoint& h : m_setPoints) {
-    POINT d;
-    if (m_pTrack->MapToDevice(MapPoint{h.x + m_setOffset.x, h.y + m_setOffset.y}, d)) {
-      m_pView->InvalidateAroundPoint(d, kShapeHandleReach);
-    }
-  }
-}
-
 void VcToolShape::VertexSetMove(unsigned flags, const POINT& point) {
   MapPoint p;
   if (!ClientToMap(point, p)) return;
   if (flags & MK_CONTROL) p.y = m_setPress.y;
   // The handles where they were go with a repaint; the paint draws them at the new offset.
-  InvalidateHandles();
+  InvalidateHandleSquares(m_setPoints, m_setOffset);
   m_setOffset = MapPoint{p.x - m_setPress.x, p.y - m_setPress.y};
-  InvalidateHandles();
+  InvalidateHandleSquares(m_setPoints, m_setOffset);
   if (m_pView) m_pView->UpdateViewNow();
 }
 

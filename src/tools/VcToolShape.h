@@ -69,7 +69,6 @@ class VcToolShape : public VcTool {
 
  private:
   void ClearVertexSet(bool repaint);
-  bool IsNearHandle(const MapPoint& p) const;
   void VertexDragMove(const POINT& point);
   void VertexSetMove(unsigned flags, const POINT& point);
   void RectangleMove(const POINT& point);
@@ -77,8 +76,6 @@ class VcToolShape : public VcTool {
   void LeftRectangleRelease();
   void RightDragRelease(const POINT& point);
   void XorRubber();
-  // Schedules the repaint of the handles at the set's offset.
-  void InvalidateHandles();
   // The figure choice at a vertex clicked without a move.
   void ChooseAmongSharedVertices(const POINT& client);
 
@@ -144,7 +141,6 @@ class VcToolMoveBend : public VcTool {
 
  private:
   void ClearSet();
-  void InvalidateHandles();
 
   std::vector<int> m_setLines;
   std::vector<std::vector<int>> m_setVertices;

@@ -69,6 +69,36 @@ void VcTool::ShapeAppendPolygonVertex(const MapPoint& p) {
   }
 }
 
+// Half the side of the square a vertex handle is grabbed in, and of the square repainted round it.
+constexpr int kHandleReach = 8;
+
+void VcTool::InvalidateHandleSquares(const std::vector<MapPoint>& points, const MapPoint& offset) {
+  constexpr std::size_t kSquaresLimit = 100;
+  if (!m_pView || !m_pTrack || points.empty()) return;
+  if (points.size() > kSquaresLimit) {
+    m_pView->InvalidateView();
+    return;
+  }
+  for (const MapPoint& h : points) {
+    POINT d;
+    if (m_pTrack->MapToDevice(MapPoint{h.x + offset.x, h.y + offset.y}, d)) {
+      m_pView->InvalidateAroundPoint(d, kHandleReach);
+    }
+  }
+}
+
+bool VcTool::IsNearHandle(const std::vector<MapPoint>& handles, const MapPoint& p) const {
+  const double sx = m_pTrack ? m_pTrack->GetScaleX() : 0.0, sy = m_pTrack ? m_pTrack->GetScaleY() : 0.0;
+  if (sx <= 0.0 || sy <= 0.0) return false;
+  const double hx = kHandleReach / sx, hy = kHandleReach / sy;
+  const double reach = hx * hx + hy * hy;
+  for (const MapPoint& h : handles) {
+    const double dx = h.x - p.x, dy = h.y - p.y;
+    if (dx * dx + dy * dy < reach) return true;
+  }
+  return false;
+}
+
 void VcTool::ShapeRelease(unsigned flags, const POINT& point) {
   const bool gesture = m_bPanDrag || m_bZoomDrag;
   if (gesture) GestureRelease(flags, point);

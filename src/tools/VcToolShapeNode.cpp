@@ -11,25 +11,11 @@
 
 namespace {
 
-constexpr int kBendHandleReach = 8;
-constexpr std::size_t kBendHandleSquaresLimit = 100;
 constexpr int kBendHandleMargin = 12;
 
 PuxData* BendEditLayer(CPuxDoc* doc) {
   PuxData* edit = doc ? doc->GetEditLayer() : nullptr;
   return edit && edit->IsVisible() ? edit : nullptr;
-}
-
-// Whether p lies within the half-diagonal of a 16-pixel square of one of the handles.
-bool BendNearHandle(const VcTrack* track, const std::vector<MapPoint>& handles, const MapPoint& p) {
-  const double sx = track ? track->GetScaleX() : 0.0, sy = track ? track->GetScaleY() : 0.0;
-  if (sx <= 0.0 || sy <= 0.0) return false;
-  const double hx = kBendHandleReach / sx, hy = kBendHandleReach / sy;
-  const double reach = hx * hx + hy * hy;
-  return std::any_of(handles.begin(), handles.end(), [&](const MapPoint& h) {
-    const double dx = h.x - p.x, dy = h.y - p.y;
-    return dx * dx + dy * dy < reach;
-  });
 }
 
 }  // namespace
@@ -56,25 +42,11 @@ void VcToolMoveBend::ClearSet() {
   m_bSetDrag = 0;
 }
 
-void VcToolMoveBend::InvalidateHandles() {
-  if (!m_pView || !m_pTrack || m_setPoints.empty()) return;
-  if (m_setPoints.size() > kBendHandleSquaresLimit) {
-    m_pView->InvalidateView();
-    return;
-  }
-  for (const MapPoint& h : m_setPoints) {
-    POINT d;
-    if (m_pTrack->MapToDevice(MapPoint{h.x + m_setOffset.x, h.y + m_setOffset.y}, d)) {
-      m_pView->InvalidateAroundPoint(d, kBendHandleReach);
-    }
-  }
-}
-
 void VcToolMoveBend::OnLButtonDown(unsigned flags, const POINT& point) {
   if (ShapeGesturePress(flags, point)) return;
   if (!BendEditLayer(m_pDoc)) return;
   if (!m_setPoints.empty()) {
-    if (BendNearHandle(m_pTrack, m_setPoints, m_anchor)) {
+    if (IsNearHandle(m_setPoints, m_anchor)) {
       m_bSetDrag = 1;
       m_setPress = m_anchor;
       m_setOffset = MapPoint{};
@@ -96,9 +68,9 @@ void VcToolMoveBend::OnMouseMove(unsigned flags, const POINT& point) {
     MapPoint p;
     if (!ClientToMap(point, p)) return;
     if (flags & MK_CONTROL) p.y = m_setPress.y;
-    InvalidateHandles();
+    InvalidateHandleSquares(m_setPoints, m_setOffset);
     m_setOffset = MapPoint{p.x - m_setPress.x, p.y - m_setPress.y};
-    InvalidateHandles();
+    InvalidateHandleSquares(m_setPoints, m_setOffset);
     if (m_pView) m_pView->UpdateViewNow();
     return;
   }

@@ -215,11 +215,13 @@ void CPuxDoc::FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrde
 }
 
 void CPuxDoc::FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (tree) FillBackgroundTree(tree, m_vectorOrder, m_bFillingVectorTree, IsVectorGroupKind, VisibleByFlag, VisibleVector);
+  if (!tree) return;
+  FillBackgroundTree(tree, m_vectorOrder, m_bFillingVectorTree, IsVectorGroupKind, VisibleByFlag, VisibleVector);
 }
 
 void CPuxDoc::FillRasterLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (tree) FillBackgroundTree(tree, m_rasterOrder, m_bFillingRasterTree, IsRasterGroupKind, VisibleVirtual, VisibleVirtual);
+  if (!tree) return;
+  FillBackgroundTree(tree, m_rasterOrder, m_bFillingRasterTree, IsRasterGroupKind, VisibleVirtual, VisibleVirtual);
 }
 
 std::string CPuxDoc::TreeKindCaption(int kind) const {
