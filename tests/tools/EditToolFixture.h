@@ -19,13 +19,7 @@ struct EditToolFixture : MapToolFixture {
   explicit EditToolFixture(int geom) : MapToolFixture(GEOM_POLYGON) {
     // The probe layer only gives the view its extent here.
     layer->SetSnapFlags(0);
-    auto g = std::make_unique<Gen>();
-    g->SetGeomType(geom);
-    g->SetCoordSystem(COORD_LATLON);
-    g->SetCoordUnit(UNIT_DEGREE);
-    g->SetDatum(DATUM_JGD2011);
-    g->SetKind(LK_GEN);
-    g->SetPathName("/data/edit.gen");
+    auto g = gentest::NewDegreeLayer(geom, "/data/edit.gen");
     g->SetDrawer(std::make_unique<GenDraw>(view.get(), g.get()));
     edit = static_cast<Gen*>(doc.AddLayer(std::move(g), doc.UserLayers()));
     doc.SetEditLayer(edit);

@@ -47,13 +47,7 @@ struct ObjectToolFixture {
     auto probeLayer = std::make_unique<SnapProbeLayer>(GEOM_POLYGON, MapRect{135.0, 35.0, 136.0, 36.0});
     probe = probeLayer.get();
     doc.AddLayer(std::move(probeLayer), doc.UserLayers());
-    auto g = std::make_unique<Gen>();
-    g->SetGeomType(geom);
-    g->SetCoordSystem(COORD_LATLON);
-    g->SetCoordUnit(UNIT_DEGREE);
-    g->SetDatum(DATUM_JGD2011);
-    g->SetKind(LK_GEN);
-    g->SetPathName("/data/edit.gen");
+    auto g = gentest::NewDegreeLayer(geom, "/data/edit.gen");
     g->SetDrawer(std::make_unique<GenDraw>(view.get(), g.get()));
     edit = static_cast<Gen*>(doc.AddLayer(std::move(g), doc.UserLayers()));
     doc.SetEditLayer(edit);

@@ -73,13 +73,7 @@ struct DrawFixture {
   ~DrawFixture() { doc.SetViewHooks(nullptr); }
 
   Gen* AddUserLayer(int geom, const char* path) {
-    auto g = std::make_unique<Gen>();
-    g->SetGeomType(geom);
-    g->SetCoordSystem(COORD_LATLON);
-    g->SetCoordUnit(UNIT_DEGREE);
-    g->SetDatum(DATUM_JGD2011);
-    g->SetKind(LK_GEN);
-    g->SetPathName(path);
+    auto g = gentest::NewDegreeLayer(geom, path);
     g->SetDrawer(std::make_unique<GenDraw>(view.get(), g.get()));
     return static_cast<Gen*>(doc.AddLayer(std::move(g), doc.UserLayers()));
   }

@@ -6,9 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "layer/LayerKind.h"
 #include "userlayer/Gen.h"
 
 namespace gentest {
+
+// A plain user layer of a geometry kind in degrees (JGD2011), with its path and no drawer.
+inline std::unique_ptr<Gen> NewDegreeLayer(int geom, const char* path) {
+  auto g = std::make_unique<Gen>();
+  g->SetGeomType(geom);
+  g->SetCoordSystem(COORD_LATLON);
+  g->SetCoordUnit(UNIT_DEGREE);
+  g->SetDatum(DATUM_JGD2011);
+  g->SetKind(LK_GEN);
+  g->SetPathName(path);
+  return g;
+}
 
 inline MapRect ExtentOf(std::span<const MapPoint> pts) {
   MapRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
