@@ -11,6 +11,7 @@
 
 #include "AppFakes.h"
 #include "TestSupport.h"
+#include "RealApp.h"
 #include "XDriver.h"
 #include "document/files/LayerNewDlg.h"
 #include "mapview/PuxView.h"
@@ -25,24 +26,6 @@ namespace commandmapx11 {
 
 using namespace xdriver;
 
-struct MenuApp {
-  explicit MenuApp(QSize size) : s({"--no-splash"}) {
-    s.app.SetViewFactory({});
-    s.app.SetDocOpsFactory({});
-    started = s.app.InitInstance();
-    if (!started) return;
-    s.Frame().resize(size);
-    s.Frame().show();
-    Pump(30);
-    Activate(s.Frame());
-    view = dynamic_cast<CPuxView*>(s.app.View());
-  }
-  CMainFrame& Frame() { return s.Frame(); }
-  StartedApp s;
-  bool started = false;
-  CPuxView* view = nullptr;
-};
-
 TEST(App, TheFileMenuMakesALayerReadyToDrawAndTheEditMenuNamesTheUndoStep) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
@@ -52,7 +35,7 @@ TEST(App, TheFileMenuMakesALayerReadyToDrawAndTheEditMenuNamesTheUndoStep) {
     d.CheckDlgButton(CLayerNewDlg::IDC_POINT, true);
     d.PressOK();
   });
-  MenuApp a(QSize(800, 600));
+  RealApp a({"--no-splash"}, QSize(800, 600));
   ASSERT_TRUE(a.started);
   ASSERT_NE(a.view, nullptr);
 
@@ -90,7 +73,7 @@ TEST(App, TheFileMenuMakesALayerReadyToDrawAndTheEditMenuNamesTheUndoStep) {
 
 TEST(App, APlainLetterKeyIsAMapCommandOnlyWhileTheMapHasTheKeyboard) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
-  MenuApp a(QSize(800, 600));
+  RealApp a({"--no-splash"}, QSize(800, 600));
   ASSERT_TRUE(a.started);
   ASSERT_NE(a.view, nullptr);
   int changes = 0;

@@ -32,6 +32,7 @@
 #include "AppFakes.h"
 #include "app/PuxStatusBar.h"
 #include "TestSupport.h"
+#include "RealApp.h"
 #include "XDriver.h"
 #include "controls/GridListCtrl.h"
 #include "controls/InPlaceEdit.h"
@@ -105,32 +106,6 @@ int CountDifferentPixels(const QImage& a, const QImage& b) {
   }
   return n;
 }
-
-// Keeps the screenshot in the build tree.
-// An application of the real kind started with the arguments, its window shown at a size and active.
-struct RealApp {
-  RealApp(std::vector<std::string> arguments, QSize size) : s(std::move(arguments)) {
-    s.app.SetViewFactory({});
-    s.app.SetDocOpsFactory({});
-    started = s.app.InitInstance();
-    if (!started) return;
-    s.Frame().resize(size);
-    s.Frame().show();
-    Pump(30);
-    Activate(s.Frame());
-    view = dynamic_cast<CPuxView*>(s.app.View());
-  }
-  CMainFrame& Frame() { return s.Frame(); }
-  CPuxDoc& Doc() { return *s.app.Document(); }
-  VcTrack& Track() { return *view->GetTrack(); }
-  // The pointer over the status bar, where it shows no tooltip on the map.
-  void ParkPointer() { MoveTo(Frame(), QPoint(5, Frame().height() - 5)); }
-
-  StartedApp s;
-  bool started = false;
-  CPuxView* view = nullptr;
-};
-
 
 TEST(App, TheMapFollowsAResizeOfTheWindowAndRepaintsAllOfIt) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
