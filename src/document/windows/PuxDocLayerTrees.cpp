@@ -153,6 +153,19 @@ void TakeChildren(CMultiSelTriCheckTreeCtrl* tree, HTREEITEM item, PuxData* grou
   }
 }
 
+// A drawing order from a tree: the top item last, each group's members directly before it.
+void OrderFromTree(CMultiSelTriCheckTreeCtrl* tree, DrawOrderList& order, bool (*isGroupKind)(int)) {
+  order.clear();
+  for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item)) {
+    const DrawOrderEntry entry = DataEntry(tree->GetItemData(item));
+    if (!entry.IsValid()) continue;
+    order.push_front(entry);
+    if (entry.IsLayer() && isGroupKind(entry.GetLayer()->GetKind())) {
+      TakeChildren(tree, item, entry.GetLayer(), order, DrawOrderEntry::Layer);
+    }
+  }
+}
+
 }  // namespace
 
 // ---- Filling --------------------------------------------------------------------------------------------------
@@ -378,15 +391,7 @@ void CPuxDoc::ReorderUserLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
 
 void CPuxDoc::ReorderVectorLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
   if (!tree) return;
-  m_vectorOrder.clear();
-  for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item)) {
-    const DrawOrderEntry entry = DataEntry(tree->GetItemData(item));
-    if (!entry.IsValid()) continue;
-    m_vectorOrder.push_front(entry);
-    if (entry.IsLayer() && IsVectorGroupKind(entry.GetLayer()->GetKind())) {
-      TakeChildren(tree, item, entry.GetLayer(), m_vectorOrder, DrawOrderEntry::Layer);
-    }
-  }
+  OrderFromTree(tree, m_vectorOrder, IsVectorGroupKind);
   RefreshSnapLayerWindow();
   m_bLayerImageDirty = true;
   if (m_pHooks) m_pHooks->UpdateAllViews();
@@ -394,15 +399,7 @@ void CPuxDoc::ReorderVectorLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
 
 void CPuxDoc::ReorderRasterLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
   if (!tree) return;
-  m_rasterOrder.clear();
-  for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item)) {
-    const DrawOrderEntry entry = DataEntry(tree->GetItemData(item));
-    if (!entry.IsValid()) continue;
-    m_rasterOrder.push_front(entry);
-    if (entry.IsLayer() && IsRasterGroupKind(entry.GetLayer()->GetKind())) {
-      TakeChildren(tree, item, entry.GetLayer(), m_rasterOrder, DrawOrderEntry::Layer);
-    }
-  }
+  OrderFromTree(tree, m_rasterOrder, IsRasterGroupKind);
   m_bBackgroundImageDirty = true;
   if (m_pHooks) m_pHooks->InvalidateView();
 }
