@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -72,7 +74,7 @@ class FakeImage : public ImagePreview {
   double ShownHeight() const { return std::hypot(shown[3].x - shown[0].x, shown[3].y - shown[0].y); }
   bool AtSavedCorners() const {
     for (int i = 0; i < 4; ++i) {
-      if (std::abs(shown[i].x - saved[i].x) > 1e-9 || std::abs(shown[i].y - saved[i].y) > 1e-9) return false;
+      if (!(std::abs(shown[i].x - saved[i].x) <= 1e-9 && std::abs(shown[i].y - saved[i].y) <= 1e-9)) return false;
     }
     return true;
   }
