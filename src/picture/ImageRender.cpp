@@ -84,8 +84,8 @@ struct WarpSpan {
 
 // Destination rows and columns drawn together: a turned picture is read along slanted lines, and a tile of
 // the destination keeps the source rows it reads in the cache.
-constexpr int kWarpBandRows = 16;
-constexpr int kWarpBandColumns = 64;
+constexpr int kWarpBandRows = 32;
+constexpr int kWarpBandColumns = 32;
 
 // The largest buffer kept for the next drawing (a full screen or two).
 constexpr std::int64_t kWarpKeptBytes = std::int64_t{64} << 20;
