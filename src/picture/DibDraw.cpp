@@ -16,6 +16,9 @@ struct DibTap {
 
 constexpr int kDibWeightOne = 1 << 12;
 
+// The largest output area kept for the next drawing (a full screen or two).
+constexpr std::size_t kDibKeptPixels = std::size_t{16} << 20;
+
 // Source taps of destination positions [first, last) of a stretch of `sourceLength` source pixels
 // starting at `sourceStart` over `destLength`: the nearest pixel, or with `smooth` the covered pixels
 // weighted by cover (shrinking) and the two neighbours by distance (enlarging). Indexes are clamped to
@@ -82,11 +85,6 @@ void DibRowToRgb(const CDib& dib, const std::uint8_t* row, const std::uint32_t* 
   }
 }
 
-bool DibMaskBit(const CDib& mask, int x, int y) {
-  if (mask.IsEmpty() || mask.BitCount() != 1 || x >= mask.Width() || y >= mask.Height()) return false;
-  return (mask.RowFromTop(y)[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
 }  // namespace
 
 void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, DrawKind kind, const CDib* mask,
@@ -127,7 +125,15 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
   }
 
   const int outWidth = vx1 - vx0, outHeight = vy1 - vy0;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(outWidth) * outHeight);
+  // Kept between drawings: a view redrawn many times a second would otherwise fault in megabytes each time.
+  thread_local std::vector<std::uint32_t> out;
+  if (out.size() < static_cast<std::size_t>(outWidth) * outHeight) {
+    out.clear();
+    out.shrink_to_fit();
+    out.resize(static_cast<std::size_t>(outWidth) * outHeight);
+  }
+  // Unstretched columns: the row converts straight into the output.
+  const bool straight = !smooth && sourceWidth == destWidth && span == outWidth;
   std::vector<std::uint32_t> rgb(span);
   std::vector<int> sums(smooth ? 3 * static_cast<std::size_t>(span) : 0);
   int cachedRow = -1;
@@ -135,6 +141,12 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
     std::uint32_t* line = out.data() + static_cast<std::size_t>(r) * outWidth;
     if (!smooth) {
       const int sy = yTaps[yOffsets[r]].index;
+      if (straight) {
+        if (sy == cachedRow) std::copy(line - outWidth, line, line);
+        else DibRowToRgb(*this, RowFromTop(sy), palette, spanLo, spanHi, line);
+        cachedRow = sy;
+        continue;
+      }
       if (sy != cachedRow) {
         DibRowToRgb(*this, RowFromTop(sy), palette, spanLo, spanHi, rgb.data());
         cachedRow = sy;
@@ -172,12 +184,18 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
   const std::uint32_t alpha = static_cast<std::uint32_t>(opacity) << 24;
   const bool whiteKeeps = kind == DrawKind::White || (kind == DrawKind::Masked && (whiteTransparent || opacity < 255));
   const bool masked = kind == DrawKind::Masked || kind == DrawKind::MaskedMultiply;
+  const bool maskUsable = masked && !mask->IsEmpty() && mask->BitCount() == 1;
   for (int r = 0; r < outHeight; ++r) {
     std::uint32_t* line = out.data() + static_cast<std::size_t>(r) * outWidth;
     const int my = vy0 - dest.top + r;
+    const std::uint8_t* maskRow = maskUsable && my < mask->Height() ? mask->RowFromTop(my) : nullptr;
+    const int maskEnd = maskRow ? std::clamp(mask->Width() - (vx0 - dest.left), 0, outWidth) : 0;
     for (int c = 0; c < outWidth; ++c) {
       bool keep = whiteKeeps && (line[c] & 0xFFFFFF) == 0xFFFFFF;
-      if (!keep && masked) keep = DibMaskBit(*mask, vx0 - dest.left + c, my);
+      if (!keep && c < maskEnd) {
+        const int mx = vx0 - dest.left + c;
+        keep = (maskRow[mx >> 3] >> (7 - (mx & 7))) & 1;
+      }
       line[c] = (line[c] & 0xFFFFFF) | (keep ? 0u : alpha);
     }
   }
@@ -188,6 +206,11 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
     mode = PIXELS_COPY;
   }
   dc->DrawPixels(vx0, vy0, outWidth, outHeight, out.data(), outWidth, mode);
+  // A print-sized area is not worth holding on to.
+  if (out.size() > kDibKeptPixels) {
+    out.clear();
+    out.shrink_to_fit();
+  }
 }
 
 void CDib::Draw(CDC* dc, int x, int y, int width, int height) const {

@@ -50,10 +50,13 @@ std::int64_t WarpSampleOffset(std::int64_t col) {
   else return col * (Bits / 8);
 }
 
+// Pixels [x, right) of one span; u and v are carried on so that a span drawn in pieces samples exactly as
+// one drawn whole.
 template <int Bits>
-void RenderWarpRow(std::uint8_t* bufferRow, std::uint8_t* maskRow, int left, int right, double u, double v,
+void RenderWarpRow(std::uint8_t* bufferRow, std::uint8_t* maskRow, int left, int right, double& uRef, double& vRef,
                    double du, double dv, const std::uint8_t* sourceRows, int sourceStride, std::int64_t sourceSize,
                    int sourceWidth, int sourceHeight) {
+  double u = uRef, v = vRef;
   for (int x = left; x < right; ++x, u += du, v += dv) {
     std::int64_t col = static_cast<std::int64_t>(u);
     std::int64_t row = static_cast<std::int64_t>(v);
@@ -65,6 +68,46 @@ void RenderWarpRow(std::uint8_t* bufferRow, std::uint8_t* maskRow, int left, int
     if (at < 0 || at + WarpSampleTail<Bits>() >= sourceSize) continue;
     CopyWarpPixel<Bits>(sourceRows + row * sourceStride, col, bufferRow, x);
     maskRow[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+  }
+  uRef = u;
+  vRef = v;
+}
+
+// Where one destination row's span stands while it is drawn piece by piece.
+struct WarpSpan {
+  int x;
+  int right;
+  double u, v, du, dv;
+  std::uint8_t* bufferRow;
+  std::uint8_t* maskRow;
+};
+
+// Destination rows and columns drawn together: a turned picture is read along slanted lines, and a tile of
+// the destination keeps the source rows it reads in the cache.
+constexpr int kWarpBandRows = 32;
+constexpr int kWarpBandColumns = 32;
+
+// The largest buffer kept for the next drawing (a full screen or two).
+constexpr std::int64_t kWarpKeptBytes = std::int64_t{64} << 20;
+
+template <int Bits>
+void RenderWarpBand(WarpSpan* spans, int count, const std::uint8_t* sourceRows, int sourceStride,
+                    std::int64_t sourceSize, int sourceWidth, int sourceHeight) {
+  int lo = INT_MAX, hi = INT_MIN;
+  for (int k = 0; k < count; ++k) {
+    lo = std::min(lo, spans[k].x);
+    hi = std::max(hi, spans[k].right);
+  }
+  for (int x0 = lo; x0 < hi; x0 += kWarpBandColumns) {
+    const int x1 = x0 + kWarpBandColumns < hi ? x0 + kWarpBandColumns : hi;
+    for (int k = 0; k < count; ++k) {
+      WarpSpan& s = spans[k];
+      if (s.x >= x1 || s.x >= s.right) continue;
+      const int end = std::min(x1, s.right);
+      RenderWarpRow<Bits>(s.bufferRow, s.maskRow, s.x, end, s.u, s.v, s.du, s.dv, sourceRows, sourceStride,
+                          sourceSize, sourceWidth, sourceHeight);
+      s.x = end;
+    }
   }
 }
 
@@ -159,6 +202,20 @@ void CImageRender::RenderSpans(std::uint8_t* bufferRows, int bufferWidth, int ro
   rows = std::min(rows, static_cast<int>(m_left.size()));
   const int last = std::min(m_last, rows - 1);
   const int first = std::max(m_first, 0);
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return;
+  WarpSpan band[kWarpBandRows];
+  int count = 0;
+  auto flush = [&] {
+    const int w = m_sourceWidth, h = m_sourceHeight;
+    switch (bitCount) {
+      case 1: RenderWarpBand<1>(band, count, sourceRows, sourceStride, sourceSize, w, h); break;
+      case 4: RenderWarpBand<4>(band, count, sourceRows, sourceStride, sourceSize, w, h); break;
+      case 8: RenderWarpBand<8>(band, count, sourceRows, sourceStride, sourceSize, w, h); break;
+      case 24: RenderWarpBand<24>(band, count, sourceRows, sourceStride, sourceSize, w, h); break;
+      default: RenderWarpBand<32>(band, count, sourceRows, sourceStride, sourceSize, w, h); break;
+    }
+    count = 0;
+  };
   for (int r = first; r <= last; ++r) {
     const std::size_t i = static_cast<std::size_t>(r);
     int left = m_left[i];
@@ -176,18 +233,17 @@ void CImageRender::RenderSpans(std::uint8_t* bufferRows, int bufferWidth, int ro
     right = std::min(right, bufferWidth);
     if (right <= left) continue;
     const std::size_t at = static_cast<std::size_t>(rows - 1 - r);
-    std::uint8_t* bufferRow = bufferRows + at * static_cast<std::size_t>(bufferStride);
-    std::uint8_t* maskRow = maskRows + at * static_cast<std::size_t>(maskStride);
-    const int w = m_sourceWidth, h = m_sourceHeight;
-    switch (bitCount) {
-      case 1: RenderWarpRow<1>(bufferRow, maskRow, left, right, u, v, du, dv, sourceRows, sourceStride, sourceSize, w, h); break;
-      case 4: RenderWarpRow<4>(bufferRow, maskRow, left, right, u, v, du, dv, sourceRows, sourceStride, sourceSize, w, h); break;
-      case 8: RenderWarpRow<8>(bufferRow, maskRow, left, right, u, v, du, dv, sourceRows, sourceStride, sourceSize, w, h); break;
-      case 24: RenderWarpRow<24>(bufferRow, maskRow, left, right, u, v, du, dv, sourceRows, sourceStride, sourceSize, w, h); break;
-      case 32: RenderWarpRow<32>(bufferRow, maskRow, left, right, u, v, du, dv, sourceRows, sourceStride, sourceSize, w, h); break;
-      default: return;
-    }
+    band[count++] = WarpSpan{left,
+                             right,
+                             u,
+                             v,
+                             du,
+                             dv,
+                             bufferRows + at * static_cast<std::size_t>(bufferStride),
+                             maskRows + at * static_cast<std::size_t>(maskStride)};
+    if (count == kWarpBandRows) flush();
   }
+  if (count > 0) flush();
 }
 
 void DrawWarpedImage(CDC* dc, const CDib& source, const WarpPoint corners[4], const RECT& dest, bool multiply,
@@ -199,27 +255,45 @@ void DrawWarpedImage(CDC* dc, const CDib& source, const WarpPoint corners[4], co
   if (wd <= 0 || hd <= 0) return;
   CImageRender render(hd);
   if (!render.SetupQuad(corners, hd, source.Width(), source.Height())) return;
-  CDib buffer;
-  if (!buffer.CreateBlankLike(wd, hd, source)) return;
-  CDib mask;
-  DibHeader h;
-  h.width = wd;
-  h.height = hd;
-  h.bitCount = 1;
-  const std::int64_t size = CDib::CalcPackedSize(h);
-  if (size <= 0) return;
-  void* block = std::malloc(static_cast<std::size_t>(size));
-  if (!block) return;
-  if (!mask.Attach(wd, hd, 1, block)) {
-    std::free(block);
-    return;
+  // The buffer and mask are kept between drawings (a view redraws many times a second) and made again
+  // only for another size or depth. Pixels the spans do not write stay masked, so stale ones never show.
+  thread_local CDib buffer;
+  thread_local CDib mask;
+  const int bufferBits = bits == 32 ? 24 : bits;
+  if (buffer.Width() != wd || buffer.Height() != hd || buffer.BitCount() != bufferBits) {
+    buffer.Free();
+    if (!buffer.CreateBlankLike(wd, hd, source)) return;
+  } else if (bits <= 8) {
+    const std::uint32_t copied = std::min<std::uint32_t>(1u << bits, source.ColorCount());
+    std::memset(buffer.ColorTable(), 0, 4 * (std::size_t{1} << bits));
+    std::memcpy(buffer.ColorTable(), source.ColorTable(), 4 * static_cast<std::size_t>(copied));
   }
-  mask.SetPaletteColor(0, RGB(0, 0, 0));
-  mask.SetPaletteColor(1, RGB(255, 255, 255));
+  if (mask.Width() != wd || mask.Height() != hd) {
+    mask.Free();
+    DibHeader h;
+    h.width = wd;
+    h.height = hd;
+    h.bitCount = 1;
+    const std::int64_t size = CDib::CalcPackedSize(h);
+    if (size <= 0) return;
+    void* block = std::malloc(static_cast<std::size_t>(size));
+    if (!block) return;
+    if (!mask.Attach(wd, hd, 1, block)) {
+      std::free(block);
+      return;
+    }
+    mask.SetPaletteColor(0, RGB(0, 0, 0));
+    mask.SetPaletteColor(1, RGB(255, 255, 255));
+  }
   std::memset(mask.Bits(), 0xFF, static_cast<std::size_t>(mask.Stride()) * hd);
   const std::int64_t sourceSize = static_cast<std::int64_t>(source.Stride()) * source.Height();
   render.RenderSpans(buffer.Bits(), wd, hd, buffer.Stride(), mask.Bits(), mask.Stride(), source.Bits(),
                      source.Stride(), bits, sourceSize);
   if (multiply) buffer.DrawMaskedMultiply(dc, 0, 0, wd, hd, opacity, mask);
   else buffer.DrawMasked(dc, 0, 0, wd, hd, opacity, mask, whiteTransparent);
+  // A print-sized buffer is not worth holding on to.
+  if (static_cast<std::int64_t>(buffer.Stride()) * hd > kWarpKeptBytes) {
+    buffer.Free();
+    mask.Free();
+  }
 }

@@ -1100,12 +1100,18 @@ bool CDC::DrawPixels(int x, int y, int width, int height, const std::uint32_t* p
       auto* out = reinterpret_cast<QRgb*>(const_cast<uchar*>(m_picture->constBits()) +
                                           static_cast<qsizetype>(row) * m_picture->bytesPerLine());
       const std::uint32_t* in = pixels + static_cast<std::size_t>(row - ty) * stride - tx;
-      for (int col = area.left(); col <= area.right(); ++col) {
-        if (mode == PIXELS_COPY) {
-          out[col] = in[col] | 0xFF000000u;
-        } else {
-          out[col] = ComposePixel(in[col], out[col], mode);
+      if (mode == PIXELS_COPY) {
+        for (int col = area.left(); col <= area.right(); ++col) out[col] = in[col] | 0xFF000000u;
+      } else if (mode == PIXELS_BLEND) {
+        // Alpha 0 keeps the destination and 255 takes the source's colour exactly; only the rest mixes.
+        for (int col = area.left(); col <= area.right(); ++col) {
+          const std::uint32_t a = in[col] >> 24;
+          if (a == 0) continue;
+          out[col] = a == 255 ? (in[col] & 0xFFFFFFu) | (out[col] & 0xFF000000u)
+                              : ComposePixel(in[col], out[col], PIXELS_BLEND);
         }
+      } else {
+        for (int col = area.left(); col <= area.right(); ++col) out[col] = ComposePixel(in[col], out[col], mode);
       }
     }
   } else {
