@@ -147,7 +147,9 @@ TEST(LayerNewDlg, CopyToNewEnablesOnlyTheSourceGeometry) {
       for (int id : radios) {
         SCOPED_TRACE(id);
         EXPECT_EQ(d.IsDlgItemEnabled(id), c.expected == 0 || id == c.expected);
-        if (c.expected) EXPECT_EQ(d.IsDlgButtonChecked(id), id == c.expected);
+        if (c.expected) {
+          EXPECT_EQ(d.IsDlgButtonChecked(id), id == c.expected);
+        }
       }
       EXPECT_EQ(d.GetDlgItemText(CLayerNewDlg::IDC_NAME), c.expected ? "道路_1"_sj : "");
       d.PressCancel();
