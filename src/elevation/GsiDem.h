@@ -57,6 +57,16 @@ class GsiDem {
   // Drops every mesh whose extent meets the rectangle (edges touching count); returns how many went.
   int RemoveMeshesInRect(const MapRect& rect);
 
+  // The ASTER GDEM grid offset in degrees (longitude, latitude); zero until set.
+  void GetAsterOffset(double& lon, double& lat) const {
+    lon = m_asterOffsetLon;
+    lat = m_asterOffsetLat;
+  }
+  void SetAsterOffset(double lon, double lat) {
+    m_asterOffsetLon = lon;
+    m_asterOffsetLat = lat;
+  }
+
   // The tint legend window, owned; none until it is shown.
   vn::CDialog* GetLegendWindow() const { return m_pLegend; }
   void SetLegendWindow(vn::CDialog* window);
@@ -69,4 +79,6 @@ class GsiDem {
   MapRect m_extent;
   std::list<std::unique_ptr<GsiDemMesh>> m_meshes;
   vn::CDialog* m_pLegend = nullptr;
+  double m_asterOffsetLon = 0.0;
+  double m_asterOffsetLat = 0.0;
 };

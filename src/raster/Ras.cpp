@@ -1,5 +1,6 @@
 #include "raster/Ras.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -27,6 +28,28 @@ class FileImageSource : public ImageByteSource {
 Ras::Ras() = default;
 
 Ras::~Ras() = default;
+
+void Ras::ExtentFromCorners() {
+  MapRect r{m_corners[0].x, m_corners[0].y, m_corners[0].x, m_corners[0].y};
+  for (const MapPoint& p : m_corners) {
+    r.xmin = std::min(r.xmin, p.x);
+    r.ymin = std::min(r.ymin, p.y);
+    r.xmax = std::max(r.xmax, p.x);
+    r.ymax = std::max(r.ymax, p.y);
+  }
+  SetExtent(r);
+}
+
+void Ras::SetCorner(int i, const MapPoint& p) {
+  m_corners[i & 3] = p;
+  ExtentFromCorners();
+  SetModifiedCount(GetModifiedCount() + 1);
+}
+
+void Ras::SetCorners(const MapPoint (&corners)[4]) {
+  for (int i = 0; i < 4; ++i) m_corners[i] = corners[i];
+  ExtentFromCorners();
+}
 
 bool Ras::SetDisplaySettings(const RasterDispSettings& settings) {
   if (settings == m_raster) return false;

@@ -27,6 +27,16 @@ class Ras : public PuxData {
   // ".vnr"; otherwise the header's refusal (ProbeImageHeader).
   static FileResult ProbeImageFile(const char* path, ImageHeaderInfo& info);
 
+  // The image's four corners in the layer's coordinates: 0 lower-left, 1 upper-left, 2 upper-right,
+  // 3 lower-right.
+  const MapPoint& GetCorner(int i) const { return m_corners[i & 3]; }
+  // One corner; the extent becomes the corners' bounding box and one change is counted.
+  virtual void SetCorner(int i, const MapPoint& p);
+  // All four corners; the extent becomes their bounding box. The caller counts the change.
+  void SetCorners(const MapPoint (&corners)[4]);
+  // Pixel size from the extent and the bitmap, for the image kinds that keep one.
+  virtual void UpdatePixelScale() {}
+
   CDib& GetDib() { return m_dib; }
   const CDib& GetDib() const { return m_dib; }
   // The first image of a TIFF into the bitmap (ReadTiffImage's results).
@@ -39,4 +49,8 @@ class Ras : public PuxData {
  protected:
   RasterDispSettings m_raster;
   CDib m_dib;
+  MapPoint m_corners[4] = {};
+
+ private:
+  void ExtentFromCorners();
 };

@@ -5,6 +5,7 @@
 
 #include "platform/Sjis.h"
 #include "userlayer/GenBlockPool.h"
+#include "userlayer/GenPropDlg.h"
 #include "userlayer/edit/GenUndo.h"
 #include "util/PathUtil.h"
 
@@ -176,6 +177,11 @@ int Gen::CountAttributeRecords() const {
 }
 
 // ---- Naming and extent ----------------------------------------------------------------------------------------
+
+void Gen::ShowProperties() {
+  CGenPropDlg dlg(this);
+  dlg.DoModal();
+}
 
 void Gen::SetPathName(const char* path) {
   PuxData::SetPathName(path);

@@ -98,6 +98,8 @@ class Gen : public PuxData {
   int GetPolygonCount() const override;
   int GetPointCount() const override;
   int GetTextCount() const override;
+  // The read-only property dialog: file, extent and element counts.
+  void ShowProperties() override;
   // Names the layer "<file name> <suffix>": （点）, （線）, （面）, （注記）; empty suffix for another kind.
   void SetPathName(const char* path) override;
   // Union of the live lines' extents; else the live points; else the live annotations; then padded. All

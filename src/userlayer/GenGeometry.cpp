@@ -107,7 +107,7 @@ void NestRingsDepthFirst(const GenTable<GENARC>& lines, const std::vector<std::i
     std::size_t hole;
   };
   std::vector<Level> stack;
-  auto emit = [&](const std::vector<int>& outers) {
+  auto emitOuters = [&](const std::vector<int>& outers) {
     for (int outer : outers) {
       const std::vector<int>& holes = nest.GetNode(outer).children;
       parts.push_back(static_cast<std::int32_t>(1 + holes.size()));
@@ -116,7 +116,7 @@ void NestRingsDepthFirst(const GenTable<GENARC>& lines, const std::vector<std::i
     }
     stack.push_back(Level{&outers, 0, 0});
   };
-  emit(nest.GetNode(0).children);
+  emitOuters(nest.GetNode(0).children);
   while (!stack.empty()) {
     Level& top = stack.back();
     if (top.outer >= top.outers->size()) {
@@ -130,7 +130,7 @@ void NestRingsDepthFirst(const GenTable<GENARC>& lines, const std::vector<std::i
       continue;
     }
     const std::vector<int>& islands = nest.GetNode(holes[top.hole++]).children;
-    if (!islands.empty()) emit(islands);
+    if (!islands.empty()) emitOuters(islands);
   }
 }
 
