@@ -10,6 +10,8 @@
 #include "document/background/BakAdminDlg.h"
 #include "document/background/BakMenuDlg.h"
 #include "elevation/GsiDem.h"
+#include "formats/jpgeo/Dm.h"
+#include "formats/jpgeo/Kbn.h"
 #include "platform/windows/MessageBox.h"
 
 namespace {
@@ -67,6 +69,14 @@ TEST(BakAdminDlg, RowsByKind) {
   for (const char* n : {"NI-53-2", "ni-52-1", "NJ-54"}) AddNamedImage(f, LK_IMG_GSI, n);
   for (const char* n : {"z.png", "a.png"}) AddNamedImage(f, LK_IMG_NRM, n);
   AddNamedImage(f, LK_IMG_KML, "over");
+  for (const char* n : {"dm1", "dm2"}) {
+    auto file = std::make_unique<FakeLayer>(0);
+    file->SetName(n);
+    doc.GetDmSet()->AddFile(std::move(file));
+  }
+  auto kbn = std::make_unique<FakeLayer>(0);
+  kbn->SetName("FG-GML-5339");
+  doc.GetKbnSet(LK_KBN)->AddLayer(std::move(kbn));
   struct Row {
     int kind;
     std::vector<std::string> rows;
@@ -76,6 +86,8 @@ TEST(BakAdminDlg, RowsByKind) {
       {LK_IMG_GSI, {"ni-52-1", "NI-53-2", "NJ-54"}},  // series: by name, any letter case
       {LK_IMG_NRM, {"a.png", "z.png"}},               // from the top down
       {LK_IMG_KML, {"[over]  [/img/over]"}},
+      {LK_DM, {"dm1", "dm2"}},
+      {LK_KBN, {"FG-GML-5339"}},
       {LK_SHP_UTM, {}},
   };
   for (const Row& r : table) {
@@ -106,6 +118,23 @@ TEST(BakAdminDlg, ChosenImagesAndMeshesClose) {
   }
   EXPECT_FALSE(doc.OwnsLayer(b));
   EXPECT_TRUE(doc.OwnsLayer(a));
+
+  for (const char* n : {"dm1", "dm2"}) {
+    auto file = std::make_unique<FakeLayer>(0);
+    file->SetName(n);
+    doc.GetDmSet()->AddFile(std::move(file));
+  }
+  {
+    CBakAdminDlg dlg(&doc, LK_DM);
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      auto& admin = static_cast<CBakAdminDlg&>(d);
+      admin.SelectRow(0);
+      admin.ClickButton(CBakAdminDlg::IDC_CLOSE);
+      EXPECT_EQ(admin.RowTexts(), std::vector<std::string>{"dm2"});
+    });
+    dlg.DoModal();
+  }
+  ASSERT_EQ(doc.GetDmSet()->GetFiles().size(), 1u);
 
   GsiDem* dem = doc.GetDemHandler(LK_DEM_TIFF);
   for (double x : {0.0, 5.0}) {
