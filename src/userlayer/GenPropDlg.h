@@ -1,29 +1,18 @@
 #pragma once
 // What a user layer is: its file, extent and element counts, all read-only.
-#include "platform/windows/Dialog.h"
+#include "layer/LayerPropDlg.h"
 
 class Gen;
 
-class CGenPropDlg : public vn::CDialog {
+class CGenPropDlg : public CLayerPropDlg {
  public:
-  enum : int {
-    IDD = 371,
-    IDC_PATH = 1121,
-    IDC_UPPER_RIGHT = 1122,
-    IDC_LOWER_LEFT = 1123,
-    IDC_POINTS = 1124,
-    IDC_LINES = 1125,
-    IDC_POLYGONS = 1126,
-    IDC_TEXTS = 1127,
-  };
+  enum : int { IDD = 371, IDC_TEXTS = IDC_KIND_ROW };
 
   explicit CGenPropDlg(const Gen* layer, QWidget* parent = nullptr);
-  ~CGenPropDlg() override;
 
  protected:
-  void CreateControls() override;
-  bool OnInitDialog() override;
+  std::string KindRowText() const override;
 
  private:
-  const Gen* m_pLayer;  // not owned
+  const Gen* m_pGen;  // not owned
 };

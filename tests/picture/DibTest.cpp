@@ -270,7 +270,7 @@ std::string Le32(std::uint32_t v) {
 
 std::string Le16(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
-struct BmpSpec {
+struct BmpLayout {
   std::uint32_t headerSize = 40;
   std::int32_t width = 2;
   std::int32_t height = 2;
@@ -282,7 +282,7 @@ struct BmpSpec {
   bool zeroOffset = false;
 };
 
-std::string BmpBytes(const BmpSpec& s) {
+std::string BmpBytes(const BmpLayout& s) {
   std::string info = Le32(s.headerSize) + Le32(static_cast<std::uint32_t>(s.width)) +
                      Le32(static_cast<std::uint32_t>(s.height)) + Le16(1) + Le16(s.bits) + Le32(s.compression) +
                      Le32(0) + Le32(0) + Le32(0) + Le32(s.colors) + Le32(0);
@@ -303,24 +303,24 @@ TEST(DibTest, BmpReadResults) {
   vntest::TempDir dir;
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     int cut;  // bytes dropped from the end
     FileResult expected;
   };
-  BmpSpec plain;
+  BmpLayout plain;
   plain.pixels = TwoByTwo();
-  BmpSpec v4 = plain;
+  BmpLayout v4 = plain;
   v4.headerSize = 108;
-  BmpSpec v5 = plain;
+  BmpLayout v5 = plain;
   v5.headerSize = 124;
-  BmpSpec rle = plain;
+  BmpLayout rle = plain;
   rle.bits = 8;
   rle.compression = 1;
-  BmpSpec fields = plain;
+  BmpLayout fields = plain;
   fields.compression = 3;
-  BmpSpec sixteen = plain;
+  BmpLayout sixteen = plain;
   sixteen.bits = 16;
-  BmpSpec manyColours = plain;
+  BmpLayout manyColours = plain;
   manyColours.bits = 1;
   manyColours.colors = 3;
   manyColours.table = std::string(12, '\0');
@@ -337,7 +337,7 @@ TEST(DibTest, BmpReadResults) {
       {"short header", plain, 30, FR_READ_FAILED},
   };
   for (const Case& c : cases) {
-    std::string bytes = BmpBytes(c.spec);
+    std::string bytes = BmpBytes(c.layout);
     bytes.resize(bytes.size() - c.cut);
     const std::string path = dir.Write(std::string(c.name) + ".bmp", bytes);
     CDib dib;
@@ -346,7 +346,7 @@ TEST(DibTest, BmpReadResults) {
     if (c.expected != FR_SUCCESS) {
       EXPECT_EQ(dib.GetPixelColor(0, 0), RGB(7, 7, 7)) << c.name << ": the old picture stays";
     }
-    if (c.cut == 0 && c.spec.bits != 16 && c.spec.colors == 0) {
+    if (c.cut == 0 && c.layout.bits != 16 && c.layout.colors == 0) {
       const FileResult probe = CDib::ProbeBmpFile(path.c_str());
       EXPECT_EQ(probe, c.expected) << c.name << ": probe";
     }
@@ -358,14 +358,14 @@ TEST(DibTest, BmpReadResults) {
 TEST(DibTest, BmpReadsTopDownZeroOffsetAndDefaultColourCount) {
   vntest::TempDir dir;
   CDib dib;
-  BmpSpec plain;
+  BmpLayout plain;
   plain.pixels = TwoByTwo();
   ASSERT_EQ(dib.ReadBmp(dir.Write("a.bmp", BmpBytes(plain)).c_str()), FR_SUCCESS);
   EXPECT_EQ(dib.GetPixelColor(0, 0), RGB(0, 0, 255));
   EXPECT_EQ(dib.GetPixelColor(1, 0), RGB(255, 255, 255));
   EXPECT_EQ(dib.GetPixelColor(0, 1), RGB(255, 0, 0));
 
-  BmpSpec topDown = plain;
+  BmpLayout topDown = plain;
   topDown.height = -2;
   ASSERT_EQ(dib.ReadBmp(dir.Write("b.bmp", BmpBytes(topDown)).c_str()), FR_SUCCESS);
   EXPECT_EQ(dib.Height(), 2);
@@ -373,7 +373,7 @@ TEST(DibTest, BmpReadsTopDownZeroOffsetAndDefaultColourCount) {
   EXPECT_EQ(dib.GetPixelColor(1, 1), RGB(255, 255, 255));
 
   // 8 bits with no colour count: 256 entries; the rows right after them when the offset is 0.
-  BmpSpec grey;
+  BmpLayout grey;
   grey.bits = 8;
   grey.width = 1;
   grey.height = 1;
@@ -387,7 +387,7 @@ TEST(DibTest, BmpReadsTopDownZeroOffsetAndDefaultColourCount) {
 
 TEST(DibTest, BmpTooLargeIsRefusedAfterAMessage) {
   vntest::TempDir dir;
-  BmpSpec huge;
+  BmpLayout huge;
   huge.width = 40000;
   huge.height = 20000;
   huge.pixels = std::string(16, '\0');

@@ -1,30 +1,19 @@
 #pragma once
 // The properties of a Shapefile layer: its file, the extent's two corners in longitude and latitude, the
 // element counts and the shape type. Shows only; changes nothing.
-#include "platform/windows/Dialog.h"
+#include "layer/LayerPropDlg.h"
 
 class Shp;
 
-class CShpPropDlg : public vn::CDialog {
+class CShpPropDlg : public CLayerPropDlg {
  public:
-  enum : int {
-    IDD = 373,
-    IDC_PATH = 1121,
-    IDC_UPPER_RIGHT = 1122,
-    IDC_LOWER_LEFT = 1123,
-    IDC_POINTS = 1124,
-    IDC_LINES = 1125,
-    IDC_POLYGONS = 1126,
-    IDC_SHAPE_TYPE = 1127,
-  };
+  enum : int { IDD = 373, IDC_SHAPE_TYPE = IDC_KIND_ROW };
 
   explicit CShpPropDlg(const Shp* layer, QWidget* parent = nullptr);
-  ~CShpPropDlg() override;
 
  protected:
-  void CreateControls() override;
-  bool OnInitDialog() override;
+  std::string KindRowText() const override;
 
  private:
-  const Shp* m_pLayer;  // not owned
+  const Shp* m_pShp;  // not owned
 };
