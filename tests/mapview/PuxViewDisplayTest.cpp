@@ -188,6 +188,9 @@ TEST(PuxViewDisplay, FullExtentShowsEveryLayerOrThePrintAreaWithAMargin) {
   const MapRect shown = f.Visible();
   const double pixel = (shown.xmax - shown.xmin) / 200.0;
   EXPECT_TRUE(Contains(shown, MapRect{135.19, 35.195, 135.41, 35.305}, pixel));
+  // The margin is the same on opposite sides: the print area stays in the middle.
+  EXPECT_NEAR((shown.xmin + shown.xmax) / 2.0, 135.3, pixel);
+  EXPECT_NEAR((shown.ymin + shown.ymax) / 2.0, 35.25, pixel);
   // The fitted view is no wider than the margin asks in one direction at least.
   EXPECT_TRUE(std::fabs((shown.xmax - shown.xmin) - 0.22) < 1e-6 || std::fabs((shown.ymax - shown.ymin) - 0.11) < 1e-6);
 

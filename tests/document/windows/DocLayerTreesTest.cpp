@@ -9,6 +9,7 @@
 #include "../DocFakes.h"
 #include "controls/MultiSelTriCheckTreeCtrl.h"
 #include "elevation/GsiDem.h"
+#include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "styling/VectorDispInfo.h"
@@ -277,6 +278,28 @@ TEST(DocLayerTrees, VectorTreeCaptionsKindsAndGroups) {
   EXPECT_EQ(order[1].GetLayer(), s1);
   EXPECT_EQ(order[2].GetLayer(), g);
   EXPECT_EQ(order[3].GetKind(), LK_KBN2500);
+}
+
+TEST(DocLayerTrees, BackgroundLinesShowTheirLineStylesSwitchNotTheirDisplayRecord) {
+  TreeDoc f;
+  auto* lines = static_cast<Bkl*>(f.Add(std::make_unique<Bkl>(), f.doc.BklLayers()));
+  lines->SetName("lines");
+  lines->SetKind(LK_BKL);
+  BklLineStyle style = lines->GetLineStyle();
+  style.visible = 0;
+  lines->SetLineStyle(style);
+  VectorDispInfo disp = lines->GetDisplaySettings();
+  disp.elementFlags[VDI_LAYER] = VDF_VISIBLE;
+  lines->SetDisplaySettings(disp);
+  auto* shp = f.Add(std::make_unique<FakeLayer>(0), *f.doc.ShpLayers(16));
+  shp->SetName("shp");
+  shp->SetKind(LK_SHP_LATLON);
+  shp->AttachDrawer()->Disp().elementFlags[VDI_LAYER] = VDF_VISIBLE;
+  f.doc.VectorOrder().push_back(DrawOrderEntry::Layer(shp));
+  f.doc.VectorOrder().push_back(DrawOrderEntry::Layer(lines));
+  f.doc.FillVectorLayerTree(&f.tree);
+  // The background lines are hidden by their line style whatever their display record says.
+  EXPECT_EQ(f.Text(), "lines(1) shp(3)");
 }
 
 TEST(DocLayerTrees, PropertiesOnlyForOnePlainLayerOrAster) {
