@@ -326,7 +326,9 @@ TEST(Ras, LoadFromUrlThroughTheDownloader) {
     EXPECT_EQ(seenPath.substr(seenPath.size() - std::strlen(c.extension)), c.extension) << c.name;
     EXPECT_FALSE(vn::PathExists(seenPath.c_str())) << c.name;
     EXPECT_EQ(RlTempFilesLeft(), 0) << c.name;
-    if (c.result == FR_SUCCESS) EXPECT_EQ(layer.GetDib().Width(), 9) << c.name;
+    if (c.result == FR_SUCCESS) {
+      EXPECT_EQ(layer.GetDib().Width(), 9) << c.name;
+    }
   }
   // Until an HTTP client is installed every URL is refused.
   Ras layer;
