@@ -153,6 +153,22 @@ TEST(Ras, ToneStepsAreUndoneExactly) {
   }
 }
 
+// A picture read into a toned layer is shown with that tone, never with the old picture's copy.
+TEST(Ras, ANewPictureTakesTheAppliedTone) {
+  vntest::TempDir dir;
+  dir.Write("next.png", RlEncoded(dir, "enc.png", 5, 3));
+  Ras layer;
+  RlFill(layer.GetDib(), 16, 8, 24);
+  RasterDispSettings s = layer.GetRasterSettings();
+  s.tone = 1;
+  ASSERT_TRUE(layer.SetDisplaySettings(s));
+  ASSERT_EQ(layer.Load((dir.Path() + "next.png").c_str()), FR_SUCCESS);
+  Ras expected;
+  ASSERT_EQ(expected.Load((dir.Path() + "next.png").c_str()), FR_SUCCESS);
+  Ras::LightenOneStep(expected.GetDib());
+  EXPECT_EQ(RlPacked(layer.GetShownDib()), RlPacked(expected.GetDib()));
+}
+
 TEST(Ras, SavingWritesThePictureNotItsLightenedCopy) {
   vntest::TempDir dir;
   Ras layer;
