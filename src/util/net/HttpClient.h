@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vn {
-class HttpSession;
-}
+#include "platform/net/HttpSession.h"
 
 // Outcome of one URL of a batch.
 enum HttpOutcome : int {
