@@ -128,6 +128,19 @@ TEST_F(HttpClientTest, BatchGivesEachUrlItsOutcome) {
   }
 }
 
+TEST_F(HttpClientTest, ManyTilesOfOneHostAllArrive) {
+  LocalHttpServer server(Route);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 60; ++i) urls.push_back(server.Url("/t/" + std::to_string(i) + ".png"));
+  const std::vector<HttpBatchResult> results = HttpGetBatch(urls, Quick());
+  ASSERT_EQ(results.size(), urls.size());
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(results[i].outcome, HTTP_OK) << i;
+    EXPECT_EQ(results[i].body, "path /t/" + std::to_string(i) + ".png");
+  }
+  EXPECT_EQ(server.Requests().size(), 60u);
+}
+
 TEST_F(HttpClientTest, BatchOfNothingReturnsAtOnce) {
   EXPECT_TRUE(HttpGetBatch({}).empty());
 }
@@ -261,20 +274,20 @@ TEST_F(HttpClientTest, UrlCredentialsGoOutOverHttpOnlyWithConsentAndNeverToAnoth
 
 TEST_F(HttpClientTest, BatchRefusesTileBodiesAboveSixteenMebibytes) {
   LocalHttpServer server(Route);
-  const std::string limit = std::to_string(kHttpBatchMaxBody);
+  // The limit itself is the single GETs' cap, whose edge is tested there.
   const std::string over = std::to_string(kHttpBatchMaxBody + 1);
   // The server takes a moment to make these bodies.
   HttpGetOptions options = Quick();
   options.stallTimeoutMs = 10000;
   const std::vector<HttpBatchResult> results =
-      HttpGetBatch({server.Url("/size/" + limit), server.Url("/size/" + over), server.Url("/unsized/" + over)}, options);
+      HttpGetBatch({server.Url("/size/" + over), server.Url("/unsized/" + over), server.Url("/size/1000")}, options);
   ASSERT_EQ(results.size(), 3u);
-  EXPECT_EQ(results[0].outcome, HTTP_OK);
-  EXPECT_EQ(results[0].body.size(), kHttpBatchMaxBody);
+  EXPECT_EQ(results[0].outcome, HTTP_OTHER);
+  EXPECT_TRUE(results[0].body.empty());
   EXPECT_EQ(results[1].outcome, HTTP_OTHER);
   EXPECT_TRUE(results[1].body.empty());
-  EXPECT_EQ(results[2].outcome, HTTP_OTHER);
-  EXPECT_TRUE(results[2].body.empty());
+  EXPECT_EQ(results[2].outcome, HTTP_OK);
+  EXPECT_EQ(results[2].body.size(), 1000u);
 }
 
 TEST_F(HttpClientTest, SingleGetsTakeTheirCapFromTheCaller) {
