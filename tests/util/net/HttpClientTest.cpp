@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +34,35 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
+// A loopback port whose listener never accepts and whose queue is full: connections to it hang.
+class UnansweringPort {
+ public:
+  UnansweringPort() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(m_listen, 0);
+    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    // One finished connection fills a queue of length 0; later connection attempts are dropped.
+    m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::connect(m_filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  }
+  ~UnansweringPort() {
+    ::close(m_filler);
+    ::close(m_listen);
+  }
+  int Port() const { return m_port; }
+
+ private:
+  int m_listen = -1;
+  int m_filler = -1;
+  int m_port = 0;
+};
+
 const char* const kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
                                        "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 
@@ -52,7 +85,7 @@ class HttpClientTest : public ::testing::Test {
 
   static HttpGetOptions Quick() {
     HttpGetOptions options;
-    options.connectTimeoutMs = 2000;
+    options.connectTimeoutMs = 500;
     options.stallTimeoutMs = 300;
     return options;
   }
@@ -88,6 +121,8 @@ class HttpClientTest : public ::testing::Test {
 TEST_F(HttpClientTest, BatchGivesEachUrlItsOutcome) {
   LocalHttpServer server(Route);
   const std::string closed = "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) + "/tile.png";
+  UnansweringPort unanswering;
+  const std::string hanging = "http://127.0.0.1:" + std::to_string(unanswering.Port()) + "/tile.png";
   struct Case {
     std::string url;
     int outcome;
@@ -98,6 +133,7 @@ TEST_F(HttpClientTest, BatchGivesEachUrlItsOutcome) {
       {server.Url("/mega"), HTTP_OK, Pattern(1000000)},
       {server.Url("/missing"), HTTP_OTHER, std::string()},
       {closed, HTTP_CANNOT_CONNECT, std::string()},
+      {hanging, HTTP_CANNOT_CONNECT, std::string()},
       {server.Url("/moved"), HTTP_OK, std::string("target")},
       {server.Url("/see-other"), HTTP_OK, std::string("target")},
       {server.Url("/stall"), HTTP_FAILED, std::string()},
