@@ -39,6 +39,7 @@
 #include "platform/files/RecentFileList.h"
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
+#include "util/net/HttpClient.h"
 #include "tools/numeric/NumericInputDialogSet.h"
 #include "view/FillTiles.h"
 #include "view/marks/MarkLib.h"
@@ -78,6 +79,11 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
   InstallAppSettings(&m_settings);
+  // Downloads read the proxy settings as they are at each download.
+  SetHttpProxyProvider([this] {
+    return HttpProxySettings{m_settings.proxyServer == 1, m_settings.proxyAdrsHttp, m_settings.proxyPortHttp,
+                             m_settings.proxyAdrsHttps, m_settings.proxyPortHttps};
+  });
   g_app = this;
 }
 
@@ -86,6 +92,7 @@ CPuxApp::~CPuxApp() {
   vn::SetAppMessageBoxHandler(nullptr);
   InstallFillPatternTiles(nullptr);
   InstallMarkLib(nullptr);
+  SetHttpProxyProvider(nullptr);
   InstallAppSettings(nullptr);
   g_app = nullptr;
   m_fonts.reset();
