@@ -15,6 +15,7 @@
 #include "raster/RasVnr.h"
 #include "util/ColorSpace.h"
 #include "util/PathUtil.h"
+#include "util/net/HttpClient.h"
 
 namespace {
 
@@ -33,9 +34,13 @@ class FileImageSource : public ImageByteSource {
   std::uint64_t m_size;
 };
 
-// Until the HTTP client is installed no URL can be fetched.
+// A picture by URL is an overlay's image, never a whole tile set: a cap keeps a runaway server from filling the disk.
+constexpr std::uint64_t kMaxDownloadBytes = 512ull << 20;
+
 RasDownloader& Downloader() {
-  static RasDownloader downloader = [](const char*, FILE*) { return false; };
+  static RasDownloader downloader = [](const char* url, FILE* file) {
+    return HttpGetToFile(url, file, kMaxDownloadBytes);
+  };
   return downloader;
 }
 

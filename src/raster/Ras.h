@@ -87,8 +87,8 @@ class Ras : public PuxData {
   // in every case. 0 for any other URL or a failed download, 15 for another extension, 11 when no
   // temporary file can be made, 10 when it cannot be opened, 14 when the download is no picture.
   FileResult LoadFromUrl(const char* url);
-  // Replaces the downloader every LoadFromUrl uses; returns the previous one. The default refuses every
-  // URL until an HTTP client is installed.
+  // Replaces the downloader every LoadFromUrl uses; returns the previous one. The default is the HTTP
+  // client's single GET, capped at 512 MiB.
   static RasDownloader SetDownloader(RasDownloader downloader);
 
   // Format readers into the picture (the picture is replaced only on success).

@@ -14,6 +14,7 @@
 #include "picture/PngCodec.h"
 #include "platform/files/FileSys.h"
 #include "raster/Ras.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -346,9 +347,20 @@ TEST(Ras, LoadFromUrlThroughTheDownloader) {
       EXPECT_EQ(layer.GetDib().Width(), 9) << c.name;
     }
   }
-  // Until an HTTP client is installed every URL is refused.
+}
+
+TEST(Ras, LoadFromUrlFetchesOverHttpByDefault) {
+  vntest::TempDir dir;
+  const std::string png = RlEncoded(dir, "d.png", 7, 5);
+  vntest::LocalHttpServer server([&](const vntest::LocalHttpServer::Request& r) {
+    if (r.target == "/map/sheet.png") return vntest::LocalHttpServer::Respond(200, png);
+    return vntest::LocalHttpServer::Respond(404, "missing");
+  });
   Ras layer;
-  EXPECT_EQ(layer.LoadFromUrl("https://tiles.example/1/2/3.png"), FR_NONE);
+  EXPECT_EQ(layer.LoadFromUrl(server.Url("/map/sheet.png").c_str()), FR_SUCCESS);
+  EXPECT_EQ(layer.GetDib().Width(), 7);
+  EXPECT_EQ(layer.LoadFromUrl(server.Url("/map/none.png").c_str()), FR_NONE);
+  EXPECT_EQ(layer.GetDib().Width(), 7);
   EXPECT_EQ(RlTempFilesLeft(), 0);
 }
 
