@@ -156,14 +156,17 @@ std::array<int, CPuxDoc::TILE_MENU_CHOICES> CPuxDoc::GetOpenTileFlags() const {
     }
     return 0;
   };
-  for (int c = 0; c <= kTileChoiceDemLast; ++c) flags[static_cast<std::size_t>(c)] = open(GetGsimapRecord(TileChoiceRecord(c)));
+  for (int c = 0; c <= kTileChoiceDemLast; ++c) {
+    flags[static_cast<std::size_t>(c)] = open(GetGsimapRecord(TileChoiceRecord(c)));
+  }
   flags[kTileChoiceVector] = m_pVecTile && m_pVecTile->enabled ? 1 : 0;
   flags[kTileChoiceOtherGsi] = anyOpen(kFirstUserGsimap, m_nGsimapCount, [this](int i) { return GetGsimapRecord(i); });
   flags[kTileChoiceLumo50] = open(GetOsmRecord(kLumo50Record));
   flags[kTileChoiceOsm] = open(GetOsmRecord(kOsmRecord));
   flags[kTileChoiceKjmap] = anyOpen(0, m_nKjmapCount, [this](int i) { return GetKjmapRecord(kKjmapFirstRecord + i); });
   flags[kTileChoiceIntra] = anyOpen(0, m_nIntraCount, [this](int i) { return GetOsmRecord(kIntraFirstRecord + i); });
-  flags[kTileChoiceAutoEtc] = anyOpen(0, m_nAutoEtcCount, [this](int i) { return GetOsmRecord(kAutoEtcFirstRecord + i); });
+  flags[kTileChoiceAutoEtc] =
+      anyOpen(0, m_nAutoEtcCount, [this](int i) { return GetOsmRecord(kAutoEtcFirstRecord + i); });
   return flags;
 }
 
