@@ -145,4 +145,15 @@ class DocViewHooks {
   virtual void DownloadTilesInRect(const MapPoint& p1, const MapPoint& p2) {}
   // The paths of the candidate-file frames shown that meet the map rectangle.
   virtual std::vector<std::string> FramedFilesInRect(const MapRect& rect) const { return {}; }
+
+  // ---- Opening and closing by map area ----------------------------------------------------------------
+  // Each starts the rectangle tool over frames of candidate files when there are any. The open modes take
+  // the last folder of their data and write the folder the user chose back into it.
+  virtual void StartGsimapReadArea(std::string& folder) {}
+  virtual void StartWatchizuReadArea(std::string& folder) {}
+  virtual void StartDxfReadArea(std::string& folder) {}
+  virtual void StartDemReadArea(std::string& folder, int kind) {}
+  // Frames of the open DXF files, or of the meshes the elevation handler holds.
+  virtual void StartDxfCloseArea(const std::vector<std::string>& paths) {}
+  virtual void StartDemCloseArea(GsiDem* handler) {}
 };

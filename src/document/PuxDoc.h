@@ -738,6 +738,26 @@ class CPuxDoc {
   int AutoEtcCount() const { return m_nAutoEtcCount; }
   int KjmapCount() const { return m_nKjmapCount; }
 
+  // The choices of the tile-map menus: 0-11 the built-in GSI map sets, 12-15 the elevation tiles, 16 the
+  // vector tiles, 17 the GSI maps the user added, 18 the 1:500,000 map images, 19 OpenStreetMap, 20 the
+  // historical maps, 21 the local tile folders, 22 the other tile URLs.
+  enum : int { TILE_MENU_CHOICES = 24 };
+  // A single set (choices 0-16, 18, 19) after its settings dialog wrote its record and ended with OK: the
+  // set is opened, shown, put into the raster drawing order once and pushed into its tile source, and the
+  // background redrawn. Nothing for another choice.
+  void OpenTileSet(int choice);
+  // A family of sets (choices 17, 20, 21, 22) after its list dialog left a state per record, indexed by
+  // the record's number in the family (the GSI maps by layer index, 12 and up): 0 unchanged, 1 newly
+  // opened, 2 closed, another value changed settings. Closing acts on state 2 only. True, after the
+  // redraw, when some set changed.
+  bool ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing);
+  // Per choice of the close menu whether it has an open set (from the records, not the display switches);
+  // the last entry is always 0.
+  std::array<int, TILE_MENU_CHOICES> GetOpenTileFlags() const;
+  // Closes the set of a choice 0-16, 18 or 19, or every open historical map (20): reset, switched off and
+  // out of the raster drawing order, then the background redrawn. False when nothing was open.
+  bool CloseTileSet(int choice);
+
   // ---- Download area (left by the tile download) ---------------------------------------------------------
   MapRect& DownloadRect() { return m_downloadRect; }
   int& DownloadLayerIndex() { return m_nDownloadLayer; }
@@ -790,6 +810,17 @@ class CPuxDoc {
   bool BuildClassifyMenu(vn::PopupMenu& menu) const;
   // Registers the handlers and update rules of the commands above.
   void RegisterFrameCommands(vn::CommandRouter& router);
+
+  // ---- Background map commands (background/PuxDocBakCommands.cpp) -----------------------------------------
+  // "ベクタ地図を開く" and the five commands after it: the chooser of the menu, then the kind's file or folder
+  // opener, its close list or its map-area tool.
+  void OnOpenBackgroundVector();
+  void OnCloseBackgroundVector();
+  void OnOpenBackgroundRaster();
+  void OnCloseBackgroundRaster();
+  void OnOpenElevationMeshes();
+  void OnCloseElevationMeshes();
+  void RegisterBackgroundCommands(vn::CommandRouter& router);
 
   // ---- Command map (PuxDocCommandMap.cpp) ---------------------------------------------------------------
   // The enable and check state (and for undo and redo the text) of a row of the command map, read from the

@@ -78,6 +78,16 @@ inline constexpr int ID_GPS_STOP = 33016;
 inline constexpr int ID_SEARCH_MENU = 33085;
 inline constexpr int ID_LIST_MENU = 33086;
 inline constexpr int ID_CLASSIFY_MENU = 33087;
+// The background map menu.
+inline constexpr int ID_BAK_VEC_OPEN = 33101;
+inline constexpr int ID_BAK_VEC_CLOSE = 33102;
+inline constexpr int ID_BAK_RAS_OPEN = 33103;
+inline constexpr int ID_BAK_RAS_CLOSE = 33104;
+inline constexpr int ID_BAK_DEM_OPEN = 33105;
+inline constexpr int ID_BAK_DEM_CLOSE = 33106;
+inline constexpr int ID_BAK_SAVE_AS = 33107;
+inline constexpr int ID_TILE_OPEN = 33108;
+inline constexpr int ID_TILE_CLOSE = 33109;
 inline constexpr int ID_CODE_CONVERT = 33065;
 inline constexpr int ID_LINK_APP_PATH = 33069;
 inline constexpr int ID_HELP_MANUAL = 33081;

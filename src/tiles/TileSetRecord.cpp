@@ -32,6 +32,12 @@ void TileSetRecord::EnableMercator() {
   m_pManager->SetMercator(true);
 }
 
+void TileSetRecord::ApplyToManager() {
+  if (!enabled) return;
+  m_pManager->SetCacheFolder(cacheFolder.c_str());
+  m_pManager->SetDisplaySettings(m_disp);
+}
+
 bool TileSetRecord::SetDisplaySettings(const RasterDispSettings& settings) {
   if (settings == m_disp) return false;
   m_disp = settings;

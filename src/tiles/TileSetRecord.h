@@ -2,6 +2,7 @@
 // What every tile set record shares (GSI maps, historical maps, OpenStreetMap-type sources): on/off, the
 // display settings, the Web-Mercator switch, the largest scale denominator drawn and the tile source.
 #include <memory>
+#include <string>
 
 #include "raster/RasterDispSettings.h"
 #include "tiles/RasManager.h"
@@ -18,6 +19,10 @@ class TileSetRecord {
   TileSetRecord& operator=(const TileSetRecord&) = delete;
 
   int enabled = 0;  // 1: the set is open
+  std::string cacheFolder;  // where the set's dialog keeps its tiles
+
+  // An open record is pushed into its tile source: the cache folder and the display settings.
+  void ApplyToManager();
 
   // Web Mercator on in the record and its tile source; tiles drawn up to 1:1,000,000,000.
   void EnableMercator();

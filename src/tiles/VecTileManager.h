@@ -15,6 +15,7 @@ class VecTileManager {
   VecTileManager& operator=(const VecTileManager&) = delete;
 
   int enabled = 0;  // 1: shown
+  std::string cacheFolder;  // where the layer's dialog keeps its tiles
 
   void EnableMercator() { m_bMercator = true; }
   bool IsMercator() const { return m_bMercator; }
@@ -25,8 +26,11 @@ class VecTileManager {
   // Appends the attributes of the feature at a map point to the text; false when none is there. The
   // manager keeps no decoded tile features yet, so nothing is found.
   bool HitTest(const MapPoint& p, std::string& text) const;
-  // Closes the layer: switched off.
-  void Reset() { enabled = 0; }
+  // Closes the layer: switched off, no cache folder.
+  void Reset() {
+    enabled = 0;
+    cacheFolder.clear();
+  }
 
  private:
   bool m_bMercator = false;

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -37,7 +39,10 @@
 #include "controls/GridListCtrl.h"
 #include "controls/InPlaceEdit.h"
 #include "controls/TipWnd.h"
+#include "document/background/BakAdminDlg.h"
+#include "document/background/BakMenuDlg.h"
 #include "document/files/LayerNewDlg.h"
+#include "formats/shapefile/ShpTestUtil.h"
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxUndo.h"
@@ -817,6 +822,93 @@ TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {
   EXPECT_TRUE(scrollsDown());
   EXPECT_EQ(a.Doc().GetEditLayer(), edit);
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The top menu that holds the command.
+QMenu* MenuHolding(CMainFrame& frame, QAction* action) {
+  for (int i = 0; i < frame.TopMenuCount(); ++i) {
+    if (frame.TopMenu(i) && frame.TopMenu(i)->actions().contains(action)) return frame.TopMenu(i);
+  }
+  return nullptr;
+}
+
+// Opens the command's menu from the keyboard and clicks the command once it is enabled.
+bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys) {
+  QMenu* menu = MenuHolding(frame, action);
+  if (!menu || !Keys(keys) || !PumpUntil([&] { return menu->isVisible() && action->isEnabled(); })) return false;
+  return ClickAt(*menu, menu->actionGeometry(action).center());
+}
+
+TEST(App, TheBackgroundMenuOpensAShapefileThroughItsChooserAndClosesItFromTheCloseList) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  const std::string rivers =
+      shptest::WriteLineSet(dir, "rivers", {{139.70, 35.65}, {139.75, 35.70}}, "GEOGCS[\"GCS_JGD_2011\"]");
+  vntest::ScopedMessageBoxes boxes;
+  vntest::ScopedFileDialogs files;
+  files.Answer({rivers});
+  std::vector<int> shown;
+  std::vector<std::string> rows;
+  CPuxDoc* doc = nullptr;
+  const auto clickItem = [](vn::CDialog& d, int id) {
+    QWidget* item = d.GetDlgItem(id);
+    return item && item->isEnabled() && ClickAt(*item, item->rect().center());
+  };
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    shown.push_back(d.TemplateId());
+    const int id = d.TemplateId();
+    if (id != CBakVecOpenMenuDlg::IDD && id != CBakVecCloseMenuDlg::IDD && id != CBakAdminDlg::IDD) {
+      d.ClickButton(vn::IDOK);  // the new layer's display settings as they come
+      return;
+    }
+    d.setWindowModality(Qt::ApplicationModal);
+    d.show();
+    Pump(20);
+    Activate(d);
+    if (id == CBakVecOpenMenuDlg::IDD) {
+      EXPECT_TRUE(clickItem(d, 1077)) << "シェープファイル （経緯度座標系）";
+    } else if (id == CBakVecCloseMenuDlg::IDD) {
+      EXPECT_TRUE(clickItem(d, 1076)) << "シェープファイル （経緯度座標系）";
+    } else {
+      auto& list = static_cast<CBakAdminDlg&>(d);
+      rows = list.RowTexts();
+      auto* widget = d.Item<QListWidget>(CBakAdminDlg::IDC_LIST);
+      if (widget && widget->count() > 0) {
+        EXPECT_TRUE(ClickAt(*widget->viewport(), widget->visualItemRect(widget->item(0)).center()));
+        EXPECT_TRUE(PumpUntil([&] { return d.IsDlgItemEnabled(CBakAdminDlg::IDC_CLOSE); }));
+        EXPECT_TRUE(clickItem(d, CBakAdminDlg::IDC_CLOSE));
+        EXPECT_TRUE(PumpUntil([&] { return doc->ShpLayers(LK_SHP_LATLON)->empty(); }));
+        EXPECT_FALSE(d.IsEnded()) << "閉じる keeps the list open";
+      }
+      Keys("Escape");
+    }
+    d.hide();
+    Pump(20);
+  });
+  RealApp a({"--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  doc = &a.Doc();
+  QAction* open = a.Frame().Action(res::ID_BAK_VEC_OPEN);
+  QAction* close = a.Frame().Action(res::ID_BAK_VEC_CLOSE);
+  ASSERT_TRUE(open && close) << "ベクタ地図を開く and ベクタ地図を閉じる in the menus";
+
+  // 背景地図 > ベクタ地図を開く, its chooser, the file dialog: the Shapefile is on the map.
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), open, "alt+b"));
+  ASSERT_TRUE(PumpUntil([&] { return doc->ShpLayers(LK_SHP_LATLON)->size() == 1; }));
+  EXPECT_EQ(doc->ShpLayers(LK_SHP_LATLON)->front()->GetPathName(), rivers);
+  EXPECT_EQ(doc->VectorOrder().size(), 1u);
+  ASSERT_EQ(files.Requests().size(), 1u);
+  EXPECT_EQ(files.Requests()[0].title, "シェープファイル（経緯度座標系）の選択"_sj);
+
+  // 背景地図 > ベクタ地図を閉じる, its chooser, the close list: the Shapefile leaves the map.
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), close, "alt+b"));
+  ASSERT_TRUE(PumpUntil([&] { return doc->ShpLayers(LK_SHP_LATLON)->empty(); }));
+  EXPECT_TRUE(doc->VectorOrder().empty());
+  EXPECT_EQ(rows, std::vector<std::string>{"rivers.shp"});
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown.front(), CBakVecOpenMenuDlg::IDD);
+  EXPECT_EQ(std::vector<int>(shown.end() - 2, shown.end()), (std::vector<int>{CBakVecCloseMenuDlg::IDD, CBakAdminDlg::IDD}));
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 
 }  // namespace mapviewx11

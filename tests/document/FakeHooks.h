@@ -63,6 +63,24 @@ class FakeHooks : public DocViewHooks {
     framedQueries.push_back(r);
     return framedFiles;
   }
+  // The area starts record the tool and the folder they got, and write `chosenFolder` back when it is set.
+  void StartGsimapReadArea(std::string& folder) override { StartArea("gsimap", folder); }
+  void StartWatchizuReadArea(std::string& folder) override { StartArea("watchizu", folder); }
+  void StartDxfReadArea(std::string& folder) override { StartArea("dxf", folder); }
+  void StartDemReadArea(std::string& folder, int kind) override { StartArea("dem" + std::to_string(kind), folder); }
+  void StartDxfCloseArea(const std::vector<std::string>& paths) override {
+    areaStarts.push_back("dxf-close");
+    closeAreaPaths = paths;
+  }
+  void StartDemCloseArea(GsiDem* handler) override {
+    areaStarts.push_back("dem-close");
+    closeAreaHandler = handler;
+  }
+  void StartArea(const std::string& what, std::string& folder) {
+    areaStarts.push_back(what);
+    areaFolders.push_back(folder);
+    if (!chosenFolder.empty()) folder = chosenFolder;
+  }
   bool Opened(const std::string& what, const MapPoint&) {
     opened.push_back(what);
     return true;
@@ -78,6 +96,7 @@ class FakeHooks : public DocViewHooks {
   std::optional<VcTransform> transform;
   bool hasMenu = true;
   std::optional<MapPoint> cursor;
+  std::string chosenFolder;
   std::vector<std::string> menu = {"ファイル(&F)"_sj, "編集(&E)"_sj, "表示(&V)"_sj,      "データ(&D)"_sj,
                                    "ツール(&T)"_sj,   "検索(&S)"_sj, "CSVデータ(&C)"_sj, "ヘルプ(&H)"_sj};
 
@@ -86,6 +105,10 @@ class FakeHooks : public DocViewHooks {
   int activations = 0;
   int overlayUpdates = 0;
   std::vector<std::string> opened;
+  std::vector<std::string> areaStarts;
+  std::vector<std::string> areaFolders;
+  std::vector<std::string> closeAreaPaths;
+  GsiDem* closeAreaHandler = nullptr;
   mutable std::vector<MapRect> framedQueries;
   int updates = 0;
   int viewInvalidations = 0;

@@ -1,0 +1,170 @@
+// The background map menu: each command asks its chooser for a kind, then hands the kind to the file or
+// folder opener, the close list or the map-area tool that serves it.
+#include <string>
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "document/PuxDoc.h"
+#include "document/background/BakAdminDlg.h"
+#include "document/background/BakMenuDlg.h"
+#include "document/background/FileDxfDlg.h"
+#include "layer/LayerKind.h"
+#include "layer/PuxData.h"
+#include "platform/Sjis.h"
+#include "platform/windows/CommandRouter.h"
+#include "platform/windows/MessageBox.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+// The chooser's title-bar close.
+constexpr int kChooserCancelled = vn::IDCANCEL;
+
+bool IsAreaElevationKind(int kind) { return kind >= LK_DEM_GML1 && kind <= LK_DEM_LASER; }
+
+}  // namespace
+
+void CPuxDoc::OnOpenBackgroundVector() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakVecOpenMenuDlg chooser(parent);
+  const int kind = chooser.DoModal();
+  switch (kind) {
+    case LK_CHOOSE_VNK:
+    case LK_BKL:
+    case LK_SHP_LATLON:
+    case LK_SHP_PLANE:
+    case LK_SHP_UTM:
+    case LK_DM: OpenFilesOfType(kind); return;
+    case LK_KKD:
+    case LK_SAL:
+    case LK_KBN:
+    case LK_KBN2500:
+    case LK_KBN25000: OpenFrameworkFolders(kind); return;
+    case LK_DXF: {
+      CFileDxfDlg how(parent);
+      if (how.DoModal() != CFileDxfDlg::ON_MAP) {
+        OpenFilesOfType(LK_DXF);
+        return;
+      }
+      if (!m_pHooks) return;
+      std::string folder = GetDataFolder(DF_DXF);
+      m_pHooks->StartDxfReadArea(folder);
+      SetDataFolder(DF_DXF, folder);
+      return;
+    }
+    default: return;
+  }
+}
+
+void CPuxDoc::OnCloseBackgroundVector() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakVecCloseMenuDlg chooser(this, parent);
+  const int kind = chooser.DoModal();
+  if (kind == kChooserCancelled) return;
+  if (kind == LK_DXF) {
+    CFileDxfDlg how(parent);
+    if (how.DoModal() == CFileDxfDlg::ON_MAP) {
+      std::vector<std::string> paths;
+      paths.reserve(m_dxfLayers.size());
+      for (const PuxData* layer : m_dxfLayers) paths.push_back(layer->GetPathName());
+      if (m_pHooks) m_pHooks->StartDxfCloseArea(paths);
+      return;
+    }
+  }
+  CBakAdminDlg list(this, kind, parent);
+  list.DoModal();
+}
+
+void CPuxDoc::OnOpenBackgroundRaster() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakRasOpenMenuDlg chooser(parent);
+  const int kind = chooser.DoModal();
+  switch (kind) {
+    case LK_CHOOSE_VNK:
+    case LK_IMG_JMC:
+    case LK_IMG_NRM:
+    case LK_IMG_MAP:
+    case LK_CHOOSE_IMG_IMW:
+    case LK_CHOOSE_IMG_REG:
+    case LK_CHOOSE_IMG_PLANE:
+    case LK_IMG_KML: OpenFilesOfType(kind); return;
+    case LK_IMG_GSI:
+    case LK_IMG_GSI2: {
+      if (!m_pHooks) return;
+      const int slot = kind == LK_IMG_GSI ? DF_IMG_GSI : DF_IMG_GSI2;
+      std::string folder = GetDataFolder(slot);
+      if (kind == LK_IMG_GSI) {
+        m_pHooks->StartWatchizuReadArea(folder);
+      } else {
+        m_pHooks->StartGsimapReadArea(folder);
+      }
+      SetDataFolder(slot, folder);
+      return;
+    }
+    default: return;
+  }
+}
+
+void CPuxDoc::OnCloseBackgroundRaster() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakRasCloseMenuDlg chooser(this, parent);
+  const int kind = chooser.DoModal();
+  if (kind == kChooserCancelled) return;
+  if (kind == LK_IMG_GSI2) {
+    if (vn::AfxMessageBox("地理院地図（手動で読み込み）を閉じますか？"_sj, vn::MB_YESNO) == vn::IDYES) {
+      CloseBackgroundKind(LK_IMG_GSI2);
+    }
+    return;
+  }
+  CBakAdminDlg list(this, kind, parent);
+  list.DoModal();
+}
+
+void CPuxDoc::OnOpenElevationMeshes() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakDemOpenMenuDlg chooser(parent);
+  const int kind = chooser.DoModal();
+  // A cancelled chooser leaves the kind an area tool still running reads its rectangle with.
+  if (kind == kChooserCancelled) return;
+  m_nLastDemKind = kind;
+  if (kind == LK_CHOOSE_VNE || kind == LK_DEM_ASTER || kind == LK_DEM_TIFF) {
+    OpenFilesOfType(kind);
+    return;
+  }
+  if (!IsAreaElevationKind(kind) || !m_pHooks) return;
+  const int slot = DataFolderForKind(kind);
+  std::string folder = GetDataFolder(slot);
+  m_pHooks->StartDemReadArea(folder, kind);
+  SetDataFolder(slot, folder);
+}
+
+void CPuxDoc::OnCloseElevationMeshes() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakDemCloseMenuDlg chooser(this, parent);
+  const int kind = chooser.DoModal();
+  if (kind == kChooserCancelled) return;
+  m_nLastDemKind = kind;
+  if (IsAreaElevationKind(kind)) {
+    GsiDem* handler = GetDemHandler(kind);
+    if (handler && m_pHooks) m_pHooks->StartDemCloseArea(handler);
+    return;
+  }
+  if (kind == LK_DEM_ASTER || kind == LK_DEM_TIFF) {
+    CBakAdminDlg list(this, kind, parent);
+    list.DoModal();
+  }
+}
+
+void CPuxDoc::RegisterBackgroundCommands(vn::CommandRouter& router) {
+  using vn::CmdTarget;
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_VEC_OPEN, [this](int) { OnOpenBackgroundVector(); });
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_VEC_CLOSE, [this](int) { OnCloseBackgroundVector(); });
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_RAS_OPEN, [this](int) { OnOpenBackgroundRaster(); });
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_RAS_CLOSE, [this](int) { OnCloseBackgroundRaster(); });
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_DEM_OPEN, [this](int) { OnOpenElevationMeshes(); });
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_DEM_CLOSE, [this](int) { OnCloseElevationMeshes(); });
+  for (int id : {res::ID_BAK_VEC_OPEN, res::ID_BAK_VEC_CLOSE, res::ID_BAK_RAS_OPEN, res::ID_BAK_RAS_CLOSE,
+                 res::ID_BAK_DEM_OPEN, res::ID_BAK_DEM_CLOSE}) {
+    RegisterCommandUpdate(router, id);
+  }
+}

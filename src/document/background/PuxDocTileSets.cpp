@@ -1,0 +1,203 @@
+// Opening and closing tile sets after the tile-map menus and the dialogs of the sources: each set's record
+// is switched on or off, its display switch follows, its kind enters the raster drawing order once or
+// leaves it, and the background is drawn again.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "document/PuxDoc.h"
+#include "layer/LayerKind.h"
+#include "tiles/GsimapLayer.h"
+#include "tiles/KjmapLayer.h"
+#include "tiles/OsmLayer.h"
+#include "tiles/RasManager.h"
+#include "tiles/VecTileManager.h"
+
+namespace {
+
+// Menu choices with a meaning of their own.
+enum : int {
+  kTileChoiceDemFirst = 12,
+  kTileChoiceDemLast = 15,
+  kTileChoiceVector = 16,
+  kTileChoiceOtherGsi = 17,
+  kTileChoiceLumo50 = 18,
+  kTileChoiceOsm = 19,
+  kTileChoiceKjmap = 20,
+  kTileChoiceIntra = 21,
+  kTileChoiceAutoEtc = 22,
+};
+// The GSI map sets the user adds start at this layer index.
+constexpr int kFirstUserGsimap = 12;
+// The zoom-to-scale table a newly added source starts with.
+constexpr int kStandardScaleTable = 1;
+
+// The record index and kind of a single set's choice (0-15, 18, 19); -1 for another choice.
+int TileChoiceRecord(int choice) {
+  if (choice >= 0 && choice < kTileChoiceDemFirst) return choice;
+  if (choice >= kTileChoiceDemFirst && choice <= kTileChoiceDemLast) return choice - kTileChoiceDemFirst + 40;
+  if (choice == kTileChoiceLumo50) return kLumo50Record;
+  if (choice == kTileChoiceOsm) return kOsmRecord;
+  return -1;
+}
+
+int TileChoiceKind(int choice) {
+  if (choice >= 0 && choice < kTileChoiceDemFirst) return LK_GSIMAP_FIRST + choice;
+  if (choice >= kTileChoiceDemFirst && choice <= kTileChoiceDemLast) return choice + 96;
+  if (choice == kTileChoiceVector) return LK_VECTILE;
+  if (choice == kTileChoiceLumo50) return LK_TILE_LUMO50;
+  if (choice == kTileChoiceOsm) return LK_TILE_OSM;
+  return -1;
+}
+
+}  // namespace
+
+void CPuxDoc::OpenTileSet(int choice) {
+  const int kind = TileChoiceKind(choice);
+  if (kind < 0) return;
+  if (choice == kTileChoiceVector) {
+    if (!m_pVecTile) return;
+    SetDataFolder(DF_GSIMAP, m_pVecTile->cacheFolder);
+    m_pVecTile->enabled = 1;
+  } else {
+    const int index = TileChoiceRecord(choice);
+    TileSetRecord* record = index < kGsimapRecords ? static_cast<TileSetRecord*>(GetGsimapRecord(index))
+                                                   : static_cast<TileSetRecord*>(GetOsmRecord(index));
+    if (!record) return;
+    const int folder = choice == kTileChoiceLumo50 ? DF_LUMO50 : choice == kTileChoiceOsm ? DF_OSM : DF_GSIMAP;
+    SetDataFolder(folder, record->cacheFolder);
+    record->enabled = 1;
+    record->ApplyToManager();
+    if (choice == kTileChoiceOsm) record->GetManager()->UseStandardScaleTable(kStandardScaleTable);
+  }
+  m_displayFlags.place[DisplaySwitchIndex(kind)] = 1;
+  AddRasterKindToDrawOrder(kind);
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+  RefreshLayerWindows(false);
+}
+
+bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing) {
+  int firstRow = 0;
+  int rows = 0;
+  int firstKind = 0;
+  int newFolder = DF_GSIMAP;
+  std::function<TileSetRecord*(int)> recordAt;
+  switch (choice) {
+    case kTileChoiceOtherGsi:
+      firstRow = kFirstUserGsimap;
+      rows = m_nGsimapCount;
+      firstKind = LK_GSIMAP_FIRST;
+      recordAt = [this](int i) -> TileSetRecord* { return GetGsimapRecord(i); };
+      break;
+    case kTileChoiceKjmap:
+      rows = m_nKjmapCount;
+      firstKind = LK_KJMAP_FIRST;
+      recordAt = [this](int i) -> TileSetRecord* { return GetKjmapRecord(kKjmapFirstRecord + i); };
+      break;
+    case kTileChoiceIntra:
+    case kTileChoiceAutoEtc: {
+      const bool intra = choice == kTileChoiceIntra;
+      rows = intra ? m_nIntraCount : m_nAutoEtcCount;
+      firstKind = intra ? LK_INTRA_FIRST : LK_AUTOETC_FIRST;
+      newFolder = intra ? DF_INTRATILE : DF_AUTOETC;
+      const int firstRecord = intra ? kIntraFirstRecord : kAutoEtcFirstRecord;
+      recordAt = [this, firstRecord](int i) -> TileSetRecord* { return GetOsmRecord(firstRecord + i); };
+      break;
+    }
+    default: return false;
+  }
+  rows = std::min(rows, static_cast<int>(states.size()));
+  bool changed = false;
+  for (int i = firstRow; i < rows; ++i) {
+    const int state = states[static_cast<std::size_t>(i)];
+    TileSetRecord* record = recordAt(i);
+    if (state == 0 || !record || (closing && state != 2)) continue;
+    const int kind = firstKind + i;
+    std::uint8_t& shown = m_displayFlags.place[DisplaySwitchIndex(kind)];
+    changed = true;
+    if (state == 2) {
+      if (auto* gsi = dynamic_cast<GsimapLayer*>(record)) gsi->Reset();
+      if (auto* osm = dynamic_cast<OsmLayer*>(record)) osm->Reset();
+      if (auto* kjmap = dynamic_cast<KjmapLayer*>(record)) kjmap->Reset();
+      shown = 0;
+      RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
+      continue;
+    }
+    // The historical maps know no other change than opening.
+    if (choice == kTileChoiceKjmap && state != 1) continue;
+    if (state == 1) {
+      record->enabled = 1;
+      shown = 1;
+      if (choice != kTileChoiceKjmap) {
+        SetDataFolder(newFolder, record->cacheFolder);
+        record->GetManager()->UseStandardScaleTable(kStandardScaleTable);
+      }
+    }
+    AddRasterKindToDrawOrder(kind);
+    record->ApplyToManager();
+  }
+  if (!changed) return false;
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+  RefreshLayerWindows(false);
+  return true;
+}
+
+std::array<int, CPuxDoc::TILE_MENU_CHOICES> CPuxDoc::GetOpenTileFlags() const {
+  std::array<int, TILE_MENU_CHOICES> flags{};
+  const auto open = [](const TileSetRecord* r) { return r && r->enabled ? 1 : 0; };
+  const auto anyOpen = [&open](int first, int count, const auto& recordAt) {
+    for (int i = first; i < count; ++i) {
+      if (open(recordAt(i))) return 1;
+    }
+    return 0;
+  };
+  for (int c = 0; c <= kTileChoiceDemLast; ++c) {
+    flags[static_cast<std::size_t>(c)] = open(GetGsimapRecord(TileChoiceRecord(c)));
+  }
+  flags[kTileChoiceVector] = m_pVecTile && m_pVecTile->enabled ? 1 : 0;
+  flags[kTileChoiceOtherGsi] = anyOpen(kFirstUserGsimap, m_nGsimapCount, [this](int i) { return GetGsimapRecord(i); });
+  flags[kTileChoiceLumo50] = open(GetOsmRecord(kLumo50Record));
+  flags[kTileChoiceOsm] = open(GetOsmRecord(kOsmRecord));
+  flags[kTileChoiceKjmap] = anyOpen(0, m_nKjmapCount, [this](int i) { return GetKjmapRecord(kKjmapFirstRecord + i); });
+  flags[kTileChoiceIntra] = anyOpen(0, m_nIntraCount, [this](int i) { return GetOsmRecord(kIntraFirstRecord + i); });
+  flags[kTileChoiceAutoEtc] =
+      anyOpen(0, m_nAutoEtcCount, [this](int i) { return GetOsmRecord(kAutoEtcFirstRecord + i); });
+  return flags;
+}
+
+bool CPuxDoc::CloseTileSet(int choice) {
+  std::vector<int> kinds;
+  if (choice == kTileChoiceVector) {
+    if (!m_pVecTile) return false;
+    m_pVecTile->Reset();
+    kinds.push_back(LK_VECTILE);
+  } else if (choice == kTileChoiceKjmap) {
+    for (int i = 0; i < m_nKjmapCount; ++i) {
+      KjmapLayer* record = GetKjmapRecord(kKjmapFirstRecord + i);
+      if (!record || !record->enabled) continue;
+      record->Reset();
+      kinds.push_back(LK_KJMAP_FIRST + i);
+    }
+  } else {
+    const int index = TileChoiceRecord(choice);
+    if (index < 0) return false;
+    if (GsimapLayer* gsi = GetGsimapRecord(index)) gsi->Reset();
+    else if (OsmLayer* osm = GetOsmRecord(index)) osm->Reset();
+    else return false;
+    kinds.push_back(TileChoiceKind(choice));
+  }
+  if (kinds.empty()) return false;
+  for (int kind : kinds) {
+    m_displayFlags.place[DisplaySwitchIndex(kind)] = 0;
+    RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
+  }
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+  RefreshLayerWindows(false);
+  return true;
+}
