@@ -57,9 +57,10 @@ constexpr const char* kJoinCsvFilterUtf8 =
     "UserID に関連付け（*.csv, *.txt）|*.csv;*.txt|キーワード に関連付け(*.csv, *.txt)|*.csv;*.txt||";
 constexpr const char* kAttrCsvFilterUtf8 = "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||";
 
-// Map units within which a photo still stands on its point: about a millimetre.
-constexpr double kPhotoToleranceDegrees = 1e-8;
-constexpr double kPhotoToleranceMetres = 1e-3;
+// Map units within which a photo still stands on its point, about ten centimetres: a GPS tag keeps its
+// seconds as fractions of limited precision, so a position written back never reads back exactly.
+constexpr double kPhotoToleranceDegrees = 1e-6;
+constexpr double kPhotoToleranceMetres = 0.1;
 
 std::string LayerDisplayName(const PuxData& layer) { return GetFileNameExt(layer.GetPathName().c_str()); }
 
