@@ -37,6 +37,16 @@ class JoinedWindowsDrawer : public PuxDraw {
 class FakeAttributeDialogs : public AttributeDialogs {
  public:
   bool Offers(Dialog) const override { return true; }
+  std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override {
+    searches.push_back(search);
+    // The road-information search is a plain dialog; the others are search windows.
+    if (search == SEARCH_STRING_ROAD) return std::make_unique<vn::CDialog>(0, nullptr);
+    auto window = std::make_unique<FakeSearchWindow>();
+    made.push_back(window.get());
+    return window;
+  }
+  std::vector<Dialog> searches;
+  std::vector<FakeSearchWindow*> made;
   bool RunBulkChange(PuxData&, BulkForm form) override {
     forms.push_back(form);
     return answer;
@@ -60,7 +70,11 @@ class FakePhotoReader : public DataImporter {
     lonLat = it->second.second;
     return it->second.first;
   }
-  bool ImportPhotoPoints(const std::vector<std::string>&) override { return false; }
+  bool ImportPhotoPoints(const std::vector<std::string>& paths) override {
+    imported.push_back(paths);
+    return true;
+  }
+  std::vector<std::vector<std::string>> imported;
   std::map<std::string, std::pair<FileResult, MapPoint>> photos;
 };
 
@@ -342,4 +356,67 @@ TEST(DocAttrCommands, EachPhotoCommandTellsWhenNoPhotoFits) {
       EXPECT_EQ(d.dialogs.photoLists[0], c.command == kPhotoNew ? 0 : 2);
     }
   }
+}
+
+TEST(DocAttrCommands, PhotosChosenForImportGoToTheImporterInTheirOrder) {
+  AttrDoc d;
+  vntest::ScopedFileDialogs files;
+  files.Answer({"/p/b.jpg", "/p/a.jpeg"});
+  ASSERT_TRUE(d.router.IsEnabled(33011));
+  d.router.Execute(33011);
+  ASSERT_EQ(files.Requests().size(), 1u);
+  EXPECT_TRUE(files.Requests()[0].multiSelect);
+  EXPECT_EQ(files.Requests()[0].title, vntest::Sj("Exifファイルの選択"));
+  ASSERT_EQ(d.reader.imported.size(), 1u);
+  EXPECT_EQ(d.reader.imported[0], (std::vector<std::string>{"/p/b.jpg", "/p/a.jpeg"}));
+  files.Cancel();
+  d.router.Execute(33011);
+  EXPECT_EQ(d.reader.imported.size(), 1u) << "a cancelled choice imports nothing";
+}
+
+TEST(DocAttrCommands, SearchWindowsAreMadeOnceForTheEditLayersKind) {
+  struct Case {
+    const char* name;
+    int geometry;
+    int attrLayout;
+    int command;
+    AttributeDialogs::Dialog window;
+  };
+  const Case cases[] = {
+      {"string search", GEOM_POINT, 0, 33052, AttributeDialogs::SEARCH_STRING},
+      {"string search on road information", GEOM_POINT, 1, 33052, AttributeDialogs::SEARCH_STRING_ROAD},
+      {"string search on annotation", GEOM_TEXT, 0, 33052, AttributeDialogs::SEARCH_TEXT},
+      {"numeric search", GEOM_POINT, 0, 33053, AttributeDialogs::SEARCH_NUMBER},
+      {"calendar search", GEOM_POINT, 0, 33056, AttributeDialogs::SEARCH_DATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AttrDoc d;
+    d.g->SetGeomType(c.geometry);
+    d.g->SetAttrLayout(c.attrLayout);
+    d.f.doc.OnSearchWindow(c.command);
+    d.f.doc.OnSearchWindow(c.command);
+    ASSERT_EQ(d.dialogs.searches.size(), 1u) << "made once, then shown again";
+    EXPECT_EQ(d.dialogs.searches[0], c.window);
+    if (c.window == AttributeDialogs::SEARCH_STRING_ROAD) continue;
+    ASSERT_EQ(d.dialogs.made.size(), 1u);
+    EXPECT_TRUE(d.dialogs.made[0]->isVisible());
+    EXPECT_EQ(d.dialogs.made[0]->retitles, 2) << "each showing names the edit layer";
+  }
+}
+
+TEST(DocAttrCommands, ASearchWindowOfTheWrongKindIsNotKept) {
+  // A string-search slot that is offered a plain dialog drops it and asks again next time.
+  class PlainDialogs : public FakeAttributeDialogs {
+   public:
+    std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override {
+      searches.push_back(search);
+      return std::make_unique<vn::CDialog>(0, nullptr);
+    }
+  } plain;
+  AttrDoc d;
+  d.f.doc.SetAttributeDialogs(&plain);
+  d.f.doc.OnSearchWindow(33053);
+  d.f.doc.OnSearchWindow(33053);
+  EXPECT_EQ(plain.searches.size(), 2u);
 }
