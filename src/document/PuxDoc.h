@@ -27,6 +27,7 @@ class PuxData;
 class CDC;
 class GsiDemMesh;
 class DataImporter;
+class AttributeDialogs;
 class GpsNmea;
 class GenLayerFactory;
 class CLeadProfDlg;
@@ -175,6 +176,10 @@ class CPuxDoc {
   // The imports of the foreign formats and the photo positions; none until the exchange subsystem installs
   // them, and then their files are refused.
   void SetDataImporter(DataImporter* importer) { m_pImporter = importer; }
+  // The dialogs of the attribute, classification and photo commands, installed before the commands are
+  // registered; a command whose dialog (or, for the photo import, the importer) is missing then gets no
+  // handler and stays disabled.
+  void SetAttributeDialogs(AttributeDialogs* dialogs) { m_pAttrDialogs = dialogs; }
   // The application settings the document reads.
   DocSettings& Settings() { return m_settings; }
 
@@ -837,6 +842,35 @@ class CPuxDoc {
   void OnMoveSelectionToLayer();
   void OnCloseAllInfoWindows();
 
+  // ---- Attribute, table, classification and photo commands (PuxDocAttrCommands.cpp) ---------------------
+  // "結合": asks, offers to save the old table, then joins the chosen CSV file by UserID or keyword; a file
+  // that matches no feature is reported and released again.
+  void OnJoinCsv();
+  // "結合解除": the joined table released after its save question.
+  void OnReleaseJoinedCsv();
+  // "結合CSVを保存": the selected and found rows, or the whole table.
+  void OnSaveJoinedCsv(bool wholeTable);
+  void OnJoinedBulkChange();
+  void OnJoinedToAttributes();
+  // "選択・検索した属性情報を保存": the selected features' attributes as CSV.
+  void OnSaveSelectedAttributes();
+  // "属性情報の一括変更": the form of the layer's geometry; on OK the selection is cleared.
+  void OnBulkChange();
+  void OnShowChart();
+  void OnClearChart();
+  void OnClassify(bool unique);
+  void OnClearClassification();
+  // The search windows, created once and kept: activated when shown, shown when hidden.
+  void OnSearchWindow(int command);
+  // "位置情報付きJPEGファイルを点データとして開く".
+  void OnOpenPhotoPoints();
+  // The photo commands on the point edit layer: Gen::PHOTO_WITHOUT_POSITION (new), PHOTO_MOVED (save moved),
+  // PHOTO_WITH_POSITION (edit).
+  void OnPhotoCommand(int mode);
+  // Whether what a command of this family needs above the document is installed; true for the others.
+  bool IsAttributeCommandAvailable(int command) const;
+  void RegisterAttributeCommands(vn::CommandRouter& router);
+
   // ---- Map painting (PuxDocPaint.cpp) ---------------------------------------------------------------------
   // Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache
   // when a key differs or a dirty flag is set; printing (modes 1 and 2) straight into the DC, leaving the
@@ -985,6 +1019,9 @@ class CPuxDoc {
   void DeselectOtherUserLayers(const PuxData* keep);
   // The selection's attribute window, or the nothing-found report with hint 1 or 2.
   void ShowEditLayerSelectionOrReport(PuxData* edit, int selected);
+  // After the joined table was replaced or released: its windows closed, the chart and classification
+  // reset and switched off, the map redrawn when one of them was shown.
+  void ResetDrawerForJoinedTable(PuxData* layer);
   // Saving helpers.
   int WriteLayerInDegrees(PuxData* layer, const char* path, bool binary);
   void SaveJoinedTableAfterImport(PuxData* layer);
@@ -1036,6 +1073,7 @@ class CPuxDoc {
   std::unique_ptr<GenLayerFactory> m_pOwnLayerFactory;
   UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
   DataImporter* m_pImporter = nullptr;          // not owned
+  AttributeDialogs* m_pAttrDialogs = nullptr;   // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   NumericInputMemory m_numericInput;
   DocSettings m_settings;

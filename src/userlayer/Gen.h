@@ -272,6 +272,18 @@ class Gen : public PuxData {
   // Over the rows having the value column: true when one holds a number and none a non-blank non-number.
   bool IsJoinedColumnNumeric(int column) const;
 
+  // ---- Linked photos ---------------------------------------------------------------------------------------
+  // Reads a photo's GPS position in the layer's map coordinates: FR_SUCCESS with the position; FR_NO_EXIF,
+  // FR_NO_GPS or FR_NO_LATLON for a readable image without one; any other code for an unreadable file.
+  using PhotoPositionReader = std::function<FileResult(const std::string& path, MapPoint& position)>;
+  enum PhotoMode : int {
+    PHOTO_WITHOUT_POSITION = 0,  // a readable image without a GPS position
+    PHOTO_WITH_POSITION = 1,     // a JPEG with a GPS position
+    PHOTO_MOVED = 2,             // a JPEG whose GPS position differs from its point by more than `tolerance`
+  };
+  // Whether some live point of a standard-field point layer links a photo that fits the mode.
+  bool FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance) const;
+
   // ==== Hit tests, finding features, snapping and geometry queries =========================================
   // Tolerances are device units turned into map units by the layer's scales (PuxData::SetPickRect), which
   // store the test box; a candidate wins only when strictly nearer than the best so far, which starts at the

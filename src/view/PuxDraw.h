@@ -137,6 +137,9 @@ class PuxDraw : public VcCoord {
   virtual void HideLayerWindows();
   virtual void DestroyLayerWindows();
   virtual bool IsAnyLayerWindowVisible() const;
+  // Destroys the windows that show the layer's joined table (its list, card and searches), before the table
+  // is replaced or released.
+  virtual void CloseJoinedWindows() {}
   // Pixels the layer's marks and labels may reach beyond a feature's rectangle, per side, for a display-
   // settings record; the base's symbols reach nowhere.
   virtual RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool selected) const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "util/Messages.h"
+#include "view/VcCoord.h"
 
 class DataImporter {
  public:
@@ -17,6 +18,9 @@ class DataImporter {
   virtual bool ImportWorkFileLayer(int type, const std::string& path, int zone) { return ImportFiles(type, {path}); }
   // The GPS position of a JPEG photo: 1 when it has one; 10, 100, 101 or 102 otherwise.
   virtual FileResult ReadPhotoPosition(const char* path) = 0;
+  // The GPS position of a photo in longitude/latitude degrees: FR_SUCCESS with it; FR_NO_EXIF, FR_NO_GPS or
+  // FR_NO_LATLON for a readable image without one; any other code for a file that cannot be read.
+  virtual FileResult ReadPhotoLonLat(const char* path, MapPoint& lonLat) { return FR_UNSUPPORTED_FORMAT; }
   // Adds point features for geotagged photos after the import's own dialog; true when points were added.
   virtual bool ImportPhotoPoints(const std::vector<std::string>& paths) = 0;
 };

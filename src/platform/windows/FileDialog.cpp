@@ -109,6 +109,7 @@ int RunQtFileDialog(const FileDialogRequest& request, FileDialogResult& result) 
     QStringList names;
     for (const FileFilterEntry& e : filters) names << QtFilterOf(e);
     dlg.setNameFilters(names);
+    if (request.filterIndex > 1 && request.filterIndex <= names.size()) dlg.selectNameFilter(names[request.filterIndex - 1]);
   }
   if (request.mode == FileDialogRequest::kSave) {
     // The suffix follows the chosen filter, so that choosing "*.vnt" saves a ".vnt".
@@ -119,7 +120,7 @@ int RunQtFileDialog(const FileDialogRequest& request, FileDialogResult& result) 
       }
       return ToQString(ext.empty() ? request.defaultExt : ext);
     };
-    dlg.setDefaultSuffix(suffixFor(1));
+    dlg.setDefaultSuffix(suffixFor(request.filterIndex));
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
                      [&dlg, suffixFor](const QString&) { dlg.setDefaultSuffix(suffixFor(dlg.FilterIndex())); });
     if (!request.defaultName.empty()) dlg.selectFile(QString::fromStdString(ToNativePath(request.defaultName)));

@@ -16,6 +16,7 @@ struct FileDialogRequest {
   std::string initialFolder;
   std::string defaultName;    // proposed file name (a save dialog's entry)
   std::string defaultExt;     // without the dot; given to a typed name without extension
+  int filterIndex = 1;        // the filter chosen first, 1-based
   bool multiSelect = false;   // open dialogs only
   bool overwritePrompt = false;
   // Called with the chosen path before the dialog closes; false keeps the dialog open (the check has told

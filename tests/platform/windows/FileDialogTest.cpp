@@ -119,3 +119,28 @@ TEST(FileDialog, TheRealSaveDialogReportsTheChosenFilter) {
   EXPECT_EQ(result.filterIndex, 2);
   EXPECT_EQ(result.paths, std::vector<std::string>{dir.Path() + "roads.vnt"});
 }
+
+TEST(FileDialog, TheRealDialogStartsOnTheRequestedFilter) {
+  // Two filters of the same patterns told apart by their descriptions: the dialog opens on the second and,
+  // accepted as it stands, reports it.
+  vntest::TempDir dir;
+  const std::string file = dir.Write("table.csv", "1,a\n");
+  vn::FileDialogRequest open;
+  open.mode = vn::FileDialogRequest::kOpen;
+  open.filter = "By id (*.csv)|*.csv|By keyword (*.csv)|*.csv||";
+  open.filterIndex = 2;
+  open.initialFolder = dir.Path();
+  const auto real = vntest::ScopedSet(vn::SetFileDialogHook, vn::FileDialogHook());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    shown = dlg->selectedNameFilter();
+    dlg->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dlg)->accept();
+  });
+  vn::FileDialogResult result;
+  ASSERT_EQ(vn::RunFileDialog(open, result), vn::IDOK);
+  EXPECT_TRUE(shown.startsWith("By keyword")) << shown.toStdString();
+  EXPECT_EQ(result.filterIndex, 2);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The dialogs and windows of the attribute, classification and photo commands that live above the
+// document: the bulk changes, the table-to-attribute transfer, the chart and classification dialogs, the
+// photo lists and the search windows. The application installs them (CPuxDoc::SetAttributeDialogs); a
+// command whose dialog is not offered stays disabled.
+#include <memory>
+
+class PuxData;
+class SearchWindow;
+namespace vn {
+class CDialog;
+}
+
+class AttributeDialogs {
+ public:
+  enum Dialog : int {
+    BULK_CHANGE,           // the attribute bulk change of the selected features
+    JOINED_BULK_CHANGE,    // the bulk change of the joined table (or DBF) rows
+    JOINED_TO_ATTRIBUTES,  // joined table (or DBF) columns copied into the attribute fields
+    CHART,                 // the chart settings
+    RANK_CLASS,            // classification by class breaks
+    RANK_UNIQUE,           // classification by unique values
+    PHOTO_LIST,            // the list of photos to write a position into (new or moved)
+    PHOTO_EDIT,            // the list of geotagged photos to edit
+    SEARCH_STRING,         // string search over the standard attribute fields
+    SEARCH_STRING_ROAD,    // string search over the road-information fields
+    SEARCH_TEXT,           // annotation text search
+    SEARCH_NUMBER,
+    SEARCH_DATE,
+  };
+  // The form of the bulk change, chosen by the layer's geometry.
+  enum class BulkForm { PointOrLine, Polygon, Annotation };
+
+  virtual ~AttributeDialogs() = default;
+  virtual bool Offers(Dialog dialog) const = 0;
+
+  // Modal dialogs: true on OK. Each applies its change to the layer itself, under its own undo group.
+  virtual bool RunBulkChange(PuxData& layer, BulkForm form) { return false; }
+  virtual bool RunJoinedBulkChange(PuxData& layer) { return false; }
+  virtual bool RunJoinedToAttributes(PuxData& layer) { return false; }
+  // The photo list over the layer's points: mode 0 photos without a position, 2 photos whose position
+  // differs from their point.
+  virtual void RunPhotoList(PuxData& layer, int mode) {}
+  virtual void RunPhotoEdit(PuxData& layer) {}
+
+  // The chart and classification dialogs of the layer (the classification record already exists).
+  virtual void OpenChartDialog(PuxData& layer) {}
+  virtual void OpenRankDialog(PuxData& layer, bool unique) {}
+
+  // A search window, created once and then kept by the document; null when it could not be made.
+  virtual std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) { return nullptr; }
+};
