@@ -40,10 +40,12 @@ void Ras::ExtentFromCorners() {
   SetExtent(r);
 }
 
-void Ras::SetCorner(int i, const MapPoint& p) {
-  m_corners[i & 3] = p;
+bool Ras::SetCorner(int i, const MapPoint& p) {
+  if (i < 0 || i > 3) return false;
+  m_corners[i] = p;
   ExtentFromCorners();
   SetModifiedCount(GetModifiedCount() + 1);
+  return true;
 }
 
 void Ras::SetCorners(const MapPoint (&corners)[4]) {
