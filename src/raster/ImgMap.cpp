@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "geodesy/Distance.h"
@@ -15,6 +16,7 @@
 #include "raster/ImageScaleDlg.h"
 #include "raster/ImgMapUndo.h"
 #include "util/Messages.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -166,6 +168,10 @@ void ImgMap::PlaceInView(const ImgMapView& view) {
 }
 
 bool ImgMap::PlaceByScaleAndDpi(const ImgMapView& view) {
+  const std::string& resolution = GetResolution();
+  if (resolution.size() > 5 && EqualNoCaseSjis(resolution.substr(resolution.size() - 3), "dpi")) {
+    g_scaleChoice.dpi = std::atoi(resolution.c_str());
+  }
   CImageScaleDlg dlg(g_scaleChoice.scale, g_scaleChoice.dpi, g_scaleChoice.plane, g_scaleChoice.zone,
                      view.GetDialogParent());
   if (dlg.DoModal() != vn::IDOK || g_scaleChoice.dpi <= 0) return false;
@@ -220,7 +226,7 @@ void ImgMap::ShowProperties() {
 
 // ---- Drawing -------------------------------------------------------------------------------------------------
 
-bool ImgMap::DrawImage(CDC* dc, const VcTransform& t, const RECT& rect) {
+bool ImgMap::DrawImage(CDC* dc, const VcTransform& t, const RECT& rect, const RECT&) {
   if (!IsVisible()) return false;
   SetTransform(t);
   if (m_raster.scaleLimitOn) {
@@ -243,8 +249,9 @@ bool ImgMap::DrawImage(CDC* dc, const VcTransform& t, const RECT& rect) {
     outline[i] = POINT{RoundHalfAwayFromZero(quad[i].x), RoundHalfAwayFromZero(quad[i].y)};
   }
   outline[4] = outline[0];
-  if (CDib::IsSupportedDepth(m_dib.BitCount())) {
-    DrawWarpedImage(dc, m_dib, quad, rect, m_raster.multiply != 0, m_raster.alpha, false);
+  const CDib& shown = GetShownDib();
+  if (CDib::IsSupportedDepth(shown.BitCount())) {
+    DrawWarpedImage(dc, shown, quad, rect, m_raster.multiply != 0, m_raster.alpha, false);
   }
   if (m_raster.drawBoundary) {
     CPen pen(PS_SOLID, DeviceLineWidth(3), kImgMapBoundary);

@@ -64,6 +64,21 @@ class ImgMap : public Ras {
   // Another kind changes nothing and answers true.
   bool RegisterByPoints(int kind, const std::vector<MapPoint>& points);
 
+  // ---- Loading (FileResult codes; 19 after a message or a cancel) ----------------------------------------
+  // Loads the picture (a probe failure 0, the reader's code, 14 for a depth other than 1, 4, 8, 24, 32) and
+  // places it by the open choice. Corner, world and GeoTIFF positions must be in degrees: otherwise
+  // "経緯度座標系以外のワールドファイルを利用できません。" and 19. Without any of them the image is placed in
+  // the view (19 without a view).
+  FileResult LoadAndPlace(const char* path, const ImgMapView* view, int choice);
+  // Loads the picture and places it by its world file in plane-rectangular zone `zone` (1-19, GRS80); the
+  // image arrives locked.
+  FileResult LoadWithPlaneWorldFile(const char* path, int zone);
+  // A turned KML ground overlay: a file or an http(s) address, and its corners in degrees.
+  FileResult LoadKmlOverlay(const char* reference, const MapPoint (&corners)[4]);
+  // Writes the corner file after asking before replacing one: 1; 19 after No, or after a failure, which
+  // is reported here.
+  FileResult SaveCornerFile() override;
+
   // ---- Placement -----------------------------------------------------------------------------------------
   // Fits the image into the view, in degrees; counted as a change.
   void PlaceInView(const ImgMapView& view);
@@ -85,7 +100,7 @@ class ImgMap : public Ras {
   // Draws the image warped through its corners into the drawing rectangle (device; its top-left corner is
   // the DC's origin unless printing). False when hidden, out of its scale range or outside the rectangle;
   // without a DC nothing is drawn and the answer says whether it would be.
-  bool DrawImage(CDC* dc, const VcTransform& t, const RECT& rect);
+  bool DrawImage(CDC* dc, const VcTransform& t, const RECT& rect, const RECT& view) override;
 
   ImgMapUndo* GetImageUndo() const;
   ImgMapUndo* GetImageRedo() const;
@@ -102,6 +117,10 @@ class ImgMap : public Ras {
  private:
   // The place of the four corners counted as one change: the extent follows them.
   void CornersChanged();
+  // The picture of a file, in a depth the drawing takes.
+  FileResult LoadPicture(const char* path);
+  // The corners are in degrees now: the coordinate state, the extent and the ink colour follow.
+  void FinishPlacement();
 
   MapPoint m_savedCorners[4] = {};
   MapPoint m_centre{};

@@ -303,7 +303,7 @@ TEST(ImgMap, DrawsThroughItsCornersAtEveryDepth) {
     image.SetDisplaySettings(s);
     vntest::Canvas canvas(200, 400);
     // The image covers device x 100..120, y 290..300.
-    ASSERT_TRUE(image.DrawImage(&canvas.dc, kImTransform, canvas.All()));
+    ASSERT_TRUE(image.DrawImage(&canvas.dc, kImTransform, canvas.All(), canvas.All()));
     EXPECT_EQ(canvas.Pixel(110, 295), RGB(0xC0, 0x40, 0x20));
     EXPECT_EQ(canvas.Count(RGB(0xC0, 0x40, 0x20)), canvas.CountInk());
     const RECT box = canvas.InkBox();
@@ -344,9 +344,9 @@ TEST(ImgMap, DrawingTests) {
       s.minScaleDenom = 20000;  // the view shows 1:25,000
     }
     image.SetDisplaySettings(s);
-    EXPECT_EQ(image.DrawImage(nullptr, kImTransform, c.rect), c.drawn);
+    EXPECT_EQ(image.DrawImage(nullptr, kImTransform, c.rect, c.rect), c.drawn);
     vntest::Canvas canvas(c.rect.right - c.rect.left, c.rect.bottom - c.rect.top);
-    EXPECT_EQ(image.DrawImage(&canvas.dc, kImTransform, c.rect), c.drawn);
+    EXPECT_EQ(image.DrawImage(&canvas.dc, kImTransform, c.rect, c.rect), c.drawn);
     EXPECT_EQ(canvas.CountInk() > 0, c.drawn);
   }
 }
@@ -358,7 +358,7 @@ TEST(ImgMap, BoundaryOutlinesTheCornersInTheDrawingRectangle) {
   ImFillDib(image.GetDib(), 8, 4, 24, 0xFF, 0xFF, 0xFF);
   vntest::Canvas canvas(100, 100);
   const RECT rect{50, 250, 150, 350};
-  ASSERT_TRUE(image.DrawImage(&canvas.dc, kImTransform, rect));
+  ASSERT_TRUE(image.DrawImage(&canvas.dc, kImTransform, rect, rect));
   const RECT box = canvas.InkBox();
   EXPECT_EQ(box.left, 49);
   EXPECT_EQ(box.top, 39);
