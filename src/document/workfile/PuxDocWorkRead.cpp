@@ -564,7 +564,8 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     case WK_IMAGE_GSI_FILE: OpenImageGsi(paths); break;
     case WK_IMAGE_GSI_FILE2: OpenImageGsi2(paths); break;
     case WK_IMAGE_JMC_FILE: OpenImageJmc(paths); break;
-    case WK_IMAGE_MAP_FILE: OpenImageMaps(paths, LK_IMG_MAP, 0); break;
+    // Placed from what lies beside the picture (its corner file first), not in the view.
+    case WK_IMAGE_MAP_FILE: OpenImageMaps(paths, 0, 0); break;
     case WK_IMAGE_MAPXY_FILE: OpenImageMaps(paths, LK_CHOOSE_IMG_PLANE, v.Int(1)); break;
     case WK_IMAGE_NRM_FILE: OpenImageNrm(paths); break;
     case WK_IMAGE_KML_FILE: OpenKmlOverlays(paths); break;

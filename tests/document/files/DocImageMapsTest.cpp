@@ -1,0 +1,182 @@
+// Registered images through the document: a scanned map opened for registration lies in the view, its
+// position is kept by "設定の保存" and it opens there again as the work file opens it; the image menu's
+// Undo and Redo; the picture drawn with the backgrounds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "document/DocFakes.h"
+#include "geodesy/WebMercator.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/CommandRouter.h"
+#include "raster/ImgMap.h"
+
+namespace {
+
+constexpr int kDiSavePositions = 33048;
+
+// A 40 x 20 grey scan.
+std::string DiScan(const vntest::TempDir& dir, const char* name) {
+  CDib dib;
+  DibHeader h;
+  h.width = 40;
+  h.height = 20;
+  h.bitCount = 24;
+  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
+  EXPECT_TRUE(dib.Attach(40, 20, 24, block));
+  std::memset(dib.Bits(), 0x80, static_cast<std::size_t>(dib.Stride()) * 20);
+  const std::string path = dir.Path() + name;
+  EXPECT_EQ(dib.WriteBmp(path.c_str()), FR_SUCCESS);
+  return path;
+}
+
+ImgMap* DiOnlyImage(CPuxDoc& doc) {
+  LayerList& list = *doc.ImageLayers(LK_IMG_MAP);
+  if (list.size() != 1) return nullptr;
+  return dynamic_cast<ImgMap*>(list.front());
+}
+
+TEST(DocImageMaps, ScannedMapLiesInTheViewAndReopensWhereItWasSaved) {
+  for (bool mercator : {false, true}) {
+    SCOPED_TRACE(mercator ? "Web Mercator" : "degrees");
+    vntest::TempDir dir;
+    const std::string path = DiScan(dir, "scan.bmp");
+    MapPoint saved[4];
+    {
+      DocFixture f;
+      f.doc.Settings().mercator = mercator;
+      f.hooks.imageFit = MapRect{139.0, 35.0, 139.04, 35.02};
+      vn::CommandRouter router;
+      f.doc.RegisterFrameCommands(router);
+      EXPECT_FALSE(router.IsEnabled(kDiSavePositions));
+
+      f.doc.OpenImageMaps({path}, LK_IMG_MAP, 0);
+      ImgMap* image = DiOnlyImage(f.doc);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->GetKind(), LK_IMG_MAP);
+      EXPECT_EQ(image->GetCoordSystem(), mercator ? COORD_MERCATOR : COORD_LATLON);
+      ASSERT_EQ(f.doc.RasterOrder().size(), 1u);
+      EXPECT_EQ(f.doc.RasterOrder().front().GetLayer(), image);
+      EXPECT_FALSE(f.hooks.refits.empty()) << "the view shows what was opened";
+      MapRect placed = image->GetExtent();
+      if (mercator) MercatorRectToLonLat(placed);
+      EXPECT_NEAR(placed.xmin, 139.0, 1e-9);
+      EXPECT_NEAR(placed.ymax, 35.02, 1e-9);
+      EXPECT_EQ(f.doc.GetDataFolder(DF_IMG_MAP), dir.Path());
+
+      // Moved as the image tools move it; then "設定の保存".
+      image->Move(mercator ? 500.0 : 0.005, mercator ? -300.0 : -0.003);
+      ASSERT_TRUE(router.IsEnabled(kDiSavePositions));
+      image->GetCorners(saved);
+      if (mercator) {
+        for (MapPoint& p : saved) MercatorXYToLonLat(p.x, p.y, p.x, p.y);
+      }
+      vntest::ScopedMessageBoxes boxes;
+      EXPECT_TRUE(router.Execute(kDiSavePositions));
+      EXPECT_TRUE(boxes.Boxes().empty());
+      EXPECT_TRUE(vn::PathExists((dir.Path() + "scan.imw").c_str()));
+      EXPECT_EQ(image->GetModifiedCount(), 0);
+      EXPECT_FALSE(router.IsEnabled(kDiSavePositions));
+    }
+    // The work file opens it again with open kind 0; the view would place it elsewhere.
+    DocFixture g;
+    g.hooks.imageFit = MapRect{120.0, 20.0, 120.04, 20.02};
+    g.doc.OpenImageMaps({path}, 0, 0);
+    ImgMap* again = DiOnlyImage(g.doc);
+    ASSERT_NE(again, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(again->GetCorner(i).x, saved[i].x, 0.0006 / 3600);
+      EXPECT_NEAR(again->GetCorner(i).y, saved[i].y, 0.0006 / 3600);
+    }
+    EXPECT_EQ(again->GetModifiedCount(), 0);
+  }
+}
+
+// Failures are reported once each, and nothing is opened for them.
+TEST(DocImageMaps, FailedOpensLeaveNoLayer) {
+  vntest::TempDir dir;
+  const std::string scan = DiScan(dir, "scan.bmp");
+  struct Case {
+    const char* name;
+    std::string path;
+    int kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no corner file", scan, LK_CHOOSE_IMG_IMW, vntest::Sj("VeldeNokaで作成した画像位置設定ファイルがありません。")},
+      {"no such file", dir.Path() + "none.bmp", LK_IMG_MAP, dir.Path() + "none.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocFixture f;
+    f.hooks.imageFit = MapRect{139.0, 35.0, 139.04, 35.02};
+    vntest::ScopedMessageBoxes boxes;
+    f.doc.OpenImageMaps({c.path}, c.kind, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find(c.text), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_TRUE(f.doc.ImageLayers(LK_IMG_MAP)->empty());
+    EXPECT_TRUE(f.doc.RasterOrder().empty());
+    EXPECT_EQ(f.doc.OwnedLayerCount(), 0);
+  }
+}
+
+// The image menu's Undo and Redo work on the current image and repaint where it was and is.
+TEST(DocImageMaps, ImageUndoAndRedoOnTheCurrentImage) {
+  vntest::TempDir dir;
+  const std::string path = DiScan(dir, "scan.bmp");
+  DocFixture f;
+  f.hooks.imageFit = MapRect{139.0, 35.0, 139.04, 35.02};
+  f.doc.OpenImageMaps({path}, LK_IMG_MAP, 0);
+  ImgMap* image = DiOnlyImage(f.doc);
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(f.doc.CanUndoImagePlacement(false)) << "no current image yet";
+
+  f.doc.SetCurrentImage(image);
+  const int count = image->GetModifiedCount();
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDYES);
+  ASSERT_TRUE(image->RegisterByPoints(ImgMap::REGISTER_ONE_POINT, {{139.01, 35.01}, {139.02, 35.03}}));
+  EXPECT_TRUE(f.doc.CanUndoImagePlacement(false));
+  EXPECT_FALSE(f.doc.CanUndoImagePlacement(true));
+
+  f.hooks.backgroundRects.clear();
+  ASSERT_TRUE(f.doc.UndoImagePlacement(false));
+  EXPECT_EQ(image->GetExtent(), (MapRect{139.0, 35.0, 139.04, 35.02}));
+  EXPECT_EQ(image->GetModifiedCount(), count);
+  ASSERT_EQ(f.hooks.backgroundRects.size(), 1u);
+  EXPECT_EQ(f.hooks.backgroundRects[0].size(), 2u);
+  EXPECT_FALSE(f.doc.CanUndoImagePlacement(false));
+  EXPECT_TRUE(f.doc.CanUndoImagePlacement(true));
+  ASSERT_TRUE(f.doc.UndoImagePlacement(true));
+  EXPECT_NEAR(image->GetExtent().xmin, 139.01, 1e-12);
+  EXPECT_EQ(image->GetModifiedCount(), count + 1);
+  EXPECT_FALSE(f.doc.UndoImagePlacement(true));
+}
+
+// The registered image is drawn with the backgrounds, under the vector layers.
+TEST(DocImageMaps, DrawnWithTheBackgrounds) {
+  vntest::TempDir dir;
+  const std::string path = DiScan(dir, "scan.bmp");
+  DocFixture f;
+  f.hooks.imageFit = MapRect{139.0, 35.0, 139.04, 35.02};
+  f.doc.OpenImageMaps({path}, LK_IMG_MAP, 0);
+  ASSERT_NE(DiOnlyImage(f.doc), nullptr);
+  // 5,000 pixels a degree: the image covers x 10..210 and y 10..110.
+  const VcTransform t{5000.0, 5000.0, 10.0 - 139.0 * 5000.0, 10.0 + 35.02 * 5000.0, 25000.0};
+  vntest::Canvas canvas(300, 200);
+  f.doc.DrawMap(&canvas.dc, &t, canvas.All(), canvas.All());
+  EXPECT_EQ(canvas.Pixel(100, 60), RGB(0x80, 0x80, 0x80));
+  EXPECT_EQ(canvas.Pixel(250, 150), canvas.Background());
+  const RECT box = canvas.InkBox();
+  EXPECT_NEAR(box.left, 10, 2);
+  EXPECT_NEAR(box.right, 210, 2);
+  EXPECT_NEAR(box.top, 10, 2);
+  EXPECT_NEAR(box.bottom, 110, 2);
+}
+
+}  // namespace
