@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
+#include "document/WorkFiles.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/CommandRouter.h"
@@ -81,13 +82,14 @@ TEST(DocImageMaps, ScannedMapLiesInTheViewAndReopensWhereItWasSaved) {
       EXPECT_TRUE(vn::PathExists((dir.Path() + "scan.imw").c_str()));
       EXPECT_EQ(image->GetModifiedCount(), 0);
       EXPECT_FALSE(router.IsEnabled(kDiSavePositions));
+      ASSERT_EQ(f.doc.WriteWorkFile(dir.Path() + "work.wrk"), FR_SUCCESS);
     }
-    // The work file opens it again with open kind 0; the view would place it elsewhere.
-    DocFixture g;
+    // The work file opens it again from its corner file; the view would place it elsewhere.
+    workfiles::WorkDoc g;
     g.hooks.imageFit = MapRect{120.0, 20.0, 120.04, 20.02};
-    g.doc.OpenImageMaps({path}, 0, 0);
+    EXPECT_TRUE(workfiles::OpenWorkFileReporting(g.doc, dir.Path() + "work.wrk").empty());
     ImgMap* again = DiOnlyImage(g.doc);
-    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, nullptr) << vntest::ReadFileBytes(dir.Path() + "work.wrk");
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(i);
       EXPECT_NEAR(again->GetCorner(i).x, saved[i].x, 0.0006 / 3600);
