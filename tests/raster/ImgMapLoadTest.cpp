@@ -275,4 +275,42 @@ TEST(ImgMapLoad, FailedSaveIsReportedAndKeepsTheChange) {
   EXPECT_EQ(image.GetModifiedCount(), 1);
 }
 
+// A turned ground overlay takes the corners the KML gave. A picture on a server keeps no password in its
+// path and has no corner file; a local one has its own beside it.
+TEST(ImgMapLoad, KmlOverlayFromAFileOrAnAddress) {
+  vntest::TempDir dir;
+  const std::string local = IlPicture(dir, "over.bmp");
+  const std::string bytes = vntest::ReadFileBytes(local);
+  const MapPoint corners[4] = {{139.0, 35.0}, {139.1, 35.2}, {139.3, 35.1}, {139.2, 34.9}};
+  struct Case {
+    const char* name;
+    std::string reference;
+    std::string path;
+    std::string cornerFile;
+  };
+  const Case cases[] = {
+      {"file", local, local, dir.Path() + "over.imw"},
+      {"address with a password", "https://user:secret@example.org/tiles/over.bmp?x=1",
+       "https://example.org/tiles/over.bmp?x=1", ""},
+  };
+  std::vector<std::string> asked;
+  RasDownloader previous = Ras::SetDownloader([&](const char* url, FILE* f) {
+    asked.emplace_back(url);
+    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImgMap image;
+    ASSERT_EQ(image.LoadKmlOverlay(c.reference.c_str(), corners), FR_SUCCESS);
+    IlExpectCorners(image, corners, 0);
+    EXPECT_EQ(image.GetPathName(), c.path);
+    EXPECT_EQ(image.GetCornerFilePath(), c.cornerFile);
+    EXPECT_EQ(image.GetModifiedCount(), 0);
+    EXPECT_EQ(image.GetDib().Width(), 40);
+  }
+  Ras::SetDownloader(std::move(previous));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], cases[1].reference) << "the download itself goes to the address as given";
+}
+
 }  // namespace

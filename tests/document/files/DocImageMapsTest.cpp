@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
+#include "document/properties/ImgPropDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/CommandRouter.h"
@@ -179,6 +180,30 @@ TEST(DocImageMaps, DrawnWithTheBackgrounds) {
   EXPECT_NEAR(box.right, 210, 2);
   EXPECT_NEAR(box.top, 10, 2);
   EXPECT_NEAR(box.bottom, 110, 2);
+}
+
+// The layer's properties are the image properties dialog; OK repaints where the image was and is.
+TEST(DocImageMaps, PropertiesDialogRepaintsOnOk) {
+  vntest::TempDir dir;
+  const std::string path = DiScan(dir, "scan.bmp");
+  DocFixture f;
+  f.hooks.imageFit = MapRect{139.0, 35.0, 139.04, 35.02};
+  f.doc.OpenImageMaps({path}, LK_IMG_MAP, 0);
+  ImgMap* image = DiOnlyImage(f.doc);
+  ASSERT_NE(image, nullptr);
+  for (int button : {vn::IDCANCEL, vn::IDOK}) {
+    SCOPED_TRACE(button);
+    f.hooks.backgroundRects.clear();
+    int shown = 0;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      ++shown;
+      EXPECT_EQ(d.GetDlgItemText(CImgPropDlg::IDC_PATH), path);
+      d.ClickButton(button);
+    });
+    image->ShowProperties();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.hooks.backgroundRects.size(), button == vn::IDOK ? 1u : 0u);
+  }
 }
 
 }  // namespace
