@@ -827,10 +827,13 @@ TEST(App, AScannedMapOpenedForRegistrationReopensWhereItWasSaved) {
   image->GetCorners(moved);
   QAction* save = a.Frame().Action(33048);
   ASSERT_NE(save, nullptr);
+  // The menus take their states when the user next moves the mouse.
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(20, 20)));
   ASSERT_TRUE(PumpUntil([&] { return save->isEnabled(); })) << "a moved image enables 設定の保存";
   save->trigger();
   ASSERT_TRUE(PumpUntil([&] { return image->GetModifiedCount() == 0; }));
   EXPECT_TRUE(vn::PathExists((dir.Path() + "scan.imw").c_str()));
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(40, 40)));
   EXPECT_TRUE(PumpUntil([&] { return !save->isEnabled(); }));
 
   // Closed, then opened through its corner file ("画像（画像位置合せ済）").
