@@ -61,13 +61,6 @@ void ImgMap::CornersChanged() {
   SetModifiedCount(GetModifiedCount() + 1);
 }
 
-bool ImgMap::SetCorner(int n, const MapPoint& p) {
-  if (n < 0 || n > 3) return false;
-  m_corners[n] = p;
-  CornersChanged();
-  return true;
-}
-
 void ImgMap::MoveEdge(int n, double dx, double dy) {
   if (n < 0 || n > 3) return;
   for (int i : {n, (n + 1) % 4}) {
@@ -104,7 +97,10 @@ void ImgMap::Zoom(double fx, double fy) {
 void ImgMap::Rotate(double radians) {
   RestoreCorners();
   MapPoint c;
-  if (!MapToDeviceF(m_centre, c)) return;
+  if (!MapToDeviceF(m_centre, c)) {
+    UpdateExtent();
+    return;
+  }
   const double cs = std::cos(radians), sn = std::sin(radians);
   for (MapPoint& p : m_corners) {
     MapPoint d;

@@ -38,8 +38,6 @@ class ImgMap : public Ras {
 
   // ---- Corners (map coordinates) -----------------------------------------------------------------------
   void GetCorners(MapPoint (&out)[4]) const;
-  // Corner n (0-3) := p, counted as a change; false for another n.
-  bool SetCorner(int n, const MapPoint& p) override;
   // Edge n (0 left, 1 top, 2 right, 3 bottom: corners n and n + 1) moves by (dx, dy); nothing for n > 3.
   void MoveEdge(int n, double dx, double dy);
   // All four corners move; counted as a change.
