@@ -12,6 +12,7 @@
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
 #include "document/properties/ImgPropDlg.h"
+#include "geodesy/ZahyokeiDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/CommandRouter.h"
@@ -180,6 +181,54 @@ TEST(DocImageMaps, DrawnWithTheBackgrounds) {
   EXPECT_NEAR(box.right, 210, 2);
   EXPECT_NEAR(box.top, 10, 2);
   EXPECT_NEAR(box.bottom, 110, 2);
+}
+
+// Plane-rectangular images ask their zone once for the files that follow when told so; a cancelled question
+// skips that file only. They arrive locked, in degrees.
+TEST(DocImageMaps, PlaneWorldFilesAskTheirZone) {
+  vntest::TempDir dir;
+  const std::string world = "2\r\n0\r\n0\r\n-2\r\n-20001\r\n30001\r\n";
+  std::vector<std::string> paths;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    paths.push_back(DiScan(dir, name));
+    dir.Write(std::string(name).substr(0, 1) + ".bpw", world);
+  }
+  struct Case {
+    const char* name;
+    bool following;
+    std::size_t questions;
+    std::size_t opened;
+  };
+  const Case cases[] = {
+      {"asked for each file, the second cancelled", false, 3, 2},
+      {"the zone kept for the following files", true, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocFixture f;
+    std::size_t questions = 0;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      ++questions;
+      if (questions == 2 && !c.following) {
+        d.ClickButton(vn::IDCANCEL);
+        return;
+      }
+      d.CheckDlgButton(CZahyokeiDlg::IDC_ZONE1 + 8, true);
+      d.CheckDlgButton(CZahyokeiDlg::IDC_FOLLOWING, c.following);
+      d.ClickButton(vn::IDOK);
+    });
+    f.doc.OpenImageMaps(paths, LK_CHOOSE_IMG_PLANE, 0);
+    EXPECT_EQ(questions, c.questions);
+    ASSERT_EQ(f.doc.ImageLayers(LK_IMG_MAP)->size(), c.opened);
+    for (PuxData* layer : *f.doc.ImageLayers(LK_IMG_MAP)) {
+      EXPECT_EQ(layer->GetKind(), LK_IMG_MAP);
+      EXPECT_EQ(layer->GetPlaneZone(), 9);
+      EXPECT_TRUE(layer->HasLockedFeatures());
+      // 20 km west and 30 km north of zone 9's origin (139 degrees 50 minutes east, 36 north).
+      EXPECT_NEAR(layer->GetExtent().xmin, 139.61, 0.01);
+      EXPECT_NEAR(layer->GetExtent().ymax, 36.27, 0.01);
+    }
+  }
 }
 
 // The layer's properties are the image properties dialog; OK repaints where the image was and is.
