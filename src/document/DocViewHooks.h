@@ -80,6 +80,9 @@ class DocViewHooks {
   // ---- Work file -----------------------------------------------------------------------------------------
   // The map rectangle of the view's client area in the view's coordinates; false while no view can tell.
   virtual bool GetVisibleMapRect(MapRect& out) const { return false; }
+  // The image's aspect ratio (width x height pixels) centred in the client area shrunk by 5% on each side,
+  // in degrees; false before the view has a transform.
+  virtual bool FitImageRect(int width, int height, MapRect& out) const { return false; }
   // Shows a map rectangle (view coordinates); a view that cannot shows the full extent.
   virtual void ZoomToRect(const MapRect& rect) { RefitView(true); }
   // Empties the view's zoom-back history.

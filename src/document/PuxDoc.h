@@ -413,6 +413,9 @@ class CPuxDoc {
   // the second side to its right. The new feature's id, 0 when nothing was added.
   int AddRectangle(const MapPoint& first, const MapPoint& second);
   void RegisterNumericInputCommands(vn::CommandRouter& router);
+  // "設定の保存" (33048): the corner files of the moved images.
+  void RegisterImageMapCommands(vn::CommandRouter& router);
+  void OnSaveImagePositions();
 
   // ---- Floating and modeless windows (PuxDocWindows.cpp) ------------------------------------------------
   DocWindows& Windows() { return m_windows; }
@@ -587,7 +590,14 @@ class CPuxDoc {
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
   void OpenImageNrm(const std::vector<std::string>& paths);
+  // Registered images (PuxDocImageMaps.cpp): kind 54 placed in the view, 55 from its corner file, 56 by
+  // scale, 57 by a plane-rectangular world file in `zone` (asked when 0), 0 (the work file) from whatever
+  // lies beside it.
   void OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone);
+  // The image menu's Undo (redo false) and Redo on the current registered image; false when there was
+  // nothing to apply.
+  bool UndoImagePlacement(bool redo);
+  bool CanUndoImagePlacement(bool redo) const;
   void OpenKmlOverlays(const std::vector<std::string>& paths);
   void OpenDemFiles(const std::vector<std::string>& paths, int kind);
   void OpenVneFiles(const std::vector<std::string>& paths);

@@ -186,6 +186,7 @@ class CPuxView : public QWidget,
   bool CentreOnRect(const MapRect& r);
   // The map rectangle in which an image of w x h pixels is placed (longitude/latitude in Web Mercator).
   void FitImageRectInView(MapRect& out, int w, int h) const;
+  bool FitImageRect(int width, int height, MapRect& out) const override;
   double MetresPerPixel() const;
   // The position as latitude/longitude text with two decimals of seconds; beyond 89 degrees in Web Mercator
   // (90 in degrees) the empty placeholder and false.

@@ -140,10 +140,12 @@ void CPuxView::RegisterDisplayCommands(vn::CommandRouter& router) {
   router.OnUpdate(CmdTarget::View, ID_GRATICULE_SETTINGS,
                   [this](vn::CCmdUI& ui) { ui.SetCheck(m_pBl->IsShown() ? 1 : 0); });
   // No image layer can be aligned yet, so there is never a step to undo or redo.
-  router.OnCommand(CmdTarget::View, ID_IMAGE_UNDO, [](int) {});
-  router.OnUpdate(CmdTarget::View, ID_IMAGE_UNDO, [](vn::CCmdUI& ui) { ui.Enable(false); });
-  router.OnCommand(CmdTarget::View, ID_IMAGE_REDO, [](int) {});
-  router.OnUpdate(CmdTarget::View, ID_IMAGE_REDO, [](vn::CCmdUI& ui) { ui.Enable(false); });
+  router.OnCommand(CmdTarget::View, ID_IMAGE_UNDO, [this](int) { m_doc.UndoImagePlacement(false); });
+  router.OnUpdate(CmdTarget::View, ID_IMAGE_UNDO,
+                  [this](vn::CCmdUI& ui) { ui.Enable(m_doc.CanUndoImagePlacement(false)); });
+  router.OnCommand(CmdTarget::View, ID_IMAGE_REDO, [this](int) { m_doc.UndoImagePlacement(true); });
+  router.OnUpdate(CmdTarget::View, ID_IMAGE_REDO,
+                  [this](vn::CCmdUI& ui) { ui.Enable(m_doc.CanUndoImagePlacement(true)); });
 
   router.OnUpdate(CmdTarget::View, ID_PANE_SCALE_BAR, [this](vn::CCmdUI& ui) { OnUpdateScaleBarPane(ui); });
   router.OnUpdate(CmdTarget::View, ID_PANE_SCALE, [this](vn::CCmdUI& ui) { OnUpdateScalePane(ui); });

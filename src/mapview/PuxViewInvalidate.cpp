@@ -325,6 +325,12 @@ void CPuxView::FitImageRectInView(MapRect& out, int w, int h) const {
   }
 }
 
+bool CPuxView::FitImageRect(int width, int height, MapRect& out) const {
+  if (!m_pTrack || !m_pTrack->HasTransform() || width <= 0 || height <= 0) return false;
+  FitImageRectInView(out, width, height);
+  return true;
+}
+
 double CPuxView::MetresPerPixel() const {
   MapRect v;
   if (!m_pTrack || !GetVisibleMapRect(v)) return 1.0;

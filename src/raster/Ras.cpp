@@ -365,8 +365,9 @@ FileResult Ras::SaveAs(const char* path, int tiffCompression, int dpi) const {
 
 // ---- Place on the map ----------------------------------------------------------------------------------
 
-void Ras::SetCorner(int i, const MapPoint& p) {
-  m_corners[i & 3] = p;
+bool Ras::SetCorner(int i, const MapPoint& p) {
+  if (i < 0 || i > 3) return false;
+  m_corners[i] = p;
   MapRect r{p.x, p.y, p.x, p.y};
   for (const MapPoint& c : m_corners) {
     r.xmin = std::min(r.xmin, c.x);
@@ -376,6 +377,7 @@ void Ras::SetCorner(int i, const MapPoint& p) {
   }
   SetExtent(r);
   SetModifiedCount(GetModifiedCount() + 1);
+  return true;
 }
 
 void Ras::SetCorners(const MapPoint (&corners)[4]) {

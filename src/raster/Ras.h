@@ -116,8 +116,9 @@ class Ras : public PuxData {
   // The image's four corners in the layer's coordinates: 0 lower-left, 1 upper-left, 2 upper-right,
   // 3 lower-right.
   const MapPoint& GetCorner(int i) const { return m_corners[i & 3]; }
-  // One corner; the extent becomes the corners' bounding box and one change is counted.
-  virtual void SetCorner(int i, const MapPoint& p);
+  // One corner (0-3); the extent becomes the corners' bounding box and one change is counted. False, with
+  // nothing changed, for another number.
+  virtual bool SetCorner(int i, const MapPoint& p);
   // All four corners; the extent becomes their bounding box. The caller counts the change.
   void SetCorners(const MapPoint (&corners)[4]);
   // Extent = (upper-left x, lower-left y, upper-right x, upper-left y), for untilted corners.

@@ -1,8 +1,8 @@
 // The map view in the real window on an X server, driven through the window system with xdotool as a user
 // drives it: the window resized, the coordinate table edited with the mouse and the keyboard, a fast drag
 // over the world's shorelines, Backspace and a wheel zoom while a polygon is drawn, a sample point moved with
-// E and put back with Ctrl+Z, and the arrow keys at start and after a dialog. Runs only where the window
-// system takes synthetic input (ctest app_x11).
+// E and put back with Ctrl+Z, a scanned map registered and opened again from its corner file, and the arrow
+// keys at start and after a dialog. Runs only where the window system takes synthetic input (ctest app_x11).
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -48,6 +50,9 @@
 #include "layer/PuxUndo.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
+#include "picture/Dib.h"
+#include "raster/ImgMap.h"
+#include "platform/files/FileSys.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -772,6 +777,100 @@ TEST(App, TheLayerWindowListsTheSampleAndUncheckingALayerTakesItOffTheMap) {
   EXPECT_GT(CountDifferentPixels(before, after), 50) << layer->GetName();
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
   KeepShot(a.Frame().screen()->grabWindow(0).toImage(), "layer-window-x11");
+}
+
+// A scanned map opened for registration lies in the view; after "設定の保存" it opens from its corner file
+// where it was left.
+TEST(App, AScannedMapOpenedForRegistrationReopensWhereItWasSaved) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  const QRgb orange = qRgb(0xF0, 0xA0, 0x20);
+  const std::string scan = dir.Path() + "scan.bmp";
+  {
+    CDib dib;
+    DibHeader h;
+    h.width = 200;
+    h.height = 100;
+    h.bitCount = 24;
+    void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
+    ASSERT_TRUE(dib.Attach(200, 100, 24, block));
+    for (int y = 0; y < 100; ++y) {
+      std::uint8_t* row = dib.Bits() + static_cast<std::ptrdiff_t>(y) * dib.Stride();
+      for (int x = 0; x < 200; ++x) {
+        row[3 * x] = 0x20;
+        row[3 * x + 1] = 0xA0;
+        row[3 * x + 2] = 0xF0;
+      }
+    }
+    ASSERT_EQ(dib.WriteBmp(scan.c_str()), FR_SUCCESS);
+  }
+  vntest::ScopedMessageBoxes boxes;
+  RealApp a({"--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  const auto isOrange = [orange](QRgb p) { return p == orange; };
+  const auto onlyImage = [&a]() -> ImgMap* {
+    LayerList& list = *a.Doc().ImageLayers(LK_IMG_MAP);
+    return list.size() == 1 ? dynamic_cast<ImgMap*>(list.front()) : nullptr;
+  };
+  // The file chooser of "画像（画像位置合せが必要）" answers the scan.
+  vntest::ScopedFileDialogs dialogs;
+  dialogs.Answer({scan});
+  a.Doc().OpenFilesOfType(LK_IMG_MAP);
+  ImgMap* image = onlyImage();
+  ASSERT_NE(image, nullptr);
+  a.ParkPointer();
+  QImage shot = ViewRepaintedFromScratch(*a.view);
+  const QRect all(QPoint(0, 0), a.view->size());
+  EXPECT_GT(CountPixels(shot, all, isOrange), all.width() * all.height() / 10) << "the scan fills much of the view";
+
+  // Moved by a fifth of its width, as the image tools move it, then "設定の保存" from the image menu.
+  const double dx = (image->GetExtent().xmax - image->GetExtent().xmin) / 5;
+  const MapRect before = image->GetExtent();
+  image->Move(dx, 0);
+  a.view->InvalidateBackgroundInRects({before, image->GetExtent()});
+  MapPoint moved[4];
+  image->GetCorners(moved);
+  QAction* save = a.Frame().Action(33048);
+  ASSERT_NE(save, nullptr);
+  // The menus take their states when the user next moves the mouse.
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(20, 20)));
+  ASSERT_TRUE(PumpUntil([&] { return save->isEnabled(); })) << "a moved image enables 設定の保存";
+  save->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return image->GetModifiedCount() == 0; }));
+  EXPECT_TRUE(vn::PathExists((dir.Path() + "scan.imw").c_str()));
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(40, 40)));
+  EXPECT_TRUE(PumpUntil([&] { return !save->isEnabled(); }));
+
+  // Closed, then opened through its corner file ("画像（画像位置合せ済）").
+  a.Doc().DestroyLayer(image);
+  dialogs.Answer({dir.Path() + "scan.imw"});
+  a.Doc().OpenFilesOfType(LK_CHOOSE_IMG_IMW);
+  ImgMap* again = onlyImage();
+  ASSERT_NE(again, nullptr);
+  // The corner file keeps thousandths of a second of longitude and latitude.
+  const bool mercator = again->GetCoordSystem() == COORD_MERCATOR;
+  for (int i = 0; i < 4; ++i) {
+    MapPoint want = moved[i], got = again->GetCorner(i);
+    if (mercator) {
+      MercatorXYToLonLat(want.x, want.y, want.x, want.y);
+      MercatorXYToLonLat(got.x, got.y, got.x, got.y);
+    }
+    EXPECT_NEAR(got.x, want.x, 0.001 / 3600) << i;
+    EXPECT_NEAR(got.y, want.y, 0.001 / 3600) << i;
+  }
+  EXPECT_EQ(again->GetModifiedCount(), 0);
+  a.ParkPointer();
+  shot = ViewRepaintedFromScratch(*a.view);
+  const MapRect e = again->GetExtent();
+  const QPoint centre = ClientOf(*a.view, MapPoint{(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2});
+  const QPoint leftOfIt = ClientOf(*a.view, MapPoint{e.xmin - dx / 2, (e.ymin + e.ymax) / 2});
+  ASSERT_TRUE(all.contains(centre));
+  EXPECT_EQ(shot.pixel(centre) | 0xFF000000u, orange);
+  if (all.contains(leftOfIt)) {
+    EXPECT_NE(shot.pixel(leftOfIt) | 0xFF000000u, orange) << "not where it was first";
+  }
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+  KeepShot(a.Frame().screen()->grabWindow(0).toImage(), "registered-image-x11");
 }
 
 TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {

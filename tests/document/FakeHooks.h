@@ -48,6 +48,11 @@ class FakeHooks : public DocViewHooks {
     ++menuRebuilds;
   }
 
+  bool FitImageRect(int width, int height, MapRect& out) const override {
+    if (!imageFit) return false;
+    out = *imageFit;
+    return true;
+  }
   int GetCommandMode() const override { return commandMode; }
   int GetSelectionTarget() const override { return selectionTarget; }
   void UpdateViewNow() override { ++immediateUpdates; }
@@ -97,6 +102,7 @@ class FakeHooks : public DocViewHooks {
   bool hasMenu = true;
   std::optional<MapPoint> cursor;
   std::string chosenFolder;
+  std::optional<MapRect> imageFit;  // where a registered image is placed in the view
   std::vector<std::string> menu = {"ファイル(&F)"_sj, "編集(&E)"_sj, "表示(&V)"_sj,      "データ(&D)"_sj,
                                    "ツール(&T)"_sj,   "検索(&S)"_sj, "CSVデータ(&C)"_sj, "ヘルプ(&H)"_sj};
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
+#include "raster/ImgMap.h"
 #include "view/track/VcTrackTool.h"
 
 namespace {
@@ -419,4 +422,53 @@ TEST(PuxViewDisplay, TheDrawerCommandsOpenTheirSettingsAndAreCheckedWhileTheirDr
     EXPECT_EQ(opened, c.dialog);
     EXPECT_EQ(f.Update(c.id).GetCheck(), 1) << c.id;
   }
+}
+
+// A scanned map opened for registration fills the view inside a 5% margin; the image menu's Undo and Redo
+// take back and repeat a registration of the current image.
+TEST(PuxViewDisplay, ARegisteredImageLiesInTheViewAndTheImageMenuUndoesItsRegistration) {
+  constexpr int kImageUndo = 33041;
+  constexpr int kImageRedo = 33042;
+  vntest::TempDir dir;
+  const std::string path = dir.Path() + "scan.bmp";
+  {
+    CDib dib;
+    DibHeader h;
+    h.width = 100;
+    h.height = 50;
+    h.bitCount = 24;
+    void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
+    ASSERT_TRUE(dib.Attach(100, 50, 24, block));
+    ASSERT_EQ(dib.WriteBmp(path.c_str()), FR_SUCCESS);
+  }
+  DisplayFixture f;
+  const MapRect visible = f.Visible();
+  f.doc.OpenImageMaps({path}, LK_IMG_MAP, 0);
+  ASSERT_EQ(f.doc.ImageLayers(LK_IMG_MAP)->size(), 1u);
+  auto* image = dynamic_cast<ImgMap*>(f.doc.ImageLayers(LK_IMG_MAP)->front());
+  ASSERT_NE(image, nullptr);
+  const MapRect placed = image->GetExtent();
+  EXPECT_TRUE(Contains(visible, placed)) << "inside the view it was opened in";
+  // On the screen twice as wide as high, across 90% of the view's 200 pixels.
+  POINT ll{}, ur{};
+  ASSERT_TRUE(f.Track().MapToDevice(MapPoint{placed.xmin, placed.ymin}, ll));
+  ASSERT_TRUE(f.Track().MapToDevice(MapPoint{placed.xmax, placed.ymax}, ur));
+  EXPECT_NEAR(ur.x - ll.x, 180, 1);
+  EXPECT_NEAR(ll.y - ur.y, 90, 1);
+
+  EXPECT_FALSE(f.Update(kImageUndo).IsEnabled());
+  EXPECT_FALSE(f.Update(kImageRedo).IsEnabled());
+  f.doc.SetCurrentImage(image);
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDYES);
+  ASSERT_TRUE(image->RegisterByPoints(ImgMap::REGISTER_ONE_POINT, {{135.5, 35.5}, {135.6, 35.4}}));
+  EXPECT_TRUE(f.Update(kImageUndo).IsEnabled());
+  EXPECT_FALSE(f.Update(kImageRedo).IsEnabled());
+  ASSERT_TRUE(vn::Commands().Execute(kImageUndo));
+  EXPECT_EQ(image->GetExtent(), placed);
+  EXPECT_FALSE(f.Update(kImageUndo).IsEnabled());
+  EXPECT_TRUE(f.Update(kImageRedo).IsEnabled());
+  ASSERT_TRUE(vn::Commands().Execute(kImageRedo));
+  EXPECT_NEAR(image->GetExtent().xmin, placed.xmin + 0.1, 1e-9);
+  EXPECT_NEAR(image->GetExtent().ymin, placed.ymin - 0.1, 1e-9);
 }

@@ -292,11 +292,6 @@ void CPuxDoc::OpenImageGsi2(const std::vector<std::string>& paths) {
 
 void CPuxDoc::OpenImageNrm(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_NRM); }
 
-void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone) {
-  // Every registered-image kind is tested as LK_IMG_MAP for an open copy.
-  RefuseWithoutReader(paths, LK_IMG_MAP);
-}
-
 void CPuxDoc::OpenKmlOverlays(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (RefuseUnlessKind(path.c_str(), LK_CHOOSE_KML, "Google Earth KMLファイル ではありません。"_sj)) continue;

@@ -116,6 +116,7 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   RegisterNumericInputCommands(router);
   RegisterBackgroundCommands(router);
   RegisterAttributeCommands(router);
+  RegisterImageMapCommands(router);
   router.OnCommand(CmdTarget::Document, res::ID_EDITLAYER_COMBO, [this](int) { OnEditLayerCombo(); });
   router.OnCommand(CmdTarget::Document, res::ID_SEARCH_MENU, [this](int) { OnSearchMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_LIST_MENU, [this](int) { OnListMenu(); });

@@ -14,6 +14,7 @@
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
+#include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
 #include "userlayer/draw/GenDraw.h"
@@ -133,8 +134,20 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
 
 void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   // Tiles, images and elevation pictures are drawn here in raster drawing order, each tile set followed by
-  // its attribution line (DrawTileCopyright), once the raster, elevation and tile layers can draw; no
-  // layer of the raster drawing order has a drawing operation yet, so nothing needs translucency either.
+  // its attribution line (DrawTileCopyright), once the raster, elevation and tile layers can draw. Image
+  // layers of the order (and of its groups) draw themselves.
+  const auto drawImage = [&](PuxData* layer) {
+    if (auto* image = dynamic_cast<Ras*>(layer)) image->DrawImage(dc, t, paint, client);
+  };
+  for (const DrawOrderEntry& entry : m_rasterOrder) {
+    PuxData* layer = entry.GetLayer();
+    if (!layer) continue;
+    if (layer->IsGroup()) {
+      for (PuxData* member : layer->GetMembers()) drawImage(member);
+    } else {
+      drawImage(layer);
+    }
+  }
 }
 
 void CPuxDoc::DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,

@@ -420,9 +420,11 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
   OpenBackgroundFromWorkFile(st, st.key, path);
 }
 
-// The Shapefile kinds have their reader; the other background readers are still to come, and each adds its
-// kind here when it lands.
-bool CPuxDoc::HasBackgroundReader(int kind) { return kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM; }
+// The Shapefile kinds and the registered images have their reader; the other background readers are still
+// to come, and each adds its kind here when it lands.
+bool CPuxDoc::HasBackgroundReader(int kind) {
+  return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_IMG_MAP;
+}
 
 bool CPuxDoc::HasUserLayerReader(int key) const {
   switch (key) {
@@ -564,7 +566,8 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     case WK_IMAGE_GSI_FILE: OpenImageGsi(paths); break;
     case WK_IMAGE_GSI_FILE2: OpenImageGsi2(paths); break;
     case WK_IMAGE_JMC_FILE: OpenImageJmc(paths); break;
-    case WK_IMAGE_MAP_FILE: OpenImageMaps(paths, LK_IMG_MAP, 0); break;
+    // Placed from what lies beside the picture (its corner file first), not in the view.
+    case WK_IMAGE_MAP_FILE: OpenImageMaps(paths, 0, 0); break;
     case WK_IMAGE_MAPXY_FILE: OpenImageMaps(paths, LK_CHOOSE_IMG_PLANE, v.Int(1)); break;
     case WK_IMAGE_NRM_FILE: OpenImageNrm(paths); break;
     case WK_IMAGE_KML_FILE: OpenKmlOverlays(paths); break;
@@ -897,10 +900,17 @@ bool CPuxDoc::ReadRasterDisplayKey(WorkFileReadState& st) {
   auto* image = dynamic_cast<Ras*>(LastOf(*ImageLayers(kind)));
   if (!image) return true;
   RasterDispSettings settings = image->GetRasterSettings();
-  // The position lock belongs to the registered-image class, which comes with the image readers.
   bool locked = false;
   bool hasLock = false;
-  if (ParseImageLayerDisp(v, settings, locked, hasLock)) image->SetDisplaySettings(settings);
+  if (!ParseImageLayerDisp(v, settings, locked, hasLock)) return true;
+  image->SetDisplaySettings(settings);
+  if (kind == LK_IMG_MAP && hasLock) {
+    if (locked) {
+      image->LockMarked();
+    } else {
+      image->UnlockAll();
+    }
+  }
   return true;
 }
 

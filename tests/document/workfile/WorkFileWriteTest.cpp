@@ -438,8 +438,9 @@ TEST(WorkFileWrite, ImagesInTheRasterOrderWithTheirGroupAndKindRecord) {
   ASSERT_LE(static_cast<std::size_t>(first) + expected.size(), lines.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[first + i], vntest::Sj(expected[i].c_str()));
 
-  // Without an image reader the lines are kept as read and written back.
+  // Registered images are read back by their reader: these lines name no pictures, which are reported.
+  vntest::ScopedMessageBoxes boxes;
   ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
-  EXPECT_TRUE(doc.RasterOrder().empty());
-  EXPECT_EQ(WrittenLines(doc, path), lines);
+  EXPECT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_TRUE(doc.ImageLayers(LK_IMG_MAP)->empty());
 }
