@@ -251,7 +251,7 @@ TEST(ImgNrmLoad, MeshImagePlacementSources) {
     const std::string path = d + c.name;
     EXPECT_EQ(layer.LoadMeshImage(path.c_str(), c.withView ? &view : nullptr), c.result);
     EXPECT_EQ(boxes.Boxes().size(), static_cast<std::size_t>(c.boxes));
-    if (c.boxes) {
+    if (c.boxes && !boxes.Boxes().empty()) {
       EXPECT_NE(boxes.Boxes()[0].text.find("経緯度座標系以外のワールドファイルを利用できません。"_sj), std::string::npos);
     }
     EXPECT_EQ(view.fitCalls, c.fitted ? 1 : 0);
