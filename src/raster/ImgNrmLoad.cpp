@@ -260,6 +260,7 @@ FileResult ImgNrm::LoadMeshImage(const char* path, ImagePlacementHost* view) {
     }
   }
   SetCoordSystem(COORD_LATLON);
+  CornersFromExtent();
   UpdatePixelScale();
   if (GetDib().BitCount() == 1 || GetDib().BitCount() == 8) KeepPalette();
   return FR_SUCCESS;
