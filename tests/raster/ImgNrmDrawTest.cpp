@@ -63,6 +63,10 @@ TEST(ImgNrmDraw, ImageOfTheViewsSizeTakesThePartialPathAndFillsTheView) {
   const MapRect view{0, 0, 40, 20};
   EXPECT_FALSE(ImgNrm::IsWholeImageInside(view, view));
   EXPECT_FALSE(ImgNrm::IsWholeImageInside(MapRect{1, 1, 40, 19}, view));
+  // Touching one edge of the view is enough to go the partial way.
+  for (const MapRect& touching : {MapRect{0, 1, 39, 19}, MapRect{1, 0, 39, 19}, MapRect{1, 1, 39, 20}}) {
+    EXPECT_FALSE(ImgNrm::IsWholeImageInside(touching, view));
+  }
   EXPECT_TRUE(ImgNrm::IsWholeImageInside(MapRect{1, 1, 39, 19}, view));
 
   ImgNrm layer;
