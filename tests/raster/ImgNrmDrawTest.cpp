@@ -102,6 +102,27 @@ TEST(ImgNrmDraw, PartlyVisibleImageDrawsItsVisiblePixelsInPlace) {
   EXPECT_EQ(strip.Count(kBlue), 20 * 20);
 }
 
+// On screen the painted strip's top-left corner is the DC's origin; a printer DC takes device positions as
+// they are.
+TEST(ImgNrmDraw, PrintingDoesNotShiftByThePaintedRectangle) {
+  ImgNrm layer;
+  IdFillHalves(layer.GetDib(), 10, 10, 24);
+  IdPlace(layer, MapRect{25, 5, 35, 15});  // device x 25-35, y 5-15
+  const RECT strip{20, 0, 40, 20};
+  for (int printing = 0; printing <= 1; ++printing) {
+    SCOPED_TRACE(printing);
+    VcTransform t = IdUnitTransform(20);
+    t.printing = printing;
+    t.outputDpi = printing ? 96 : 0;
+    vntest::Canvas canvas(40, 20);
+    ASSERT_TRUE(layer.DrawImage(&canvas.dc, t, strip, RECT{0, 0, 40, 20}, nullptr));
+    const RECT ink = canvas.InkBox();
+    EXPECT_EQ(ink.left, printing ? 25 : 5);
+    EXPECT_EQ(ink.right, printing ? 35 : 15);
+    EXPECT_EQ(ink.top, 5);
+  }
+}
+
 TEST(ImgNrmDraw, SourcePixelsCoverTheMapRectangleAndStayInTheImage) {
   ImgNrm layer;
   IdFillHalves(layer.GetDib(), 100, 50, 24);
