@@ -590,6 +590,10 @@ class CPuxDoc {
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
   void OpenImageNrm(const std::vector<std::string>& paths);
+  // Kinds 50, 51 and 52: each path not open yet loaded by its kind's loader and listed; the number added.
+  int OpenImageSeries(const std::vector<std::string>& paths, int kind);
+  // The properties dialog and repaint that an image layer placed by extent runs from the layer windows.
+  void InstallImagePropertiesHooks();
   // Registered images (PuxDocImageMaps.cpp): kind 54 placed in the view, 55 from its corner file, 56 by
   // scale, 57 by a plane-rectangular world file in `zone` (asked when 0), 0 (the work file) from whatever
   // lies beside it.

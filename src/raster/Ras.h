@@ -56,6 +56,11 @@ class Ras : public PuxData {
   // What drawing shows: the picture with the tone and recolouring applied (the picture itself when
   // neither is). The readers keep it in step; call RefreshShown after changing pixels through GetDib.
   const CDib& GetShownDib() const { return m_shown.IsEmpty() ? m_dib : m_shown; }
+  // The stretch mode the shown picture is drawn with (COLORONCOLOR or HALFTONE).
+  void SetShownStretchMode(int mode) {
+    m_dib.SetStretchMode(mode);
+    m_shown.SetStretchMode(mode);
+  }
   void RefreshShown();
   // Frees the picture (and the shown copy).
   void FreeImage();
