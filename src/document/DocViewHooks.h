@@ -57,6 +57,17 @@ class DocViewHooks {
   // from the files named (their extents read from the files or their names).
   virtual void SetFileFramesFromDem(const GsiDem* handler) {}
   virtual void SetFileFramesFromPaths(const std::vector<std::string>& paths) {}
+  // Reading and closing by an area dragged on the map: each asks for what it needs, frames the candidate
+  // files and switches to the rectangle tool; false when it was cancelled or found nothing to frame (the
+  // tool is then unchanged). The folder starts are given the remembered folder and write the chosen one
+  // back (with its trailing separator).
+  virtual bool StartGsimapReadArea(std::string& folder) { return false; }
+  virtual bool StartWatchizuReadArea(std::string& folder) { return false; }
+  virtual bool StartDxfReadArea(std::string& folder) { return false; }
+  virtual bool StartDemReadArea(std::string& folder, int demKind) { return false; }
+  virtual bool StartDxfCloseArea(const std::vector<std::string>& paths) { return false; }
+  virtual bool StartDemCloseArea(const GsiDem* handler) { return false; }
+  virtual bool StartGsimapDownloadArea() { return false; }
 
   // ---- Map painting ---------------------------------------------------------------------------------------
   // A scroll-bar thumb is being dragged: backgrounds are drawn for the paint rectangle only, without

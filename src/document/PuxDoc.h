@@ -27,6 +27,7 @@ class PuxData;
 class CDC;
 class GsiDemMesh;
 class DataImporter;
+class DxfReader;
 class GpsNmea;
 class GenLayerFactory;
 class CLeadProfDlg;
@@ -175,6 +176,8 @@ class CPuxDoc {
   // The imports of the foreign formats and the photo positions; none until the exchange subsystem installs
   // them, and then their files are refused.
   void SetDataImporter(DataImporter* importer) { m_pImporter = importer; }
+  // The DXF reader (not owned); none until a DXF format installs one, and then DXF files are refused.
+  void SetDxfReader(DxfReader* reader) { m_pDxfReader = reader; }
   // The application settings the document reads.
   DocSettings& Settings() { return m_settings; }
 
@@ -1005,6 +1008,7 @@ class CPuxDoc {
   std::unique_ptr<GenLayerFactory> m_pOwnLayerFactory;
   UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
   DataImporter* m_pImporter = nullptr;          // not owned
+  DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   NumericInputMemory m_numericInput;
   DocSettings m_settings;

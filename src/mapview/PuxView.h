@@ -150,6 +150,21 @@ class CPuxView : public QWidget,
   void SetFileFramesFromDem(const GsiDem* handler) override;
   void SetFileFramesFromPaths(const std::vector<std::string>& paths) override;
 
+  // ---- Reading and closing by map area (PuxViewArea.cpp) -----------------------------------------------------
+  bool StartGsimapReadArea(std::string& folder) override;
+  bool StartWatchizuReadArea(std::string& folder) override;
+  bool StartDxfReadArea(std::string& folder) override;
+  bool StartDemReadArea(std::string& folder, int demKind) override;
+  bool StartDxfCloseArea(const std::vector<std::string>& paths) override;
+  bool StartDemCloseArea(const GsiDem* handler) override;
+  bool StartGsimapDownloadArea() override;
+  // Second-level mesh lines and codes while files are picked by area; the user's mesh settings come back
+  // at the next tool change outside the area modes.
+  void ShowMeshForAreaSelection();
+  // The GSI tile kind (0 "std", 1 "pale", 2 "seamlessphoto") and zoom the tile start last used.
+  int GetGsimapReadKind() const { return m_nGsimapReadKind; }
+  int GetGsimapReadZoom() const { return m_nGsimapReadZoom; }
+
   // ---- Invalidation (map rectangles in the display's coordinates) ------------------------------------------
   void InvalidateMap();
   void InvalidateMapRect(const MapRect& r, int margin);
@@ -316,7 +331,8 @@ class CPuxView : public QWidget,
   void UpdateVertexDisplay() override;
   void UpdateEditMarksForTool() override;
   void UpdateAnnotationMarks() override;
-  void RefreshFileFrames() override {}
+  // Every tool change: outside the area modes the frames go and the mesh settings come back.
+  void RefreshFileFrames() override;
   bool IsLatLonDisplay() const override;
   bool GetFullExtent(MapRect& out) const override;
   bool GetEditLayerExtent(MapRect& out) const override;
@@ -459,6 +475,11 @@ class CPuxView : public QWidget,
   std::unique_ptr<MeshDraw> m_pMesh;
   std::unique_ptr<BlDraw> m_pBl;
   std::unique_ptr<WtzDraw> m_pWtz;
+  // Reading by area: the tile choices kept for the run and the user's mesh settings while they are replaced.
+  int m_nGsimapReadKind = 0;
+  int m_nGsimapReadZoom = 15;
+  MeshDispSettings m_savedMesh;
+  bool m_bRestoreMesh = false;
   int m_nCommandMode = CM_NONE;
   int m_nSelectTarget = 0;
   // Tool commands: the last prompt and the choices kept for the run.
