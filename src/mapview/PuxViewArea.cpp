@@ -51,8 +51,8 @@ AreaDemFiles DemFilesOfKind(int kind) {
   }
 }
 
-// The modes whose rectangle picks framed files; the frames stay while one of them is set. 51 (print area)
-// and 63-68 keep them because those tools run over a frame list of their own.
+// The modes whose rectangle picks framed files, and 63-68, whose tools keep the frames shown; the frames
+// stay while one of them is set.
 bool KeepsFileFrames(int mode) {
   return mode == CM_FRAMED_IMAGES_52 || mode == CM_FRAMED_IMAGES_51 || mode == CM_FRAMED_DEM ||
          mode == CM_CLOSE_DEM_IN_RECT || mode == CM_OPEN_DXF_IN_RECT || mode == CM_CLOSE_FILES_IN_RECT ||
