@@ -134,7 +134,11 @@ bool WtzDraw::FinishFrames() {
 
 bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, int demKind, int fileKind) {
   if (!m_frames.empty() && paths.size() == m_frames.size()) {
-    // Sorted keys: a folder of tiles holds a hundred thousand files.
+    // A folder listed again usually comes in the same order; otherwise sorted keys, as a folder of tiles
+    // holds a hundred thousand files.
+    std::size_t i = 0;
+    while (i < paths.size() && (m_frames[i].path == paths[i] || EqualNoCaseSjis(m_frames[i].path, paths[i]))) ++i;
+    if (i == paths.size()) return true;
     std::vector<std::string> framed;
     framed.reserve(m_frames.size());
     for (const Frame& f : m_frames) framed.push_back(WtzFoldCase(f.path));
