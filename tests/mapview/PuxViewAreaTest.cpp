@@ -356,3 +356,31 @@ TEST(PuxViewArea, GsiTilePathsGiveTheirTile) {
     EXPECT_DOUBLE_EQ(e.ymin, TileYToLat(c.y + 1, c.z)) << c.path;
   }
 }
+
+TEST(PuxViewArea, TheWorkFileSeesTheUsersMeshWhileFilesArePicked) {
+  vntest::TempDir dir;
+  dir.Write("09ld3511.dxf", "x");
+  AreaViewFixture f;
+  vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
+  std::string folder = dir.Path();
+  ASSERT_TRUE(f.view->StartDxfReadArea(folder));
+  ASSERT_EQ(f.view->Mesh().GetSettings(), f.AreaMesh());
+  DecorationSettings saved;
+  ASSERT_TRUE(f.view->GetDecorationSettings(saved));
+  EXPECT_EQ(saved.mesh, f.user) << "the picking record is not written as the user's";
+
+  // A work file read in the mode: its defaults, then the browse tool, which gives back nothing older.
+  f.view->ResetGridSettings();
+  f.view->SelectBrowseTool();
+  MeshDispSettings defaults;
+  MeshDraw::SetDefaults(defaults);
+  EXPECT_EQ(f.view->Mesh().GetSettings(), defaults);
+
+  // A work file's own mesh line, read in the mode, stays.
+  ASSERT_TRUE(f.view->StartDxfReadArea(folder));
+  saved.mesh = f.user;
+  saved.mesh.lines3 = 1;
+  f.view->SetDecorationSettings(saved);
+  f.view->SelectBrowseTool();
+  EXPECT_EQ(f.view->Mesh().GetSettings(), saved.mesh);
+}
