@@ -75,7 +75,10 @@ struct TileScene {
     doc.SetViewHooks(nullptr);
     vn::CDialog::SetModalHook(previousHook);
   }
-  bool Start() { return view->StartGsimapReadArea(folder); }
+  bool Start() {
+    view->StartGsimapReadArea(folder);
+    return view->GetCommandMode() == CM_FRAMED_IMAGES_52;
+  }
 
   std::string folder;
   vn::CDialog::ModalHook previousHook;
@@ -87,6 +90,7 @@ void BM_GsiTileAreaStart(benchmark::State& state) {
   TileScene scene(Folders().Get(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     scene.view->FileFrames().ClearFrames();
+    scene.view->SetCommandMode(CM_NONE);
     if (!scene.Start()) state.SkipWithError("the tile area did not start");
   }
   state.counters["frames"] = static_cast<double>(scene.view->FileFrames().GetFrames().size());
@@ -98,6 +102,7 @@ void BM_GsiTileAreaStartAgain(benchmark::State& state) {
   TileScene scene(Folders().Get(static_cast<int>(state.range(0))));
   if (!scene.Start()) state.SkipWithError("the tile area did not start");
   for (auto _ : state) {
+    scene.view->SetCommandMode(CM_NONE);
     if (!scene.Start()) state.SkipWithError("the tile area did not start");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -57,17 +57,6 @@ class DocViewHooks {
   // from the files named (their extents read from the files or their names).
   virtual void SetFileFramesFromDem(const GsiDem* handler) {}
   virtual void SetFileFramesFromPaths(const std::vector<std::string>& paths) {}
-  // Reading and closing by an area dragged on the map: each asks for what it needs, frames the candidate
-  // files and switches to the rectangle tool; false when it was cancelled or found nothing to frame (the
-  // tool is then unchanged). The folder starts are given the remembered folder and write the chosen one
-  // back (with its trailing separator).
-  virtual bool StartGsimapReadArea(std::string& folder) { return false; }
-  virtual bool StartWatchizuReadArea(std::string& folder) { return false; }
-  virtual bool StartDxfReadArea(std::string& folder) { return false; }
-  virtual bool StartDemReadArea(std::string& folder, int demKind) { return false; }
-  virtual bool StartDxfCloseArea(const std::vector<std::string>& paths) { return false; }
-  virtual bool StartDemCloseArea(const GsiDem* handler) { return false; }
-  virtual bool StartGsimapDownloadArea() { return false; }
 
   // ---- Map painting ---------------------------------------------------------------------------------------
   // A scroll-bar thumb is being dragged: backgrounds are drawn for the paint rectangle only, without
@@ -156,4 +145,15 @@ class DocViewHooks {
   virtual void DownloadTilesInRect(const MapPoint& p1, const MapPoint& p2) {}
   // The paths of the candidate-file frames shown that meet the map rectangle.
   virtual std::vector<std::string> FramedFilesInRect(const MapRect& rect) const { return {}; }
+
+  // ---- Opening and closing by map area ----------------------------------------------------------------
+  // Each starts the rectangle tool over frames of candidate files when there are any. The open modes take
+  // the last folder of their data and write the folder the user chose back into it.
+  virtual void StartGsimapReadArea(std::string& folder) {}
+  virtual void StartWatchizuReadArea(std::string& folder) {}
+  virtual void StartDxfReadArea(std::string& folder) {}
+  virtual void StartDemReadArea(std::string& folder, int kind) {}
+  // Frames of the open DXF files, or of the meshes the elevation handler holds.
+  virtual void StartDxfCloseArea(const std::vector<std::string>& paths) {}
+  virtual void StartDemCloseArea(GsiDem* handler) {}
 };

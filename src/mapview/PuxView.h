@@ -151,13 +151,14 @@ class CPuxView : public QWidget,
   void SetFileFramesFromPaths(const std::vector<std::string>& paths) override;
 
   // ---- Reading and closing by map area (PuxViewArea.cpp) -----------------------------------------------------
-  bool StartGsimapReadArea(std::string& folder) override;
-  bool StartWatchizuReadArea(std::string& folder) override;
-  bool StartDxfReadArea(std::string& folder) override;
-  bool StartDemReadArea(std::string& folder, int demKind) override;
-  bool StartDxfCloseArea(const std::vector<std::string>& paths) override;
-  bool StartDemCloseArea(const GsiDem* handler) override;
-  bool StartGsimapDownloadArea() override;
+  // A start that is cancelled or finds nothing to frame leaves the tool and the mode as they were.
+  void StartGsimapReadArea(std::string& folder) override;
+  void StartWatchizuReadArea(std::string& folder) override;
+  void StartDxfReadArea(std::string& folder) override;
+  void StartDemReadArea(std::string& folder, int demKind) override;
+  void StartDxfCloseArea(const std::vector<std::string>& paths) override;
+  void StartDemCloseArea(GsiDem* handler) override;
+  void StartGsimapDownloadArea();
   // Second-level mesh lines and codes while files are picked by area; the user's mesh settings come back
   // at the next tool change outside the area modes.
   void ShowMeshForAreaSelection();

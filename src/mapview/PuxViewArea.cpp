@@ -73,10 +73,10 @@ void EnterAreaMode(CPuxView& view, int mode, const char* promptSjis) {
 
 }  // namespace
 
-bool CPuxView::StartGsimapReadArea(std::string& folder) {
-  if (!m_pTrack) return false;
+void CPuxView::StartGsimapReadArea(std::string& folder) {
+  if (!m_pTrack) return;
   CGsimapReadDlg dlg(folder, m_nGsimapReadKind, m_nGsimapReadZoom, this);
-  if (dlg.DoModal() != vn::IDOK) return false;
+  if (dlg.DoModal() != vn::IDOK) return;
   folder = dlg.GetFolder();
   m_nGsimapReadKind = dlg.GetKind();
   m_nGsimapReadZoom = dlg.GetZoom();
@@ -86,90 +86,83 @@ bool CPuxView::StartGsimapReadArea(std::string& folder) {
   ListFilesWithExt(tiles.c_str(), GsimapKindExt(m_nGsimapReadKind), files, 1);
   if (files.empty()) {
     ShowWarning("%s", "地理院地図ファイルがありません。"_sj);
-    return false;
+    return;
   }
-  if (!m_pWtz->SetFramesFromFolderFiles(files, 0, kFrameGsiTile)) return false;
+  if (!m_pWtz->SetFramesFromFolderFiles(files, 0, kFrameGsiTile)) return;
   EnterAreaMode(*this, CM_FRAMED_IMAGES_52, "マウスドラッグで、地理院地図を読み込む範囲を指定します。"_sj);
-  return true;
 }
 
-bool CPuxView::StartWatchizuReadArea(std::string& folder) {
-  if (!m_pTrack) return false;
+void CPuxView::StartWatchizuReadArea(std::string& folder) {
+  if (!m_pTrack) return;
   CWatchizuReadDlg dlg(folder, LK_IMG_GSI, this);
-  if (dlg.DoModal() != vn::IDOK) return false;
+  if (dlg.DoModal() != vn::IDOK) return;
   folder = AddBackslash(dlg.GetFolder().c_str());
   std::vector<std::string> files;
   ListFilesWithExt(folder.c_str(), ".png", files, 0);
   ListFilesWithExt(folder.c_str(), ".vnr", files, 0);
   if (files.empty()) {
     ShowWarning("%s", "ウォッちず画像ファイルがありません。"_sj);
-    return false;
+    return;
   }
-  if (!m_pWtz->SetFramesFromFolderFiles(files, 0, kFrameImage)) return false;
+  if (!m_pWtz->SetFramesFromFolderFiles(files, 0, kFrameImage)) return;
   EnterAreaMode(*this, CM_FRAMED_IMAGES_51, "マウスドラッグで、ウォッちず画像を読み込む範囲を指定します。"_sj);
   ShowMeshForAreaSelection();
-  return true;
 }
 
-bool CPuxView::StartDxfReadArea(std::string& folder) {
-  if (!m_pTrack) return false;
+void CPuxView::StartDxfReadArea(std::string& folder) {
+  if (!m_pTrack) return;
   CWatchizuReadDlg dlg(folder, LK_DXF, this);
-  if (dlg.DoModal() != vn::IDOK) return false;
+  if (dlg.DoModal() != vn::IDOK) return;
   folder = AddBackslash(dlg.GetFolder().c_str());
   std::vector<std::string> files;
   ListFilesWithExt(folder.c_str(), ".dxf", files, 0);
   if (files.empty()) {
     ShowWarning("%s", "DXFファイル(*.dxf)がありません。"_sj);
-    return false;
+    return;
   }
   if (!m_pWtz->SetFramesFromFolderFiles(files, 0, kFrameDxf)) {
     ShowWarning("%s", "図上で選択できるファイルがありませんでした。"_sj);
-    return false;
+    return;
   }
   EnterAreaMode(*this, CM_OPEN_DXF_IN_RECT, "マウスドラッグで、DXFファイルを読み込む範囲を指定します。"_sj);
   ShowMeshForAreaSelection();
-  return true;
 }
 
-bool CPuxView::StartDemReadArea(std::string& folder, int demKind) {
-  if (!m_pTrack) return false;
+void CPuxView::StartDemReadArea(std::string& folder, int demKind) {
+  if (!m_pTrack) return;
   CWatchizuReadDlg dlg(folder, demKind, this);
-  if (dlg.DoModal() != vn::IDOK) return false;
+  if (dlg.DoModal() != vn::IDOK) return;
   folder = AddBackslash(dlg.GetFolder().c_str());
   const AreaDemFiles kind = DemFilesOfKind(demKind);
   std::vector<std::string> files;
   ListFilesWithExt(folder.c_str(), kind.ext, files, 1);
   if (files.empty()) {
     ShowWarning("標高メッシュ(*%s)がありません。"_sj, kind.ext ? kind.ext : "");
-    return false;
+    return;
   }
-  if (!m_pWtz->SetFramesFromFolderFiles(files, demKind, kind.frameType)) return false;
+  if (!m_pWtz->SetFramesFromFolderFiles(files, demKind, kind.frameType)) return;
   EnterAreaMode(*this, CM_FRAMED_DEM, "マウスドラッグで、標高メッシュを読み込む範囲を指定します。"_sj);
   ShowMeshForAreaSelection();
-  return true;
 }
 
-bool CPuxView::StartDxfCloseArea(const std::vector<std::string>& paths) {
-  if (!m_pTrack) return false;
+void CPuxView::StartDxfCloseArea(const std::vector<std::string>& paths) {
+  if (!m_pTrack) return;
   if (!m_pWtz->SetFramesFromPaths(paths)) {
     ShowWarning("%s", "図上で選択できるファイルがありませんでした。"_sj);
-    return false;
+    return;
   }
   EnterAreaMode(*this, CM_CLOSE_FILES_IN_RECT, "マウスドラッグで、DXFファイルを閉じる範囲を指定します。"_sj);
-  return true;
 }
 
-bool CPuxView::StartDemCloseArea(const GsiDem* handler) {
-  if (!m_pTrack || !handler || !m_pWtz->SetFramesFromDem(*handler)) return false;
+void CPuxView::StartDemCloseArea(GsiDem* handler) {
+  if (!m_pTrack || !handler || !m_pWtz->SetFramesFromDem(*handler)) return;
   EnterAreaMode(*this, CM_CLOSE_DEM_IN_RECT, "マウスドラッグで、標高メッシュを閉じる範囲を指定します。"_sj);
-  return true;
 }
 
-bool CPuxView::StartGsimapDownloadArea() {
-  if (!m_pTrack) return false;
+void CPuxView::StartGsimapDownloadArea() {
+  if (!m_pTrack) return;
   EnterAreaMode(*this, CM_DOWNLOAD_TILES, "マウスドラッグで、地理院地図をダウンロードする範囲を指定します。"_sj);
   ShowMeshForAreaSelection();
-  return true;
 }
 
 void CPuxView::ShowMeshForAreaSelection() {

@@ -139,19 +139,17 @@ TEST(PuxViewArea, GsiTilesOfTheChosenKindAndZoomAreFramed) {
     vntest::ScopedMessageBoxes boxes;
     vntest::ScopedModalHook hook(ChooseTiles(top.substr(0, top.size() - 1), c.kind, 16));
     std::string folder = "/old/";
-    const bool started = f.view->StartGsimapReadArea(folder);
+    f.view->StartGsimapReadArea(folder);
     EXPECT_EQ(folder, top) << "the chosen folder is written back with its separator";
     EXPECT_EQ(f.view->GetGsimapReadKind(), c.kind);
     EXPECT_EQ(f.view->GetGsimapReadZoom(), 16);
     EXPECT_EQ(f.view->Mesh().GetSettings(), f.user) << "tiles are picked without the mesh";
     if (c.framed.empty()) {
-      EXPECT_FALSE(started);
       EXPECT_EQ(boxes.OnlyText(), Sj("地理院地図ファイルがありません。"));
       EXPECT_EQ(f.Tool(), TOOL_BROWSE);
       EXPECT_TRUE(f.view->FileFrames().GetFrames().empty());
       continue;
     }
-    EXPECT_TRUE(started);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(f.FramePaths(), c.framed);
     EXPECT_EQ(f.Mode(), CM_FRAMED_IMAGES_52);
@@ -213,19 +211,19 @@ TEST(PuxViewArea, StartsWithoutFilesOrFramesKeepTheTool) {
   unnamed.Write("drawing.dxf", "x");
   struct Case {
     const char* what;
-    std::function<bool(CPuxView&)> start;
+    std::function<void(CPuxView&)> start;
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"DXF", [&](CPuxView& v) { std::string d = empty.Path(); return v.StartDxfReadArea(d); },
+      {"DXF", [&](CPuxView& v) { std::string d = empty.Path(); v.StartDxfReadArea(d); },
        "DXFファイル(*.dxf)がありません。"},
-      {"Watchizu", [&](CPuxView& v) { std::string d = empty.Path(); return v.StartWatchizuReadArea(d); },
+      {"Watchizu", [&](CPuxView& v) { std::string d = empty.Path(); v.StartWatchizuReadArea(d); },
        "ウォッちず画像ファイルがありません。"},
-      {"50 m mesh", [&](CPuxView& v) { std::string d = lemOnly.Path(); return v.StartDemReadArea(d, LK_DEM_NUM50); },
+      {"50 m mesh", [&](CPuxView& v) { std::string d = lemOnly.Path(); v.StartDemReadArea(d, LK_DEM_NUM50); },
        "標高メッシュ(*.mem)がありません。"},
-      {"DXF without sheet names", [&](CPuxView& v) { std::string d = unnamed.Path(); return v.StartDxfReadArea(d); },
+      {"DXF without sheet names", [&](CPuxView& v) { std::string d = unnamed.Path(); v.StartDxfReadArea(d); },
        "図上で選択できるファイルがありませんでした。"},
-      {"DXF close without sheet names", [&](CPuxView& v) { return v.StartDxfCloseArea({unnamed.Path() + "drawing.dxf"}); },
+      {"DXF close without sheet names", [&](CPuxView& v) { v.StartDxfCloseArea({unnamed.Path() + "drawing.dxf"}); },
        "図上で選択できるファイルがありませんでした。"},
   };
   for (const Case& c : cases) {
@@ -234,7 +232,7 @@ TEST(PuxViewArea, StartsWithoutFilesOrFramesKeepTheTool) {
     vntest::ScopedMessageBoxes boxes;
     // The folder step ends with OK as it stood when the files were still there.
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.EndDialog(vn::IDOK); });
-    EXPECT_FALSE(c.start(*f.view));
+    c.start(*f.view);
     EXPECT_EQ(boxes.OnlyText(), Sj(c.message));
     EXPECT_EQ(f.Tool(), TOOL_BROWSE);
     EXPECT_EQ(f.Mode(), CM_NONE);
@@ -244,9 +242,10 @@ TEST(PuxViewArea, StartsWithoutFilesOrFramesKeepTheTool) {
   AreaViewFixture f;
   vntest::ScopedModalHook cancel([](vn::CDialog& d) { d.PressCancel(); });
   std::string folder = "/old/";
-  EXPECT_FALSE(f.view->StartDxfReadArea(folder));
+  f.view->StartDxfReadArea(folder);
   EXPECT_EQ(folder, "/old/") << "Cancel keeps the folder";
-  EXPECT_FALSE(f.view->StartDemCloseArea(nullptr));
+  f.view->StartDemCloseArea(nullptr);
+  EXPECT_EQ(f.Mode(), CM_NONE);
   EXPECT_EQ(f.Tool(), TOOL_BROWSE);
 }
 
@@ -263,7 +262,7 @@ TEST(PuxViewArea, DxfFilesOfADraggedAreaOpenInTheZoneOfTheirName) {
   std::string folder = dir.Path().substr(0, dir.Path().size() - 1);
   {
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
-    ASSERT_TRUE(f.view->StartDxfReadArea(folder));
+    f.view->StartDxfReadArea(folder);
   }
   EXPECT_EQ(folder, dir.Path());
   ASSERT_EQ(f.FramePaths().size(), 3u);
@@ -301,13 +300,13 @@ TEST(PuxViewArea, FramesAndTheUsersMeshComeBackAtTheNextTool) {
   AreaViewFixture f;
   vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
   std::string folder = dir.Path();
-  ASSERT_TRUE(f.view->StartDemReadArea(folder, LK_DEM_GML10));
+  f.view->StartDemReadArea(folder, LK_DEM_GML10);
   EXPECT_EQ(f.FramePaths().size(), 2u) << "elevation files one folder down too";
   EXPECT_EQ(f.Mode(), CM_FRAMED_DEM);
   EXPECT_EQ(f.prompts.back(), Sj("マウスドラッグで、標高メッシュを読み込む範囲を指定します。"));
   EXPECT_EQ(f.view->Mesh().GetSettings(), f.AreaMesh());
   // Started again before any other tool: the user's record is still the one given back.
-  ASSERT_TRUE(f.view->StartDemReadArea(folder, LK_DEM_GML10));
+  f.view->StartDemReadArea(folder, LK_DEM_GML10);
   f.view->GetTrack()->SetTool(TOOL_AREA_RECT);
   EXPECT_EQ(f.FramePaths().size(), 2u) << "a tool change inside the mode keeps the frames";
   f.view->SelectBrowseTool();
@@ -315,14 +314,14 @@ TEST(PuxViewArea, FramesAndTheUsersMeshComeBackAtTheNextTool) {
   EXPECT_EQ(f.view->Mesh().GetSettings(), f.user);
 
   // The download keeps the area mesh while its mode is set, and closing by area leaves the mesh alone.
-  ASSERT_TRUE(f.view->StartGsimapDownloadArea());
+  f.view->StartGsimapDownloadArea();
   EXPECT_EQ(f.Mode(), CM_DOWNLOAD_TILES);
   EXPECT_EQ(f.prompts.back(), Sj("マウスドラッグで、地理院地図をダウンロードする範囲を指定します。"));
   f.view->GetTrack()->SetTool(TOOL_AREA_RECT);
   EXPECT_EQ(f.view->Mesh().GetSettings(), f.AreaMesh());
   f.view->SelectBrowseTool();
   EXPECT_EQ(f.view->Mesh().GetSettings(), f.user);
-  ASSERT_TRUE(f.view->StartDxfCloseArea({"/d/09ld3511.dxf", "/d/readme.dxf"}));
+  f.view->StartDxfCloseArea({"/d/09ld3511.dxf", "/d/readme.dxf"});
   EXPECT_EQ(f.FramePaths(), std::vector<std::string>{"/d/09ld3511.dxf"});
   EXPECT_EQ(f.Mode(), CM_CLOSE_FILES_IN_RECT);
   EXPECT_EQ(f.prompts.back(), Sj("マウスドラッグで、DXFファイルを閉じる範囲を指定します。"));
@@ -363,7 +362,8 @@ TEST(PuxViewArea, TheWorkFileSeesTheUsersMeshWhileFilesArePicked) {
   AreaViewFixture f;
   vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
   std::string folder = dir.Path();
-  ASSERT_TRUE(f.view->StartDxfReadArea(folder));
+  f.view->StartDxfReadArea(folder);
+  ASSERT_EQ(f.Mode(), CM_OPEN_DXF_IN_RECT);
   ASSERT_EQ(f.view->Mesh().GetSettings(), f.AreaMesh());
   DecorationSettings saved;
   ASSERT_TRUE(f.view->GetDecorationSettings(saved));
@@ -377,7 +377,8 @@ TEST(PuxViewArea, TheWorkFileSeesTheUsersMeshWhileFilesArePicked) {
   EXPECT_EQ(f.view->Mesh().GetSettings(), defaults);
 
   // A work file's own mesh line, read in the mode, stays.
-  ASSERT_TRUE(f.view->StartDxfReadArea(folder));
+  f.view->StartDxfReadArea(folder);
+  ASSERT_EQ(f.Mode(), CM_OPEN_DXF_IN_RECT);
   saved.mesh = f.user;
   saved.mesh.lines3 = 1;
   f.view->SetDecorationSettings(saved);
