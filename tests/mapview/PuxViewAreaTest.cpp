@@ -18,6 +18,7 @@
 #include "mapview/PuxView.h"
 #include "mapview/overlays/MeshDraw.h"
 #include "mapview/overlays/WtzDraw.h"
+#include "mapview/settings/DispMeshDlg.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 #include "view/AppSettings.h"
@@ -384,4 +385,31 @@ TEST(PuxViewArea, TheWorkFileSeesTheUsersMeshWhileFilesArePicked) {
   f.view->SetDecorationSettings(saved);
   f.view->SelectBrowseTool();
   EXPECT_EQ(f.view->Mesh().GetSettings(), saved.mesh);
+}
+
+TEST(PuxViewArea, MeshSettingsChosenWhilePickingAreKept) {
+  vntest::TempDir dir;
+  dir.Write("09ld3511.dxf", "x");
+  // The dialog applies each click at once; a dialog closed without a change gives nothing of its own.
+  for (const bool changed : {true, false}) {
+    SCOPED_TRACE(changed);
+    AreaViewFixture f;
+    std::string folder = dir.Path();
+    {
+      vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
+      f.view->StartDxfReadArea(folder);
+    }
+    ASSERT_EQ(f.Mode(), CM_OPEN_DXF_IN_RECT);
+    {
+      vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+        if (changed) d.ClickButton(CDispMeshDlg::IDC_LINES3);
+        d.PressOK();
+      });
+      f.view->OnMeshSettings();
+    }
+    f.view->SelectBrowseTool();
+    MeshDispSettings chosen = f.AreaMesh();
+    chosen.lines3 = 1;
+    EXPECT_EQ(f.view->Mesh().GetSettings(), changed ? chosen : f.user);
+  }
 }
