@@ -41,7 +41,8 @@ class TileFolders {
     if (!mkdtemp(tmpl.data())) std::abort();
     const std::string top = tmpl + "/";
     for (int i = 0; i < count; ++i) {
-      const std::string column = top + "std/" + std::to_string(kZoom) + "/" + std::to_string(kFirstColumn + i % kColumns);
+      const std::string column =
+          top + "std/" + std::to_string(kZoom) + "/" + std::to_string(kFirstColumn + i % kColumns);
       if (i < kColumns) std::filesystem::create_directories(column);
       std::ofstream(column + "/" + std::to_string(kFirstRow + i / kColumns) + ".png") << "x";
     }
