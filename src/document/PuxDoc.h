@@ -28,6 +28,7 @@ class CDC;
 class GsiDemMesh;
 class DataImporter;
 class AttributeDialogs;
+class DxfReader;
 class GpsNmea;
 class GenLayerFactory;
 class CLeadProfDlg;
@@ -180,6 +181,8 @@ class CPuxDoc {
   // registered; a command whose dialog (or, for the photo import, the importer) is missing then gets no
   // handler and stays disabled.
   void SetAttributeDialogs(AttributeDialogs* dialogs) { m_pAttrDialogs = dialogs; }
+  // The DXF reader (not owned); none until a DXF format installs one, and then DXF files are refused.
+  void SetDxfReader(DxfReader* reader) { m_pDxfReader = reader; }
   // The application settings the document reads.
   DocSettings& Settings() { return m_settings; }
 
@@ -1088,6 +1091,7 @@ class CPuxDoc {
   UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
   DataImporter* m_pImporter = nullptr;          // not owned
   AttributeDialogs* m_pAttrDialogs = nullptr;   // not owned
+  DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   NumericInputMemory m_numericInput;
   DocSettings m_settings;

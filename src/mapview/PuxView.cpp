@@ -129,6 +129,7 @@ void CPuxView::ResetGridSettings() {
   MeshDispSettings mesh;
   MeshDraw::SetDefaults(mesh);
   m_pMesh->SetSettings(mesh);
+  m_bRestoreMesh = false;  // the defaults are not given back to an earlier record
   BlDispSettings graticule;
   BlDraw::SetDefaults(graticule);
   m_pBl->SetSettings(graticule);
@@ -136,7 +137,8 @@ void CPuxView::ResetGridSettings() {
 
 bool CPuxView::GetDecorationSettings(DecorationSettings& out) const {
   out.coastline = m_pGyo->GetSettings();
-  out.mesh = m_pMesh->GetSettings();
+  // While files are picked by area the mesh shows the picking record; the user's own is the one kept.
+  out.mesh = m_bRestoreMesh ? m_savedMesh : m_pMesh->GetSettings();
   out.graticule = m_pBl->GetSettings();
   return true;
 }
@@ -144,6 +146,7 @@ bool CPuxView::GetDecorationSettings(DecorationSettings& out) const {
 void CPuxView::SetDecorationSettings(const DecorationSettings& settings) {
   m_pGyo->SetSettings(settings.coastline);
   m_pMesh->SetSettings(settings.mesh);
+  m_bRestoreMesh = false;
   m_pBl->SetSettings(settings.graticule);
 }
 

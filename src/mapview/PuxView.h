@@ -150,6 +150,22 @@ class CPuxView : public QWidget,
   void SetFileFramesFromDem(const GsiDem* handler) override;
   void SetFileFramesFromPaths(const std::vector<std::string>& paths) override;
 
+  // ---- Reading and closing by map area (PuxViewArea.cpp) -----------------------------------------------------
+  // A start that is cancelled or finds nothing to frame leaves the tool and the mode as they were.
+  void StartGsimapReadArea(std::string& folder) override;
+  void StartWatchizuReadArea(std::string& folder) override;
+  void StartDxfReadArea(std::string& folder) override;
+  void StartDemReadArea(std::string& folder, int demKind) override;
+  void StartDxfCloseArea(const std::vector<std::string>& paths) override;
+  void StartDemCloseArea(GsiDem* handler) override;
+  void StartGsimapDownloadArea();
+  // Second-level mesh lines and codes while files are picked by area; the user's mesh settings come back
+  // at the next tool change outside the area modes.
+  void ShowMeshForAreaSelection();
+  // The GSI tile kind (0 "std", 1 "pale", 2 "seamlessphoto") and zoom the tile start last used.
+  int GetGsimapReadKind() const { return m_nGsimapReadKind; }
+  int GetGsimapReadZoom() const { return m_nGsimapReadZoom; }
+
   // ---- Invalidation (map rectangles in the display's coordinates) ------------------------------------------
   void InvalidateMap();
   void InvalidateMapRect(const MapRect& r, int margin);
@@ -317,7 +333,8 @@ class CPuxView : public QWidget,
   void UpdateVertexDisplay() override;
   void UpdateEditMarksForTool() override;
   void UpdateAnnotationMarks() override;
-  void RefreshFileFrames() override {}
+  // Every tool change: outside the area modes the frames go and the mesh settings come back.
+  void RefreshFileFrames() override;
   bool IsLatLonDisplay() const override;
   bool GetFullExtent(MapRect& out) const override;
   bool GetEditLayerExtent(MapRect& out) const override;
@@ -460,6 +477,11 @@ class CPuxView : public QWidget,
   std::unique_ptr<MeshDraw> m_pMesh;
   std::unique_ptr<BlDraw> m_pBl;
   std::unique_ptr<WtzDraw> m_pWtz;
+  // Reading by area: the tile choices kept for the run and the user's mesh settings while they are replaced.
+  int m_nGsimapReadKind = 0;
+  int m_nGsimapReadZoom = 15;
+  MeshDispSettings m_savedMesh;
+  bool m_bRestoreMesh = false;
   int m_nCommandMode = CM_NONE;
   int m_nSelectTarget = 0;
   // Tool commands: the last prompt and the choices kept for the run.

@@ -221,8 +221,11 @@ void CPuxView::OnCoastlineSettings() {
 }
 
 void CPuxView::OnMeshSettings() {
+  const MeshDispSettings before = m_pMesh->GetSettings();
   CDispMeshDlg dlg(this, m_pMesh.get(), this);
   dlg.DoModal();
+  // Settings chosen while files are picked by area become the user's own.
+  if (!(m_pMesh->GetSettings() == before)) m_bRestoreMesh = false;
 }
 
 void CPuxView::OnGraticuleSettings() {

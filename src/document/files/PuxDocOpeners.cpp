@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/files/DispShpDlg2.h"
+#include "document/files/DxfReader.h"
 #include "document/DocViewHooks.h"
 #include "document/properties/ImgPropDlg.h"
 #include "document/PuxDoc.h"
@@ -292,8 +293,21 @@ void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) { RefuseWithou
 
 bool CPuxDoc::OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags) {
   if (RefuseUnlessKind(path, LK_DXF, "DXFファイル ではありません。\n"_sj)) return false;
-  ShowFileError(FR_UNSUPPORTED_FORMAT, path);
-  return false;
+  if (!m_pDxfReader) {
+    ShowFileError(FR_UNSUPPORTED_FORMAT, path);
+    return false;
+  }
+  std::unique_ptr<PuxData> layer = m_pDxfReader->ReadDxf(path, unitCode);
+  if (!layer) return false;
+  // A drawing holds plane rectangular coordinates and is placed as a plane Shapefile is.
+  const ShpPlacement placement{.path = path, .tokyo = tokyo, .zone = zone, .zoneFromName = zoneFromName};
+  if (!ConvertShpCoordinates(*layer, LK_SHP_PLANE, placement)) return false;
+  if (!SetupShpLayer(layer.get(), LK_DXF, false)) return false;
+  layer->SetSnapFlags(snapFlags);
+  PuxData* added = AddLayer(std::move(layer), m_dxfLayers);
+  m_vectorOrder.push_back(DrawOrderEntry::Layer(added));
+  SetDataFolder(DF_DXF, GetFileFolder(path));
+  return true;
 }
 
 void CPuxDoc::OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags) {

@@ -11,6 +11,7 @@
 #include "geodesy/WebMercator.h"
 #include "layer/LayerKind.h"
 #include "platform/draw/Dc.h"
+#include "platform/Sjis.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -31,7 +32,50 @@ MapRect WtzCornersBox(const MapPoint corners[4]) {
   return r;
 }
 
+// The path with single-byte letters lower-cased, for comparisons without regard to case.
+std::string WtzFoldCase(const std::string& s) {
+  std::string out = s;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (vn::IsLeadByte(c) && i + 1 < out.size()) {
+      ++i;
+    } else {
+      out[i] = static_cast<char>(std::tolower(c));
+    }
+  }
+  return out;
+}
+
+// The last folder or file name of a path that ends at `end`, and where it begins.
+bool WtzLastNumber(const std::string& path, std::size_t end, std::size_t& begin, long& value) {
+  begin = end;
+  while (begin > 0 && path[begin - 1] != '/' && path[begin - 1] != '\\') --begin;
+  if (begin == end || end - begin > 9) return false;
+  value = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (path[i] < '0' || path[i] > '9') return false;
+    value = value * 10 + (path[i] - '0');
+  }
+  return true;
+}
+
 }  // namespace
+
+bool GsiTileFileExtent(const std::string& path, MapRect& extent) {
+  const std::size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::size_t begin = 0;
+  long y = 0, x = 0, z = 0;
+  if (!WtzLastNumber(path, dot, begin, y) || begin < 2) return false;
+  if (!WtzLastNumber(path, begin - 1, begin, x) || begin < 2) return false;
+  if (!WtzLastNumber(path, begin - 1, begin, z) || z > 30) return false;
+  const long count = 1L << z;
+  if (x >= count || y >= count) return false;
+  const int zoom = static_cast<int>(z);
+  extent = MapRect{TileXToLon(static_cast<double>(x), zoom), TileYToLat(static_cast<double>(y + 1), zoom),
+                   TileXToLon(static_cast<double>(x + 1), zoom), TileYToLat(static_cast<double>(y), zoom)};
+  return true;
+}
 
 bool FgGmlFileExtent(const char* path, int demKind, MapRect& extent) {
   std::string name = GetFileBaseName(path);
@@ -90,17 +134,29 @@ bool WtzDraw::FinishFrames() {
 
 bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, int demKind, int fileKind) {
   if (!m_frames.empty() && paths.size() == m_frames.size()) {
-    const bool same = std::all_of(paths.begin(), paths.end(), [this](const std::string& p) {
-      return std::any_of(m_frames.begin(), m_frames.end(),
-                         [&p](const Frame& f) { return EqualNoCaseSjis(f.path, p); });
+    // A folder listed again usually comes in the same order; otherwise sorted keys, as a folder of tiles
+    // holds a hundred thousand files.
+    std::size_t i = 0;
+    while (i < paths.size() && (m_frames[i].path == paths[i] || EqualNoCaseSjis(m_frames[i].path, paths[i]))) ++i;
+    if (i == paths.size()) return true;
+    std::vector<std::string> framed;
+    framed.reserve(m_frames.size());
+    for (const Frame& f : m_frames) framed.push_back(WtzFoldCase(f.path));
+    std::sort(framed.begin(), framed.end());
+    const bool same = std::all_of(paths.begin(), paths.end(), [&framed](const std::string& p) {
+      return std::binary_search(framed.begin(), framed.end(), WtzFoldCase(p));
     });
     if (same) return true;
   }
   ClearFrames();
+  m_frames.reserve(paths.size());
   for (const std::string& path : paths) {
     MapRect extent;
     GeoPoint corners[4];
     switch (fileKind) {
+      case 2:
+        if (GsiTileFileExtent(path, extent)) AddFrame(path, extent, nullptr);
+        break;
       case 3:
         if (FgGmlFileExtent(path.c_str(), demKind, extent)) AddFrame(path, extent, nullptr);
         break;
@@ -117,8 +173,8 @@ bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, in
         }
         break;
       default:
-        // Images placed without registration (1), map tile images (2) and elevation text files (7) are
-        // framed from their own headers, which have no reader here yet.
+        // Images placed without registration (1) and elevation text files (7) are framed from their own
+        // headers, which have no reader here yet.
         break;
     }
   }

@@ -56,3 +56,6 @@ class WtzDraw : public VcCoord {
 // The cell of an FG-GML elevation file name for an elevation kind (37, 38: third-level; 39, 40:
 // second-level; 41: first-level), degrees; false for other kinds and names that do not fit.
 bool FgGmlFileExtent(const char* path, int demKind, MapRect& extent);
+// The tile of a GSI map tile path ".../<zoom>/<x>/<y>.<ext>", degrees; false when the path does not end so
+// or the numbers lie outside the zoom's tiles.
+bool GsiTileFileExtent(const std::string& path, MapRect& extent);
