@@ -5,41 +5,17 @@
 #include <cstdio>
 
 #include "geodesy/WebMercator.h"
-#include "picture/JpegCodec.h"
-#include "picture/PngCodec.h"
 #include "platform/Sjis.h"
+#include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
+#include "platform/files/FileSys.h"
 #include "tiles/RasManager.h"
 #include "tiles/TileCache.h"
-#include "platform/files/FileSys.h"
 #include "util/FileBytes.h"
 
 namespace {
 
 constexpr COLORREF kNoDataLabelColor = 0x404040;
-
-FileResult DecodeTile(CDib& dib, const std::uint8_t* bytes, std::size_t length, int imageType) {
-  if (!bytes || length == 0) return FR_NO_DATA;
-  FileResult r = FR_UNSUPPORTED_FORMAT;
-  if (imageType == TILE_IMAGE_JPEG) {
-    r = ReadJpegMemory(dib, bytes, length);
-  } else {
-    r = ReadPngMemory(dib, bytes, length);
-    // A source of unknown type may send JPEG; PNG failures other than memory get that second try.
-    if (imageType != TILE_IMAGE_PNG && r != FR_SUCCESS && r != FR_OUT_OF_MEMORY) r = ReadJpegMemory(dib, bytes, length);
-  }
-  if (r == FR_SUCCESS && (dib.Width() <= 0 || dib.Height() <= 0)) return FR_NO_DATA;
-  return r;
-}
-
-const CFont& NoDataFont() {
-  static const CFont font = [] {
-    CFont f;
-    f.CreateFont(-16, FW_BOLD, "ＭＳ Ｐゴシック"_sj);
-    return f;
-  }();
-  return font;
-}
 
 }  // namespace
 
@@ -51,8 +27,9 @@ ImgAuto::ImgAuto(int layerIndex, int zoom, bool mercator, int imageType)
 ImgAuto::~ImgAuto() = default;
 
 FileResult ImgAuto::LoadTileBytes(const std::uint8_t* bytes, std::size_t length) {
+  if (!bytes || length == 0) return FR_NO_DATA;
   if (length > kMaxTileBodyBytes) return FR_UNSUPPORTED_FORMAT;
-  return DecodeTile(m_dib, bytes, length, m_nImageType);
+  return LoadFromMemory(bytes, length, m_nImageType);
 }
 
 FileResult ImgAuto::LoadTileFile(const char* path) {
@@ -62,12 +39,16 @@ FileResult ImgAuto::LoadTileFile(const char* path) {
   std::string bytes;
   const FileResult r = ReadWholeFile(path, bytes);
   if (r != FR_SUCCESS) return r;
-  return DecodeTile(m_dib, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), m_nImageType);
+  // Decoded by the source's image type, not the file's extension: a source of unknown type may have
+  // sent JPEG bytes into a ".png" name.
+  return LoadTileBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool ImgAuto::SetNoDataPicture() {
   noData = true;
-  return MakeNoDataTilePicture(m_dib);
+  if (!MakeNoDataTilePicture(m_dib)) return false;
+  RefreshShown();
+  return true;
 }
 
 void ImgAuto::SetTile(const std::string& path, int x, int y, const GeoRect& bounds, RasManager*) {
@@ -104,42 +85,30 @@ int ImgAuto::GetElevation(const MapPoint& p) const {
   return DecodeTileHeight(rgb);
 }
 
-bool ImgAuto::DeviceRect(const VcCoord& view, RECT& rect) const {
-  const MapRect& r = GetExtent();
-  POINT corners[2];
-  if (!view.MapXYToDevice(r.xmin, r.ymax, corners[0]) || !view.MapXYToDevice(r.xmax, r.ymin, corners[1])) return false;
-  view.ShiftToClipOrigin(corners, 2);
-  rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  return true;
-}
-
-void ImgAuto::DrawTile(CDC* dc, const VcCoord& view, const RasterDispSettings& settings) const {
-  RECT d;
-  if (m_dib.IsEmpty() || !DeviceRect(view, d)) return;
-  const int width = d.right - d.left;
-  const int height = d.bottom - d.top;
-  if (width <= 0 || height <= 0) return;
-  const_cast<CDib&>(m_dib).SetStretchMode(settings.stretchMode == 3 ? COLORONCOLOR : HALFTONE);
-  const int alpha = std::clamp(settings.alpha, 0, 255);
-  if (settings.multiply)
-    m_dib.DrawMultiply(dc, d.left, d.top, width, height, alpha);
-  else if (alpha < 255)
-    m_dib.DrawAlpha(dc, d.left, d.top, width, height, alpha);
-  else
-    m_dib.Draw(dc, d.left, d.top, width, height);
-}
-
-void ImgAuto::DrawNoDataLabel(CDC* dc, const VcCoord& view, const RECT& clip) const {
-  RECT d;
-  if (!DeviceRect(view, d)) return;
-  if (d.right <= clip.left || d.left >= clip.right || d.bottom <= clip.top || d.top >= clip.bottom) return;
+void ImgAuto::DrawNoDataLabel(CDC* dc, const VcTransform& t, const RECT& draw) {
+  if (!dc) return;
+  SetTransform(t);
+  RECT d{};
+  if (!MapRectToDevice(GetExtent(), d)) return;
+  if (!t.printing) {
+    d.left -= draw.left;
+    d.right -= draw.left;
+    d.top -= draw.top;
+    d.bottom -= draw.top;
+  }
+  const int width = draw.right - draw.left;
+  const int height = draw.bottom - draw.top;
+  if (d.right <= 0 || d.left >= width || d.bottom <= 0 || d.top >= height) return;
   const std::string text = "No Data";
-  CFont font = NoDataFont();
+  CFont font;
+  font.CreateFont(-16, FW_BOLD, "ＭＳ Ｐゴシック"_sj);
   CFont* oldFont = dc->SelectObject(&font);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColor = dc->SetTextColor(kNoDataLabelColor);
+  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const SIZE s = dc->GetTextExtent(text);
   dc->TextOut((d.left + d.right - s.cx) / 2, (d.top + d.bottom - s.cy) / 2, text);
+  dc->SetTextAlign(oldAlign);
   dc->SetTextColor(oldColor);
   dc->SetBkMode(oldMode);
   dc->SelectObject(oldFont);

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "raster/Ras.h"
+#include "raster/ImgNrm.h"
 
 class CDC;
 class RasManager;
 
-class ImgAuto : public Ras {
+class ImgAuto : public ImgNrm {
  public:
   // A tile of a layer at a zoom; Web-Mercator tiles are placed in metres.
   ImgAuto(int layerIndex, int zoom, bool mercator, int imageType);
@@ -41,13 +41,9 @@ class ImgAuto : public Ras {
   // The height (0.01 m) of the picture at a point of the tile; -10000 where there is none.
   int GetElevation(const MapPoint& p) const;
 
-  // The picture over the tile's device rectangle in the view, with the display record's opacity,
-  // multiply blending and stretch quality.
-  void DrawTile(CDC* dc, const VcCoord& view, const RasterDispSettings& settings) const;
-  // "No Data" centred in the tile's device rectangle when it meets the clip rectangle.
-  void DrawNoDataLabel(CDC* dc, const VcCoord& view, const RECT& clip) const;
-  // The tile's device rectangle in the view; false without a transform.
-  bool DeviceRect(const VcCoord& view, RECT& rect) const;
+  // "No Data" centred in the tile's device rectangle when that meets the drawing rectangle `draw` (whose
+  // top-left corner is the DC's origin).
+  void DrawNoDataLabel(CDC* dc, const VcTransform& t, const RECT& draw);
 
  private:
   int m_nZoom;

@@ -7,6 +7,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "tiles/ImgAuto.h"
+#include "util/net/HttpClient.h"
 #include "util/text/TextUtil.h"
 #include "util/windows/WindowUtil.h"
 
@@ -14,8 +15,21 @@ namespace {
 
 constexpr std::size_t kMaxTitleBytes = 43;
 
+// The program's HTTP client.
+void FetchOverHttp(const std::vector<std::string>& urls, std::size_t maxBodyBytes, std::vector<TileBody>& results) {
+  static_assert(kHttpBatchMaxBody == kMaxTileBodyBytes);
+  std::vector<HttpBatchResult> answers = HttpGetBatch(urls);
+  results.clear();
+  results.reserve(answers.size());
+  for (HttpBatchResult& a : answers) {
+    TileBody body{a.outcome, std::move(a.body)};
+    if (body.bytes.size() > maxBodyBytes) body = TileBody{HTTP_OTHER, {}};
+    results.push_back(std::move(body));
+  }
+}
+
 TileBatchFetcher& DefaultFetcher() {
-  static TileBatchFetcher fetcher;
+  static TileBatchFetcher fetcher = FetchOverHttp;
   return fetcher;
 }
 
@@ -275,7 +289,7 @@ int RasManager::FetchViewTiles() {
   std::vector<TileBody> results;
   const TileBatchFetcher& fetch = m_fetcher ? m_fetcher : DefaultFetcher();
   if (fetch) fetch(urls, kMaxTileBodyBytes, results);
-  // Without a downloader the machine is as good as offline.
+  // Without a downloader the machine is as good as offline; URLs it did not answer failed.
   results.resize(urls.size(), TileBody{fetch ? 0 : 3, {}});
 
   for (std::size_t i = 0; i < missing.size(); ++i) {
@@ -286,7 +300,7 @@ int RasManager::FetchViewTiles() {
       return TILE_FETCH_OFFLINE;
     }
     if (body.outcome == 1 && !body.bytes.empty()) {
-      const int r = StoreTile(x, y, body.bytes.data(), body.bytes.size());
+      const int r = StoreTile(x, y, reinterpret_cast<const std::uint8_t*>(body.bytes.data()), body.bytes.size());
       if (r == FR_OUT_OF_MEMORY) {
         PostWarning("メモリの確保に失敗しました。"_sj);
         return TILE_FETCH_NO_MEMORY;
@@ -299,25 +313,21 @@ int RasManager::FetchViewTiles() {
         return TILE_FETCH_NO_MEMORY;
       }
     }
-    std::vector<std::uint8_t>().swap(body.bytes);
+    std::string().swap(body.bytes);
   }
   return 1;
 }
 
 // ---- Drawing and heights --------------------------------------------------------------------------------
 
-void RasManager::DrawTiles(CDC* dc, const VcCoord& view, const RECT& clip) {
+void RasManager::DrawTiles(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view) {
   if (!dc) return;
   for (const auto& tile : m_tiles) {
     if (!tile->inView) continue;
-    RECT d;
-    if (!tile->DeviceRect(view, d)) continue;
-    if (d.right <= clip.left || d.left >= clip.right || d.bottom <= clip.top || d.top >= clip.bottom) continue;
     if (!tile->noData) {
-      tile->DrawTile(dc, view, m_disp);
-    } else if (m_bDrawNoData) {
-      tile->DrawTile(dc, view, m_disp);
-      tile->DrawNoDataLabel(dc, view, clip);
+      tile->DrawImage(dc, t, draw, view);
+    } else if (m_bDrawNoData && tile->DrawImage(dc, t, draw, view)) {
+      tile->DrawNoDataLabel(dc, t, draw);
     }
   }
 }

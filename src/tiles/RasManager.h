@@ -43,7 +43,7 @@ enum : int { TILE_FETCH_OFFLINE = 13, TILE_FETCH_NO_MEMORY = 17 };
 // 2: another transfer failure; 0: another status or a local failure.
 struct TileBody {
   int outcome = 0;
-  std::vector<std::uint8_t> bytes;
+  std::string bytes;
 };
 // Downloads every URL at once; `results` gets one entry per URL in the same order. A body larger than
 // `maxBodyBytes` fails.
@@ -136,8 +136,9 @@ class RasManager {
   // Makes every tile of the grid present: 1, or 13 after "インターネットに接続できません。", or 17 after
   // "メモリの確保に失敗しました。".
   int FetchViewTiles();
-  // Draws the tiles in view.
-  void DrawTiles(CDC* dc, const VcCoord& view, const RECT& clip);
+  // Draws the tiles in view into the drawing rectangle `draw` (device coordinates of the view, its
+  // top-left corner the DC's origin) of the view rectangle `view`.
+  void DrawTiles(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view);
 
   // One tile from downloaded bytes (none: a tile without data) or from the disk cache: 1, or the file
   // result of the failure.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "support/LocalHttpServer.h"
 #include "geodesy/TileMath.h"
 #include "picture/PngCodec.h"
 #include "platform/Sjis.h"
@@ -39,7 +40,7 @@ class TestTileSource : public RasManager {
 };
 
 // PNG bytes of a picture whose rows (from the top) take the colours given, each repeated to fill `size`.
-std::vector<std::uint8_t> PngBytes(const vntest::TempDir& dir, int size, const std::vector<COLORREF>& rowBands) {
+std::string PngBytes(const vntest::TempDir& dir, int size, const std::vector<COLORREF>& rowBands) {
   CDib dib;
   DibHeader header;
   header.width = size;
@@ -60,7 +61,7 @@ std::vector<std::uint8_t> PngBytes(const vntest::TempDir& dir, int size, const s
   EXPECT_EQ(WritePngFile(dib, path.c_str(), 1), FR_SUCCESS);
   const std::string bytes = vntest::ReadFileBytes(path);
   vn::DeleteFile(path.c_str());
-  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  return bytes;
 }
 
 // Answers every URL from a table (missing URLs: status 404) and records the batches.
@@ -202,7 +203,7 @@ TEST(TileFetch, DownloadsOnlyMissingTilesAndCachesTheBytesAsSent) {
   EXPECT_EQ(server.batches[0][1], TestTileSource::Url(z, 3000, 1001));
   EXPECT_EQ(server.batches[0][2], TestTileSource::Url(z, 3001, 1000));
   const std::string cached = dir.Path() + "cache/12/3002/1001.png";
-  EXPECT_EQ(vntest::ReadFileBytes(cached), std::string(png.begin(), png.end()));
+  EXPECT_EQ(vntest::ReadFileBytes(cached), png);
   std::vector<vn::DirEntry> entries;
   ASSERT_TRUE(vn::ListDirectory((dir.Path() + "cache/12/3002").c_str(), entries));
   EXPECT_EQ(entries.size(), 2u);  // no temporary file left behind
@@ -253,7 +254,7 @@ TEST(TileFetch, EmptyAndUndecodableBodies) {
     TileBody body;
     bool tileMade;
   };
-  const std::vector<std::uint8_t> garbage = {'<', 'h', 't', 'm', 'l', '>', 0, 1, 2};
+  const std::string garbage("<html>\0\1\2", 9);
   const Case cases[] = {
       {"GSI, empty body", TILE_SOURCE_GSI, TileBody{1, {}}, true},
       {"GSI, status 404", TILE_SOURCE_GSI, TileBody{0, {}}, true},
@@ -323,8 +324,8 @@ TEST(TileFetch, OfflineReadsTheCacheOnly) {
   vntest::TempDir dir;
   const auto png = PngBytes(dir, 8, {RGB(0, 200, 0)});
   const int z = 14;
-  dir.Write("gsi/14/14000/6000.png", std::string(png.begin(), png.end()));
-  dir.Write("osm/14/14000/6000.png", std::string(png.begin(), png.end()));
+  dir.Write("gsi/14/14000/6000.png", png);
+  dir.Write("osm/14/14000/6000.png", png);
   for (int kind : {TILE_SOURCE_GSI, TILE_SOURCE_OSM}) {
     FakeServer server;
     TestTileSource m(kind, dir.Path() + (kind == TILE_SOURCE_GSI ? "gsi" : "osm"));
@@ -436,14 +437,19 @@ TEST(TileDraw, TilesInViewAndNoDataTiles) {
   ASSERT_EQ(m.FetchViewTiles(), 1);
 
   // Two tiles side by side over a 200 x 100 picture.
-  VcCoord transform;
-  const double sx = 200.0 / (view.xmax - view.xmin);
-  const double sy = 100.0 / (view.ymax - view.ymin);
-  transform.SetScaleOffsets(sx, sy, -sx * view.xmin, sy * view.ymax);
+  VcTransform transform;
+  transform.sx = 200.0 / (view.xmax - view.xmin);
+  transform.sy = 100.0 / (view.ymax - view.ymin);
+  transform.ox = -transform.sx * view.xmin;
+  transform.oy = transform.sy * view.ymax;
+  transform.scaleDenominator = m.GetScaleTable()[z];
+  RasterDispSettings plain = m.GetDisplaySettings();
+  plain.drawBoundary = 0;
+  m.SetDisplaySettings(plain);
   for (bool drawNoData : {false, true}) {
     vntest::Canvas canvas(200, 100);
     m.SetDrawNoDataTiles(drawNoData);
-    m.DrawTiles(&canvas.dc, transform, canvas.All());
+    m.DrawTiles(&canvas.dc, transform, canvas.All(), canvas.All());
     EXPECT_EQ(canvas.Pixel(50, 50), RGB(200, 0, 0));
     EXPECT_EQ(canvas.Pixel(110, 5), drawNoData ? RGB(255, 255, 240) : RGB(255, 255, 255));
     // The label sits in the middle of the no-data tile.
@@ -456,7 +462,7 @@ TEST(TileDraw, TilesInViewAndNoDataTiles) {
   half.alpha = 128;
   m.SetDisplaySettings(half);
   vntest::Canvas canvas(200, 100);
-  m.DrawTiles(&canvas.dc, transform, canvas.All());
+  m.DrawTiles(&canvas.dc, transform, canvas.All(), canvas.All());
   const COLORREF blended = canvas.Pixel(50, 50);
   EXPECT_NE(blended, RGB(200, 0, 0));
   EXPECT_NE(blended, RGB(255, 255, 255));
@@ -471,4 +477,51 @@ TEST(TileCacheFile, WritesWholeFilesInNewFolders) {
   // A file where a folder must go.
   dir.Write("x", "file");
   EXPECT_EQ(WriteTileFile(dir.Path() + "x/1.png", bytes, sizeof bytes), FR_CANNOT_OPEN);
+}
+
+// A source whose tiles come from a server on the loopback address.
+class LoopbackTileSource : public TestTileSource {
+ public:
+  LoopbackTileSource(int kind, const std::string& folder, int port) : TestTileSource(kind, folder), m_port(port) {}
+  std::string getUrl(int zoom, int x, int y) override {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "http://127.0.0.1:%d/%d/%d/%d.png", m_port, zoom, x, y);
+    return buf;
+  }
+
+ private:
+  int m_port;
+};
+
+TEST(TileFetch, ThroughTheHttpClient) {
+  vntest::TempDir dir;
+  const std::string png = PngBytes(dir, 8, {RGB(10, 20, 30)});
+  vntest::LocalHttpServer server([&](const vntest::LocalHttpServer::Request& r) {
+    if (r.target == "/14/14000/6000.png") return vntest::LocalHttpServer::Respond(200, png);
+    if (r.target == "/14/14000/6001.png") return vntest::LocalHttpServer::Respond(200, "");
+    return vntest::LocalHttpServer::Respond(404, "not here");
+  });
+  ASSERT_GT(server.Port(), 0);
+  LoopbackTileSource m(TILE_SOURCE_GSI, dir.Path() + "c", server.Port());
+  ASSERT_TRUE(m.SetView(m.GetScaleTable()[14], TileRect(14000, 6000, 14002, 6002, 14)));
+  EXPECT_EQ(m.FetchViewTiles(), 1);
+  EXPECT_EQ(server.Requests().size(), 4u);
+  ASSERT_NE(m.FindTile(14000, 6000), nullptr);
+  EXPECT_FALSE(m.FindTile(14000, 6000)->noData);
+  EXPECT_EQ(m.FindTile(14000, 6000)->GetDib().GetPixelColor(3, 3), RGB(10, 20, 30));
+  EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "c/14/14000/6000.png"), png);
+  for (auto [x, y] : {std::pair{14000, 6001}, std::pair{14001, 6000}, std::pair{14001, 6001}}) {
+    ASSERT_NE(m.FindTile(x, y), nullptr);
+    EXPECT_TRUE(m.FindTile(x, y)->noData);
+    EXPECT_FALSE(FileExists(dir.Path() + "c/14/" + std::to_string(x) + "/" + std::to_string(y) + ".png"));
+  }
+
+  // Nothing listens: the box waits for the end of the paint, and no tile is made.
+  LoopbackTileSource closed(TILE_SOURCE_GSI, dir.Path() + "d", vntest::LocalHttpServer::ClosedPort());
+  std::vector<std::string> posted;
+  auto poster = vntest::ScopedSet(SetTileMessagePoster, [&](const std::string& t) { posted.push_back(t); });
+  ASSERT_TRUE(closed.SetView(closed.GetScaleTable()[14], TileRect(14000, 6000, 14002, 6002, 14)));
+  EXPECT_EQ(closed.FetchViewTiles(), TILE_FETCH_OFFLINE);
+  EXPECT_EQ(posted, std::vector<std::string>{vntest::Sj("インターネットに接続できません。")});
+  EXPECT_EQ(closed.GetTileCount(), 0u);
 }
