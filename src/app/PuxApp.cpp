@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
+#include "tiles/RasManager.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
 #include "mapview/LayerDispDlg.h"
@@ -78,6 +80,10 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
   InstallAppSettings(&m_settings);
+  // Tiles are fetched while the map paints; their warnings open once the paint has ended.
+  SetTileMessagePoster([](const std::string& text) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [text] { ShowWarning("%s", text.c_str()); });
+  });
   g_app = this;
 }
 
@@ -87,6 +93,7 @@ CPuxApp::~CPuxApp() {
   InstallFillPatternTiles(nullptr);
   InstallMarkLib(nullptr);
   InstallAppSettings(nullptr);
+  SetTileMessagePoster(nullptr);
   g_app = nullptr;
   m_fonts.reset();
   m_qtTranslator.reset();
