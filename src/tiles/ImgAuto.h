@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geodesy/GeoTypes.h"
 #include "raster/ImgNrm.h"
 
 class CDC;
