@@ -218,7 +218,10 @@ int RasManager::StoreTile(int x, int y, const std::uint8_t* bytes, std::size_t l
     if (!tile->SetNoDataPicture()) return FR_OUT_OF_MEMORY;
   }
   // Only a body that decodes goes to the cache, so a broken download never hides the tile offline.
-  if (m_bCaching && decoded == FR_SUCCESS && WriteTileFile(path, bytes, length) != FR_SUCCESS) return FR_CANNOT_OPEN;
+  if (m_bCaching && decoded == FR_SUCCESS &&
+      (!IsTilePathInside(m_cacheFolder, path) || WriteTileFile(path, bytes, length) != FR_SUCCESS)) {
+    return FR_CANNOT_OPEN;
+  }
   tile->SetTile(path, x, y, bounds, this);
   tile->SetDisplaySettings(m_disp);
   tile->inView = true;
@@ -232,7 +235,7 @@ int RasManager::LoadCachedTile(int x, int y) {
   const GeoRect bounds = TileBounds(x, y);
   const std::string path = getCachePath(m_nZoom, WrapTileColumn(x, m_nZoom), y);
   auto tile = std::make_unique<ImgAuto>(m_nLayerIndex, m_nZoom, m_bMercator, m_nImageType);
-  const FileResult r = path.empty() ? FR_CANNOT_OPEN : tile->LoadTileFile(path.c_str());
+  const FileResult r = IsTilePathInside(m_cacheFolder, path) ? tile->LoadTileFile(path.c_str()) : FR_CANNOT_OPEN;
   if (r != FR_SUCCESS) {
     if (!KeepsNoDataTiles() || r == FR_OUT_OF_MEMORY) return r;
     if (!tile->SetNoDataPicture()) return FR_OUT_OF_MEMORY;

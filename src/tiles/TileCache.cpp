@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "geodesy/TileMath.h"
 #include "platform/files/AtomicFile.h"
@@ -67,6 +68,20 @@ bool ComputeTileGrid(const GeoRect& view, int zoom, int maxCols, int maxRows, Ti
 int WrapTileColumn(int x, int zoom) {
   const double west = TileXToLon(x, zoom);
   return west >= 180.0 ? LonToTileX(west - 360.0, zoom) : x;
+}
+
+bool IsTilePathInside(const std::string& folder, const std::string& path) {
+  if (path.empty() || path.back() == '/') return false;
+  if (!folder.empty() && path.compare(0, folder.size(), folder) != 0) return false;
+  std::size_t start = folder.size();
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view step(path.data() + start, end - start);
+    if (step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 FileResult WriteTileFile(const std::string& path, const std::uint8_t* bytes, std::size_t length) {

@@ -44,6 +44,10 @@ bool ComputeTileGrid(const GeoRect& view, int zoom, int maxCols, int maxRows, Ti
 // western hemisphere.
 int WrapTileColumn(int x, int zoom);
 
+// Whether a tile's cache path stays inside the cache folder: below it (when one is set) and without "."
+// or ".." steps, so that a layer id or template read from a file cannot reach elsewhere.
+bool IsTilePathInside(const std::string& folder, const std::string& path);
+
 // The bytes of a tile into the cache file at `path` (CP932, "/" separators), creating its folders. The
 // file appears only complete: written under a temporary name, then renamed. 1, or 10 when the folder or
 // file cannot be made, 12 when a write fails.

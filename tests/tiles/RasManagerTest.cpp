@@ -525,3 +525,38 @@ TEST(TileFetch, ThroughTheHttpClient) {
   EXPECT_EQ(posted, std::vector<std::string>{vntest::Sj("インターネットに接続できません。")});
   EXPECT_EQ(closed.GetTileCount(), 0u);
 }
+
+TEST(TileCacheFile, PathsStayInsideTheCacheFolder) {
+  struct Case {
+    const char* folder;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"/c/", "/c/std/14/1/2.png", true},
+      {"", "/c/std/14/1/2.png", true},
+      {"/c/", "/d/std/14/1/2.png", false},
+      {"/c/", "/c/../etc/14/1/2.png", false},
+      {"/c/", "/c/std/./1/2.png", false},
+      {"/c/", "/c/std/..", false},
+      {"/c/", "/c/std/", false},
+      {"/c/", "", false},
+      {"/c/", "/c/..x/1/2.png", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTilePathInside(c.folder, c.path), c.inside) << c.folder << " " << c.path;
+}
+
+TEST(TileFetch, ATileWhosePathLeavesTheCacheIsNotWritten) {
+  vntest::TempDir dir;
+  class Escaping : public TestTileSource {
+   public:
+    using TestTileSource::TestTileSource;
+    std::string getCachePath(int, int, int) override { return GetCacheFolder() + "../escaped.png"; }
+  };
+  Escaping m(TILE_SOURCE_GSI, dir.Path() + "cache");
+  m.SetView(m.GetScaleTable()[14], TileRect(14000, 6000, 14001, 6001, 14));
+  const std::string png = PngBytes(dir, 8, {RGB(1, 2, 3)});
+  EXPECT_EQ(m.StoreTile(14000, 6000, reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), FR_CANNOT_OPEN);
+  EXPECT_FALSE(FileExists(dir.Path() + "escaped.png"));
+  EXPECT_EQ(m.GetTileCount(), 0u);
+}
