@@ -102,9 +102,16 @@ bool RasManager::KeepsNoDataTiles() const {
          m_nSourceKind == TILE_SOURCE_URL;
 }
 
+RasterDispSettings RasManager::TileSettings() const {
+  RasterDispSettings s = m_disp;
+  // A tile's outline belongs to the tile coordinates: drawn with them, never as a grid over the map.
+  s.drawBoundary = s.drawBoundary && s.showTileCoords;
+  return s;
+}
+
 void RasManager::SetDisplaySettings(const RasterDispSettings& settings) {
   m_disp = settings;
-  for (auto& tile : m_tiles) tile->SetDisplaySettings(m_disp);
+  for (auto& tile : m_tiles) tile->SetDisplaySettings(TileSettings());
 }
 
 void RasManager::SetScaleTable(const ZoomScaleTable& table) {
@@ -132,6 +139,8 @@ void RasManager::SetGridLimits(int maxCols, int maxRows) {
 // ---- View -----------------------------------------------------------------------------------------------
 
 bool RasManager::SetView(double scaleDenominator, const GeoRect& view) {
+  // A view that draws nothing leaves no grid behind for a fetch to take.
+  m_grid = TileGrid{};
   int minZoom = 0;
   int maxZoom = 0;
   GetZoomRange(minZoom, maxZoom);
@@ -223,7 +232,7 @@ int RasManager::StoreTile(int x, int y, const std::uint8_t* bytes, std::size_t l
     return FR_CANNOT_OPEN;
   }
   tile->SetTile(path, x, y, bounds, this);
-  tile->SetDisplaySettings(m_disp);
+  tile->SetDisplaySettings(TileSettings());
   tile->inView = true;
   InsertTile(std::move(tile));
   return FR_SUCCESS;
@@ -241,7 +250,7 @@ int RasManager::LoadCachedTile(int x, int y) {
     if (!tile->SetNoDataPicture()) return FR_OUT_OF_MEMORY;
   }
   tile->SetTile(path, x, y, bounds, this);
-  tile->SetDisplaySettings(m_disp);
+  tile->SetDisplaySettings(TileSettings());
   tile->inView = true;
   InsertTile(std::move(tile));
   return FR_SUCCESS;

@@ -178,6 +178,8 @@ class RasManager {
   using TileList = std::list<std::unique_ptr<ImgAuto>>;
 
   GeoRect TileBounds(int x, int y) const;
+  // The display record as the tiles take it.
+  RasterDispSettings TileSettings() const;
   // Shows the text once the paint has ended.
   static void PostWarning(const char* text);
   void InsertTile(std::unique_ptr<ImgAuto> tile);

@@ -125,11 +125,14 @@ TEST(TileZoom, ChoosesTheDeepestZoomWhoseEntryHoldsTheScale) {
   };
   for (const Case& c : cases) {
     TestTileSource m(TILE_SOURCE_GSI, "/tmp/unused/");
+    m.SetView(50000, TileRect(100, 100, 101, 101, 8));
     m.UseStandardScaleTable(c.table);
     m.SetMercator(c.mercator);
     const bool drawn = m.SetView(c.denominator, TileRect(100, 100, 101, 101, 8));
     EXPECT_EQ(drawn, c.expected >= 0) << c.denominator;
     if (c.expected >= 0) EXPECT_EQ(m.GetZoom(), c.expected) << c.denominator;
+    // Nothing is fetched for a view that draws nothing.
+    if (!drawn) EXPECT_EQ(m.GetGrid().cols * m.GetGrid().rows, 0) << c.denominator;
   }
 }
 
@@ -443,19 +446,30 @@ TEST(TileDraw, TilesInViewAndNoDataTiles) {
   transform.ox = -transform.sx * view.xmin;
   transform.oy = transform.sy * view.ymax;
   transform.scaleDenominator = m.GetScaleTable()[z];
-  RasterDispSettings plain = m.GetDisplaySettings();
-  plain.drawBoundary = 0;
-  m.SetDisplaySettings(plain);
   for (bool drawNoData : {false, true}) {
     vntest::Canvas canvas(200, 100);
     m.SetDrawNoDataTiles(drawNoData);
     m.DrawTiles(&canvas.dc, transform, canvas.All(), canvas.All());
     EXPECT_EQ(canvas.Pixel(50, 50), RGB(200, 0, 0));
+    EXPECT_EQ(canvas.Pixel(50, 0), RGB(200, 0, 0));  // no outline without the tile coordinates
     EXPECT_EQ(canvas.Pixel(110, 5), drawNoData ? RGB(255, 255, 240) : RGB(255, 255, 255));
     // The label sits in the middle of the no-data tile.
     EXPECT_EQ(CountLabelPixels(canvas, RECT{130, 40, 170, 60}) > 0, drawNoData);
     EXPECT_EQ(CountLabelPixels(canvas, RECT{0, 0, 100, 100}), 0);
   }
+
+  // With the tile coordinates shown, each tile gets its outline and its "zoom/x/y".
+  RasterDispSettings coords = m.GetDisplaySettings();
+  coords.showTileCoords = 1;
+  m.SetDisplaySettings(coords);
+  {
+    vntest::Canvas canvas(200, 100);
+    m.DrawTiles(&canvas.dc, transform, canvas.All(), canvas.All());
+    EXPECT_EQ(canvas.Pixel(50, 0), RGB(0, 128, 0));
+    EXPECT_GT(canvas.CountTint(RGB(0, 0, 255), RECT{0, 0, 100, 50}), 0);
+  }
+  coords.showTileCoords = 0;
+  m.SetDisplaySettings(coords);
 
   // Tiles out of view are not drawn, and the display record's opacity applies.
   RasterDispSettings half = m.GetDisplaySettings();
