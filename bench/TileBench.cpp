@@ -167,6 +167,22 @@ void BM_TileLoadGridOffline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCols * kRows);
 }
 
+// The floor under the fetch and the offline read: the same 600 tile bodies decoded alone.
+void BM_TileDecodeOnly(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    for (int i = 0; i < kCols * kRows; ++i) {
+      CDib dib;
+      const std::string& png = f.tiles[static_cast<std::size_t>(i) % f.tiles.size()];
+      if (ReadPngMemory(dib, reinterpret_cast<const std::uint8_t*>(png.data()), png.size()) != FR_SUCCESS) {
+        state.SkipWithError("decode failed");
+        return;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+}
+
 // The fetched grid drawn into a 1920 x 1080 view showing all of it (each tile about 64 x 54 pixels).
 void BM_TileDrawGrid(benchmark::State& state) {
   Fixture& f = Shared();
@@ -205,6 +221,7 @@ void BM_TileDrawGrid(benchmark::State& state) {
 BENCHMARK(BM_TileFetchGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TileFetchGridCaching)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TileLoadGridOffline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileDecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Stretch modes: 3 fast, 4 quality.
 BENCHMARK(BM_TileDrawGrid)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
