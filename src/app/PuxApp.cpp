@@ -41,6 +41,7 @@
 #include "platform/files/RecentFileList.h"
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
+#include "util/net/HttpClient.h"
 #include "tools/numeric/NumericInputDialogSet.h"
 #include "view/FillTiles.h"
 #include "view/marks/MarkLib.h"
@@ -84,6 +85,11 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   SetTileMessagePoster([](const std::string& text) {
     QTimer::singleShot(0, QCoreApplication::instance(), [text] { ShowWarning("%s", text.c_str()); });
   });
+  // Downloads read the proxy settings as they are at each download.
+  SetHttpProxyProvider([this] {
+    return HttpProxySettings{m_settings.proxyServer == 1, m_settings.proxyAdrsHttp, m_settings.proxyPortHttp,
+                             m_settings.proxyAdrsHttps, m_settings.proxyPortHttps};
+  });
   g_app = this;
 }
 
@@ -92,6 +98,7 @@ CPuxApp::~CPuxApp() {
   vn::SetAppMessageBoxHandler(nullptr);
   InstallFillPatternTiles(nullptr);
   InstallMarkLib(nullptr);
+  SetHttpProxyProvider(nullptr);
   InstallAppSettings(nullptr);
   SetTileMessagePoster(nullptr);
   g_app = nullptr;

@@ -48,7 +48,7 @@ class LocalHttpServer {
   };
   struct Reply {
     std::string bytes;        // sent as they stand (status line, headers, body)
-    bool holdSilent = false;  // after the bytes, keep the connection open and send nothing more
+    bool holdSilent = false;  // after the bytes, keep the connection open and send nothing more (up to 5 s)
   };
   using Handler = std::function<Reply(const Request&)>;
 
@@ -121,11 +121,12 @@ class LocalHttpServer {
     return true;
   }
 
-  // Waits until `fd` is readable; false when the server stops first.
-  bool WaitReadable(int fd) const {
+  // Waits until `fd` is readable; false when the server stops or the time runs out first.
+  bool WaitReadable(int fd, int timeoutMs = -1) const {
     pollfd fds[2] = {{fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
     for (;;) {
-      int n = ::poll(fds, 2, -1);
+      int n = ::poll(fds, 2, timeoutMs);
+      if (n == 0) return false;
       if (n < 0) continue;
       if (fds[1].revents) return false;
       if (fds[0].revents) return true;
@@ -177,8 +178,9 @@ class LocalHttpServer {
       sent += static_cast<size_t>(n);
     }
     if (reply.holdSilent) {
-      // Silent until the client gives up (it closes) or the server stops.
-      while (WaitReadable(c) && ::recv(c, buffer, sizeof buffer, 0) > 0) {
+      // Silent until the client gives up (it closes) or the server stops; a client that never gives up
+      // sees the connection close after a while rather than hang its test.
+      while (WaitReadable(c, 5000) && ::recv(c, buffer, sizeof buffer, 0) > 0) {
       }
     }
     ::close(c);
