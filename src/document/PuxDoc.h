@@ -582,6 +582,10 @@ class CPuxDoc {
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
   void OpenImageNrm(const std::vector<std::string>& paths);
+  // Kinds 50, 51 and 52: each path not open yet loaded by its kind's loader and listed; the number added.
+  int OpenImageSeries(const std::vector<std::string>& paths, int kind);
+  // The properties dialog and repaint that an image layer placed by extent runs from the layer windows.
+  void InstallImagePropertiesHooks();
   void OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone);
   void OpenKmlOverlays(const std::vector<std::string>& paths);
   void OpenDemFiles(const std::vector<std::string>& paths, int kind);

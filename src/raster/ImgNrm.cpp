@@ -45,13 +45,6 @@ ImgNrm::~ImgNrm() = default;
 
 void ImgNrm::SetPropertiesHooks(PropertiesHooks hooks) { PropertiesHookSlot() = std::move(hooks); }
 
-void ImgNrm::UpdatePixelScale() {
-  const MapRect& e = GetExtent();
-  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
-  m_pixelsPerUnitX = w != 0.0 ? m_dib.Width() / w : 0.0;
-  m_pixelsPerUnitY = h != 0.0 ? m_dib.Height() / h : 0.0;
-}
-
 bool ImgNrm::LatLonToMercator() {
   if (GetCoordSystem() == COORD_MERCATOR) return true;
   SetCoordSystem(COORD_MERCATOR);

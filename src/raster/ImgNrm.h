@@ -47,9 +47,6 @@ class ImgNrm : public Ras {
   // ---- Layer operations ---------------------------------------------------------------------------------
   bool LatLonToMercator() override;
   void ShowProperties() override;
-  void UpdatePixelScale() override;
-  double GetPixelsPerUnitX() const { return m_pixelsPerUnitX; }
-  double GetPixelsPerUnitY() const { return m_pixelsPerUnitY; }
   bool IsWhiteTransparent() const { return m_whiteTransparent; }
   void SetWhiteTransparent(bool on) { m_whiteTransparent = on; }
 
@@ -65,8 +62,10 @@ class ImgNrm : public Ras {
   // painted (its top-left corner the DC's origin), `view` the whole view's. True when the image is in the
   // drawing (or would be, without a DC); false when hidden, out of its scale range or outside. Without a
   // DC nothing is drawn and `opaqueBackground`, when given, is cleared for a drawing that blends.
-  bool DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view,
-                 bool* opaqueBackground = nullptr);
+  bool DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view, bool* opaqueBackground);
+  bool DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view) override {
+    return DrawImage(dc, t, draw, view, nullptr);
+  }
   // An image placed in degrees drawn in a plane-rectangular (COORD_PLANE, zone 1-19) or UTM (COORD_UTM,
   // zone 1-60) view through its projected corners; any other coordinate kind: false. 32-bit bitmaps are
   // not drawn.
@@ -88,10 +87,12 @@ class ImgNrm : public Ras {
   // Common first steps of the drawings: shown, scale range, visible rectangle; false when not drawn.
   bool BeginImageDraw(const VcTransform& t, const RECT& draw, const MapRect& extent);
   RECT ShiftedDeviceRect(const MapRect& r, const RECT& draw, const VcTransform& t) const;
-  FileResult PlaceFromCorners(const char* path);
+  // The extent from corners read from a corner file, world file or GeoTIFF: false, after the message,
+  // when they are not longitude and latitude.
+  bool PlaceFromCorners(const char* path);
+  // The corners of the axis-parallel extent.
+  void CornersFromExtent();
 
-  double m_pixelsPerUnitX = 0.0;
-  double m_pixelsPerUnitY = 0.0;
   bool m_whiteTransparent = false;
 };
 
@@ -103,3 +104,12 @@ bool ParseGsiTileFileName(MapRect& extent, const char* path);
 bool ParseWatchizuCoordName(const std::string& name, double& lon, double& lat);
 // The relief-sheet index text: sheet name and extent; 14 when it is not such an index.
 FileResult ParseReliefSheetIndex(const char* text, std::size_t size, std::string& sheetName, MapRect& extent);
+
+// A URL without the "user:password@" of its authority; other texts unchanged.
+std::string StripUrlUserInfo(const char* url);
+
+// Where the image reference of a KML ground overlay leads. A relative path that stays inside the KML's
+// folder opens at once; an absolute path, a relative one climbing out of the folder, or an http/https URL
+// opens only after the user agrees; any other scheme, a drive-letter path or an empty reference never.
+enum class OverlayRef { Inside, Ask, Refused };
+OverlayRef ResolveOverlayReference(const char* kmlPath, const char* href, std::string& out);

@@ -63,10 +63,10 @@ RECT ImgNrm::ShiftedDeviceRect(const MapRect& r, const RECT& draw, const VcTrans
 void ImgNrm::MapRectToSourcePixels(const MapRect& r, RECT& out) const {
   const MapRect& e = GetExtent();
   const auto toInt = [](double v) { return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)); };
-  out.left = std::max(0, toInt(std::floor((r.xmin - e.xmin) * m_pixelsPerUnitX)));
-  out.right = std::min(m_dib.Width(), toInt(std::ceil((r.xmax - e.xmin) * m_pixelsPerUnitX)));
-  out.top = std::max(0, toInt(std::floor((r.ymin - e.ymin) * m_pixelsPerUnitY)));
-  out.bottom = std::min(m_dib.Height(), toInt(std::ceil((r.ymax - e.ymin) * m_pixelsPerUnitY)));
+  out.left = std::max(0, toInt(std::floor((r.xmin - e.xmin) * GetPixelsPerUnitX())));
+  out.right = std::min(GetDib().Width(), toInt(std::ceil((r.xmax - e.xmin) * GetPixelsPerUnitX())));
+  out.top = std::max(0, toInt(std::floor((r.ymin - e.ymin) * GetPixelsPerUnitY())));
+  out.bottom = std::min(GetDib().Height(), toInt(std::ceil((r.ymax - e.ymin) * GetPixelsPerUnitY())));
 }
 
 void ImgNrm::ChooseStretchMode(const RECT& view) {
@@ -81,7 +81,7 @@ void ImgNrm::ChooseStretchMode(const RECT& view) {
   MapRectToSourcePixels(r, source);
   const double megapixels =
       static_cast<double>(source.bottom - source.top) * static_cast<double>(source.right - source.left) / 1e6;
-  m_dib.SetStretchMode(megapixels > kPartFastMegapixels ? COLORONCOLOR : m_raster.stretchMode);
+  SetShownStretchMode(megapixels > kPartFastMegapixels ? COLORONCOLOR : m_raster.stretchMode);
 }
 
 bool ImgNrm::DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view, bool* opaqueBackground) {
@@ -95,30 +95,31 @@ bool ImgNrm::DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RE
   const MapRect& v = GetVisibleMapRect();
   const bool whole = IsWholeImageInside(e, v);
   const RECT extentRect = ShiftedDeviceRect(e, draw, t);
+  const CDib& dib = GetShownDib();
   if (whole) {
-    const double megapixels = static_cast<double>(m_dib.Width()) * m_dib.Height() / 1e6;
-    m_dib.SetStretchMode(megapixels > kWholeFastMegapixels ? COLORONCOLOR : s.stretchMode);
+    const double megapixels = static_cast<double>(dib.Width()) * dib.Height() / 1e6;
+    SetShownStretchMode(megapixels > kWholeFastMegapixels ? COLORONCOLOR : s.stretchMode);
     const int x = extentRect.left, y = extentRect.top;
     const int w = extentRect.right - extentRect.left, h = extentRect.bottom - extentRect.top;
-    if (s.multiply) m_dib.DrawMultiply(dc, x, y, w, h, s.alpha);
-    else if (m_whiteTransparent) m_dib.DrawWhiteTransparent(dc, x, y, w, h, s.alpha);
-    else m_dib.DrawAlpha(dc, x, y, w, h, s.alpha);
-  } else if (m_pixelsPerUnitX > 0.0 && m_pixelsPerUnitY > 0.0) {
+    if (s.multiply) dib.DrawMultiply(dc, x, y, w, h, s.alpha);
+    else if (m_whiteTransparent) dib.DrawWhiteTransparent(dc, x, y, w, h, s.alpha);
+    else dib.DrawAlpha(dc, x, y, w, h, s.alpha);
+  } else if (GetPixelsPerUnitX() > 0.0 && GetPixelsPerUnitY() > 0.0) {
     MapRect part{std::max(v.xmin, e.xmin), std::max(v.ymin, e.ymin), std::min(v.xmax, e.xmax),
                  std::min(v.ymax, e.ymax)};
     RECT source;
     MapRectToSourcePixels(part, source);
     // The destination covers whole source pixels, so the image does not shift as the view scrolls.
-    part.xmin = e.xmin + source.left / m_pixelsPerUnitX;
-    part.xmax = e.xmin + source.right / m_pixelsPerUnitX;
-    part.ymin = e.ymin + source.top / m_pixelsPerUnitY;
-    part.ymax = e.ymin + source.bottom / m_pixelsPerUnitY;
+    part.xmin = e.xmin + source.left / GetPixelsPerUnitX();
+    part.xmax = e.xmin + source.right / GetPixelsPerUnitX();
+    part.ymin = e.ymin + source.top / GetPixelsPerUnitY();
+    part.ymax = e.ymin + source.bottom / GetPixelsPerUnitY();
     const RECT dest = ShiftedDeviceRect(part, draw, t);
     // CDib takes source rectangles with rows from the bottom: top is the lower row bound.
     ChooseStretchMode(view);
-    if (s.multiply) m_dib.DrawPartMultiply(dc, dest, source, s.alpha);
-    else if (m_whiteTransparent) m_dib.DrawPartWhiteTransparent(dc, dest, source, s.alpha);
-    else m_dib.DrawPartAlpha(dc, dest, source, s.alpha);
+    if (s.multiply) dib.DrawPartMultiply(dc, dest, source, s.alpha);
+    else if (m_whiteTransparent) dib.DrawPartWhiteTransparent(dc, dest, source, s.alpha);
+    else dib.DrawPartAlpha(dc, dest, source, s.alpha);
   }
   if (s.drawBoundary) {
     OutlineWith(dc, DeviceLineWidth(1), [&] { dc->Rectangle(extentRect); });
@@ -156,8 +157,9 @@ bool ImgNrm::DrawReprojected(CDC* dc, const VcTransform& t, const RECT& draw, in
     if (opaqueBackground) *opaqueBackground = false;
     return true;
   }
-  if (m_dib.IsEmpty()) return false;
-  if (m_dib.BitCount() == 32 || !CDib::IsSupportedDepth(m_dib.BitCount())) return false;
+  const CDib& dib = GetShownDib();
+  if (dib.IsEmpty()) return false;
+  if (dib.BitCount() == 32 || !CDib::IsSupportedDepth(dib.BitCount())) return false;
   const double dx = t.printing ? 0.0 : draw.left, dy = t.printing ? 0.0 : draw.top;
   WarpPoint corners[4];
   POINT outline[5];
@@ -169,7 +171,7 @@ bool ImgNrm::DrawReprojected(CDC* dc, const VcTransform& t, const RECT& draw, in
   }
   outline[4] = outline[0];
   const RasterDispSettings& s = m_raster;
-  DrawWarpedImage(dc, m_dib, corners, draw, s.multiply != 0, s.alpha, m_whiteTransparent);
+  DrawWarpedImage(dc, dib, corners, draw, s.multiply != 0, s.alpha, m_whiteTransparent);
   if (s.drawBoundary) {
     OutlineWith(dc, DeviceLineWidth(1), [&] { dc->Polyline(outline, 5); });
   }

@@ -266,16 +266,21 @@ FileResult Ras::ProbeImageFile(const char* path, int* width, int* height, int* b
   return FR_SUCCESS;
 }
 
-FileResult Ras::ReadJpegFile(const char* path) { return ::ReadJpegFile(m_dib, path); }
+FileResult Ras::Decoded(FileResult result) {
+  if (result == FR_SUCCESS) DeriveShown();
+  return result;
+}
 
-FileResult Ras::ReadPngFile(const char* path) { return ::ReadPngFile(m_dib, path); }
+FileResult Ras::ReadJpegFile(const char* path) { return Decoded(::ReadJpegFile(m_dib, path)); }
+
+FileResult Ras::ReadPngFile(const char* path) { return Decoded(::ReadPngFile(m_dib, path)); }
 
 FileResult Ras::ReadJpegMemory(const std::uint8_t* data, std::size_t size) {
-  return ::ReadJpegMemory(m_dib, data, size);
+  return Decoded(::ReadJpegMemory(m_dib, data, size));
 }
 
 FileResult Ras::ReadPngMemory(const std::uint8_t* data, std::size_t size) {
-  return ::ReadPngMemory(m_dib, data, size);
+  return Decoded(::ReadPngMemory(m_dib, data, size));
 }
 
 FileResult Ras::Load(const char* path) {
@@ -284,7 +289,7 @@ FileResult Ras::Load(const char* path) {
   if (r != FR_SUCCESS) return r;
   const int type = m_imageType;
   switch (kind) {
-    case IMG_BMP: r = m_dib.ReadBmp(path); break;
+    case IMG_BMP: r = Decoded(m_dib.ReadBmp(path)); break;
     case IMG_JPEG: r = ReadJpegFile(path); break;
     case IMG_PNG: r = ReadPngFile(path); break;
     case IMG_TIFF: r = ReadTiff(path); break;
@@ -296,7 +301,6 @@ FileResult Ras::Load(const char* path) {
   m_imageType = type;
   m_cornerFilePath = ChangeFileExt(path, ".imw");
   UpdateExtent();
-  DeriveShown();
   return FR_SUCCESS;
 }
 
@@ -312,7 +316,6 @@ FileResult Ras::LoadFromMemory(const std::uint8_t* data, std::size_t size, int t
   }
   if (r != FR_SUCCESS) return r;
   if (m_dib.Width() == 0 || m_dib.Height() == 0) return FR_NO_DATA;
-  DeriveShown();
   return FR_SUCCESS;
 }
 

@@ -54,7 +54,7 @@ class Ras : public PuxData {
   CDib& GetDib() { return m_dib; }
   const CDib& GetDib() const { return m_dib; }
   // What drawing shows: the picture with the tone and recolouring applied (the picture itself when
-  // neither is). Call RefreshShown after changing the picture's pixels through GetDib.
+  // neither is). The readers keep it in step; call RefreshShown after changing pixels through GetDib.
   const CDib& GetShownDib() const { return m_shown.IsEmpty() ? m_dib : m_shown; }
   // The stretch mode the shown picture is drawn with (COLORONCOLOR or HALFTONE).
   void SetShownStretchMode(int mode) {
@@ -184,6 +184,8 @@ class Ras : public PuxData {
   bool RecolorActive() const;
   // Derives the shown copy from the picture, the recolouring and the applied tone.
   void DeriveShown();
+  // A reader's result; a new picture gets its shown copy.
+  FileResult Decoded(FileResult result);
 
   CDib m_shown;  // empty when the picture is shown as it is
   int m_appliedTone = 0;

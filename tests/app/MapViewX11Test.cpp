@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +42,12 @@
 #include "controls/TipWnd.h"
 #include "document/files/LayerNewDlg.h"
 #include "geodesy/Distance.h"
+#include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxUndo.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
+#include "picture/PngCodec.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -817,6 +822,80 @@ TEST(App, ArrowKeysScrollTheMapAtStartAndAfterADialog) {
   EXPECT_TRUE(scrollsDown());
   EXPECT_EQ(a.Doc().GetEditLayer(), edit);
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A photo with a world file dropped on the window opens as an image layer where the world file puts it:
+// the part of the map it covers shows the photo.
+TEST(App, ADroppedPhotoWithAWorldFileShowsInPlace) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  vntest::TempDir dir;
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  a.ParkPointer();
+  // A square of the view's middle, in degrees whatever the map shows.
+  const QSize size = a.view->size();
+  const QRect square(size.width() / 2 - 100, size.height() / 2 - 100, 200, 200);
+  MapPoint nw = MapAt(*a.view, square.topLeft());
+  MapPoint se = MapAt(*a.view, square.bottomRight() + QPoint(1, 1));
+  if (GetMeasureSettings().mercatorMode) {
+    MercatorToLonLat(nw);
+    MercatorToLonLat(se);
+  }
+  // 64 x 64 pure magenta pixels, a colour the sample does not use.
+  CDib dib;
+  DibHeader h;
+  h.width = h.height = 64;
+  h.bitCount = 24;
+  ASSERT_TRUE(dib.Attach(64, 64, 24, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      std::uint8_t* p = dib.RowFromTop(y) + 3 * x;
+      p[0] = 255;
+      p[1] = 0;
+      p[2] = 255;
+    }
+  }
+  const std::string photo = dir.Path() + "dropped.png";
+  ASSERT_EQ(WritePngFile(dib, photo.c_str(), 6), FR_SUCCESS);
+  const double px = (se.x - nw.x) / 64, py = (nw.y - se.y) / 64;
+  std::ofstream(dir.Path() + "dropped.pgw") << std::setprecision(17) << px << "\n0\n0\n" << -py << "\n"
+                                             << nw.x + px / 2 << "\n" << nw.y - py / 2 << "\n";
+
+  const QImage before = ViewRepaintedFromScratch(*a.view);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(photo))});
+  const QPoint at(a.Frame().width() / 2, a.Frame().height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&a.Frame(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&a.Frame(), &drop);
+  ASSERT_EQ(a.Doc().ImageLayers(LK_IMG_NRM)->size(), 1u);
+  a.ParkPointer();
+  ASSERT_TRUE(PumpUntil([&] {
+    const QImage shown = ViewOnScreen(*a.view);
+    return CountPixels(shown, square.adjusted(2, 2, -2, -2), [](QRgb c) { return c == qRgb(255, 0, 255); }) > 0;
+  }));
+  const QImage shown = ViewOnScreen(*a.view);
+  KeepShot(shown, "dropped-photo-x11");
+  const auto magenta = [](QRgb c) { return c == qRgb(255, 0, 255); };
+  // The photo lies under the sample's own layers and their labels' white halos: most of the blank map of
+  // the square shows it, nothing outside does.
+  int blank = 0, photoShown = 0;
+  const QRect inner = square.adjusted(2, 2, -2, -2);
+  for (int y = inner.top(); y <= inner.bottom(); ++y) {
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+      if ((before.pixel(x, y) | 0xFF000000u) != qRgb(255, 255, 255)) continue;
+      ++blank;
+      photoShown += magenta(shown.pixel(x, y) | 0xFF000000u) ? 1 : 0;
+    }
+  }
+  ASSERT_GT(blank, 196 * 196 / 4);
+  EXPECT_GT(photoShown, blank * 60 / 100);
+  EXPECT_EQ(CountPixels(shown, QRect(0, 0, size.width(), square.top() - 3), magenta), 0);
+  EXPECT_EQ(CountPixels(shown, QRect(square.right() + 4, 0, size.width(), size.height()), magenta), 0);
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 
 }  // namespace mapviewx11

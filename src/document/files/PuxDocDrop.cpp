@@ -11,7 +11,9 @@
 #include "layer/PuxData.h"
 #include "layer/PuxUndo.h"
 #include "platform/windows/MessageBox.h"
+#include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
+#include "raster/RasWorldFile.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -20,7 +22,18 @@ constexpr const char* kSplitUndoNameUtf8 = "属性別にレイヤ振り分け";
 
 }  // namespace
 
-void CPuxDoc::OnDropFiles(const std::vector<std::string>& imagePaths) {
+void CPuxDoc::OnDropFiles(const std::vector<std::string>& dropped) {
+  // An image that brings its own place (a world file or a corner file beside it) opens as an image layer
+  // in that place; the others become points.
+  std::vector<std::string> placed, imagePaths;
+  for (const std::string& path : dropped) {
+    std::string worldFile;
+    const bool hasPlace = FindWorldFile(path.c_str(), worldFile) ||
+                          vn::PathExists(ChangeFileExt(path.c_str(), ".imw").c_str());
+    (hasPlace ? placed : imagePaths).push_back(path);
+  }
+  if (!placed.empty()) OpenImageNrm(placed);
+  if (imagePaths.empty()) return;
   MapPoint at;
   if (!m_pHooks || !m_pHooks->GetCursorMapPos(at)) return;
   if (m_userLayers.empty()) NewUserLayer("無題"_sj, LK_GEN, GEOM_POINT, 0);

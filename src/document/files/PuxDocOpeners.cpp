@@ -6,15 +6,18 @@
 
 #include "document/files/DispShpDlg2.h"
 #include "document/DocViewHooks.h"
+#include "document/properties/ImgPropDlg.h"
 #include "document/PuxDoc.h"
 #include "formats/shapefile/FileBlDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "formats/shapefile/ShpOpen.h"
 #include "geodesy/GridSysTbl.h"
+#include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
+#include "raster/ImgNrm.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "view/PuxDraw.h"
@@ -35,6 +38,55 @@ class DocFormatOpenHost final : public FormatOpenHost {
  private:
   DocViewHooks* m_hooks;
 };
+
+// The map view as an image loader sees it: the fitting of an image without a place, and the properties
+// dialog that lets the user place it.
+class DocImagePlacementHost final : public ImagePlacementHost {
+ public:
+  DocImagePlacementHost(DocViewHooks* hooks, bool mercator) : m_hooks(hooks), m_mercator(mercator) {}
+  bool FitImageRectInView(MapRect& out, int imageWidth, int imageHeight) override {
+    MapRect view;
+    const std::optional<VcTransform> t = m_hooks ? m_hooks->GetTransform() : std::nullopt;
+    if (!t || t->sx == 0.0 || t->sy == 0.0 || imageWidth <= 0 || imageHeight <= 0 || !m_hooks->GetVisibleMapRect(view)) {
+      return false;
+    }
+    // The client area shrunk by 5% on each side, the image's shape centred in it.
+    const int w = RoundHalfAwayFromZero((view.xmax - view.xmin) * t->sx);
+    const int h = RoundHalfAwayFromZero((view.ymax - view.ymin) * t->sy);
+    const int mx = RoundHalfAwayFromZero(w * 0.05), my = RoundHalfAwayFromZero(h * 0.05);
+    const long long boxW = w - 2 * mx, boxH = h - 2 * my;
+    if (boxW <= 0 || boxH <= 0) return false;
+    long long fitW = boxW, fitH = boxW * imageHeight / imageWidth;
+    if (boxH < fitH) {
+      fitW = boxH * imageWidth / imageHeight;
+      fitH = boxH;
+    }
+    const double left = mx + (boxW - fitW) / 2.0, top = my + (boxH - fitH) / 2.0;
+    out.xmin = view.xmin + left / t->sx;
+    out.xmax = view.xmin + (left + fitW) / t->sx;
+    out.ymax = view.ymax - top / t->sy;
+    out.ymin = view.ymax - (top + fitH) / t->sy;
+    // The image is placed in degrees; the document converts it after loading.
+    if (m_mercator) MercatorRectToLonLat(out);
+    return true;
+  }
+  bool EditImageProperties(Ras& layer) override {
+    CImgPropDlg dlg(&layer, m_hooks ? m_hooks->GetMainWindow() : nullptr);
+    return dlg.DoModal() == vn::IDOK;
+  }
+
+ private:
+  DocViewHooks* m_hooks;
+  bool m_mercator;
+};
+
+// Kinds 51 and 52 are listed by ordering number, then north to south, then west to east.
+bool CompareImageOrder(const PuxData* a, const PuxData* b) {
+  const MapRect& ea = a->GetExtent();
+  const MapRect& eb = b->GetExtent();
+  if (ea.ymin != eb.ymin) return ea.ymin > eb.ymin;
+  return ea.xmin < eb.xmin;
+}
 
 }  // namespace
 
@@ -273,24 +325,98 @@ void CPuxDoc::OpenVnkFiles(const std::vector<std::string>& paths) {
 
 // ---- Images --------------------------------------------------------------------------------------------------
 
-void CPuxDoc::OpenImageJmc(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_JMC); }
+void CPuxDoc::InstallImagePropertiesHooks() {
+  DocViewHooks* hooks = m_pHooks;
+  ImgNrm::PropertiesHooks h;
+  h.edit = [hooks](Ras& layer) {
+    CImgPropDlg dlg(&layer, hooks ? hooks->GetMainWindow() : nullptr);
+    return dlg.DoModal() == vn::IDOK;
+  };
+  h.repaint = [hooks](const MapRect& before, const MapRect& after) {
+    if (hooks) hooks->InvalidateBackgroundInRects({before, after});
+  };
+  ImgNrm::SetPropertiesHooks(std::move(h));
+}
+
+int CPuxDoc::OpenImageSeries(const std::vector<std::string>& paths, int kind) {
+  LayerList* list = ImageLayers(kind);
+  if (!list) return 0;
+  InstallImagePropertiesHooks();
+  int added = 0;
+  for (const std::string& path : paths) {
+    const char* p = path.c_str();
+    if (CheckAlreadyOpen(p, kind)) continue;
+    auto layer = std::make_unique<ImgNrm>();
+    FileResult r = FR_NONE;
+    switch (kind) {
+      case LK_IMG_JMC: r = layer->LoadReliefSheet(p); break;
+      case LK_IMG_GSI: r = layer->LoadWatchizu(p); break;
+      default: r = layer->LoadGsiTile(p); break;
+    }
+    if (r != FR_SUCCESS) {
+      ShowFileError(r, p);
+      continue;
+    }
+    layer->SetKind(static_cast<LayerKind>(kind));
+    if (m_settings.mercator) layer->LatLonToMercator();
+    if (const RasterDispSettings* settings = ImageKindSettings(kind)) layer->SetDisplaySettings(*settings);
+    AddLayer(std::move(layer), *list);
+    AddRasterKindToDrawOrder(kind);
+    if (kind == LK_IMG_JMC) SetDataFolder(DF_IMG_JMC, GetFileFolder(p));
+    if (kind == LK_IMG_GSI) SetDataFolder(DF_IMG_GSI, GetFileFolder(p));
+    ++added;
+  }
+  if (added && kind != LK_IMG_JMC) list->sort(CompareImageOrder);
+  return added;
+}
+
+void CPuxDoc::OpenImageJmc(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  if (OpenImageSeries(paths, LK_IMG_JMC) == 0) return;
+  if (!m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_IMG_JMC)] = 1;
+  OnBackgroundLayerOpened(wasEmpty, true);
+}
 
 void CPuxDoc::OpenImageGsi(const std::vector<std::string>& paths) {
   const bool wasEmpty = IsDocumentEmpty();
-  RefuseWithoutReader(paths, LK_IMG_GSI);
+  OpenImageSeries(paths, LK_IMG_GSI);
   if (!paths.empty() && !m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_IMG_GSI)] = 1;
   OnBackgroundLayerOpened(wasEmpty, true);
 }
 
 void CPuxDoc::OpenImageGsi2(const std::vector<std::string>& paths) {
   const bool wasEmpty = IsDocumentEmpty();
-  RefuseWithoutReader(paths, LK_IMG_GSI2);
+  OpenImageSeries(paths, LK_IMG_GSI2);
   if (!paths.empty() && !m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_IMG_GSI2)] = 1;
   if (m_imgGsi2.empty()) RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(LK_IMG_GSI2));
   OnBackgroundLayerOpened(wasEmpty, true);
 }
 
-void CPuxDoc::OpenImageNrm(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_IMG_NRM); }
+void CPuxDoc::OpenImageNrm(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  InstallImagePropertiesHooks();
+  // Placing an image by hand needs the view; a work file's images have their place or are dropped.
+  DocImagePlacementHost view(m_pHooks, m_settings.mercator);
+  const bool withView = m_pHooks && !m_bReadingWorkFile;
+  int added = 0;
+  for (const std::string& path : paths) {
+    const char* p = path.c_str();
+    if (CheckAlreadyOpen(p, LK_IMG_NRM)) continue;
+    auto layer = std::make_unique<ImgNrm>();
+    const FileResult r = layer->LoadMeshImage(p, withView ? &view : nullptr);
+    if (r != FR_SUCCESS) {
+      ShowFileError(r, p);
+      continue;
+    }
+    if (m_settings.mercator) layer->LatLonToMercator();
+    layer->SetKind(LK_IMG_NRM);
+    PuxData* placed = AddLayer(std::move(layer), m_imgNrm);
+    m_rasterOrder.push_back(DrawOrderEntry::Layer(placed));
+    SetDataFolder(DF_IMG_NRM, GetFileFolder(p));
+    ++added;
+  }
+  if (added) OnBackgroundLayerOpened(wasEmpty, true);
+}
 
 void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int zone) {
   // Every registered-image kind is tested as LK_IMG_MAP for an open copy.

@@ -14,6 +14,7 @@
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
+#include "raster/ImgNrm.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
 #include "userlayer/draw/GenDraw.h"
@@ -52,6 +53,23 @@ double AreaGridFirstStep(double origin, double step, double low) {
 
 void FollowMapIfFloating(vn::CDialog* window) {
   if (auto* floating = dynamic_cast<CLegendBaseDlg*>(window)) floating->FollowMap();
+}
+
+// One image layer (the members of a shown image group). Without a DC only the print-readiness check: an
+// image placed by extent needs blending when translucent or multiplied, any other image always.
+void DrawImageLayer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
+                    bool& opaque) {
+  if (!layer) return;
+  if (layer->IsGroup()) {
+    if (!layer->IsVisible()) return;
+    for (PuxData* member : layer->GetMembers()) DrawImageLayer(member, dc, t, client, paint, opaque);
+    return;
+  }
+  if (auto* placed = dynamic_cast<ImgNrm*>(layer)) {
+    placed->DrawImage(dc, t, paint, client, dc ? nullptr : &opaque);
+  } else if (auto* image = dynamic_cast<Ras*>(layer)) {
+    if (image->DrawImage(dc, t, paint, client) && !dc) opaque = false;
+  }
 }
 
 }  // namespace
@@ -132,9 +150,23 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
 }
 
 void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
-  // Tiles, images and elevation pictures are drawn here in raster drawing order, each tile set followed by
-  // its attribution line (DrawTileCopyright), once the raster, elevation and tile layers can draw; no
-  // layer of the raster drawing order has a drawing operation yet, so nothing needs translucency either.
+  // Raster drawing order, bottom first. Tile sets (each followed by its attribution line,
+  // DrawTileCopyright) and elevation pictures take their places here once they can draw.
+  bool opaque = true;
+  for (const DrawOrderEntry& entry : m_rasterOrder) {
+    if (PuxData* layer = entry.GetLayer()) {
+      DrawImageLayer(layer, dc, t, client, paint, opaque);
+      continue;
+    }
+    const int kind = entry.GetKind();
+    if (kind != LK_IMG_JMC && kind != LK_IMG_GSI && kind != LK_IMG_GSI2 && kind != LK_IMG_KML) continue;
+    const int flag = DisplaySwitchIndex(kind);
+    if (flag >= 0 && !m_displayFlags.place[flag]) continue;
+    if (const LayerList* list = ImageLayers(kind)) {
+      for (PuxData* layer : *list) DrawImageLayer(layer, dc, t, client, paint, opaque);
+    }
+  }
+  if (!dc && !opaque) m_bPrintReady = false;
 }
 
 void CPuxDoc::DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
