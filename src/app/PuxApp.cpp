@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
+#include "tiles/RasManager.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
 #include "mapview/LayerDispDlg.h"
@@ -79,6 +81,10 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
   InstallAppSettings(&m_settings);
+  // Tiles are fetched while the map paints; their warnings open once the paint has ended.
+  SetTileMessagePoster([](const std::string& text) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [text] { ShowWarning("%s", text.c_str()); });
+  });
   // Downloads read the proxy settings as they are at each download.
   SetHttpProxyProvider([this] {
     return HttpProxySettings{m_settings.proxyServer == 1, m_settings.proxyAdrsHttp, m_settings.proxyPortHttp,
@@ -94,6 +100,7 @@ CPuxApp::~CPuxApp() {
   InstallMarkLib(nullptr);
   SetHttpProxyProvider(nullptr);
   InstallAppSettings(nullptr);
+  SetTileMessagePoster(nullptr);
   g_app = nullptr;
   m_fonts.reset();
   m_qtTranslator.reset();
