@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "mapview/overlays/MeshDraw.h"
 #include "mapview/overlays/WtzDraw.h"
 #include "mapview/settings/DispMeshDlg.h"
+#include "picture/Dib.h"
+#include "picture/PngCodec.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 #include "view/AppSettings.h"
@@ -111,6 +115,18 @@ class AreaViewDxfReader : public DxfReader {
   std::vector<int> units;
 };
 
+// A grey 24-bit PNG.
+void AreaWritePng(const std::string& path) {
+  DibHeader h;
+  h.width = 8;
+  h.height = 8;
+  h.bitCount = 24;
+  CDib dib;
+  ASSERT_TRUE(dib.Attach(8, 8, 24, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  std::memset(dib.Bits(), 0x60, static_cast<std::size_t>(dib.Stride()) * 8);
+  ASSERT_EQ(WritePngFile(dib, path.c_str(), 6), FR_SUCCESS) << path;
+}
+
 MapPoint AreaFrameCentre(const WtzDraw::Frame& f) {
   return MapPoint{(f.extent.xmin + f.extent.xmax) / 2, (f.extent.ymin + f.extent.ymax) / 2};
 }
@@ -202,6 +218,26 @@ TEST(PuxViewArea, GsiTileDialogNeedsAKindAndTilesAtTheZoom) {
       EXPECT_EQ(boxes.OnlyText(), folder + Sj(c.message));
     }
   }
+}
+
+// Watchizu images are framed from their names alone; a picture without such a name gets no frame.
+TEST(PuxViewArea, WatchizuImagesAreFramedByTheirNames) {
+  vntest::TempDir dir;
+  AreaWritePng(dir.Path() + "50220000_12780000.png");
+  AreaWritePng(dir.Path() + "photo.png");
+  AreaViewFixture f;
+  vntest::ScopedMessageBoxes boxes;
+  vntest::ScopedModalHook hook([](vn::CDialog& d) { d.EndDialog(vn::IDOK); });
+  std::string folder = dir.Path();
+  f.view->StartWatchizuReadArea(folder);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(f.FramePaths(), std::vector<std::string>{dir.Path() + "50220000_12780000.png"});
+  ASSERT_EQ(f.view->FileFrames().GetFrames().size(), 1u);
+  const MapRect& e = f.view->FileFrames().GetFrames()[0].extent;
+  EXPECT_NEAR(e.xmin, 139.5, 1e-9);
+  EXPECT_NEAR(e.ymin, 35.5, 1e-9);
+  EXPECT_EQ(f.Mode(), CM_FRAMED_IMAGES_51);
+  EXPECT_EQ(f.Tool(), TOOL_AREA_RECT);
 }
 
 TEST(PuxViewArea, StartsWithoutFilesOrFramesKeepTheTool) {

@@ -12,6 +12,7 @@
 #include "layer/LayerKind.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
+#include "raster/ImgNrm.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -172,9 +173,14 @@ bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, in
           AddFrame(path, WtzCornersBox(corners), corners);
         }
         break;
+      case 1: {
+        // A name or ".vnr" header gives the extent; no pixels are read.
+        ImgNrm probe;
+        if (probe.ProbeBackgroundFile(path.c_str())) AddFrame(path, probe.GetExtent(), nullptr);
+        break;
+      }
       default:
-        // Images placed without registration (1) and elevation text files (7) are framed from their own
-        // headers, which have no reader here yet.
+        // Elevation text files (7) are framed from their own headers, which have no reader here yet.
         break;
     }
   }
