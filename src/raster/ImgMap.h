@@ -10,6 +10,7 @@
 #include "raster/Ras.h"
 
 class ImgMapUndo;
+class QWidget;
 
 // What a registered image asks of the map view while it is placed.
 class ImgMapView {
