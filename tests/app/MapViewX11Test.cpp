@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "AppFakes.h"
 #include "app/PuxStatusBar.h"
 #include "TestSupport.h"
@@ -793,12 +794,7 @@ TEST(App, AScannedMapOpenedForRegistrationReopensWhereItWasSaved) {
   const std::string scan = dir.Path() + "scan.bmp";
   {
     CDib dib;
-    DibHeader h;
-    h.width = 200;
-    h.height = 100;
-    h.bitCount = 24;
-    void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-    ASSERT_TRUE(dib.Attach(200, 100, 24, block));
+    ASSERT_TRUE(vntest::AllocDib(dib, 200, 100, 24));
     for (int y = 0; y < 100; ++y) {
       std::uint8_t* row = dib.Bits() + static_cast<std::ptrdiff_t>(y) * dib.Stride();
       for (int x = 0; x < 200; ++x) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/background/WatchizuReadDlg.h"
@@ -117,12 +118,8 @@ class AreaViewDxfReader : public DxfReader {
 
 // A grey 24-bit PNG.
 void AreaWritePng(const std::string& path) {
-  DibHeader h;
-  h.width = 8;
-  h.height = 8;
-  h.bitCount = 24;
   CDib dib;
-  ASSERT_TRUE(dib.Attach(8, 8, 24, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  ASSERT_TRUE(vntest::AllocDib(dib, 8, 8, 24));
   std::memset(dib.Bits(), 0x60, static_cast<std::size_t>(dib.Stride()) * 8);
   ASSERT_EQ(WritePngFile(dib, path.c_str(), 6), FR_SUCCESS) << path;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
@@ -433,12 +434,7 @@ TEST(PuxViewDisplay, ARegisteredImageLiesInTheViewAndTheImageMenuUndoesItsRegist
   const std::string path = dir.Path() + "scan.bmp";
   {
     CDib dib;
-    DibHeader h;
-    h.width = 100;
-    h.height = 50;
-    h.bitCount = 24;
-    void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-    ASSERT_TRUE(dib.Attach(100, 50, 24, block));
+    ASSERT_TRUE(vntest::AllocDib(dib, 100, 50, 24));
     ASSERT_EQ(dib.WriteBmp(path.c_str()), FR_SUCCESS);
   }
   DisplayFixture f;

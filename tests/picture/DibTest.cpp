@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "picture/Dib.h"
 #include "platform/files/FileSys.h"
@@ -15,12 +16,7 @@ namespace {
 // or palette index (8 bits and less).
 template <class At>
 void MakeDib(CDib& dib, int width, int height, int bits, At at) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, bits, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = dib.RowFromTop(y);
     for (int x = 0; x < width; ++x) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "picture/Dib.h"
 #include "picture/ImageRender.h"
@@ -19,12 +20,7 @@ COLORREF IrColor(int x, int y) { return RGB(40 * x + 10, 60 * y + 20, 90); }
 // A source of the depth: 24 and 32 bits hold IrColor; lower depths hold a palette of those colours
 // indexed by (x + y * width) modulo the colour count. The fourth byte of 32-bit pixels is noise.
 void IrSource(CDib& dib, int width, int height, int bits) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, bits, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   const int colors = bits <= 8 ? 1 << bits : 0;
   for (int i = 0; i < colors; ++i) dib.SetPaletteColor(static_cast<std::uint32_t>(i), IrColor(i % 8, i / 8));
   for (int y = 0; y < height; ++y) {
@@ -155,12 +151,7 @@ TEST(ImageRender, TallDestinationsDrawTheirBottomRow) {
 
 TEST(ImageRender, MultiplyAndOpacity) {
   CDib grey;
-  DibHeader h;
-  h.width = 2;
-  h.height = 2;
-  h.bitCount = 24;
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(grey.Attach(2, 2, 24, block));
+  ASSERT_TRUE(vntest::AllocDib(grey, 2, 2, 24));
   std::memset(grey.Bits(), 128, static_cast<std::size_t>(grey.Stride()) * 2);
   WarpPoint q[4];
   IrRect(q, 0, 0, 2, 2);

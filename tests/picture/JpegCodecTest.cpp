@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "picture/JpegCodec.h"
 
@@ -184,11 +185,7 @@ TEST(JpegCodecTest, ResolutionText) {
 }
 
 void ColourBitmap(CDib& dib, int width, int height) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = 24;
-  ASSERT_TRUE(dib.Attach(width, height, 24, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, 24));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       std::uint8_t* p = dib.RowFromTop(y) + 3 * x;

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "picture/PngCodec.h"
 #include "platform/files/FileSys.h"
@@ -245,11 +246,7 @@ TEST(PngCodecTest, InfoAndResolution) {
 }
 
 void PaletteBitmap(CDib& dib, int width, int height, int bits) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  ASSERT_TRUE(dib.Attach(width, height, bits, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   for (std::uint32_t i = 0; i < dib.ColorCount(); ++i) dib.SetPaletteColor(i, RGB(i, 255 - i, i / 2));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < dib.Stride(); ++x) dib.RowFromTop(y)[x] = static_cast<std::uint8_t>(x * 13 + y);
@@ -273,11 +270,7 @@ TEST(PngCodecTest, WritesRoundTrip) {
     }
   }
   CDib deep;
-  DibHeader h;
-  h.width = 2;
-  h.height = 2;
-  h.bitCount = 32;
-  ASSERT_TRUE(deep.Attach(2, 2, 32, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  ASSERT_TRUE(vntest::AllocDib(deep, 2, 2, 32));
   const std::string deepPath = dir.Path() + "deep.png";
   EXPECT_EQ(WritePngFile(deep, deepPath.c_str(), 6), FR_WRITE_FAILED);
   EXPECT_FALSE(vn::PathExists(deepPath.c_str())) << "no half-written file stays";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "picture/Dib.h"
 #include "picture/TiffHeader.h"
@@ -63,12 +64,7 @@ std::string TiRead(const std::string& path) {
 }
 
 void TiSolid(CDib& dib, int width, int height, int bits, std::uint8_t fill) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, bits, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   std::memset(dib.Bits(), fill, static_cast<std::size_t>(dib.Stride()) * height);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/GeoTypes.h"
 #include "geodesy/ProjGK.h"
@@ -18,12 +19,7 @@ namespace {
 // Writes a 40 x 20 24-bit picture (BMP or TIFF by extension; a TIFF gets the georeference when given).
 std::string IlPicture(const vntest::TempDir& dir, const std::string& name, const TiffDegreeExtent* geo = nullptr) {
   CDib dib;
-  DibHeader h;
-  h.width = 40;
-  h.height = 20;
-  h.bitCount = 24;
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  EXPECT_TRUE(dib.Attach(40, 20, 24, block));
+  EXPECT_TRUE(vntest::AllocDib(dib, 40, 20, 24));
   std::memset(dib.Bits(), 0x80, static_cast<std::size_t>(dib.Stride()) * 20);
   const std::string path = dir.Path() + name;
   if (name.ends_with(".tif")) {

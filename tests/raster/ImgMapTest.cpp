@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/WebMercator.h"
 #include "raster/ImgMap.h"
@@ -35,12 +36,7 @@ void ImExpectCorners(const ImgMap& image, const std::vector<MapPoint>& want, dou
 }
 
 void ImFillDib(CDib& dib, int width, int height, int bits, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, bits, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   const int step = bits / 8;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = dib.Bits() + static_cast<std::ptrdiff_t>(y) * dib.Stride();

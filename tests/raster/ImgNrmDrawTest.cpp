@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/ProjGK.h"
 #include "raster/ImgNrm.h"
@@ -11,12 +12,7 @@ namespace {
 
 // A picture of `bits` (24 or 32) whose left half is red and right half blue.
 void IdFillHalves(CDib& dib, int width, int height, int bits) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, bits, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   const int bytes = bits / 8;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = dib.RowFromTop(y);

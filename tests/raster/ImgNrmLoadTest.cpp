@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/MeshTables.h"
 #include "geodesy/TileMath.h"
@@ -22,12 +23,7 @@
 namespace {
 
 void IlSolid(CDib& dib, int width, int height, int bits) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = static_cast<std::uint16_t>(bits);
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, bits, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, bits));
   std::memset(dib.Bits(), 0x60, static_cast<std::size_t>(dib.Stride()) * height);
   if (bits == 8) {
     for (std::uint32_t i = 0; i < 256; ++i) dib.SetPaletteColor(i, RGB(i, i, i));

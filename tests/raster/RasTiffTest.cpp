@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/WebMercator.h"
 #include "picture/TiffHeader.h"
@@ -13,12 +14,7 @@
 namespace {
 
 void RtSolid(CDib& dib, int width, int height) {
-  DibHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = 24;
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  ASSERT_TRUE(dib.Attach(width, height, 24, block));
+  ASSERT_TRUE(vntest::AllocDib(dib, width, height, 24));
   std::memset(dib.Bits(), 0x40, static_cast<std::size_t>(dib.Stride()) * height);
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "picture/JpegCodec.h"
 #include "picture/PngCodec.h"
@@ -31,12 +32,7 @@ std::string VrLeDouble(double d) {
 // The bytes of a 6 x 4 picture as PNG or JPEG.
 std::string VrPayload(const vntest::TempDir& dir, bool png) {
   CDib dib;
-  DibHeader h;
-  h.width = 6;
-  h.height = 4;
-  h.bitCount = 24;
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  EXPECT_TRUE(dib.Attach(6, 4, 24, block));
+  EXPECT_TRUE(vntest::AllocDib(dib, 6, 4, 24));
   std::memset(dib.Bits(), 0x80, static_cast<std::size_t>(dib.Stride()) * 4);
   const std::string path = dir.Path() + (png ? "payload.png" : "payload.jpg");
   EXPECT_EQ(png ? WritePngFile(dib, path.c_str(), 6) : WriteJpegFile(dib, path.c_str(), 80), FR_SUCCESS);

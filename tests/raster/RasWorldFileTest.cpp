@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxUndo.h"
@@ -219,11 +220,7 @@ TEST(RasWorldFile, SavingTheCornerFile) {
 TEST(RasWorldFile, ProjectedCornersAreRefusedAsDegrees) {
   vntest::TempDir dir;
   CDib dib;
-  DibHeader h;
-  h.width = 10;
-  h.height = 10;
-  h.bitCount = 24;
-  ASSERT_TRUE(dib.Attach(10, 10, 24, std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1)));
+  ASSERT_TRUE(vntest::AllocDib(dib, 10, 10, 24));
   struct Case {
     const char* name;
     TiffDegreeExtent extent;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
@@ -25,12 +26,7 @@ constexpr int kDiSavePositions = 33048;
 // A 40 x 20 grey scan.
 std::string DiScan(const vntest::TempDir& dir, const char* name) {
   CDib dib;
-  DibHeader h;
-  h.width = 40;
-  h.height = 20;
-  h.bitCount = 24;
-  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
-  EXPECT_TRUE(dib.Attach(40, 20, 24, block));
+  EXPECT_TRUE(vntest::AllocDib(dib, 40, 20, 24));
   std::memset(dib.Bits(), 0x80, static_cast<std::size_t>(dib.Stride()) * 20);
   const std::string path = dir.Path() + name;
   EXPECT_EQ(dib.WriteBmp(path.c_str()), FR_SUCCESS);
