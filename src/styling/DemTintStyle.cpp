@@ -366,7 +366,7 @@ bool LoadDemTintFile(DemTintStyle& tint, const char* path) {
   switch (tint.kind) {
     case DEM_TINT_GENERAL: extra = 1; break;
     case 1:
-    case 3:
+    case DEM_TINT_GEOTIFF:
     case DEM_TINT_TILES: extra = 0; break;
     case DEM_TINT_5A: extra = 3; break;
     default: extra = -1; break;

@@ -15,6 +15,7 @@ inline constexpr int kDemTintBoundaries = kDemTintMaxClasses + 1;
 enum : int {
   DEM_TINT_GENERAL = 0,  // one water colour
   DEM_TINT_5A = 2,       // sea, inland-water and no-5A colours; the file carries the tint method line
+  DEM_TINT_GEOTIFF = 3,  // GeoTIFF heights: no water colour
   DEM_TINT_TILES = 4,    // elevation tiles
 };
 

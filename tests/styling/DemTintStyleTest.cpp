@@ -332,7 +332,7 @@ TEST(DemTintStyle, TintFileReadsBackEqual) {
     int count;
   };
   for (const Case& c : {Case{DEM_UNIT_METRES, DEM_TINT_GENERAL, 10}, Case{DEM_UNIT_TENTHS, DEM_TINT_5A, 21},
-                        Case{DEM_UNIT_HUNDREDTHS, DEM_TINT_TILES, 24}, Case{DEM_UNIT_TENTHS, 3, 1}}) {
+                        Case{DEM_UNIT_HUNDREDTHS, DEM_TINT_TILES, 24}, Case{DEM_UNIT_TENTHS, DEM_TINT_GEOTIFF, 1}}) {
     DemTintStyle saved = ChangedTint(c.unit, c.kind, c.count);
     if (c.kind != DEM_TINT_5A) saved.inlandColor = saved.no5aColor = 0;  // only the 5A file carries them
     if (c.kind != DEM_TINT_5A && c.kind != DEM_TINT_GENERAL) saved.waterColor = 0;
