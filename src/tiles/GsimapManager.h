@@ -6,7 +6,7 @@
 
 #include "tiles/RasManager.h"
 
-class DemTintStyle;
+struct DemTintStyle;
 
 inline constexpr int kGsiLayerCount = 44;
 inline constexpr int kGsiFirstUserLayer = 12;
