@@ -12,5 +12,9 @@ struct TileHosts {
 };
 
 const TileHosts& GetTileHosts();
+// The hosts kept in the user's profile (section "TileHosts": "Gsi", "Osm", "Kjmap", "Orv500k"); an entry
+// that is missing keeps its default.
+TileHosts LoadTileHostsFromProfile();
+
 // Takes effect for the next URL formed; returns the previous hosts.
 TileHosts SetTileHosts(TileHosts hosts);
