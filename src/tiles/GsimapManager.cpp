@@ -1,5 +1,6 @@
 #include "tiles/GsimapManager.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "platform/Sjis.h"
@@ -47,10 +48,14 @@ void CountTileHeights(const ImgAuto& tile, const DemTintStyle& tint, DemHeightHi
   const int w = dib.Width();
   const int h = dib.Height();
   const int bits = dib.BitCount();
+  // The range is in tenths of a metre, heights in hundredths.
+  const long long lowest = tint.minMaxOn ? tint.minElev * 10LL : LLONG_MIN;
+  const long long highest = tint.minMaxOn ? tint.maxElev * 10LL : LLONG_MAX;
   const auto count = [&](std::uint32_t rgb) {
-    const int height = DecodeTileHeight(rgb);
-    if (height == kNoElevation) return;
-    if (tint.minMaxOn && (height > tint.maxElev * 10 || height < tint.minElev * 10)) return;
+    // The raw value marks no data: a decoded -100.00 m equals kNoElevation and is a height.
+    if (rgb == 0x800000u) return;
+    const int height = rgb > 0x800000u ? static_cast<int>(rgb) - 0x1000000 : static_cast<int>(rgb);
+    if (height < lowest || height > highest) return;
     int bin = 0;
     if (!histogram.Add(height, bin) && badBin < 0) badBin = bin;
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ struct UrlRecorder {
   }
 };
 
-// An elevation tile of `size` pixels: the heights (0.01 m, kNoElevation for none) in horizontal bands.
+constexpr int kSea = INT_MIN;
+
+// An elevation tile of `size` pixels: the heights (0.01 m, kSea for none) in horizontal bands.
 std::string ElevationPng(const vntest::TempDir& dir, int size, const std::vector<int>& bands) {
   CDib dib;
   DibHeader header;
@@ -50,7 +53,7 @@ std::string ElevationPng(const vntest::TempDir& dir, int size, const std::vector
   EXPECT_TRUE(dib.Attach(size, size, 24, block));
   for (int y = 0; y < size; ++y) {
     const int h = bands[static_cast<std::size_t>(y) * bands.size() / static_cast<std::size_t>(size)];
-    const std::uint32_t v = h == kNoElevation ? 0x800000u : static_cast<std::uint32_t>(h) & 0xFFFFFFu;
+    const std::uint32_t v = h == kSea ? 0x800000u : static_cast<std::uint32_t>(h) & 0xFFFFFFu;
     std::uint8_t* row = dib.RowFromTop(y);
     for (int x = 0; x < size; ++x) {
       row[3 * x] = static_cast<std::uint8_t>(v);
@@ -366,7 +369,8 @@ TEST(TileDemRank, ClassesFromTheHeightsInView) {
     std::vector<int> boundaries;  // tenths of a metre, top down
   } cases[] = {
       {"all equal", {{1234}, {1234, 1234}}, 10, 1, {123, 123}},
-      {"sea only", {{kNoElevation}, {kNoElevation}}, 10, 0, {}},
+      {"sea only", {{kSea}, {kSea}}, 10, 0, {}},
+      {"sea and -100 m", {{kSea, -10000}, {0, kSea}}, 10, 1, {0, -1000}},
       {"four even bands", {{0, 1000}, {2000, 3000}}, 2, 2, {300, 200, 0}},
       {"two heights", {{0}, {500}}, 10, 1, {50, 0}},
       {"negative", {{-1500, 0}}, 10, 1, {0, -150}},
