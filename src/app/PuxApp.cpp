@@ -25,6 +25,7 @@
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
 #include "tiles/RasManager.h"
+#include "tiles/TileHosts.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
 #include "mapview/LayerDispDlg.h"
@@ -85,6 +86,7 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   SetTileMessagePoster([](const std::string& text) {
     QTimer::singleShot(0, QCoreApplication::instance(), [text] { ShowWarning("%s", text.c_str()); });
   });
+  SetTileHosts(LoadTileHostsFromProfile());
   // Downloads read the proxy settings as they are at each download.
   SetHttpProxyProvider([this] {
     return HttpProxySettings{m_settings.proxyServer == 1, m_settings.proxyAdrsHttp, m_settings.proxyPortHttp,

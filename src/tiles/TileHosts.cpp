@@ -1,0 +1,31 @@
+#include "tiles/TileHosts.h"
+
+#include <utility>
+
+#include "platform/files/Profile.h"
+
+namespace {
+TileHosts& Hosts() {
+  static TileHosts hosts;
+  return hosts;
+}
+}  // namespace
+
+const TileHosts& GetTileHosts() { return Hosts(); }
+
+TileHosts SetTileHosts(TileHosts hosts) {
+  std::swap(Hosts(), hosts);
+  return hosts;
+}
+
+TileHosts LoadTileHostsFromProfile() {
+  TileHosts hosts;
+  const auto read = [](const char* entry, std::string& host) {
+    host = vn::GetProfileString("TileHosts", entry, host.c_str());
+  };
+  read("Gsi", hosts.gsi);
+  read("Osm", hosts.osm);
+  read("Kjmap", hosts.kjmap);
+  read("Orv500k", hosts.lumo50);
+  return hosts;
+}
