@@ -72,11 +72,6 @@ std::string RasManager::getCachePath(int, int, int) { return std::string(); }
 
 std::string RasManager::getUrl(int, int, int) { return std::string(); }
 
-void RasManager::SetCacheFolder(const char* folder) {
-  m_cacheFolder = folder ? folder : "";
-  if (!m_cacheFolder.empty() && m_cacheFolder.back() != '/') m_cacheFolder += '/';
-}
-
 void RasManager::SetLegendWindow(vn::CDialog* window) {
   if (window == m_pLegend) return;
   DestroyAndDeleteWindow(m_pLegend);
