@@ -164,6 +164,12 @@ class RasManager {
   vn::CDialog* GetLegendWindow() const { return m_pLegend; }
   void SetLegendWindow(vn::CDialog* window);
 
+ protected:
+  // For sources that number rows their own way.
+  void SetGrid(const TileGrid& grid) { m_grid = grid; }
+  // Shows the text once the paint has ended.
+  static void PostWarning(const char* text);
+
  private:
   struct TileKey {
     int layer;
@@ -180,8 +186,6 @@ class RasManager {
   GeoRect TileBounds(int x, int y) const;
   // The display record as the tiles take it.
   RasterDispSettings TileSettings() const;
-  // Shows the text once the paint has ended.
-  static void PostWarning(const char* text);
   void InsertTile(std::unique_ptr<ImgAuto> tile);
   TileList::iterator Lookup(int x, int y) const;
 
