@@ -6,32 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "styling/DemTintStyle.h"
+#include "tiles/GsimapManager.h"
 #include "tiles/TileSetRecord.h"
 
-// The tint classification and legend of an elevation-tile set as its line carries them.
-struct DemTintLine {
-  int classes = 0;  // requested number of classes, 1-24
-  int shadeFactor = 5;
-  int shadeScale = 6;
-  int alpha = 255;
-  int rangeOn = 0;
-  int rangeMax = 0;
-  int rangeMin = 0;
-  int shadeLight = 0;
-  std::vector<COLORREF> colors;  // one per class
-  std::vector<int> breaks;  // classes + 1, break 0 the top
-  // Legend window: 0 none, 1 shown, 2 created but hidden; its rectangle in the main window's client
-  // coordinates; the pin state fields that follow when the state is not 0.
-  int legendState = 0;
-  RECT legendRect{0, 0, 0, 0};
+// The tint legend of an elevation-tile set as its line carries it: 0 no window, 1 shown, 2 created but
+// hidden; its rectangle in the main window's client coordinates; the pin state fields that follow.
+struct DemLegendPlacement {
+  int state = 0;
+  RECT rect{0, 0, 0, 0};
   std::vector<std::string> pinState;
-  friend bool operator==(const DemTintLine&, const DemTintLine&) = default;
 };
 
 class GsimapLayer : public TileSetRecord {
  public:
   // The largest number of tint classes a line may name.
-  static constexpr int kMaxTintClasses = 24;
+  static constexpr int kMaxTintClasses = kDemTintMaxClasses;
 
   // Display settings at their defaults, Web Mercator off, a new tile source, then Reset.
   explicit GsimapLayer(int layerIndex);
@@ -44,11 +34,9 @@ class GsimapLayer : public TileSetRecord {
   // (12-39) loses its definition, an elevation-tile set its legend.
   void Reset();
 
+  GsimapManager* GetGsimapManager() const { return static_cast<GsimapManager*>(GetManager()); }
   // The agency's name of the tile set.
-  const std::string& GetLayerId() const { return m_layerId; }
-  // False, with nothing changed, for an id that is not letters, digits, "_", "." and "-" or holds "..".
-  bool SetLayerId(const std::string& id);
-  static bool IsValidLayerId(const std::string& id);
+  const std::string& GetLayerId() const { return GetGsimapManager()->GetLayerId(); }
 
   // "key=" and the GSI definition line with "\n"; the cache folder relative to `baseFolder` when one is
   // given and the absolute-path flag is 0.
@@ -58,17 +46,17 @@ class GsimapLayer : public TileSetRecord {
 
   // The tint line of an elevation-tile set ("key=", the fields, "\n"); empty without a classification.
   std::string WriteTintLine(const char* key) const;
-  // Reads a tint line; false, with nothing changed, when it is short or names no 1-24 classes.
+  // Reads a tint line into the source's tint; false, with nothing changed, when it is short or names no
+  // 1-24 classes.
   bool ParseTintLine(const char* value);
-  const DemTintLine& GetTint() const { return m_tint; }
-  void SetTint(const DemTintLine& tint) { m_tint = tint; }
-  bool IsLegendHidden() const { return m_bLegendHidden; }
-  // Returns the old flag.
-  bool SetLegendHidden(bool hidden);
+  // Where the tint legend stands, as written and read.
+  const DemLegendPlacement& GetLegendPlacement() const { return m_legend; }
+  void SetLegendPlacement(const DemLegendPlacement& legend) { m_legend = legend; }
+
+ protected:
+  void DrawViewTiles(CDC* dc, const VcTransform& t, const RECT& clip, const RECT& view) override;
 
  private:
   int m_nLayerIndex;
-  std::string m_layerId;
-  DemTintLine m_tint;
-  bool m_bLegendHidden = false;
+  DemLegendPlacement m_legend;
 };

@@ -1,24 +1,31 @@
 #include "tiles/KjmapLayer.h"
 
+#include <memory>
+
 namespace {
-constexpr int kPeriodCounts[kKjmapAreas] = {9, 10, 10, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5,
-                                            5, 5, 5, 6, 5, 7, 6, 5, 6, 5, 5, 5, 6, 6, 6, 5, 5, 5, 5, 6,
-                                            6, 6, 5, 5, 4, 5, 5, 6, 4, 5, 6, 5, 5, 5, 6, 5, 5, 5, 5};
 constexpr int kLineCFields = 10;
 }  // namespace
 
-int KjmapPeriodCount(int area) { return area >= 0 && area < kKjmapAreas ? kPeriodCounts[area] : 0; }
+KjmapLayer::KjmapLayer(int periodIndex) : m_nPeriodIndex(periodIndex) {
+  SetManager(std::make_unique<KjmapManager>(periodIndex));
+  Reset();
+}
 
-KjmapLayer::KjmapLayer(int periodIndex) : m_nPeriodIndex(periodIndex) { Reset(); }
+void KjmapLayer::ApplyToManager() {
+  if (!enabled) return;
+  TileSetRecord::ApplyToManager();
+  // Historical tiles are neither kept nor read from a disk cache.
+  GetManager()->SetCaching(false);
+  GetManager()->SetOffline(false);
+  if (m_nArea >= 0) setKjmapManager(*GetKjmapManager(), m_nArea);
+}
 
 void KjmapLayer::Reset() {
   ResetRecord(4, false);
-  // No disk cache for historical maps.
-  showNoData = 1;
 }
 
 bool KjmapLayer::SetArea(int area) {
-  if (area < 0 || area >= kKjmapAreas) return false;
+  if (area < 0 || area >= kKjmapAreaCount) return false;
   m_nArea = area;
   return true;
 }
@@ -37,7 +44,7 @@ bool KjmapLayer::ParseWorkFileLine(const char* value) {
   const int area = f.Int(5);
   const int period = f.Int(6);
   // The area's table of periods is read with both.
-  if (area < 0 || area >= kKjmapAreas || period < 0 || period >= KjmapPeriodCount(area)) return false;
+  if (area < 0 || area >= kKjmapAreaCount || period < 0 || period >= GetKjmapTbl(area)->count) return false;
   RasterDispSettings d;
   d.tone = f.Int(0);
   d.alpha = f.Int(1);

@@ -3,11 +3,8 @@
 // first updates. It has no disk cache and no offline use; it travels as work-file line C.
 #include <string>
 
+#include "tiles/KjmapManager.h"
 #include "tiles/TileSetRecord.h"
-
-// Number of historical map areas, and the number of periods of an area (0 outside 0-58).
-inline constexpr int kKjmapAreas = 59;
-int KjmapPeriodCount(int area);
 
 class KjmapLayer : public TileSetRecord {
  public:
@@ -19,6 +16,10 @@ class KjmapLayer : public TileSetRecord {
   int GetArea() const { return m_nArea; }
   // False, with nothing changed, for an area outside 0-58.
   bool SetArea(int area);
+
+  KjmapManager* GetKjmapManager() const { return static_cast<KjmapManager*>(GetManager()); }
+  // Pushes the area into the source, which takes its period's title.
+  void ApplyToManager() override;
 
   // Closes the set: switched off, display settings at the tile defaults, largest scale
   // denominator drawn 1,000,000,000 in Web Mercator, else 20,000,000. The area is kept.

@@ -1,5 +1,7 @@
 #include "tiles/OsmLayer.h"
 
+#include <memory>
+
 namespace {
 constexpr int kTableEntries = 21;
 constexpr int kXyzMinFields = 43;
@@ -18,7 +20,13 @@ void WriteEntries(TileLineWriter& w, const RasManager& m) {
 }  // namespace
 
 OsmLayer::OsmLayer(int layerIndex, int sourceKind) : m_nLayerIndex(layerIndex), m_nSourceKind(sourceKind) {
+  SetManager(std::make_unique<OsmManager>(layerIndex, sourceKind));
   Reset();
+}
+
+void OsmLayer::SetLayerIndex(int index) {
+  m_nLayerIndex = index;
+  GetOsmManager()->SetLayerIndex(index);
 }
 
 void OsmLayer::Reset() {
@@ -32,6 +40,7 @@ void OsmLayer::ApplyToManager() {
   // A local folder has nothing to download.
   if (m_nSourceKind == OSM_SOURCE_LOCAL) offline = 1;
   TileSetRecord::ApplyToManager();
+  if (enabled) GetOsmManager()->SetLayerIndex(m_nLayerIndex);
 }
 
 std::string OsmLayer::WriteSettingsLine(const char* baseFolder, const char* key) const {
@@ -43,9 +52,10 @@ std::string OsmLayer::WriteSettingsLine(const char* baseFolder, const char* key)
   w.Int(m_nLayerIndex).Int(m->GetImageType());
   w.Int(d.scaleLimitOn).Scale(d.minScaleDenom).Scale(d.maxScaleDenom);
   w.Text(TileFolderForLine(cacheFolder, baseFolder, absolutePath != 0)).Text(m->GetTitle());
-  w.Text(UrlTemplateForLine(m_urlTemplate)).Text(m_extraUrl);
+  const OsmManager* o = GetOsmManager();
+  w.Text(UrlTemplateForLine(o->GetUrlTemplate())).Text(o->GetExtraText());
   WriteEntries(w, *m);
-  w.Int(m->GetMinZoom()).Int(m->GetMaxZoom()).Int(m_nAxisOrder).Int(m->IsOriginSouthWest() ? 1 : 0);
+  w.Int(m->GetMinZoom()).Int(m->GetMaxZoom()).Int(o->GetAxisOrder()).Int(m->IsOriginSouthWest() ? 1 : 0);
   return std::string(key) + "=" + w.Finish() + "\n";
 }
 
@@ -74,8 +84,9 @@ bool OsmLayer::ParseSettingsLine(const char* value, const char* baseFolder) {
   m->SetImageType(f.Int(14));
   cacheFolder = TileFolderFromLine(f.Text(18), baseFolder, absolutePath != 0);
   m->SetTitle(f.Text(19).c_str());
-  m_urlTemplate = UrlTemplateFromLine(f.Text(20));
-  m_extraUrl = f.Text(21);
+  OsmManager* o = GetOsmManager();
+  o->SetUrlTemplate(UrlTemplateFromLine(f.Text(20)));
+  o->SetExtraText(f.Text(21));
   int entries[kTableEntries];
   ReadEntries(f, 22, entries);
   SetScaleEntries(entries);
@@ -84,7 +95,7 @@ bool OsmLayer::ParseSettingsLine(const char* value, const char* baseFolder) {
   } else {
     m->SetZoomRange(1, 18);
   }
-  if (f.Count() >= 46) m_nAxisOrder = f.Int(45);
+  if (f.Count() >= 46) o->SetAxisOrder(f.Int(45));
   if (f.Count() >= 47) m->SetOriginSouthWest(f.Int(46) != 0);
   return true;
 }

@@ -5,6 +5,7 @@
 // (local folders) and the XYZ definition line (tile URLs, "rastile" lines).
 #include <string>
 
+#include "tiles/OsmManager.h"
 #include "tiles/TileSetRecord.h"
 
 enum : int { OSM_SOURCE_OSM = 0, OSM_SOURCE_LUMO50 = 2, OSM_SOURCE_LOCAL = 4, OSM_SOURCE_URL = 5 };
@@ -16,7 +17,7 @@ class OsmLayer : public TileSetRecord {
 
   // The map style of sources 0 and 2, the record number of a URL template.
   int GetLayerIndex() const { return m_nLayerIndex; }
-  void SetLayerIndex(int index) { m_nLayerIndex = index; }
+  void SetLayerIndex(int index);
   int GetSourceKind() const { return m_nSourceKind; }
 
   // Closes the set: switched off, display settings at the tile defaults, largest scale denominator drawn
@@ -25,13 +26,9 @@ class OsmLayer : public TileSetRecord {
 
   void ApplyToManager() override;
 
-  // The URL template of a tile URL (user and password included while the program runs), the extra text
-  // carried along, the axis order (0: zoom/x/y, 1: zoom/y/x).
-  const std::string& GetUrlTemplate() const { return m_urlTemplate; }
-  void SetUrlTemplate(const std::string& url) { m_urlTemplate = url; }
-  const std::string& GetExtraUrlText() const { return m_extraUrl; }
-  int GetAxisOrder() const { return m_nAxisOrder; }
-  void SetAxisOrder(int order) { m_nAxisOrder = order; }
+  // The source: the URL template of a tile URL (user and password included while the program runs), the
+  // extra text carried along, the axis order (0: zoom/x/y, 1: zoom/y/x).
+  OsmManager* GetOsmManager() const { return static_cast<OsmManager*>(GetManager()); }
 
   // "key=", the XYZ definition line and "\n"; the folder relative to `baseFolder` when one is given and
   // the absolute-path flag is 0. The URL template never carries a user or password.
@@ -51,7 +48,4 @@ class OsmLayer : public TileSetRecord {
  private:
   int m_nLayerIndex;
   int m_nSourceKind;
-  std::string m_urlTemplate;
-  std::string m_extraUrl;
-  int m_nAxisOrder = 0;
 };

@@ -95,7 +95,11 @@ std::string TileLineWriter::Finish() const {
 
 std::string TileFolderForLine(const std::string& folder, const char* baseFolder, bool absolute) {
   if (!baseFolder || !*baseFolder || absolute || folder.empty()) return folder;
-  return MakeRelativePath(AddBackslash(baseFolder).c_str(), folder.c_str());
+  std::string text = MakeRelativePath(AddBackslash(baseFolder).c_str(), folder.c_str());
+  // Relative folders take the Windows form of the format, so that the file opens where it was made too;
+  // a "/" is never the second byte of a two-byte character.
+  if (text != folder) std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
 }
 
 std::string TileFolderFromLine(const std::string& text, const char* baseFolder, bool absolute) {
@@ -204,6 +208,10 @@ bool TileSetRecord::Draw(CDC* dc, const VcTransform& t, const RECT& clip, const 
   r.ymax = std::min(r.ymax, kTileLatLimit);
   if (!m_pManager->SetView(denominator, r)) return false;
   m_pManager->FetchViewTiles();
-  if (draw) m_pManager->DrawTiles(dc, t, clip, view);
+  if (draw) DrawViewTiles(dc, t, clip, view);
   return true;
+}
+
+void TileSetRecord::DrawViewTiles(CDC* dc, const VcTransform& t, const RECT& clip, const RECT& view) {
+  m_pManager->DrawTiles(dc, t, clip, view);
 }

@@ -108,6 +108,8 @@ class TileSetRecord {
   virtual bool CoversJapanOnly() const { return false; }
   // Replaces the tile source (records of sources with their own rules).
   void SetManager(std::unique_ptr<RasManager> manager);
+  // Draws the tiles the view has fetched.
+  virtual void DrawViewTiles(CDC* dc, const VcTransform& t, const RECT& clip, const RECT& view);
 
  private:
   bool m_bMercator = false;
