@@ -1,5 +1,7 @@
 #include "tiles/TileHosts.h"
 
+#include <utility>
+
 namespace {
 TileHosts& Hosts() {
   static TileHosts hosts;
@@ -9,4 +11,7 @@ TileHosts& Hosts() {
 
 const TileHosts& GetTileHosts() { return Hosts(); }
 
-void SetTileHosts(const TileHosts& hosts) { Hosts() = hosts; }
+TileHosts SetTileHosts(TileHosts hosts) {
+  std::swap(Hosts(), hosts);
+  return hosts;
+}

@@ -12,5 +12,5 @@ struct TileHosts {
 };
 
 const TileHosts& GetTileHosts();
-// Takes effect for the next URL formed.
-void SetTileHosts(const TileHosts& hosts);
+// Takes effect for the next URL formed; returns the previous hosts.
+TileHosts SetTileHosts(TileHosts hosts);
