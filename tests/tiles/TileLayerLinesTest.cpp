@@ -252,14 +252,14 @@ TEST(TileLayerLines, FieldCountsAndDefaults) {
   ZoomScaleTable full = Table();
   gsiSrc.GetManager()->SetScaleTable(full);
   const std::vector<std::string> g = Fields(ValueOf(gsiSrc.WriteSettingsLine(nullptr, "Gsimap15")));
-  ASSERT_EQ(g.size(), 46u) << "the title holds a comma, quoted";
+  ASSERT_EQ(g.size(), 44u) << "the title holds a comma, quoted";
   GsimapLayer gsi(15);
-  ASSERT_TRUE(gsi.ParseSettingsLine(Join(g, 41).c_str(), nullptr));
+  ASSERT_TRUE(gsi.ParseSettingsLine(Join(g, 39).c_str(), nullptr));
   EXPECT_EQ(gsi.GetDisplaySettings().scaleLimitOn, 0);
   EXPECT_EQ(gsi.GetDisplaySettings().minScaleDenom, 100000000.0);
   EXPECT_EQ(gsi.GetDisplaySettings().maxScaleDenom, 1.0);
   EXPECT_EQ(gsi.GetLayerId(), "my_set-2.a");
-  EXPECT_FALSE(GsimapLayer(15).ParseSettingsLine(Join(g, 40).c_str(), nullptr));
+  EXPECT_FALSE(GsimapLayer(15).ParseSettingsLine(Join(g, 38).c_str(), nullptr));
   // Entries 19-21 do not travel: they read back 0, as does entry 0.
   GsimapLayer back(15);
   ASSERT_TRUE(back.ParseSettingsLine(Join(g, g.size()).c_str(), nullptr));
