@@ -1079,7 +1079,7 @@ class CPuxDoc {
   bool ReadVectorDisplayKey(WorkFileReadState& st);
   bool ReadRasterDisplayKey(WorkFileReadState& st);
   // The line of a tile set (its record read, applied and drawn) or of an elevation tint; false for a key of
-  // another kind.
+  // another kind and before the records exist.
   bool ReadTileSetLine(WorkFileReadState& st);
   bool ReadFloatingWindowKey(WorkFileReadState& st);
   void ReadCalloutKey(WorkFileReadState& st);

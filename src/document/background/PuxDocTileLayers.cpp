@@ -125,9 +125,9 @@ bool CPuxDoc::ReadTileSetLine(WorkFileReadState& st) {
   const char* value = v.Raw().c_str();
   const char* base = st.folder.c_str();
   if (key >= WK_DEM_TILE_SHADE1 && key < WK_DEM_TILE_SHADE1 + kDemTileSets) {
-    if (GsimapLayer* record = GetGsimapRecord(kGsimapRecords - kDemTileSets + key - WK_DEM_TILE_SHADE1)) {
-      record->ParseTintLine(value);
-    }
+    GsimapLayer* record = GetGsimapRecord(kGsimapRecords - kDemTileSets + key - WK_DEM_TILE_SHADE1);
+    if (!record) return false;
+    record->ParseTintLine(value);
     return true;
   }
   int kind = TileKindOfKey(key);
@@ -139,6 +139,7 @@ bool CPuxDoc::ReadTileSetLine(WorkFileReadState& st) {
     // Sets of older files that moved to another record.
     kind = LK_GSIMAP_FIRST + MapOldImageType(key - WK_GSIMAP0, v.Count(), v.Text(17).c_str());
   }
+  if (!GetTileRecord(kind)) return false;
   if (IsGsimapKind(kind) || IsDemTileKind(kind)) {
     auto* gsi = dynamic_cast<GsimapLayer*>(GetTileRecord(kind));
     record = gsi;
