@@ -148,6 +148,8 @@ bool GsimapLayer::ParseTintLine(const char* value) {
     } else {
       l.rect = RECT{f.Int(window + 1), f.Int(window + 2), f.Int(window + 3), f.Int(window + 4)};
       for (int i = window + 5; i < f.Count(); ++i) l.pinState.push_back(f.Text(i));
+      // Empty fields at the end carry nothing, and a line cannot end in one.
+      while (!l.pinState.empty() && l.pinState.back().empty()) l.pinState.pop_back();
     }
     m_legend = std::move(l);
   }

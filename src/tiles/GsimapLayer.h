@@ -38,6 +38,11 @@ class GsimapLayer : public TileSetRecord {
   // The agency's name of the tile set.
   const std::string& GetLayerId() const { return GetGsimapManager()->GetLayerId(); }
 
+  // The height at a map point from the tiles present while the set is open; false otherwise.
+  bool GetElevationAt(const MapPoint& p, double& height) const {
+    return enabled && GetManager()->GetElevationAt(p, height);
+  }
+
   // "key=" and the GSI definition line with "\n"; the cache folder relative to `baseFolder` when one is
   // given and the absolute-path flag is 0.
   std::string WriteSettingsLine(const char* baseFolder, const char* key) const;

@@ -1146,7 +1146,7 @@ TEST(App, AWorkFileWithALocalTileFolderDrawsItsTilesOfflineUnderTheUserLayers) {
   std::string entries;
   for (int z = 1; z <= 21; ++z) entries += ",2000000000";
   const std::string work =
-      dir.Write("tiles.wrk", "AutoIntra1=0,0,0,255,0,4,1,0,0,0,1,3,tiles,Green tiles" + entries +
+      dir.Write("tiles.wrk", "AutoIntra1=0,0,0,255,0,4,1,0,1,0,1,3,tiles,Green tiles" + entries +
                                  ",0,100000000,1,12,12\r\nGenFile=roads.gen\r\n");
   vntest::ScopedMessageBoxes boxes;  // "no attribute file, go on?" is answered yes
   boxes.Answer(vn::IDYES);
@@ -1172,7 +1172,7 @@ TEST(App, AWorkFileWithALocalTileFolderDrawsItsTilesOfflineUnderTheUserLayers) {
   ASSERT_TRUE(all.contains(cross));
   const QRect nearCross(cross - QPoint(3, 3), QSize(7, 7));
   EXPECT_LT(CountPixels(shot, nearCross, isGreen), 49) << "the lines are drawn above the tiles";
-  // The attribution line names the set.
+  // The attribution line gives the zoom level.
   EXPECT_GT(CountPixels(shot, QRect(0, all.height() - 24, 160, 24), [](QRgb p) { return qGray(p) < 80; }), 10);
 }
 

@@ -204,16 +204,25 @@ void CPuxDoc::WriteTileSetLines(std::string& out, int kind, const std::string& p
 
 void CPuxDoc::DrawTileSet(int kind, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   TileSetRecord* record = GetTileRecord(kind);
-  if (!record || !record->enabled) return;
+  if (!record || record->enabled != 1) return;
   const int flag = DisplaySwitchIndex(kind);
   const bool shown = flag < 0 || m_displayFlags.place[flag];
   // A hidden elevation-tile set still fetches its tiles, for the heights it gives.
   if (!shown && !IsDemTileKind(kind)) return;
   if (!dc) return;
   if (!record->Draw(dc, t, paint, client, shown)) return;
-  if (!shown) return;
-  std::string text = GetTileLayerTitle(kind);
-  if (text.empty()) return;
-  if (record->showZoom) text += " z=" + std::to_string(record->GetManager()->GetZoom());
-  DrawTileCopyright(dc, t, client, paint, text);
+  const std::string level = record->showZoom ? "レベル "_sj + std::to_string(record->GetManager()->GetZoom()) + " " : "";
+  std::string text;
+  if (IsGsimapKind(kind) || IsDemTileKind(kind)) {
+    text = " 地理院地図 "_sj + level;
+  } else if (IsAutoIntraKind(kind) || IsAutoEtcKind(kind)) {
+    if (!level.empty()) text = " " + level;
+  } else if (IsAutoKjmapKind(kind)) {
+    text = "今昔マップ on the web"_sj;
+  } else if (kind == LK_TILE_LUMO50) {
+    text = " © ORV "_sj + level;
+  } else if (kind == LK_TILE_OSM) {
+    text = " Licensed CC-BY-SA by OpenStreetMap " + level;
+  }
+  if (!text.empty()) DrawTileCopyright(dc, t, client, paint, text);
 }
