@@ -54,6 +54,7 @@ struct VectorDispInfo;
 class GsimapLayer;
 class OsmLayer;
 class KjmapLayer;
+class TileSetRecord;
 class VecTileManager;
 class CMultiSelTriCheckTreeCtrl;
 class CTriCheckStateTreeCtrl;
@@ -209,6 +210,26 @@ class CPuxDoc {
   VecTileManager* GetVecTileManager() const { return m_pVecTile.get(); }
   OsmLayer* GetOsmRecord(int index) const;
   KjmapLayer* GetKjmapRecord(int index) const;
+  // The record of a tile kind (60, 61, 68-161); null for another kind or before set-up.
+  TileSetRecord* GetTileRecord(int kind) const;
+
+  // ---- Tile layers by layer code ------------------------------------------------------------------------
+  // The source's title for a code of the family (68-107, 108-111, 112-131, 132-151, 152-161); empty for
+  // another code.
+  std::string GetGsiLayerTitle(int kind) const;
+  std::string GetDemTileLayerTitle(int kind) const;
+  std::string GetLocalTileLayerTitle(int kind) const;
+  std::string GetOtherTileLayerTitle(int kind) const;
+  std::string GetKjmapLayerTitle(int kind) const;
+  // Any of those, "1/50万地図画像" for 60, "OpenStreetMap" for 61.
+  std::string GetTileLayerTitle(int kind) const;
+  // 0 or 1 for a standard zoom-to-scale table, 2 for the user's (60, 61, 68-151); 1 for historical maps.
+  int GetTileScaleTableKind(int kind) const;
+  // Standard table 0 or 1 as the current table of 60, 61 and 68-151, the saved copy left as it is; kind 2
+  // and other codes change nothing.
+  void SetTileScaleTableKind(int kind, int tableKind);
+  // 108-111: the tint legend is kept closed while hidden.
+  void SetDemTileLegendHidden(int kind, bool hidden);
 
   // ---- Kind ranges --------------------------------------------------------------------------------------
   static bool IsGsimapKind(int kind) { return kind >= LK_GSIMAP_FIRST && kind <= LK_GSIMAP_LAST; }
@@ -902,6 +923,8 @@ class CPuxDoc {
   // One attribution line in the bottom-left corner of the map.
   void DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
                          const std::string& text);
+  // One tile set of the raster drawing order with its attribution line.
+  void DrawTileSet(int kind, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   // The vector layers in three passes (polygons, lines, points) with the coastline between them, then the
   // user layers from the bottom of their list up, groups left out.
   void DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
@@ -1055,6 +1078,9 @@ class CPuxDoc {
   bool ReadSettingsKey(WorkFileReadState& st);
   bool ReadVectorDisplayKey(WorkFileReadState& st);
   bool ReadRasterDisplayKey(WorkFileReadState& st);
+  // The line of a tile set (its record read, applied and drawn) or of an elevation tint; false for a key of
+  // another kind and before the records exist.
+  bool ReadTileSetLine(WorkFileReadState& st);
   bool ReadFloatingWindowKey(WorkFileReadState& st);
   void ReadCalloutKey(WorkFileReadState& st);
   void ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer);
@@ -1068,6 +1094,7 @@ class CPuxDoc {
   VectorDispInfo StoredDisplaySettings(const PuxData* layer) const;
   void WriteBackgroundLines(std::string& out, const std::string& path);
   void WriteRasterLines(std::string& out, const std::string& path);
+  void WriteTileSetLines(std::string& out, int kind, const std::string& path);
   void WriteUserLayerLines(std::string& out, const std::string& path,
                            const std::vector<WorkFileUserEntry>& entries);
   std::vector<WorkFileUserEntry> UserLayerEntriesForWorkFile() const;

@@ -112,6 +112,8 @@ class RasManager {
   const ZoomScaleTable& GetSavedScaleTable() const { return m_savedScaleTable; }
   void SetScaleTable(const ZoomScaleTable& table);
   void UseStandardScaleTable(int kind) { SetScaleTable(StandardScaleTable(kind)); }
+  // The current table alone; the saved copy stays.
+  void SetCurrentScaleTable(const ZoomScaleTable& table) { m_scaleTable = table; }
   // 0 or 1 when the table is that standard table, else 2.
   int GetScaleTableKind() const;
 

@@ -1,8 +1,10 @@
 #pragma once
 // What every tile set record shares (GSI maps, historical maps, OpenStreetMap-type sources): on/off, the
-// display settings, the Web-Mercator switch, the largest scale denominator drawn and the tile source.
+// user's choices for caching and labels, the display settings, the Web-Mercator switch, the largest scale
+// denominator drawn and the tile source; and the pieces the records' settings lines are made of.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "raster/RasterDispSettings.h"
 #include "tiles/RasManager.h"
@@ -10,6 +12,56 @@
 // Display settings of a tile set after a reset: no tile coordinates, tone 0, opaque, no multiply, the
 // given stretch mode, no scale-range control over 1:1 to 1:100,000,000. Other fields are kept.
 void ResetTileDisplaySettings(RasterDispSettings& settings, int stretchMode);
+
+// Fields of the display record that tile sets use beyond the named ones: the second tile-coordinate flag,
+// the option that defaults to 1 and the elevation tint-and-shading flag.
+inline int& TileCoordsSecond(RasterDispSettings& s) { return s.tileOptions[1]; }
+inline int TileCoordsSecond(const RasterDispSettings& s) { return s.tileOptions[1]; }
+inline int& TileOption(RasterDispSettings& s) { return s.tileOptions[0]; }
+inline int TileOption(const RasterDispSettings& s) { return s.tileOptions[0]; }
+inline int& TileDemShade(RasterDispSettings& s) { return s.recolor; }
+inline int TileDemShade(const RasterDispSettings& s) { return s.recolor; }
+
+// The fields of one settings or work-file line, split by the CSV rules; numbers read as the C library
+// reads them (text that is no number reads 0).
+class TileLineFields {
+ public:
+  TileLineFields(const char* value, int maxFields);
+  int Count() const { return static_cast<int>(m_fields.size()); }
+  const std::string& Text(int i) const;
+  int Int(int i) const;
+  double Double(int i) const;
+
+ private:
+  std::vector<std::string> m_fields;
+};
+
+// Builds a settings line: numbers as decimal integers, doubles with "%.0f", texts as CSV fields, each
+// followed by a comma except the last.
+class TileLineWriter {
+ public:
+  TileLineWriter& Int(long long v);
+  TileLineWriter& Scale(double v);
+  TileLineWriter& Text(const std::string& text);
+  // The fields without the final comma.
+  std::string Finish() const;
+
+ private:
+  std::string m_text;
+};
+
+// A folder as a line carries it: relative to `baseFolder` unless there is no base or `absolute` is set.
+std::string TileFolderForLine(const std::string& folder, const char* baseFolder, bool absolute);
+// A folder read from a line: "\" of a Windows file is a separator, and a relative folder is resolved
+// against `baseFolder` unless there is no base or `absolute` is set.
+std::string TileFolderFromLine(const std::string& text, const char* baseFolder, bool absolute);
+
+// User and password in a URL template stay on this machine: the template a line carries has none, and they
+// are kept in the profile under the template's host.
+std::string UrlTemplateForLine(const std::string& urlTemplate);
+// The template read from a line with the user and password put back from the profile when the line has
+// none and the profile has them for its host; a template that carries them keeps them (and they are kept).
+std::string UrlTemplateFromLine(const std::string& text);
 
 class TileSetRecord {
  public:
@@ -19,10 +71,16 @@ class TileSetRecord {
   TileSetRecord& operator=(const TileSetRecord&) = delete;
 
   int enabled = 0;  // 1: the set is open
+  int saveImages = 0;  // tiles kept in the disk cache
+  int offline = 0;  // tiles taken from the disk cache only
+  int showZoom = 0;  // the zoom level follows the attribution line
+  int showNoData = 1;  // tiles without data are drawn
+  int absolutePath = 0;  // the folder is written as it stands, not relative to the work file
   std::string cacheFolder;  // where the set's dialog keeps its tiles
 
-  // An open record is pushed into its tile source: the cache folder and the display settings.
-  void ApplyToManager();
+  // An open record is pushed into its tile source: its tiles deleted, the cache folder, caching (only into
+  // an absolute folder), offline use, tiles without data and the display settings.
+  virtual void ApplyToManager();
 
   // Web Mercator on in the record and its tile source; tiles drawn up to 1:1,000,000,000.
   void EnableMercator();
@@ -30,14 +88,28 @@ class TileSetRecord {
   int GetMaxDrawDenominator() const { return m_nMaxDenominator; }
 
   const RasterDispSettings& GetDisplaySettings() const { return m_disp; }
-  // Keeps the record when it differs; true when it did.
+  // Keeps the record and passes it to the tile source when it differs; true when it did.
   bool SetDisplaySettings(const RasterDispSettings& settings);
   RasManager* GetManager() const { return m_pManager.get(); }
 
+  // The manager's zoom-to-scale table with entries 1-21 from `entries` (entry 0 kept), as the current and
+  // the saved table.
+  void SetScaleEntries(const int (&entries)[21]);
+
+  // The tiles of the view through `t` in the clip rectangle `clip`, drawn into `dc` when `draw` is set;
+  // false when nothing is drawn (record off, outside the scale limits or the set's coverage).
+  bool Draw(CDC* dc, const VcTransform& t, const RECT& clip, const RECT& view, bool draw = true);
+
  protected:
-  // Switched off, display settings at the tile defaults with the stretch mode, largest scale denominator
-  // drawn 1,000,000,000 in Web Mercator (or when `alwaysFar`), else 20,000,000.
+  // Switched off, flags 0 but "No Data" 1, display settings at the tile defaults with the stretch mode,
+  // largest scale denominator drawn 1,000,000,000 in Web Mercator (or when `alwaysFar`), else 20,000,000.
   void ResetRecord(int stretchMode, bool alwaysFar);
+  // The set's coverage: 120-156 degrees east and 20-46 north for the map images and historical maps.
+  virtual bool CoversJapanOnly() const { return false; }
+  // Replaces the tile source (records of sources with their own rules).
+  void SetManager(std::unique_ptr<RasManager> manager);
+  // Draws the tiles the view has fetched.
+  virtual void DrawViewTiles(CDC* dc, const VcTransform& t, const RECT& clip, const RECT& view);
 
  private:
   bool m_bMercator = false;

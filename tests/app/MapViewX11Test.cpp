@@ -51,8 +51,11 @@
 #include "formats/shapefile/ShpTestUtil.h"
 #include "geodesy/Distance.h"
 #include "geodesy/MeasureSettings.h"
+#include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxUndo.h"
+#include "layer/LayerKind.h"
+#include "tiles/OsmLayer.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
 #include "picture/Dib.h"
@@ -1082,6 +1085,91 @@ TEST(App, ADroppedPhotoWithAWorldFileShowsInPlace) {
   EXPECT_EQ(CountPixels(shown, QRect(0, 0, size.width(), square.top() - 3), magenta), 0);
   EXPECT_EQ(CountPixels(shown, QRect(square.right() + 4, 0, size.width(), size.height()), magenta), 0);
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+}
+
+
+TEST(App, AWorkFileWithALocalTileFolderDrawsItsTilesOfflineUnderTheUserLayers) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  // Zoom 12 tiles over Tokyo and around it, one green picture each with a dark frame.
+  const QRgb green = qRgb(0x30, 0xC0, 0x60);
+  const std::string tile = dir.Path() + "tile.png";
+  {
+    CDib dib;
+    DibHeader h;
+    h.width = h.height = 256;
+    h.bitCount = 24;
+    void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(h)), 1);
+    ASSERT_TRUE(dib.Attach(256, 256, 24, block));
+    for (int y = 0; y < 256; ++y) {
+      std::uint8_t* row = dib.Bits() + static_cast<std::ptrdiff_t>(y) * dib.Stride();
+      for (int x = 0; x < 256; ++x) {
+        const bool frame = x < 2 || y < 2;
+        row[3 * x] = frame ? 0x20 : 0x60;
+        row[3 * x + 1] = frame ? 0x40 : 0xC0;
+        row[3 * x + 2] = frame ? 0x20 : 0x30;
+      }
+    }
+    ASSERT_EQ(WritePngFile(dib, tile.c_str(), 1), FR_SUCCESS);
+  }
+  const std::string bytes = vntest::ReadFileBytes(tile);
+  int tiles = 0;
+  for (int x = LonToTileX(138.5, 12); x <= LonToTileX(141.0, 12); ++x) {
+    for (int y = LatToTileY(36.8, 12); y <= LatToTileY(34.6, 12); ++y) {
+      dir.Write("tiles/12/" + std::to_string(x) + "/" + std::to_string(y) + ".png", bytes);
+      ++tiles;
+    }
+  }
+  ASSERT_GT(tiles, 100);
+  // The user's lines: a cross over central Tokyo.
+  {
+    std::ofstream out(dir.Path() + "roads.gen", std::ios::binary);
+    const double lines[][4] = {{139.70, 35.68, 139.78, 35.68}, {139.74, 35.65, 139.74, 35.71}};
+    int id = 0;
+    for (const auto& l : lines) {
+      out << ++id << "\r\n";
+      for (int k = 0; k <= 8; ++k) {
+        const double t = k / 8.0;
+        char text[80];
+        std::snprintf(text, sizeof text, " %.14E  %.14E\r\n", l[0] + (l[2] - l[0]) * t, l[1] + (l[3] - l[1]) * t);
+        out << text;
+      }
+      out << "END\r\n";
+    }
+    out << "END\r\n";
+  }
+  // Zoom 12 only, taken at every scale; the folder written relative to the work file, as on Windows.
+  std::string entries;
+  for (int z = 1; z <= 21; ++z) entries += ",2000000000";
+  const std::string work =
+      dir.Write("tiles.wrk", "AutoIntra1=0,0,0,255,0,4,1,0,1,0,1,3,tiles,Green tiles" + entries +
+                                 ",0,100000000,1,12,12\r\nGenFile=roads.gen\r\n");
+  vntest::ScopedMessageBoxes boxes;  // "no attribute file, go on?" is answered yes
+  boxes.Answer(vn::IDYES);
+  RealApp a({work, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  ASSERT_EQ(a.Doc().CountPlainUserLayers(), 1);
+  const OsmLayer* record = a.Doc().GetOsmRecord(kIntraFirstRecord);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->enabled, 1);
+  EXPECT_EQ(a.Doc().GetTileLayerTitle(LK_INTRA_FIRST), "Green tiles");
+  a.ParkPointer();
+  const QImage shot = ViewRepaintedFromScratch(*a.view);
+  KeepShot(shot, "local-tiles-x11");
+  EXPECT_EQ(record->GetManager()->GetZoom(), 12);
+  EXPECT_GT(record->GetManager()->GetTileCount(), 0u) << "tiles taken from the folder";
+  const QRect all(QPoint(0, 0), a.view->size());
+  const auto isGreen = [green](QRgb p) { return p == green; };
+  EXPECT_GT(CountPixels(shot, all, isGreen), all.width() * all.height() / 3) << "the tiles fill the view";
+  // The user's lines lie over the tiles: around the crossing no pixel is left green.
+  MapPoint crossing{139.74, 35.68};
+  if (!a.Doc().IsLatLonDisplay()) LonLatToMercatorXY(139.74, 35.68, crossing.x, crossing.y);
+  const QPoint cross = ClientOf(*a.view, crossing);
+  ASSERT_TRUE(all.contains(cross));
+  const QRect nearCross(cross - QPoint(3, 3), QSize(7, 7));
+  EXPECT_LT(CountPixels(shot, nearCross, isGreen), 49) << "the lines are drawn above the tiles";
+  // The attribution line gives the zoom level.
+  EXPECT_GT(CountPixels(shot, QRect(0, all.height() - 24, 160, 24), [](QRgb p) { return qGray(p) < 80; }), 10);
 }
 
 }  // namespace mapviewx11

@@ -151,8 +151,8 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
 }
 
 void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
-  // Raster drawing order, bottom first. Tile sets (each followed by its attribution line,
-  // DrawTileCopyright) and elevation pictures take their places here once they can draw.
+  // Raster drawing order, bottom first; each tile set is followed by its attribution line. Elevation
+  // pictures take their places here once they can draw.
   bool opaque = true;
   for (const DrawOrderEntry& entry : m_rasterOrder) {
     if (PuxData* layer = entry.GetLayer()) {
@@ -160,6 +160,10 @@ void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client,
       continue;
     }
     const int kind = entry.GetKind();
+    if (GetTileRecord(kind)) {
+      DrawTileSet(kind, dc, t, client, paint);
+      continue;
+    }
     if (kind != LK_IMG_JMC && kind != LK_IMG_GSI && kind != LK_IMG_GSI2 && kind != LK_IMG_KML) continue;
     const int flag = DisplaySwitchIndex(kind);
     if (flag >= 0 && !m_displayFlags.place[flag]) continue;

@@ -811,8 +811,9 @@ bool CPuxDoc::ReadSettingsKey(WorkFileReadState& st) {
   }
   if (ReadVectorDisplayKey(st) || ReadRasterDisplayKey(st) || ReadFloatingWindowKey(st)) return true;
   if (!IsTileSetKey(key)) return false;
-  // The tile sets come with the tile sources: their lines are kept, a line of an older GSI map set under
-  // the key of the set it became.
+  if (ReadTileSetLine(st)) return true;
+  // The vector tiles come with their own source, and without the records (no view yet) every set's line is
+  // kept: a line of an older GSI map set under the key of the set it became.
   WorkFileKeptLine kept = KeptFromRead(st);
   if (key >= WK_GSIMAP0 && key <= WK_GSIMAP39) {
     kept.key = WK_GSIMAP0 + MapOldImageType(key - WK_GSIMAP0, v.Count(), v.Text(17).c_str());

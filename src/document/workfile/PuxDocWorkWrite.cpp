@@ -397,7 +397,9 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
         case LK_IMG_GSI: fileKey = WK_IMAGE_GSI_FILE; dispKey = WK_IMAGE_GSI_DISP; break;
         case LK_IMG_GSI2: fileKey = WK_IMAGE_GSI_FILE2; dispKey = WK_IMAGE_GSI_DISP2; break;
         case LK_IMG_KML: fileKey = WK_IMAGE_KML_FILE; dispKey = WK_IMAGE_KML_DISP; break;
-        default: continue;  // elevation and tile sets write their lines with their readers
+        default:
+          if (IsTileKind(kind) || IsDemTileKind(kind)) WriteTileSetLines(out, kind, path);
+          continue;  // elevation sets write their lines with their readers
       }
       std::vector<std::string> paths;
       for (const PuxData* image : *ImageLayers(kind)) {
