@@ -1,0 +1,95 @@
+#pragma once
+// The hypsometric tint of elevation meshes, elevation tiles and the SAL elevation grid: up to 24 classes given
+// by explicit boundaries, with hill-shade settings and water colours. A plain record, copied whole; its
+// work-file forms and its settings file ("段彩陰影設定ファイル") are here, the dialogs that edit it are not.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/draw/Gdi.h"
+
+inline constexpr int kDemTintMaxClasses = 24;
+inline constexpr int kDemTintBoundaries = kDemTintMaxClasses + 1;
+
+// Sources a tint serves (`kind`).
+enum : int {
+  DEM_TINT_GENERAL = 0,  // one water colour
+  DEM_TINT_5A = 2,       // sea, inland-water and no-5A colours; the file carries the tint method line
+  DEM_TINT_TILES = 4,    // elevation tiles
+};
+
+// Units of the boundaries (`unit`).
+enum : int {
+  DEM_UNIT_METRES = 0,
+  DEM_UNIT_TENTHS = 1,
+  DEM_UNIT_HUNDREDTHS = 2,
+};
+
+struct DemTintStyle {
+  bool anglesStale = false;      // the elevation display's flag: slope angles must be recomputed
+  int kind = DEM_TINT_GENERAL;
+  int unit = DEM_UNIT_METRES;
+  int count = 10;                // classes, 1-24
+  int alpha = 255;               // 0-255
+  int shadeFactor = 5;           // "陰影レベル"
+  int shadeScale = 6;            // "高さの倍率"
+  int multiply = 0;              // 1: multiplied onto what lies below
+  int frame = 0;                 // 1: sheet frame lines drawn
+  int shadeLight = 0;            // 1: shading through HSL lightness ("明暗を強くする")
+  int seaColorOn = 1;
+  int inlandColorOn = 1;
+  COLORREF waterColor = 0xFFC896;   // kind 5A: the sea colour
+  COLORREF inlandColor = 0xFFDCB4;
+  COLORREF no5aColor = 0x8000FF;
+  COLORREF colors[kDemTintMaxClasses] = {};  // top class first
+  // Work tables of the elevation display: the class colours as HSV (hue degrees, saturation, value) and as
+  // HSL (hue, lightness, saturation), filled before painting.
+  double hsv[kDemTintMaxClasses][3] = {};
+  double hsl[kDemTintMaxClasses][3] = {};
+  // In `unit`, top down: boundaries[0] the top of class 0, boundaries[count] the bottom of the last class.
+  int boundaries[kDemTintBoundaries] = {};
+  int minMaxOn = 0;              // 1: elevation tiles derive their classes from minElev and maxElev
+  int minElev = 0;
+  int maxElev = 0;
+  int tileClassCount = 10;
+
+  DemTintStyle() { SetDefaults(); }
+  DemTintStyle(int unit, int kind) { Init(unit, kind); }
+
+  // Clears the work tables, applies the defaults, then stores unit and kind.
+  void Init(int unit, int kind);
+  // The defaults; unit and kind stay.
+  void SetDefaults();
+
+  // Boundary i in the unit: "%d", "%0.1f" of tenths or "%0.2f" of hundredths; empty for i outside 0-24.
+  std::string FormatClassValue(int i) const;
+  // Stores boundary i from a text (units 1 and 2 read a real, scaled and rounded half away from zero; unit 0
+  // a decimal integer). False for i outside 0-24 or a text that is no number.
+  bool ParseClassValue(int i, const char* text);
+
+  // Classes of about equal cell counts from a histogram whose bin k stands for the value k - offset. Sets
+  // boundaries[count] to the lowest and boundaries[0] to the highest value present, then boundaries
+  // count - 1, count - 2, ... upwards; returns how many classes it found (count unchanged for total 0).
+  // Fewer classes than count leave the record for the caller to compact.
+  int SetEqualCountBreaks(const std::int64_t* histogram, int bins, int offset, std::int64_t total);
+
+  // Work-file forms; fields are the values after "key=" split at commas, all "%d".
+  // Short form: "key=count,alpha,colours,boundaries,water colour,shade factor,shade scale" and CR LF.
+  std::string PrintShort(const char* key) const;
+  // Full form without key or line end: 16 values, the colours and the count + 1 boundaries.
+  std::string PrintFields() const;
+  // Each false when the fields do not hold the form (a class count outside 1-24 included); fields read so
+  // far stay set.
+  bool ParseFieldsV1(const std::vector<std::string>& fields);  // the short form
+  bool ParseFieldsV2(const std::vector<std::string>& fields);  // the older display form
+  bool ParseFieldsV3(const std::vector<std::string>& fields);  // the full form
+
+  // Settings compared; the stale flag and the work tables are the display's and do not count.
+  friend bool operator==(const DemTintStyle& a, const DemTintStyle& b);
+};
+
+// The tint and hill-shade settings file ("段彩陰影設定ファイル"), CP932 path. Loading refuses a file that is
+// not one with "段彩陰影設定ファイルではありません。" (the record keeps the header values read so far); a file
+// that cannot be opened or written shows the file error. Both return whether they succeeded.
+bool LoadDemTintFile(DemTintStyle& tint, const char* path);
+bool SaveDemTintFile(const DemTintStyle& tint, const char* path);
