@@ -50,4 +50,48 @@ inline void ReadI16(const std::uint8_t* p, std::int16_t* v, std::size_t n) {
     v[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
 }
 
+// Bytes of a ".vne" file handed out piece by piece, from memory or from an open file.
+class Input {
+ public:
+  virtual ~Input() = default;
+  // The next n bytes, valid until the next call; null when fewer remain or reading fails.
+  virtual const std::uint8_t* Take(std::size_t n) = 0;
+  virtual std::uint64_t Remaining() const = 0;
+};
+
+class MemoryInput : public Input {
+ public:
+  MemoryInput(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+  const std::uint8_t* Take(std::size_t n) override {
+    if (n > m_size - m_at) return nullptr;
+    const std::uint8_t* p = m_data + m_at;
+    m_at += n;
+    return p;
+  }
+  std::uint64_t Remaining() const override { return m_size - m_at; }
+
+ private:
+  const std::uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
+
+class FileInput : public Input {
+ public:
+  FileInput(std::FILE* f, std::uint64_t remaining) : m_file(f), m_remaining(remaining) {}
+  const std::uint8_t* Take(std::size_t n) override {
+    if (n > m_remaining) return nullptr;
+    m_buf.resize(n);
+    if (n > 0 && std::fread(m_buf.data(), 1, n, m_file) != n) return nullptr;
+    m_remaining -= n;
+    return m_buf.data();
+  }
+  std::uint64_t Remaining() const override { return m_remaining; }
+
+ private:
+  std::FILE* m_file;
+  std::uint64_t m_remaining;
+  std::vector<std::uint8_t> m_buf;
+};
+
 }  // namespace dembytes

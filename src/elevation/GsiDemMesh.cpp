@@ -5,6 +5,7 @@
 
 #include "elevation/DemBytes.h"
 #include "elevation/GsiDem.h"
+#include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
 
 namespace {
@@ -103,6 +104,24 @@ int GsiDemMesh::HeightAt(double x, double y) const {
                    static_cast<std::size_t>(col)];
 }
 
+int GsiDemMesh::HeightAtPlane(double x, double y) const {
+  if (m_heights.empty() || PointInPolygon(FPOINT{x, y}, 4, m_corners.data()) == 0) return dem::kNoData;
+  GeoPoint p{x, y};
+  if (m_bMercator) MercatorArrayToLonLat(&p, 1);
+  if (!LatLonToPlaneRect(&p, 1, m_zone, "GRS80")) return dem::kNoData;
+  const MapRect& e = m_planeExtent;
+  const double w = e.xmax - e.xmin;
+  const double h = e.ymax - e.ymin;
+  if (!(w > 0.0) || !(h > 0.0)) return dem::kNoData;
+  const double fx = (p.x - e.xmin) / w * m_columns;
+  const double fy = (p.y - e.ymin) / h * m_rows;
+  if (!(fx >= 0.0) || !(fy >= 0.0) || !(fx < m_columns + 1.0) || !(fy < m_rows + 1.0)) return dem::kNoData;
+  const int col = std::min(static_cast<int>(fx), m_columns - 1);
+  const int row = m_rows - 1 - std::min(static_cast<int>(fy), m_rows - 1);
+  return m_heights[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                   static_cast<std::size_t>(col)];
+}
+
 void GsiDemMesh::FindNeighbours(const std::list<std::unique_ptr<GsiDemMesh>>& meshes) {
   const double w = m_extent.xmax - m_extent.xmin;
   const double h = m_extent.ymax - m_extent.ymin;
@@ -164,21 +183,25 @@ bool GsiDemMesh::WriteVneRecord(std::FILE* file, bool planeGrid) const {
   return dembytes::WriteI16(file, flat.data(), cells);
 }
 
-bool GsiDemMesh::ReadVneRecord(const std::uint8_t* data, std::size_t size, bool planeGrid, bool keepUnit,
-                               std::size_t& used) {
+bool GsiDemMesh::ReadVneRecord(dembytes::Input& in, bool planeGrid, bool keepUnit) {
   const std::size_t headSize = planeGrid ? kVneHeadV2 : kVneHeadV1;
-  if (size < headSize) return false;
+  const std::uint8_t* p = in.Take(headSize);
+  if (!p) return false;
+  std::uint8_t data[kVneHeadV2] = {};
+  std::memcpy(data, p, headSize);
   const std::int32_t columns = dembytes::GetI32(data + 96);
   const std::int32_t rows = dembytes::GetI32(data + 100);
   if (columns <= 0 || rows <= 0) return false;
   const std::uint64_t cells = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
   // Sizes are checked against the bytes there before anything is allocated.
-  if (cells > (size - headSize) / 4) return false;
+  if (cells > in.Remaining() / 4) return false;
   const std::size_t n = static_cast<std::size_t>(cells);
   std::vector<std::int16_t> heights(n);
   std::vector<std::int16_t> angles(n);
-  dembytes::ReadI16(data + headSize, heights.data(), n);
-  dembytes::ReadI16(data + headSize + 2 * n, angles.data(), n);
+  if (!(p = in.Take(2 * n))) return false;
+  dembytes::ReadI16(p, heights.data(), n);
+  if (!(p = in.Take(2 * n))) return false;
+  dembytes::ReadI16(p, angles.data(), n);
 
   char name[kMaxName + 1] = {};
   std::memcpy(name, data, kMaxName);
@@ -202,6 +225,5 @@ bool GsiDemMesh::ReadVneRecord(const std::uint8_t* data, std::size_t size, bool 
   m_heights = std::move(heights);
   m_angles = std::move(angles);
   UpdateUnits();
-  used = headSize + 4 * n;
   return true;
 }

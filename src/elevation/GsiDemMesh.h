@@ -11,6 +11,9 @@
 #include "util/Geometry.h"
 
 class GsiDem;
+namespace dembytes {
+class Input;
+}
 
 // Height value conventions shared by every kind.
 namespace dem {
@@ -87,6 +90,9 @@ class GsiDemMesh {
 
   // The stored value of the cell under a point inside the extent; no data outside.
   int HeightAt(double x, double y) const;
+  // The same for the plane-grid kinds, through the sheet in the plane-rectangular zone; no data outside
+  // the four corners.
+  int HeightAtPlane(double x, double y) const;
 
   const GsiDemMesh* GetNeighbour(Side side) const { return m_neighbours[side]; }
   // Links the meshes of the list with the same grid size whose extent holds the point one mesh width or
@@ -97,10 +103,9 @@ class GsiDemMesh {
   double GetVneRecordSize(bool planeGrid) const;
   // False on a failed write.
   bool WriteVneRecord(std::FILE* file, bool planeGrid) const;
-  // Reads one record from `data` (at most `size` bytes); false when it is cut short or its sizes do not
-  // fit. `used` gets the bytes taken.
-  bool ReadVneRecord(const std::uint8_t* data, std::size_t size, bool planeGrid, bool keepUnit,
-                     std::size_t& used);
+  // Reads one record; false, the mesh unchanged, when it is cut short or its sizes do not fit the bytes
+  // left. `keepUnit`: the head's unit byte counts (GeoTIFF meshes).
+  bool ReadVneRecord(dembytes::Input& in, bool planeGrid, bool keepUnit);
 
  private:
   void UpdateUnits();
