@@ -149,8 +149,6 @@ int GsiDem::ReadVneFrom(dembytes::Input& in, const VneHeader& header, const std:
   // A file of another kind would be read with the wrong head size and height unit.
   if (header.kind != m_nType || header.meshCount < 0) return 0;
   const bool plane = IsPlaneGridKind(m_nType);
-  const std::size_t minRecord = (plane ? 256u : 128u) + 4u;
-  if (static_cast<std::uint64_t>(header.meshCount) > in.Remaining() / minRecord) return 0;
 
   DemTintStyle tint(m_tint.unit, IsGeoTiffKind(m_nType) ? 3 : DEM_TINT_GENERAL);
   const DemTintStyle& h = header.tint;
