@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "util/PathUtil.h"
+#include "util/windows/ProgressDlg.h"
 #include "util/windows/WindowUtil.h"
 
 namespace {
@@ -101,9 +103,20 @@ GsiDemMesh* GsiDem::AddGrid(DemGrid&& grid) {
 
 int GsiDem::LoadFiles(const std::vector<std::string>& paths, bool deferPainting, const GridReader& read) {
   m_noData = NoDataOfKind(m_nType);
+  CProgressDlg progress;
+  progress.Create(nullptr);
+  progress.SetTitle(GetCaption(m_nType).c_str());
+  progress.SetRange(0, static_cast<int>(paths.size()));
   int added = 0;
+  int index = 0;
   for (const std::string& path : paths) {
+    ++index;
     if (HasFileBaseName(path)) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, "ファイル読み込み中   %d / %d"_sj, index, static_cast<int>(paths.size()));
+    progress.SetMessage(line);
+    progress.SetPos(index);
+    if (progress.CheckCancel()) break;
     DemGrid grid;
     const int result = read ? read(path, m_nType, grid) : 0;
     if (result == FR_SUCCESS) {
@@ -114,6 +127,7 @@ int GsiDem::LoadFiles(const std::vector<std::string>& paths, bool deferPainting,
       break;
     }
   }
+  progress.DestroyWindow();
   if (added > 0) FinishLoad(deferPainting);
   return added;
 }
