@@ -15,6 +15,7 @@ inline constexpr int kDemTintBoundaries = kDemTintMaxClasses + 1;
 enum : int {
   DEM_TINT_GENERAL = 0,  // one water colour
   DEM_TINT_5A = 2,       // sea, inland-water and no-5A colours; the file carries the tint method line
+  DEM_TINT_GEOTIFF = 3,  // GeoTIFF heights: no water colour
   DEM_TINT_TILES = 4,    // elevation tiles
 };
 
@@ -64,8 +65,10 @@ struct DemTintStyle {
   // Boundary i in the unit: "%d", "%0.1f" of tenths or "%0.2f" of hundredths; empty for i outside 0-24.
   std::string FormatClassValue(int i) const;
   // Stores boundary i from a text (units 1 and 2 read a real, scaled and rounded half away from zero; unit 0
-  // a decimal integer). False for i outside 0-24 or a text that is no number.
+  // a decimal integer; no number reads as 0). False for i outside 0-24.
   bool ParseClassValue(int i, const char* text);
+  // The value such a text gives in a unit, without storing it.
+  static int ParseUnitValue(int unit, const char* text);
 
   // Classes of about equal cell counts from a histogram whose bin k stands for the value k - offset. Sets
   // boundaries[count] to the lowest and boundaries[0] to the highest value present, then boundaries
@@ -93,3 +96,18 @@ struct DemTintStyle {
 // that cannot be opened or written shows the file error. Both return whether they succeeded.
 bool LoadDemTintFile(DemTintStyle& tint, const char* path);
 bool SaveDemTintFile(const DemTintStyle& tint, const char* path);
+
+// Text of the two tint settings files, shared by their readers. Lines without their line end; reading stops
+// at 0x1A. False (after the file error) when the file cannot be read.
+bool ReadDemTintFileLines(const char* path, std::vector<std::string>& lines);
+// True for the line that ends the header ("# R," in any case).
+bool IsDemTintRowHeading(const std::string& line);
+// A header line cut at "#" and split at "=", both sides trimmed; false without "=" or with an empty value.
+bool SplitDemTintSetting(const std::string& line, std::string& key, std::string& value);
+// A colour row "R, G, B, value": false for a comment, an empty line or fewer than four fields; the value is
+// the rest of the line, trimmed.
+bool SplitDemTintRow(const std::string& line, COLORREF& color, std::string& value);
+// A decimal integer as atoi reads it, held to the int range.
+int DemTintInt(const char* text);
+// Rounded half away from zero, held to the int range (NaN gives 0).
+int DemTintRound(double value);
