@@ -24,7 +24,7 @@ bool SameExtent(const MapRect& a, const MapRect& b) {
 GsiDem::GsiDem(int type)
     : m_nType(type),
       m_noData(NoDataOfKind(type)),
-      m_tint(IsDecimetreKind(type) ? DEM_UNIT_TENTHS : DEM_UNIT_METRES, IsGeoTiffKind(type) ? 3 : DEM_TINT_GENERAL) {
+      m_tint(IsDecimetreKind(type) ? DEM_UNIT_TENTHS : DEM_UNIT_METRES, IsGeoTiffKind(type) ? DEM_TINT_GEOTIFF : DEM_TINT_GENERAL) {
 }
 
 std::string GsiDem::GetCaption(int kind) {
@@ -259,6 +259,30 @@ bool GsiDem::GetElevationAt(double x, double y, double& metres, bool acceptWater
     return true;
   }
   return false;
+}
+
+bool GsiDem::SetDisplaySettings(const DemTintStyle& tint) {
+  m_tint.alpha = tint.alpha;
+  m_tint.multiply = tint.multiply;
+  m_tint.frame = tint.frame;
+  if (m_tintMode == 0 && tint == m_tint) return false;
+  m_tintMode = 0;
+  const bool scaleChanged = tint.shadeScale != m_tint.shadeScale;
+  m_tint = tint;
+  m_tint.anglesStale = scaleChanged;
+  m_bPicturesCurrent = false;
+  return true;
+}
+
+bool GsiDem::SetIntervalSettings(const DemIntervalTintStyle& interval) {
+  m_interval.alpha = interval.alpha;
+  m_interval.multiply = interval.multiply;
+  m_interval.frame = interval.frame;
+  if (m_tintMode == 1 && interval == m_interval) return false;
+  m_tintMode = 1;
+  m_interval = interval;
+  m_bPicturesCurrent = false;
+  return true;
 }
 
 bool GsiDem::DrawsWarped(double scaleDenominator) const {

@@ -110,6 +110,12 @@ class GsiDem {
   // Whether meshes are drawn warped through their corners at a scale denominator.
   bool DrawsWarped(double scaleDenominator) const;
 
+  // New class tint settings (mode 0): opacity, multiply and frame apply at once; true when the pictures must
+  // be painted again (the angles too when the height exaggeration changed).
+  bool SetDisplaySettings(const DemTintStyle& tint);
+  // New interval tint settings (mode 1); the same rules.
+  bool SetIntervalSettings(const DemIntervalTintStyle& interval);
+
   // ".vne" cache. Writing returns 1, 10 (cannot create), 12 (a write, the close or the rename failed) or
   // 19 (too large); only on success do the meshes name the cache and the merged sources go.
   FileResult WriteVne(const char* path);

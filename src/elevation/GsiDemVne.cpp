@@ -150,7 +150,7 @@ int GsiDem::ReadVneFrom(dembytes::Input& in, const VneHeader& header, const std:
   if (header.kind != m_nType || header.meshCount < 0) return 0;
   const bool plane = IsPlaneGridKind(m_nType);
 
-  DemTintStyle tint(m_tint.unit, IsGeoTiffKind(m_nType) ? 3 : DEM_TINT_GENERAL);
+  DemTintStyle tint(m_tint.unit, IsGeoTiffKind(m_nType) ? DEM_TINT_GEOTIFF : DEM_TINT_GENERAL);
   const DemTintStyle& h = header.tint;
   tint.multiply = h.multiply;
   tint.frame = h.frame;

@@ -278,3 +278,25 @@ TEST(GsiDem, RemovingMeshesInAnAreaTakesTheirMergedSources) {
   dem.Clear();
   EXPECT_TRUE(dem.GetMergedSources().empty());
 }
+
+TEST(GsiDem, SettingsAskForAPaintOnlyWhenTheyChange) {
+  GsiDem dem(10);
+  DemTintStyle tint = dem.GetTint();
+  tint.alpha = 120;
+  EXPECT_FALSE(dem.SetDisplaySettings(tint)) << "opacity alone only redraws";
+  EXPECT_EQ(dem.GetTint().alpha, 120);
+  tint.count = 8;
+  EXPECT_TRUE(dem.SetDisplaySettings(tint));
+  EXPECT_FALSE(dem.GetTint().anglesStale) << "the exaggeration stayed";
+  tint.shadeScale += 1;
+  EXPECT_TRUE(dem.SetDisplaySettings(tint));
+  EXPECT_TRUE(dem.GetTint().anglesStale);
+
+  DemIntervalTintStyle interval = dem.GetIntervalTint();
+  interval.frame = 1;
+  EXPECT_TRUE(dem.SetIntervalSettings(interval)) << "the interval tint takes over";
+  EXPECT_EQ(dem.GetTintMode(), 1);
+  EXPECT_FALSE(dem.SetIntervalSettings(interval));
+  EXPECT_TRUE(dem.SetDisplaySettings(dem.GetTint())) << "back to the class tint, though unchanged";
+  EXPECT_EQ(dem.GetTintMode(), 0);
+}
