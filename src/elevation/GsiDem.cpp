@@ -24,8 +24,8 @@ bool SameExtent(const MapRect& a, const MapRect& b) {
 GsiDem::GsiDem(int type)
     : m_nType(type),
       m_noData(NoDataOfKind(type)),
-      m_tint(IsDecimetreKind(type) ? DEM_UNIT_TENTHS : DEM_UNIT_METRES, IsGeoTiffKind(type) ? DEM_TINT_GEOTIFF : DEM_TINT_GENERAL) {
-}
+      m_tint(IsDecimetreKind(type) ? DEM_UNIT_TENTHS : DEM_UNIT_METRES,
+             IsGeoTiffKind(type) ? DEM_TINT_GEOTIFF : DEM_TINT_GENERAL) {}
 
 std::string GsiDem::GetCaption(int kind) {
   switch (kind) {

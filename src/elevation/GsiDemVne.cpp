@@ -27,7 +27,8 @@ void PackVneHeader(std::uint8_t* h, const VneHeader& v) {
   dembytes::PutI32(h + 28, v.noData);
   dembytes::PutI32(h + 32, v.meshCount);
   const DemTintStyle& t = v.tint;
-  const int flags = (t.multiply ? kFlagMultiply : 0) | (t.frame ? kFlagFrame : 0) | (t.shadeLight ? kFlagShadeLight : 0);
+  const int flags =
+      (t.multiply ? kFlagMultiply : 0) | (t.frame ? kFlagFrame : 0) | (t.shadeLight ? kFlagShadeLight : 0);
   dembytes::PutI32(h + 40, flags);
   dembytes::PutI32(h + 44, t.shadeFactor);
   dembytes::PutI32(h + 48, t.shadeScale);
@@ -74,7 +75,8 @@ FileResult ReadVneHeader(const char* path, VneHeader& header) {
   std::FILE* f = size < 0 ? nullptr : vn::OpenFile(path, "rb");
   if (!f) return FR_CANNOT_OPEN;
   std::uint8_t h[kVneHeaderSize];
-  const std::size_t got = size < static_cast<std::int64_t>(kVneHeaderSize) ? 0 : std::fread(h, 1, kVneHeaderSize, f);
+  const std::size_t got =
+      size < static_cast<std::int64_t>(kVneHeaderSize) ? 0 : std::fread(h, 1, kVneHeaderSize, f);
   std::fclose(f);
   return ParseVneHeader(h, got, static_cast<std::uint64_t>(size), header);
 }
@@ -122,8 +124,11 @@ int GsiDem::ReadVne(const char* path, bool deferPainting) {
   VneHeader header;
   if (ReadVneHeader(path, header) != FR_SUCCESS) return 0;
   if (IsPlaneGridKind(m_nType) && header.version == 1) {
-    ShowWarning("%sの読み込みに失敗しました。\n\n%sのvne形式ファイルは、新しい形式に変更されました。\n旧バージョンで作成したvne形式ファイルに対応していません。\nお手数ですが、vne形式ファイルを再作成してください。"_sj,
-                path, GetCaption(m_nType).c_str());
+    ShowWarning(
+        "%sの読み込みに失敗しました。\n\n%sのvne形式ファイルは、新しい形式に変更されました。\n"
+        "旧バージョンで作成したvne形式ファイルに対応していません。\n"
+        "お手数ですが、vne形式ファイルを再作成してください。"_sj,
+        path, GetCaption(m_nType).c_str());
     return 0;
   }
   std::FILE* f = vn::OpenFile(path, "rb");

@@ -46,7 +46,8 @@ DemGrid LaserSheet(const std::string& path, double west) {
   g.zone = 9;
   g.planeExtent = {-8000, -36000, -6000, -34500};
   g.hasCorners = true;
-  g.corners = {FPOINT{west, 35.0}, FPOINT{west + 0.001, 35.015}, FPOINT{west + 0.021, 35.016}, FPOINT{west + 0.02, 35.001}};
+  g.corners = {FPOINT{west, 35.0}, FPOINT{west + 0.001, 35.015}, FPOINT{west + 0.021, 35.016},
+               FPOINT{west + 0.02, 35.001}};
   return g;
 }
 

@@ -34,7 +34,9 @@ void CheckMeshes(const GsiDem& dem) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
   int kind = 1;
-  if (size >= 28) kind = static_cast<int>(data[24] | (data[25] << 8) | (data[26] << 16) | (static_cast<unsigned>(data[27]) << 24));
+  if (size >= 28) {
+    kind = static_cast<int>(data[24] | (data[25] << 8) | (data[26] << 16) | (static_cast<unsigned>(data[27]) << 24));
+  }
   if (kind < 1 || kind > 13) kind = 1;
   GsiDem dem(kind);
   const int added = dem.ReadVneBytes(data, size, "/fuzz/in.vne", true);
