@@ -119,6 +119,9 @@ class GsiDem {
   // ".vne" cache. Writing returns 1, 10 (cannot create), 12 (a write, the close or the rename failed) or
   // 19 (too large); only on success do the meshes name the cache and the merged sources go.
   FileResult WriteVne(const char* path);
+  // Before a work file is written: when the meshes and merged files come from two or more files, asks
+  // whether to keep the kind as one ".vne" file; true for Yes.
+  bool AskSaveAsVne() const;
   // Returns the meshes added; names already loaded are skipped.
   int ReadVne(const char* path, bool deferPainting);
   // The same over the file's bytes.

@@ -8,6 +8,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -118,6 +119,21 @@ FileResult GsiDem::WriteVne(const char* path) {
   for (auto& m : m_meshes) m->SetPath(path);
   m_merged.clear();
   return FR_SUCCESS;
+}
+
+bool GsiDem::AskSaveAsVne() const {
+  std::vector<std::string> sources;
+  auto note = [&sources](const std::string& path) {
+    if (std::find(sources.begin(), sources.end(), path) == sources.end()) sources.push_back(path);
+  };
+  for (const auto& m : m_meshes) note(m->GetPath());
+  for (const MergedSource& s : m_merged) note(s.path);
+  if (sources.size() < 2) return false;
+  std::string question = GetCaption(m_nType);
+  question += "を\nVeldeNoka専用ファイル（.vne）として保存しますか？\n\nVeldeNoka専用ファイルの利点\n"
+              "　・読み込みが速くなります。\n　・ファイルサイズが小さくなります。\n"
+              "　・複数のファイルが１つになります。\n"_sj;
+  return vn::AfxMessageBox(question, vn::MB_ICONWARNING | vn::MB_YESNO) == vn::IDYES;
 }
 
 int GsiDem::ReadVne(const char* path, bool deferPainting) {

@@ -302,6 +302,37 @@ TEST(GsiDemVne, GeoTiffMeshesKeepTheirUnit) {
   EXPECT_EQ(metres.GetMeshes().front()->Heights(), (std::vector<std::int16_t>{12, 3776, dem::kNoData, 0}));
 }
 
+TEST(GsiDemVne, SavingAsACacheIsProposedForTwoOrMoreSourceFiles) {
+  TempDir dir;
+  GsiDem dem(1);
+  {
+    ScopedMessageBoxes boxes;
+    EXPECT_FALSE(dem.AskSaveAsVne()) << "nothing loaded";
+    dem.AddGrid(SmallGrid(1, "/s/A.xml", {0, 0, 1, 1}, {1, 2, 3, 4}));
+    EXPECT_FALSE(dem.AskSaveAsVne()) << "one file";
+    EXPECT_TRUE(boxes.Boxes().empty());
+  }
+  dem.AddGrid(SmallGrid(1, "/s/B.xml", {0, 0, 1, 1}, {1, 2, 3, 4}));
+  dem.FinishLoad(true);
+  ASSERT_EQ(dem.GetMeshes().size(), 1u);
+  {
+    ScopedMessageBoxes boxes;
+    boxes.Answer(vn::IDYES);
+    EXPECT_TRUE(dem.AskSaveAsVne()) << "one mesh, and one file merged into it";
+    EXPECT_EQ(boxes.OnlyText().rfind(GsiDem::GetCaption(1), 0), 0u);
+  }
+  {
+    ScopedMessageBoxes boxes;
+    boxes.Answer(vn::IDNO);
+    EXPECT_FALSE(dem.AskSaveAsVne());
+  }
+  const std::string vne = dir.Path() + "one.vne";
+  ASSERT_EQ(dem.WriteVne(vne.c_str()), FR_SUCCESS);
+  ScopedMessageBoxes boxes;
+  EXPECT_FALSE(dem.AskSaveAsVne()) << "all in one cache";
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST(GsiDemVne, OldCachesOfPlaneGridKindsAreRefusedWithAMessage) {
   TempDir dir;
   const std::string vne = dir.Path() + "v1.vne";
