@@ -62,7 +62,7 @@ void GsiDem::AddMesh(std::unique_ptr<GsiDemMesh> mesh) {
 bool GsiDem::HasFileBaseName(const std::string& path) const {
   const std::string base = GetFileBaseName(path.c_str());
   return std::any_of(m_meshes.begin(), m_meshes.end(), [&base](const std::unique_ptr<GsiDemMesh>& m) {
-    return EqualNoCaseSjis(GetFileBaseName(m->GetPath().c_str()), base);
+    return m->GetBaseName().size() == base.size() && EqualNoCaseSjis(m->GetBaseName(), base);
   });
 }
 
@@ -170,7 +170,55 @@ void GsiDem::FinishLoad(bool deferPainting) {
   });
   if (m_nType == 1 || m_nType == 2) MergeDuplicates();
   RecomputeExtent();
-  for (auto& m : m_meshes) m->FindNeighbours(m_meshes);
+  LinkNeighbours();
+}
+
+void GsiDem::LinkNeighbours() {
+  // Each mesh's neighbour is the first mesh in list order of its grid size whose extent holds the probe
+  // point; meshes sorted by their west edge bound the search to those at most the widest mesh wide.
+  struct Entry {
+    double xmin;
+    std::size_t order;
+    GsiDemMesh* mesh;
+  };
+  std::vector<Entry> byWest;
+  byWest.reserve(m_meshes.size());
+  double widest = 0.0;
+  for (auto& m : m_meshes) {
+    const MapRect& e = m->GetExtent();
+    if (!std::isfinite(e.xmin) || !std::isfinite(e.xmax) || !std::isfinite(e.ymin) || !std::isfinite(e.ymax)) {
+      // Extents that are not numbers cannot be ordered: the plain search over the list.
+      for (auto& each : m_meshes) each->FindNeighbours(m_meshes);
+      return;
+    }
+    byWest.push_back({e.xmin, byWest.size(), m.get()});
+    widest = std::max(widest, e.xmax - e.xmin);
+  }
+  std::sort(byWest.begin(), byWest.end(), [](const Entry& a, const Entry& b) { return a.xmin < b.xmin; });
+  for (const Entry& self : byWest) {
+    GsiDemMesh& m = *self.mesh;
+    for (int s = 0; s < 4; ++s) {
+      const FPOINT p = m.NeighbourProbe(static_cast<GsiDemMesh::Side>(s));
+      const GsiDemMesh* found = nullptr;
+      std::size_t foundOrder = byWest.size();
+      // Twice the widest, so that no rounding of a width loses a mesh at the bound.
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(2.0 * widest)) {
+        auto it = std::lower_bound(byWest.begin(), byWest.end(), p.x - 2.0 * widest,
+                                   [](const Entry& e, double x) { return e.xmin < x; });
+        for (; it != byWest.end() && it->xmin < p.x; ++it) {
+          const GsiDemMesh* c = it->mesh;
+          if (c == &m || it->order >= foundOrder || c->GetColumns() != m.GetColumns() || c->GetRows() != m.GetRows())
+            continue;
+          const MapRect& r = c->GetExtent();
+          if (p.x > r.xmin && p.x < r.xmax && p.y > r.ymin && p.y < r.ymax) {
+            found = c;
+            foundOrder = it->order;
+          }
+        }
+      }
+      m.SetNeighbour(static_cast<GsiDemMesh::Side>(s), found);
+    }
+  }
 }
 
 void GsiDem::GetMeshExtents(std::vector<MapRect>& out) const {

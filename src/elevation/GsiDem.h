@@ -143,6 +143,7 @@ class GsiDem {
 
  private:
   void RecomputeExtent();
+  void LinkNeighbours();
   void MergeDuplicates();
   void MergeMeshPair(GsiDemMesh& kept, std::list<std::unique_ptr<GsiDemMesh>>::iterator other);
   // Brings a GeoTIFF mesh and the set to one unit before the mesh joins.

@@ -7,6 +7,7 @@
 #include "elevation/GsiDem.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool GsiDemMesh::SetFromGrid(DemGrid&& grid) {
   if (grid.heights.size() != cells) return false;
   if (!Finite(grid.extent) || !(grid.extent.xmax > grid.extent.xmin) || !(grid.extent.ymax > grid.extent.ymin))
     return false;
-  m_path = std::move(grid.path);
+  SetPath(grid.path);
   SetName(grid.name);
   m_extent = grid.extent;
   m_columns = grid.columns;
@@ -51,6 +52,11 @@ bool GsiDemMesh::SetFromGrid(DemGrid&& grid) {
 void GsiDemMesh::SetExtent(const MapRect& extent) {
   m_extent = extent;
   UpdateUnits();
+}
+
+void GsiDemMesh::SetPath(const std::string& path) {
+  m_path = path;
+  m_baseName = GetFileBaseName(path.c_str());
 }
 
 void GsiDemMesh::SetName(const std::string& name) {
@@ -122,18 +128,27 @@ int GsiDemMesh::HeightAtPlane(double x, double y) const {
                    static_cast<std::size_t>(col)];
 }
 
-void GsiDemMesh::FindNeighbours(const std::list<std::unique_ptr<GsiDemMesh>>& meshes) {
+FPOINT GsiDemMesh::NeighbourProbe(Side side) const {
   const double w = m_extent.xmax - m_extent.xmin;
   const double h = m_extent.ymax - m_extent.ymin;
   const double cx = (m_extent.xmin + m_extent.xmax) / 2.0;
   const double cy = (m_extent.ymin + m_extent.ymax) / 2.0;
-  const FPOINT probe[4] = {{cx + w, cy}, {cx, cy + h}, {cx - w, cy}, {cx, cy - h}};
+  switch (side) {
+    case kEast: return {cx + w, cy};
+    case kNorth: return {cx, cy + h};
+    case kWest: return {cx - w, cy};
+    default: return {cx, cy - h};
+  }
+}
+
+void GsiDemMesh::FindNeighbours(const std::list<std::unique_ptr<GsiDemMesh>>& meshes) {
   m_neighbours = {};
   for (int s = 0; s < 4; ++s) {
+    const FPOINT probe = NeighbourProbe(static_cast<Side>(s));
     for (const auto& m : meshes) {
       if (m.get() == this || m->m_columns != m_columns || m->m_rows != m_rows) continue;
       const MapRect& r = m->m_extent;
-      if (probe[s].x > r.xmin && probe[s].x < r.xmax && probe[s].y > r.ymin && probe[s].y < r.ymax) {
+      if (probe.x > r.xmin && probe.x < r.xmax && probe.y > r.ymin && probe.y < r.ymax) {
         m_neighbours[s] = m.get();
         break;
       }

@@ -67,7 +67,9 @@ class GsiDemMesh {
   const std::string& GetName() const { return m_name; }
   void SetName(const std::string& name);
   const std::string& GetPath() const { return m_path; }
-  void SetPath(const std::string& path) { m_path = path; }
+  void SetPath(const std::string& path);
+  // The file name without folder and extension, for finding files already loaded.
+  const std::string& GetBaseName() const { return m_baseName; }
   int GetColumns() const { return m_columns; }
   int GetRows() const { return m_rows; }
   bool IsMercator() const { return m_bMercator; }
@@ -98,6 +100,9 @@ class GsiDemMesh {
   // Links the meshes of the list with the same grid size whose extent holds the point one mesh width or
   // height away from this one's centre.
   void FindNeighbours(const std::list<std::unique_ptr<GsiDemMesh>>& meshes);
+  void SetNeighbour(Side side, const GsiDemMesh* mesh) { m_neighbours[side] = mesh; }
+  // The point one mesh width or height beyond the centre on a side.
+  FPOINT NeighbourProbe(Side side) const;
 
   // ".vne" record: head of 128 bytes, or 256 with the plane-grid fields, then heights and angles.
   double GetVneRecordSize(bool planeGrid) const;
@@ -114,6 +119,7 @@ class GsiDemMesh {
   bool m_bBlocked = false;
   bool m_bDecimetre = false;
   std::string m_path;
+  std::string m_baseName;
   std::string m_name;
   MapRect m_extent;
   MapRect m_planeExtent;

@@ -133,6 +133,42 @@ TEST(GsiDem, NeighboursNeedTheSameGridSize) {
   EXPECT_EQ(w->GetNeighbour(GsiDemMesh::kSouth), nullptr);
 }
 
+TEST(GsiDem, NeighboursOfManyMeshesAreThoseOfThePlainSearch) {
+  // A 12 x 12 block of tiles with gaps, a few of another grid size, some duplicated and one wide mesh
+  // across several tiles, first in name order.
+  GsiDem dem(3);
+  int n = 0;
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 12; ++j) {
+      if ((i * 7 + j * 3) % 11 == 0) continue;
+      const int size = (i + j) % 9 == 0 ? 3 : 2;
+      const MapRect r{139.0 + i * 0.0125, 35.0 + j * 0.008333, 139.0125 + i * 0.0125, 35.008333 + j * 0.008333};
+      dem.AddGrid(SetGrid(3, "/n/m" + std::to_string(n++), r,
+                          std::vector<std::int16_t>(static_cast<std::size_t>(size * size), 1), size, size));
+      if ((i * j) % 13 == 5) {
+        dem.AddGrid(SetGrid(3, "/n/d" + std::to_string(n++), r, {1, 1, 1, 1}));
+      }
+    }
+  }
+  dem.AddGrid(SetGrid(3, "/n/a-wide", {139.0, 35.02, 139.05, 35.03}, {1, 1, 1, 1}));
+  dem.FinishLoad(true);
+  std::vector<const GsiDemMesh*> indexed;
+  for (const auto& m : dem.GetMeshes()) {
+    for (int s = 0; s < 4; ++s) indexed.push_back(m->GetNeighbour(static_cast<GsiDemMesh::Side>(s)));
+  }
+  std::vector<const GsiDemMesh*> plain;
+  int linked = 0;
+  for (const auto& m : dem.GetMeshes()) {
+    m->FindNeighbours(dem.GetMeshes());
+    for (int s = 0; s < 4; ++s) {
+      plain.push_back(m->GetNeighbour(static_cast<GsiDemMesh::Side>(s)));
+      if (plain.back()) ++linked;
+    }
+  }
+  EXPECT_EQ(indexed, plain);
+  EXPECT_GT(linked, 300);
+}
+
 TEST(GsiDem, PlaneGridMeshesAreDrawnWarpedUpToOneToTwentyThousand) {
   struct Case {
     int kind;
