@@ -96,7 +96,8 @@ class GsiDem {
   const MapRect& GetExtent() const { return m_extent; }
   // Appends the extent of every mesh in list order.
   void GetMeshExtents(std::vector<MapRect>& out) const;
-  // Drops every mesh and the merged sources, appending each mesh's extent to `extents` when given.
+  // Drops every mesh, the merged sources and the legend window, appending each mesh's extent to
+  // `extents` when given.
   void Clear(std::vector<MapRect>* extents = nullptr);
   // Drops the listed meshes (others in the list are ignored).
   void RemoveMeshes(const std::vector<const GsiDemMesh*>& meshes);
