@@ -1,0 +1,137 @@
+#pragma once
+// One rectangular height grid read from one file (or one record of a ".vne" cache).
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "util/Geometry.h"
+
+class GsiDem;
+namespace dembytes {
+class Input;
+}
+
+// Height value conventions shared by every kind.
+namespace dem {
+// A cell without data: never classified, drawn transparent, skipped by queries.
+inline constexpr int kNoData = -10000;
+// Tenth-metre heights above 3276.7 m are stored 65536 lower; values below this are unwrapped.
+inline constexpr int kWrapBelow = -20000;
+// A stored tenth-metre value as a true tenth-metre value.
+inline int UnwrapTenths(int v) { return v < kWrapBelow ? v + 65536 : v; }
+}  // namespace dem
+
+// What a file reader hands over: one grid of heights with its place, unit and kind.
+struct DemGrid {
+  int kind = 0;          // the elevation kind the reader read for, 1-13
+  std::string path;      // the source file (CP932)
+  std::string name;      // the name shown in lists
+  MapRect extent;        // degrees of longitude and latitude
+  int columns = 0;
+  int rows = 0;
+  std::vector<std::int16_t> heights;  // columns x rows, row 0 northern
+  bool decimetre = false;             // GeoTIFF heights held in tenths of a metre
+  int meshCode = 0;
+  int zone = 0;           // plane-grid kinds: the plane-rectangular zone
+  MapRect planeExtent;    // plane-grid kinds: the sheet in plane metres
+  bool hasCorners = false;
+  std::array<FPOINT, 4> corners{};  // lower-left, upper-left, upper-right, lower-right
+};
+
+class GsiDemMesh {
+ public:
+  static constexpr int kMaxName = 63;
+  enum Side { kEast = 0, kNorth, kWest, kSouth };
+
+  GsiDemMesh() = default;
+  explicit GsiDemMesh(const GsiDem& owner);
+  virtual ~GsiDemMesh() = default;
+  GsiDemMesh(const GsiDemMesh&) = delete;
+  GsiDemMesh& operator=(const GsiDemMesh&) = delete;
+
+  // Takes a reader's grid; false (mesh unchanged) when the grid's size does not match its heights or the
+  // extent is empty or not a number.
+  bool SetFromGrid(DemGrid&& grid);
+
+  const MapRect& GetExtent() const { return m_extent; }
+  void SetExtent(const MapRect& extent);
+  const MapRect& GetPlaneExtent() const { return m_planeExtent; }
+  const std::array<FPOINT, 4>& GetCorners() const { return m_corners; }
+  int GetZone() const { return m_zone; }
+  int GetMeshCode() const { return m_meshCode; }
+  int GetNoData() const { return m_noData; }
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name);
+  const std::string& GetPath() const { return m_path; }
+  void SetPath(const std::string& path);
+  // The file name without folder and extension, for finding files already loaded.
+  const std::string& GetBaseName() const { return m_baseName; }
+  int GetColumns() const { return m_columns; }
+  int GetRows() const { return m_rows; }
+  bool IsMercator() const { return m_bMercator; }
+  bool IsDecimetre() const { return m_bDecimetre; }
+  bool IsBlocked() const { return m_bBlocked; }
+
+  const std::vector<std::int16_t>& Heights() const { return m_heights; }
+  std::vector<std::int16_t>& Heights() { return m_heights; }
+  // Slope angles in hundredths of a degree, one per cell (zero until computed).
+  const std::vector<std::int16_t>& Angles() const { return m_angles; }
+  std::vector<std::int16_t>& Angles() { return m_angles; }
+
+  // Every no-data cell takes the other mesh's height at the same index; false, nothing changed, when the
+  // grids differ in size.
+  bool FillNoDataFrom(const GsiDemMesh& other);
+  // Tenths of a metre to whole metres (half away from zero); no-data cells stay.
+  void ConvertTenthsToMetres();
+  // Extent, corners and units into Web-Mercator metres.
+  void ToMercator();
+
+  // The stored value of the cell under a point inside the extent; no data outside.
+  int HeightAt(double x, double y) const;
+  // The same for the plane-grid kinds, through the sheet in the plane-rectangular zone; no data outside
+  // the four corners.
+  int HeightAtPlane(double x, double y) const;
+
+  const GsiDemMesh* GetNeighbour(Side side) const { return m_neighbours[side]; }
+  // Links the meshes of the list with the same grid size whose extent holds the point one mesh width or
+  // height away from this one's centre.
+  void FindNeighbours(const std::list<std::unique_ptr<GsiDemMesh>>& meshes);
+  void SetNeighbour(Side side, const GsiDemMesh* mesh) { m_neighbours[side] = mesh; }
+  // The point one mesh width or height beyond the centre on a side.
+  FPOINT NeighbourProbe(Side side) const;
+
+  // ".vne" record: head of 128 bytes, or 256 with the plane-grid fields, then heights and angles.
+  double GetVneRecordSize(bool planeGrid) const;
+  // False on a failed write.
+  bool WriteVneRecord(std::FILE* file, bool planeGrid) const;
+  // Reads one record; false, the mesh unchanged, when it is cut short or its sizes do not fit the bytes
+  // left. `keepUnit`: the head's unit byte counts (GeoTIFF meshes).
+  bool ReadVneRecord(dembytes::Input& in, bool planeGrid, bool keepUnit);
+
+ private:
+  void UpdateUnits();
+
+  bool m_bMercator = false;
+  bool m_bBlocked = false;
+  bool m_bDecimetre = false;
+  std::string m_path;
+  std::string m_baseName;
+  std::string m_name;
+  MapRect m_extent;
+  MapRect m_planeExtent;
+  int m_zone = 0;
+  int m_noData = -9999;
+  int m_meshCode = 0;
+  int m_columns = 0;
+  int m_rows = 0;
+  double m_colsPerUnit = 0.0;
+  double m_rowsPerUnit = 0.0;
+  std::array<FPOINT, 4> m_corners{};
+  std::vector<std::int16_t> m_heights;
+  std::vector<std::int16_t> m_angles;
+  std::array<const GsiDemMesh*, 4> m_neighbours{};
+};
