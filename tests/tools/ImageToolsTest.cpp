@@ -15,6 +15,7 @@
 #include "layer/PuxUndo.h"
 #include "picture/Dib.h"
 #include "platform/Sjis.h"
+#include "raster/ImageRotDlg.h"
 #include "raster/ImgMap.h"
 #include "tools/VcToolAlign.h"
 #include "view/track/EditCommandMode.h"
@@ -240,4 +241,37 @@ TEST(ImageZoomTool, ResizesByAspectMode) {
     f.ExpectCorners(*image, c.want);
     EXPECT_EQ(ImageToolFixture::Groups(*image), c.want == kImgSquare ? 0 : 1);
   }
+}
+
+// Ctrl+click with the rotate tool types the angle: Cancel takes the preview back and leaves nothing to
+// undo or redo; OK turns the image clockwise about the reference point in one undo group.
+TEST(ImageRotateTool, CtrlClickTypesTheAngle) {
+  ImageToolFixture f;
+  ImgMap* image = f.AddImage(kImgSquare);
+  f.doc.SetCurrentImage(image);
+  image->SetCentre(f.Map(100, 100));
+  f.SetTool(TOOL_IMAGE_ROTATE, CM_IMAGE_ROTATE);
+  const int counted = image->GetModifiedCount();
+  bool ok = false;
+  std::vector<int> shown;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    shown.push_back(d.TemplateId());
+    d.SetDlgItemText(CImageRotDlg::IDC_ANGLE, "90");
+    d.ClickButton(CImageRotDlg::IDC_PREVIEW);
+    d.ClickButton(ok ? vn::IDOK : vn::IDCANCEL);
+  });
+  f.LeftClick({130, 70}, Qt::ControlModifier);
+  EXPECT_EQ(shown, std::vector<int>{CImageRotDlg::IDD});
+  f.ExpectCorners(*image, kImgSquare);
+  EXPECT_EQ(ImageToolFixture::Groups(*image), 0);
+  EXPECT_EQ(image->GetRedoLog()->GetGroupCount(), 0);
+  EXPECT_EQ(image->GetModifiedCount(), counted);
+
+  ok = true;
+  f.LeftClick({130, 70}, Qt::ControlModifier);
+  f.ExpectCorners(*image, {{60, 60}, {140, 60}, {140, 140}, {60, 140}});
+  EXPECT_EQ(image->GetModifiedCount(), counted + 1);
+  ASSERT_EQ(ImageToolFixture::Groups(*image), 1);
+  ASSERT_TRUE(f.doc.UndoImagePlacement(false));
+  f.ExpectCorners(*image, kImgSquare);
 }
