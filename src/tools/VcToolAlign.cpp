@@ -70,7 +70,7 @@ void VcToolHelmert::StartPoints(const MapPoint& p) {
   m_anchor = m_current = p;
   m_bSourcePending = 1;
   m_toolFlags[0] = 1;
-  ShowTrackCursor();
+  if (m_pTrack) m_pTrack->OnSetCursor();
 }
 
 void VcToolHelmert::ClearPoints() {
@@ -105,7 +105,7 @@ void VcToolHelmert::OnLButtonDown(unsigned flags, const POINT& point) {
       m_bSourcePending = (n == 2) ? 1 : 0;
       m_anchor = m_current = p;
       m_toolFlags[0] = 1;
-      ShowTrackCursor();
+      if (m_pTrack) m_pTrack->OnSetCursor();
     }
   }
   if (std::unique_ptr<CDC> dc = GetXorDC()) Draw(dc.get());

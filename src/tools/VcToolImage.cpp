@@ -243,7 +243,9 @@ void VcToolImageMove::OnLButtonDown(unsigned flags, const POINT& point) {
 void VcToolImageMove::OnMouseMove(unsigned flags, const POINT& point) {
   if (GestureMove(flags, point)) return;
   if (!m_bDragging) {
-    HitTest(point);
+    // The cursor tells a corner or edge from the inside before the press.
+    const int was = m_nHit;
+    if (HitTest(point) != was && m_pTrack) m_pTrack->OnSetCursor();
     return;
   }
   MapPoint p;

@@ -20,6 +20,7 @@
 #include "tools/VcToolAlign.h"
 #include "view/track/EditCommandMode.h"
 #include "view/track/ToolIds.h"
+#include "view/track/TrackCursorIds.h"
 
 namespace {
 
@@ -158,31 +159,70 @@ TEST(ImageSelectTool, PicksTheTopMostImageAndStartsTheAlignmentThere) {
   EXPECT_TRUE(align->HasSourcePoint());
 }
 
-// Picking at the first source point and clicking three more registers the image by two points: the
-// sources land on their destinations, in one undo group that restores the corners.
-TEST(ImageAlignTool, TwoPointRegistrationThroughTheTool) {
+// Picking at the first source point and clicking the rest registers the image: the sources land on their
+// destinations in one undo group that restores the corners; No at the question changes nothing. Either
+// way the pick tool follows.
+TEST(ImageAlignTool, RegistrationThroughTheTool) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<QPoint> clicks;  // after the pick at (80, 80), the first source point
+    int answer;
+    const char* question;
+    ClientQuad want;
+  };
+  const std::vector<Case> cases{
+      // (80, 80) -> (90, 70) and (120, 80) -> (90, 30): a quarter turn on the screen about the first pair.
+      {"two points", CM_IMAGE_ALIGN_TWO, {{90, 70}, {120, 80}, {90, 30}}, vn::IDYES, "［２点で位置合せ］を実行しますか？",
+       {{150, 90}, {70, 90}, {70, 10}, {150, 10}}},
+      {"one point", CM_IMAGE_ALIGN_ONE, {{95, 90}}, vn::IDYES, "［１点で位置合せ］を実行しますか？",
+       Shifted(kImgSquare, {0, 1, 2, 3}, 15, 10)},
+      {"one point, No", CM_IMAGE_ALIGN_ONE, {{95, 90}}, vn::IDNO, "［１点で位置合せ］を実行しますか？", kImgSquare},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageToolFixture f;
+    ImgMap* image = f.AddImage(kImgSquare);
+    f.SetTool(TOOL_IMAGE_SELECT, c.mode);
+    f.LeftClick({80, 80});
+    ASSERT_EQ(f.ToolId(), TOOL_IMAGE_ALIGN);
+    auto* align = dynamic_cast<VcToolImageHelmert*>(f.Track().GetTool());
+    ASSERT_NE(align, nullptr);
+    vntest::ScopedMessageBoxes boxes;
+    boxes.Answer(c.answer);
+    for (std::size_t i = 0; i < c.clicks.size(); ++i) {
+      EXPECT_TRUE(boxes.Boxes().empty());
+      EXPECT_EQ(align->GetPoints().size(), i + 1);
+      EXPECT_EQ(align->HasSourcePoint(), i % 2 == 0);
+      f.LeftClick(c.clicks[i]);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, vntest::Sj(c.question));
+    f.ExpectCorners(*image, c.want);
+    EXPECT_EQ(f.ToolId(), TOOL_IMAGE_SELECT);
+    EXPECT_TRUE(align->GetPoints().empty());
+    if (c.answer != vn::IDYES) {
+      EXPECT_EQ(ImageToolFixture::Groups(*image), 0);
+      continue;
+    }
+    ASSERT_EQ(ImageToolFixture::Groups(*image), 1);
+    ASSERT_TRUE(f.doc.UndoImagePlacement(false));
+    f.ExpectCorners(*image, kImgSquare);
+  }
+}
+
+// Before a press the cursor tells the inside (move) from a corner or an edge (deform).
+TEST(ImageMoveTool, TheCursorShowsWhatAPressWouldTake) {
   ImageToolFixture f;
-  ImgMap* image = f.AddImage(kImgSquare);
-  f.SetTool(TOOL_IMAGE_SELECT, CM_IMAGE_ALIGN_TWO);
-  f.LeftClick({80, 80});
-  ASSERT_EQ(f.ToolId(), TOOL_IMAGE_ALIGN);
-  vntest::ScopedMessageBoxes boxes;
-  boxes.Answer(vn::IDYES);
-  f.LeftClick({90, 70});
-  f.LeftClick({120, 80});
-  EXPECT_TRUE(boxes.Boxes().empty());
-  auto* align = dynamic_cast<VcToolImageHelmert*>(f.Track().GetTool());
-  ASSERT_NE(align, nullptr);
-  EXPECT_EQ(align->GetPoints().size(), 3u);
-  f.LeftClick({90, 30});
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, vntest::Sj("［２点で位置合せ］を実行しますか？"));
-  // (80, 80) -> (90, 70) and (120, 80) -> (90, 30): a quarter turn on the screen about the first pair.
-  f.ExpectCorners(*image, {{150, 90}, {70, 90}, {70, 10}, {150, 10}});
-  EXPECT_EQ(f.ToolId(), TOOL_IMAGE_SELECT);
-  ASSERT_EQ(ImageToolFixture::Groups(*image), 1);
-  ASSERT_TRUE(f.doc.UndoImagePlacement(false));
-  f.ExpectCorners(*image, kImgSquare);
+  f.AddImage(kImgSquare);
+  f.SetTool(TOOL_IMAGE_MOVE);
+  f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {90, 110});
+  EXPECT_EQ(f.Track().GetCurrentCursorId(), CUR_IMAGE_MOVE);
+  f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {61, 139});
+  EXPECT_EQ(f.Track().GetCurrentCursorId(), CUR_IMAGE_DEFORM);
+  f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 20});
+  EXPECT_NE(f.Track().GetCurrentCursorId(), CUR_IMAGE_DEFORM);
+  EXPECT_NE(f.Track().GetCurrentCursorId(), CUR_IMAGE_MOVE);
 }
 
 // A drag from east of the reference point to north of it turns the image a quarter turn anticlockwise on
