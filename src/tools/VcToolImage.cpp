@@ -317,10 +317,17 @@ void VcToolImage::Activate() {
 
 void VcToolImage::Deactivate(int nextToolId) {
   VcTool::Deactivate(nextToolId);
+  ImgMap* image = CurrentImage();
+  // A drag cut short leaves the image where it was, not at its last preview.
+  if (m_bChanging && image) {
+    image->RestoreCorners();
+    image->UpdateExtent();
+  }
   m_bCentreDrag = 0;
   m_bChanging = 0;
+  m_bObjectDrag = 0;
   if (!m_pView) return;
-  if (ImgMap* image = CurrentImage()) m_pView->InvalidateMapRect(image->GetExtent(), kImageFrameMargin);
+  if (image) m_pView->InvalidateMapRect(image->GetExtent(), kImageFrameMargin);
   m_pView->InvalidateMapRect(MapRect{m_centre.x, m_centre.y, m_centre.x, m_centre.y}, kImageCentreMargin);
 }
 

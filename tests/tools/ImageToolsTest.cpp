@@ -243,6 +243,15 @@ TEST(ImageRotateTool, QuarterTurnAboutTheReferencePoint) {
   ASSERT_EQ(ImageToolFixture::Groups(*image), 1);
   EXPECT_EQ(std::string(image->GetUndoLog()->GetLastGroupName()), vntest::Sj("画像の回転・拡大・縮小"));
 
+  // A drag cut short by another tool leaves the image as it was.
+  f.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {140, 100});
+  f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {100, 60});
+  f.view->SelectBrowseTool();
+  f.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {100, 60});
+  f.ExpectCorners(*image, {{140, 140}, {60, 140}, {60, 60}, {140, 60}});
+  EXPECT_EQ(ImageToolFixture::Groups(*image), 1);
+  f.SetTool(TOOL_IMAGE_ROTATE, CM_IMAGE_ROTATE);
+
   // Within about 11 pixels of the reference point the press drags the point itself.
   f.LeftDrag({104, 106}, {120, 90});
   EXPECT_NEAR(image->GetCentre().x, f.Map(120, 90).x, 1e-12);
