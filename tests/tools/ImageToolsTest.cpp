@@ -16,6 +16,7 @@
 #include "picture/Dib.h"
 #include "platform/Sjis.h"
 #include "raster/ImageRotDlg.h"
+#include "raster/ImageScaleChoiceDlg.h"
 #include "raster/ImgMap.h"
 #include "tools/VcToolAlign.h"
 #include "view/track/EditCommandMode.h"
@@ -323,4 +324,29 @@ TEST(ImageRotateTool, CtrlClickTypesTheAngle) {
   ASSERT_EQ(ImageToolFixture::Groups(*image), 1);
   ASSERT_TRUE(f.doc.UndoImagePlacement(false));
   f.ExpectCorners(*image, kImgSquare);
+}
+
+// Ctrl+right click with the resize tool asks the aspect mode again; the view keeps it for the next time.
+TEST(ImageZoomTool, CtrlRightClickChoosesTheAspectMode) {
+  ImageToolFixture f;
+  ImgMap* image = f.AddImage(kImgSquare);
+  f.doc.SetCurrentImage(image);
+  image->SetCentre(f.Map(100, 100));
+  f.SetTool(TOOL_IMAGE_SCALE, CM_IMAGE_SCALE);
+  std::vector<int> shown;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    shown.push_back(d.TemplateId());
+    d.CheckDlgButton(CImageAspectDlg::IDC_KEEP_HEIGHT, true);
+    d.ClickButton(vn::IDOK);
+  });
+  f.RightClick({30, 30}, Qt::ControlModifier);
+  EXPECT_EQ(shown, std::vector<int>{CImageAspectDlg::IDD});
+  EXPECT_EQ(f.ToolId(), TOOL_IMAGE_SCALE);
+  auto* tool = dynamic_cast<VcToolImageZoom*>(f.Track().GetTool());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->GetAspectMode(), 2);
+  EXPECT_EQ(f.view->GetImageAspectMode(), 2);
+  // Without Ctrl the right click leaves for the browse tool.
+  f.RightClick({30, 30});
+  EXPECT_NE(f.ToolId(), TOOL_IMAGE_SCALE);
 }
