@@ -191,6 +191,9 @@ TEST(ImageAlignTool, RegistrationThroughTheTool) {
     ASSERT_NE(align, nullptr);
     vntest::ScopedMessageBoxes boxes;
     boxes.Answer(c.answer);
+    // A click on the pending source point itself adds nothing.
+    f.LeftClick({80, 80});
+    EXPECT_EQ(align->GetPoints().size(), 1u);
     for (std::size_t i = 0; i < c.clicks.size(); ++i) {
       EXPECT_TRUE(boxes.Boxes().empty());
       EXPECT_EQ(align->GetPoints().size(), i + 1);
