@@ -373,6 +373,7 @@ class CPuxView : public QWidget,
   // The stored web-map choice (0-3) and the image scale tool's constraint (0 aspect, 1 width, 2 height).
   int GetWebMapChoice() const { return m_nWebMapChoice; }
   int GetImageAspectMode() const { return m_nImageAspectMode; }
+  void SetImageAspectMode(int mode) { m_nImageAspectMode = mode; }
 
   // ---- Display commands and status-bar panes (PuxViewDisplay.cpp) ----------------------------------------
   // The commands of the 表示 menu that move the view or set its drawers, and the idle updates of the panes.

@@ -790,6 +790,8 @@ TEST(App, TheLayerWindowListsTheSampleAndUncheckingALayerTakesItOffTheMap) {
 
 // A scanned map opened for registration lies in the view; after "設定の保存" it opens from its corner file
 // where it was left.
+bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
+
 TEST(App, AScannedMapOpenedForRegistrationReopensWhereItWasSaved) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::TempDir dir;
@@ -827,13 +829,35 @@ TEST(App, AScannedMapOpenedForRegistrationReopensWhereItWasSaved) {
   const QRect all(QPoint(0, 0), a.view->size());
   EXPECT_GT(CountPixels(shot, all, isOrange), all.width() * all.height() / 10) << "the scan fills much of the view";
 
-  // Moved by a fifth of its width, as the image tools move it, then "設定の保存" from the image menu.
-  const double dx = (image->GetExtent().xmax - image->GetExtent().xmin) / 5;
-  const MapRect before = image->GetExtent();
-  image->Move(dx, 0);
-  a.view->InvalidateBackgroundInRects({before, image->GetExtent()});
+  // 画像位置合せ > 移動・変形, and a drag from inside the image by a fifth of its width moves it; then
+  // "設定の保存" from the image menu.
+  QAction* moveTool = a.Frame().Action(33043);
+  ASSERT_NE(moveTool, nullptr);
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(10, 10)));
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), moveTool, "alt+o"));
+  ASSERT_TRUE(PumpUntil([&] { return a.Track().GetToolId() == TOOL_IMAGE_MOVE; }));
+  MapPoint original[4];
+  image->GetCorners(original);
+  const MapRect placed = image->GetExtent();
+  const QPoint grab = ClientOf(*a.view, MapPoint{(placed.xmin + placed.xmax) / 2, (placed.ymin + placed.ymax) / 2});
+  const QPoint drop =
+      grab + QPoint(ClientOf(*a.view, MapPoint{placed.xmax, placed.ymin}).x() - ClientOf(*a.view, MapPoint{placed.xmin, placed.ymin}).x(), 0) / 5;
+  ASSERT_TRUE(MoveTo(*a.view, grab));
+  ASSERT_TRUE(XDo({"mousedown", "1"}));
+  ASSERT_TRUE(MoveTo(*a.view, (grab + drop) / 2));
+  ASSERT_TRUE(MoveTo(*a.view, drop));
+  ASSERT_TRUE(XDo({"mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return image->GetModifiedCount() > 0; })) << "the drag moved the image";
+  EXPECT_EQ(image->GetUndoLog()->GetLastGroupName(), std::string("画像の変形"_sj));
   MapPoint moved[4];
   image->GetCorners(moved);
+  const double dx = moved[0].x - original[0].x;
+  const MapPoint grabbed = MapAt(*a.view, grab), dropped = MapAt(*a.view, drop);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(moved[i].x - original[i].x, dropped.x - grabbed.x, 1e-9) << i;
+    EXPECT_NEAR(moved[i].y - original[i].y, dropped.y - grabbed.y, 1e-9) << i;
+  }
+  EXPECT_GT(dx, 0.0);
   QAction* save = a.Frame().Action(33048);
   ASSERT_NE(save, nullptr);
   // The menus take their states when the user next moves the mouse.
