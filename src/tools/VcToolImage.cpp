@@ -13,6 +13,7 @@
 #include "platform/Sjis.h"
 #include "platform/draw/GdiObjects.h"
 #include "platform/windows/Dialog.h"
+#include "platform/windows/MessageBox.h"
 #include "raster/ImagePreview.h"
 #include "raster/ImageRotDlg.h"
 #include "raster/ImageScaleChoiceDlg.h"
