@@ -246,7 +246,9 @@ TEST(GsiDem, HeightsAtPointsInEveryKind) {
     dem.AddGrid(SetGrid(c.kind, "/h/b", {0, 0, 1, 1}, {500, 500, 500, 500}));
     double h = 0.0;
     ASSERT_EQ(dem.GetElevationAt(c.x, c.y, h, c.water), c.found) << c.kind << " " << c.first[0];
-    if (c.found) EXPECT_DOUBLE_EQ(h, c.metres) << c.kind << " " << c.first[0];
+    if (c.found) {
+      EXPECT_DOUBLE_EQ(h, c.metres) << c.kind << " " << c.first[0];
+    }
   }
 }
 

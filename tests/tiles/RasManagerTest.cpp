@@ -130,9 +130,13 @@ TEST(TileZoom, ChoosesTheDeepestZoomWhoseEntryHoldsTheScale) {
     m.SetMercator(c.mercator);
     const bool drawn = m.SetView(c.denominator, TileRect(100, 100, 101, 101, 8));
     EXPECT_EQ(drawn, c.expected >= 0) << c.denominator;
-    if (c.expected >= 0) EXPECT_EQ(m.GetZoom(), c.expected) << c.denominator;
+    if (c.expected >= 0) {
+      EXPECT_EQ(m.GetZoom(), c.expected) << c.denominator;
+    }
     // Nothing is fetched for a view that draws nothing.
-    if (!drawn) EXPECT_EQ(m.GetGrid().cols * m.GetGrid().rows, 0) << c.denominator;
+    if (!drawn) {
+      EXPECT_EQ(m.GetGrid().cols * m.GetGrid().rows, 0) << c.denominator;
+    }
   }
 }
 
@@ -493,6 +497,8 @@ TEST(TileCacheFile, WritesWholeFilesInNewFolders) {
   EXPECT_EQ(WriteTileFile(dir.Path() + "x/1.png", bytes, sizeof bytes), FR_CANNOT_OPEN);
 }
 
+namespace {
+
 // A source whose tiles come from a server on the loopback address.
 class LoopbackTileSource : public TestTileSource {
  public:
@@ -506,6 +512,8 @@ class LoopbackTileSource : public TestTileSource {
  private:
   int m_port;
 };
+
+}  // namespace
 
 TEST(TileFetch, ThroughTheHttpClient) {
   vntest::TempDir dir;

@@ -306,7 +306,9 @@ TEST(TileLayerLines, TintLineClassCountsAndLegendState) {
     // A count beyond the capacity with enough fields to seem whole.
     if (c.k > 24) v += std::string(60, ',');
     EXPECT_EQ(g.ParseTintLine(v.c_str()), c.read) << c.k;
-    if (!c.read) EXPECT_EQ(g.WriteTintLine("DemTileShade1"), g.WriteTintLine("DemTileShade1"));
+    if (!c.read) {
+      EXPECT_EQ(g.WriteTintLine("DemTileShade1"), g.WriteTintLine("DemTileShade1"));
+    }
   }
   EXPECT_FALSE(GsimapLayer(40).ParseTintLine(Join(Fields(line(3, -1)), 16).c_str())) << "2k + 11 fields needed";
   // State 0 keeps the legend closed.

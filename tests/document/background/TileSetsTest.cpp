@@ -88,7 +88,9 @@ TEST(TileSets, SingleSetsOpenUnderTheirKindSwitchAndFolder) {
     EXPECT_EQ(f.Count(c.kind), 1) << c.choice;
     EXPECT_EQ(f.Switch(c.kind), 1) << c.choice;
     EXPECT_EQ(f.doc.GetDataFolder(c.folder), "/t/" + std::to_string(c.choice)) << c.choice;
-    if (set) EXPECT_EQ(set->GetManager()->GetScaleTableKind(), c.scaleTable < 0 ? 0 : c.scaleTable) << c.choice;
+    if (set) {
+      EXPECT_EQ(set->GetManager()->GetScaleTableKind(), c.scaleTable < 0 ? 0 : c.scaleTable) << c.choice;
+    }
     EXPECT_EQ(f.doc.GetOpenTileFlags()[static_cast<std::size_t>(c.choice)], 1) << c.choice;
   }
 }
