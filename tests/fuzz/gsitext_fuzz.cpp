@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "elevation/DemTextReader.h"
+#include "util/Messages.h"
 #include "geodesy/MeshTables.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "elevation/DemTextReader.h"
+#include "util/Messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
