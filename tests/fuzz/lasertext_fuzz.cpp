@@ -2,6 +2,7 @@
 // or writing outside its grid; the first byte picks the kind and whether the last line end is there.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -17,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t length = (5 * columns + 12) * rows;
   if (data[0] & 2) length -= 2;
   if (data[0] & 4) length -= 1;  // not the kind's size: refused
-  std::string bytes(length, ' ');
-  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(data[1 + i % (size - 1)]);
+  std::string bytes;
+  bytes.reserve(length);
+  while (bytes.size() < length)
+    bytes.append(reinterpret_cast<const char*>(data + 1), std::min(size - 1, length - bytes.size()));
   const std::string path = vnfuzz::WriteScratch("09ld123.lem", reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                 bytes.size());
   DemGrid grid;
