@@ -31,6 +31,7 @@ struct TiffForm {
   double north = 36.0;
   double scale = 0.001;
   const char* noData = nullptr;  // GDAL_NODATA text
+  std::uint16_t compression = COMPRESSION_NONE;
 };
 
 const TIFFFieldInfo kFixtureFields[] = {
@@ -72,6 +73,7 @@ std::string WriteDemTiff(const TempDir& dir, const std::string& name, const Tiff
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, f.photometric);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   if (f.format) TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, f.format);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, f.compression);
   const double scale[3] = {f.scale, f.scale, 0};
   const double tie[6] = {0, 0, 0, f.west, f.north, 0};
   TIFFSetField(tif, 33550, 3, scale);
@@ -220,6 +222,34 @@ TEST(DemTiffReader, GeoTiffLayoutPlaceAndRefusals) {
     EXPECT_NEAR(grid.extent.xmax, c.extent.xmax, 1e-9);
     EXPECT_NEAR(grid.extent.ymax, c.extent.ymax, 1e-9);
     std::vector<int> expected(values.begin(), values.end());
+    EXPECT_EQ(Heights(grid), expected);
+  }
+}
+
+TEST(DemTiffReader, GeoTiffHeightBeyondTenthsLateInACompressedFileRereadsAllInMetres) {
+  TempDir dir;
+  for (const std::uint32_t tile : {0u, 16u}) {
+    SCOPED_TRACE(tile);
+    TiffForm f;
+    f.width = 20;
+    f.length = 35;
+    f.bits = 64;
+    f.tile = tile;
+    f.compression = COMPRESSION_ADOBE_DEFLATE;
+    std::vector<double> values(f.width * f.length);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) + 0.25;
+    const std::string tenths = WriteDemTiff(dir, "tenths.tif", f, values);
+    values.back() = 4600.25;
+    const std::string metres = WriteDemTiff(dir, "metres.tif", f, values);
+    DemGrid grid;
+    ASSERT_EQ(ReadGeoTiffGrid(tenths, grid), 1);
+    EXPECT_TRUE(grid.decimetre);
+    EXPECT_EQ(grid.heights[1], 13);
+    EXPECT_EQ(grid.heights[699], 6993);
+    ASSERT_EQ(ReadGeoTiffGrid(metres, grid), 1);
+    EXPECT_FALSE(grid.decimetre);
+    std::vector<int> expected(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) expected[i] = static_cast<int>(std::lround(values[i]));
     EXPECT_EQ(Heights(grid), expected);
   }
 }
