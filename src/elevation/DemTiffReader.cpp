@@ -228,7 +228,8 @@ void ShowUnsupported(const std::string& path) { ShowWarning("%s\nサポートし
 
 enum class SampleRead { kDone, kFailed, kOutOfTenths };
 
-// Reads every row through `convert` (row bytes, output row); false on a read failure.
+// Reads every row through `convert` (row bytes, output row), which answers false for a height it cannot
+// hold.
 template <class Convert>
 SampleRead ReadRows(TIFF* tif, DemGrid& grid, int bytesPerSample, Convert convert) {
   const auto width = static_cast<std::uint32_t>(grid.columns);
