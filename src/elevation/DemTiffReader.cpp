@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "picture/TiffHeader.h"
+#include "picture/TiffOpen.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
 #include "util/Messages.h"
@@ -30,71 +31,23 @@ constexpr std::uint32_t kGdalNoDataTag = 42113;
 // A tile buffer beyond this is not a height grid anyone writes.
 constexpr std::uint64_t kMaxTileBytes = 256u << 20;
 
-// libtiff's complaints stay with us: each reader shows its own message.
-int QuietDemTiffHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct DemTiffCloser {
-  void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using DemTiffHandle = std::unique_ptr<TIFF, DemTiffCloser>;
-
-struct DemTiffOptions {
-  DemTiffOptions() : opts(TIFFOpenOptionsAlloc()) {
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, &QuietDemTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, &QuietDemTiffHandler, nullptr);
-  }
-  ~DemTiffOptions() { TIFFOpenOptionsFree(opts); }
-  DemTiffOptions(const DemTiffOptions&) = delete;
-  DemTiffOptions& operator=(const DemTiffOptions&) = delete;
-  TIFFOpenOptions* opts;
-};
-
 // A file given by path, or by its bytes in memory.
 struct DemTiffSource {
   const std::string& path;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  std::uint64_t pos = 0;
+  TiffMemory memory{};
 };
-
-tmsize_t DemSourceRead(thandle_t h, void* buffer, tmsize_t n) {
-  auto* s = static_cast<DemTiffSource*>(h);
-  if (n <= 0 || s->pos >= s->size) return 0;
-  const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s->size - s->pos);
-  std::memcpy(buffer, s->data + s->pos, static_cast<std::size_t>(count));
-  s->pos += count;
-  return static_cast<tmsize_t>(count);
-}
-tmsize_t DemSourceWrite(thandle_t, void*, tmsize_t) { return -1; }
-toff_t DemSourceSeek(thandle_t h, toff_t offset, int whence) {
-  auto* s = static_cast<DemTiffSource*>(h);
-  std::uint64_t base = 0;
-  if (whence == SEEK_CUR) base = s->pos;
-  if (whence == SEEK_END) base = s->size;
-  s->pos = base + offset;
-  return s->pos;
-}
-int DemSourceClose(thandle_t) { return 0; }
-toff_t DemSourceSize(thandle_t h) { return static_cast<DemTiffSource*>(h)->size; }
-int DemSourceMap(thandle_t h, void** base, toff_t* size) {
-  auto* s = static_cast<DemTiffSource*>(h);
-  *base = const_cast<std::uint8_t*>(s->data);
-  *size = s->size;
-  return s->data != nullptr;
-}
-void DemSourceUnmap(thandle_t, void*, toff_t) {}
 
 FileResult ReadSourceInfo(DemTiffSource& source, GeoTiffInfo& info) {
   if (source.data) return ReadGeoTiffInfoBytes(info, source.data, source.size);
   return ReadGeoTiffInfo(info, source.path.c_str());
 }
 
-DemTiffHandle OpenSource(DemTiffSource& source, const DemTiffOptions& options) {
-  if (!source.data) return DemTiffHandle(TIFFOpenExt(vn::ToNativePath(source.path).c_str(), "r", options.opts));
-  source.pos = 0;
-  return DemTiffHandle(TIFFClientOpenExt("memory", "r", &source, &DemSourceRead, &DemSourceWrite, &DemSourceSeek,
-                                         &DemSourceClose, &DemSourceSize, &DemSourceMap, &DemSourceUnmap,
-                                         options.opts));
+TiffHandle OpenSource(DemTiffSource& source) {
+  if (!source.data) return OpenTiffQuiet(source.path.c_str());
+  source.memory = TiffMemory{source.data, source.size, 0};
+  return OpenTiffMemoryQuiet(source.memory);
 }
 
 // The rows of the first image, top down, whether stored in strips or in tiles.
@@ -358,8 +311,7 @@ int ReadAsterFrom(DemTiffSource& source, double offsetLon, double offsetLat, Dem
     extent.xmin += 360.0;
     extent.xmax += 360.0;
   }
-  DemTiffOptions options;
-  DemTiffHandle tif = OpenSource(source, options);
+  TiffHandle tif = OpenSource(source);
   if (!tif) return 0;
   const TiffLayout l = ReadLayout(tif.get());
   if (l.width != kAsterSide || l.length != kAsterSide || l.bits != 16 || l.samples != 1 ||
@@ -412,8 +364,7 @@ int ReadGeoTiffFrom(DemTiffSource& source, DemGrid& grid) {
                 path.c_str());
     return 0;
   }
-  DemTiffOptions options;
-  DemTiffHandle tif = OpenSource(source, options);
+  TiffHandle tif = OpenSource(source);
   if (!tif) return 0;
   const TiffLayout l = ReadLayout(tif.get());
   if (l.samples != 1 || l.photometric != PHOTOMETRIC_MINISBLACK || l.bits % 8 != 0 || l.width == 0 ||

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "picture/Dib.h"
+#include "picture/TiffOpen.h"
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
@@ -25,61 +26,6 @@ namespace {
 
 constexpr std::int64_t kTiffLimit = 2147483647;  // 2^31 - 1
 
-// libtiff's complaints about a file stay with us: the caller reports the result code.
-int QuietTiffHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-  void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
-
-struct TiffOptions {
-  TiffOptions() : opts(TIFFOpenOptionsAlloc()) {
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, &QuietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, &QuietTiffHandler, nullptr);
-  }
-  ~TiffOptions() { TIFFOpenOptionsFree(opts); }
-  TiffOptions(const TiffOptions&) = delete;
-  TiffOptions& operator=(const TiffOptions&) = delete;
-  TIFFOpenOptions* opts;
-};
-
-// Bytes in memory as a read-only libtiff file.
-struct TiffMemory {
-  const std::uint8_t* data;
-  std::uint64_t size;
-  std::uint64_t pos;
-};
-
-tmsize_t TiffMemoryRead(thandle_t h, void* buffer, tmsize_t n) {
-  auto* m = static_cast<TiffMemory*>(h);
-  if (n <= 0 || m->pos >= m->size) return 0;
-  const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m->size - m->pos);
-  std::memcpy(buffer, m->data + m->pos, static_cast<std::size_t>(count));
-  m->pos += count;
-  return static_cast<tmsize_t>(count);
-}
-
-tmsize_t TiffMemoryWrite(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t TiffMemorySeek(thandle_t h, toff_t offset, int whence) {
-  auto* m = static_cast<TiffMemory*>(h);
-  std::uint64_t base = 0;
-  if (whence == SEEK_CUR) base = m->pos;
-  if (whence == SEEK_END) base = m->size;
-  m->pos = base + offset;
-  return m->pos;
-}
-
-int TiffMemoryClose(thandle_t) { return 0; }
-toff_t TiffMemorySize(thandle_t h) { return static_cast<TiffMemory*>(h)->size; }
-// The bytes are mapped as a file would be: libtiff's read path without a mapping mishandles some tiled files.
-int TiffMemoryMap(thandle_t h, void** base, toff_t* size) {
-  auto* m = static_cast<TiffMemory*>(h);
-  *base = const_cast<std::uint8_t*>(m->data);
-  *size = m->size;
-  return m->data != nullptr;
-}
 int TiffNoMap(thandle_t, void**, toff_t*) { return 0; }
 void TiffNoUnmap(thandle_t, void*, toff_t) {}
 
@@ -368,17 +314,14 @@ bool WriteTiffRows(TIFF* tif, const CDib& dib) {
 }  // namespace
 
 FileResult ReadTiffImage(const char* path, CDib& dib) {
-  TiffOptions options;
-  TiffHandle tif(TIFFOpenExt(vn::ToNativePath(path ? path : "").c_str(), "r", options.opts));
+  TiffHandle tif = OpenTiffQuiet(path);
   if (!tif) return FR_CANNOT_OPEN;
   return DecodeTiff(tif.get(), dib);
 }
 
 FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib) {
   TiffMemory memory{data, data ? size : 0, 0};
-  TiffOptions options;
-  TiffHandle tif(TIFFClientOpenExt("memory", "r", &memory, &TiffMemoryRead, &TiffMemoryWrite, &TiffMemorySeek,
-                                   &TiffMemoryClose, &TiffMemorySize, &TiffMemoryMap, &TiffNoUnmap, options.opts));
+  TiffHandle tif = OpenTiffMemoryQuiet(memory);
   if (!tif) return FR_CANNOT_OPEN;
   return DecodeTiff(tif.get(), dib);
 }

@@ -1,0 +1,24 @@
+#pragma once
+// TIFF files and TIFF bytes in memory opened for reading with libtiff's own complaints kept quiet: each
+// reader reports its result in its own words.
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// Bytes in memory read as a file; they and this record must outlive the handle opened on them.
+struct TiffMemory {
+  const std::uint8_t* data = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t pos = 0;
+};
+
+// The file at a CP932 path; null when libtiff cannot open it.
+TiffHandle OpenTiffQuiet(const char* path);
+// The bytes of `memory`, read from the start; null when they are no TIFF.
+TiffHandle OpenTiffMemoryQuiet(TiffMemory& memory);
