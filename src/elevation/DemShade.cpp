@@ -167,6 +167,8 @@ DemTintPainter::DemTintPainter(const DemTintStyle& tint, const DemValueRules& ru
       m_shaded[k][level] = m_light ? HslToRgb(HslTriple{model[0], component, model[2]})
                                    : HsvToRgb(HsvTriple{model[0], model[1], component});
     }
+    // The colour models do not give every colour back exactly; an unshaded cell keeps its class colour.
+    m_shaded[k][m_baseLevel[k]] = tint.colors[k];
   }
   if (m_shading) {
     m_levelShift.resize(kMaxShadeAngle + 1);
