@@ -99,6 +99,10 @@ class GsiDem {
   void ShadeAll(QWidget* parent);
   // Paints every mesh under the interval tint.
   void ApplySettingsToMeshes();
+  // Draws every mesh under the tint of the current mode, painting the pictures first when they are not
+  // current. `clip` is the device rectangle drawn (the visible part of the view). Returns whether some mesh
+  // lies in view: with a null DC nothing is drawn and the caller learns whether the set would draw.
+  bool Draw(CDC* dc, const VcTransform& transform, const RECT& clip);
   // True when some mesh holds tenths of a metre of a GeoTIFF.
   bool HasDecimetreMesh() const;
 

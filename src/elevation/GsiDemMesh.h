@@ -13,7 +13,9 @@
 #include "styling/DemTintStyle.h"
 #include "util/Geometry.h"
 
+class CDC;
 class DemTintPainter;
+class VcCoord;
 class GsiDem;
 namespace dembytes {
 class Input;
@@ -28,6 +30,16 @@ inline constexpr int kWrapBelow = -20000;
 // A stored tenth-metre value as a true tenth-metre value.
 inline int UnwrapTenths(int v) { return v < kWrapBelow ? v + 65536 : v; }
 }  // namespace dem
+
+// What GsiDem::Draw hands to each mesh.
+struct DemDrawParams {
+  RECT clip{};           // device pixels
+  int opacity = 255;
+  bool multiply = false;
+  bool frame = false;    // outline of each mesh
+  bool quad = false;     // drawn warped through the four corners
+  bool printing = false; // device coordinates straight to the printer, not shifted by the clip corner
+};
 
 // What a file reader hands over: one grid of heights with its place, unit and kind.
 struct DemGrid {
@@ -129,6 +141,9 @@ class GsiDemMesh {
   void PaintTint(const DemTintStyle& tint);
   void PaintTint(const DemTintPainter& painter);
   void PaintInterval(const DemIntervalTintStyle& interval);
+  // Draws the picture over its extent (or warped through the corners) with the coordinates' transform and
+  // visible rectangle; false when the mesh lies outside the view. Without a DC nothing is drawn.
+  bool Draw(CDC* dc, const VcCoord& coord, const DemDrawParams& params) const;
   // The painted picture: 24 bits, columns x rows, row 0 at the top; empty until painted.
   const CDib& Picture() const { return m_picture; }
   // Cell sizes in metres (in tenths of a metre for grids in tenths) set by ComputeShadeAngles.

@@ -368,3 +368,53 @@ TEST(DemShade, ChangedExaggerationRecomputesTheAnglesOnce) {
   EXPECT_LT(dem.GetMeshes().front()->Angles()[4], before) << "a steeper slope facing the light";
   EXPECT_FALSE(dem.GetTint().anglesStale);
 }
+
+TEST(DemShade, DrawingShowsTheClassesAndLetsWhiteThrough) {
+  GsiDem dem(3);
+  // Four cells of one map unit each across, two down, drawn ten pixels to the unit.
+  dem.AddGrid(ShadeGrid(3, "draw", {1.0, 1.0, 5.0, 3.0}, {950, 850, dem::kNoData, -9999, 750, 750, 750, 750}, 4, 2));
+  DemTintStyle tint = TenClasses(DEM_UNIT_METRES);
+  tint.shadeFactor = 0;
+  dem.Tint() = tint;
+  dem.FinishLoad(true);
+  ASSERT_FALSE(dem.ArePicturesCurrent());
+  VcTransform t;
+  t.sx = 10.0;
+  t.sy = 10.0;
+  t.oy = 50.0;
+  t.scaleDenominator = 50000.0;
+  const COLORREF ground = RGB(1, 2, 3);
+  {
+    vntest::Canvas canvas(80, 50, ground);
+    EXPECT_TRUE(dem.Draw(nullptr, t, canvas.All())) << "the probe sees the mesh";
+    EXPECT_EQ(canvas.Count(ground), 80 * 50) << "and draws nothing";
+    ASSERT_TRUE(dem.Draw(&canvas.dc, t, canvas.All()));
+    EXPECT_TRUE(dem.ArePicturesCurrent()) << "the first draw paints";
+    EXPECT_EQ(canvas.Pixel(15, 25), tint.colors[0]);
+    EXPECT_EQ(canvas.Pixel(25, 25), tint.colors[1]);
+    EXPECT_EQ(canvas.Pixel(35, 25), ground) << "no data lets the map through";
+    EXPECT_EQ(canvas.Pixel(45, 25), tint.waterColor);
+    EXPECT_EQ(canvas.Pixel(15, 35), tint.colors[2]);
+    EXPECT_EQ(canvas.Count(tint.colors[2]), 400);
+  }
+  {
+    // Only the right half of the view is drawn; the clip's corner is the DC's origin.
+    vntest::Canvas canvas(40, 50, ground);
+    ASSERT_TRUE(dem.Draw(&canvas.dc, t, RECT{40, 0, 80, 50}));
+    EXPECT_EQ(canvas.Pixel(5, 25), tint.waterColor);
+    EXPECT_EQ(canvas.Count(tint.waterColor), 100);
+    EXPECT_EQ(canvas.Count(tint.colors[2]), 100);
+  }
+  {
+    DemTintStyle framed = dem.GetTint();
+    framed.frame = 1;
+    dem.SetDisplaySettings(framed);
+    vntest::Canvas canvas(80, 50, ground);
+    dem.Draw(&canvas.dc, t, canvas.All());
+    EXPECT_EQ(canvas.Pixel(10, 30), RGB(0, 128, 0)) << "the frame";
+    EXPECT_GT(canvas.Count(RGB(0, 128, 0)), 80);
+  }
+  vntest::Canvas away(20, 20, ground);
+  EXPECT_FALSE(dem.Draw(&away.dc, t, RECT{600, 0, 620, 20})) << "out of view";
+  EXPECT_EQ(away.Count(ground), 400);
+}
