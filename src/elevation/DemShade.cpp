@@ -81,17 +81,26 @@ const DemLight& DemShadeLight() {
   return light;
 }
 
-int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
-                  double cellEast, double cellNorth) {
-  const double gx = ((c + e + h) - (a + d + f)) * z / (6.0 * cellEast);
-  const double gy = ((a + b + c) - (f + g + h)) * z / (6.0 * cellNorth);
+namespace {
+
+// The angle from the east-minus-west and north-minus-south sums of the 3 x 3 window.
+inline int SlopeAngleOfSums(double eastWest, double northSouth, double z, double cellEast, double cellNorth) {
+  if (eastWest == 0.0 && northSouth == 0.0) return 4500;  // acos of the light's height: 45 degrees
+  const double gx = eastWest * z / (6.0 * cellEast);
+  const double gy = northSouth * z / (6.0 * cellNorth);
   const DemLight& l = DemShadeLight();
   // The angle between the light and the normal (-gx, -gy, 1), written without the aspect and slope angles:
   // cos(aspect), sin(aspect) and tan(90 - slope) are gx, gy and 1 over the gradient's length.
   double cosine = (gx * l.c + gy * l.s + l.z) / std::sqrt(gx * gx + gy * gy + 1.0);
   cosine = std::clamp(cosine, -1.0, 1.0);
-  const double hundredths = std::acos(cosine) / kDegree * 100.0;
-  return static_cast<int>(std::lround(hundredths));
+  return static_cast<int>(std::lround(std::acos(cosine) / kDegree * 100.0));
+}
+
+}  // namespace
+
+int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
+                  double cellEast, double cellNorth) {
+  return SlopeAngleOfSums((c + e + h) - (a + d + f), (a + b + c) - (f + g + h), z, cellEast, cellNorth);
 }
 
 double DemShadeBrightness(int angle, double component, double factor) {
@@ -273,21 +282,29 @@ void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
   m_cellNorth = north;
   if (m_angles.size() != m_heights.size()) m_angles.assign(m_heights.size(), 0);
 
+  // Rows of raw values with their edges, and the same as the slope sees them, rotating.
   const std::size_t width = static_cast<std::size_t>(m_columns) + 2;
-  std::vector<int> buffers(3 * width);
-  int* upper = buffers.data();
-  int* middle = upper + width;
-  int* lower = middle + width;
-  GetRowWithEdges(-1, upper);
-  GetRowWithEdges(0, middle);
+  std::vector<int> raw(width);
+  std::vector<double> buffers(3 * width);
+  double* upper = buffers.data();
+  double* middle = upper + width;
+  double* lower = middle + width;
+  const auto fetch = [&](int row, double* out) {
+    GetRowWithEdges(row, raw.data());
+    for (std::size_t k = 0; k < width; ++k) out[k] = SlopeValue(raw[k], rules);
+  };
+  fetch(-1, upper);
+  fetch(0, middle);
   for (int i = 0; i < m_rows; ++i) {
-    GetRowWithEdges(i + 1, lower);
+    fetch(i + 1, lower);
     const std::size_t at = static_cast<std::size_t>(i) * m_columns;
     for (int j = 0; j < m_columns; ++j) {
-      const int raw = m_heights[at + j];
-      const bool has = rules.geoTiff ? raw != dem::kNoData
-                                     : (rules.unwrapTenths ? dem::UnwrapTenths(raw) : raw) > m_noData;
-      if (has) m_angles[at + j] = static_cast<std::int16_t>(ShadeAngle(upper, middle, lower, j));
+      const int v = m_heights[at + j];
+      const bool has = rules.geoTiff ? v != dem::kNoData : (rules.unwrapTenths ? dem::UnwrapTenths(v) : v) > m_noData;
+      if (!has) continue;
+      const double eastWest = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
+      const double northSouth = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
+      m_angles[at + j] = static_cast<std::int16_t>(SlopeAngleOfSums(eastWest, northSouth, m_z, east, north));
     }
     std::swap(upper, middle);
     std::swap(middle, lower);

@@ -294,6 +294,14 @@ TEST(DemShade, FewDistinctHeightsKeepTheLowestClassColours) {
   tenths.AddGrid(ShadeGrid(1, "t", {139.0, 35.0, 139.01, 35.01}, {-27776, 100, 100, 100}, 2, 2));
   tenths.FinishLoad(false);
   EXPECT_EQ(tenths.GetTint().boundaries[0], 37760);
+
+  // GeoTIFF heights have no water value, but cells without data are not heights.
+  GsiDem tiff(12);
+  tiff.AddGrid(ShadeGrid(12, "g", {139.0, 35.0, 139.01, 35.01}, {dem::kNoData, -9999, 5, 7}, 2, 2));
+  tiff.FinishLoad(false);
+  EXPECT_EQ(tiff.GetTint().count, 3);
+  EXPECT_EQ(tiff.GetTint().boundaries[0], 7);
+  EXPECT_EQ(tiff.GetTint().boundaries[3], -9999);
 }
 
 TEST(DemShade, EdgesReadTheNeighboursOrRepeatTheirOwnValues) {
@@ -321,6 +329,12 @@ TEST(DemShade, EdgesReadTheNeighboursOrRepeatTheirOwnValues) {
   EXPECT_EQ(west.Angles()[3], DemSlopeAngle(5, 5, 10, 5, 10, 5, 5, 10, z, ce, cn));
   // East edge: the neighbour's 90.
   EXPECT_EQ(west.Angles()[5], DemSlopeAngle(10, 20, 90, 10, 90, 10, 20, 90, z, ce, cn));
+  // The per-cell form over rows with edges gives the stored angles.
+  std::vector<int> up(5), mid(5), down(5);
+  west.GetRowWithEdges(0, up.data());
+  west.GetRowWithEdges(1, mid.data());
+  west.GetRowWithEdges(2, down.data());
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(west.ShadeAngle(up.data(), mid.data(), down.data(), j), west.Angles()[3 + j]);
   // The east mesh's last column has no neighbour and sees level ground.
   EXPECT_EQ(east.Angles()[5], 4500);
   EXPECT_EQ(east.Angles()[3], DemSlopeAngle(20, 90, 90, 20, 90, 20, 90, 90, z, ce, cn));
