@@ -432,3 +432,13 @@ TEST(DemShade, DrawingShowsTheClassesAndLetsWhiteThrough) {
   EXPECT_FALSE(dem.Draw(&away.dc, t, RECT{600, 0, 620, 20})) << "out of view";
   EXPECT_EQ(away.Count(ground), 400);
 }
+
+TEST(DemShade, HeightsBeyondTheHistogramAreLeftOutWithOneMessage) {
+  vntest::ScopedMessageBoxes boxes;
+  GsiDem dem(3);
+  dem.AddGrid(ShadeGrid(3, "deep", {139.0, 35.0, 139.01, 35.01}, {-5000, -3001, 10, 20, 30, -4000}, 3, 2));
+  dem.FinishLoad(false);
+  EXPECT_EQ(boxes.OnlyText(), "makeDemRank() deep(-5000)");
+  EXPECT_EQ(dem.GetTint().boundaries[dem.GetTint().count], 10) << "the lowest height counted";
+  EXPECT_EQ(dem.GetTint().boundaries[0], 30);
+}
