@@ -90,6 +90,24 @@ TEST(DemShade, LightAndSlopeAngles) {
   EXPECT_EQ(DemSlopeAngle(-k, 0, k, 0, 2 * k, k, 2 * k, 3 * k, 1, 1, 1), 0) << "square to the light";
 }
 
+TEST(DemShade, SlopeAnglesAgreeWithTheLiteralFormulaOverManyGradients) {
+  // A fixed pseudo-random walk over gradients from flat to cliffs, every direction.
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, next() * 6.0 - 3.0);
+    const double c = (next() * 2.0 - 1.0) * scale;
+    const double f = (next() * 2.0 - 1.0) * scale;
+    // Window a b c / d . e / f g h with a = b = d = g = h = 0: gx = (c + e - f) / 6, gy = (c - f) / 6.
+    const double e = (next() * 2.0 - 1.0) * scale;
+    const int got = DemSlopeAngle(0, 0, c, 0, e, f, 0, 0, 1, 1, 1);
+    ASSERT_EQ(got, LiteralAngle((c + e - f) / 6.0, (c - f) / 6.0)) << c << " " << e << " " << f;
+  }
+}
+
 TEST(DemShade, BrightnessLightensAndDarkensByLevel) {
   struct Case {
     int angle;
