@@ -164,13 +164,19 @@ void GsiDem::MergeDuplicates() {
 }
 
 void GsiDem::FinishLoad(bool deferPainting) {
-  (void)deferPainting;  // painting waits for the tint classes
   m_meshes.sort([](const std::unique_ptr<GsiDemMesh>& a, const std::unique_ptr<GsiDemMesh>& b) {
     return a->GetName() < b->GetName();  // char_traits<char> orders bytes as unsigned
   });
   if (m_nType == 1 || m_nType == 2) MergeDuplicates();
   RecomputeExtent();
   LinkNeighbours();
+  if (!m_bPrepared && !PrepareMeshes()) return;
+  // A work file being read brings its own classes; painting waits for the first draw.
+  if (deferPainting) return;
+  makeDemRank(m_tint);
+  m_interval.top = m_tint.boundaries[0];
+  m_interval.ComputeBreaks();
+  PaintMeshes();
 }
 
 void GsiDem::LinkNeighbours() {

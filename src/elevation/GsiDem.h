@@ -15,6 +15,7 @@
 #include "util/Messages.h"
 #include "view/VcCoord.h"
 
+class QWidget;
 namespace vn {
 class CDialog;
 }
@@ -89,6 +90,19 @@ class GsiDem {
   int LoadFiles(const std::vector<std::string>& paths, bool deferPainting, const GridReader& read);
   // Orders the list by name, merges the duplicate meshes of one mesh code, and renews extent and neighbours.
   void FinishLoad(bool deferPainting);
+  // Classes of about equal cell counts over every height of the set, into `tint`; with fewer distinct
+  // heights than classes the class count drops and the lowest classes keep their colours.
+  void makeDemRank(DemTintStyle& tint);
+  // Paints every mesh under the class tint (recomputing stale slope angles first), with a progress window
+  // owned by `parent` (the main window for none) while shading; the pictures are current after, also
+  // after Cancel.
+  void ShadeAll(QWidget* parent);
+  // Paints every mesh under the interval tint.
+  void ApplySettingsToMeshes();
+  // Draws every mesh under the tint of the current mode, painting the pictures first when they are not
+  // current. `clip` is the device rectangle drawn (the visible part of the view). Returns whether some mesh
+  // lies in view: with a null DC nothing is drawn and the caller learns whether the set would draw.
+  bool Draw(CDC* dc, const VcTransform& transform, const RECT& clip);
   // True when some mesh holds tenths of a metre of a GeoTIFF.
   bool HasDecimetreMesh() const;
 
@@ -150,6 +164,10 @@ class GsiDem {
   // Brings a GeoTIFF mesh and the set to one unit before the mesh joins.
   void MatchUnit(GsiDemMesh& joining);
   void AfterRemoval();
+  // Slope angles of every mesh under a progress window; false when cancelled (the set stays unprepared).
+  bool PrepareMeshes();
+  // Paints under the tint of the current mode.
+  void PaintMeshes();
   int ReadVneFrom(dembytes::Input& in, const VneHeader& header, const std::string& path, bool deferPainting);
 
   int m_nType;

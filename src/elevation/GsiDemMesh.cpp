@@ -25,7 +25,7 @@ std::array<FPOINT, 4> CornersOf(const MapRect& r) {
 
 }  // namespace
 
-GsiDemMesh::GsiDemMesh(const GsiDem& owner) : m_noData(owner.GetNoData()) {}
+GsiDemMesh::GsiDemMesh(const GsiDem& owner) : m_noData(owner.GetNoData()), m_kind(owner.GetType()) {}
 
 bool GsiDemMesh::SetFromGrid(DemGrid&& grid) {
   if (grid.columns <= 0 || grid.rows <= 0) return false;

@@ -8,8 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "picture/Dib.h"
+#include "styling/DemIntervalTintStyle.h"
+#include "styling/DemTintStyle.h"
 #include "util/Geometry.h"
 
+class CDC;
+class DemTintPainter;
+class VcCoord;
 class GsiDem;
 namespace dembytes {
 class Input;
@@ -24,6 +30,16 @@ inline constexpr int kWrapBelow = -20000;
 // A stored tenth-metre value as a true tenth-metre value.
 inline int UnwrapTenths(int v) { return v < kWrapBelow ? v + 65536 : v; }
 }  // namespace dem
+
+// What GsiDem::Draw hands to each mesh.
+struct DemDrawParams {
+  RECT clip{};           // device pixels
+  int opacity = 255;
+  bool multiply = false;
+  bool frame = false;    // outline of each mesh
+  bool quad = false;     // drawn warped through the four corners
+  bool printing = false; // device coordinates straight to the printer, not shifted by the clip corner
+};
 
 // What a file reader hands over: one grid of heights with its place, unit and kind.
 struct DemGrid {
@@ -112,6 +128,28 @@ class GsiDemMesh {
   // left. `keepUnit`: the head's unit byte counts (GeoTIFF meshes).
   bool ReadVneRecord(dembytes::Input& in, bool planeGrid, bool keepUnit);
 
+  // Hill shading and painting.
+  // Slope angles of every cell with a height, from the exaggeration of the tint; water and no-data cells
+  // keep theirs.
+  void ComputeShadeAngles(const DemTintStyle& tint);
+  // Slope angle of cell j of the middle row, from three rows with their edge values (hundredths of a degree).
+  int ShadeAngle(const int* upper, const int* middle, const int* lower, int j) const;
+  // Row `row` (-1 and `rows` reach into the north and south neighbours, else the mesh's own first or last
+  // row) into columns + 2 values, with the west and east neighbours' values at the ends (else its own).
+  void GetRowWithEdges(int row, int* buffer) const;
+  // The picture under the class tint with hill shading, or under the interval tint.
+  void PaintTint(const DemTintStyle& tint);
+  void PaintTint(const DemTintPainter& painter);
+  void PaintInterval(const DemIntervalTintStyle& interval);
+  // Draws the picture over its extent (or warped through the corners) with the coordinates' transform and
+  // visible rectangle; false when the mesh lies outside the view. Without a DC nothing is drawn.
+  bool Draw(CDC* dc, const VcCoord& coord, const DemDrawParams& params) const;
+  // The painted picture: 24 bits, columns x rows, row 0 at the top; empty until painted.
+  const CDib& Picture() const { return m_picture; }
+  // Cell sizes in metres (in tenths of a metre for grids in tenths) set by ComputeShadeAngles.
+  double GetCellSizeEast() const { return m_cellEast; }
+  double GetCellSizeNorth() const { return m_cellNorth; }
+
  private:
   void UpdateUnits();
 
@@ -134,4 +172,9 @@ class GsiDemMesh {
   std::vector<std::int16_t> m_heights;
   std::vector<std::int16_t> m_angles;
   std::array<const GsiDemMesh*, 4> m_neighbours{};
+  int m_kind = 0;
+  double m_z = 3.0;
+  double m_cellEast = 1.0;
+  double m_cellNorth = 1.0;
+  CDib m_picture;
 };

@@ -227,6 +227,8 @@ TEST(GsiDemVne, TintAndAnglesFollowWhetherTheSetWasEmpty) {
   EXPECT_EQ(empty.GetTint().count, 5) << "an empty set takes the file's tint";
   EXPECT_EQ(empty.GetTint().alpha, 99);
   EXPECT_TRUE(empty.IsPrepared()) << "and the stored angles";
+  // The source never computed its angles: the file holds zeros, which an empty set keeps.
+  EXPECT_EQ(empty.GetMeshes().front()->Angles(), std::vector<std::int16_t>(4, 0));
   EXPECT_EQ(empty.ReadVne(vne.c_str(), true), 0) << "the same file twice adds nothing";
   EXPECT_EQ(empty.GetMeshes().size(), 1u);
 
@@ -236,8 +238,11 @@ TEST(GsiDemVne, TintAndAnglesFollowWhetherTheSetWasEmpty) {
   ASSERT_EQ(filled.ReadVne(vne.c_str(), true), 1);
   EXPECT_EQ(filled.GetTint().count, 3) << "a filled set keeps its tint";
   EXPECT_EQ(filled.GetTint().alpha, 255);
-  EXPECT_FALSE(filled.IsPrepared()) << "its angles are to be computed again";
   EXPECT_EQ(filled.GetMeshes().size(), 2u);
+  EXPECT_TRUE(filled.IsPrepared()) << "the angles were computed again";
+  for (const auto& m : filled.GetMeshes()) {
+    for (std::int16_t a : m->Angles()) EXPECT_GT(a, 0) << m->GetName() << ": no stored zero survives";
+  }
 }
 
 TEST(GsiDemVne, FailedWritesChangeNothing) {

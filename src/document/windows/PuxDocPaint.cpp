@@ -151,8 +151,7 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
 }
 
 void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
-  // Raster drawing order, bottom first; each tile set is followed by its attribution line. Elevation
-  // pictures take their places here once they can draw.
+  // Raster drawing order, bottom first; each tile set is followed by its attribution line.
   bool opaque = true;
   for (const DrawOrderEntry& entry : m_rasterOrder) {
     if (PuxData* layer = entry.GetLayer()) {
@@ -162,6 +161,12 @@ void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client,
     const int kind = entry.GetKind();
     if (GetTileRecord(kind)) {
       DrawTileSet(kind, dc, t, client, paint);
+      continue;
+    }
+    if (GsiDem* dem = GetDemHandler(kind)) {
+      const int flag = DisplaySwitchIndex(kind);
+      // Without a DC a mesh in view means the pictures are still to be drawn.
+      if ((flag < 0 || m_displayFlags.place[flag]) && dem->Draw(dc, t, paint) && !dc) opaque = false;
       continue;
     }
     if (kind != LK_IMG_JMC && kind != LK_IMG_GSI && kind != LK_IMG_GSI2 && kind != LK_IMG_KML) continue;

@@ -8,6 +8,7 @@
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "document/PuxDoc.h"
+#include "elevation/GsiDem.h"
 #include "geodesy/WebMercator.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
@@ -291,4 +292,37 @@ TEST(DocPaint, PrintReadinessAsksEveryUserLayerDrawer) {
   PaintFixture f;
   f.AddUser("a", MapRect{0.0, 0.0, 1.0, 1.0}, kGrey);
   EXPECT_TRUE(f.doc.IsReadyToPrint(PaintTransform(1, 300), kClient));
+}
+
+TEST(DocPaint, ElevationMeshesDrawInTheRasterOrder) {
+  PaintFixture f;
+  f.doc.CreateDataManagers(nullptr, nullptr);
+  GsiDem* dem = f.doc.GetDemHandler(LK_DEM_GML50);
+  ASSERT_NE(dem, nullptr);
+  DemGrid g;
+  g.kind = dem->GetType();
+  g.path = "/dem/a.xml";
+  g.name = "a";
+  g.extent = {0.5, 0.5, 1.0, 1.0};
+  g.columns = 2;
+  g.rows = 2;
+  g.heights = {100, 100, 100, 100};
+  ASSERT_NE(dem->AddGrid(std::move(g)), nullptr);
+  DemTintStyle tint = dem->GetTint();
+  tint.count = 1;
+  tint.boundaries[0] = 200;
+  tint.boundaries[1] = 0;
+  tint.colors[0] = RGB(10, 160, 30);
+  tint.shadeFactor = 0;
+  dem->Tint() = tint;
+  dem->FinishLoad(true);
+  f.doc.AddRasterKindToDrawOrder(LK_DEM_GML50);
+
+  const VcTransform t = PaintTransform();
+  EXPECT_TRUE(f.doc.IsReadyToPrint(t, RECT{0, 0, 20, 20})) << "no mesh in that part";
+  EXPECT_FALSE(f.doc.IsReadyToPrint(t, kClient)) << "a mesh in view is drawn with white let through";
+  vntest::Canvas canvas(200, 200);
+  f.doc.DrawMap(&canvas.dc, &t, kClient, kClient);
+  EXPECT_EQ(canvas.Pixel(75, 125), RGB(10, 160, 30));
+  EXPECT_EQ(canvas.Pixel(10, 10), RGB(255, 255, 255));
 }

@@ -1,0 +1,463 @@
+#include "elevation/DemShade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numbers>
+
+#include "elevation/GsiDem.h"
+#include "elevation/GsiDemMesh.h"
+#include "geodesy/Distance.h"
+#include "geodesy/WebMercator.h"
+#include "platform/Sjis.h"
+#include "util/ColorSpace.h"
+#include "util/Messages.h"
+#include "util/windows/ProgressDlg.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+// Angles come from acos: 0 to 180 degrees.
+constexpr int kMaxShadeAngle = 18000;
+
+int ShadeLevelOf(double component) {
+  const int level = static_cast<int>(component * 255.0 + 0.5);
+  return std::clamp(level, 0, 255);
+}
+
+int ShiftedLevel(int level, int angle, double factor) {
+  double e = angle / 100.0;
+  if (e < 45.0) return std::min(255, level + static_cast<int>((45.0 - e) * factor + 0.5));
+  if (e > 90.0) e = 90.0 + (e - 90.0) / 2.0;
+  return std::max(0, level - static_cast<int>((e - 45.0) * factor + 0.5));
+}
+
+DemValueRules RulesOfMesh(int kind, bool decimetre, int noData) {
+  DemValueRules r;
+  r.geoTiff = GsiDem::IsGeoTiffKind(kind);
+  r.unwrapTenths = GsiDem::IsDecimetreKind(kind) || decimetre;
+  r.noData = noData;
+  return r;
+}
+
+// A neighbouring height as the slope sees it: gaps and water are sea level.
+inline int SlopeValue(int v, const DemValueRules& r) {
+  if (v == dem::kNoData || (!r.geoTiff && v == r.noData)) return 0;
+  return r.unwrapTenths ? dem::UnwrapTenths(v) : v;
+}
+
+void PutPixel(std::uint8_t* p, COLORREF c) {
+  p[0] = static_cast<std::uint8_t>(c >> 16);
+  p[1] = static_cast<std::uint8_t>(c >> 8);
+  p[2] = static_cast<std::uint8_t>(c);
+}
+
+// A blank 24-bit picture of the grid's size in `dib`; false without memory.
+bool MakePicture(CDib& dib, int width, int height) {
+  if (dib.Width() == width && dib.Height() == height && dib.BitCount() == 24) return true;
+  DibHeader h;
+  h.width = width;
+  h.height = height;
+  h.bitCount = 24;
+  const std::int64_t bytes = CDib::CalcPackedSize(h);
+  if (bytes <= 0) return false;
+  void* block = CDib::AllocateBlock(static_cast<std::size_t>(bytes), true);
+  if (!block) return false;
+  if (!dib.Attach(width, height, 24, block)) {
+    std::free(block);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const DemLight& DemShadeLight() {
+  static const DemLight light{std::cos(-45.0 * kDegree) * std::cos(45.0 * kDegree),
+                              std::sin(-45.0 * kDegree) * std::cos(45.0 * kDegree), std::sin(45.0 * kDegree)};
+  return light;
+}
+
+namespace {
+
+// The angle from the east-minus-west and north-minus-south sums of the 3 x 3 window.
+inline int SlopeAngleOfSums(double eastWest, double northSouth, double z, double cellEast, double cellNorth) {
+  if (eastWest == 0.0 && northSouth == 0.0) return 4500;  // acos of the light's height: 45 degrees
+  const double gx = eastWest * z / (6.0 * cellEast);
+  const double gy = northSouth * z / (6.0 * cellNorth);
+  const DemLight& l = DemShadeLight();
+  // The angle between the light and the normal (-gx, -gy, 1), written without the aspect and slope angles:
+  // cos(aspect), sin(aspect) and tan(90 - slope) are gx, gy and 1 over the gradient's length.
+  double cosine = (gx * l.c + gy * l.s + l.z) / std::sqrt(gx * gx + gy * gy + 1.0);
+  cosine = std::clamp(cosine, -1.0, 1.0);
+  return static_cast<int>(std::lround(std::acos(cosine) / kDegree * 100.0));
+}
+
+}  // namespace
+
+int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
+                  double cellEast, double cellNorth) {
+  return SlopeAngleOfSums((c + e + h) - (a + d + f), (a + b + c) - (f + g + h), z, cellEast, cellNorth);
+}
+
+double DemShadeBrightness(int angle, double component, double factor) {
+  return ShiftedLevel(ShadeLevelOf(component), angle, factor) / 255.0;
+}
+
+int DemTintClassOf(int value, const DemTintStyle& tint) {
+  const int n = std::clamp(tint.count, 1, kDemTintMaxClasses);
+  int k = n;
+  while (k > 0 && value >= tint.boundaries[k]) --k;
+  if (k == 0) return value <= tint.boundaries[0] ? 0 : -1;
+  return k < n ? k : -1;
+}
+
+int DemIntervalClassOf(int value, const DemIntervalTintStyle& interval) {
+  const int n = std::clamp(interval.count, 1, kDemIntervalMaxClasses);
+  int k = n;
+  while (k >= 0 && value >= interval.boundaries[k]) --k;
+  return k >= 0 && k < n ? k : -1;
+}
+
+void FillDemTintColorTables(DemTintStyle& tint) {
+  std::memset(tint.hsv, 0, sizeof tint.hsv);
+  std::memset(tint.hsl, 0, sizeof tint.hsl);
+  const int n = std::clamp(tint.count, 1, kDemTintMaxClasses);
+  for (int i = 0; i < n; ++i) {
+    HsvTriple hsv;
+    RgbToHsv(hsv, tint.colors[i]);
+    tint.hsv[i][0] = hsv.hue;
+    tint.hsv[i][1] = hsv.saturation;
+    tint.hsv[i][2] = hsv.value;
+    HslTriple hsl;
+    RgbToHsl(hsl, tint.colors[i]);
+    tint.hsl[i][0] = hsl.hue;
+    tint.hsl[i][1] = hsl.lightness;
+    tint.hsl[i][2] = hsl.saturation;
+  }
+}
+
+DemTintPainter::DemTintPainter(const DemTintStyle& tint, const DemValueRules& rules)
+    : m_rules(rules),
+      m_shading(tint.shadeFactor > 0 && tint.shadeScale > 0),
+      m_light(tint.shadeLight != 0),
+      m_factor(tint.shadeFactor / 5.0),
+      m_waterColor(tint.waterColor) {
+  const int n = std::clamp(tint.count, 1, kDemTintMaxClasses);
+  m_slotOf.resize(65536);
+  for (int raw = -32768; raw <= 32767; ++raw) {
+    std::int8_t slot;
+    if (raw == dem::kNoData) {
+      slot = kWhite;
+    } else if (!rules.geoTiff && raw == rules.noData) {
+      slot = kWater;
+    } else {
+      const int v = rules.unwrapTenths ? dem::UnwrapTenths(raw) : raw;
+      slot = static_cast<std::int8_t>(DemTintClassOf(v, tint));
+    }
+    m_slotOf[static_cast<std::size_t>(raw + 32768)] = slot;
+  }
+  // The colour tables of the record are the caller's to fill; take them from the colours so that a
+  // record painted straight after an edit shades its own colours.
+  DemTintStyle tables = tint;
+  FillDemTintColorTables(tables);
+  m_shaded.resize(static_cast<std::size_t>(m_shading ? n : 0));
+  for (int k = 0; k < n; ++k) {
+    m_plain[k] = tint.colors[k];
+    const double* model = m_light ? tables.hsl[k] : tables.hsv[k];
+    m_model[k] = {model[0], model[1], model[2]};
+    m_baseLevel[k] = ShadeLevelOf(m_light ? model[1] : model[2]);
+    if (!m_shading) continue;
+    for (int level = 0; level < 256; ++level) {
+      const double component = level / 255.0;
+      m_shaded[k][level] = m_light ? HslToRgb(HslTriple{model[0], component, model[2]})
+                                   : HsvToRgb(HsvTriple{model[0], model[1], component});
+    }
+    // The colour models do not give every colour back exactly; an unshaded cell keeps its class colour.
+    m_shaded[k][m_baseLevel[k]] = tint.colors[k];
+  }
+  if (m_shading) {
+    m_levelShift.resize(kMaxShadeAngle + 1);
+    // The shift does not depend on the level except through the clamp, so it is kept signed and the
+    // clamp applied per cell.
+    for (int a = 0; a <= kMaxShadeAngle; ++a) {
+      const double e = a / 100.0;
+      if (e < 45.0) {
+        m_levelShift[a] = static_cast<std::int16_t>(static_cast<int>((45.0 - e) * m_factor + 0.5));
+      } else {
+        const double d = e > 90.0 ? 90.0 + (e - 90.0) / 2.0 : e;
+        m_levelShift[a] = static_cast<std::int16_t>(-static_cast<int>((d - 45.0) * m_factor + 0.5));
+      }
+    }
+  }
+}
+
+COLORREF DemTintPainter::ColorOf(std::int16_t stored, int angle) const {
+  const int slot = m_slotOf[static_cast<std::size_t>(stored + 32768)];
+  if (slot == kWhite) return 0xFFFFFF;
+  if (slot == kWater) return m_waterColor;
+  if (!m_shading) return m_plain[slot];
+  int level;
+  if (angle >= 0 && angle <= kMaxShadeAngle) {
+    level = std::clamp(m_baseLevel[slot] + m_levelShift[angle], 0, 255);
+  } else {
+    level = ShiftedLevel(m_baseLevel[slot], angle, m_factor);
+  }
+  return m_shaded[slot][level];
+}
+
+// ---- meshes -------------------------------------------------------------------------------------------
+
+void GsiDemMesh::GetRowWithEdges(int row, int* buffer) const {
+  if (m_columns <= 0 || m_rows <= 0) return;
+  const GsiDemMesh* from = this;
+  int r = row;
+  if (row < 0) {
+    const GsiDemMesh* n = m_neighbours[kNorth];
+    if (n && n->m_columns == m_columns && n->m_rows > 0) {
+      from = n;
+      r = n->m_rows - 1;
+    } else {
+      r = 0;
+    }
+  } else if (row >= m_rows) {
+    const GsiDemMesh* s = m_neighbours[kSouth];
+    if (s && s->m_columns == m_columns && s->m_rows > 0) {
+      from = s;
+      r = 0;
+    } else {
+      r = m_rows - 1;
+    }
+  }
+  const std::int16_t* src = from->m_heights.data() + static_cast<std::size_t>(r) * m_columns;
+  for (int j = 0; j < m_columns; ++j) buffer[j + 1] = src[j];
+  const GsiDemMesh* w = from->m_neighbours[kWest];
+  const GsiDemMesh* e = from->m_neighbours[kEast];
+  buffer[0] = w && w->m_rows == from->m_rows && w->m_columns > 0
+                  ? w->m_heights[static_cast<std::size_t>(r) * w->m_columns + w->m_columns - 1]
+                  : buffer[1];
+  buffer[m_columns + 1] = e && e->m_rows == from->m_rows && e->m_columns > 0
+                              ? e->m_heights[static_cast<std::size_t>(r) * e->m_columns]
+                              : buffer[m_columns];
+}
+
+int GsiDemMesh::ShadeAngle(const int* upper, const int* middle, const int* lower, int j) const {
+  const DemValueRules r = RulesOfMesh(m_kind, m_bDecimetre, m_noData);
+  return DemSlopeAngle(SlopeValue(upper[j], r), SlopeValue(upper[j + 1], r), SlopeValue(upper[j + 2], r),
+                       SlopeValue(middle[j], r), SlopeValue(middle[j + 2], r), SlopeValue(lower[j], r),
+                       SlopeValue(lower[j + 1], r), SlopeValue(lower[j + 2], r), m_z, m_cellEast, m_cellNorth);
+}
+
+void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
+  if (m_columns <= 0 || m_rows <= 0) return;
+  m_z = tint.shadeScale * 0.5;
+  double east = 0.0;
+  double north = 0.0;
+  if (GsiDem::IsPlaneGridKind(m_kind)) {
+    east = (m_planeExtent.xmax - m_planeExtent.xmin) / m_columns;
+    north = (m_planeExtent.ymax - m_planeExtent.ymin) / m_rows;
+  } else {
+    GeoRect r = m_extent;
+    if (m_bMercator) MercatorRectToLonLat(r);
+    const double w = r.xmax - r.xmin;
+    const double h = r.ymax - r.ymin;
+    const double mid = (r.ymin + r.ymax) / 2.0;
+    if (mid >= -90.0 && mid <= 90.0) {
+      east = MetresPerSecondLon(mid) * (w * 3600.0 / m_columns);
+      north = MetresPerSecondLat(mid) * (h * 3600.0 / m_rows);
+    } else {
+      east = w / m_columns;
+      north = h / m_rows;
+    }
+  }
+  const DemValueRules rules = RulesOfMesh(m_kind, m_bDecimetre, m_noData);
+  if (rules.unwrapTenths) {
+    east *= 10.0;
+    north *= 10.0;
+  }
+  m_cellEast = east;
+  m_cellNorth = north;
+  if (m_angles.size() != m_heights.size()) m_angles.assign(m_heights.size(), 0);
+
+  // Rows of raw values with their edges, and the same as the slope sees them, rotating.
+  const std::size_t width = static_cast<std::size_t>(m_columns) + 2;
+  std::vector<int> raw(width);
+  std::vector<double> buffers(3 * width);
+  double* upper = buffers.data();
+  double* middle = upper + width;
+  double* lower = middle + width;
+  const auto fetch = [&](int row, double* out) {
+    GetRowWithEdges(row, raw.data());
+    for (std::size_t k = 0; k < width; ++k) out[k] = SlopeValue(raw[k], rules);
+  };
+  fetch(-1, upper);
+  fetch(0, middle);
+  for (int i = 0; i < m_rows; ++i) {
+    fetch(i + 1, lower);
+    const std::size_t at = static_cast<std::size_t>(i) * m_columns;
+    for (int j = 0; j < m_columns; ++j) {
+      const int v = m_heights[at + j];
+      const bool has = rules.geoTiff ? v != dem::kNoData : (rules.unwrapTenths ? dem::UnwrapTenths(v) : v) > m_noData;
+      if (!has) continue;
+      const double eastWest = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
+      const double northSouth = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
+      m_angles[at + j] = static_cast<std::int16_t>(SlopeAngleOfSums(eastWest, northSouth, m_z, east, north));
+    }
+    std::swap(upper, middle);
+    std::swap(middle, lower);
+  }
+}
+
+void GsiDemMesh::PaintTint(const DemTintStyle& tint) {
+  PaintTint(DemTintPainter(tint, RulesOfMesh(m_kind, m_bDecimetre, m_noData)));
+}
+
+void GsiDemMesh::PaintTint(const DemTintPainter& painter) {
+  if (m_columns <= 0 || m_rows <= 0 || !MakePicture(m_picture, m_columns, m_rows)) return;
+  const bool angles = m_angles.size() == m_heights.size();
+  for (int i = 0; i < m_rows; ++i) {
+    std::uint8_t* p = m_picture.RowFromTop(i);
+    const std::size_t at = static_cast<std::size_t>(i) * m_columns;
+    for (int j = 0; j < m_columns; ++j, p += 3)
+      PutPixel(p, painter.ColorOf(m_heights[at + j], angles ? m_angles[at + j] : 4500));
+  }
+}
+
+void GsiDemMesh::PaintInterval(const DemIntervalTintStyle& interval) {
+  if (m_columns <= 0 || m_rows <= 0 || !MakePicture(m_picture, m_columns, m_rows)) return;
+  const DemValueRules r = RulesOfMesh(m_kind, m_bDecimetre, m_noData);
+  for (int i = 0; i < m_rows; ++i) {
+    std::uint8_t* p = m_picture.RowFromTop(i);
+    const std::size_t at = static_cast<std::size_t>(i) * m_columns;
+    for (int j = 0; j < m_columns; ++j, p += 3) {
+      const int raw = m_heights[at + j];
+      COLORREF c = 0xFFFFFF;
+      if (raw == dem::kNoData) {
+        c = 0xFFFFFF;
+      } else if (!r.geoTiff && raw == r.noData) {
+        c = interval.waterColor;
+      } else {
+        const int k = DemIntervalClassOf(r.unwrapTenths ? dem::UnwrapTenths(raw) : raw, interval);
+        if (k >= 0) c = interval.colors[k];
+      }
+      PutPixel(p, c);
+    }
+  }
+}
+
+// ---- data sets ----------------------------------------------------------------------------------------
+
+void GsiDem::makeDemRank(DemTintStyle& tint) {
+  const bool geoTiff = IsGeoTiffKind(m_nType);
+  const int bins = geoTiff ? 200000 : 41000;
+  const int offset = geoTiff ? 110000 : 3000;
+  std::vector<std::int64_t> histogram(static_cast<std::size_t>(bins), 0);
+  std::int64_t counted = 0;
+  bool reported = false;
+  for (const auto& m : m_meshes) {
+    const bool unwrap = IsDecimetreKind(m_nType) || m->IsDecimetre();
+    for (const std::int16_t raw : m->Heights()) {
+      if (raw == dem::kNoData || (!geoTiff && raw == m_noData)) continue;
+      const int v = unwrap ? dem::UnwrapTenths(raw) : raw;
+      const int bin = v + offset;
+      if (bin < 0 || bin >= bins) {
+        if (!reported) {
+          ShowWarning("makeDemRank() %s(%d)", m->GetName().c_str(), static_cast<int>(raw));
+          reported = true;
+        }
+        continue;
+      }
+      ++histogram[static_cast<std::size_t>(bin)];
+      ++counted;
+    }
+  }
+  const int n = tint.count;
+  const int c = tint.SetEqualCountBreaks(histogram.data(), bins, offset, counted);
+  if (c >= 1 && c < n && n <= kDemTintMaxClasses) {
+    // Too few distinct heights: keep the lowest classes' colours and boundaries.
+    tint.count = c;
+    for (int i = 1; i <= c; ++i) tint.boundaries[i] = tint.boundaries[n - c + i];
+    for (int i = 0; i < c; ++i) tint.colors[i] = tint.colors[n - c + i];
+    for (int i = c + 1; i < kDemTintBoundaries; ++i) tint.boundaries[i] = 0;
+  }
+}
+
+bool GsiDem::PrepareMeshes() {
+  CProgressDlg progress;
+  progress.Create(nullptr);
+  progress.SetTitle(GetCaption(m_nType).c_str());
+  const int count = static_cast<int>(m_meshes.size());
+  progress.SetRange(0, count);
+  int index = 0;
+  for (auto& m : m_meshes) {
+    ++index;
+    char line[64];
+    std::snprintf(line, sizeof line, "前処理中   %d / %d"_sj, index, count);
+    progress.SetMessage(line);
+    progress.SetPos(index);
+    if (progress.CheckCancel()) {
+      progress.DestroyWindow();
+      return false;
+    }
+    m->ComputeShadeAngles(m_tint);
+  }
+  progress.DestroyWindow();
+  m_tint.anglesStale = false;
+  m_bPrepared = true;
+  return true;
+}
+
+void GsiDem::ShadeAll(QWidget* parent) {
+  CProgressDlg progress;
+  const bool shading = m_tint.shadeFactor > 0 && m_tint.shadeScale > 0;
+  const int count = static_cast<int>(m_meshes.size());
+  if (shading) {
+    progress.Create(parent);
+    progress.SetTitle(GetCaption(m_nType).c_str());
+    progress.SetRange(0, count);
+  }
+  FillDemTintColorTables(m_tint);
+  const bool stale = m_tint.anglesStale;
+  std::unique_ptr<DemTintPainter> painter;
+  bool cancelled = false;
+  int index = 0;
+  for (auto& m : m_meshes) {
+    ++index;
+    if (shading) {
+      char line[64];
+      std::snprintf(line, sizeof line, "陰影計算中   %d / %d"_sj, index, count);
+      progress.SetMessage(line);
+      progress.SetPos(index);
+      if (progress.CheckCancel()) {
+        cancelled = true;
+        break;
+      }
+    }
+    if (stale) m->ComputeShadeAngles(m_tint);
+    const DemValueRules rules = RulesOfMesh(m_nType, m->IsDecimetre(), m_noData);
+    if (!painter || painter->Rules().unwrapTenths != rules.unwrapTenths) {
+      painter = std::make_unique<DemTintPainter>(m_tint, rules);
+    }
+    m->PaintTint(*painter);
+  }
+  if (shading) progress.DestroyWindow();
+  // Angles of every mesh now fit the exaggeration; a cancelled pass leaves them to the next one.
+  if (stale && !cancelled) m_tint.anglesStale = false;
+  m_bPicturesCurrent = true;
+}
+
+void GsiDem::ApplySettingsToMeshes() {
+  for (auto& m : m_meshes) m->PaintInterval(m_interval);
+  m_bPicturesCurrent = true;
+}
+
+void GsiDem::PaintMeshes() {
+  if (m_tintMode == 0) {
+    ShadeAll(nullptr);
+  } else {
+    ApplySettingsToMeshes();
+  }
+}
