@@ -81,7 +81,9 @@ TEST(DemShade, LightAndSlopeAngles) {
     const double gx = ((c.c + c.e + c.h) - (c.a + c.d + c.f)) * z / (6 * ce);
     const double gy = ((c.a + c.b + c.c) - (c.f + c.g + c.h)) * z / (6 * cn);
     EXPECT_EQ(got, LiteralAngle(gx, gy)) << c.what;
-    if (c.expect >= 0) EXPECT_EQ(got, c.expect) << c.what;
+    if (c.expect >= 0) {
+      EXPECT_EQ(got, c.expect) << c.what;
+    }
   }
   EXPECT_LT(DemSlopeAngle(0, 5, 10, 0, 10, 0, 5, 10, 3, 7, 9), 4500);
   EXPECT_GT(DemSlopeAngle(10, 5, 0, 10, 0, 10, 5, 0, 3, 7, 9), 4500);
