@@ -1,3 +1,4 @@
+#include "picture/DibTestUtil.h"
 #include "tiles/RasManager.h"
 
 #include <gtest/gtest.h>
@@ -42,12 +43,7 @@ class TestTileSource : public RasManager {
 // PNG bytes of a picture whose rows (from the top) take the colours given, each repeated to fill `size`.
 std::string PngBytes(const vntest::TempDir& dir, int size, const std::vector<COLORREF>& rowBands) {
   CDib dib;
-  DibHeader header;
-  header.width = size;
-  header.height = size;
-  header.bitCount = 24;
-  void* block = CDib::AllocateBlock(static_cast<std::size_t>(CDib::CalcPackedSize(header)), true);
-  EXPECT_TRUE(dib.Attach(size, size, 24, block));
+  EXPECT_TRUE(vntest::AllocDib(dib, size, size, 24));
   for (int y = 0; y < size; ++y) {
     const COLORREF c = rowBands[static_cast<std::size_t>(y) * rowBands.size() / static_cast<std::size_t>(size)];
     std::uint8_t* row = dib.RowFromTop(y);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/TileMath.h"
 #include "picture/PngCodec.h"
@@ -45,12 +46,7 @@ constexpr int kSea = INT_MIN;
 // An elevation tile of `size` pixels: the heights (0.01 m, kSea for none) in horizontal bands.
 std::string ElevationPng(const vntest::TempDir& dir, int size, const std::vector<int>& bands) {
   CDib dib;
-  DibHeader header;
-  header.width = size;
-  header.height = size;
-  header.bitCount = 24;
-  void* block = CDib::AllocateBlock(static_cast<std::size_t>(CDib::CalcPackedSize(header)), true);
-  EXPECT_TRUE(dib.Attach(size, size, 24, block));
+  EXPECT_TRUE(vntest::AllocDib(dib, size, size, 24));
   for (int y = 0; y < size; ++y) {
     const int h = bands[static_cast<std::size_t>(y) * bands.size() / static_cast<std::size_t>(size)];
     const std::uint32_t v = h == kSea ? 0x800000u : static_cast<std::uint32_t>(h) & 0xFFFFFFu;
