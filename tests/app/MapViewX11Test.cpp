@@ -47,9 +47,12 @@
 #include "controls/TipWnd.h"
 #include "document/background/BakAdminDlg.h"
 #include "document/background/BakMenuDlg.h"
+#include "document/background/WatchizuReadDlg.h"
 #include "document/files/LayerNewDlg.h"
+#include "elevation/GsiDem.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "geodesy/Distance.h"
+#include "geodesy/GridSysTbl.h"
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
@@ -964,6 +967,92 @@ bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys) {
   QMenu* menu = MenuHolding(frame, action);
   if (!menu || !Keys(keys) || !PumpUntil([&] { return menu->isVisible() && action->isEnabled(); })) return false;
   return ClickAt(*menu, menu->actionGeometry(action).center());
+}
+
+// Pixels of the view that are neither grey nor white: what a tint puts on the map.
+int ColouredPixels(const QImage& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QRgb c = shot.pixel(x, y);
+      if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) ++n;
+    }
+  }
+  return n;
+}
+
+TEST(App, TheBackgroundMenuOpensAnElevationMeshThroughItsChooserAndTintsTheMap) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  // A 0.5 m laser grid on a quarter sheet: 1500 records of 2000 heights rising to the north.
+  std::string bytes;
+  bytes.reserve(1500u * 10012u);
+  for (int row = 1; row <= 1500; ++row) {
+    char head[16];
+    std::snprintf(head, sizeof head, "LEM001%4d", row);
+    bytes += head;
+    char v[16];
+    std::snprintf(v, sizeof v, "%5d", 3000 - row);
+    for (int j = 0; j < 2000; ++j) bytes += v;
+    bytes += "\r\n";
+  }
+  dir.Write("09ld1234.lem", bytes);
+  GeoPoint corners[4];
+  GeoRect sheet{};
+  ASSERT_EQ(GetQuarterSheetCornersFromName("09ld1234", corners, &sheet), 9);
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDYES);  // "1 ファイルが選択されました。読み込みますか？"
+  std::vector<int> shown;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    shown.push_back(d.TemplateId());
+    if (d.TemplateId() == CWatchizuReadDlg::IDD) {
+      d.SetDlgItemText(CWatchizuReadDlg::IDC_FOLDER, dir.Path());
+      d.ClickButton(vn::IDOK);
+      return;
+    }
+    if (d.TemplateId() != CBakDemOpenMenuDlg::IDD) {
+      d.ClickButton(vn::IDOK);
+      return;
+    }
+    d.setWindowModality(Qt::ApplicationModal);
+    d.show();
+    Pump(20);
+    Activate(d);
+    QWidget* item = d.GetDlgItem(1081);
+    EXPECT_TRUE(item && item->isEnabled() && ClickAt(*item, item->rect().center())) << "0.5mﾒｯｼｭ";
+    d.hide();
+    Pump(20);
+  });
+  RealApp a({"--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  CPuxDoc& doc = a.Doc();
+  QAction* open = a.Frame().Action(res::ID_BAK_DEM_OPEN);
+  ASSERT_TRUE(open) << "標高メッシュを開く in the menus";
+  const int before = ColouredPixels(ViewRepaintedFromScratch(*a.view));
+
+  // 背景地図 > 標高メッシュを開く, its chooser, the folder, then a drag over the sheet's frame.
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), open, "alt+b"));
+  ASSERT_TRUE(PumpUntil([&] { return std::count(shown.begin(), shown.end(), CWatchizuReadDlg::IDD) == 1; }));
+  Pump(50);
+  double lon = 0.0, lat = 0.0;
+  for (const GeoPoint& c : corners) {
+    lon += c.x / 4.0;
+    lat += c.y / 4.0;
+  }
+  const MapPoint middle = doc.IsLatLonDisplay() ? MapPoint{lon, lat} : MapPoint{LonToMercatorX(lon), LatToMercatorY(lat)};
+  const QPoint at = ClientOf(*a.view, middle);
+  QStringList events{"mousemove"};
+  events << ScreenXY(*a.view, at - QPoint(20, 20)) << "mousedown" << "1";
+  for (QPoint to : {at - QPoint(10, 10), at, at + QPoint(20, 20)}) events << "mousemove" << ScreenXY(*a.view, to);
+  events << "mouseup" << "1";
+  ASSERT_TRUE(XDo(events));
+  ASSERT_TRUE(PumpUntil([&] { return doc.GetDemHandler(LK_DEM_LASER)->GetMeshes().size() == 1; }));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(shown.front(), CBakDemOpenMenuDlg::IDD);
+  EXPECT_EQ(std::count(doc.RasterOrder().begin(), doc.RasterOrder().end(), DrawOrderEntry::Kind(LK_DEM_LASER)), 1);
+  const QImage shot = ViewRepaintedFromScratch(*a.view);
+  KeepShot(shot, "elevation-open-x11");
+  EXPECT_GT(ColouredPixels(shot), before + shot.width() * shot.height() / 10) << "the tint covers the view";
 }
 
 TEST(App, TheBackgroundMenuOpensAShapefileThroughItsChooserAndClosesItFromTheCloseList) {

@@ -438,12 +438,3 @@ void CPuxDoc::OpenKmlOverlays(const std::vector<std::string>& paths) {
     ShowFileError(FR_UNSUPPORTED_FORMAT, path.c_str());
   }
 }
-
-// ---- Elevation -----------------------------------------------------------------------------------------------
-
-void CPuxDoc::OpenDemFiles(const std::vector<std::string>& paths, int kind) {
-  if (kind < LK_DEM_FIRST || kind > LK_DEM_LAST) return;
-  RefuseWithoutReader(paths, kind);
-}
-
-void CPuxDoc::OpenVneFiles(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_CHOOSE_VNE); }
