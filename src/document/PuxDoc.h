@@ -456,6 +456,10 @@ class CPuxDoc {
   // null otherwise.
   vn::CDialog* GetElevationLegendWindow(int kind) const;
   // The status bar's text of the elevation at a map point; "標高" where no height is known.
+  // The height at a point from the elevation data sets, finest first: 0 none, 1 a height, 2 a height of
+  // the GeoTIFF set; `decimal` is set when the height is finer than 10 m and left alone otherwise.
+  int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
+  // The status bar's elevation pane: "標高" without a height, "水部" for water, else " H: ... m".
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   // False when the screen point lies over one of the visible windows that float over the map.
   bool IsPointClearOfWindows(const POINT& screenPoint) const;

@@ -2,6 +2,9 @@
 // and the full extent.
 #include <strings.h>
 
+#include <cstdio>
+#include <initializer_list>
+
 #include "document/DocViewHooks.h"
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
@@ -107,9 +110,41 @@ void CPuxDoc::EnableMercatorMode() {
   }
 }
 
-void CPuxDoc::GetElevationStatusText(const MapPoint&, std::string& text) const {
-  // Heights are not read from the elevation data yet, so no point has one.
-  text = "標高"_sj;
+int CPuxDoc::GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const {
+  // Finer data answer first; the set types in order of precedence, each group with its result.
+  struct Group {
+    std::initializer_list<int> types;
+    bool decimal;
+    int result;
+  };
+  static const Group kGroups[] = {
+      {{10, 13, 9, 1, 5}, true, 1}, {{2, 3, 6}, false, 1}, {{12}, false, 2}, {{11, 4}, false, 1}, {{7, 8}, false, 1},
+  };
+  for (const Group& group : kGroups) {
+    for (int type : group.types) {
+      for (const auto& set : m_demHandlers) {
+        if (!set || set->GetType() != type || !set->GetElevationAt(p.x, p.y, metres, acceptWater)) continue;
+        if (group.decimal || (type == 12 && set->HasDecimetreMesh())) decimal = true;
+        return group.result;
+      }
+    }
+  }
+  return 0;
+}
+
+void CPuxDoc::GetElevationStatusText(const MapPoint& p, std::string& text) const {
+  double metres = 0.0;
+  bool decimal = false;
+  const int found = GetElevationAt(p, metres, decimal, true);
+  if (found == 0) {
+    text = "標高"_sj;
+  } else if (found == 1 && metres <= -999.0) {
+    text = "水部"_sj;
+  } else {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, decimal ? " H: %.1f m" : " H: %.0f m", metres);
+    text = buf;
+  }
 }
 
 GsiDem* CPuxDoc::GetDemHandlerAt(int index) const {
