@@ -129,8 +129,10 @@ void GsiDem::ReadLegendFields(const std::vector<std::string>& fields, std::size_
                       FieldInt(fields, first + 4)};
   if (extraCount) m_legendPin.clear();
   if (extraCount && fields.size() >= extraFirst + extraCount) {
-    m_legendPin.assign(fields.begin() + static_cast<std::ptrdiff_t>(extraFirst),
-                       fields.begin() + static_cast<std::ptrdiff_t>(extraFirst + extraCount));
+    // Pin values are numbers: kept as such, so that an empty last field still writes one.
+    for (std::size_t i = extraFirst; i < extraFirst + extraCount; ++i) {
+      m_legendPin.push_back(std::to_string(FieldInt(fields, i)));
+    }
   }
   const bool placed = m_legendRect.right > m_legendRect.left && m_legendRect.bottom > m_legendRect.top;
   OpenLegend(placed ? &m_legendRect : nullptr);

@@ -102,6 +102,8 @@ TEST(GsiDemLines, DisplayLinesSetTheTintAndKeepTheLegendFields) {
       {"hidden legend", tintFields + ",2,10,20,210,320,1,0,3,4,5", 2, true, true, ",2,10,20,210,320,1,0,3,4,5"},
       {"shown legend without a size", tintFields + ",1,10,20,10,20,0,0,0,0,0", 1, true, false,
        ",1,10,20,10,20,0,0,0,0,0"},
+      {"empty pin field", tintFields + ",1,10,20,210,320,1,2,3,4,,9", 1, true, true,
+       ",1,10,20,210,320,1,2,3,4,0"},
       {"legend without its pin state", tintFields + ",1,10,20,210,320", 0, false, false, ",0,0,0,0,0"},
   };
   for (const Case& c : cases) {
