@@ -1091,6 +1091,7 @@ class CPuxDoc {
   void ReadGenGroupKey(WorkFileReadState& st);
   void ReadVectorGroupKey(WorkFileReadState& st);
   void ReadRasterGroupKey(WorkFileReadState& st);
+  void WriteDemSetLines(std::string& out, const GsiDem& dem, int kind, const std::string& path);
   void ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster);
   void FinishWorkFileRead(WorkFileReadState& st);
   // Work-file writing: the sections in the order the reader expects.

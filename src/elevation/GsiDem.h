@@ -38,6 +38,10 @@ FileResult ParseVneHeader(const std::uint8_t* data, std::size_t size, std::uint6
 // The elevation kind a ".vne" file holds; the header's result.
 FileResult ProbeVneFile(const char* path, int& kind);
 
+class GsiDem;
+// The tint mode line ("0" class tint, "1" interval tint) of the 0.5 m kind.
+void ParseDemTypeLine(GsiDem& dem, const std::string& text);
+
 class GsiDem {
  public:
   // A file merged into another mesh of its mesh code, kept so that the work file can still name it.
@@ -156,6 +160,33 @@ class GsiDem {
   vn::CDialog* GetLegendWindow() const { return m_pLegend; }
   void SetLegendWindow(vn::CDialog* window);
 
+  // Makes a legend window for a set, placed on the rectangle (main-window client coordinates) when one is
+  // given; null when none can be made. Installed by the application.
+  using LegendFactory = std::function<vn::CDialog*(GsiDem& dem, const RECT* rect)>;
+  static void SetLegendFactory(LegendFactory factory);
+  // Replaces the legend window by a new one from the factory (nothing without a factory).
+  void OpenLegend(const RECT* rect);
+  void ShowLegendWindow(bool show);
+
+  // The legend as the work file holds it: 0 none, 1 shown, 2 hidden; its rectangle and the fields after it
+  // (pin state) are kept as read until the window itself writes them.
+  int GetLegendState() const { return m_legendState; }
+  const RECT& GetLegendRect() const { return m_legendRect; }
+  // The title and item font fields (7 each) an older display line carried; empty when it had none.
+  const std::vector<std::string>& GetLegendFontFields() const { return m_legendFonts; }
+
+  // Work-file lines (CR LF ends each): the kind's files relative to the work file (".vne" files under
+  // `VneFile`), then its display line.
+  std::string WorkFileLines(const std::string& workFilePath, const char* fileKey, const char* dispKey) const;
+  // The 0.5 m kind's interval tint line and tint mode line.
+  std::string SettingsLines(const char* typeKey, const char* intervalKey) const;
+  // Display line readers, given the text after "="; the first, second and current forms and the interval form.
+  void ParseSettingsLine(const std::string& text);
+  void ParseDispLine(const std::string& text);
+  void ParseDisp2Line(const std::string& text);
+  void ParseDisp4Line(const std::string& text);
+  void SetTintMode(int mode);
+
  private:
   void RecomputeExtent();
   void LinkNeighbours();
@@ -168,6 +199,11 @@ class GsiDem {
   bool PrepareMeshes();
   // Paints under the tint of the current mode.
   void PaintMeshes();
+  // A parsed record applied as the display settings would be, without painting.
+  void ApplyParsedTint(const DemTintStyle& tint);
+  // Keeps the legend fields from `first` (state, rectangle, then `extra` fields from `extraFirst`) and opens it.
+  void ReadLegendFields(const std::vector<std::string>& fields, std::size_t first, std::size_t extraFirst,
+                        std::size_t extraCount);
   int ReadVneFrom(dembytes::Input& in, const VneHeader& header, const std::string& path, bool deferPainting);
 
   int m_nType;
@@ -182,6 +218,10 @@ class GsiDem {
   std::list<std::unique_ptr<GsiDemMesh>> m_meshes;
   std::vector<MergedSource> m_merged;
   vn::CDialog* m_pLegend = nullptr;
+  int m_legendState = 0;
+  RECT m_legendRect{};
+  std::vector<std::string> m_legendPin;
+  std::vector<std::string> m_legendFonts;
   double m_asterOffsetLon = 0.0;
   double m_asterOffsetLat = 0.0;
 };

@@ -18,6 +18,7 @@
 #include "document/workfile/WorkFileLines.h"
 #include "document/workfile/WorkFileReadState.h"
 #include "document/workfile/WorkFileText.h"
+#include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "geodesy/WebMercator.h"
@@ -42,6 +43,36 @@ std::string TrimmedWorkText(const std::string& text) {
   std::string copy = text;
   const char* trimmed = TrimBlanks(copy.data());
   return trimmed ? std::string(trimmed) : std::string();
+}
+
+// The display line of an open elevation kind, read in the form its key names.
+void ReadDemDisplayLine(GsiDem& dem, int key, const std::string& text) {
+  if (key == WK_DEM50CM_TYPE) {
+    ParseDemTypeLine(dem, text);
+    return;
+  }
+  if (key == WK_DEM50CM_DISP4) {
+    dem.ParseDisp4Line(text);
+    return;
+  }
+  const std::string name = GetWorkFileKeyName(key);
+  const auto endsWith = [&](const char* tail) {
+    const std::string t(tail);
+    return name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+  };
+  if (endsWith("Disp2")) {
+    dem.ParseDisp2Line(text);
+  } else if (endsWith("Disp1")) {
+    dem.ParseDispLine(text);
+  } else if (endsWith("Disp")) {
+    // The 0.5 m, ASTER and GeoTIFF kinds began with the second form.
+    const int type = dem.GetType();
+    if (type == 10 || type == 11 || type == 12) {
+      dem.ParseDispLine(text);
+    } else {
+      dem.ParseSettingsLine(text);
+    }
+  }
 }
 
 WorkFileKeptLine KeptFromRead(const WorkFileReadState& st) {
@@ -1050,6 +1081,8 @@ void CPuxDoc::ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster) {
       }
       paths.clear();
     }
+    GsiDem* dem = raster ? GetDemHandler(kind) : nullptr;
+    if (dem && !dem->IsEmpty()) ReadDemDisplayLine(*dem, st.key, st.value.Raw());
     return;
   }
   // The kind's files and settings are kept together, the files first.

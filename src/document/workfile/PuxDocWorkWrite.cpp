@@ -21,6 +21,7 @@
 #include "document/workfile/WorkFileKeys.h"
 #include "document/workfile/WorkFileLines.h"
 #include "document/workfile/WorkFileText.h"
+#include "elevation/GsiDem.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
@@ -382,6 +383,18 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
 
 // ---- Images, elevation and tiles -----------------------------------------------------------------------------
 
+void CPuxDoc::WriteDemSetLines(std::string& out, const GsiDem& dem, int kind, const std::string& path) {
+  int fileKey = 0;
+  for (int id = WK_DEM_FILE_FIRST; id <= WK_DEM_FILE_LAST && !fileKey; ++id) {
+    if (ElevationKindOfKey(id) == kind) fileKey = id;
+  }
+  if (!fileKey) return;
+  const std::string fileName = GetWorkFileKeyName(fileKey);
+  const std::string dispName = fileName.substr(0, fileName.size() - 4) + "Disp2";
+  out += dem.WorkFileLines(path, fileName.c_str(), dispName.c_str());
+  if (kind == LK_DEM_LASER) out += dem.SettingsLines("Dem50cmType", "Dem50cmDisp4");
+}
+
 void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
   const auto& kept = m_pKept->raster;
   std::size_t next = 0;
@@ -399,7 +412,8 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
         case LK_IMG_KML: fileKey = WK_IMAGE_KML_FILE; dispKey = WK_IMAGE_KML_DISP; break;
         default:
           if (IsTileKind(kind) || IsDemTileKind(kind)) WriteTileSetLines(out, kind, path);
-          continue;  // elevation sets write their lines with their readers
+          if (const GsiDem* dem = GetDemHandler(kind); dem && !dem->IsEmpty()) WriteDemSetLines(out, *dem, kind, path);
+          continue;
       }
       std::vector<std::string> paths;
       for (const PuxData* image : *ImageLayers(kind)) {
