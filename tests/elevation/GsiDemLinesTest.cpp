@@ -119,7 +119,9 @@ TEST(GsiDemLines, DisplayLinesSetTheTintAndKeepTheLegendFields) {
     EXPECT_EQ(dem.GetLegendState(), c.state);
     EXPECT_EQ(calls.calls, c.opened ? 1 : 0);
     EXPECT_EQ(calls.placed, c.placed);
-    if (c.placed) EXPECT_EQ(calls.rect.right, 210);
+    if (c.placed) {
+      EXPECT_EQ(calls.rect.right, 210);
+    }
     const std::vector<std::string> lines = SplitCrLfLines(dem.WorkFileLines("/w/map.wrk", "Dem5File", "Dem5Disp2"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Dem5Disp2=" + tintFields + c.written);

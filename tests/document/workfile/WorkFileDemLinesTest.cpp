@@ -2,6 +2,7 @@
 // raster drawing order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,4 +60,36 @@ TEST(WorkFileDemLines, OpenKindsWriteTheirFilesAndDisplayLines) {
             (std::vector<std::string>{"Dem5File", "Dem5File", "Dem5Disp2 legend", "Dem50cmFile", "Dem50cmDisp2",
                                       "Dem50cmDisp4", "Dem50cmType"}));
   EXPECT_TRUE(LinesWithKeyPrefix(lines, "DemAster").empty());
+}
+
+// Elevation files opened by hand are written into the work file, and reading it keeps their lines for the
+// next save even while the kinds are not reopened from it.
+TEST(WorkFileDemLines, OpenedFilesStayInTheWorkFile) {
+  vntest::TempDir dir;
+  std::string laser;
+  for (int row = 1; row <= 300; ++row) {
+    char head[16];
+    std::snprintf(head, sizeof head, "LEM001%4d", row);
+    laser += head;
+    for (int j = 0; j < 400; ++j) laser += " 1500";
+    laser += "\r\n";
+  }
+  dir.Write("09ld123.lem", laser);
+  dir.Write("09ld124.lem", laser);
+  const std::string work = dir.Path() + "map.wrk";
+  {
+    workfiles::WorkDoc w;
+    w.doc.CreateDataManagers(nullptr, nullptr);
+    vntest::ScopedMessageBoxes boxes;
+    w.doc.OpenDemFiles({dir.Path() + "09ld123.lem", dir.Path() + "09ld124.lem"}, LK_DEM_NUM5);
+    ASSERT_EQ(w.doc.GetDemHandler(LK_DEM_NUM5)->GetMeshes().size(), 2u);
+    ASSERT_EQ(w.doc.WriteWorkFile(work), FR_SUCCESS);
+  }
+  workfiles::WorkDoc w;
+  w.doc.CreateDataManagers(nullptr, nullptr);
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(w.doc, work).empty());
+  const std::vector<std::string> again = workfiles::WrittenLines(w.doc, dir.Path() + "again.wrk");
+  EXPECT_TRUE(workfiles::HasLine(again, "Dem5File=09ld123.lem"));
+  EXPECT_TRUE(workfiles::HasLine(again, "Dem5File=09ld124.lem"));
+  EXPECT_EQ(workfiles::CountPrefix(again, "Dem5Disp2="), 1);
 }
