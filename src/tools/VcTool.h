@@ -245,3 +245,12 @@ class VcTool : public VcTrackTool {
 // The squared pixel distance from p to the part of the segment a-b (client points) inside the tool's pick
 // box; -1 for a segment of one point or one that misses the box.
 double SegmentDistanceInPickBox(const VcTool& tool, const POINT& p, const POINT& a, const POINT& b);
+
+// What a press at a client point takes of a four-cornered frame (client points, in ring order): the corner
+// within about 8.5 pixels, else the nearest edge (n: from corner n to corner n + 1) passing within about
+// 5.6 pixels inside the tool's pick box, which is set at the point. -1 where it takes neither.
+struct QuadHit {
+  int corner = -1;
+  int edge = -1;
+};
+QuadHit HitQuadCornerOrEdge(VcTool& tool, const POINT (&d)[4], const POINT& client);

@@ -135,3 +135,33 @@ double SegmentDistanceInPickBox(const VcTool& tool, const POINT& p, const POINT&
   const double ex = x0 + t * dx - p.x, ey = y0 + t * dy - p.y;
   return ex * ex + ey * ey;
 }
+
+QuadHit HitQuadCornerOrEdge(VcTool& tool, const POINT (&d)[4], const POINT& client) {
+  constexpr long kCornerReachSq = 72;
+  constexpr double kEdgeReachSq = 32.0;
+  QuadHit hit;
+  for (int i = 0; i < 4; ++i) {
+    const long dx = d[i].x - client.x, dy = d[i].y - client.y;
+    if (dx * dx + dy * dy < kCornerReachSq) {
+      hit.corner = i;
+      return hit;
+    }
+  }
+  tool.SetPickBox(client);
+  const RECT& box = tool.GetPickBox();
+  double nearest = kEdgeReachSq;
+  for (int i = 0; i < 4; ++i) {
+    const POINT& a = d[i];
+    const POINT& b = d[(i + 1) % 4];
+    if (std::max(a.x, b.x) < box.left || std::min(a.x, b.x) > box.right || std::max(a.y, b.y) < box.top ||
+        std::min(a.y, b.y) > box.bottom) {
+      continue;
+    }
+    const double distance = SegmentDistanceInPickBox(tool, client, a, b);
+    if (distance >= 0.0 && distance < nearest) {
+      nearest = distance;
+      hit.edge = i;
+    }
+  }
+  return hit;
+}

@@ -29,8 +29,6 @@ namespace {
 
 constexpr COLORREF kImageToolMagenta = RGB(0xFF, 0x00, 0xFF);
 // A corner is hit within about 8.5 pixels, an edge within about 5.6.
-constexpr long kImageCornerReachSq = 72;
-constexpr double kImageEdgeReachSq = 32.0;
 // A press within about 11 pixels of the centre drags the centre.
 constexpr long kImageCentreReachSq = 128;
 constexpr int kImageFrameMargin = 3;
@@ -168,31 +166,14 @@ void VcToolImageSel::OnLButtonUp(unsigned flags, const POINT& point) {
 
 int VcToolImageMove::HitTest(const POINT& client) {
   m_nHit = kNone;
-  SetPickBox(client);
-  const RECT box = GetPickBox();
   m_pImage = ForEachMovableImage(m_pDoc, [&](ImgMap& image) {
     POINT d[4];
     if (!ImageCornersToClient(*this, image, d)) return false;
-    for (int i = 0; i < 4; ++i) {
-      const long dx = d[i].x - client.x, dy = d[i].y - client.y;
-      if (dx * dx + dy * dy < kImageCornerReachSq) {
-        m_nHit = i;
-        return true;
-      }
-    }
-    double nearest = kImageEdgeReachSq;
-    for (int i = 0; i < 4; ++i) {
-      const POINT& a = d[i];
-      const POINT& b = d[(i + 1) % 4];
-      if (std::max(a.x, b.x) < box.left || std::min(a.x, b.x) > box.right || std::max(a.y, b.y) < box.top ||
-          std::min(a.y, b.y) > box.bottom) {
-        continue;
-      }
-      const double distance = SegmentDistanceInPickBox(*this, client, a, b);
-      if (distance >= 0.0 && distance < nearest) {
-        nearest = distance;
-        m_nHit = kEdge0 + i;
-      }
+    const QuadHit hit = HitQuadCornerOrEdge(*this, d, client);
+    if (hit.corner >= 0) {
+      m_nHit = hit.corner;
+    } else if (hit.edge >= 0) {
+      m_nHit = kEdge0 + hit.edge;
     }
     if (m_nHit != kNone) return true;
     if (ImageQuadContains(d, client)) {

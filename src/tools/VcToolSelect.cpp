@@ -22,8 +22,6 @@ constexpr COLORREF kLassoPathGrey = RGB(0x80, 0x80, 0x80);
 constexpr int kSelectClickSlop = 4;
 constexpr int kLassoRepaintMargin = 16;
 // Corners are grabbed within a squared distance of 72 pixels, edges within 32.
-constexpr long kPrintCornerReachSq = 72;
-constexpr double kPrintEdgeReachSq = 32.0;
 
 MapRect LassoPathBounds(const std::vector<MapPoint>& path) {
   double box[4] = {0.0, 0.0, 0.0, 0.0};
@@ -317,26 +315,9 @@ int VcToolPrintMove::HitTest(const POINT& client) {
   for (int i = 0; i < 4; ++i) {
     if (!MapToClient(corners[i], d[i])) return m_nHitCode;
   }
-  for (int i = 0; i < 4; ++i) {
-    const long dx = d[i].x - client.x, dy = d[i].y - client.y;
-    if (dx * dx + dy * dy < kPrintCornerReachSq) return m_nHitCode = i;
-  }
-  SetPickBox(client);
-  const RECT& box = GetPickBox();
-  double nearest = kPrintEdgeReachSq;
-  for (int i = 0; i < 4; ++i) {
-    const POINT& a = d[i];
-    const POINT& b = d[(i + 1) % 4];
-    if (std::max(a.x, b.x) < box.left || std::min(a.x, b.x) > box.right || std::max(a.y, b.y) < box.top ||
-        std::min(a.y, b.y) > box.bottom) {
-      continue;
-    }
-    const double distance = SegmentDistanceInPickBox(*this, client, a, b);
-    if (distance >= 0.0 && distance < nearest) {
-      nearest = distance;
-      m_nHitCode = kEdgeLeft + i;
-    }
-  }
+  const QuadHit hit = HitQuadCornerOrEdge(*this, d, client);
+  if (hit.corner >= 0) return m_nHitCode = hit.corner;
+  if (hit.edge >= 0) m_nHitCode = kEdgeLeft + hit.edge;
   if (m_nHitCode != kNone) return m_nHitCode;
   // The device rectangle holds its left and top edges, not its right and bottom ones.
   const int left = std::min(d[0].x, d[2].x), right = std::max(d[0].x, d[2].x);
