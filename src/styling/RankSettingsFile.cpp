@@ -127,6 +127,16 @@ bool WriteRankFileText(FILE* fp, const std::string& text) {
 
 std::string RankFileFieldText(const char* field) { return std::string(field, strnlen(field, kRankTextBytes)); }
 
+// A header text between its quotes, with its own quotes doubled so that the reader's CSV field gives it back.
+std::string RankFileQuotedText(const char* field, std::size_t size) {
+  std::string out;
+  for (char c : std::string(field, strnlen(field, size))) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out;
+}
+
 }  // namespace
 
 bool ReadRankSettingsFile(RankStyle& rank, const char* path) {
@@ -221,8 +231,9 @@ bool SaveRankSettingsFile(const RankStyle& rank, bool polygon, const char* path)
   ok &= WriteRankFile(fp, "unmatch = %d\t\t# アンマッチデータ 0:非表示, 1:表示\r\n"_sj, rank.unmatch);
   ok &= WriteRankFile(fp, "decimal = %d\t\t# 小数点以下の桁数 0～ （クラス分け用）\r\n"_sj, rank.decimals);
   ok &= WriteRankFile(fp, "unit = \"%s\"\t\t# 単位（凡例用）\r\n"_sj,
-                      std::string(rank.unit, strnlen(rank.unit, sizeof rank.unit)).c_str());
-  ok &= WriteRankFile(fp, "title = \"%s\"\t\t# 凡例のタイトル\r\n"_sj, RankFileFieldText(rank.title).c_str());
+                      RankFileQuotedText(rank.unit, sizeof rank.unit).c_str());
+  ok &= WriteRankFile(fp, "title = \"%s\"\t\t# 凡例のタイトル\r\n"_sj,
+                      RankFileQuotedText(rank.title, sizeof rank.title).c_str());
   ok &= WriteRankFile(fp, "\r\n");
   if (rank.method == RANK_UNIQUE_VALUES) {
     const char* dashes = polygon ? "#------------------------------------------------\r\n"

@@ -289,7 +289,8 @@ TEST(RankStyle, SettingsFileReadsBackEqual) {
   for (bool unique : {false, true}) {
     for (bool polygon : {false, true}) {
       const auto saved = unique ? UniqueRank(polygon) : ClassRank(polygon);
-      PutText(saved->title, sizeof saved->title, vntest::Sj("凡例のタイトル"));
+      // A quote in a header text is doubled, so that the text reads back whole.
+      PutText(saved->title, sizeof saved->title, vntest::Sj("凡例の\"タイトル\""));
       // The bottom row's colour, written as black, lands in the entry after the last class.
       if (!unique) saved->colors[saved->count] = 0;
       ASSERT_TRUE(SaveRankSettingsFile(*saved, polygon, path.c_str()));
