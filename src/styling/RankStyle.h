@@ -4,7 +4,7 @@
 // items (up to 1000 values). A plain fixed-size record of about 233 KB, copied whole and compared byte for
 // byte by the drawer: keep it on the heap, and keep every byte set (Init clears the whole record).
 //
-// Item numbers with source 0: 0 "UserID", 1-9 the nine attribute texts in record order, then 10 colour,
+// Item numbers with source 0: 0 "UserID", 1-9 the nine attribute texts in GENATR order, then 10 colour,
 // 11 style (mark, line style or fill pattern); lines 12 the length; polygons 12 border colour, 13 border
 // style, 14 area, 15 perimeter. With source 1 the item is a column of the joined table.
 #include <cstdint>
