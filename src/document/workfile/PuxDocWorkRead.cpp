@@ -672,6 +672,7 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
   VectorDispInfo disp = layer->GetDisplaySettings();
   int fontsAt = -1;  // 0-based place of the two legend fonts
   int fontPair = FONT_CHART_TITLE;
+  bool classified = false;
   switch (st.key) {
     case WK_GRAPH3: {
       const int count = v.Int(12);
@@ -692,44 +693,33 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
       if (n <= 11 || v.Int(5) > 9) return;
       disp.displayFlags |= VDD_CHART;
       break;
-    case WK_RANK3: {
-      const int method = v.Int(5);
-      const int count = v.Int(13);
-      if (n <= 24) return;
-      if (method == RANK_CLASS_BREAKS) {
-        if (count < 1 || count > kRankMaxClasses || n < 2 * count + 27) return;
-        if (n >= 2 * count + 41) fontsAt = 2 * count + 27;
-      } else if (method == RANK_UNIQUE_VALUES) {
-        if (count < 0 || count > kRankMaxValues || n < 7 * count + 25) return;
-        if (n >= 7 * count + 39) fontsAt = 7 * count + 25;
+    case WK_RANK3:
+    case WK_RANK2:
+    case WK_RANK: {
+      // The record is large: parsed on the heap, and stored only when the whole line was taken.
+      const bool polygon = layer->GetGeomType() == GEOM_POLYGON;
+      auto parsed = std::make_unique<RankStyle>();
+      parsed->Init(polygon);
+      const std::vector<const char*> fields = v.Pointers(0, n);
+      bool taken = false;
+      if (st.key == WK_RANK3) {
+        taken = parsed->ParseFieldsV2(n, fields.data());
+      } else if (st.key == WK_RANK2) {
+        taken = parsed->ParseFields(n, fields.data());
       } else {
-        return;
+        taken = parsed->ParseFieldsV1(n, fields.data(), polygon);
+      }
+      if (!taken) return;
+      if (st.key != WK_RANK && layer->GetGeomType() == GEOM_POINT) parsed->alpha = 255;
+      if (st.key == WK_RANK3) {
+        const int count = parsed->count;
+        const int rows = parsed->method == RANK_CLASS_BREAKS ? 2 * count + 27 : 7 * count + 25;
+        if (n >= rows + 14) fontsAt = rows;
+        fontPair = FONT_RANK_TITLE;
       }
       RankStyle& rank = draw->CreateRankSettings();
-      rank.method = method;
-      rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(17);
-      fontPair = FONT_RANK_TITLE;
-      disp.displayFlags |= VDD_RANK;
-      break;
-    }
-    case WK_RANK2: {
-      const int method = v.Int(0);
-      const int count = v.Int(3);
-      if (n <= 11 || count < 0 || (method != RANK_CLASS_BREAKS && method != RANK_UNIQUE_VALUES)) return;
-      const long long needed = method == RANK_CLASS_BREAKS ? 2LL * count + 18 : 6LL * count + 16;
-      if (n < needed) return;
-      RankStyle& rank = draw->CreateRankSettings();
-      rank.method = method;
-      rank.alpha = layer->GetGeomType() == GEOM_POINT ? 255 : v.Int(6);
-      disp.displayFlags |= VDD_RANK;
-      break;
-    }
-    case WK_RANK: {
-      if (n < 26) return;
-      RankStyle& rank = draw->CreateRankSettings();
-      rank.method = RANK_CLASS_BREAKS;
-      const int alpha = v.Int(n >= 27 ? 4 : 3);
-      rank.alpha = layer->GetGeomType() == GEOM_POLYGON && alpha >= 10 ? alpha : 255;
+      rank = *parsed;
+      classified = true;
       disp.displayFlags |= VDD_RANK;
       break;
     }
@@ -755,6 +745,7 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
     kept.spans.push_back(span);
   }
   layer->SetDisplaySettings(disp);
+  if (classified) layer->UpdateClassification();
   m_pKept->LayerLines(layer).push_back(std::move(kept));
 }
 

@@ -343,3 +343,35 @@ TEST(GenClassify, UndoGivesEveryFeatureItsOldClassAndRedoTheNewOne) {
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(c.classOf(g, i), after[static_cast<std::size_t>(i - 1)]) << i;
   }
 }
+
+TEST(GenClassify, EqualTopBreaksAndTheBottomBreak) {
+  struct Case {
+    std::vector<double> breaks;
+    std::vector<std::string> values;
+    std::vector<int> classes;  // -1: no class
+  };
+  const Case cases[] = {
+      // Equal top breaks: the top value is class 0, the rest of the range class 1.
+      {{10, 10, 5}, {"10", "7", "5", "10.5"}, {0, 1, 1, -1}},
+      // The bottom break belongs to the last class; just below it is no class.
+      {{10, 5, 0}, {"0", "-0.000001", "5", "4.999"}, {1, -1, 0, 1}},
+  };
+  const COLORREF colours[] = {0x0000AA, 0x0000BB};
+  for (const Case& c : cases) {
+    Gen g;
+    std::vector<std::string> texts = c.values;
+    PointsWithTexts(g, {texts[0], texts[1], texts[2], texts[3]});
+    RankStyle& rank = Classify(g);
+    rank.method = RANK_CLASS_BREAKS;
+    rank.item1 = 1;
+    rank.count = 2;
+    for (int i = 0; i <= 2; ++i) rank.breaks[i] = c.breaks[static_cast<std::size_t>(i)];
+    rank.colors[0] = colours[0];
+    rank.colors[1] = colours[1];
+    g.UpdateClassification();
+    for (int i = 1; i <= 4; ++i) {
+      const int k = c.classes[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(g.Points()[i].classColor, k < 0 ? -1 : static_cast<int>(colours[k])) << c.values[i - 1];
+    }
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The legend font dialog ("凡例のフォント設定"): the title font and the item-name font of a legend, each with
+// its text colour. Modal; it works on copies, and the caller copies both records back after OK.
+#include <functional>
+
+#include "platform/windows/Dialog.h"
+#include "styling/FontRecord.h"
+
+class ColorButton;
+class QFont;
+
+// The standard font dialog on a logical font: true with the chosen font on OK. The face is stored as the
+// user chose it; the font shown first goes through the face substitution.
+bool ChooseLogFont(LOGFONT& font, QWidget* parent);
+// A chosen Qt font into a logical font that already holds the font it was chosen from: face, pixel height
+// (negative; point sizes at `dpi`), weight, italic, underline and strike-out; the character set and the rest
+// are kept. A face that is the substitute of the old face keeps the old face name.
+void QFontToLogFont(const QFont& chosen, int dpi, LOGFONT& font);
+// Replaces the font dialog (tests): gets the font, returns true after changing it for OK. Returns the
+// previous hook.
+using FontDialogHook = std::function<bool(LOGFONT& font)>;
+FontDialogHook SetFontDialogHook(FontDialogHook hook);
+
+class CLegendFont : public vn::CDialog {
+  Q_OBJECT
+ public:
+  enum { IDD = 485 };
+  enum : int { IDC_TITLE_FONT = 1071, IDC_TITLE_COLOR = 1072, IDC_ITEM_FONT = 1073, IDC_ITEM_COLOR = 1074 };
+
+  CLegendFont(const FontRecord& title, const FontRecord& item, QWidget* parent = nullptr);
+
+  const FontRecord& GetTitleFont() const { return m_title; }
+  const FontRecord& GetItemFont() const { return m_item; }
+
+ protected:
+  void CreateControls() override;
+  bool OnInitDialog() override;
+
+ private:
+  void OnFont(FontRecord& font, int buttonId);
+  void OnColorChanged();
+
+  FontRecord m_title;
+  FontRecord m_item;
+  ColorButton* m_titleColor = nullptr;
+  ColorButton* m_itemColor = nullptr;
+};
