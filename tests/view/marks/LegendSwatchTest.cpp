@@ -3,6 +3,7 @@
 // rectangle's height when scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -240,4 +241,44 @@ TEST_F(LegendSwatchTest, ScaledTranslucentFillIsCopiedAsPixels) {
   const COLORREF p = c.Pixel(20, 20);
   EXPECT_EQ(GetRValue(p), GetGValue(p));
   EXPECT_LT(GetRValue(p), 255);
+}
+
+TEST_F(LegendSwatchTest, ScaledHatchUsesTheBrushStraightAndTheResolutionsTileThroughAPicture) {
+  // The longest run of hatch pixels down a column: the 8 x 8 hatch brush draws one-pixel lines, the 600-dpi
+  // tile wider ones.
+  const auto longestRun = [](const vntest::Canvas& c, int x) {
+    int best = 0, run = 0;
+    for (int y = 0; y < c.Height(); ++y) {
+      run = c.Pixel(x, y) != 0xFFFFFF ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    return best;
+  };
+  vntest::Canvas straight(80, 80);
+  DrawLegendSwatchScaled(&straight.dc, Area(1, 0), 0, 0, 80, 80, 600);
+  EXPECT_EQ(longestRun(straight, 40), 1);
+  EXPECT_GT(straight.Count(kBlue), 0);
+  vntest::Canvas translucent(80, 80);
+  DrawLegendSwatchScaled(&translucent.dc, Area(1, 0, 200), 0, 0, 80, 80, 600);
+  EXPECT_GT(longestRun(translucent, 40), 1);
+  EXPECT_EQ(translucent.Count(kBlue), 0) << "mixed with white";
+}
+
+TEST_F(LegendSwatchTest, WideOutlineCodesUseTheLineSamplesPens) {
+  // Code 62 as an outline: the dark casing and the outline colour over it, inside the rectangle.
+  for (const bool scaled : {false, true}) {
+    vntest::Canvas c(40, 40, kGreen);
+    const RECT rect{5, 5, 35, 35};
+    if (scaled) {
+      DrawLegendSwatchScaled(&c.dc, Area(0, 62), 5, 5, 35, 35, 109);
+    } else {
+      DrawLegendSwatch(&c.dc, Area(0, 62), rect);
+    }
+    EXPECT_GT(c.Count(0x404040), 0) << scaled;
+    EXPECT_GT(c.Count(kOutline), 0) << scaled;
+    EXPECT_EQ(c.Pixel(20, 20), kBlue) << scaled;
+    const RECT ink = c.InkBox();
+    EXPECT_GE(ink.left, rect.left) << scaled;
+    EXPECT_LE(ink.right, rect.right) << scaled;
+  }
 }
