@@ -84,9 +84,8 @@ std::string VectorDispInfo::FormatGenDisp() const {
   AppendGenDispInt(out, elementFlags[VDI_POINT]);
   AppendGenDispInt(out, elementFlags[VDI_POLYGON]);
   for (const int v : {lineLabelItem, pointLabelItem, polygonLabelItem}) AppendGenDispInt(out, v);
-  for (const long long v : {static_cast<long long>(static_cast<int>(lineColor)), static_cast<long long>(lineStyle),
-                            static_cast<long long>(static_cast<int>(pointColor)), static_cast<long long>(pointMark),
-                            static_cast<long long>(static_cast<int>(fillColor)), static_cast<long long>(fillPattern)}) {
+  for (const int v : {static_cast<int>(lineColor), lineStyle, static_cast<int>(pointColor), pointMark,
+                      static_cast<int>(fillColor), fillPattern}) {
     AppendGenDispInt(out, v);
   }
   out += ',';
