@@ -54,16 +54,5 @@ void ParseFontInfoText(FontRecord& font, const char* text, int defaultHeight) {
 }
 
 void ParseFontFields(FontRecord& font, int count, const char* const* fields) {
-  if (count <= 4) return;
-  font.lf = LOGFONT{};
-  font.lf.lfHeight = FieldInt(fields[0]);
-  font.lf.lfWeight = FieldInt(fields[1]);
-  font.lf.lfItalic = static_cast<std::uint8_t>(FieldInt(fields[2]));
-  font.lf.lfCharSet = static_cast<std::uint8_t>(FieldInt(fields[3]));
-  font.SetFaceName(fields[4]);
-  if (count > 5) font.color = static_cast<COLORREF>(FieldInt(fields[5]));
-  if (count > 6) font.backMode = FieldInt(fields[6]);
-  if (count > 7) font.horizontal = FieldInt(fields[7]);
-  if (count > 8) font.verticalPosition = FieldInt(fields[8]);
-  if (count > 9) font.backColor = static_cast<COLORREF>(FieldInt(fields[9]));
+  font.ParseLabelForm(count, fields);
 }

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "platform/Sjis.h"
+#include "styling/StyleLines.h"
 #include "util/text/TextUtil.h"
 
 namespace {
 
-// Decimal value of a field as the C library reads it; text that does not parse counts as 0.
-int FieldInt(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+int FieldInt(const std::string& s) { return StyleLineInt(s.c_str()); }
 
 }  // namespace
 
@@ -56,4 +56,30 @@ std::string FontRecord::Format() const {
                 lf.lfCharSet, lf.lfFaceName, static_cast<int>(color), static_cast<int>(backColor), backMode,
                 horizontal, verticalPosition);
   return buf;
+}
+
+void FontRecord::ParseLabelForm(int count, const char* const* fields) {
+  if (count < 5 || !fields) return;
+  lf = LOGFONT{};
+  lf.lfHeight = StyleLineInt(fields[0]);
+  lf.lfWeight = StyleLineInt(fields[1]);
+  lf.lfItalic = static_cast<std::uint8_t>(StyleLineInt(fields[2]));
+  lf.lfCharSet = static_cast<std::uint8_t>(StyleLineInt(fields[3]));
+  SetFaceName(fields[4] ? fields[4] : "");
+  if (count > 5) color = static_cast<COLORREF>(StyleLineInt(fields[5]));
+  if (count > 6) backMode = StyleLineInt(fields[6]);
+  if (count > 7) horizontal = StyleLineInt(fields[7]);
+  if (count > 8) verticalPosition = StyleLineInt(fields[8]);
+  if (count > 9) backColor = static_cast<COLORREF>(StyleLineInt(fields[9]));
+}
+
+std::string FontRecord::FormatLabelForm() const {
+  std::string out = std::to_string(lf.lfHeight) + "," + std::to_string(lf.lfWeight) + "," +
+                    std::to_string(lf.lfItalic) + "," + std::to_string(lf.lfCharSet) + ",";
+  out += StyleLineText(lf.lfFaceName);
+  for (const int v : {static_cast<int>(color), backMode, horizontal, verticalPosition, static_cast<int>(backColor)}) {
+    out += ',';
+    out += std::to_string(v);
+  }
+  return out;
 }

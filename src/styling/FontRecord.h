@@ -27,6 +27,12 @@ struct FontRecord {
   void Parse(const std::vector<std::string>& fields);
   // "%d,%d,%d,%d,%s,%d,%d,%d,%d,%d" in record order (the vertical-writing flag is not part of it).
   std::string Format() const;
+  // Label form, as the display lines carry the label font: height, weight, italic, character set, face,
+  // colour, back mode, horizontal, vertical position, back colour. With 5 fields or more the font is cleared
+  // and the fields present (up to 10) are taken; fewer change nothing.
+  void ParseLabelForm(int count, const char* const* fields);
+  // The ten label-form fields, the face as a CSV field.
+  std::string FormatLabelForm() const;
 
   friend bool operator==(const FontRecord&, const FontRecord&) = default;
 };

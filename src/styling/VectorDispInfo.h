@@ -2,8 +2,11 @@
 // Display settings of one vector layer, held by its drawer: which elements and labels are drawn, their
 // styles, the label source and expressions, the label font and the two scale ranges. A plain value record
 // compared field by field; the reserved words are carried unchanged.
+#include <string>
+
 #include "platform/draw/Gdi.h"
 #include "styling/FontRecord.h"
+#include "styling/Legend.h"
 
 // Indices of the element flag words.
 enum : int {
@@ -89,9 +92,17 @@ struct VectorDispInfo {
   bool ClearRankFlag();
   bool ClearFlag4();
 
+  // The value of a user layer's "GenDisp" line: 40 fields, the line flags with only the shape and label
+  // bits, the label font in label form, the scale denominators "%.0f", the two expressions as CSV fields
+  // (the table one as two quotes when empty).
+  std::string FormatGenDisp() const;
+  // Reads such a value over this record, which the caller sets to the defaults with the layer's own label
+  // font first. Every older length from 12 fields on is taken: 12-21 fields carry no point mark and no
+  // font, 22 the mark and font, 26 the text flags, 28 the outline, 32 the label source and fields, 38 the
+  // scale ranges, 40 the expressions. The node word is cleared. False for fewer than 12 fields (nothing
+  // changed).
+  bool ParseGenDisp(int count, const char* const* fields);
+
   friend bool operator==(const VectorDispInfo&, const VectorDispInfo&) = default;
 };
 static_assert(sizeof(VectorDispInfo) == 808);
-
-// Opacity of the translucent fill codes: 12 -> 32, 13 -> 64, 14 -> 96, 15 -> 128, 16 -> 160; 255 otherwise.
-int FillStyleAlpha(int code);

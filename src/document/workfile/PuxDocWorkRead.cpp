@@ -674,25 +674,18 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
   int fontPair = FONT_CHART_TITLE;
   bool classified = false;
   switch (st.key) {
-    case WK_GRAPH3: {
-      const int count = v.Int(12);
-      if (n <= 17 || count < 0 || count > 16 || n < 18 + 2 * count) return;
-      if (n >= 2 * count + 32) fontsAt = 2 * count + 18;
-      GraphStyle chart = draw->GetChartSettings();
-      chart.alpha = v.Int(10);
+    case WK_GRAPH: case WK_GRAPH1: case WK_GRAPH2: case WK_GRAPH3: {
+      const std::vector<const char*> fields = v.Pointers(0, n);
+      GraphStyle chart;
+      const bool read = st.key == WK_GRAPH3 ? chart.ParseFields(n, fields.data())
+                        : st.key == WK_GRAPH ? chart.ParseGraphLine(n, fields.data())
+                                             : chart.ParseGraph1Line(n, fields.data());
+      if (!read) return;
+      if (st.key == WK_GRAPH3 && n >= 2 * chart.count + 32) fontsAt = 2 * chart.count + 18;
       draw->SetChartSettings(chart);
       disp.displayFlags |= VDD_CHART;
       break;
     }
-    case WK_GRAPH:
-      if (n < 6 || v.Int(4) > 9) return;
-      disp.displayFlags |= VDD_CHART;
-      break;
-    case WK_GRAPH1:
-    case WK_GRAPH2:
-      if (n <= 11 || v.Int(5) > 9) return;
-      disp.displayFlags |= VDD_CHART;
-      break;
     case WK_RANK3:
     case WK_RANK2:
     case WK_RANK: {

@@ -99,8 +99,6 @@ void TakeShapeScaleRange(const WorkFileValue& v, int first, VectorDispInfo& d) {
   d.shapeMaxScaleDenom = v.Real(first + 2);
 }
 
-void CopyExpression(char (&dest)[256], const std::string& text) { CopyTruncatedMbcs(dest, text.c_str(), 255); }
-
 }  // namespace
 
 // ---- Background display flags --------------------------------------------------------------------------------
@@ -180,73 +178,11 @@ bool ParseFontDemLegend(const WorkFileValue& v, FontRecord& title, FontRecord& i
 
 // ---- User-layer display settings -----------------------------------------------------------------------------
 
-std::string FormatGenDispValue(const VectorDispInfo& d) {
-  WorkFileLineBuilder b("");
-  b.Int(d.elementFlags[VDI_LAYER]).Int(d.elementFlags[VDI_LINE] & 9).Int(d.elementFlags[VDI_POINT]);
-  b.Int(d.elementFlags[VDI_POLYGON]);
-  b.Int(d.lineLabelItem).Int(d.pointLabelItem).Int(d.polygonLabelItem);
-  b.Int(static_cast<int>(d.lineColor)).Int(d.lineStyle).Int(static_cast<int>(d.pointColor)).Int(d.pointMark);
-  b.Int(static_cast<int>(d.fillColor)).Int(d.fillPattern);
-  AddLabelFont(b, d.labelFont);
-  b.Int(d.elementFlags[VDI_TEXT]).Int(d.labelFont.vertical).Int(d.reserved39);
-  b.Int(static_cast<int>(d.borderColor)).Int(d.borderStyle);
-  b.Int(d.labelSource).Int(d.lineTableColumn).Int(d.pointTableColumn).Int(d.polygonTableColumn);
-  b.Int(d.shapeScaleLimit).Int(d.labelScaleLimit);
-  b.Real("%.0f", d.shapeMinScaleDenom).Real("%.0f", d.shapeMaxScaleDenom);
-  b.Real("%.0f", d.labelMinScaleDenom).Real("%.0f", d.labelMaxScaleDenom);
-  b.Text(d.attrLabelExpr).TrailingComma().TextOrEmpty(d.tableLabelExpr);
-  return b.Value();
-}
+std::string FormatGenDispValue(const VectorDispInfo& d) { return d.FormatGenDisp(); }
 
 bool ParseGenDisp(const WorkFileValue& v, VectorDispInfo& d) {
-  const int n = v.Count();
-  if (n < 12) return false;
-  TakeElementFlags(v, d);
-  d.lineLabelItem = v.Int(4);
-  d.pointLabelItem = v.Int(5);
-  d.polygonLabelItem = v.Int(6);
-  d.lineColor = static_cast<COLORREF>(v.Int(7));
-  d.lineStyle = v.Int(8);
-  d.pointColor = static_cast<COLORREF>(v.Int(9));
-  if (n < 22) {
-    d.fillColor = static_cast<COLORREF>(v.Int(10));
-    d.fillPattern = v.Int(11);
-  } else {
-    d.pointMark = v.Int(10);
-    d.fillColor = static_cast<COLORREF>(v.Int(11));
-    d.fillPattern = v.Int(12);
-    TakeLabelFont(v, 13, d);
-  }
-  if (n >= 26) {
-    d.elementFlags[VDI_TEXT] = v.Int(23);
-    d.labelFont.vertical = v.Int(24);
-    d.reserved39 = v.Int(25);
-  }
-  if (n >= 28) {
-    d.borderColor = static_cast<COLORREF>(v.Int(26));
-    d.borderStyle = v.Int(27);
-  }
-  if (n >= 32) {
-    d.labelSource = v.Int(28);
-    d.lineTableColumn = v.Int(29);
-    d.pointTableColumn = v.Int(30);
-    d.polygonTableColumn = v.Int(31);
-  }
-  if (n >= 38) {
-    d.shapeScaleLimit = v.Int(32);
-    d.labelScaleLimit = v.Int(33);
-    d.shapeMinScaleDenom = v.Real(34);
-    d.shapeMaxScaleDenom = v.Real(35);
-    d.labelMinScaleDenom = v.Real(36);
-    d.labelMaxScaleDenom = v.Real(37);
-  }
-  if (n >= 40) {
-    CopyExpression(d.attrLabelExpr, v.Text(38));
-    CopyExpression(d.tableLabelExpr, v.Text(39));
-  }
-  // The node word is not part of the line.
-  d.elementFlags[VDI_NODE] = 0;
-  return true;
+  const std::vector<const char*> fields = v.Pointers(0, v.Count());
+  return d.ParseGenDisp(static_cast<int>(fields.size()), fields.data());
 }
 
 // ---- Shapefile and DXF display settings ----------------------------------------------------------------------

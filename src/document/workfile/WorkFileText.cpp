@@ -175,14 +175,7 @@ WorkFileLineBuilder& WorkFileLineBuilder::TrailingComma() {
 
 // ---- Fonts and paths -----------------------------------------------------------------------------------------
 
-std::string FormatLabelFontFields(const FontRecord& font) {
-  WorkFileLineBuilder b("");
-  b.Int(font.lf.lfHeight).Int(font.lf.lfWeight).Int(font.lf.lfItalic).Int(font.lf.lfCharSet);
-  b.Text(font.lf.lfFaceName);
-  b.Int(static_cast<int>(font.color)).Int(font.backMode).Int(font.horizontal).Int(font.verticalPosition);
-  b.Int(static_cast<int>(font.backColor));
-  return b.Value();
-}
+std::string FormatLabelFontFields(const FontRecord& font) { return font.FormatLabelForm(); }
 
 std::string FormatShortFontFields(const FontRecord& font) {
   WorkFileLineBuilder b("");

@@ -148,6 +148,7 @@ bool GenDraw::FeatureRange(int feature, int count, int& first, int& last) const 
 
 void GenDraw::GetFeatureDrawStyle(int feature, Legend& out) const {
   out = Legend{};
+  out.kind = LEGEND_NONE;
   if (!m_gen) return;
   const bool classified = IsClassifiedDisplay();
   const int alpha = classified ? m_pRank->alpha : 255;
