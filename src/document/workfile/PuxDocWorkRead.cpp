@@ -1,7 +1,7 @@
 // Reading a work file: the document's whole state is replaced by the one the file describes, in one pass in
 // file order. Lines without a layer name apply to the most recent layer of their kind. Lines of kinds and
-// windows whose classes the program does not have yet are kept as read (WorkFileKeptLines) and written
-// back in their places by the next save.
+// windows whose classes the program does not have yet, and of background files that do not open, are kept
+// as read (WorkFileKeptLines) and written back in their places by the next save.
 #include <QWidget>
 
 #include <algorithm>
