@@ -320,6 +320,14 @@ bool DecodeVnkPolygons(VnkIn& in, int count, int lineCount, std::vector<KbnPolyg
   return in.AtEnd();
 }
 
+// The cache becomes the layer's source; the layer keeps its name (setting a path names the layer after
+// the file).
+void SetVnkSource(PuxData& layer, const char* vnkPath) {
+  const std::string name = layer.GetName();
+  layer.SetPathName(vnkPath);
+  layer.SetName(name.c_str());
+}
+
 std::int64_t VnkBytesLeft(std::FILE* fp) {
   const long at = std::ftell(fp);
   if (at < 0 || std::fseek(fp, 0, SEEK_END) != 0) return -1;
@@ -340,7 +348,7 @@ KbnRecordSizes KbnData::GetRecordSize() const {
 bool KbnData::WriteRecord(std::FILE* fp, const char* vnkPath) {
   std::vector<std::uint8_t> buf;
   EncodeVnkRecord(*this, false, buf);
-  SetPathName(vnkPath);
+  SetVnkSource(*this, vnkPath);
   return std::fwrite(buf.data(), 1, buf.size(), fp) == buf.size();
 }
 
@@ -528,7 +536,7 @@ FileResult Kbn::WriteVnk(const char* path) {
   if (!out.Commit()) return FR_WRITE_FAILED;
   // Only a cache that is really there may stand for the source files.
   for (auto& l : m_layers) {
-    if (dynamic_cast<KbnData*>(l.get())) l->SetPathName(path);
+    if (dynamic_cast<KbnData*>(l.get())) SetVnkSource(*l, path);
   }
   return FR_SUCCESS;
 }
