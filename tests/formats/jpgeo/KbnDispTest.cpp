@@ -29,7 +29,7 @@ std::string DispValue(const KbnDispSettings& s) {
   return line.substr(8, line.size() - 10);
 }
 
-std::vector<std::string> Split(const std::string& text) {
+std::vector<std::string> DispSplit(const std::string& text) {
   std::vector<std::string> f;
   std::size_t at = 0;
   for (;;) {
@@ -40,14 +40,14 @@ std::vector<std::string> Split(const std::string& text) {
   }
 }
 
-std::string Join(const std::vector<std::string>& f) {
+std::string DispJoin(const std::vector<std::string>& f) {
   std::string out;
   for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + f[i];
   return out;
 }
 
 // A record unlike the defaults in every part.
-KbnDispSettings Changed() {
+KbnDispSettings DispChanged() {
   KbnDispSettings s;
   SetAllKbnShapesOn(s);
   s.names[KBN_NAME_WL] = 1;
@@ -202,7 +202,7 @@ TEST(KbnDisp, FontRecordBytesFieldByField) {
 }
 
 TEST(KbnDisp, BytesRoundTripExactly) {
-  const KbnDispSettings s = Changed();
+  const KbnDispSettings s = DispChanged();
   const auto b = DispBytes(s);
   const KbnDispSettings back = KbnDispSettings::FromBytes(b.data());
   EXPECT_EQ(back, s);
@@ -228,9 +228,9 @@ TEST(KbnDisp, SwitchOperationsTouchOnlyTheirGroup) {
 }
 
 TEST(KbnDisp, LineRoundTripsAndShortLines) {
-  const KbnDispSettings changed = Changed();
+  const KbnDispSettings changed = DispChanged();
   const std::string value = DispValue(changed);
-  const std::vector<std::string> fields = Split(value);
+  const std::vector<std::string> fields = DispSplit(value);
   ASSERT_EQ(fields.size(), 689u);
   EXPECT_EQ(fields[686], "1");
   EXPECT_EQ(fields[687], "25000");
@@ -259,7 +259,7 @@ TEST(KbnDisp, LineRoundTripsAndShortLines) {
     KbnDispSettings s;
     s.names[KBN_NAME_BLDA] = 1;  // a line that is not read leaves this
     const KbnDispSettings before = s;
-    const std::string text = Join(std::vector<std::string>(fields.begin(), fields.begin() + c.fields));
+    const std::string text = DispJoin(std::vector<std::string>(fields.begin(), fields.begin() + c.fields));
     EXPECT_EQ(ParseKbnDispFields(text, s), c.read);
     EXPECT_EQ(s, c.read ? *c.expected : before);
   }
@@ -268,13 +268,13 @@ TEST(KbnDisp, LineRoundTripsAndShortLines) {
   Kbn set(3);
   ParseKbnDispLine(set, value);
   EXPECT_EQ(set.GetDispSettings(), changed);
-  ParseKbnDispLine(set, Join(std::vector<std::string>(fields.begin(), fields.begin() + 685)));
+  ParseKbnDispLine(set, DispJoin(std::vector<std::string>(fields.begin(), fields.begin() + 685)));
   EXPECT_EQ(set.GetDispSettings(), changed);
 }
 
 TEST(KbnDisp, ListCountsBeyondTheListOrTheLine) {
-  const KbnDispSettings changed = Changed();
-  std::vector<std::string> fields = Split(DispValue(changed));
+  const KbnDispSettings changed = DispChanged();
+  std::vector<std::string> fields = DispSplit(DispValue(changed));
   // The SBBdry list (one entry) is given two: the extra entry is read past, the rest stays aligned.
   std::size_t at = 42;
   for (int l = 0; l < KBN_LIST_SBBDRY; ++l) at += 1 + 3 * changed.List(l).size();
@@ -282,7 +282,7 @@ TEST(KbnDisp, ListCountsBeyondTheListOrTheLine) {
   fields[at] = "2";
   fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(at) + 4, {"0", "255", "9"});
   KbnDispSettings s;
-  ASSERT_TRUE(ParseKbnDispFields(Join(fields), s));
+  ASSERT_TRUE(ParseKbnDispFields(DispJoin(fields), s));
   EXPECT_EQ(s, changed);
 
   // A count that runs past the end of the line keeps what was there.
@@ -290,21 +290,21 @@ TEST(KbnDisp, ListCountsBeyondTheListOrTheLine) {
   KbnDispSettings t;
   t.names[KBN_NAME_BLDA] = 1;
   const KbnDispSettings before = t;
-  EXPECT_FALSE(ParseKbnDispFields(Join(fields), t));
+  EXPECT_FALSE(ParseKbnDispFields(DispJoin(fields), t));
   EXPECT_EQ(t, before);
   fields[at] = "-1";
-  EXPECT_FALSE(ParseKbnDispFields(Join(fields), t));
+  EXPECT_FALSE(ParseKbnDispFields(DispJoin(fields), t));
   EXPECT_EQ(t, before);
 
   // A count below the list leaves the later entries at their defaults.
-  fields = Split(DispValue(changed));
+  fields = DispSplit(DispValue(changed));
   std::size_t wl = 42;
   for (int l = 0; l < KBN_LIST_WSTRL; ++l) wl += 1 + 3 * changed.List(l).size();
   fields[wl] = "12";
   fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(wl) + 1 + 36, fields.begin() + static_cast<std::ptrdiff_t>(wl) + 1 + 39);
   ASSERT_EQ(fields.size(), 686u);
   KbnDispSettings u;
-  ASSERT_TRUE(ParseKbnDispFields(Join(fields), u));
+  ASSERT_TRUE(ParseKbnDispFields(DispJoin(fields), u));
   EXPECT_EQ(u.wStrL[12], KbnDispSettings().wStrL[12]);
   EXPECT_EQ(u.fonts, changed.fonts);
 }

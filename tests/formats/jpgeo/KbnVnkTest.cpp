@@ -42,7 +42,7 @@ std::unique_ptr<KbnData> VnkLayer(const std::string& name, int cls, std::vector<
 }
 
 // Two buildings, the second with a hole, as the reader leaves them.
-std::unique_ptr<KbnData> Buildings(const std::string& name = "FG-GML-5339-45-00-BldA") {
+std::unique_ptr<KbnData> VnkBuildings(const std::string& name = "FG-GML-5339-45-00-BldA") {
   std::vector<KbnArc> rings = {
       VnkArc(0, {{139.0, 35.0}, {139.1, 35.0}, {139.1, 35.1}, {139.0, 35.0}}),
       VnkArc(0, {{139.2, 35.2}, {139.6, 35.2}, {139.6, 35.6}, {139.2, 35.6}, {139.2, 35.2}}),
@@ -62,12 +62,12 @@ std::unique_ptr<KbnData> Buildings(const std::string& name = "FG-GML-5339-45-00-
   return VnkLayer(name, KBN_BLDA, std::move(rings), {}, {a, b});
 }
 
-std::unique_ptr<KbnData> Contours() {
+std::unique_ptr<KbnData> VnkContours() {
   return VnkLayer("FG-GML-5339-45-00-Cntr", KBN_CNTR,
                   {VnkArc(0, {{139.0, 35.0}, {139.5, 35.5}}, "", 150), VnkArc(5, {{139.1, 35.1}, {139.2, 35.2}}, "", 160)});
 }
 
-std::unique_ptr<KbnData> ControlPoints() {
+std::unique_ptr<KbnData> VnkControlPoints() {
   KbnPoint p;
   p.drawClass = 1;
   p.typeIndex = 1;
@@ -82,7 +82,7 @@ std::unique_ptr<KbnData> ControlPoints() {
   return VnkLayer("FG-GML-5339-45-00-GCP", KBN_GCP, {}, {p, q});
 }
 
-std::unique_ptr<KbnData> BlockPoints() {
+std::unique_ptr<KbnData> VnkBlockPoints() {
   KbnPoint p;
   p.name = "12-3";
   p.admCode = 13101;
@@ -94,13 +94,13 @@ std::unique_ptr<KbnData> BlockPoints() {
   return VnkLayer("FG-GML-5339-45-00-SBAPt", KBN_SBAPT, {}, {p, q});
 }
 
-std::unique_ptr<KbnData> WaterLines(const std::string& name = "FG-GML-5339-45-00-WL") {
+std::unique_ptr<KbnData> VnkWaterLines(const std::string& name = "FG-GML-5339-45-00-WL") {
   std::vector<KbnArc> lines;
   for (int i = 0; i < 13; ++i) lines.push_back(VnkArc(i, {{139.0 + i, 35.0}, {139.5 + i, 35.5}}, i % 2 ? "川"_sj : ""));
   return VnkLayer(name, KBN_WL, std::move(lines));
 }
 
-void ExpectSameTables(const KbnData& a, const KbnData& b) {
+void ExpectSameVnkTables(const KbnData& a, const KbnData& b) {
   EXPECT_EQ(a.GetFeatureClass(), b.GetFeatureClass());
   ASSERT_EQ(a.GetLineCount(), b.GetLineCount());
   ASSERT_EQ(a.GetPointCount(), b.GetPointCount());
@@ -142,7 +142,7 @@ void ExpectSameTables(const KbnData& a, const KbnData& b) {
   }
 }
 
-std::string WriteBytes(const std::string& path, const std::string& bytes) {
+std::string VnkWriteFile(const std::string& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   EXPECT_NE(f, nullptr);
   if (f) {
@@ -152,17 +152,17 @@ std::string WriteBytes(const std::string& path, const std::string& bytes) {
   return path;
 }
 
-void PutAt(std::string& bytes, std::size_t at, std::int32_t v) {
+void VnkPutI32(std::string& bytes, std::size_t at, std::int32_t v) {
   kbnbytes::PutI32(reinterpret_cast<std::uint8_t*>(&bytes[at]), v);
 }
-std::int32_t GetAt(const std::string& bytes, std::size_t at) {
+std::int32_t VnkGetI32(const std::string& bytes, std::size_t at) {
   return kbnbytes::GetI32(reinterpret_cast<const std::uint8_t*>(&bytes[at]));
 }
-double GetF64At(const std::string& bytes, std::size_t at) {
+double VnkGetF64(const std::string& bytes, std::size_t at) {
   return kbnbytes::GetF64(reinterpret_cast<const std::uint8_t*>(&bytes[at]));
 }
 
-const KbnData& LayerAt(const Kbn& set, int n) {
+const KbnData& VnkLayerAt(const Kbn& set, int n) {
   auto it = set.GetLayers().begin();
   std::advance(it, n);
   return dynamic_cast<const KbnData&>(**it);
@@ -178,9 +178,9 @@ TEST(KbnVnk, EmptySetWritesHeaderOnly) {
   const std::string bytes = vntest::ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 4096u);
   EXPECT_EQ(bytes.substr(0, 18), "VeldeNoka Kiban v5");
-  EXPECT_EQ(GetAt(bytes, 20), 4096);
-  EXPECT_EQ(GetAt(bytes, 24), 2);
-  EXPECT_EQ(GetAt(bytes, 28), 0);
+  EXPECT_EQ(VnkGetI32(bytes, 20), 4096);
+  EXPECT_EQ(VnkGetI32(bytes, 24), 2);
+  EXPECT_EQ(VnkGetI32(bytes, 28), 0);
   EXPECT_EQ(bytes.find_first_not_of('\0', 3500), std::string::npos);
 
   int kind = 0;
@@ -195,25 +195,25 @@ TEST(KbnVnk, LayersRoundTripEveryField) {
   vntest::TempDir dir;
   const std::string path = dir.Path() + "set.vnk";
   Kbn set(1);
-  set.AddLayer(Buildings());
-  set.AddLayer(Contours());
-  set.AddLayer(ControlPoints());
-  set.AddLayer(BlockPoints());
-  set.AddLayer(WaterLines());
+  set.AddLayer(VnkBuildings());
+  set.AddLayer(VnkContours());
+  set.AddLayer(VnkControlPoints());
+  set.AddLayer(VnkBlockPoints());
+  set.AddLayer(VnkWaterLines());
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
 
   // The stored sizes are the sums of the records.
   const std::string bytes = vntest::ReadFileBytes(path);
-  EXPECT_EQ(GetAt(bytes, 20), static_cast<int>(bytes.size()));
+  EXPECT_EQ(VnkGetI32(bytes, 20), static_cast<int>(bytes.size()));
   const std::size_t head = 4096;
   EXPECT_EQ(std::string(bytes.c_str() + head), "FG-GML-5339-45-00-BldA");
-  EXPECT_EQ(GetAt(bytes, head + 96), KBN_BLDA);
-  EXPECT_EQ(GetAt(bytes, head + 100), 3);
-  EXPECT_EQ(GetAt(bytes, head + 108), 2);
-  EXPECT_EQ(GetAt(bytes, head + 112), 5);
-  EXPECT_EQ(GetAt(bytes, head + 116), 3 * 16 + 16 * (4 + 5 + 4));
-  EXPECT_EQ(GetAt(bytes, head + 120), 0);
-  EXPECT_EQ(GetAt(bytes, head + 124), static_cast<int>(std::strlen("庁舎"_sj)) + 33 + 4 + 36 + 4 + 8);
+  EXPECT_EQ(VnkGetI32(bytes, head + 96), KBN_BLDA);
+  EXPECT_EQ(VnkGetI32(bytes, head + 100), 3);
+  EXPECT_EQ(VnkGetI32(bytes, head + 108), 2);
+  EXPECT_EQ(VnkGetI32(bytes, head + 112), 5);
+  EXPECT_EQ(VnkGetI32(bytes, head + 116), 3 * 16 + 16 * (4 + 5 + 4));
+  EXPECT_EQ(VnkGetI32(bytes, head + 120), 0);
+  EXPECT_EQ(VnkGetI32(bytes, head + 124), static_cast<int>(std::strlen("庁舎"_sj)) + 33 + 4 + 36 + 4 + 8);
 
   Kbn back(3);
   vntest::ScopedMessageBoxes boxes;
@@ -224,13 +224,13 @@ TEST(KbnVnk, LayersRoundTripEveryField) {
   int n = 0;
   for (const auto& l : set.GetLayers()) {
     const KbnData& mine = dynamic_cast<const KbnData&>(*l);
-    const KbnData& read = LayerAt(back, n++);
+    const KbnData& read = VnkLayerAt(back, n++);
     SCOPED_TRACE(mine.GetName());
     EXPECT_EQ(read.GetName(), mine.GetName());
     EXPECT_EQ(read.GetPathName(), path);
     EXPECT_EQ(read.GetExtent().xmin, mine.GetExtent().xmin);
     EXPECT_EQ(read.GetExtent().ymax, mine.GetExtent().ymax);
-    ExpectSameTables(read, mine);
+    ExpectSameVnkTables(read, mine);
   }
   EXPECT_EQ(back.GetExtent().xmin, set.GetExtent().xmin);
   EXPECT_EQ(back.GetExtent().xmax, set.GetExtent().xmax);
@@ -242,7 +242,7 @@ TEST(KbnVnk, LengthOffByOneIsRefused) {
   vntest::TempDir dir;
   const std::string path = dir.Path() + "set.vnk";
   Kbn set(3);
-  set.AddLayer(Buildings());
+  set.AddLayer(VnkBuildings());
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
   const std::string bytes = vntest::ReadFileBytes(path);
   struct Case {
@@ -263,7 +263,7 @@ TEST(KbnVnk, LengthOffByOneIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string p = WriteBytes(dir.Path() + "bad.vnk", c.bytes);
+    const std::string p = VnkWriteFile(dir.Path() + "bad.vnk", c.bytes);
     EXPECT_EQ(ProbeVnkFile(p.c_str()), c.probe);
     Kbn back(3);
     vntest::ScopedMessageBoxes boxes;
@@ -276,7 +276,7 @@ TEST(KbnVnk, LengthOffByOneIsRefused) {
   // Version 1 is named as unsupported.
   std::string v1 = bytes;
   v1[17] = '1';
-  const std::string p = WriteBytes(dir.Path() + "v1.vnk", v1);
+  const std::string p = VnkWriteFile(dir.Path() + "v1.vnk", v1);
   EXPECT_EQ(ProbeVnkFile(p.c_str()), FR_SUCCESS);
   Kbn back(3);
   vntest::ScopedMessageBoxes boxes;
@@ -288,12 +288,12 @@ TEST(KbnVnk, DamagedRecordsAreRefusedBeforeAllocating) {
   vntest::TempDir dir;
   const std::string path = dir.Path() + "set.vnk";
   Kbn set(3);
-  set.AddLayer(Buildings());
+  set.AddLayer(VnkBuildings());
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
   const std::string bytes = vntest::ReadFileBytes(path);
   const std::size_t head = 4096;
   const std::size_t lines = head + 128;
-  const std::size_t polygons = lines + static_cast<std::size_t>(GetAt(bytes, head + 116));
+  const std::size_t polygons = lines + static_cast<std::size_t>(VnkGetI32(bytes, head + 116));
   const std::size_t nameField = std::strlen("庁舎"_sj) + 1;
   const std::size_t firstPolygon = 4 + nameField + 4 + 4 + 4 + 4 + 16;
   struct Case {
@@ -307,7 +307,7 @@ TEST(KbnVnk, DamagedRecordsAreRefusedBeforeAllocating) {
       {"line count beyond its section", head + 100, 0x7FFFFFFF},
       {"negative line count", head + 100, -3},
       {"section beyond the file", head + 116, 0x7FFFFFF0},
-      {"sections not adding up", head + 124, GetAt(bytes, head + 124) - 4},
+      {"sections not adding up", head + 124, VnkGetI32(bytes, head + 124) - 4},
       {"point count of a line beyond the section", lines + 12, 0x10000000},
       // The first polygon: class, its name with the NUL, admCode, part count, arc count, then its ring.
       {"polygon ring beyond the lines", polygons + 4 + nameField + 4 + 4 + 4, 9},
@@ -317,8 +317,8 @@ TEST(KbnVnk, DamagedRecordsAreRefusedBeforeAllocating) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string damaged = bytes;
-    PutAt(damaged, c.at, c.value);
-    const std::string p = WriteBytes(dir.Path() + "bad.vnk", damaged);
+    VnkPutI32(damaged, c.at, c.value);
+    const std::string p = VnkWriteFile(dir.Path() + "bad.vnk", damaged);
     Kbn back(3);
     EXPECT_EQ(back.ReadVnk(p.c_str()), 0);
     EXPECT_TRUE(back.IsEmpty());
@@ -329,8 +329,8 @@ TEST(KbnVnk, SameCacheTwiceAddsNothing) {
   vntest::TempDir dir;
   const std::string path = dir.Path() + "set.vnk";
   Kbn set(3);
-  set.AddLayer(Buildings());
-  set.AddLayer(Contours());
+  set.AddLayer(VnkBuildings());
+  set.AddLayer(VnkContours());
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
   Kbn back(3);
   EXPECT_EQ(back.ReadVnk(path.c_str()), 2);
@@ -341,12 +341,12 @@ TEST(KbnVnk, SameCacheTwiceAddsNothing) {
 TEST(KbnVnk, NamesDifferingInCaseKeepTheFirst) {
   vntest::TempDir dir;
   Kbn a(3);
-  a.AddLayer(Buildings("FG-GML-5339-45-00-BldA"));
+  a.AddLayer(VnkBuildings("FG-GML-5339-45-00-BldA"));
   const std::string first = dir.Path() + "a.vnk";
   ASSERT_EQ(a.WriteVnk(first.c_str()), FR_SUCCESS);
   Kbn b(3);
-  b.AddLayer(Buildings("fg-gml-5339-45-00-blda"));
-  b.AddLayer(Contours());
+  b.AddLayer(VnkBuildings("fg-gml-5339-45-00-blda"));
+  b.AddLayer(VnkContours());
   const std::string second = dir.Path() + "b.vnk";
   ASSERT_EQ(b.WriteVnk(second.c_str()), FR_SUCCESS);
 
@@ -354,9 +354,9 @@ TEST(KbnVnk, NamesDifferingInCaseKeepTheFirst) {
   EXPECT_EQ(set.ReadVnk(first.c_str()), 1);
   EXPECT_EQ(set.ReadVnk(second.c_str()), 2);
   ASSERT_EQ(set.GetLayers().size(), 2u);
-  EXPECT_EQ(LayerAt(set, 0).GetName(), "FG-GML-5339-45-00-BldA");
-  EXPECT_EQ(LayerAt(set, 0).GetPathName(), first);
-  EXPECT_EQ(LayerAt(set, 1).GetFeatureClass(), KBN_CNTR);
+  EXPECT_EQ(VnkLayerAt(set, 0).GetName(), "FG-GML-5339-45-00-BldA");
+  EXPECT_EQ(VnkLayerAt(set, 0).GetPathName(), first);
+  EXPECT_EQ(VnkLayerAt(set, 1).GetFeatureClass(), KBN_CNTR);
 }
 
 TEST(KbnVnk, LongNamesAreCutTo63Bytes) {
@@ -364,11 +364,11 @@ TEST(KbnVnk, LongNamesAreCutTo63Bytes) {
   const std::string path = dir.Path() + "set.vnk";
   const std::string name(70, 'n');
   Kbn set(3);
-  set.AddLayer(Buildings(name));
+  set.AddLayer(VnkBuildings(name));
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
   Kbn back(3);
   ASSERT_EQ(back.ReadVnk(path.c_str()), 1);
-  EXPECT_EQ(LayerAt(back, 0).GetName(), name.substr(0, 63));
+  EXPECT_EQ(VnkLayerAt(back, 0).GetName(), name.substr(0, 63));
 }
 
 TEST(KbnVnk, DisplaySettingsByteIdenticalAndOnlyIntoAnEmptySet) {
@@ -382,7 +382,7 @@ TEST(KbnVnk, DisplaySettingsByteIdenticalAndOnlyIntoAnEmptySet) {
   disp.scaleOn = 1;
   disp.scaleMax = 25000;
   set.SetDispSettings(disp);
-  set.AddLayer(Buildings());
+  set.AddLayer(VnkBuildings());
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
   std::vector<std::uint8_t> expected(kKbnDispBytes);
   disp.ToBytes(expected.data());
@@ -396,7 +396,7 @@ TEST(KbnVnk, DisplaySettingsByteIdenticalAndOnlyIntoAnEmptySet) {
   EXPECT_EQ(back, expected);
 
   Kbn filled(3);
-  filled.AddLayer(Contours());
+  filled.AddLayer(VnkContours());
   ASSERT_EQ(filled.ReadVnk(path.c_str()), 1);
   EXPECT_EQ(filled.GetDispSettings(), KbnDispSettings());
 }
@@ -431,15 +431,15 @@ TEST(KbnVnk, OldVersionsMapTheirIndexesAndGiveDefaultSettings) {
   KbnDispSettings disp;
   SetAllKbnShapesOff(disp);
   set.SetDispSettings(disp);
-  set.AddLayer(WaterLines());
+  set.AddLayer(VnkWaterLines());
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
   std::string bytes = vntest::ReadFileBytes(path);
   bytes[17] = '4';
-  const std::string v4 = WriteBytes(dir.Path() + "v4.vnk", bytes);
+  const std::string v4 = VnkWriteFile(dir.Path() + "v4.vnk", bytes);
   Kbn back(3);
   ASSERT_EQ(back.ReadVnk(v4.c_str()), 1);
   EXPECT_EQ(back.GetDispSettings(), KbnDispSettings());
-  const KbnData& wl = LayerAt(back, 0);
+  const KbnData& wl = VnkLayerAt(back, 0);
   for (int i = 1; i <= 13; ++i) {
     EXPECT_EQ(wl.Lines()[i].typeIndex, KbnData::RemapOldClassIndex(KBN_WL, 4, i - 1)) << i;
     EXPECT_EQ(wl.Lines()[i].drawClass, wl.Lines()[i].typeIndex) << i;
@@ -451,49 +451,49 @@ TEST(KbnVnk, WebMercatorSetWritesDegrees) {
   const std::string path = dir.Path() + "set.vnk";
   Kbn set(3);
   set.SetMercator(true);
-  auto layer = Buildings();
+  auto layer = VnkBuildings();
   ASSERT_TRUE(layer->LatLonToMercator());
   const std::vector<FPOINT> before = layer->Lines()[2].points;
   const FPOINT label = layer->Polygons()[2].label;
   set.AddLayer(std::move(layer));
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
-  const KbnData& kept = LayerAt(set, 0);
+  const KbnData& kept = VnkLayerAt(set, 0);
   EXPECT_EQ(kept.Lines()[2].points, before);
   EXPECT_EQ(kept.Polygons()[2].label, label);
   EXPECT_EQ(kept.GetCoordSystem(), COORD_MERCATOR);
 
   const std::string bytes = vntest::ReadFileBytes(path);
-  EXPECT_NEAR(GetF64At(bytes, 4096 + 64), 139.0, 1e-9);
-  EXPECT_NEAR(GetF64At(bytes, 4096 + 88), 35.6, 1e-9);
-  EXPECT_NEAR(GetF64At(bytes, 4096 + 128 + 16), 139.0, 1e-9);
-  EXPECT_NEAR(GetF64At(bytes, 4096 + 128 + 24), 35.0, 1e-9);
+  EXPECT_NEAR(VnkGetF64(bytes, 4096 + 64), 139.0, 1e-9);
+  EXPECT_NEAR(VnkGetF64(bytes, 4096 + 88), 35.6, 1e-9);
+  EXPECT_NEAR(VnkGetF64(bytes, 4096 + 128 + 16), 139.0, 1e-9);
+  EXPECT_NEAR(VnkGetF64(bytes, 4096 + 128 + 24), 35.0, 1e-9);
 
   Kbn plain(3);
   ASSERT_EQ(plain.ReadVnk(path.c_str()), 1);
-  EXPECT_NEAR(LayerAt(plain, 0).Polygons()[2].label.x, 139.25, 1e-9);
+  EXPECT_NEAR(VnkLayerAt(plain, 0).Polygons()[2].label.x, 139.25, 1e-9);
   Kbn mercator(3);
   mercator.SetMercator(true);
   ASSERT_EQ(mercator.ReadVnk(path.c_str()), 1);
   for (std::size_t i = 0; i < before.size(); ++i) {
-    EXPECT_NEAR(LayerAt(mercator, 0).Lines()[2].points[i].x, before[i].x, 1e-6);
-    EXPECT_NEAR(LayerAt(mercator, 0).Lines()[2].points[i].y, before[i].y, 1e-6);
+    EXPECT_NEAR(VnkLayerAt(mercator, 0).Lines()[2].points[i].x, before[i].x, 1e-6);
+    EXPECT_NEAR(VnkLayerAt(mercator, 0).Lines()[2].points[i].y, before[i].y, 1e-6);
   }
 }
 
 TEST(KbnVnk, FailedWriteKeepsTheTargetAndTheSources) {
   vntest::TempDir dir;
   const std::string path = dir.Path() + "set.vnk";
-  WriteBytes(path, "previous");
+  VnkWriteFile(path, "previous");
   Kbn set(3);
-  set.AddLayer(Buildings());
-  set.AddLayer(Contours());
+  set.AddLayer(VnkBuildings());
+  set.AddLayer(VnkContours());
   {
     vntest::ScopedSaveFault fault([](const std::string&) { return true; });
     EXPECT_EQ(set.WriteVnk(path.c_str()), FR_WRITE_FAILED);
   }
   EXPECT_EQ(vntest::ReadFileBytes(path), "previous");
-  EXPECT_EQ(LayerAt(set, 0).GetPathName(), "/data/FG-GML-5339-45-00-BldA.xml");
-  EXPECT_EQ(LayerAt(set, 1).GetPathName(), "/data/FG-GML-5339-45-00-Cntr.xml");
+  EXPECT_EQ(VnkLayerAt(set, 0).GetPathName(), "/data/FG-GML-5339-45-00-BldA.xml");
+  EXPECT_EQ(VnkLayerAt(set, 1).GetPathName(), "/data/FG-GML-5339-45-00-Cntr.xml");
   EXPECT_EQ(std::vector<std::string>(), [&] {
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
@@ -503,10 +503,10 @@ TEST(KbnVnk, FailedWriteKeepsTheTargetAndTheSources) {
   }());
 
   EXPECT_EQ(set.WriteVnk((dir.Path() + "no/such/folder/set.vnk").c_str()), FR_CANNOT_OPEN);
-  EXPECT_EQ(LayerAt(set, 0).GetPathName(), "/data/FG-GML-5339-45-00-BldA.xml");
+  EXPECT_EQ(VnkLayerAt(set, 0).GetPathName(), "/data/FG-GML-5339-45-00-BldA.xml");
 
   ASSERT_EQ(set.WriteVnk(path.c_str()), FR_SUCCESS);
-  EXPECT_EQ(LayerAt(set, 0).GetPathName(), path);
-  EXPECT_EQ(LayerAt(set, 1).GetPathName(), path);
-  EXPECT_EQ(LayerAt(set, 0).GetName(), "FG-GML-5339-45-00-BldA");
+  EXPECT_EQ(VnkLayerAt(set, 0).GetPathName(), path);
+  EXPECT_EQ(VnkLayerAt(set, 1).GetPathName(), path);
+  EXPECT_EQ(VnkLayerAt(set, 0).GetName(), "FG-GML-5339-45-00-BldA");
 }
