@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/jpgeo/KbnHandler.h"
+#include "layer/LayerCoordConversion.h"
 #include "platform/Sjis.h"
 #include "util/FileBytes.h"
 #include "util/Messages.h"
@@ -462,9 +463,18 @@ void KbnData::FlushCentroidFailures() {
 
 // ---- Display coordinates --------------------------------------------------------------------------------
 
-bool KbnData::LatLonToMercator() { return PuxData::LatLonToMercator(); }
+// The layer converts only to and from Web Mercator; the base's other conversions stay refused.
+bool KbnData::LatLonToMercator() {
+  return LayerCoordConversion(*this, [this](const LayerCoordConversion::PointFn& fn) { ForEachCoordinate(fn); },
+                              [this] { RecomputeBoxes(); })
+      .LatLonToMercator();
+}
 
-bool KbnData::MercatorToLatLon() { return PuxData::MercatorToLatLon(); }
+bool KbnData::MercatorToLatLon() {
+  return LayerCoordConversion(*this, [this](const LayerCoordConversion::PointFn& fn) { ForEachCoordinate(fn); },
+                              [this] { RecomputeBoxes(); })
+      .MercatorToLatLon();
+}
 
 void KbnData::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) {
   for (int i = 1; i <= m_nLines; ++i) {
