@@ -177,12 +177,6 @@ class KbnData : public PuxData {
   // Line boxes, polygon boxes, then the extent.
   void RecomputeBoxes() override;
 
- protected:
-  // Every position is visited by ForEachCoordinate, so the conversions apply.
-  bool HasConvertibleCoordinates() const override { return true; }
-
- public:
-
   // ---- ".vnk" cache records ---------------------------------------------------------------------------
   // The section sizes the record of this layer takes.
   KbnRecordSizes GetRecordSize() const;
