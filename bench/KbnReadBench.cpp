@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchQtMain.h"
+#include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KbnData.h"
 #include "platform/windows/MessageBox.h"
 
@@ -132,6 +133,36 @@ void BM_KbnGdalMemory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBuildings);
 }
 BENCHMARK(BM_KbnGdalMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same buildings saved as the set's ".vnk" cache (made once, beside the GML) and read back into an
+// empty set; compare with BM_KbnReadBuildings (the cache is meant to load at least ten times faster).
+const std::string& KbnBenchCache() {
+  static const std::string path = [] {
+    const std::string& gml = KbnBenchFile();
+    const std::string p = gml.substr(0, gml.size() - 4) + ".vnk";
+    Kbn set(1);
+    if (set.LoadXmlFiles({gml}) != 1 || set.WriteVnk(p.c_str()) != FR_SUCCESS) std::abort();
+    return p;
+  }();
+  return path;
+}
+
+void BM_KbnReadVnkBuildings(benchmark::State& state) {
+  vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) { return vn::DefaultMessageBoxAnswer(r.type); });
+  const std::string& path = KbnBenchCache();
+  for (auto _ : state) {
+    Kbn set(1);
+    if (set.ReadVnk(path.c_str()) != 1 ||
+        dynamic_cast<const KbnData&>(*set.GetLayers().front()).GetPolygonCount() != kBuildings) {
+      state.SkipWithError("cache read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(set.GetExtent());
+  }
+  state.SetItemsProcessed(state.iterations() * kBuildings);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_KbnReadVnkBuildings)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
