@@ -100,6 +100,7 @@ void FontRecord::FromBytes(const std::uint8_t* in) {
     *b = *p++;
   }
   std::memcpy(lf.lfFaceName, p, LF_FACESIZE);
+  lf.lfFaceName[LF_FACESIZE - 1] = '\0';  // the face is used as a C string
   p += LF_FACESIZE;
   vertical = FontGetI32(p);
   color = static_cast<COLORREF>(FontGetI32(p));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/jpgeo/KbnDisp.h"
 #include "view/VcCoord.h"
 
 class PuxData;
@@ -20,6 +21,9 @@ class Kbn {
   int GetSetType() const { return m_nSetType; }
   bool IsMercator() const { return m_bMercator; }
   void SetMercator(bool on) { m_bMercator = on; }
+  // The record every layer of the set draws with.
+  const KbnDispSettings& GetDispSettings() const { return m_disp; }
+  void SetDispSettings(const KbnDispSettings& disp) { m_disp = disp; }
 
   // The layers in loading order.
   const std::list<std::unique_ptr<PuxData>>& GetLayers() const { return m_layers; }
@@ -36,5 +40,6 @@ class Kbn {
   int m_nSetType;
   bool m_bMercator = false;
   MapRect m_extent;
+  KbnDispSettings m_disp;
   std::list<std::unique_ptr<PuxData>> m_layers;
 };
