@@ -8,7 +8,9 @@
 // ".vnk" records and polygon arc references share that numbering. Positions are JGD2011 degrees with
 // longitude as x, or Web-Mercator metres after LatLonToMercator.
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layer/PuxData.h"
@@ -17,6 +19,9 @@ class CDC;
 class CPuxView;
 class MarkLib;
 struct KbnDispSettings;
+struct KbnPointRec;
+struct KbnLineRec;
+struct KbnPolygonRec;
 
 // The feature class of a layer, fixed when the layer is read.
 enum KbnFeatureClass : int {
@@ -51,6 +56,8 @@ enum KbnFeatureClass : int {
 int KbnGeometryOf(int featureClass);
 // The GML element name of a class ("BldA"); empty for a code outside 1-23.
 const char* KbnElementName(int featureClass);
+// The class of a feature element's local name; 0 for any other name.
+int KbnClassOfElement(std::string_view localName);
 
 // One line, or one ring of a polygon layer.
 struct KbnArc {
@@ -112,8 +119,11 @@ class KbnData : public PuxData {
   // The first-element test: sets the class from the first 2,047 bytes and returns the number of that
   // element's start tags in the file (the progress range); 0 when the file cannot be used.
   int SniffFeatureClass(const char* path);
-  // The same on bytes in memory; no message. `count` gets the start-tag count.
+  // The test on bytes in memory, without a message: the class code, 0 when no feature name is found,
+  // -1 for a metadata file. `count` gets the start-tag count.
   static int SniffFeatureClassText(const std::string& bytes, int& count);
+  // Read on a file's bytes held in memory; `path` names the layer and the messages.
+  FileResult ReadText(const std::string& bytes, const char* path, bool showProgress);
 
   // ---- Type tables ------------------------------------------------------------------------------------
   // Position of the text in the class's type table (exact comparison); the last index for a text not in
@@ -149,20 +159,23 @@ class KbnData : public PuxData {
   void UpdatePolygonExtents();
 
   // ---- Label points -----------------------------------------------------------------------------------
-  // Whether p lies inside the part of polygon `poly` whose first arc is arcs[firstArc] and which has
-  // `ringCount` rings: 1 or 0.
-  int IsInPolygonPart(const FPOINT& p, const KbnPolygon& poly, int firstArc, int ringCount) const;
+  // Whether p lies inside part `part` of the polygon, whose first arc is poly.arcs[firstArc]: inside
+  // that ring and, when the part has holes, inside none of them. 1 or 0.
+  int IsInPolygonPart(const FPOINT& p, const KbnPolygon& poly, int firstArc, int part) const;
   // Sets polygon n's label point; true when it lies inside the polygon. A polygon with no inside point
   // found gets its first vertex; with `report` it is counted (see FlushCentroidFailures).
   bool ComputeCentroid(int n, bool report);
-  // Polygons whose label point could not be placed since the last flush; the reader shows one warning per
-  // file with this count and resets it.
+  // Polygons whose label point could not be placed since the last flush.
   int GetCentroidFailures() const { return m_nCentroidFailures; }
+  // One warning with that count, when it is above 0; then the count starts again.
   void FlushCentroidFailures();
 
   // ---- Display coordinates ----------------------------------------------------------------------------
   bool LatLonToMercator() override;
   bool MercatorToLatLon() override;
+  void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
+  // Line boxes, polygon boxes, then the extent.
+  void RecomputeBoxes() override;
 
   // ---- ".vnk" cache records ---------------------------------------------------------------------------
   // The section sizes the record of this layer takes.
@@ -191,6 +204,14 @@ class KbnData : public PuxData {
 
  private:
   friend class KbnDataTestAccess;
+
+  // Reads the file whole; false after a message.
+  static bool LoadFile(const char* path, std::string& bytes);
+  // The first-element test with its messages: sets the class, returns the estimate (0: not usable).
+  int SniffBytes(const std::string& bytes, const char* path);
+  void TakePoints(std::vector<KbnPointRec>& recs);
+  void TakeLines(std::vector<KbnLineRec>& recs);
+  void TakePolygons(std::vector<KbnPolygonRec>& recs);
 
   int m_nFeatureClass = KBN_NONE;
   int m_nLines = 0;
