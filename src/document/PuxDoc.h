@@ -631,8 +631,13 @@ class CPuxDoc {
   bool UndoImagePlacement(bool redo);
   bool CanUndoImagePlacement(bool redo) const;
   void OpenKmlOverlays(const std::vector<std::string>& paths);
-  void OpenDemFiles(const std::vector<std::string>& paths, int kind);
-  void OpenVneFiles(const std::vector<std::string>& paths);
+  // Both give the number of meshes added.
+  int OpenDemFiles(const std::vector<std::string>& paths, int kind);
+  int OpenVneFiles(const std::vector<std::string>& paths);
+  // Save the meshes of an elevation kind (37-49) as one ".vne" cache, or a fundamental-geodata kind (27-29)
+  // as one ".vnk" cache, through a save dialog; a failure is shown.
+  void SaveDemCache(int kind);
+  void SaveKbnCache(int kind);
 
   // ---- Saving layers and closing prompts ----------------------------------------------------------------
   // Results of the save operations.
@@ -859,14 +864,15 @@ class CPuxDoc {
   void RegisterFrameCommands(vn::CommandRouter& router);
 
   // ---- Background map commands (background/PuxDocBakCommands.cpp) -----------------------------------------
-  // "ベクタ地図を開く" and the five commands after it: the chooser of the menu, then the kind's file or folder
-  // opener, its close list or its map-area tool.
+  // "ベクタ地図を開く" and the six commands after it: the chooser of the menu, then the kind's file or folder
+  // opener, its close list, its map-area tool or its cache writer.
   void OnOpenBackgroundVector();
   void OnCloseBackgroundVector();
   void OnOpenBackgroundRaster();
   void OnCloseBackgroundRaster();
   void OnOpenElevationMeshes();
   void OnCloseElevationMeshes();
+  void OnSaveBackgroundAs();
   void RegisterBackgroundCommands(vn::CommandRouter& router);
 
   // ---- Command map (PuxDocCommandMap.cpp) ---------------------------------------------------------------
@@ -1093,6 +1099,8 @@ class CPuxDoc {
   void ReadRasterGroupKey(WorkFileReadState& st);
   void WriteDemSetLines(std::string& out, const GsiDem& dem, int kind, const std::string& path);
   void ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster);
+  // Opens the files a kind's lines named, or keeps those lines where they stood when none opened.
+  void OpenPendingKindFiles(WorkFileReadState& st, int kind, bool raster);
   void FinishWorkFileRead(WorkFileReadState& st);
   // Work-file writing: the sections in the order the reader expects.
   void WriteWorkFileSettings(std::string& out, const std::string& path);

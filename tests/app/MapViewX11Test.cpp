@@ -1010,7 +1010,8 @@ TEST(App, TheBackgroundMenuOpensAnElevationMeshThroughItsChooserAndTintsTheMap) 
       d.ClickButton(vn::IDOK);
       return;
     }
-    if (d.TemplateId() != CBakDemOpenMenuDlg::IDD) {
+    const bool opening = d.TemplateId() == CBakDemOpenMenuDlg::IDD;
+    if (!opening && d.TemplateId() != CBakSaveMenuDlg::IDD) {
       d.ClickButton(vn::IDOK);
       return;
     }
@@ -1018,7 +1019,7 @@ TEST(App, TheBackgroundMenuOpensAnElevationMeshThroughItsChooserAndTintsTheMap) 
     d.show();
     Pump(20);
     Activate(d);
-    QWidget* item = d.GetDlgItem(1081);
+    QWidget* item = d.GetDlgItem(opening ? 1081 : 1091);
     EXPECT_TRUE(item && item->isEnabled() && ClickAt(*item, item->rect().center())) << "0.5mﾒｯｼｭ";
     d.hide();
     Pump(20);
@@ -1053,6 +1054,39 @@ TEST(App, TheBackgroundMenuOpensAnElevationMeshThroughItsChooserAndTintsTheMap) 
   const QImage shot = ViewRepaintedFromScratch(*a.view);
   KeepShot(shot, "elevation-open-x11");
   EXPECT_GT(ColouredPixels(shot), before + shot.width() * shot.height() / 10) << "the tint covers the view";
+
+  // 背景地図 > 背景地図を名前を付けて保存, the 0.5 m kind, a cache file; then the work file names the cache.
+  vntest::ScopedFileDialogs files;
+  const std::string cache = dir.Path() + "laser.vne";
+  const std::string work = dir.Path() + "map.wrk";
+  files.Answer({cache});
+  QAction* saveAs = a.Frame().Action(res::ID_BAK_SAVE_AS);
+  ASSERT_TRUE(saveAs) << "背景地図を名前を付けて保存 in the menus";
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), saveAs, "alt+b"));
+  ASSERT_TRUE(PumpUntil([&] { return files.Requests().size() == 1 && vn::PathExists(cache.c_str()); }));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), CBakSaveMenuDlg::IDD), 1);
+  EXPECT_EQ(doc.GetDemHandler(LK_DEM_LASER)->GetMeshes().front()->GetPath(), cache);
+  files.Answer({work});
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), a.Frame().Action(res::ID_WORKFILE_SAVE_AS), "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return files.Requests().size() == 2 && vn::PathExists(work.c_str()); }));
+  const std::string text = vntest::ReadFileBytes(work);
+  EXPECT_NE(text.find("VneFile=laser.vne\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("Dem50cmFile="), std::string::npos);
+
+  // ワークファイルを開く: everything is closed and the mesh comes back from the cache, tinted.
+  files.Answer({work});
+  ASSERT_TRUE(ClickMenuCommand(a.Frame(), a.Frame().Action(res::ID_WORKFILE_OPEN), "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return files.Requests().size() == 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return doc.GetDemHandler(LK_DEM_LASER)->GetMeshes().size() == 1; }));
+  const GsiDemMesh& back = *doc.GetDemHandler(LK_DEM_LASER)->GetMeshes().front();
+  EXPECT_EQ(back.GetPath(), cache);
+  EXPECT_EQ(back.GetColumns(), 2000);
+  EXPECT_EQ(back.GetRows(), 1500);
+  EXPECT_EQ(std::count(doc.RasterOrder().begin(), doc.RasterOrder().end(), DrawOrderEntry::Kind(LK_DEM_LASER)), 1);
+  const QImage reopened = ViewRepaintedFromScratch(*a.view);
+  KeepShot(reopened, "elevation-reopened-x11");
+  EXPECT_GT(ColouredPixels(reopened), before + reopened.width() * reopened.height() / 10);
+  EXPECT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes().back().text;
 }
 
 TEST(App, TheBackgroundMenuOpensAShapefileThroughItsChooserAndClosesItFromTheCloseList) {

@@ -155,6 +155,17 @@ void CPuxDoc::OnCloseElevationMeshes() {
   }
 }
 
+void CPuxDoc::OnSaveBackgroundAs() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  CBakSaveMenuDlg chooser(this, parent);
+  const int kind = chooser.DoModal();
+  if (kind >= LK_KBN && kind <= LK_KBN25000) {
+    SaveKbnCache(kind);
+  } else if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
+    SaveDemCache(kind);
+  }
+}
+
 void CPuxDoc::RegisterBackgroundCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_BAK_VEC_OPEN, [this](int) { OnOpenBackgroundVector(); });
@@ -163,8 +174,9 @@ void CPuxDoc::RegisterBackgroundCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_BAK_RAS_CLOSE, [this](int) { OnCloseBackgroundRaster(); });
   router.OnCommand(CmdTarget::Document, res::ID_BAK_DEM_OPEN, [this](int) { OnOpenElevationMeshes(); });
   router.OnCommand(CmdTarget::Document, res::ID_BAK_DEM_CLOSE, [this](int) { OnCloseElevationMeshes(); });
+  router.OnCommand(CmdTarget::Document, res::ID_BAK_SAVE_AS, [this](int) { OnSaveBackgroundAs(); });
   for (int id : {res::ID_BAK_VEC_OPEN, res::ID_BAK_VEC_CLOSE, res::ID_BAK_RAS_OPEN, res::ID_BAK_RAS_CLOSE,
-                 res::ID_BAK_DEM_OPEN, res::ID_BAK_DEM_CLOSE}) {
+                 res::ID_BAK_DEM_OPEN, res::ID_BAK_DEM_CLOSE, res::ID_BAK_SAVE_AS}) {
     RegisterCommandUpdate(router, id);
   }
 }

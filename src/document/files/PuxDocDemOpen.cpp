@@ -32,22 +32,23 @@ GsiDem::GridReader DemReaderOfType(const GsiDem& set) {
 
 }  // namespace
 
-void CPuxDoc::OpenDemFiles(const std::vector<std::string>& paths, int kind) {
-  if (kind < LK_DEM_FIRST || kind > LK_DEM_LAST || paths.empty()) return;
+int CPuxDoc::OpenDemFiles(const std::vector<std::string>& paths, int kind) {
+  if (kind < LK_DEM_FIRST || kind > LK_DEM_LAST || paths.empty()) return 0;
   GsiDem* set = GetDemHandler(kind);
-  if (!set) return;
+  if (!set) return 0;
   const bool wasEmpty = IsDocumentEmpty();
   const int added = set->LoadFiles(paths, m_bReadingWorkFile, DemReaderOfType(*set));
-  if (added == 0) return;
+  if (added == 0) return 0;
   // Elevation is shown once loaded, also from a work file.
   m_displayFlags.place[DisplaySwitchIndex(kind)] = 1;
   if (kind == LK_DEM_ASTER) SetDataFolder(DF_DEMASTER, GetFileFolder(paths.front().c_str()));
   if (kind == LK_DEM_TIFF) SetDataFolder(DF_DEMTIFF, GetFileFolder(paths.front().c_str()));
   AddRasterKindToDrawOrder(kind);
   OnBackgroundLayerOpened(wasEmpty, true);
+  return added;
 }
 
-void CPuxDoc::OpenVneFiles(const std::vector<std::string>& paths) {
+int CPuxDoc::OpenVneFiles(const std::vector<std::string>& paths) {
   const bool wasEmpty = IsDocumentEmpty();
   int added = 0;
   for (const std::string& path : paths) {
@@ -70,4 +71,5 @@ void CPuxDoc::OpenVneFiles(const std::vector<std::string>& paths) {
     SetDataFolder(DF_VNE, GetFileFolder(p));
   }
   if (added > 0) OnBackgroundLayerOpened(wasEmpty, true);
+  return added;
 }

@@ -1,7 +1,7 @@
 // Reading a work file: the document's whole state is replaced by the one the file describes, in one pass in
 // file order. Lines without a layer name apply to the most recent layer of their kind. Lines of kinds and
-// windows whose classes the program does not have yet are kept as read (WorkFileKeptLines) and written
-// back in their places by the next save.
+// windows whose classes the program does not have yet, and of background files that do not open, are kept
+// as read (WorkFileKeptLines) and written back in their places by the next save.
 #include <QWidget>
 
 #include <algorithm>
@@ -141,7 +141,7 @@ constexpr BackgroundFileKey kBackgroundFileKeys[] = {
     {WK_VNB_FILE, LK_BKL, false},          {WK_VNK_FILE, LK_CHOOSE_VNK, false},  {WK_DM_FILE, LK_DM, false},
     {WK_DXF_FILE, LK_DXF, false},          {WK_KKD_FILE, LK_KKD, false},         {WK_SAL_FILE, LK_SAL, false},
     {WK_SHP_FILE, LK_SHP_LATLON, false},   {WK_SHPXY_FILE, LK_SHP_PLANE, false}, {WK_SHPUTM_FILE, LK_SHP_UTM, false},
-    {WK_VNE_FILE, LK_CHOOSE_VNE, true},    {WK_IMAGE_GSI_FILE, LK_IMG_GSI, true},
+    {WK_IMAGE_GSI_FILE, LK_IMG_GSI, true},
     {WK_IMAGE_GSI_FILE2, LK_IMG_GSI2, true}, {WK_IMAGE_JMC_FILE, LK_IMG_JMC, true},
     {WK_IMAGE_MAP_FILE, LK_IMG_MAP, true}, {WK_IMAGE_MAPXY_FILE, LK_IMG_MAP, true},
     {WK_IMAGE_NRM_FILE, LK_IMG_NRM, true}, {WK_IMAGE_KML_FILE, LK_IMG_KML, true},
@@ -437,24 +437,27 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
   }
   int pendingKind = ElevationKindOfKey(st.key);
   if (st.key >= WK_KBN_FILE && st.key <= WK_KBN25000_FILE) pendingKind = LK_KBN + st.key - WK_KBN_FILE;
-  if (pendingKind) {
-    const int slot = WorkFileReadState::PendingSlot(pendingKind);
-    if (HasBackgroundReader(pendingKind)) {
-      st.pendingPaths[static_cast<std::size_t>(slot)].push_back(path);
-    } else {
-      WorkFileKeptLine kept = KeptFromRead(st);
-      AddKeptPath(kept, st, 0);
-      st.pendingKept[static_cast<std::size_t>(slot)].push_back(std::move(kept));
+  if (pendingKind || st.key == WK_VNE_FILE) {
+    WorkFileKeptLine kept = KeptFromRead(st);
+    AddKeptPath(kept, st, 0);
+    if (!pendingKind) {
+      st.pendingVnePaths.push_back(path);
+      st.pendingVneKept.push_back(std::move(kept));
+      return;
     }
+    const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(pendingKind));
+    st.pendingPaths[slot].push_back(path);
+    st.pendingKept[slot].push_back(std::move(kept));
     return;
   }
   OpenBackgroundFromWorkFile(st, st.key, path);
 }
 
-// The Shapefile kinds and the registered images have their reader; the other background readers are still
-// to come, and each adds its kind here when it lands.
+// The Shapefile kinds, the elevation kinds and their caches, and the images of kinds 50-54 have their
+// reader; the other background readers are still to come, and each adds its kind here when it lands.
 bool CPuxDoc::HasBackgroundReader(int kind) {
-  return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_IMG_MAP;
+  return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_CHOOSE_VNE ||
+         (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP);
 }
 
 bool CPuxDoc::HasUserLayerReader(int key) const {
@@ -580,6 +583,8 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     st.vectorKept = false;
   }
   const std::size_t vectorEntries = m_vectorOrder.size();
+  LayerList* images = entry->raster ? ImageLayers(entry->kind) : nullptr;
+  const std::size_t imageCount = images ? images->size() : 0;
   const std::vector<std::string> paths{path};
   const char* p = path.c_str();
   switch (key) {
@@ -593,7 +598,6 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     case WK_SHP_FILE: OpenShpLatLon(p, false, v.Int(1) != 0, v.Int(2)); break;
     case WK_SHPXY_FILE: OpenShpPlane(p, false, v.Int(2) != 0, v.Int(1), false, v.Int(3)); break;
     case WK_SHPUTM_FILE: OpenShpUtm(p, false, v.Int(1)); break;
-    case WK_VNE_FILE: OpenVneFiles(paths); break;
     case WK_IMAGE_GSI_FILE: OpenImageGsi(paths); break;
     case WK_IMAGE_GSI_FILE2: OpenImageGsi2(paths); break;
     case WK_IMAGE_JMC_FILE: OpenImageJmc(paths); break;
@@ -605,6 +609,12 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     default: break;
   }
   if (!entry->raster) st.vectorFileMissing = m_vectorOrder.size() == vectorEntries;
+  // An image that did not open keeps its line, and the lines after it that belong to it, for the next save.
+  if (images && images->size() == imageCount) {
+    WorkFileKeptLine kept = KeptFromRead(st);
+    AddKeptPath(kept, st, 0);
+    KeepRasterLine(*this, st, std::move(kept));
+  }
 }
 
 // ---- Lines of the edit layer ---------------------------------------------------------------------------------
@@ -1071,33 +1081,55 @@ void CPuxDoc::ReadRasterGroupKey(WorkFileReadState& st) {
 
 void CPuxDoc::ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster) {
   const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
-  if (HasBackgroundReader(kind)) {
-    std::vector<std::string>& paths = st.pendingPaths[slot];
-    if (!paths.empty()) {
-      if (raster) {
-        OpenDemFiles(paths, kind);
-      } else {
-        OpenKbnFiles(paths, kind);
-      }
-      paths.clear();
+  if (!st.pendingKept[slot].empty() || (raster && !st.pendingVneKept.empty())) OpenPendingKindFiles(st, kind, raster);
+  if (st.kindKept[slot] || !HasBackgroundReader(kind)) {
+    // The settings of files that did not open stay with their lines.
+    if (raster) {
+      KeepRasterLine(*this, st, KeptFromRead(st));
+    } else {
+      KeepVectorLine(*this, st, KeptFromRead(st));
     }
-    GsiDem* dem = raster ? GetDemHandler(kind) : nullptr;
-    if (dem && !dem->IsEmpty()) ReadDemDisplayLine(*dem, st.key, st.value.Raw());
     return;
   }
-  // The kind's files and settings are kept together, the files first.
-  for (WorkFileKeptLine& kept : st.pendingKept[slot]) {
+  GsiDem* dem = raster ? GetDemHandler(kind) : nullptr;
+  if (dem && !dem->IsEmpty()) ReadDemDisplayLine(*dem, st.key, st.value.Raw());
+}
+
+void CPuxDoc::OpenPendingKindFiles(WorkFileReadState& st, int kind, bool raster) {
+  const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
+  std::vector<WorkFileKeptLine> lines = std::move(st.pendingKept[slot]);
+  std::vector<std::string> paths = std::move(st.pendingPaths[slot]);
+  st.pendingKept[slot].clear();
+  st.pendingPaths[slot].clear();
+  std::vector<std::string> caches;
+  if (raster) {
+    for (WorkFileKeptLine& line : st.pendingVneKept) lines.push_back(std::move(line));
+    caches = std::move(st.pendingVnePaths);
+    st.pendingVneKept.clear();
+    st.pendingVnePaths.clear();
+  }
+  bool opened = false;
+  if (HasBackgroundReader(kind)) {
     if (raster) {
-      KeepRasterLine(*this, st, std::move(kept));
+      opened = OpenDemFiles(paths, kind) > 0;
+      opened = OpenVneFiles(caches) > 0 || opened;
     } else {
-      KeepVectorLine(*this, st, std::move(kept));
+      OpenKbnFiles(paths, kind);
+      opened = !IsKbnEmpty(kind);
     }
   }
-  st.pendingKept[slot].clear();
-  if (raster) {
-    KeepRasterLine(*this, st, KeptFromRead(st));
-  } else {
-    KeepVectorLine(*this, st, KeptFromRead(st));
+  st.kindKept[slot] = !opened;
+  if (opened) {
+    (raster ? st.rasterKept : st.vectorKept) = false;
+    return;
+  }
+  // None opened: the lines go back where they stood, so the next save does not lose them.
+  for (WorkFileKeptLine& line : lines) {
+    if (raster) {
+      KeepRasterLine(*this, st, std::move(line));
+    } else {
+      KeepVectorLine(*this, st, std::move(line));
+    }
   }
 }
 

@@ -412,7 +412,11 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
         case LK_IMG_KML: fileKey = WK_IMAGE_KML_FILE; dispKey = WK_IMAGE_KML_DISP; break;
         default:
           if (IsTileKind(kind) || IsDemTileKind(kind)) WriteTileSetLines(out, kind, path);
-          if (const GsiDem* dem = GetDemHandler(kind); dem && !dem->IsEmpty()) WriteDemSetLines(out, *dem, kind, path);
+          if (GsiDem* dem = GetDemHandler(kind); dem && !dem->IsEmpty()) {
+            // Meshes of several files may go into one cache first; the lines then name the cache.
+            if (dem->AskSaveAsVne()) SaveDemCache(kind);
+            WriteDemSetLines(out, *dem, kind, path);
+          }
           continue;
       }
       std::vector<std::string> paths;

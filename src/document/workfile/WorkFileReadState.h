@@ -38,9 +38,15 @@ struct WorkFileReadState {
   bool vectorFileMissing = false;
 
   // Files of the elevation kinds 37-49 (places 0-12) and the fundamental-geodata kinds 27-29 (13-15)
-  // wait for their kind's display line: paths to open, or lines to keep.
+  // wait for their kind's display line: the paths to open and their lines, kept when none of them opens.
   std::array<std::vector<std::string>, 16> pendingPaths;
   std::array<std::vector<WorkFileKeptLine>, 16> pendingKept;
+  // Elevation caches wait likewise, for the next elevation display line (they stand among their kind's
+  // files, and which kind they hold is only known once they are read).
+  std::vector<std::string> pendingVnePaths;
+  std::vector<WorkFileKeptLine> pendingVneKept;
+  // The last files of the kind did not open (or the kind has no reader): its display lines are kept too.
+  std::array<bool, 16> kindKept{};
   static int PendingSlot(int kind);
 
   // Placeholders that stand for user layers of kinds the program cannot open yet, each with its place in

@@ -312,3 +312,67 @@ TEST(FileDxfDlg, ButtonsEndWithTheirChoice) {
     EXPECT_EQ(dlg.DoModal(), c.result) << c.button;
   }
 }
+
+namespace {
+
+// A small 0.5 m mesh of the document's laser set, its heights following their index.
+void AddLaserMesh(CPuxDoc& doc, const std::string& path) {
+  DemGrid g;
+  g.kind = 10;
+  g.path = path;
+  g.name = "09LD1234";
+  g.extent = {139.0, 35.0, 139.002, 35.0015};
+  g.columns = 4;
+  g.rows = 3;
+  g.heights = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  g.zone = 9;
+  g.planeExtent = {-8000, -36000, -7998, -35998.5};
+  ASSERT_NE(doc.GetDemHandler(LK_DEM_LASER)->AddGrid(std::move(g)), nullptr);
+}
+
+}  // namespace
+
+TEST(BakCommands, SaveAsWritesTheChosenElevationKindAsOneCache) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    bool creatable;  // the chosen folder exists
+  };
+  for (const Case& c : {Case{"written", false, true}, Case{"cancelled", true, true},
+                        Case{"cannot be made", false, false}}) {
+    vntest::TempDir dir;
+    DocFixture f;
+    f.doc.CreateDataManagers(nullptr, nullptr);
+    AddLaserMesh(f.doc, dir.Path() + "09LD1234.txt");
+    f.doc.SetDataFolder(DF_VNE, "/caches/");
+    BakScript script;
+    script.button = 1091;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) { script(d); });
+    vntest::ScopedFileDialogs files;
+    vntest::ScopedMessageBoxes boxes;
+    const std::string target = dir.Path() + (c.creatable ? "" : "missing/") + "laser.vne";
+    if (c.cancel) {
+      files.Cancel();
+    } else {
+      files.Answer({target});
+    }
+    f.doc.OnSaveBackgroundAs();
+    EXPECT_EQ(script.templates, std::vector<int>{CBakSaveMenuDlg::IDD}) << c.name;
+    ASSERT_EQ(files.Requests().size(), 1u) << c.name;
+    const vn::FileDialogRequest& r = files.Requests()[0];
+    EXPECT_EQ(r.mode, vn::FileDialogRequest::kSave);
+    EXPECT_TRUE(r.overwritePrompt);
+    EXPECT_EQ(r.defaultExt, "vne");
+    EXPECT_EQ(r.filter, "VeldeNoka用 標高メッシュ (*.vne)|*.vne||"_sj);
+    EXPECT_EQ(r.initialFolder, "/caches/");
+    const bool written = !c.cancel && c.creatable;
+    int kind = 0;
+    EXPECT_EQ(ProbeVneFile(target.c_str(), kind) == FR_SUCCESS, written) << c.name;
+    EXPECT_EQ(f.doc.GetDataFolder(DF_VNE), written ? dir.Path() : "/caches/") << c.name;
+    // The meshes now come from the cache, so the work file names it.
+    EXPECT_EQ(f.doc.GetDemHandler(LK_DEM_LASER)->GetMeshes().front()->GetPath(),
+              written ? target : dir.Path() + "09LD1234.txt")
+        << c.name;
+    EXPECT_EQ(boxes.Boxes().size(), !c.cancel && !c.creatable ? 1u : 0u) << c.name << ": the failure is shown";
+  }
+}

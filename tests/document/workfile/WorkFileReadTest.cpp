@@ -222,9 +222,9 @@ TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
   const std::string path = dir.Write(
       "w.wrk", WorkText({
                    "LinkMenu=Links" + font + font + ",2,doc,\"files\\a,b.pdf\",web,https://example.jp/x,1,2,3,4",
-                   "Dem5File=dem\\a.xml",
-                   "Dem5Disp2=1,2,3",
-                   "Dem2File=dem\\never-shown.xml",
+                   "KbnFile=kbn\\a",
+                   "KbnDisp=1,2,3",
+                   "Kbn2500File=kbn\\never-shown",
                    "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,tiles\\std,17,18",
                    "GenFile=data/p.gen",
                }));
@@ -234,9 +234,9 @@ TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir, "sub/w.wrk");
   EXPECT_TRUE(HasLine(out, "LinkMenu=Links" + font + font +
                                ",2,doc,\"..\\files\\a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
-  EXPECT_TRUE(HasLine(out, "Dem5File=..\\dem\\a.xml"));
-  EXPECT_TRUE(HasLine(out, "Dem5Disp2=1,2,3"));
-  EXPECT_EQ(CountPrefix(out, "Dem2File="), 0) << "an elevation file without its display line opens nothing";
+  EXPECT_TRUE(HasLine(out, "KbnFile=..\\kbn\\a"));
+  EXPECT_TRUE(HasLine(out, "KbnDisp=1,2,3"));
+  EXPECT_EQ(CountPrefix(out, "Kbn2500File="), 0) << "a file without its kind's display line opens nothing";
   EXPECT_TRUE(HasLine(out, "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,..\\tiles\\std,17,18"));
   EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\p.gen"));
 }
@@ -609,8 +609,8 @@ TEST(WorkFileRead, AFileKeyInAnotherCaseIsIgnored) {
   vntest::TempDir dir;
   docfiles::WriteTokyoPoints(dir, "p.gen");
   const std::string path =
-      dir.Write("w.wrk", WorkText({"Dem50cmFILE=d.tif", "shpfile=a.shp,0,0", "genfile=p.gen", "Dem5File=e.xml",
-                                   "dem5disp2=1,2,3"}));
+      dir.Write("w.wrk", WorkText({"Dem50cmFILE=d.tif", "shpfile=a.shp,0,0", "genfile=p.gen", "KbnFile=e",
+                                   "kbndisp=1,2,3"}));
   workfiles::WorkDoc w;
   ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
   EXPECT_TRUE(w.doc.UserLayers().empty());
@@ -618,8 +618,8 @@ TEST(WorkFileRead, AFileKeyInAnotherCaseIsIgnored) {
   EXPECT_EQ(CountPrefix(out, "Dem50cm"), 0);
   EXPECT_EQ(CountPrefix(out, "Shp"), 0);
   // A display key is found in any case; it is written under its own name.
-  EXPECT_TRUE(HasLine(out, "Dem5File=e.xml"));
-  EXPECT_TRUE(HasLine(out, "Dem5Disp2=1,2,3"));
+  EXPECT_TRUE(HasLine(out, "KbnFile=e"));
+  EXPECT_TRUE(HasLine(out, "KbnDisp=1,2,3"));
 }
 
 TEST(WorkFileRead, CountsBeyondTheIntegerRangeRefuseTheirLines) {

@@ -1,6 +1,6 @@
 // A work file as the Windows program writes it (CP932, CR LF, relative paths, quoted fields with commas and
 // line breaks) read and written back line for line, with its user layers, a Shapefile, settings and the
-// lines of kinds the program cannot open yet (DXF, elevation) kept in their places.
+// lines of kinds the program cannot open yet (DXF, fundamental geodata) kept in their places.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,8 +66,8 @@ std::vector<std::string> FixtureLines() {
       "ShpDisp1=8,9,9,11,255,1,0,1,12632256,6,10526880,1,0,0,0," + font + ",0,100000000,1",
       "DxfFile=data\\plan.dxf,9,0,0,0",
       "DxfDisp=8,9,9,0,1," + font + ",0,100000000,1",
-      "Dem5File=dem\\FG-GML-5339-45-00-DEM5A.xml",
-      "Dem5Disp2=1,0,255,100,0,1",
+      "KbnFile=kbn\\FG-GML-5339-45",
+      "KbnDisp=1,0,255,100,0,1",
       "GenFile=地表.gen",
       "GenDisp=8,9,9,11,1,1,1,255,1,16711680,3,12632256,6," + font +
           ",9,0,0,10526880,1,1,0,0,0,0,0,100000000,1,100000000,1,\"[タイトル], [内容]\",\"\"",

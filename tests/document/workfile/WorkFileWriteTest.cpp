@@ -438,9 +438,16 @@ TEST(WorkFileWrite, ImagesInTheRasterOrderWithTheirGroupAndKindRecord) {
   ASSERT_LE(static_cast<std::size_t>(first) + expected.size(), lines.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[first + i], vntest::Sj(expected[i].c_str()));
 
-  // Registered images are read back by their reader: these lines name no pictures, which are reported.
+  // Images are read back by their readers: these lines name no pictures, which are reported, and the lines
+  // of the pictures that did not open are written back as they stood.
   vntest::ScopedMessageBoxes boxes;
   ASSERT_EQ(doc.ReadWorkFile(path), FR_SUCCESS);
-  EXPECT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes().size(), 3u);
   EXPECT_TRUE(doc.ImageLayers(LK_IMG_MAP)->empty());
+  EXPECT_TRUE(doc.ImageLayers(LK_IMG_GSI)->empty());
+  const std::vector<std::string> again = WrittenLines(doc, dir.Path() + "again.wrk");
+  const auto at = std::find(again.begin(), again.end(), "ImageMapFile=img\\a.jpg");
+  ASSERT_LE(static_cast<std::size_t>(again.end() - at), again.size());
+  ASSERT_GE(static_cast<std::size_t>(again.end() - at), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(at[i], vntest::Sj(expected[i].c_str())) << i;
 }
