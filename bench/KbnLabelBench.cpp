@@ -19,7 +19,7 @@ std::vector<FPOINT> FlatRing(int n) {
 }
 
 // A bent sliver from corner to corner, just above the box centre, with n points along each side, and a
-// small hole away from it.
+// small hole away from it: the up ray first meets it at step 20 of the finest pass.
 std::vector<std::vector<FPOINT>> Sliver(int n) {
   std::vector<FPOINT> r;
   const int half = n / 2;
@@ -29,7 +29,7 @@ std::vector<std::vector<FPOINT>> Sliver(int n) {
   }
   for (int i = half - 1; i > 0; --i) {
     const double t = static_cast<double>(i) / half;
-    r.push_back({100 * t, 100 * t + 0.0101 * (1 - std::fabs(2 * t - 1))});
+    r.push_back({100 * t, 100 * t + 0.0103 * (1 - std::fabs(2 * t - 1))});
   }
   return {r, {{80, 10}, {81, 10}, {80, 11}}};
 }
@@ -77,6 +77,11 @@ void BM_KbnLabelPoint(benchmark::State& state) {
   std::vector<KbnRingView> views;
   for (const auto& r : rings) views.push_back({r.data(), static_cast<int>(r.size())});
   const std::vector<int> parts = {static_cast<int>(rings.size())};
+  FPOINT found;
+  // Whether a point was found and, for the sliver, how far from the box centre.
+  const bool any = KbnLabelPoint(views, parts, &found);
+  state.counters["found"] = any ? 1 : 0;
+  if (any) state.counters["offset"] = std::hypot(found.x - 50, found.y - 50);
   for (auto _ : state) {
     FPOINT p;
     benchmark::DoNotOptimize(KbnLabelPoint(views, parts, &p));
@@ -91,7 +96,9 @@ void BM_KbnLabelPlainOutward(benchmark::State& state) {
   const MapRect box = BoxOf(rings[0]);
   for (auto _ : state) {
     FPOINT p;
-    benchmark::DoNotOptimize(PlainOutward(rings, box, &p));
+    const bool found = PlainOutward(rings, box, &p);
+    state.counters["found"] = found ? 1 : 0;
+    if (found) state.counters["offset"] = std::hypot(p.x - 50, p.y - 50);
     benchmark::DoNotOptimize(p);
   }
 }
