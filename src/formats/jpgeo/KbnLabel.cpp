@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,6 +62,9 @@ class PartTest {
 RayPlan PlanRay(std::span<const KbnRingView> rings, FPOINT c, FPOINT d, double scale) {
   RayPlan plan;
   const double dd = d.x * d.x + d.y * d.y;
+  // A ray too short for its parameters to be computed has every step tested.
+  const RayPlan testEveryStep{{{-HUGE_VAL, HUGE_VAL}}, {}, {}};
+  if (!(dd >= std::numeric_limits<double>::min()) || !std::isfinite(dd)) return testEveryStep;
   const double len = std::sqrt(dd);
   const double errS = 1e-10 * scale * len;  // on the cross product with d
   const double errT = 2e-10 * scale / len;  // along the ray
@@ -100,6 +104,12 @@ RayPlan PlanRay(std::span<const KbnRingView> rings, FPOINT c, FPOINT d, double s
       sPrev = s;
       tPrev = t;
     }
+  }
+  for (const RayPlan::Span& z : plan.zones) {
+    if (std::isnan(z.t0) || std::isnan(z.t1)) return testEveryStep;
+  }
+  for (const Crossing& x : cross) {
+    if (!std::isfinite(x.t)) return testEveryStep;
   }
   std::sort(cross.begin(), cross.end(), [](const Crossing& a, const Crossing& b) { return a.t < b.t; });
   std::vector<char> odd(rings.size(), 0);

@@ -247,3 +247,20 @@ TEST(KbnLabel, OutwardSearchMatchesThePlainSearch) {
   EXPECT_LT(foundCount, 400);
   EXPECT_GT(fine, 10);
 }
+
+// Rings far below or above everyday coordinates, where a ray's own length squared leaves the range of
+// doubles: the search still gives the point-by-point answer.
+TEST(KbnLabel, OutwardSearchAtExtremeScales) {
+  for (const double scale : {1e-300, 1e-170, 1e-10, 1e150, 1e200}) {
+    SCOPED_TRACE(scale);
+    // The bent sliver just above the box centre, scaled.
+    const std::vector<Ring> part = {{{0, 0}, {50 * scale, 50.01 * scale}, {100 * scale, 100 * scale}, {50 * scale, 50.0103 * scale}}};
+    const MapRect box{0, 0, 100 * scale, 100 * scale};
+    const auto views = Views(part);
+    FPOINT fast{-1, -1}, plain{-2, -2};
+    const bool a = KbnSearchOutward(views, box, &fast);
+    const bool b = PlainOutward(part, box, &plain);
+    EXPECT_EQ(a, b);
+    if (a && b) EXPECT_EQ(fast, plain) << Show(fast) << " vs " << Show(plain);
+  }
+}
