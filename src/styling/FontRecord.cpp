@@ -83,3 +83,55 @@ std::string FontRecord::FormatLabelForm() const {
   }
   return out;
 }
+
+namespace {
+
+void FontPutI32(std::uint8_t*& p, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t FontGetI32(const std::uint8_t*& p) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(*p++) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+
+}  // namespace
+
+void FontRecord::ToBytes(std::uint8_t* out) const {
+  std::uint8_t* p = out;
+  for (std::int32_t v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight}) FontPutI32(p, v);
+  for (std::uint8_t b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
+                         lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily}) {
+    *p++ = b;
+  }
+  std::memcpy(p, lf.lfFaceName, LF_FACESIZE);
+  p += LF_FACESIZE;
+  for (int v : {vertical, static_cast<int>(color), static_cast<int>(backColor), backMode, horizontal,
+                verticalPosition}) {
+    FontPutI32(p, v);
+  }
+}
+
+void FontRecord::FromBytes(const std::uint8_t* in) {
+  const std::uint8_t* p = in;
+  lf.lfHeight = FontGetI32(p);
+  lf.lfWidth = FontGetI32(p);
+  lf.lfEscapement = FontGetI32(p);
+  lf.lfOrientation = FontGetI32(p);
+  lf.lfWeight = FontGetI32(p);
+  for (std::uint8_t* b : {&lf.lfItalic, &lf.lfUnderline, &lf.lfStrikeOut, &lf.lfCharSet, &lf.lfOutPrecision,
+                          &lf.lfClipPrecision, &lf.lfQuality, &lf.lfPitchAndFamily}) {
+    *b = *p++;
+  }
+  std::memcpy(lf.lfFaceName, p, LF_FACESIZE);
+  lf.lfFaceName[LF_FACESIZE - 1] = '\0';  // the face is used as a C string
+  p += LF_FACESIZE;
+  vertical = FontGetI32(p);
+  color = static_cast<COLORREF>(FontGetI32(p));
+  backColor = static_cast<COLORREF>(FontGetI32(p));
+  backMode = FontGetI32(p);
+  horizontal = FontGetI32(p);
+  verticalPosition = FontGetI32(p);
+}

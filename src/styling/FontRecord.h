@@ -1,6 +1,8 @@
 #pragma once
 // The text style of every text the map draws: a logical font with colours and placement against the
 // anchor. A plain value record, copied whole and compared field by field.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ struct FontRecord {
   void ParseLabelForm(int count, const char* const* fields);
   // The ten label-form fields, the face as a CSV field.
   std::string FormatLabelForm() const;
+  // The 84-byte stored form (inside cached display settings): the LOGFONT field by field, the
+  // vertical-writing flag, colour, back colour, back mode, horizontal and vertical position, all
+  // little-endian.
+  static constexpr std::size_t kByteSize = 84;
+  void ToBytes(std::uint8_t* out) const;
+  void FromBytes(const std::uint8_t* in);
 
   friend bool operator==(const FontRecord&, const FontRecord&) = default;
 };

@@ -5,6 +5,7 @@
 
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
+#include "formats/jpgeo/Kbn.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
@@ -49,7 +50,8 @@ void CPuxDoc::SaveDemCache(int kind) {
 }
 
 void CPuxDoc::SaveKbnCache(int kind) {
-  if (kind < LK_KBN || kind > LK_KBN25000) return;
-  // TODO(vnk writer): SaveCacheFile(*this, {"vnk", "VeldeNoka用 基盤地図情報 (*.vnk)|*.vnk||"_sj, DF_VNK},
-  //                   [set](const char* path) { return set->WriteVnk(path); }); once the set writes its cache.
+  Kbn* set = GetKbnSet(kind);
+  if (!set) return;
+  const CacheFileForm form{"vnk", "VeldeNoka用 基盤地図情報 (*.vnk)|*.vnk||"_sj, DF_VNK};
+  SaveCacheFile(*this, form, [set](const char* path) { return set->WriteVnk(path); });
 }

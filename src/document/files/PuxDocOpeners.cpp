@@ -326,17 +326,6 @@ void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool 
   RefuseWithoutReader(paths, LK_DM);
 }
 
-void CPuxDoc::OpenKbnFiles(const std::vector<std::string>& paths, int kind) {
-  if (kind < LK_KBN || kind > LK_KBN25000) return;
-  RefuseWithoutReader(paths, kind);
-}
-
-void CPuxDoc::OpenVnkFiles(const std::vector<std::string>& paths) {
-  const bool wasEmpty = IsDocumentEmpty();
-  RefuseWithoutReader(paths, LK_CHOOSE_VNK);
-  OnBackgroundLayerOpened(wasEmpty, false);
-}
-
 // ---- Images --------------------------------------------------------------------------------------------------
 
 void CPuxDoc::InstallImagePropertiesHooks() {

@@ -20,6 +20,8 @@
 #include "document/workfile/WorkFileText.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
+#include "formats/jpgeo/Kbn.h"
+#include "formats/jpgeo/KbnDisp.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
@@ -457,7 +459,8 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
 // reader; the other background readers are still to come, and each adds its kind here when it lands.
 bool CPuxDoc::HasBackgroundReader(int kind) {
   return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_CHOOSE_VNE ||
-         (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP);
+         (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP) ||
+         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK;
 }
 
 bool CPuxDoc::HasUserLayerReader(int key) const {
@@ -1077,6 +1080,11 @@ void CPuxDoc::ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster) {
   }
   GsiDem* dem = raster ? GetDemHandler(kind) : nullptr;
   if (dem && !dem->IsEmpty()) ReadDemDisplayLine(*dem, st.key, st.value.Raw());
+  // Of the fundamental-geodata display keys only the current form is read; the older ones open the files.
+  if (Kbn* set = raster ? nullptr : GetKbnSet(kind);
+      set && (st.key == WK_KBN_DISP || st.key == WK_KBN2500_DISP4 || st.key == WK_KBN25000_DISP4)) {
+    ParseKbnDispLine(*set, st.value.Raw());
+  }
 }
 
 void CPuxDoc::OpenPendingKindFiles(WorkFileReadState& st, int kind, bool raster) {

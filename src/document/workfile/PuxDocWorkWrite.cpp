@@ -22,6 +22,7 @@
 #include "document/workfile/WorkFileLines.h"
 #include "document/workfile/WorkFileText.h"
 #include "elevation/GsiDem.h"
+#include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
@@ -321,6 +322,12 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
   for (const DrawOrderEntry& entry : m_vectorOrder) {
     WriteKeptAnchored(out, kept, next, index++, path);
     if (entry.IsKind()) {
+      if (Kbn* set = GetKbnSet(entry.GetKind()); set && !set->IsEmpty()) {
+        // Several GML files may go into one cache first; the lines then name the cache.
+        if (set->AskSaveAsVnk()) SaveKbnCache(entry.GetKind());
+        set->WriteWorkFileLines(out, path);
+        continue;
+      }
       if (entry.GetKind() != LK_KKD) continue;
       // One line per folder of the Digital Map 2500 layers, then the drawer's switches.
       std::vector<std::string> paths;

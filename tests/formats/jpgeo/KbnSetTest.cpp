@@ -1,0 +1,143 @@
+// A fundamental geodata set: loading GML files, asking before a work-file save and its work-file lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "formats/jpgeo/Kbn.h"
+#include "formats/jpgeo/KbnData.h"
+#include "platform/Sjis.h"
+
+namespace {
+
+// A BldA file of one square building at (lon, lat).
+std::string SetBuildingFile(double lat, double lon) {
+  auto pair = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b) + " "; };
+  const std::string ring = pair(lat, lon) + pair(lat, lon + 0.01) + pair(lat + 0.01, lon + 0.01) +
+                           pair(lat + 0.01, lon) + pair(lat, lon);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Dataset xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
+         "xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"Dataset1\">\n"
+         "<BldA gml:id=\"A1\"><fid>f</fid><area><gml:Surface gml:id=\"A1-g\"><gml:patches><gml:PolygonPatch>"
+         "<gml:exterior><gml:Ring><gml:curveMember><gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>" +
+         ring +
+         "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember></gml:Ring>"
+         "</gml:exterior></gml:PolygonPatch></gml:patches></gml:Surface></area><type>普通建物</type></BldA>\n"
+         "</Dataset>\n";
+}
+
+std::vector<std::string> SetLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(KbnSet, LoadsGmlFilesOnceByNameWhateverTheCase) {
+  vntest::TempDir dir;
+  const std::string a = dir.Write("one/FG-GML-5339-45-00-BldA.xml", SetBuildingFile(35.0, 139.0));
+  const std::string b = dir.Write("two/fg-gml-5339-45-00-blda.xml", SetBuildingFile(36.0, 140.0));
+  const std::string c = dir.Write("two/FG-GML-5339-46-00-BldA.xml", SetBuildingFile(35.5, 139.5));
+  Kbn set(1);
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_EQ(set.LoadXmlFiles({a, b}), 1);
+  EXPECT_EQ(set.LoadXmlFiles({a, c}), 1);
+  EXPECT_EQ(set.LoadXmlFiles({}), 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_EQ(set.GetLayers().size(), 2u);
+  EXPECT_EQ(set.GetLayers().front()->GetPathName(), a);
+  EXPECT_NEAR(set.GetExtent().xmin, 139.0, 1e-9);
+  EXPECT_NEAR(set.GetExtent().ymax, 35.51, 1e-9);
+  EXPECT_FALSE(set.HasNoFeatureType(KBN_BLDA));
+
+  // Layers arriving in a Web-Mercator set are converted.
+  Kbn mercator(1);
+  mercator.SetMercator(true);
+  ASSERT_EQ(mercator.LoadXmlFiles({a}), 1);
+  EXPECT_EQ(mercator.GetLayers().front()->GetCoordSystem(), COORD_MERCATOR);
+  EXPECT_GT(mercator.GetExtent().xmin, 1.0e7);
+
+  // Clearing keeps the display settings.
+  KbnDispSettings disp;
+  SetAllKbnNamesOn(disp);
+  set.SetDispSettings(disp);
+  set.Clear();
+  EXPECT_TRUE(set.IsEmpty());
+  EXPECT_EQ(set.GetExtent().xmax, 0.0);
+  EXPECT_TRUE(AnyKbnNamesOn(set.GetDispSettings()));
+}
+
+TEST(KbnSet, WorkFileLinesAndTheQuestionBeforeAndAfterACacheSave) {
+  struct Case {
+    int kind;
+    const char* fileKey;
+    const char* dispKey;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {1, "Kbn2500File", "Kbn2500Disp4", "基盤地図情報 2500"},
+      {2, "Kbn25000File", "Kbn25000Disp4", "基盤地図情報 25000"},
+      {3, "KbnFile", "KbnDisp", "基盤地図情報 基本項目"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    vntest::TempDir dir;
+    const std::string a = dir.Write("gml/FG-GML-5339-45-00-BldA.xml", SetBuildingFile(35.0, 139.0));
+    const std::string b = dir.Write("gml/FG-GML-5339-46-00-BldA.xml", SetBuildingFile(35.5, 139.5));
+    const std::string work = dir.Path() + "map.wrk";
+    Kbn set(c.kind);
+    ASSERT_EQ(set.LoadXmlFiles({a, b}), 2);
+
+    std::string out;
+    set.WriteWorkFileLines(out, work);
+    std::vector<std::string> lines = SetLines(out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(c.fileKey) + "=gml/FG-GML-5339-45-00-BldA.xml");
+    EXPECT_EQ(lines[1], std::string(c.fileKey) + "=gml/FG-GML-5339-46-00-BldA.xml");
+    std::string disp;
+    FormatKbnDispLine(set.GetDispSettings(), disp, c.dispKey);
+    EXPECT_EQ(lines[2] + "\r\n", disp);
+
+    {
+      vntest::ScopedMessageBoxes boxes;
+      boxes.Answer(vn::IDNO);
+      EXPECT_FALSE(set.AskSaveAsVnk());
+      const std::string text = boxes.OnlyText();
+      EXPECT_EQ(text.rfind(vntest::Sj(c.caption) + " を\nVeldeNoka専用ファイル（.vnk）として保存しますか？"_sj, 0), 0u);
+      ASSERT_EQ(boxes.Boxes().size(), 1u);
+      EXPECT_TRUE(boxes.Boxes()[0].type & vn::MB_YESNO);
+      boxes.Answer(vn::IDYES);
+      EXPECT_TRUE(set.AskSaveAsVnk());
+    }
+
+    const std::string cache = dir.Path() + "cache/set.VNK";
+    std::filesystem::create_directories(dir.Path() + "cache");
+    ASSERT_EQ(set.WriteVnk(cache.c_str()), FR_SUCCESS);
+    vntest::ScopedMessageBoxes boxes;
+    EXPECT_FALSE(set.AskSaveAsVnk());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    out.clear();
+    set.WriteWorkFileLines(out, work);
+    lines = SetLines(out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "VnkFile=cache/set.VNK");
+    EXPECT_EQ(lines[1].rfind(std::string(c.dispKey) + "=", 0), 0u);
+  }
+}
+
+TEST(KbnSet, CaptionsAndKeysOfUnknownKinds) {
+  EXPECT_EQ(Kbn::GetCaption(0), "");
+  EXPECT_EQ(Kbn::GetCaption(4), "");
+  EXPECT_STREQ(Kbn::FileKey(3), "KbnFile");
+  EXPECT_STREQ(Kbn::DispKey(2), "Kbn25000Disp4");
+}
