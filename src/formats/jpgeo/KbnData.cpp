@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/jpgeo/KbnHandler.h"
+#include "formats/jpgeo/KbnLabel.h"
 #include "layer/LayerCoordConversion.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
@@ -98,24 +99,6 @@ void KbnWidenBox(MapRect& box, const MapRect& other) {
   box.ymin = std::min(box.ymin, other.ymin);
   box.xmax = std::max(box.xmax, other.xmax);
   box.ymax = std::max(box.ymax, other.ymax);
-}
-
-// Stands in for the label-point search until it lands: a single ring's centroid when inside, else the
-// first vertex of the first ring, not inside.
-bool KbnLabelPointStandIn(const std::vector<const std::vector<FPOINT>*>& rings, FPOINT* out) {
-  if (rings.empty() || rings.front()->empty()) return false;
-  const std::vector<FPOINT>& ring = *rings.front();
-  const int n = static_cast<int>(ring.size());
-  if (rings.size() == 1) {
-    FPOINT c;
-    PolygonCentroid(&c, ring.data(), n);
-    if (PointInPolygon(c, n, ring.data())) {
-      *out = c;
-      return true;
-    }
-  }
-  *out = ring.front();
-  return false;
 }
 
 }  // namespace
@@ -502,14 +485,14 @@ bool KbnData::ComputeCentroid(int n, bool report) {
   if (n < 1 || n > m_nPolygons) return false;
   KbnPolygon& poly = m_polygons[n];
   if (poly.arcs.empty()) return false;
-  std::vector<const std::vector<FPOINT>*> rings;
+  std::vector<KbnRingView> rings;
   rings.reserve(poly.arcs.size());
   for (int arc : poly.arcs) {
     if (arc < 1 || arc > m_nLines) return false;
-    rings.push_back(&m_lines[arc].points);
+    rings.push_back(KbnRingView{m_lines[arc].points.data(), m_lines[arc].GetPointCount()});
   }
   FPOINT label = poly.label;
-  const bool found = KbnLabelPointStandIn(rings, &label);
+  const bool found = KbnLabelPoint(rings, poly.ringsPerPart, &label);
   poly.label = label;
   if (!found && report) ++m_nCentroidFailures;
   return found;
