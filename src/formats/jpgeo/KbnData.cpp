@@ -376,22 +376,29 @@ void KbnData::TakePolygons(std::vector<KbnPolygonRec>& recs) {
   for (const KbnPolygonRec& r : recs) {
     for (const KbnPart& part : r.parts) rings += 1 + part.interiors.size();
   }
-  m_lines.assign(rings + 1, KbnArc{});
-  m_polygons.assign(recs.size() + 1, KbnPolygon{});
+  m_lines.clear();
+  m_lines.reserve(rings + 1);
+  m_lines.emplace_back();
+  m_polygons.clear();
+  m_polygons.reserve(recs.size() + 1);
+  m_polygons.emplace_back();
   int arc = 0;
   auto addArc = [&](std::vector<FPOINT>& ring, KbnPolygon& poly) {
-    KbnArc& a = m_lines[++arc];
+    KbnArc& a = m_lines.emplace_back();
     a.points = std::move(ring);
     a.UpdateExtent();
-    poly.arcs.push_back(arc);
+    poly.arcs.push_back(++arc);
   };
   for (std::size_t i = 0; i < recs.size(); ++i) {
     KbnPolygonRec& r = recs[i];
-    KbnPolygon& poly = m_polygons[i + 1];
+    KbnPolygon& poly = m_polygons.emplace_back();
     poly.typeClass = LookupTypeIndex(r.type);
     poly.name = std::move(r.name);
     poly.admCode = r.admCode;
     const bool single = r.parts.size() == 1 && r.parts.front().interiors.empty();
+    std::size_t ringCount = 0;
+    for (const KbnPart& part : r.parts) ringCount += 1 + part.interiors.size();
+    poly.arcs.reserve(ringCount);
     for (KbnPart& part : r.parts) {
       if (!single) poly.ringsPerPart.push_back(1 + static_cast<int>(part.interiors.size()));
       addArc(part.exterior, poly);
