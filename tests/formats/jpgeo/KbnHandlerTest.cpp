@@ -177,6 +177,7 @@ TEST(KbnReader, UnknownTypeTakesTheLastEntry) {
       {"boundary", KbnDoc(KbnLineFeature("AdmBdry", "<type>国境</type>", "35 139 36 140")), "市区町村界"},
       {"administrative area", KbnDoc(KbnPolygonFeature("AdmArea", "<type>国</type>", ring)), "北海道総合振興局・振興局"},
       {"administrative point", KbnDoc(KbnPointFeature("AdmPt", "<type>国</type>", "35 139")), "北海道総合振興局・振興局"},
+      {"block area", KbnDoc(KbnPolygonFeature("SBArea", "<type>街区</type>", ring)), "不明"},
   };
   for (const Case& c : cases) {
     KbnData layer;
