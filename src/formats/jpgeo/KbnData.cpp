@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <new>
+#include <memory>
 #include <string_view>
 
 #include "formats/jpgeo/KbnHandler.h"
+#include "formats/jpgeo/KbnLabel.h"
 #include "layer/LayerCoordConversion.h"
 #include "platform/Sjis.h"
-#include "util/FileBytes.h"
+#include "platform/files/FileSys.h"
 #include "util/Messages.h"
 #include "util/text/Sax.h"
 
@@ -100,24 +101,6 @@ void KbnWidenBox(MapRect& box, const MapRect& other) {
   box.ymax = std::max(box.ymax, other.ymax);
 }
 
-// Stands in for the label-point search until it lands: a single ring's centroid when inside, else the
-// first vertex of the first ring, not inside.
-bool KbnLabelPointStandIn(const std::vector<const std::vector<FPOINT>*>& rings, FPOINT* out) {
-  if (rings.empty() || rings.front()->empty()) return false;
-  const std::vector<FPOINT>& ring = *rings.front();
-  const int n = static_cast<int>(ring.size());
-  if (rings.size() == 1) {
-    FPOINT c;
-    PolygonCentroid(&c, ring.data(), n);
-    if (PointInPolygon(c, n, ring.data())) {
-      *out = c;
-      return true;
-    }
-  }
-  *out = ring.front();
-  return false;
-}
-
 }  // namespace
 
 int KbnGeometryOf(int featureClass) {
@@ -186,58 +169,113 @@ int KbnData::GetGcpClassIndex(const std::string& text) {
 
 // ---- First-element test -------------------------------------------------------------------------------
 
-int KbnData::SniffFeatureClassText(const std::string& bytes, int& count) {
-  count = 0;
-  const std::string_view head(bytes.data(), std::min(bytes.size(), kKbnSniffBytes));
+namespace {
+
+// The class of the first feature name in the head of a file: the code, 0 for none, -1 for metadata.
+int KbnClassOfHead(std::string_view head, std::string_view* tag) {
+  head = head.substr(0, std::min(head.size(), kKbnSniffBytes));
   if (head.find("<MD_Metadata") != std::string_view::npos) return -1;
   for (const KbnSniffTag& t : kKbnSniffOrder) {
     if (head.find(t.tag) == std::string_view::npos) continue;
-    const std::string_view all(bytes);
-    for (std::size_t at = all.find(t.tag); at != std::string_view::npos; at = all.find(t.tag, at + 9)) ++count;
+    *tag = t.tag;
     return t.code;
   }
   return 0;
 }
 
-int KbnData::SniffBytes(const std::string& bytes, const char* path) {
+// Hits of the tag, each search resuming 9 bytes after the start of the previous hit.
+int KbnCountTags(std::string_view all, std::string_view tag) {
   int count = 0;
-  const int code = SniffFeatureClassText(bytes, count);
+  for (std::size_t at = all.find(tag); at != std::string_view::npos; at = all.find(tag, at + 9)) ++count;
+  return count;
+}
+
+}  // namespace
+
+int KbnData::SniffFeatureClassText(const std::string& bytes, int& count) {
+  count = 0;
+  std::string_view tag;
+  const int code = KbnClassOfHead(bytes, &tag);
+  if (code > 0) count = KbnCountTags(bytes, tag);
+  return code;
+}
+
+int KbnData::CountStartTags(const char* path, std::string_view tag, std::size_t piece) {
+  if (tag.empty()) return 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> fp(vn::OpenFile(path, "rb"), std::fclose);
+  if (!fp) return 0;
+  piece = std::max(piece, tag.size());
+  // buf holds the file from offset `base`; a hit may start no earlier than `next`.
+  std::string buf;
+  std::uint64_t base = 0, next = 0;
+  int count = 0;
+  std::vector<char> chunk(piece);
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, piece, fp.get());
+    if (got == 0) break;
+    buf.append(chunk.data(), got);
+    const std::string_view view(buf);
+    std::size_t from = next > base ? static_cast<std::size_t>(next - base) : 0;
+    for (std::size_t at = view.find(tag, from); at != std::string_view::npos; at = view.find(tag, from)) {
+      ++count;
+      next = base + at + 9;
+      from = at + 9;
+    }
+    // Keep the bytes a hit could still start in.
+    const std::size_t keep = std::min(buf.size(), tag.size() - 1);
+    base += buf.size() - keep;
+    buf.erase(0, buf.size() - keep);
+  }
+  return count;
+}
+
+int KbnData::SniffBytes(const std::string& head, const char* path) {
+  std::string_view tag;
+  const int code = KbnClassOfHead(head, &tag);
   if (code < 0) return 0;
   if (code == 0) {
     ShowWarning("%s\nVeldeNokaで読み込めるデータがありませんでした。"_sj, path);
     return 0;
   }
   m_nFeatureClass = code;
-  return count;
-}
-
-bool KbnData::LoadFile(const char* path, std::string& bytes) {
-  try {
-    const FileResult r = ReadWholeFile(path, bytes);
-    if (r != FR_SUCCESS) {
-      ShowFileError(r, path);
-      return false;
-    }
-  } catch (const std::bad_alloc&) {
-    bytes = std::string();
-    ShowWarning("%s\nメモリの確保に失敗しました。"_sj, path);
-    return false;
-  }
-  return true;
+  return std::max(1, KbnCountTags(head, tag));
 }
 
 int KbnData::SniffFeatureClass(const char* path) {
-  std::string bytes;
-  if (!LoadFile(path, bytes)) return 0;
-  return SniffBytes(bytes, path);
+  std::string head(kKbnSniffBytes, '\0');
+  {
+    std::unique_ptr<FILE, int (*)(FILE*)> fp(vn::OpenFile(path, "rb"), std::fclose);
+    if (!fp) {
+      ShowFileError(FR_CANNOT_OPEN, path);
+      return 0;
+    }
+    head.resize(std::fread(head.data(), 1, head.size(), fp.get()));
+  }
+  std::string_view tag;
+  const int code = KbnClassOfHead(head, &tag);
+  if (code < 0) return 0;
+  if (code == 0) {
+    ShowWarning("%s\nVeldeNokaで読み込めるデータがありませんでした。"_sj, path);
+    return 0;
+  }
+  m_nFeatureClass = code;
+  // The file is counted in pieces rather than held whole: the parse reads it again in pieces.
+  return std::max(1, CountStartTags(path, tag));
 }
 
 // ---- Reading --------------------------------------------------------------------------------------------
 
 FileResult KbnData::Read(const char* path) {
-  std::string bytes;
-  if (!LoadFile(path, bytes)) return FR_NONE;
-  return ReadText(bytes, path, true);
+  const int estimate = SniffFeatureClass(path);
+  if (estimate == 0) return FR_NONE;
+  KbnHandler handler(path, estimate, true);
+  handler.Reserve(estimate, KbnGeometryOf(m_nFeatureClass));
+  SAXErrorHandlerImpl errors;
+  if (!SaxParseFile(path, handler, errors)) {
+    ShowWarning("%s を開けませんでした。　%s"_sj, path, errors.ErrorText().c_str());
+    return FR_NONE;
+  }
+  return TakeResults(handler, path);
 }
 
 FileResult KbnData::ReadText(const std::string& bytes, const char* path, bool showProgress) {
@@ -249,6 +287,10 @@ FileResult KbnData::ReadText(const std::string& bytes, const char* path, bool sh
     ShowWarning("%s を開けませんでした。　%s"_sj, path, errors.ErrorText().c_str());
     return FR_NONE;
   }
+  return TakeResults(handler, path);
+}
+
+FileResult KbnData::TakeResults(KbnHandler& handler, const char* path) {
   if (handler.HasMetadata()) return FR_NO_DATA;
   if (handler.Points().empty() && handler.Lines().empty() && handler.Polygons().empty()) {
     ShowWarning("%s\n\nVeldeNokaで読み込めるデータがありませんでした。"_sj, path);
@@ -334,22 +376,29 @@ void KbnData::TakePolygons(std::vector<KbnPolygonRec>& recs) {
   for (const KbnPolygonRec& r : recs) {
     for (const KbnPart& part : r.parts) rings += 1 + part.interiors.size();
   }
-  m_lines.assign(rings + 1, KbnArc{});
-  m_polygons.assign(recs.size() + 1, KbnPolygon{});
+  m_lines.clear();
+  m_lines.reserve(rings + 1);
+  m_lines.emplace_back();
+  m_polygons.clear();
+  m_polygons.reserve(recs.size() + 1);
+  m_polygons.emplace_back();
   int arc = 0;
   auto addArc = [&](std::vector<FPOINT>& ring, KbnPolygon& poly) {
-    KbnArc& a = m_lines[++arc];
+    KbnArc& a = m_lines.emplace_back();
     a.points = std::move(ring);
     a.UpdateExtent();
-    poly.arcs.push_back(arc);
+    poly.arcs.push_back(++arc);
   };
   for (std::size_t i = 0; i < recs.size(); ++i) {
     KbnPolygonRec& r = recs[i];
-    KbnPolygon& poly = m_polygons[i + 1];
+    KbnPolygon& poly = m_polygons.emplace_back();
     poly.typeClass = LookupTypeIndex(r.type);
     poly.name = std::move(r.name);
     poly.admCode = r.admCode;
     const bool single = r.parts.size() == 1 && r.parts.front().interiors.empty();
+    std::size_t ringCount = 0;
+    for (const KbnPart& part : r.parts) ringCount += 1 + part.interiors.size();
+    poly.arcs.reserve(ringCount);
     for (KbnPart& part : r.parts) {
       if (!single) poly.ringsPerPart.push_back(1 + static_cast<int>(part.interiors.size()));
       addArc(part.exterior, poly);
@@ -443,14 +492,14 @@ bool KbnData::ComputeCentroid(int n, bool report) {
   if (n < 1 || n > m_nPolygons) return false;
   KbnPolygon& poly = m_polygons[n];
   if (poly.arcs.empty()) return false;
-  std::vector<const std::vector<FPOINT>*> rings;
+  std::vector<KbnRingView> rings;
   rings.reserve(poly.arcs.size());
   for (int arc : poly.arcs) {
     if (arc < 1 || arc > m_nLines) return false;
-    rings.push_back(&m_lines[arc].points);
+    rings.push_back(KbnRingView{m_lines[arc].points.data(), m_lines[arc].GetPointCount()});
   }
   FPOINT label = poly.label;
-  const bool found = KbnLabelPointStandIn(rings, &label);
+  const bool found = KbnLabelPoint(rings, poly.ringsPerPart, &label);
   poly.label = label;
   if (!found && report) ++m_nCentroidFailures;
   return found;

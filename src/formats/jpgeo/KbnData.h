@@ -19,6 +19,7 @@ class CDC;
 class CPuxView;
 class MarkLib;
 struct KbnDispSettings;
+class KbnHandler;
 struct KbnPointRec;
 struct KbnLineRec;
 struct KbnPolygonRec;
@@ -122,6 +123,9 @@ class KbnData : public PuxData {
   // The test on bytes in memory, without a message: the class code, 0 when no feature name is found,
   // -1 for a metadata file. `count` gets the start-tag count.
   static int SniffFeatureClassText(const std::string& bytes, int& count);
+  // Start tags in a file, each search resuming 9 bytes after the start of the previous hit; the file is
+  // read in pieces of `piece` bytes.
+  static int CountStartTags(const char* path, std::string_view tag, std::size_t piece = std::size_t(1) << 20);
   // Read on a file's bytes held in memory; `path` names the layer and the messages.
   FileResult ReadText(const std::string& bytes, const char* path, bool showProgress);
 
@@ -205,10 +209,11 @@ class KbnData : public PuxData {
  private:
   friend class KbnDataTestAccess;
 
-  // Reads the file whole; false after a message.
-  static bool LoadFile(const char* path, std::string& bytes);
-  // The first-element test with its messages: sets the class, returns the estimate (0: not usable).
+  // The first-element test on bytes in memory, with its messages: sets the class, returns the estimate
+  // (0: not usable).
   int SniffBytes(const std::string& bytes, const char* path);
+  // After a successful parse: the collected features into the tables, path, name and extent.
+  FileResult TakeResults(KbnHandler& handler, const char* path);
   void TakePoints(std::vector<KbnPointRec>& recs);
   void TakeLines(std::vector<KbnLineRec>& recs);
   void TakePolygons(std::vector<KbnPolygonRec>& recs);

@@ -1,5 +1,6 @@
 #include "formats/jpgeo/KbnHandler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -18,6 +19,14 @@ KbnHandler::KbnHandler(const char* path, int estimatedCount, bool showProgress) 
 
 KbnHandler::~KbnHandler() {
   if (m_progress) m_progress->DestroyWindow();
+}
+
+void KbnHandler::Reserve(int count, int geometry) {
+  // The count is only a hint from the file's tags: a file of bare tags must not reserve gigabytes.
+  const std::size_t n = static_cast<std::size_t>(std::clamp(count, 0, 1 << 20));
+  if (geometry == 1) m_points.reserve(n);
+  if (geometry == 2) m_lines.reserve(n);
+  if (geometry == 3) m_polygons.reserve(n);
 }
 
 void KbnHandler::AppendNumbers(std::string_view text, std::vector<double>& out) {

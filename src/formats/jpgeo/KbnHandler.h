@@ -57,6 +57,9 @@ class KbnHandler : public SAXContentHandlerImpl {
   int endElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
   int characters(std::string_view chars) override;
 
+  // Room for about `count` features of the geometry (1 point, 2 line, 3 polygon).
+  void Reserve(int count, int geometry);
+
   // An "MD_Metadata" element was met.
   bool HasMetadata() const { return m_bMetadata; }
   // Feature elements closed, kept or not.

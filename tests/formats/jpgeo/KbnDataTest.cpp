@@ -153,3 +153,42 @@ TEST(KbnData, WebMercatorAndBack) {
   EXPECT_NEAR(layer.Polygons()[1].box.ymax, 36, 1e-9);
   EXPECT_NEAR(layer.GetExtent().xmax, 140, 1e-9);
 }
+
+TEST(KbnData, LabelPointsOfPolygons) {
+  // Polygon 1: a square; 2: a square with a hole over its centre; 3: a flat ring; 4: no rings;
+  // 5: two parts, the second larger.
+  KbnData layer;
+  KbnPolygon square, holed, flat, none, twoParts;
+  square.arcs = {1};
+  holed.ringsPerPart = {2};
+  holed.arcs = {2, 3};
+  flat.arcs = {4};
+  twoParts.ringsPerPart = {1, 1};
+  twoParts.arcs = {5, 6};
+  layer.SetTables({KbnTestArc(KbnTestSquare(0, 0, 2)), KbnTestArc(KbnTestSquare(10, 0, 10)),
+                   KbnTestArc(KbnTestSquare(14, 4, 2)), KbnTestArc({{0, 0}, {1, 1}, {2, 2}, {0, 0}}),
+                   KbnTestArc(KbnTestSquare(30, 0, 1)), KbnTestArc(KbnTestSquare(40, 0, 4))},
+                  {}, {square, holed, flat, none, twoParts});
+  layer.UpdatePolygonExtents();
+  struct Case {
+    int n;
+    bool found;
+  };
+  const Case cases[] = {{1, true}, {2, true}, {3, false}, {4, false}, {5, true}};
+  for (const Case& c : cases) EXPECT_EQ(layer.ComputeCentroid(c.n, true), c.found) << c.n;
+  EXPECT_EQ(layer.Polygons()[1].label, (FPOINT{1, 1}));
+  const FPOINT beside = layer.Polygons()[2].label;
+  EXPECT_EQ(layer.IsInPolygonPart(beside, layer.Polygons()[2], 0, 0), 1);
+  EXPECT_EQ(layer.Polygons()[3].label, (FPOINT{0, 0}));
+  EXPECT_GT(layer.Polygons()[5].label.x, 40);
+  // Only the flat ring counts: a polygon without rings is not looked at.
+  EXPECT_EQ(layer.GetCentroidFailures(), 1);
+  EXPECT_FALSE(layer.ComputeCentroid(3, false));
+  EXPECT_EQ(layer.GetCentroidFailures(), 1);
+  vntest::ScopedMessageBoxes boxes;
+  layer.FlushCentroidFailures();
+  EXPECT_EQ(boxes.OnlyText(), vntest::Sj("ポリゴン(1)のCentroidを生成できませんでした。\n"));
+  EXPECT_EQ(layer.GetCentroidFailures(), 0);
+  layer.FlushCentroidFailures();
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}

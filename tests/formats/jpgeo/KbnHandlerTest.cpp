@@ -177,6 +177,7 @@ TEST(KbnReader, UnknownTypeTakesTheLastEntry) {
       {"boundary", KbnDoc(KbnLineFeature("AdmBdry", "<type>国境</type>", "35 139 36 140")), "市区町村界"},
       {"administrative area", KbnDoc(KbnPolygonFeature("AdmArea", "<type>国</type>", ring)), "北海道総合振興局・振興局"},
       {"administrative point", KbnDoc(KbnPointFeature("AdmPt", "<type>国</type>", "35 139")), "北海道総合振興局・振興局"},
+      {"block area", KbnDoc(KbnPolygonFeature("SBArea", "<type>街区</type>", ring)), "不明"},
   };
   for (const Case& c : cases) {
     KbnData layer;
@@ -351,4 +352,35 @@ TEST(KbnHandler, NumbersOfAPositionText) {
     KbnHandler::AppendNumbers(c.text, out);
     EXPECT_EQ(out, c.numbers) << c.text;
   }
+}
+
+// Counting the tags of a file piece by piece finds what counting it whole finds, hits across piece
+// boundaries and the 9-byte resumption included.
+TEST(KbnReader, TagCountOfAFileInPieces) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* tag;
+    int count;
+  };
+  const Case cases[] = {
+      // The second and fourth start 7 bytes after the one before.
+      {"buildings", "<BldA/><BldA/>\n<BldA/><BldAx/>\n <BldA>", "<BldA", 3},
+      {"hits closer than 9 bytes", "<WA<WA<WA<WA<WA<WA<WA", "<WA", 3},
+      {"none", "<WL/>", "<WA", 0},
+      {"overlapping start", "<<<<WA<WA", "<WA", 1},
+  };
+  vntest::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("f.xml", c.text);
+    for (std::size_t piece : {1, 2, 3, 4, 5, 7, 9, 64, 1 << 20}) {
+      EXPECT_EQ(KbnData::CountStartTags(path.c_str(), c.tag, piece), c.count) << c.name << " " << piece;
+    }
+    int whole = -1;
+    KbnData::SniffFeatureClassText(c.text, whole);
+    if (c.text.find(c.tag) == 0) {
+      EXPECT_EQ(whole, c.count) << c.name;
+    }
+  }
+  EXPECT_EQ(KbnData::CountStartTags((dir.Path() + "missing.xml").c_str(), "<WA"), 0);
 }
