@@ -10,6 +10,8 @@
 #include "document/windows/LeadDlg.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
+#include "formats/jpgeo/Kbn.h"
+#include "formats/jpgeo/KbnData.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
@@ -50,6 +52,15 @@ int VectorLayerPass(const PuxData& layer) {
 double AreaGridFirstStep(double origin, double step, double low) {
   if (!(step > 0.0) || origin >= low) return 0.0;
   return std::max(0.0, std::floor((low - origin) / step) - 1.0);
+}
+
+// Drawing passes [first, end) of a base-map set: every layer finishes a pass before any starts the next.
+void DrawKbnPasses(const Kbn& set, int first, int end) {
+  for (int pass = first; pass < end; ++pass) {
+    for (const auto& layer : set.GetLayers()) {
+      if (auto* data = dynamic_cast<KbnData*>(layer.get())) data->DrawPass(pass, set.GetDispSettings());
+    }
+  }
 }
 
 void FollowMapIfFloating(vn::CDialog* window) {
@@ -234,8 +245,19 @@ void CPuxDoc::DrawLayerWithDrawer(PuxData* layer, CDC* dc, const VcTransform& t,
 
 void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int pass) {
   for (const DrawOrderEntry& entry : m_vectorOrder) {
-    // The shared sets (Digital Map 2500/25000, SAL, DM, fundamental geodata) draw their passes here once
-    // their readers can draw; their kind entries are passed over until then.
+    const int kind = entry.GetKind();
+    if (kind >= LK_KBN && kind <= LK_KBN25000) {
+      // Fills with the polygons, outlines and lines with the lines, symbols and names on top.
+      static constexpr int kFirstKbnPass[4] = {0, 0, 1, 3};
+      static constexpr int kEndKbnPass[4] = {0, 1, 3, 7};
+      const Kbn* set = GetKbnSet(kind);
+      if (set && pass >= 1 && pass <= 3 && m_displayFlags.place[DisplaySwitchIndex(kind)]) {
+        DrawKbnPasses(*set, kFirstKbnPass[pass], kEndKbnPass[pass]);
+      }
+      continue;
+    }
+    // The other shared sets (Digital Map 2500/25000, SAL, DM) draw their passes here once their readers
+    // can draw; their kind entries are passed over until then.
     PuxData* layer = entry.GetLayer();
     if (!layer || layer->IsGroup() || VectorLayerPass(*layer) != pass) continue;
     DrawLayerWithDrawer(layer, dc, t, client, paint);
@@ -243,6 +265,13 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
 }
 
 void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
+  for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
+    const Kbn* set = GetKbnSet(kind);
+    if (!set || !m_displayFlags.place[DisplaySwitchIndex(kind)]) continue;
+    for (const auto& layer : set->GetLayers()) {
+      if (auto* data = dynamic_cast<KbnData*>(layer.get())) data->BeginDraw(dc, t, client, paint);
+    }
+  }
   DrawVectorPass(dc, t, client, paint, 1);
   if (m_pHooks) m_pHooks->DrawCoastline(dc, t, client, paint, 0);
   DrawVectorPass(dc, t, client, paint, 2);
@@ -373,6 +402,14 @@ bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
   m_bPrintReady = true;
   DrawBackgrounds(nullptr, t, rect, rect);
   if (!m_bPrintReady) return false;
+  for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
+    const Kbn* set = GetKbnSet(kind);
+    if (!set || !m_displayFlags.place[DisplaySwitchIndex(kind)]) continue;
+    for (const auto& layer : set->GetLayers()) {
+      auto* data = dynamic_cast<KbnData*>(layer.get());
+      if (data && !data->HasNoPatternFills(t, rect, set->GetDispSettings())) return false;
+    }
+  }
   for (int kind : {LK_SHP_LATLON, LK_SHP_PLANE, LK_SHP_UTM}) {
     for (const PuxData* layer : *ShpLayers(kind)) {
       if (layer->GetGeomType() == GEOM_POLYGON && layer->GetDrawer() &&
