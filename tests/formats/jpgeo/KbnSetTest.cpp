@@ -183,13 +183,17 @@ TEST(KbnSet, EveryLayerFinishesAPassBeforeTheNextBegins) {
   t.outputDpi = 96;
   t.scaleDenominator = 25000;
   set.BeginDraw(&canvas.dc, t, canvas.All(), canvas.All());
-  set.DrawLayers(0, 1);
-  EXPECT_EQ(canvas.Pixel(50, 50), blue);
-  EXPECT_EQ(canvas.Pixel(5, 50), canvas.Background());
-  set.DrawLayers(1, 7);
+  set.DrawLayers(0, 7);
   EXPECT_EQ(canvas.Pixel(50, 50), red);
   EXPECT_EQ(canvas.Pixel(5, 50), red);
   EXPECT_EQ(canvas.Pixel(50, 30), blue);
+
+  // Only the passes asked for.
+  vntest::Canvas fills(100, 100);
+  set.BeginDraw(&fills.dc, t, fills.All(), fills.All());
+  set.DrawLayers(0, 1);
+  EXPECT_EQ(fills.Pixel(50, 50), blue);
+  EXPECT_EQ(fills.Pixel(5, 50), fills.Background());
 
   EXPECT_TRUE(set.HasNoPatternFills(t, canvas.All()));
   Kbn water(1);
