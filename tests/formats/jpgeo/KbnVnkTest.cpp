@@ -34,12 +34,12 @@ KbnArc VnkArc(int drawClass, std::vector<FPOINT> points, const std::string& name
 }
 
 std::unique_ptr<KbnData> VnkLayer(const std::string& name, int cls, std::vector<KbnArc> lines,
-                                  std::vector<KbnPoint> points = {}, std::vector<KbnPolygon> polygons = {}) {
+                                  std::vector<KbnPoint> marks = {}, std::vector<KbnPolygon> areas = {}) {
   auto layer = std::make_unique<KbnData>();
   layer->SetPathName(("/data/" + name + ".xml").c_str());
   layer->SetName(name.c_str());
   layer->SetFeatureClass(cls);
-  layer->SetTables(std::move(lines), std::move(points), std::move(polygons));
+  layer->SetTables(std::move(lines), std::move(marks), std::move(areas));
   layer->UpdateExtent();
   layer->UpdatePolygonExtents();
   return layer;
