@@ -148,3 +148,24 @@ void Kbn::WriteWorkFileLines(std::string& out, const std::string& workFilePath) 
   }
   FormatKbnDispLine(m_disp, out, DispKey(m_nSetType));
 }
+
+void Kbn::BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip) {
+  for (const auto& l : m_layers) {
+    if (auto* k = dynamic_cast<KbnData*>(l.get())) k->BeginDraw(dc, t, client, clip);
+  }
+}
+
+void Kbn::DrawLayers(int firstPass, int endPass) {
+  for (int pass = firstPass; pass < endPass; ++pass) {
+    for (const auto& l : m_layers) {
+      if (auto* k = dynamic_cast<KbnData*>(l.get())) k->DrawPass(pass, m_disp);
+    }
+  }
+}
+
+bool Kbn::HasNoPatternFills(const VcTransform& t, const RECT& rect) {
+  return std::all_of(m_layers.begin(), m_layers.end(), [&](const std::unique_ptr<PuxData>& l) {
+    auto* k = dynamic_cast<KbnData*>(l.get());
+    return !k || k->HasNoPatternFills(t, rect, m_disp);
+  });
+}

@@ -13,8 +13,10 @@
 #include "util/Messages.h"
 #include "view/VcCoord.h"
 
+class CDC;
 class KbnData;
 class PuxData;
+struct VcTransform;
 
 // The ".vnk" header's fixed part.
 struct VnkHeaderInfo {
@@ -90,6 +92,14 @@ class Kbn {
   // The kind's keys: "Kbn2500File", "Kbn25000File", "KbnFile"; "Kbn2500Disp4", "Kbn25000Disp4", "KbnDisp".
   static const char* FileKey(int kind);
   static const char* DispKey(int kind);
+
+  // Drawing: every layer's BeginDraw, then per pass from `firstPass` to the one before `endPass` every
+  // layer draws that pass with the set's settings, so all layers finish a pass before any begins the
+  // next and the document can draw other layers between passes.
+  void BeginDraw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip);
+  void DrawLayers(int firstPass, int endPass);
+  // False as soon as one layer has a pattern or translucent fill in the device rectangle.
+  bool HasNoPatternFills(const VcTransform& t, const RECT& rect);
 
  private:
   // Writes the header and every record to `fp`; FR_CANCELLED after the box, FR_WRITE_FAILED.

@@ -247,6 +247,7 @@ bool ParseKbnDispFields(const std::string& text, KbnDispSettings& s) {
   for (int& v : d.names) v = DispFieldInt(f[at++]);
   for (int l = 0; l < KBN_LIST_COUNT; ++l) {
     const std::span<KbnStyle> list = d.List(l);
+    if (at >= n) return false;
     const int count = DispFieldInt(f[at++]);
     // A count running past the line, or below zero, means the line is damaged: keep the defaults.
     if (count < 0 || count > (n - at) / 3) return false;

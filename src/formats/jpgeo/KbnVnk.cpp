@@ -3,6 +3,7 @@
 // in degrees.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -240,8 +241,9 @@ void EncodeVnkRecord(const KbnData& layer, bool mercator, std::vector<std::uint8
   }
 }
 
+// The tables get room for the empty entry 0 the layer puts in front, so that it moves them in place.
 bool DecodeVnkLines(VnkIn& in, int count, int cls, int version, std::vector<KbnArc>& lines) {
-  lines.reserve(static_cast<std::size_t>(count));
+  lines.reserve(static_cast<std::size_t>(count) + 1);
   for (int i = 0; i < count && in.Ok(); ++i) {
     KbnArc a;
     a.drawClass = in.I32();
@@ -269,7 +271,7 @@ bool DecodeVnkLines(VnkIn& in, int count, int cls, int version, std::vector<KbnA
 }
 
 bool DecodeVnkPoints(VnkIn& in, int count, int cls, std::vector<KbnPoint>& points) {
-  points.reserve(static_cast<std::size_t>(count));
+  points.reserve(static_cast<std::size_t>(count) + 1);
   for (int i = 0; i < count && in.Ok(); ++i) {
     KbnPoint p;
     p.drawClass = in.I32();
@@ -291,7 +293,7 @@ bool DecodeVnkPoints(VnkIn& in, int count, int cls, std::vector<KbnPoint>& point
 // Polygons refer to their rings by line number; references outside the lines table, or part ring counts
 // that do not add up to the references, would send the drawing out of the table.
 bool DecodeVnkPolygons(VnkIn& in, int count, int lineCount, std::vector<KbnPolygon>& polygons) {
-  polygons.reserve(static_cast<std::size_t>(count));
+  polygons.reserve(static_cast<std::size_t>(count) + 1);
   for (int i = 0; i < count && in.Ok(); ++i) {
     KbnPolygon p;
     p.typeClass = in.I32();
@@ -376,19 +378,20 @@ bool KbnData::ReadRecord(std::FILE* fp, const char* vnkPath, int version) {
   std::vector<KbnArc> lines;
   std::vector<KbnPoint> points;
   std::vector<KbnPolygon> polygons;
-  std::vector<std::uint8_t> section;
+  // One buffer for the largest section, left uninitialised: fread fills what is used.
+  const std::size_t largest = static_cast<std::size_t>(std::max({lineBytes, pointBytes, polygonBytes}));
+  const std::unique_ptr<std::uint8_t[]> section(new std::uint8_t[largest ? largest : 1]);
   const auto readSection = [&](std::uint64_t size) {
-    section.resize(static_cast<std::size_t>(size));
-    return size == 0 || std::fread(section.data(), 1, section.size(), fp) == section.size();
+    return size == 0 || std::fread(section.get(), 1, static_cast<std::size_t>(size), fp) == size;
   };
   if (!readSection(lineBytes)) return false;
-  VnkIn lineIn(section.data(), section.size());
+  VnkIn lineIn(section.get(), static_cast<std::size_t>(lineBytes));
   if (!DecodeVnkLines(lineIn, lineCount, cls, version, lines)) return false;
   if (!readSection(pointBytes)) return false;
-  VnkIn pointIn(section.data(), section.size());
+  VnkIn pointIn(section.get(), static_cast<std::size_t>(pointBytes));
   if (!DecodeVnkPoints(pointIn, pointCount, cls, points)) return false;
   if (!readSection(polygonBytes)) return false;
-  VnkIn polygonIn(section.data(), section.size());
+  VnkIn polygonIn(section.get(), static_cast<std::size_t>(polygonBytes));
   if (!DecodeVnkPolygons(polygonIn, polygonCount, lineCount, polygons)) return false;
 
   char name[kVnkNameSize];

@@ -295,6 +295,12 @@ TEST(KbnDisp, ListCountsBeyondTheListOrTheLine) {
   fields[at] = "-1";
   EXPECT_FALSE(ParseKbnDispFields(DispJoin(fields), t));
   EXPECT_EQ(t, before);
+  // A count that takes exactly the rest of the line leaves no count for the next list.
+  fields[at] = std::to_string((fields.size() - at - 1) / 3);
+  fields.resize(at + 1 + 3 * ((fields.size() - at - 1) / 3));
+  ASSERT_GE(fields.size(), 686u);
+  EXPECT_FALSE(ParseKbnDispFields(DispJoin(fields), t));
+  EXPECT_EQ(t, before);
 
   // A count below the list leaves the later entries at their defaults.
   fields = DispSplit(DispValue(changed));

@@ -10,6 +10,7 @@
 #include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KbnData.h"
 #include "platform/Sjis.h"
+#include "view/VcCoord.h"
 
 namespace {
 
@@ -39,6 +40,29 @@ std::vector<std::string> SetLines(const std::string& text) {
     at = end + 2;
   }
   return lines;
+}
+
+// A layer of one class with the given lines (polygon layers get one polygon per line).
+std::unique_ptr<KbnData> SetDrawLayer(int cls, std::vector<std::vector<FPOINT>> lines) {
+  std::vector<KbnArc> arcs;
+  std::vector<KbnPolygon> polygons;
+  for (auto& points : lines) {
+    KbnArc a;
+    a.points = std::move(points);
+    a.UpdateExtent();
+    arcs.push_back(std::move(a));
+    if (KbnGeometryOf(cls) == 3) {
+      KbnPolygon p;
+      p.arcs = {static_cast<int>(arcs.size())};
+      polygons.push_back(p);
+    }
+  }
+  auto layer = std::make_unique<KbnData>();
+  layer->SetFeatureClass(cls);
+  layer->SetTables(std::move(arcs), {}, std::move(polygons));
+  layer->UpdateExtent();
+  layer->UpdatePolygonExtents();
+  return layer;
 }
 
 }  // namespace
@@ -140,4 +164,43 @@ TEST(KbnSet, CaptionsAndKeysOfUnknownKinds) {
   EXPECT_EQ(Kbn::GetCaption(4), "");
   EXPECT_STREQ(Kbn::FileKey(3), "KbnFile");
   EXPECT_STREQ(Kbn::DispKey(2), "Kbn25000Disp4");
+}
+
+TEST(KbnSet, EveryLayerFinishesAPassBeforeTheNextBegins) {
+  constexpr COLORREF red = 0x0000FF, blue = 0xFF0000;
+  // A line of the first layer over a fill of the second: lines are a later pass than fills.
+  Kbn set(1);
+  set.AddLayer(SetDrawLayer(KBN_BLDL, {{{0.0, 5.0}, {10.0, 5.0}}}));
+  set.AddLayer(SetDrawLayer(KBN_BLDA, {{{1.0, 1.0}, {9.0, 1.0}, {9.0, 9.0}, {1.0, 9.0}, {1.0, 1.0}}}));
+  KbnDispSettings disp;
+  disp.bldL[0] = {1, red, 1};
+  disp.bldA[0] = {1, blue, 0};
+  set.SetDispSettings(disp);
+  vntest::Canvas canvas(100, 100);
+  VcTransform t;
+  t.sx = t.sy = 10;
+  t.oy = 100;
+  t.outputDpi = 96;
+  t.scaleDenominator = 25000;
+  set.BeginDraw(&canvas.dc, t, canvas.All(), canvas.All());
+  set.DrawLayers(0, 7);
+  EXPECT_EQ(canvas.Pixel(50, 50), red);
+  EXPECT_EQ(canvas.Pixel(5, 50), red);
+  EXPECT_EQ(canvas.Pixel(50, 30), blue);
+
+  // Only the passes asked for.
+  vntest::Canvas fills(100, 100);
+  set.BeginDraw(&fills.dc, t, fills.All(), fills.All());
+  set.DrawLayers(0, 1);
+  EXPECT_EQ(fills.Pixel(50, 50), blue);
+  EXPECT_EQ(fills.Pixel(5, 50), fills.Background());
+
+  EXPECT_TRUE(set.HasNoPatternFills(t, canvas.All()));
+  Kbn water(1);
+  water.AddLayer(SetDrawLayer(KBN_WA, {{{1.0, 1.0}, {9.0, 1.0}, {9.0, 9.0}, {1.0, 9.0}, {1.0, 1.0}}}));
+  KbnDispSettings hatched;
+  hatched.wa[0] = {1, blue, 9};
+  water.SetDispSettings(hatched);
+  EXPECT_FALSE(water.HasNoPatternFills(t, canvas.All()));
+  EXPECT_TRUE(water.HasNoPatternFills(t, RECT{95, 0, 100, 5}));
 }

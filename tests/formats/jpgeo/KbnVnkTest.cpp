@@ -2,6 +2,9 @@
 // temporary-file save.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include "formats/jpgeo/KbnData.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
+#include "util/windows/ProgressDlg.h"
 
 namespace {
 
@@ -30,12 +34,12 @@ KbnArc VnkArc(int drawClass, std::vector<FPOINT> points, const std::string& name
 }
 
 std::unique_ptr<KbnData> VnkLayer(const std::string& name, int cls, std::vector<KbnArc> lines,
-                                  std::vector<KbnPoint> points = {}, std::vector<KbnPolygon> polygons = {}) {
+                                  std::vector<KbnPoint> marks = {}, std::vector<KbnPolygon> areas = {}) {
   auto layer = std::make_unique<KbnData>();
   layer->SetPathName(("/data/" + name + ".xml").c_str());
   layer->SetName(name.c_str());
   layer->SetFeatureClass(cls);
-  layer->SetTables(std::move(lines), std::move(points), std::move(polygons));
+  layer->SetTables(std::move(lines), std::move(marks), std::move(areas));
   layer->UpdateExtent();
   layer->UpdatePolygonExtents();
   return layer;
@@ -509,4 +513,27 @@ TEST(KbnVnk, FailedWriteKeepsTheTargetAndTheSources) {
   EXPECT_EQ(VnkLayerAt(set, 0).GetPathName(), path);
   EXPECT_EQ(VnkLayerAt(set, 1).GetPathName(), path);
   EXPECT_EQ(VnkLayerAt(set, 0).GetName(), "FG-GML-5339-45-00-BldA");
+}
+
+TEST(KbnVnk, CancelKeepsTheTargetAndTheSources) {
+  vntest::TempDir dir;
+  const std::string path = dir.Path() + "set.vnk";
+  VnkWriteFile(path, "previous");
+  Kbn set(3);
+  set.AddLayer(VnkBuildings());
+  set.AddLayer(VnkContours());
+  // Cancel is pressed as soon as the save's progress window pumps its events.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* progress = dynamic_cast<CProgressDlg*>(w)) progress->ClickButton(vn::IDCANCEL);
+    }
+  });
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_EQ(set.WriteVnk(path.c_str()), FR_CANCELLED);
+  EXPECT_EQ(boxes.OnlyText(), path + " の保存を中止しました。"_sj);
+  EXPECT_EQ(vntest::ReadFileBytes(path), "previous");
+  EXPECT_EQ(VnkLayerAt(set, 0).GetPathName(), "/data/FG-GML-5339-45-00-BldA.xml");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 1);
 }
