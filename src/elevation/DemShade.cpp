@@ -8,6 +8,10 @@
 #include <memory>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "elevation/GsiDem.h"
 #include "elevation/GsiDemMesh.h"
 #include "geodesy/Distance.h"
@@ -83,6 +87,8 @@ const DemLight& DemShadeLight() {
 
 namespace {
 
+int AngleOfCosine(double cosine) { return static_cast<int>(std::lround(std::acos(cosine) / kDegree * 100.0)); }
+
 // The angle from the east-minus-west and north-minus-south sums of the 3 x 3 window.
 inline int SlopeAngleOfSums(double eastWest, double northSouth, double z, double cellEast, double cellNorth) {
   if (eastWest == 0.0 && northSouth == 0.0) return 4500;  // acos of the light's height: 45 degrees
@@ -93,10 +99,99 @@ inline int SlopeAngleOfSums(double eastWest, double northSouth, double z, double
   // cos(aspect), sin(aspect) and tan(90 - slope) are gx, gy and 1 over the gradient's length.
   double cosine = (gx * l.c + gy * l.s + l.z) / std::sqrt(gx * gx + gy * gy + 1.0);
   cosine = std::clamp(cosine, -1.0, 1.0);
-  return static_cast<int>(std::lround(std::acos(cosine) / kDegree * 100.0));
+  return AngleOfCosine(cosine);
 }
 
+// Whole hundredths of a degree from a cosine without the arc cosine: angle k holds the cosines between
+// those of k + 0.5 and k - 0.5 hundredths. A cosine within a hair of such a limit, where rounding inside
+// acos could tip the level, is left to the arc cosine, so the levels are always the plain formula's.
+class CosineToAngle {
+ public:
+  static const CosineToAngle& Get() {
+    static const CosineToAngle table;
+    return table;
+  }
+
+  int operator()(double cosine) const {
+    if (!(cosine >= -1.0 && cosine <= 1.0)) return AngleOfCosine(cosine);
+    const int bin = std::min(static_cast<int>((cosine + 1.0) * kBinsPerUnit), kBins - 1);
+    int k = m_first[static_cast<std::size_t>(bin)];
+    while (cosine < m_limit[static_cast<std::size_t>(k) + 1]) ++k;
+    if (cosine - m_limit[static_cast<std::size_t>(k) + 1] < kMargin ||
+        m_limit[static_cast<std::size_t>(k)] - cosine < kMargin)
+      return AngleOfCosine(cosine);
+    return k;
+  }
+
+ private:
+  static constexpr int kBins = 1 << 16;
+  static constexpr double kBinsPerUnit = kBins / 2.0;
+  // Far beyond the error of acos and of the limits, far below their spacing.
+  static constexpr double kMargin = 1e-12;
+
+  CosineToAngle() : m_limit(kMaxShadeAngle + 2), m_first(kBins) {
+    // m_limit[k + 1] is the cosine of k + 0.5 hundredths; the ends keep every cosine inside.
+    m_limit[0] = 2.0;
+    for (int k = 0; k < kMaxShadeAngle; ++k)
+      m_limit[static_cast<std::size_t>(k) + 1] = std::cos((k + 0.5) / 100.0 * kDegree);
+    m_limit[kMaxShadeAngle + 1] = -2.0;
+    // Each bin starts the search at or below the angle of its largest cosine.
+    for (int b = 0; b < kBins; ++b) {
+      const double top = std::min(1.0, -1.0 + (b + 1) / kBinsPerUnit);
+      m_first[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(std::max(0, AngleOfCosine(top) - 1));
+    }
+  }
+
+  std::vector<double> m_limit;
+  std::vector<std::int16_t> m_first;
+};
+
 }  // namespace
+
+void DemSlopeAnglesOfSums(const std::int32_t* eastWest, const std::int32_t* northSouth, int count, double z,
+                          double cellEast, double cellNorth, std::int16_t* angles) {
+  const DemLight& l = DemShadeLight();
+  const CosineToAngle& angleOf = CosineToAngle::Get();
+  const double east6 = 6.0 * cellEast;
+  const double north6 = 6.0 * cellNorth;
+  constexpr int kChunk = 256;
+  double cosines[kChunk];
+  for (int at = 0; at < count; at += kChunk) {
+    const int n = std::min(kChunk, count - at);
+    const std::int32_t* ew = eastWest + at;
+    const std::int32_t* ns = northSouth + at;
+    int i = 0;
+#if defined(__SSE2__)
+    // Two cells at a time, the same operations in the same order as the plain formula.
+    const __m128d vz = _mm_set1_pd(z);
+    const __m128d ve = _mm_set1_pd(east6);
+    const __m128d vn = _mm_set1_pd(north6);
+    const __m128d vc = _mm_set1_pd(l.c);
+    const __m128d vs = _mm_set1_pd(l.s);
+    const __m128d vl = _mm_set1_pd(l.z);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d minusOne = _mm_set1_pd(-1.0);
+    for (; i + 2 <= n; i += 2) {
+      const __m128d sx = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ew + i)));
+      const __m128d sy = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ns + i)));
+      const __m128d gx = _mm_div_pd(_mm_mul_pd(sx, vz), ve);
+      const __m128d gy = _mm_div_pd(_mm_mul_pd(sy, vz), vn);
+      const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(gx, vc), _mm_mul_pd(gy, vs)), vl);
+      const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), one));
+      // max and min keep a NaN in their second operand, as std::clamp keeps it.
+      const __m128d c = _mm_min_pd(one, _mm_max_pd(minusOne, _mm_div_pd(dot, len)));
+      _mm_storeu_pd(cosines + i, c);
+    }
+#endif
+    for (; i < n; ++i) {
+      const double gx = ew[i] * z / east6;
+      const double gy = ns[i] * z / north6;
+      cosines[i] = std::clamp((gx * l.c + gy * l.s + l.z) / std::sqrt(gx * gx + gy * gy + 1.0), -1.0, 1.0);
+    }
+    for (i = 0; i < n; ++i)
+      angles[at + i] = static_cast<std::int16_t>(ew[i] == 0 && ns[i] == 0 ? 4500 : angleOf(cosines[i]));
+  }
+}
 
 int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
                   double cellEast, double cellNorth) {
@@ -280,16 +375,22 @@ void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
   }
   m_cellEast = east;
   m_cellNorth = north;
-  if (m_angles.size() != m_heights.size()) m_angles.assign(m_heights.size(), 0);
+  if (m_angles.size() != m_heights.size()) dem::AssignGrid(m_angles, m_heights.size(), 0);
 
-  // Rows of raw values with their edges, and the same as the slope sees them, rotating.
-  const std::size_t width = static_cast<std::size_t>(m_columns) + 2;
+  // Rows of raw values with their edges, and the same as the slope sees them, rotating; then the window
+  // sums of a row, its angles, and which of its cells take them.
+  const std::size_t columns = static_cast<std::size_t>(m_columns);
+  const std::size_t width = columns + 2;
   std::vector<int> raw(width);
-  std::vector<double> buffers(3 * width);
-  double* upper = buffers.data();
-  double* middle = upper + width;
-  double* lower = middle + width;
-  const auto fetch = [&](int row, double* out) {
+  std::vector<std::int32_t> buffers(3 * width + 2 * columns);
+  std::int32_t* upper = buffers.data();
+  std::int32_t* middle = upper + width;
+  std::int32_t* lower = middle + width;
+  std::int32_t* eastWest = lower + width;
+  std::int32_t* northSouth = eastWest + columns;
+  std::vector<std::int16_t> rowAngles(columns);
+  const int noData = m_noData;
+  const auto fetch = [&](int row, std::int32_t* out) {
     GetRowWithEdges(row, raw.data());
     for (std::size_t k = 0; k < width; ++k) out[k] = SlopeValue(raw[k], rules);
   };
@@ -297,14 +398,20 @@ void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
   fetch(0, middle);
   for (int i = 0; i < m_rows; ++i) {
     fetch(i + 1, lower);
-    const std::size_t at = static_cast<std::size_t>(i) * m_columns;
-    for (int j = 0; j < m_columns; ++j) {
-      const int v = m_heights[at + j];
-      const bool has = rules.geoTiff ? v != dem::kNoData : (rules.unwrapTenths ? dem::UnwrapTenths(v) : v) > m_noData;
-      if (!has) continue;
-      const double eastWest = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
-      const double northSouth = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
-      m_angles[at + j] = static_cast<std::int16_t>(SlopeAngleOfSums(eastWest, northSouth, m_z, east, north));
+    for (std::size_t j = 0; j < columns; ++j) {
+      eastWest[j] = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
+      northSouth[j] = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
+    }
+    DemSlopeAnglesOfSums(eastWest, northSouth, m_columns, m_z, east, north, rowAngles.data());
+    const std::int16_t* heights = m_heights.data() + static_cast<std::size_t>(i) * columns;
+    std::int16_t* angles = m_angles.data() + static_cast<std::size_t>(i) * columns;
+    if (rules.geoTiff) {
+      for (std::size_t j = 0; j < columns; ++j) angles[j] = heights[j] != dem::kNoData ? rowAngles[j] : angles[j];
+    } else if (rules.unwrapTenths) {
+      for (std::size_t j = 0; j < columns; ++j)
+        angles[j] = dem::UnwrapTenths(heights[j]) > noData ? rowAngles[j] : angles[j];
+    } else {
+      for (std::size_t j = 0; j < columns; ++j) angles[j] = heights[j] > noData ? rowAngles[j] : angles[j];
     }
     std::swap(upper, middle);
     std::swap(middle, lower);

@@ -23,6 +23,11 @@ const DemLight& DemShadeLight();
 int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
                   double cellEast, double cellNorth);
 
+// The same for a row of cells from their east-minus-west sums (c + e + h) - (a + d + f) and north-minus-south
+// sums (a + b + c) - (f + g + h); gives exactly what DemSlopeAngle gives, a good deal faster.
+void DemSlopeAnglesOfSums(const std::int32_t* eastWest, const std::int32_t* northSouth, int count, double z,
+                          double cellEast, double cellNorth, std::int16_t* angles);
+
 // A colour component (HSV value or HSL lightness, 0-1) lightened for cells facing the light and darkened
 // for cells facing away; `factor` is the shade level / 5.
 double DemShadeBrightness(int angle, double component, double factor);
