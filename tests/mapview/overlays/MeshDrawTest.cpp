@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,43 @@ TEST(WtzDraw, FramesFromFolderFilesKeptForTheSamePaths) {
   ASSERT_TRUE(frames.SetFramesFromFolderFiles(paths, 39, 3));
   EXPECT_EQ(frames.GetFrames().size(), 2u);
   EXPECT_FALSE(frames.HasCorners());
+}
+
+TEST(WtzDraw, ElevationTextFilesAreFramedFromTheirHeaders) {
+  SetBuiltInMeshTables(std::make_shared<MeshTables>(TokyoMeshes()));
+  // Header records: mesh code, grid size in characters 24-26, the rest blank.
+  const auto header = [](const char* code, const char* size) {
+    std::string h(1009, ' ');
+    h.replace(0, 6, code);
+    h.replace(23, 3, size);
+    return h + "\r\n";
+  };
+  vntest::TempDir dir;
+  const std::string second = dir.Write("533945.mem", header("533945", "200"));
+  const std::string first = dir.Write("533900.tem", header("533900", " 80"));
+  const std::string unknown = dir.Write("533946.mem", header("533946", "200"));
+  const std::string shortFile = dir.Write("533945b.mem", header("533945", "200").substr(0, 800));
+  WtzDraw frames;
+  ASSERT_TRUE(frames.SetFramesFromFolderFiles({second, first, unknown, shortFile, dir.Path() + "/missing.mem"}, 44, 7));
+  SetBuiltInMeshTables(nullptr);
+  const std::vector<WtzDraw::Frame>& got = frames.GetFrames();
+  ASSERT_EQ(got.size(), 2u) << "a mesh outside the tables, a short header and a missing file give no frame";
+  EXPECT_EQ(got[0].path, second);
+  EXPECT_NEAR(got[0].extent.xmin, 139.625, 1e-9);
+  EXPECT_NEAR(got[0].extent.xmax, 139.75, 1e-9);
+  EXPECT_NEAR(got[0].extent.ymin, 35.0 + 40.0 / 60.0, 1e-9);
+  EXPECT_NEAR(got[0].extent.ymax, 35.75, 1e-9);
+  EXPECT_EQ(got[1].path, first);
+  EXPECT_NEAR(got[1].extent.xmax, 140.0, 1e-9);
+  EXPECT_NEAR(got[1].extent.ymin, 35.0 + 20.0 / 60.0, 1e-9);
+  EXPECT_FALSE(frames.HasCorners());
+  // A rectangle over the second-level cell picks both files; one east of it only the first-level one.
+  std::vector<std::string> picked;
+  frames.FilesInRect(MapRect{139.7, 35.7, 139.71, 35.71}, picked);
+  EXPECT_EQ(picked.size(), 2u);
+  picked.clear();
+  frames.FilesInRect(MapRect{139.9, 35.5, 139.95, 35.55}, picked);
+  EXPECT_EQ(picked, std::vector<std::string>{first});
 }
 
 TEST(WtzDraw, DrawsRedHatchedFrames) {
