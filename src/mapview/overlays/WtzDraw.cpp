@@ -204,10 +204,17 @@ bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, in
 
 bool WtzDraw::SetFramesFromDem(const GsiDem& dem) {
   ClearFrames();
+  // Laser sheets lie askew in degrees: their four corners frame them.
+  const bool corners = GsiDem::IsPlaneGridKind(dem.GetType());
   for (const auto& mesh : dem.GetMeshes()) {
     MapRect extent = mesh->GetExtent();
-    if (m_mercator && dem.IsMercator()) MercatorRectToLonLat(extent);
-    AddFrame(std::string(), extent, nullptr);
+    MapPoint points[4];
+    std::copy(mesh->GetCorners().begin(), mesh->GetCorners().end(), points);
+    if (mesh->IsMercator()) {
+      MercatorRectToLonLat(extent);
+      MercatorArrayToLonLat(points, 4);
+    }
+    AddFrame(mesh->GetPath(), extent, corners ? points : nullptr);
   }
   return FinishFrames();
 }

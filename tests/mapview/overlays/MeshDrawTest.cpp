@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "mapview/overlays/MeshDraw.h"
 #include "mapview/overlays/WtzDraw.h"
+#include "elevation/GsiDem.h"
+#include "geodesy/WebMercator.h"
 #include "geodesy/MeshTables.h"
 
 namespace {
@@ -281,6 +283,54 @@ TEST(WtzDraw, ElevationTextFilesAreFramedFromTheirHeaders) {
   picked.clear();
   frames.FilesInRect(MapRect{139.9, 35.5, 139.95, 35.55}, picked);
   EXPECT_EQ(picked, std::vector<std::string>{first});
+}
+
+TEST(WtzDraw, FramesOfOpenMeshesForClosingByArea) {
+  // A laser quarter sheet lies askew in degrees: its frame is its four corners, with its file.
+  GsiDem laser(10);
+  DemGrid sheet;
+  sheet.kind = 10;
+  sheet.path = "/d/09LD1234.lem";
+  sheet.name = "09LD1234.lem";
+  sheet.columns = sheet.rows = 2;
+  sheet.heights = {1, 2, 3, 4};
+  sheet.zone = 9;
+  sheet.planeExtent = {0.0, 0.0, 1000.0, 750.0};
+  sheet.hasCorners = true;
+  sheet.corners = {FPOINT{139.0, 35.001}, FPOINT{139.001, 35.011}, FPOINT{139.012, 35.01}, FPOINT{139.011, 35.0}};
+  sheet.extent = {139.0, 35.0, 139.012, 35.011};
+  ASSERT_NE(laser.AddGrid(std::move(sheet)), nullptr);
+  WtzDraw frames;
+  ASSERT_TRUE(frames.SetFramesFromDem(laser));
+  ASSERT_EQ(frames.GetFrames().size(), 1u);
+  EXPECT_TRUE(frames.HasCorners());
+  EXPECT_EQ(frames.GetFrames()[0].path, "/d/09LD1234.lem");
+  EXPECT_DOUBLE_EQ(frames.GetFrames()[0].corners[2].x, 139.012);
+  EXPECT_DOUBLE_EQ(frames.GetFrames()[0].corners[0].y, 35.001);
+
+  // Meshes in Web Mercator hold metres: the frames go back to degrees and, for a drawer in Web Mercator,
+  // to metres again once.
+  GsiDem grid50(3);
+  grid50.SetMercator(true);
+  DemGrid mesh;
+  mesh.kind = 3;
+  mesh.path = "/d/FG-GML-5339-45-DEM10B.xml";
+  mesh.name = "FG-GML-5339-45-DEM10B";
+  mesh.columns = mesh.rows = 2;
+  mesh.heights = {1, 2, 3, 4};
+  mesh.extent = {139.0, 35.0, 139.1, 35.1};
+  ASSERT_NE(grid50.AddGrid(std::move(mesh)), nullptr);
+  MapRect metres = {139.0, 35.0, 139.1, 35.1};
+  LonLatRectToMercator(metres);
+  WtzDraw inMercator;
+  inMercator.SetWebMercator(true);
+  ASSERT_TRUE(inMercator.SetFramesFromDem(grid50));
+  EXPECT_FALSE(inMercator.HasCorners());
+  EXPECT_NEAR(inMercator.GetFrames()[0].extent.ymax, metres.ymax, 1e-6);
+  EXPECT_EQ(inMercator.GetFrames()[0].path, "/d/FG-GML-5339-45-DEM10B.xml");
+  WtzDraw inDegrees;
+  ASSERT_TRUE(inDegrees.SetFramesFromDem(grid50));
+  EXPECT_NEAR(inDegrees.GetFrames()[0].extent.ymax, 35.1, 1e-9);
 }
 
 TEST(WtzDraw, DrawsRedHatchedFrames) {
