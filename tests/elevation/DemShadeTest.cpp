@@ -134,13 +134,22 @@ TEST(DemShade, RowAnglesEqualThePlainFormulaOverManyGradients) {
         ns.push_back(y);
       }
     }
+    // Sums at the ends of what rows keep worked out, and beyond.
+    for (const int edge : {2047, 2048, 2049, 2050, 65535, 272000}) {
+      for (const int sign : {-1, 1}) {
+        ew.push_back(sign * edge);
+        ns.push_back(-sign * edge + 1);
+        ew.push_back(3);
+        ns.push_back(sign * edge);
+      }
+    }
     for (int i = 0; i < 200000; ++i) {
       const int limit = 1 << (next() % 19);
       ew.push_back(static_cast<std::int32_t>(next() % (2 * limit + 1)) - limit);
       ns.push_back(static_cast<std::int32_t>(next() % (2 * limit + 1)) - limit);
     }
     std::vector<std::int16_t> got(ew.size());
-    DemSlopeAnglesOfSums(ew.data(), ns.data(), static_cast<int>(ew.size()), c.z, c.east, c.north, got.data());
+    DemSlopeAngles(c.z, c.east, c.north).Row(ew.data(), ns.data(), static_cast<int>(ew.size()), got.data());
     int mismatches = 0;
     for (std::size_t i = 0; i < ew.size() && mismatches < 5; ++i) {
       const int want = plain(ew[i], ns[i], c.z, c.east, c.north);
@@ -155,8 +164,35 @@ TEST(DemShade, RowAnglesEqualThePlainFormulaOverManyGradients) {
   const std::int32_t ew[3] = {5, -7, 11};
   const std::int32_t ns[3] = {0, 3, -13};
   std::int16_t got[3] = {};
-  DemSlopeAnglesOfSums(ew, ns, 3, 3.0, 10.0, 10.0, got);
+  DemSlopeAngles(3.0, 10.0, 10.0).Row(ew, ns, 3, got);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], plain(ew[i], ns[i], 3.0, 10.0, 10.0)) << i;
+}
+
+TEST(DemShade, RowAnglesOnTheRoundingLimitsEqualThePlainFormula) {
+  // A slope rising to the east only, steep enough that the angle is k + 0.5 hundredths of a degree almost
+  // exactly: the cosine then lies within rounding of a limit between two levels, where only the arc cosine
+  // itself can tell them apart.
+  const DemLight& l = DemShadeLight();
+  const auto cosineOf = [&l](double gx) { return (gx * l.c + l.z) / std::sqrt(gx * gx + 1.0); };
+  int checked = 0;
+  for (int k = 1; k < 12000; k += 7) {
+    const double want = std::cos((k + 0.5) / 100.0 * std::numbers::pi / 180.0);
+    // The cosine rises from -0.5 to 1 as gx goes from far west-facing to 0.707.
+    double lo = -1e7;
+    double hi = l.c / l.z;
+    for (int i = 0; i < 200; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      (cosineOf(mid) < want ? lo : hi) = mid;
+    }
+    const double z = 6.0 * lo;  // a sum of 1 over a cell of 1 gives gx = lo
+    const std::int32_t ew = 1;
+    const std::int32_t ns = 0;
+    std::int16_t got = 0;
+    DemSlopeAngles(z, 1.0, 1.0).Row(&ew, &ns, 1, &got);
+    ASSERT_EQ(got, DemSlopeAngle(0, 0, 0, 0, 1, 0, 0, 0, z, 1.0, 1.0)) << "near " << k << ".5 hundredths";
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST(DemShade, MeshAnglesEqualTheCellFormulaAcrossWaterGapsAndWrappedHeights) {
