@@ -1,7 +1,9 @@
 // Hill shading of one ASTER-sized elevation mesh (3601 x 3601 heights over one degree): slope angles, the
 // tint classes from the histogram and the shaded picture, each alone and all three together. The heights
 // are generated hills with a stretch of sea; with VN_DEM_SHADE_EXPORT set to a path without extension the
-// same heights are written as an EHdr grid (.bil and .hdr) for a comparison with other tools.
+// same heights are written as an EHdr grid (.bil and .hdr) for a comparison with other tools; with
+// VN_DEM_SHADE_DUMP set to a path the angles and the shaded picture of one pass are written there, so that
+// two builds can be checked to give the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,6 +67,22 @@ GsiDem& Set() {
   return *dem;
 }
 
+void DumpOnePass(benchmark::State& state, const char* out) {
+  for (auto _ : state) {
+  }
+  GsiDem& dem = Set();
+  GsiDemMesh& m = *dem.GetMeshes().front();
+  m.ComputeShadeAngles(dem.GetTint());
+  DemTintStyle tint = dem.GetTint();
+  dem.makeDemRank(tint);
+  m.PaintTint(tint);
+  if (std::FILE* f = std::fopen(out, "wb")) {
+    std::fwrite(m.Angles().data(), 2, m.Angles().size(), f);
+    for (int i = 0; i < m.GetRows(); ++i) std::fwrite(m.Picture().RowFromTop(i), 3, m.GetColumns(), f);
+    std::fclose(f);
+  }
+}
+
 void BM_DemShadeAngles(benchmark::State& state) {
   GsiDem& dem = Set();
   GsiDemMesh& m = *dem.GetMeshes().front();
@@ -115,4 +133,9 @@ BENCHMARK(BM_DemShadeAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarksWithQt(argc, argv); }
+int main(int argc, char** argv) {
+  // Run as a benchmark of its own, which comes after the Qt application is made.
+  if (const char* out = std::getenv("VN_DEM_SHADE_DUMP"))
+    benchmark::RegisterBenchmark("Dump", DumpOnePass, out)->Iterations(1);
+  return RunBenchmarksWithQt(argc, argv);
+}

@@ -1,11 +1,13 @@
 // Loading one ASTER-form GeoTIFF of 3601 x 3601 16-bit samples (generated hills with some sea, written once
 // into a private folder): read as an ASTER GDEM tile, and as a GeoTIFF height file, each ending as a mesh
-// of a data set. Set VN_BENCH_DEM_TIFF to keep the file at that path for comparisons with other tools.
+// of a data set, and the same followed by the painting a load does. Set VN_BENCH_DEM_TIFF to keep the file at that path for comparisons with other tools, and
+// VN_DEM_TIFF_DUMP to a path to have the heights and angles of one GeoTIFF load written there.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -72,7 +74,7 @@ void RemoveBenchFile() {
   if (!std::getenv("VN_BENCH_DEM_TIFF") && !BenchFile().empty()) std::filesystem::remove(BenchFile());
 }
 
-void LoadAs(benchmark::State& state, int kind) {
+void LoadAs(benchmark::State& state, int kind, bool paint) {
   const std::string& path = BenchFile();
   if (path.empty()) {
     state.SkipWithError("the GeoTIFF could not be written");
@@ -81,7 +83,7 @@ void LoadAs(benchmark::State& state, int kind) {
   const auto read = [](const std::string& p, int k, DemGrid& grid) { return ReadDemTiffFile(p, k, 0, 0, grid); };
   for (auto _ : state) {
     GsiDem dem(kind);
-    if (dem.LoadFiles({path}, true, read) != 1) {
+    if (dem.LoadFiles({path}, !paint, read) != 1) {
       state.SkipWithError("the file was not loaded");
       return;
     }
@@ -89,15 +91,41 @@ void LoadAs(benchmark::State& state, int kind) {
   }
 }
 
-void BM_LoadAsterTile(benchmark::State& state) { LoadAs(state, 11); }
-void BM_LoadGeoTiffHeights(benchmark::State& state) { LoadAs(state, 12); }
-
-}  // namespace
+void BM_LoadAsterTile(benchmark::State& state) { LoadAs(state, 11, false); }
+void BM_LoadGeoTiffHeights(benchmark::State& state) { LoadAs(state, 12, false); }
+// The whole open: read, slope angles, classes and the shaded picture (for ASTER cut into its blocks), as a
+// hill-shading tool does from file to picture.
+void BM_LoadAndPaintAsterTile(benchmark::State& state) { LoadAs(state, 11, true); }
+void BM_LoadAndPaintGeoTiffHeights(benchmark::State& state) { LoadAs(state, 12, true); }
 
 BENCHMARK(BM_LoadAsterTile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGeoTiffHeights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndPaintAsterTile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndPaintGeoTiffHeights)->Unit(benchmark::kMillisecond);
+
+void DumpOneLoad(benchmark::State& state, const char* out) {
+  for (auto _ : state) {
+  }
+  if (BenchFile().empty()) return;
+  const auto read = [](const std::string& p, int k, DemGrid& grid) { return ReadDemTiffFile(p, k, 0, 0, grid); };
+  for (const int kind : {11, 12}) {
+    GsiDem dem(kind);
+    if (dem.LoadFiles({BenchFile()}, true, read) != 1) continue;
+    const GsiDemMesh& m = *dem.GetMeshes().front();
+    if (std::FILE* f = std::fopen((std::string(out) + (kind == 11 ? ".aster" : ".geotiff")).c_str(), "wb")) {
+      std::fwrite(m.Heights().data(), 2, m.Heights().size(), f);
+      std::fwrite(m.Angles().data(), 2, m.Angles().size(), f);
+      std::fclose(f);
+    }
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Run as a benchmark of its own, which comes after the Qt application is made.
+  if (const char* out = std::getenv("VN_DEM_TIFF_DUMP"))
+    benchmark::RegisterBenchmark("Dump", DumpOneLoad, out)->Iterations(1);
   const int result = RunBenchmarksWithQt(argc, argv);
   RemoveBenchFile();
   return result;

@@ -8,6 +8,10 @@
 #include <memory>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "elevation/GsiDem.h"
 #include "elevation/GsiDemMesh.h"
 #include "geodesy/Distance.h"
@@ -83,6 +87,8 @@ const DemLight& DemShadeLight() {
 
 namespace {
 
+int AngleOfCosine(double cosine) { return static_cast<int>(std::lround(std::acos(cosine) / kDegree * 100.0)); }
+
 // The angle from the east-minus-west and north-minus-south sums of the 3 x 3 window.
 inline int SlopeAngleOfSums(double eastWest, double northSouth, double z, double cellEast, double cellNorth) {
   if (eastWest == 0.0 && northSouth == 0.0) return 4500;  // acos of the light's height: 45 degrees
@@ -93,10 +99,132 @@ inline int SlopeAngleOfSums(double eastWest, double northSouth, double z, double
   // cos(aspect), sin(aspect) and tan(90 - slope) are gx, gy and 1 over the gradient's length.
   double cosine = (gx * l.c + gy * l.s + l.z) / std::sqrt(gx * gx + gy * gy + 1.0);
   cosine = std::clamp(cosine, -1.0, 1.0);
-  return static_cast<int>(std::lround(std::acos(cosine) / kDegree * 100.0));
+  return AngleOfCosine(cosine);
 }
 
+// The arc cosine by a polynomial (within 2e-8 radians), as hundredths of a degree: near enough to name the
+// level to check.
+constexpr double kAcos[8] = {1.5707963050,  -0.2145988016, 0.0889789874,  -0.0501743046,
+                             0.0308918810,  -0.0170881256, 0.0066700901, -0.0012624911};
+constexpr double kHundredthsPerRadian = 18000.0 / std::numbers::pi;
+
+inline double GuessAngle(double cosine) {
+  const double a = std::fabs(cosine);
+  double p = kAcos[7];
+  for (int i = 6; i >= 0; --i) p = p * a + kAcos[i];
+  const double t = std::sqrt(1.0 - a) * p;
+  return (cosine < 0.0 ? std::numbers::pi - t : t) * kHundredthsPerRadian;
+}
+
+// Whole hundredths of a degree from a cosine without the arc cosine: angle k holds the cosines between
+// those of k + 0.5 and k - 0.5 hundredths. The guessed level is taken only when the cosine lies inside its
+// limits by more than a hair, where rounding inside acos cannot tip it; otherwise the arc cosine decides,
+// so the levels are always the plain formula's.
+class CosineToAngle {
+ public:
+  static const CosineToAngle& Get() {
+    static const CosineToAngle table;
+    return table;
+  }
+
+  int operator()(double cosine, double guess) const {
+    if (!(cosine >= -1.0 && cosine <= 1.0) || !(guess >= 0.0)) return AngleOfCosine(cosine);
+    const int k = std::min(static_cast<int>(guess + 0.5), kMaxShadeAngle);
+    if (!(cosine - m_limit[static_cast<std::size_t>(k) + 1] >= kMargin &&
+          m_limit[static_cast<std::size_t>(k)] - cosine >= kMargin))
+      return AngleOfCosine(cosine);
+    return k;
+  }
+  int operator()(double cosine) const { return (*this)(cosine, GuessAngle(cosine)); }
+
+ private:
+  // Far beyond the error of acos and of the limits, far below their spacing.
+  static constexpr double kMargin = 1e-12;
+
+  CosineToAngle() : m_limit(kMaxShadeAngle + 2) {
+    // m_limit[k + 1] is the cosine of k + 0.5 hundredths; the ends keep every cosine inside.
+    m_limit[0] = 2.0;
+    for (int k = 0; k < kMaxShadeAngle; ++k)
+      m_limit[static_cast<std::size_t>(k) + 1] = std::cos((k + 0.5) / 100.0 * kDegree);
+    m_limit[kMaxShadeAngle + 1] = -2.0;
+  }
+
+  std::vector<double> m_limit;
+};
+
 }  // namespace
+
+DemSlopeAngles::DemSlopeAngles(double z, double cellEast, double cellNorth)
+    : m_z(z), m_east6(6.0 * cellEast), m_north6(6.0 * cellNorth), m_gx(2 * kReach + 1), m_gy(2 * kReach + 1) {
+  // The gradients of the sums that real ground gives, worked out once with the same two operations.
+  for (int s = -kReach; s <= kReach; ++s) {
+    m_gx[static_cast<std::size_t>(s + kReach)] = s * m_z / m_east6;
+    m_gy[static_cast<std::size_t>(s + kReach)] = s * m_z / m_north6;
+  }
+}
+
+void DemSlopeAngles::Row(const std::int32_t* eastWest, const std::int32_t* northSouth, int count,
+                         std::int16_t* angles) const {
+  const DemLight& l = DemShadeLight();
+  const CosineToAngle& angleOf = CosineToAngle::Get();
+  constexpr int kChunk = 256;
+  double gxs[kChunk];
+  double gys[kChunk];
+  double cosines[kChunk];
+  double guesses[kChunk];
+  constexpr auto kSpan = static_cast<std::uint32_t>(2 * kReach);
+  for (int at = 0; at < count; at += kChunk) {
+    const int n = std::min(kChunk, count - at);
+    const std::int32_t* ew = eastWest + at;
+    const std::int32_t* ns = northSouth + at;
+    for (int i = 0; i < n; ++i) {
+      const auto x = static_cast<std::uint32_t>(ew[i] + kReach);
+      const auto y = static_cast<std::uint32_t>(ns[i] + kReach);
+      gxs[i] = x <= kSpan ? m_gx[x] : ew[i] * m_z / m_east6;
+      gys[i] = y <= kSpan ? m_gy[y] : ns[i] * m_z / m_north6;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // Two cells at a time, the same operations in the same order as the plain formula.
+    const __m128d vc = _mm_set1_pd(l.c);
+    const __m128d vs = _mm_set1_pd(l.s);
+    const __m128d vl = _mm_set1_pd(l.z);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d minusOne = _mm_set1_pd(-1.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d pi = _mm_set1_pd(std::numbers::pi);
+    const __m128d toHundredths = _mm_set1_pd(kHundredthsPerRadian);
+    for (; i + 2 <= n; i += 2) {
+      const __m128d gx = _mm_loadu_pd(gxs + i);
+      const __m128d gy = _mm_loadu_pd(gys + i);
+      const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(gx, vc), _mm_mul_pd(gy, vs)), vl);
+      const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), one));
+      // max and min keep a NaN in their second operand, as std::clamp keeps it.
+      const __m128d c = _mm_min_pd(one, _mm_max_pd(minusOne, _mm_div_pd(dot, len)));
+      _mm_storeu_pd(cosines + i, c);
+      // GuessAngle two at a time.
+      const __m128d a = _mm_andnot_pd(signBit, c);
+      __m128d p = _mm_set1_pd(kAcos[7]);
+      for (int j = 6; j >= 0; --j) p = _mm_add_pd(_mm_mul_pd(p, a), _mm_set1_pd(kAcos[j]));
+      const __m128d t = _mm_mul_pd(_mm_sqrt_pd(_mm_sub_pd(one, a)), p);
+      const __m128d negative = _mm_cmplt_pd(c, zero);
+      const __m128d folded = _mm_or_pd(_mm_and_pd(negative, _mm_sub_pd(pi, t)), _mm_andnot_pd(negative, t));
+      _mm_storeu_pd(guesses + i, _mm_mul_pd(folded, toHundredths));
+    }
+#endif
+    for (; i < n; ++i) {
+      const double gx = gxs[i];
+      const double gy = gys[i];
+      cosines[i] = std::clamp((gx * l.c + gy * l.s + l.z) / std::sqrt(gx * gx + gy * gy + 1.0), -1.0, 1.0);
+      guesses[i] = GuessAngle(cosines[i]);
+    }
+    for (i = 0; i < n; ++i) {
+      angles[at + i] =
+          static_cast<std::int16_t>(ew[i] == 0 && ns[i] == 0 ? 4500 : angleOf(cosines[i], guesses[i]));
+    }
+  }
+}
 
 int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
                   double cellEast, double cellNorth) {
@@ -280,16 +408,23 @@ void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
   }
   m_cellEast = east;
   m_cellNorth = north;
-  if (m_angles.size() != m_heights.size()) m_angles.assign(m_heights.size(), 0);
+  if (m_angles.size() != m_heights.size()) dem::AssignGrid(m_angles, m_heights.size(), 0);
 
-  // Rows of raw values with their edges, and the same as the slope sees them, rotating.
-  const std::size_t width = static_cast<std::size_t>(m_columns) + 2;
+  // Rows of raw values with their edges, and the same as the slope sees them, rotating; then the window
+  // sums of a row, its angles, and which of its cells take them.
+  const std::size_t columns = static_cast<std::size_t>(m_columns);
+  const std::size_t width = columns + 2;
   std::vector<int> raw(width);
-  std::vector<double> buffers(3 * width);
-  double* upper = buffers.data();
-  double* middle = upper + width;
-  double* lower = middle + width;
-  const auto fetch = [&](int row, double* out) {
+  std::vector<std::int32_t> buffers(3 * width + 2 * columns);
+  std::int32_t* upper = buffers.data();
+  std::int32_t* middle = upper + width;
+  std::int32_t* lower = middle + width;
+  std::int32_t* eastWest = lower + width;
+  std::int32_t* northSouth = eastWest + columns;
+  std::vector<std::int16_t> rowAngles(columns);
+  const DemSlopeAngles slopes(m_z, east, north);
+  const int noData = m_noData;
+  const auto fetch = [&](int row, std::int32_t* out) {
     GetRowWithEdges(row, raw.data());
     for (std::size_t k = 0; k < width; ++k) out[k] = SlopeValue(raw[k], rules);
   };
@@ -297,14 +432,20 @@ void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
   fetch(0, middle);
   for (int i = 0; i < m_rows; ++i) {
     fetch(i + 1, lower);
-    const std::size_t at = static_cast<std::size_t>(i) * m_columns;
-    for (int j = 0; j < m_columns; ++j) {
-      const int v = m_heights[at + j];
-      const bool has = rules.geoTiff ? v != dem::kNoData : (rules.unwrapTenths ? dem::UnwrapTenths(v) : v) > m_noData;
-      if (!has) continue;
-      const double eastWest = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
-      const double northSouth = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
-      m_angles[at + j] = static_cast<std::int16_t>(SlopeAngleOfSums(eastWest, northSouth, m_z, east, north));
+    for (std::size_t j = 0; j < columns; ++j) {
+      eastWest[j] = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
+      northSouth[j] = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
+    }
+    slopes.Row(eastWest, northSouth, m_columns, rowAngles.data());
+    const std::int16_t* heights = m_heights.data() + static_cast<std::size_t>(i) * columns;
+    std::int16_t* angles = m_angles.data() + static_cast<std::size_t>(i) * columns;
+    if (rules.geoTiff) {
+      for (std::size_t j = 0; j < columns; ++j) angles[j] = heights[j] != dem::kNoData ? rowAngles[j] : angles[j];
+    } else if (rules.unwrapTenths) {
+      for (std::size_t j = 0; j < columns; ++j)
+        angles[j] = dem::UnwrapTenths(heights[j]) > noData ? rowAngles[j] : angles[j];
+    } else {
+      for (std::size_t j = 0; j < columns; ++j) angles[j] = heights[j] > noData ? rowAngles[j] : angles[j];
     }
     std::swap(upper, middle);
     std::swap(middle, lower);

@@ -23,6 +23,23 @@ const DemLight& DemShadeLight();
 int DemSlopeAngle(double a, double b, double c, double d, double e, double f, double g, double h, double z,
                   double cellEast, double cellNorth);
 
+// The same for rows of cells of one exaggeration and cell size, from their east-minus-west sums
+// (c + e + h) - (a + d + f) and north-minus-south sums (a + b + c) - (f + g + h): exactly what DemSlopeAngle
+// gives, a good deal faster.
+class DemSlopeAngles {
+ public:
+  DemSlopeAngles(double z, double cellEast, double cellNorth);
+  void Row(const std::int32_t* eastWest, const std::int32_t* northSouth, int count, std::int16_t* angles) const;
+
+ private:
+  static constexpr int kReach = 2048;  // sums whose gradients are kept
+  double m_z;
+  double m_east6;
+  double m_north6;
+  std::vector<double> m_gx;
+  std::vector<double> m_gy;
+};
+
 // A colour component (HSV value or HSL lightness, 0-1) lightened for cells facing the light and darkened
 // for cells facing away; `factor` is the shade level / 5.
 double DemShadeBrightness(int angle, double component, double factor);

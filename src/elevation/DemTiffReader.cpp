@@ -168,7 +168,7 @@ bool IsNoDataSample(T v, const std::optional<double>& noData) {
 
 bool AllocateHeights(DemGrid& grid, std::size_t cells, const std::string& path) {
   try {
-    grid.heights.assign(cells, static_cast<std::int16_t>(dem::kNoData));
+    dem::AssignGrid(grid.heights, cells, static_cast<std::int16_t>(dem::kNoData));
     return true;
   } catch (const std::bad_alloc&) {
     grid.heights = {};
@@ -340,6 +340,7 @@ int ReadAsterFrom(DemTiffSource& source, double offsetLon, double offsetLat, Dem
   grid.path = path;
   grid.name = GetFileBaseName(path.c_str());
   grid.planeExtent = extent;
+  grid.blocked = true;
   grid.extent = {extent.xmin + offsetLon, extent.ymin + offsetLat, extent.xmax + offsetLon, extent.ymax + offsetLat};
   return 1;
 }

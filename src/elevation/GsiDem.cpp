@@ -88,6 +88,19 @@ void GsiDem::MatchUnit(GsiDemMesh& joining) {
   m_tint.unit = joining.IsDecimetre() ? DEM_UNIT_TENTHS : DEM_UNIT_METRES;
 }
 
+void GsiDem::SetAsterOffset(double lon, double lat) {
+  m_asterOffsetLon = lon;
+  m_asterOffsetLat = lat;
+  bool moved = false;
+  for (auto& m : m_meshes) {
+    if (!m->IsBlocked()) continue;
+    m->SetOffset(lon, lat);
+    if (m_bMercator) m->ToMercator();
+    moved = true;
+  }
+  if (moved) RecomputeExtent();
+}
+
 GsiDemMesh* GsiDem::AddGrid(DemGrid&& grid) {
   if (grid.kind != m_nType || HasFileBaseName(grid.path)) return nullptr;
   auto mesh = std::make_unique<GsiDemMesh>(*this);

@@ -151,10 +151,8 @@ class GsiDem {
     lon = m_asterOffsetLon;
     lat = m_asterOffsetLat;
   }
-  void SetAsterOffset(double lon, double lat) {
-    m_asterOffsetLon = lon;
-    m_asterOffsetLat = lat;
-  }
+  // Stores the offset and moves every ASTER mesh by it from where its file places it.
+  void SetAsterOffset(double lon, double lat);
 
   // The tint legend window, owned; none until it is shown.
   vn::CDialog* GetLegendWindow() const { return m_pLegend; }

@@ -61,11 +61,24 @@ bool GsiDemMesh::Draw(CDC* dc, const VcCoord& coord, const DemDrawParams& params
   const MapRect& e = m_extent;
   if (coord.IsRectOutside(e)) return false;
   if (!dc || m_picture.IsEmpty()) return true;
-  const double dx = params.printing ? 0.0 : params.clip.left;
-  const double dy = params.printing ? 0.0 : params.clip.top;
-  const int penWidth = coord.DeviceLineWidth(1);
+  if (m_bBlocked) {
+    // Each block stretches its own part of the picture over its own rectangle.
+    const int width = m_picture.Width() / kBlockSide;
+    const int height = m_picture.Height() / kBlockSide;
+    for (int k = 0; k < kBlockCount; ++k) {
+      const DemBlock& b = (*m_blocks)[static_cast<std::size_t>(k)];
+      if (coord.IsRectOutside(b.rect)) continue;
+      const int left = (k % kBlockSide) * width;
+      const int bottom = (k / kBlockSide) * height;
+      DrawPicture(dc, coord, params, RECT{left, bottom, left + width, bottom + height}, b.rect, b.colsPerUnit,
+                  b.rowsPerUnit);
+    }
+    return true;
+  }
 
   if (params.quad) {
+    const double dx = params.printing ? 0.0 : params.clip.left;
+    const double dy = params.printing ? 0.0 : params.clip.top;
     WarpPoint corners[4];
     POINT outline[5];
     for (int i = 0; i < 4; ++i) {
@@ -76,10 +89,18 @@ bool GsiDemMesh::Draw(CDC* dc, const VcCoord& coord, const DemDrawParams& params
     }
     outline[4] = outline[0];
     DrawWarpedImage(dc, m_picture, corners, params.clip, params.multiply, params.opacity, false);
-    if (params.frame) FrameWith(dc, penWidth, [&] { dc->Polyline(outline, 5); });
+    if (params.frame) FrameWith(dc, coord.DeviceLineWidth(1), [&] { dc->Polyline(outline, 5); });
     return true;
   }
+  DrawPicture(dc, coord, params, RECT{0, 0, m_picture.Width(), m_picture.Height()}, e, m_colsPerUnit,
+              m_rowsPerUnit);
+  return true;
+}
 
+void GsiDemMesh::DrawPicture(CDC* dc, const VcCoord& coord, const DemDrawParams& params, const RECT& part,
+                             const MapRect& e, double colsPerUnit, double rowsPerUnit) const {
+  const double dx = params.printing ? 0.0 : params.clip.left;
+  const double dy = params.printing ? 0.0 : params.clip.top;
   auto shifted = [&](const MapRect& r) {
     RECT out{};
     coord.MapRectToDevice(r, out);
@@ -89,31 +110,41 @@ bool GsiDemMesh::Draw(CDC* dc, const VcCoord& coord, const DemDrawParams& params
     out.bottom -= static_cast<int>(dy);
     return out;
   };
+  const bool wholePicture =
+      part.left == 0 && part.top == 0 && part.right == m_picture.Width() && part.bottom == m_picture.Height();
   const MapRect& v = coord.GetVisibleMapRect();
   const RECT whole = shifted(e);
   if (e.xmin > v.xmin && e.xmax < v.xmax && e.ymin > v.ymin && e.ymax < v.ymax) {
     const int w = whole.right - whole.left;
     const int h = whole.bottom - whole.top;
-    if (params.multiply) {
+    if (!wholePicture) {
+      if (params.multiply) {
+        m_picture.DrawPartMultiply(dc, whole, part, params.opacity);
+      } else {
+        m_picture.DrawPartWhiteTransparent(dc, whole, part, params.opacity);
+      }
+    } else if (params.multiply) {
       m_picture.DrawMultiply(dc, whole.left, whole.top, w, h, params.opacity);
     } else {
       m_picture.DrawWhiteTransparent(dc, whole.left, whole.top, w, h, params.opacity);
     }
-  } else if (m_colsPerUnit > 0.0 && m_rowsPerUnit > 0.0) {
-    MapRect part{std::max(v.xmin, e.xmin), std::max(v.ymin, e.ymin), std::min(v.xmax, e.xmax),
-                 std::min(v.ymax, e.ymax)};
+  } else if (colsPerUnit > 0.0 && rowsPerUnit > 0.0) {
+    MapRect shown{std::max(v.xmin, e.xmin), std::max(v.ymin, e.ymin), std::min(v.xmax, e.xmax),
+                  std::min(v.ymax, e.ymax)};
     // Whole source pixels, so that the picture does not creep as the view scrolls; rows from the bottom.
     RECT source;
-    source.left = std::max(0, ClampToInt(std::floor((part.xmin - e.xmin) * m_colsPerUnit)));
-    source.right = std::min(m_picture.Width(), ClampToInt(std::ceil((part.xmax - e.xmin) * m_colsPerUnit)));
-    source.top = std::max(0, ClampToInt(std::floor((part.ymin - e.ymin) * m_rowsPerUnit)));
-    source.bottom = std::min(m_picture.Height(), ClampToInt(std::ceil((part.ymax - e.ymin) * m_rowsPerUnit)));
+    source.left = part.left + std::max(0, ClampToInt(std::floor((shown.xmin - e.xmin) * colsPerUnit)));
+    source.right = part.left + std::min(static_cast<int>(part.right - part.left),
+                                        ClampToInt(std::ceil((shown.xmax - e.xmin) * colsPerUnit)));
+    source.top = part.top + std::max(0, ClampToInt(std::floor((shown.ymin - e.ymin) * rowsPerUnit)));
+    source.bottom = part.top + std::min(static_cast<int>(part.bottom - part.top),
+                                        ClampToInt(std::ceil((shown.ymax - e.ymin) * rowsPerUnit)));
     if (source.right > source.left && source.bottom > source.top) {
-      part.xmin = e.xmin + source.left / m_colsPerUnit;
-      part.xmax = e.xmin + source.right / m_colsPerUnit;
-      part.ymin = e.ymin + source.top / m_rowsPerUnit;
-      part.ymax = e.ymin + source.bottom / m_rowsPerUnit;
-      const RECT dest = shifted(part);
+      shown.xmin = e.xmin + (source.left - part.left) / colsPerUnit;
+      shown.xmax = e.xmin + (source.right - part.left) / colsPerUnit;
+      shown.ymin = e.ymin + (source.top - part.top) / rowsPerUnit;
+      shown.ymax = e.ymin + (source.bottom - part.top) / rowsPerUnit;
+      const RECT dest = shifted(shown);
       if (params.multiply) {
         m_picture.DrawPartMultiply(dc, dest, source, params.opacity);
       } else {
@@ -121,6 +152,8 @@ bool GsiDemMesh::Draw(CDC* dc, const VcCoord& coord, const DemDrawParams& params
       }
     }
   }
-  if (params.frame) FrameWith(dc, penWidth, [&] { dc->Rectangle(whole.left, whole.top, whole.right, whole.bottom); });
-  return true;
+  if (params.frame) {
+    FrameWith(dc, coord.DeviceLineWidth(1),
+              [&] { dc->Rectangle(whole.left, whole.top, whole.right, whole.bottom); });
+  }
 }

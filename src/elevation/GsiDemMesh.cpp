@@ -7,6 +7,7 @@
 #include "elevation/GsiDem.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
+#include "platform/files/LargeMemory.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -25,6 +26,15 @@ std::array<FPOINT, 4> CornersOf(const MapRect& r) {
 
 }  // namespace
 
+void dem::AssignGrid(std::vector<std::int16_t>& grid, std::size_t cells, std::int16_t value) {
+  if (grid.capacity() < cells) {
+    std::vector<std::int16_t>().swap(grid);
+    grid.reserve(cells);
+    vn::AdviseHugePages(grid.data(), cells * sizeof(std::int16_t));
+  }
+  grid.assign(cells, value);
+}
+
 GsiDemMesh::GsiDemMesh(const GsiDem& owner) : m_noData(owner.GetNoData()), m_kind(owner.GetType()) {}
 
 bool GsiDemMesh::SetFromGrid(DemGrid&& grid) {
@@ -39,14 +49,43 @@ bool GsiDemMesh::SetFromGrid(DemGrid&& grid) {
   m_columns = grid.columns;
   m_rows = grid.rows;
   m_heights = std::move(grid.heights);
-  m_angles.assign(m_heights.size(), 0);
+  dem::AssignGrid(m_angles, m_heights.size(), 0);
   m_bDecimetre = grid.decimetre;
   m_meshCode = grid.meshCode;
   m_zone = grid.zone;
   m_planeExtent = grid.planeExtent;
   m_corners = grid.hasCorners ? grid.corners : CornersOf(m_extent);
   UpdateUnits();
+  m_bBlocked = grid.blocked && m_columns % kBlockSide == 0 && m_rows % kBlockSide == 0;
+  m_blocks.reset();
+  if (m_bBlocked) {
+    m_blocks = std::make_unique<std::array<DemBlock, kBlockCount>>();
+    PlaceBlocks();
+  }
   return true;
+}
+
+void GsiDemMesh::PlaceBlocks() {
+  const MapRect& e = m_extent;
+  const double w = (e.xmax - e.xmin) / kBlockSide;
+  const double h = (e.ymax - e.ymin) / kBlockSide;
+  for (int i = 0; i < kBlockSide; ++i) {
+    for (int j = 0; j < kBlockSide; ++j) {
+      DemBlock& b = (*m_blocks)[static_cast<std::size_t>(i * kBlockSide + j)];
+      b.rect = {e.xmin + j * w, e.ymin + i * h, e.xmin + (j + 1) * w, e.ymin + (i + 1) * h};
+      b.colsPerUnit = m_colsPerUnit;
+      b.rowsPerUnit = m_rowsPerUnit;
+    }
+  }
+}
+
+void GsiDemMesh::SetOffset(double dx, double dy) {
+  if (!m_bBlocked) return;
+  m_bMercator = false;
+  m_extent = {m_planeExtent.xmin + dx, m_planeExtent.ymin + dy, m_planeExtent.xmax + dx, m_planeExtent.ymax + dy};
+  m_corners = CornersOf(m_extent);
+  UpdateUnits();
+  PlaceBlocks();
 }
 
 void GsiDemMesh::SetExtent(const MapRect& extent) {
@@ -95,6 +134,13 @@ void GsiDemMesh::ToMercator() {
   LonLatArrayToMercator(m_corners.data(), 4);
   LonLatRectToMercator(m_extent);
   UpdateUnits();
+  if (!m_bBlocked) return;
+  // Each block is stretched on its own, so a tile follows the projection's change of scale with latitude.
+  for (DemBlock& b : *m_blocks) {
+    LonLatRectToMercator(b.rect);
+    b.colsPerUnit = (m_columns / kBlockSide) / (b.rect.xmax - b.rect.xmin);
+    b.rowsPerUnit = (m_rows / kBlockSide) / (b.rect.ymax - b.rect.ymin);
+  }
 }
 
 int GsiDemMesh::HeightAt(double x, double y) const {
@@ -104,7 +150,19 @@ int GsiDemMesh::HeightAt(double x, double y) const {
   const double h = e.ymax - e.ymin;
   if (!(w > 0.0) || !(h > 0.0)) return dem::kNoData;
   const int col = std::min(static_cast<int>((x - e.xmin) / w * m_columns), m_columns - 1);
-  const int fromBottom = std::min(static_cast<int>((y - e.ymin) / h * m_rows), m_rows - 1);
+  int fromBottom = std::min(static_cast<int>((y - e.ymin) / h * m_rows), m_rows - 1);
+  if (m_bBlocked) {
+    // Rows through the block row holding the point: in Web Mercator each block row has its own scale.
+    const int side = m_rows / kBlockSide;
+    fromBottom = m_rows - 1;  // the northern edge itself
+    for (int i = 0; i < kBlockSide; ++i) {
+      const MapRect& b = (*m_blocks)[static_cast<std::size_t>(i * kBlockSide)].rect;
+      if (y >= b.ymin && y < b.ymax) {
+        fromBottom = std::min(i * side + static_cast<int>((y - b.ymin) / (b.ymax - b.ymin) * side), m_rows - 1);
+        break;
+      }
+    }
+  }
   const int row = m_rows - 1 - fromBottom;
   return m_heights[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
                    static_cast<std::size_t>(col)];

@@ -29,6 +29,9 @@ inline constexpr int kNoData = -10000;
 inline constexpr int kWrapBelow = -20000;
 // A stored tenth-metre value as a true tenth-metre value.
 inline int UnwrapTenths(int v) { return v < kWrapBelow ? v + 65536 : v; }
+// `cells` copies of `value`, on memory given in huge pages where the system allows: a grid of millions of
+// cells is otherwise faulted in page by page. May throw std::bad_alloc.
+void AssignGrid(std::vector<std::int16_t>& grid, std::size_t cells, std::int16_t value);
 }  // namespace dem
 
 // What GsiDem::Draw hands to each mesh.
@@ -56,11 +59,25 @@ struct DemGrid {
   MapRect planeExtent;    // plane-grid kinds: the sheet in plane metres
   bool hasCorners = false;
   std::array<FPOINT, 4> corners{};  // lower-left, upper-left, upper-right, lower-right
+  // ASTER tiles: drawn in 15 x 15 blocks and moved by the ASTER offset; `planeExtent` is then the tile's
+  // own extent in degrees, before the offset.
+  bool blocked = false;
+};
+
+// One of the 15 x 15 parts a blocked mesh is drawn in: its place on the map and the scale of its part of
+// the mesh's picture there (block k shows the part in block row k / 15 from the bottom and block column
+// k % 15 from the left).
+struct DemBlock {
+  MapRect rect;
+  double colsPerUnit = 0.0;
+  double rowsPerUnit = 0.0;
 };
 
 class GsiDemMesh {
  public:
   static constexpr int kMaxName = 63;
+  static constexpr int kBlockSide = 15;
+  static constexpr int kBlockCount = kBlockSide * kBlockSide;
   enum Side { kEast = 0, kNorth, kWest, kSouth };
 
   GsiDemMesh() = default;
@@ -91,6 +108,13 @@ class GsiDemMesh {
   bool IsMercator() const { return m_bMercator; }
   bool IsDecimetre() const { return m_bDecimetre; }
   bool IsBlocked() const { return m_bBlocked; }
+
+  // Block k lies in block row k / 15 from the south and block column k % 15 from the west; blocked meshes
+  // only.
+  const DemBlock& GetBlock(int k) const { return (*m_blocks)[static_cast<std::size_t>(k)]; }
+  // Blocked meshes: the extent becomes the unshifted one moved by (dx, dy) degrees, the blocks with it, all
+  // in degrees again (the caller converts to Web Mercator). Other meshes stay where they are.
+  void SetOffset(double dx, double dy);
 
   const std::vector<std::int16_t>& Heights() const { return m_heights; }
   std::vector<std::int16_t>& Heights() { return m_heights; }
@@ -152,6 +176,11 @@ class GsiDemMesh {
 
  private:
   void UpdateUnits();
+  // Block rectangles over the extent in degrees, with the mesh's units.
+  void PlaceBlocks();
+  // The part of the picture (pixels, rows counted from the bottom) over a map rectangle.
+  void DrawPicture(CDC* dc, const VcCoord& coord, const DemDrawParams& params, const RECT& part,
+                   const MapRect& rect, double colsPerUnit, double rowsPerUnit) const;
 
   bool m_bMercator = false;
   bool m_bBlocked = false;
@@ -172,6 +201,7 @@ class GsiDemMesh {
   std::vector<std::int16_t> m_heights;
   std::vector<std::int16_t> m_angles;
   std::array<const GsiDemMesh*, 4> m_neighbours{};
+  std::unique_ptr<std::array<DemBlock, kBlockCount>> m_blocks;
   int m_kind = 0;
   double m_z = 3.0;
   double m_cellEast = 1.0;

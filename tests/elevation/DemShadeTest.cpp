@@ -110,6 +110,136 @@ TEST(DemShade, SlopeAnglesAgreeWithTheLiteralFormulaOverManyGradients) {
   }
 }
 
+TEST(DemShade, RowAnglesEqualThePlainFormulaOverManyGradients) {
+  // Window a b c / d . e / f g h with only e and h set: east-minus-west e + h, north-minus-south -h.
+  const auto plain = [](std::int32_t ew, std::int32_t ns, double z, double ce, double cn) {
+    return DemSlopeAngle(0, 0, 0, 0, double(ew) + ns, 0, 0, -double(ns), z, ce, cn);
+  };
+  struct Cell {
+    double z, east, north;  // exaggeration and cell sizes as meshes of each kind have them
+  };
+  const Cell cells[] = {{3.0, 25.3, 30.8}, {0.5, 50.0, 37.5}, {12.0, 5.0, 5.0}, {3.0, 1.0, 0.7}, {0.0, 9.0, 9.0}};
+  std::uint64_t state = 987654321;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state >> 33);
+  };
+  for (const Cell& c : cells) {
+    std::vector<std::int32_t> ew;
+    std::vector<std::int32_t> ns;
+    // Every small gradient, where real ground lies, then random ones up to the steepest wrapped heights.
+    for (int x = -120; x <= 120; ++x) {
+      for (int y = -120; y <= 120; ++y) {
+        ew.push_back(x);
+        ns.push_back(y);
+      }
+    }
+    // Sums at the ends of what rows keep worked out, and beyond.
+    for (const int edge : {2047, 2048, 2049, 2050, 65535, 272000}) {
+      for (const int sign : {-1, 1}) {
+        ew.push_back(sign * edge);
+        ns.push_back(-sign * edge + 1);
+        ew.push_back(3);
+        ns.push_back(sign * edge);
+      }
+    }
+    for (int i = 0; i < 200000; ++i) {
+      const int limit = 1 << (next() % 19);
+      ew.push_back(static_cast<std::int32_t>(next() % (2 * limit + 1)) - limit);
+      ns.push_back(static_cast<std::int32_t>(next() % (2 * limit + 1)) - limit);
+    }
+    std::vector<std::int16_t> got(ew.size());
+    DemSlopeAngles(c.z, c.east, c.north).Row(ew.data(), ns.data(), static_cast<int>(ew.size()), got.data());
+    int mismatches = 0;
+    for (std::size_t i = 0; i < ew.size() && mismatches < 5; ++i) {
+      const int want = plain(ew[i], ns[i], c.z, c.east, c.north);
+      if (got[i] != want) {
+        ++mismatches;
+        ADD_FAILURE() << "z " << c.z << " cell " << c.east << " x " << c.north << ": sums " << ew[i] << ", "
+                      << ns[i] << " give " << got[i] << ", the formula " << want;
+      }
+    }
+  }
+  // An odd count leaves a last cell outside the pairs.
+  const std::int32_t ew[3] = {5, -7, 11};
+  const std::int32_t ns[3] = {0, 3, -13};
+  std::int16_t got[3] = {};
+  DemSlopeAngles(3.0, 10.0, 10.0).Row(ew, ns, 3, got);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], plain(ew[i], ns[i], 3.0, 10.0, 10.0)) << i;
+}
+
+TEST(DemShade, RowAnglesOnTheRoundingLimitsEqualThePlainFormula) {
+  // A slope rising to the east only, steep enough that the angle is k + 0.5 hundredths of a degree almost
+  // exactly: the cosine then lies within rounding of a limit between two levels, where only the arc cosine
+  // itself can tell them apart.
+  const DemLight& l = DemShadeLight();
+  const auto cosineOf = [&l](double gx) { return (gx * l.c + l.z) / std::sqrt(gx * gx + 1.0); };
+  int checked = 0;
+  for (int k = 1; k < 12000; k += 7) {
+    const double want = std::cos((k + 0.5) / 100.0 * std::numbers::pi / 180.0);
+    // The cosine rises from -0.5 to 1 as gx goes from far west-facing to 0.707.
+    double lo = -1e7;
+    double hi = l.c / l.z;
+    for (int i = 0; i < 200; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      (cosineOf(mid) < want ? lo : hi) = mid;
+    }
+    const double z = 6.0 * lo;  // a sum of 1 over a cell of 1 gives gx = lo
+    const std::int32_t ew = 1;
+    const std::int32_t ns = 0;
+    std::int16_t got = 0;
+    DemSlopeAngles(z, 1.0, 1.0).Row(&ew, &ns, 1, &got);
+    ASSERT_EQ(got, DemSlopeAngle(0, 0, 0, 0, 1, 0, 0, 0, z, 1.0, 1.0)) << "near " << k << ".5 hundredths";
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+TEST(DemShade, MeshAnglesEqualTheCellFormulaAcrossWaterGapsAndWrappedHeights) {
+  // Meshes in tenths (wrapping above 3276.7 m), in metres and of GeoTIFF heights, with water, gaps and steep
+  // ground.
+  struct Kind {
+    int kind;
+    bool wrapped;
+  };
+  for (const Kind k : {Kind{1, true}, Kind{3, false}, Kind{12, false}}) {
+    constexpr int kColumns = 37;
+    constexpr int kRows = 23;
+    std::vector<std::int16_t> h(kColumns * kRows);
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+      state = state * 1664525u + 1013904223u;
+      const int pick = static_cast<int>(state >> 24) % 16;
+      int v = static_cast<int>(i % kColumns) * 40 + static_cast<int>(state >> 20) % 900;
+      if (k.wrapped && pick > 12) v = -27776 + static_cast<int>(state >> 28);  // above 3276.7 m
+      if (pick == 0) v = -9999;
+      if (pick == 1) v = dem::kNoData;
+      h[i] = static_cast<std::int16_t>(v);
+    }
+    GsiDem set(k.kind);
+    DemGrid g = ShadeGrid(k.kind, "M", MapRect{139.0, 35.0, 139.05, 35.03}, h, kColumns, kRows);
+    ASSERT_TRUE(set.AddGrid(std::move(g)));
+    GsiDemMesh& m = *set.GetMeshes().front();
+    m.Angles().assign(h.size(), 77);  // what cells without a height must keep
+    m.ComputeShadeAngles(set.GetTint());
+    std::vector<int> up(kColumns + 2);
+    std::vector<int> mid(kColumns + 2);
+    std::vector<int> down(kColumns + 2);
+    for (int i = 0; i < kRows; ++i) {
+      m.GetRowWithEdges(i - 1, up.data());
+      m.GetRowWithEdges(i, mid.data());
+      m.GetRowWithEdges(i + 1, down.data());
+      for (int j = 0; j < kColumns; ++j) {
+        const int v = h[static_cast<std::size_t>(i) * kColumns + j];
+        const bool has = k.kind == 12 ? v != dem::kNoData : (k.wrapped ? dem::UnwrapTenths(v) : v) > -9999;
+        const int want = has ? m.ShadeAngle(up.data(), mid.data(), down.data(), j) : 77;
+        ASSERT_EQ(m.Angles()[static_cast<std::size_t>(i) * kColumns + j], want)
+            << "kind " << k.kind << " row " << i << " column " << j;
+      }
+    }
+  }
+}
+
 TEST(DemShade, BrightnessLightensAndDarkensByLevel) {
   struct Case {
     int angle;

@@ -283,6 +283,7 @@ TEST(DemTiffReader, AsterTilesOfTheirOwnSizeOnly) {
     EXPECT_EQ(grid.heights[3599], 12);
     EXPECT_EQ(grid.heights.back(), -5);
     EXPECT_EQ(grid.name, "ASTGTM_N35E139_dem");
+    EXPECT_TRUE(grid.blocked) << "drawn in blocks and moved by the offset";
     EXPECT_NEAR(grid.planeExtent.xmin, 139.0 - 0.5 / 3600, 1e-12);
     EXPECT_NEAR(grid.planeExtent.ymin, 35.0 - 0.5 / 3600, 1e-9);
     EXPECT_NEAR(grid.planeExtent.xmax, 140.0 - 0.5 / 3600, 1e-9);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "mapview/overlays/OverlayDrawCulling.h"
+#include "elevation/DemTextReader.h"
 #include "elevation/GsiDem.h"
 #include "geodesy/GridSysTbl.h"
 #include "geodesy/TileMath.h"
@@ -12,6 +14,7 @@
 #include "layer/LayerKind.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
+#include "platform/files/FileSys.h"
 #include "raster/ImgNrm.h"
 #include "util/PathUtil.h"
 
@@ -58,6 +61,16 @@ bool WtzLastNumber(const std::string& path, std::size_t end, std::size_t& begin,
     value = value * 10 + (path[i] - '0');
   }
   return true;
+}
+
+// The mesh cell a Digital Map text grid covers, from its header record.
+bool DemTextFileExtent(const std::string& path, MapRect& extent) {
+  std::FILE* file = vn::OpenFile(path.c_str(), "rb");
+  if (!file) return false;
+  char header[kGsiTextHeaderSize];
+  const int size = ReadGsiDemTextHeader(file, extent, header);
+  std::fclose(file);
+  return size > 0;
 }
 
 }  // namespace
@@ -179,8 +192,10 @@ bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, in
         if (probe.ProbeBackgroundFile(path.c_str())) AddFrame(path, probe.GetExtent(), nullptr);
         break;
       }
+      case 7:
+        if (DemTextFileExtent(path, extent)) AddFrame(path, extent, nullptr);
+        break;
       default:
-        // Elevation text files (7) are framed from their own headers, which have no reader here yet.
         break;
     }
   }
@@ -189,10 +204,17 @@ bool WtzDraw::SetFramesFromFolderFiles(const std::vector<std::string>& paths, in
 
 bool WtzDraw::SetFramesFromDem(const GsiDem& dem) {
   ClearFrames();
+  // Laser sheets lie askew in degrees: their four corners frame them.
+  const bool corners = GsiDem::IsPlaneGridKind(dem.GetType());
   for (const auto& mesh : dem.GetMeshes()) {
     MapRect extent = mesh->GetExtent();
-    if (m_mercator && dem.IsMercator()) MercatorRectToLonLat(extent);
-    AddFrame(std::string(), extent, nullptr);
+    MapPoint points[4];
+    std::copy(mesh->GetCorners().begin(), mesh->GetCorners().end(), points);
+    if (mesh->IsMercator()) {
+      MercatorRectToLonLat(extent);
+      MercatorArrayToLonLat(points, 4);
+    }
+    AddFrame(mesh->GetPath(), extent, corners ? points : nullptr);
   }
   return FinishFrames();
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "mapview/overlays/MeshDraw.h"
 #include "mapview/overlays/WtzDraw.h"
+#include "elevation/GsiDem.h"
+#include "geodesy/WebMercator.h"
 #include "geodesy/MeshTables.h"
 
 namespace {
@@ -243,6 +246,91 @@ TEST(WtzDraw, FramesFromFolderFilesKeptForTheSamePaths) {
   ASSERT_TRUE(frames.SetFramesFromFolderFiles(paths, 39, 3));
   EXPECT_EQ(frames.GetFrames().size(), 2u);
   EXPECT_FALSE(frames.HasCorners());
+}
+
+TEST(WtzDraw, ElevationTextFilesAreFramedFromTheirHeaders) {
+  SetBuiltInMeshTables(std::make_shared<MeshTables>(TokyoMeshes()));
+  // Header records: mesh code, grid size in characters 24-26, the rest blank.
+  const auto header = [](const char* code, const char* size) {
+    std::string h(1009, ' ');
+    h.replace(0, 6, code);
+    h.replace(23, 3, size);
+    return h + "\r\n";
+  };
+  vntest::TempDir dir;
+  const std::string second = dir.Write("533945.mem", header("533945", "200"));
+  const std::string first = dir.Write("533900.tem", header("533900", " 80"));
+  const std::string unknown = dir.Write("533946.mem", header("533946", "200"));
+  const std::string shortFile = dir.Write("533945b.mem", header("533945", "200").substr(0, 800));
+  WtzDraw frames;
+  ASSERT_TRUE(frames.SetFramesFromFolderFiles({second, first, unknown, shortFile, dir.Path() + "/missing.mem"}, 44, 7));
+  SetBuiltInMeshTables(nullptr);
+  const std::vector<WtzDraw::Frame>& got = frames.GetFrames();
+  ASSERT_EQ(got.size(), 2u) << "a mesh outside the tables, a short header and a missing file give no frame";
+  EXPECT_EQ(got[0].path, second);
+  EXPECT_NEAR(got[0].extent.xmin, 139.625, 1e-9);
+  EXPECT_NEAR(got[0].extent.xmax, 139.75, 1e-9);
+  EXPECT_NEAR(got[0].extent.ymin, 35.0 + 40.0 / 60.0, 1e-9);
+  EXPECT_NEAR(got[0].extent.ymax, 35.75, 1e-9);
+  EXPECT_EQ(got[1].path, first);
+  EXPECT_NEAR(got[1].extent.xmax, 140.0, 1e-9);
+  EXPECT_NEAR(got[1].extent.ymin, 35.0 + 20.0 / 60.0, 1e-9);
+  EXPECT_FALSE(frames.HasCorners());
+  // A rectangle over the second-level cell picks both files; one east of it only the first-level one.
+  std::vector<std::string> picked;
+  frames.FilesInRect(MapRect{139.7, 35.7, 139.71, 35.71}, picked);
+  EXPECT_EQ(picked.size(), 2u);
+  picked.clear();
+  frames.FilesInRect(MapRect{139.9, 35.5, 139.95, 35.55}, picked);
+  EXPECT_EQ(picked, std::vector<std::string>{first});
+}
+
+TEST(WtzDraw, FramesOfOpenMeshesForClosingByArea) {
+  // A laser quarter sheet lies askew in degrees: its frame is its four corners, with its file.
+  GsiDem laser(10);
+  DemGrid sheet;
+  sheet.kind = 10;
+  sheet.path = "/d/09LD1234.lem";
+  sheet.name = "09LD1234.lem";
+  sheet.columns = sheet.rows = 2;
+  sheet.heights = {1, 2, 3, 4};
+  sheet.zone = 9;
+  sheet.planeExtent = {0.0, 0.0, 1000.0, 750.0};
+  sheet.hasCorners = true;
+  sheet.corners = {FPOINT{139.0, 35.001}, FPOINT{139.001, 35.011}, FPOINT{139.012, 35.01}, FPOINT{139.011, 35.0}};
+  sheet.extent = {139.0, 35.0, 139.012, 35.011};
+  ASSERT_NE(laser.AddGrid(std::move(sheet)), nullptr);
+  WtzDraw frames;
+  ASSERT_TRUE(frames.SetFramesFromDem(laser));
+  ASSERT_EQ(frames.GetFrames().size(), 1u);
+  EXPECT_TRUE(frames.HasCorners());
+  EXPECT_EQ(frames.GetFrames()[0].path, "/d/09LD1234.lem");
+  EXPECT_DOUBLE_EQ(frames.GetFrames()[0].corners[2].x, 139.012);
+  EXPECT_DOUBLE_EQ(frames.GetFrames()[0].corners[0].y, 35.001);
+
+  // Meshes in Web Mercator hold metres: the frames go back to degrees and, for a drawer in Web Mercator,
+  // to metres again once.
+  GsiDem grid50(3);
+  grid50.SetMercator(true);
+  DemGrid mesh;
+  mesh.kind = 3;
+  mesh.path = "/d/FG-GML-5339-45-DEM10B.xml";
+  mesh.name = "FG-GML-5339-45-DEM10B";
+  mesh.columns = mesh.rows = 2;
+  mesh.heights = {1, 2, 3, 4};
+  mesh.extent = {139.0, 35.0, 139.1, 35.1};
+  ASSERT_NE(grid50.AddGrid(std::move(mesh)), nullptr);
+  MapRect metres = {139.0, 35.0, 139.1, 35.1};
+  LonLatRectToMercator(metres);
+  WtzDraw inMercator;
+  inMercator.SetWebMercator(true);
+  ASSERT_TRUE(inMercator.SetFramesFromDem(grid50));
+  EXPECT_FALSE(inMercator.HasCorners());
+  EXPECT_NEAR(inMercator.GetFrames()[0].extent.ymax, metres.ymax, 1e-6);
+  EXPECT_EQ(inMercator.GetFrames()[0].path, "/d/FG-GML-5339-45-DEM10B.xml");
+  WtzDraw inDegrees;
+  ASSERT_TRUE(inDegrees.SetFramesFromDem(grid50));
+  EXPECT_NEAR(inDegrees.GetFrames()[0].extent.ymax, 35.1, 1e-9);
 }
 
 TEST(WtzDraw, DrawsRedHatchedFrames) {
