@@ -1079,7 +1079,18 @@ void CPuxDoc::ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster) {
     return;
   }
   GsiDem* dem = raster ? GetDemHandler(kind) : nullptr;
-  if (dem && !dem->IsEmpty()) ReadDemDisplayLine(*dem, st.key, st.value.Raw());
+  if (dem && !dem->IsEmpty()) {
+    ReadDemDisplayLine(*dem, st.key, st.value.Raw());
+    // The older display form carried the legend fonts, which are the document's.
+    if (const std::vector<std::string>& fonts = dem->GetLegendFontFields(); fonts.size() == 14) {
+      FontRecord title;
+      FontRecord items;
+      GetDemLegendFonts(&title, &items);
+      title.Parse(std::vector<std::string>(fonts.begin(), fonts.begin() + 7));
+      items.Parse(std::vector<std::string>(fonts.begin() + 7, fonts.end()));
+      SetDemLegendFonts(title, items);
+    }
+  }
   // Of the fundamental-geodata display keys only the current form is read; the older ones open the files.
   if (Kbn* set = raster ? nullptr : GetKbnSet(kind);
       set && (st.key == WK_KBN_DISP || st.key == WK_KBN2500_DISP4 || st.key == WK_KBN25000_DISP4)) {

@@ -235,3 +235,28 @@ TEST(WorkFileDemLines, ACacheSavedWithTheWorkFileGivesTheSameMeshesBack) {
   }
   EXPECT_TRUE(w.doc.KeptWorkFileLines().Empty());
 }
+
+// The older display form carries the legend's title and item fonts, which belong to the document.
+TEST(WorkFileDemLines, TheOlderDisplayFormSetsTheDocumentsElevationLegendFonts) {
+  vntest::TempDir dir;
+  WriteLaserSheet(dir, "09ld123.lem", 1500);
+  const std::string tint = "2,60,1,0,0,255,65280,500,250,0,16711680,0,50,7,0,0,0,0,0,1,0";
+  const std::string fonts = "-16,700,0,128,TitleFace,255,0,-12,400,1,128,ItemFace,32768,16777215";
+  const std::string work = dir.Write("w.wrk", workfiles::WorkText({"Dem5File=09ld123.lem",
+                                                                   "Dem5Disp1=" + tint + "," + fonts + ",0,0,0,0,0"}));
+  workfiles::WorkDoc w;
+  w.doc.CreateDataManagers(nullptr, nullptr);
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(w.doc, work).empty());
+  ASSERT_EQ(w.doc.GetDemHandler(LK_DEM_NUM5)->GetTint().alpha, 60);
+  FontRecord title;
+  FontRecord items;
+  w.doc.GetDemLegendFonts(&title, &items);
+  EXPECT_EQ(title.lf.lfHeight, -16);
+  EXPECT_EQ(title.lf.lfWeight, 700);
+  EXPECT_STREQ(title.lf.lfFaceName, "TitleFace");
+  EXPECT_EQ(title.color, 255u);
+  EXPECT_EQ(items.lf.lfItalic, 1);
+  EXPECT_STREQ(items.lf.lfFaceName, "ItemFace");
+  EXPECT_EQ(items.color, 32768u);
+  EXPECT_EQ(items.backColor, 16777215u);
+}
