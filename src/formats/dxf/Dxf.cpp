@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/dxf/DxfPropDlg.h"
 #include "formats/dxf/DxfTextFile.h"
 
 void DxfLine::UpdateBox() {
@@ -128,6 +129,11 @@ void Dxf::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn)
 void Dxf::RecomputeBoxes() {
   for (DxfLine& l : m_lines) l.UpdateBox();
   UpdateExtent();
+}
+
+void Dxf::ShowProperties() {
+  CDxfPropDlg dlg(this);
+  dlg.DoModal();
 }
 
 // ---- Snapping ----------------------------------------------------------------------------------------------

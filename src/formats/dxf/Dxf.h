@@ -86,6 +86,8 @@ class Dxf : public PuxData {
   // Centimetres and millimetres (the unit code set from the prompt) become metres: true. Any other unit
   // changes nothing: false.
   bool ScaleToMetres();
+  // The properties dialog, modal.
+  void ShowProperties() override;
   void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
   void RecomputeBoxes() override;
   // 0-based entity index, -1 when nothing is near.

@@ -147,7 +147,7 @@ void DxfDraw::DrawRounds() {
     const double cx = (box.xmin + box.xmax) / 2.0, cy = (box.ymin + box.ymax) / 2.0;
     const double rx = (box.xmax - box.xmin) / 2.0, ry = (box.ymax - box.ymin) / 2.0;
     const double pixels = std::max(std::fabs(rx * GetScaleX()), std::fabs(ry * GetScaleY())) * std::fabs(sweep);
-    const int steps = static_cast<int>(std::clamp(pixels / 3.0, 8.0, 720.0));
+    const int steps = pixels == pixels ? static_cast<int>(std::clamp(pixels / 3.0, 8.0, 720.0)) : 8;
     ring.resize(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
       const double a = a0 + sweep * i / steps;
