@@ -545,7 +545,8 @@ bool Dxf::ReadLwPolyline() {
   DxfLine line;
   bool hasLayer = false, hasColour = false;
   int flags = 0;
-  long long expected = -1;
+  long long expected = 0;
+  bool counted = false;
   double x = 0.0;
   double extrusion[3] = {0.0, 0.0, 1.0};
   while (NextPair()) {
@@ -554,6 +555,7 @@ bool Dxf::ReadLwPolyline() {
       case 8: line.layer = std::string(m_value); hasLayer = true; break;
       case 90:
         expected = DxfInt(m_value);
+        counted = true;
         if (expected > 0 && expected < 10'000'000) line.points.reserve(static_cast<std::size_t>(expected));
         break;
       case 10: x = DxfDouble(m_value); break;
@@ -572,7 +574,7 @@ done:
     ShowWarning("readLWPolyLine\n");
     return false;
   }
-  if (expected >= 0 && static_cast<long long>(line.points.size()) != expected) {
+  if (counted && static_cast<long long>(line.points.size()) != expected) {
     ShowWarning("readLWPolyLine pos.size() <> n_point\n");
     return false;
   }
