@@ -454,7 +454,7 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
 // The Shapefile kinds and the registered images have their reader; the other background readers are still
 // to come, and each adds its kind here when it lands.
 bool CPuxDoc::HasBackgroundReader(int kind) {
-  return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_IMG_MAP;
+  return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_IMG_MAP || kind == LK_DXF;
 }
 
 bool CPuxDoc::HasUserLayerReader(int key) const {
