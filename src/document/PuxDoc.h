@@ -182,7 +182,7 @@ class CPuxDoc {
   // registered; a command whose dialog (or, for the photo import, the importer) is missing then gets no
   // handler and stays disabled.
   void SetAttributeDialogs(AttributeDialogs* dialogs) { m_pAttrDialogs = dialogs; }
-  // The DXF reader (not owned); none until a DXF format installs one, and then DXF files are refused.
+  // A DXF reader in place of the built-in one (not owned; null restores the built-in reader).
   void SetDxfReader(DxfReader* reader) { m_pDxfReader = reader; }
   // The application settings the document reads.
   DocSettings& Settings() { return m_settings; }

@@ -3,8 +3,10 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "formats/dxf/Dxf.h"
 #include "formats/shapefile/Bkl.h"
 #include "layer/PuxData.h"
+#include "platform/windows/KeyState.h"
 
 namespace {
 
@@ -40,6 +42,22 @@ void SnapLayerPoints(PuxData& layer, const MapPoint& p, SnapCandidate& best) {
   MapPoint at{};
   double d = 0.0;
   if (layer.SnapToPoint(p, at, d) > 0) best.Offer(1, at, d);
+}
+
+// A drawing numbers its entities from 0 and answers -1 for none, so its first entity snaps too; no vertex
+// of it is ever being moved.
+void SnapDrawing(PuxData& layer, const MapPoint& p, SnapCandidate& best) {
+  MapPoint at{};
+  double d = 0.0;
+  const int flags = layer.GetSnapFlags();
+  if (layer.SnapToPoint(p, at, d) >= 0) {
+    best.Offer(1, at, d);
+  }
+  if ((flags & SNAP_VERTEX) && layer.SnapToVertex(p, at, d, -1, -1) >= 0) {
+    best.Offer(1, at, d);
+  } else if ((flags & SNAP_SEGMENT) && !vn::IsKeyDown(vn::VK_TAB) && layer.SnapToSegment(p, at, d) >= 0) {
+    best.Offer(2, at, d);
+  }
 }
 
 // The line layers of a shared set take the set's flags, then offer their vertices and segments.
@@ -85,8 +103,10 @@ int CPuxDoc::SnapPoint(MapPoint& p, int excludedLine, int excludedVertex) {
       continue;
     }
     if (!layer->IsVisible()) continue;
-    if (layer->GetKind() == LK_DXF) {
+    if (layer->GetKind() == LK_DXF && dynamic_cast<Dxf*>(layer)) {
       // Its points first, so that a point beats a vertex at the same distance.
+      SnapDrawing(*layer, p, best);
+    } else if (layer->GetKind() == LK_DXF) {
       SnapLayerPoints(*layer, p, best);
       SnapLayerVertices(*layer, p, 0, 0, best);
     } else if (layer->GetGeomType() == GEOM_POINT) {

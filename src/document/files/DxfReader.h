@@ -1,7 +1,7 @@
 #pragma once
 // Reads a DXF drawing into a layer for the document, which then places it: the datum, the plane zone, the
-// conversion to degrees, the drawer and the lists are the document's. None is installed until a DXF format
-// exists; DXF files are then refused.
+// conversion to degrees, the drawer and the lists are the document's. Without one installed the document
+// reads through formats/dxf.
 #include <memory>
 
 class PuxData;

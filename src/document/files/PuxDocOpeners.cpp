@@ -9,6 +9,8 @@
 #include "document/DocViewHooks.h"
 #include "document/properties/ImgPropDlg.h"
 #include "document/PuxDoc.h"
+#include "formats/dxf/Dxf.h"
+#include "formats/dxf/DxfDraw.h"
 #include "formats/shapefile/FileBlDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
@@ -289,16 +291,41 @@ bool CPuxDoc::SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings) {
 
 // ---- DXF and background lines --------------------------------------------------------------------------------
 
-void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) { RefuseWithoutReader(paths, LK_DXF); }
+void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = m_dxfLayers.size();
+  for (const std::string& path : paths) {
+    if (CheckBackgroundOpen(path.c_str(), LK_DXF)) continue;
+    // Metres in JGD2011; the plane zone from the file name, else asked.
+    OpenDxf(path.c_str(), UNIT_METRE, false, 0, true, 0);
+  }
+  if (m_dxfLayers.size() > before) OnBackgroundLayerOpened(wasEmpty, false);
+}
+
+namespace {
+
+// The drawing in plane metres, or null after the reader's message.
+std::unique_ptr<PuxData> ReadDxfDrawing(const char* path, int unitCode) {
+  auto dxf = std::make_unique<Dxf>();
+  const FileResult r = dxf->Read(path);
+  if (r != FR_SUCCESS) {
+    ShowFileError(r, path);
+    return nullptr;
+  }
+  dxf->SetCoordUnit(unitCode);
+  dxf->ScaleToMetres();
+  dxf->SetSourceUnit(unitCode);
+  dxf->SetCoordUnit(UNIT_METRE);
+  return dxf;
+}
+
+}  // namespace
 
 bool CPuxDoc::OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags) {
   if (RefuseUnlessKind(path, LK_DXF, "DXFファイル ではありません。\n"_sj)) return false;
-  if (!m_pDxfReader) {
-    ShowFileError(FR_UNSUPPORTED_FORMAT, path);
-    return false;
-  }
-  std::unique_ptr<PuxData> layer = m_pDxfReader->ReadDxf(path, unitCode);
+  std::unique_ptr<PuxData> layer = m_pDxfReader ? m_pDxfReader->ReadDxf(path, unitCode) : ReadDxfDrawing(path, unitCode);
   if (!layer) return false;
+  if (auto* dxf = dynamic_cast<Dxf*>(layer.get())) layer->SetDrawer(std::make_unique<DxfDraw>(m_pView, dxf));
   // A drawing holds plane rectangular coordinates and is placed as a plane Shapefile is.
   const ShpPlacement placement{.path = path, .tokyo = tokyo, .zone = zone, .zoneFromName = zoneFromName};
   if (!ConvertShpCoordinates(*layer, LK_SHP_PLANE, placement)) return false;

@@ -10,6 +10,7 @@
 #include "document/windows/LeadDlg.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
+#include "formats/dxf/DxfDraw.h"
 #include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KbnData.h"
 #include "geodesy/WebMercator.h"
@@ -42,7 +43,7 @@ int VectorLayerPass(const PuxData& layer) {
   const int kind = layer.GetKind();
   const int geom = layer.GetGeomType();
   if (geom == GEOM_POLYGON) return 1;
-  if (kind == LK_BKL) return 2;
+  if (kind == LK_BKL || kind == LK_DXF) return 2;
   if (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM && geom == GEOM_LINE) return 2;
   if (geom == GEOM_POINT) return 3;
   return 0;
@@ -259,7 +260,14 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
     // The other shared sets (Digital Map 2500/25000, SAL, DM) draw their passes here once their readers
     // can draw; their kind entries are passed over until then.
     PuxData* layer = entry.GetLayer();
-    if (!layer || layer->IsGroup() || VectorLayerPass(*layer) != pass) continue;
+    if (!layer || layer->IsGroup()) continue;
+    // A drawing's shapes go with the lines, its texts with the points and labels.
+    if (auto* drawing = dynamic_cast<DxfDraw*>(layer->GetDrawer()); drawing && (pass == 2 || pass == 3)) {
+      drawing->BeginDraw(dc, t, client, paint);
+      drawing->DrawPass(pass == 2 ? 0 : 1);
+      continue;
+    }
+    if (VectorLayerPass(*layer) != pass) continue;
     DrawLayerWithDrawer(layer, dc, t, client, paint);
   }
 }

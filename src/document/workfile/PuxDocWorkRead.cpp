@@ -455,12 +455,12 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
   OpenBackgroundFromWorkFile(st, st.key, path);
 }
 
-// The Shapefile kinds, the elevation kinds and their caches, and the images of kinds 50-54 have their
-// reader; the other background readers are still to come, and each adds its kind here when it lands.
+// The Shapefile kinds, the elevation kinds and their caches, the images of kinds 50-54, the fundamental
+// geodata and DXF drawings have their reader; the other background readers are still to come, and each adds its kind here when it lands.
 bool CPuxDoc::HasBackgroundReader(int kind) {
   return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_CHOOSE_VNE ||
          (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP) ||
-         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK;
+         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF;
 }
 
 bool CPuxDoc::HasUserLayerReader(int key) const {

@@ -181,12 +181,13 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   docfiles::WriteTokyoPoints(dir, "地表/a,b.gen");
   docfiles::WriteTokyoPoints(dir, "data/x.gen");
   shptest::WriteLineSet(dir, "data/roads", {{139.70, 35.65}, {139.75, 35.70}});
+  dir.Write("data/plan.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n0\nENDSEC\n0\nEOF\n");
   const std::string path = dir.Write("sub/w.wrk", WorkText({
                                                       "GenFile=\"..\\地表\\a,b.gen\"",
                                                       "GenFile=..\\data\\x.gen",
                                                       "ShpFile=..\\data\\roads.shp,0,1",
                                                       "DxfFile=..\\data\\plan.dxf,9,0,0,0",
-                                                      "DxfDisp=8,9,9,11",
+                                                      "DmFile=..\\data\\a.dm,9,0",
                                                   }));
   workfiles::WorkDoc w;
   vntest::ScopedMessageBoxes boxes;
@@ -205,7 +206,7 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\x.gen"));
   EXPECT_TRUE(HasLine(out, "ShpFile=..\\data\\roads.shp,0,1"));
   EXPECT_TRUE(HasLine(out, "DxfFile=..\\data\\plan.dxf,9,0,0,0"));
-  EXPECT_TRUE(HasLine(out, "DxfDisp=8,9,9,11"));
+  EXPECT_TRUE(HasLine(out, "DmFile=..\\data\\a.dm,9,0"));
 
   // Written into another folder: every relative path follows, the kept one included.
   out = ReadTestOutput(w.doc, dir, "moved.wrk");
@@ -213,6 +214,7 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   EXPECT_TRUE(HasLine(out, "GenFile=data\\x.gen"));
   EXPECT_TRUE(HasLine(out, "ShpFile=data\\roads.shp,0,1"));
   EXPECT_TRUE(HasLine(out, "DxfFile=data\\plan.dxf,9,0,0,0"));
+  EXPECT_TRUE(HasLine(out, "DmFile=data\\a.dm,9,0"));
 }
 
 TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {

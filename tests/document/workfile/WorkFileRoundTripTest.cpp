@@ -1,6 +1,6 @@
 // A work file as the Windows program writes it (CP932, CR LF, relative paths, quoted fields with commas and
 // line breaks) read and written back line for line, with its user layers, a Shapefile, settings and the
-// lines of kinds the program cannot open yet (DXF, fundamental geodata) kept in their places.
+// lines of a kind whose files are missing (fundamental geodata) kept in their places.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,6 +98,7 @@ struct Fixture {
     workfiles::WriteLineGen(dir, "lines.gen", {{{139.70, 35.68}, {139.72, 35.69}}, {{139.73, 35.70}, {139.74, 35.71}}});
     workfiles::WritePolygonGen(dir, "区画.gen");
     dir.Write("統計.csv", vntest::Sj("UserID,人口\r\n1,120\r\n2,80\r\n"));
+    dir.Write("data/plan.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n0\nENDSEC\n0\nEOF\n");
     text = WorkText(FixtureLines());
     path = dir.Write("work.wrk", text);
   }
