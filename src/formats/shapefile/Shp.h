@@ -115,8 +115,9 @@ class Shp : public PuxData {
   // The whole set (".shp", ".shx", ".dbf", and ".cpg" and ".prj" when the layer knows them) to the path, or
   // to the layer's own path, through temporary files that replace the old set only when every one of them
   // was written and closed. Z and M layers are written as their 2D type after the user agrees, and keep it.
-  // 1; 10 when the ".shp" cannot be created; 12 when a write, a close or the replacing failed (reported,
-  // the old set is as it was); 14 too large for the format (reported); 19 refused or declined (reported).
+  // 1; 10 when the ".shp" cannot be created; 12 when a write, a close or the replacing failed (the old set
+  // is as it was); 14 too large for the format; 19 refused, declined, or another file of the set not
+  // created or its table not writable (reported). 10, 12 and 14 are the caller's to report.
   FileResult Write(const char* path = nullptr) override;
   // The code-page text as the whole file: 1 written, 0 when the layer has none or the file cannot be
   // written (reported).
@@ -126,9 +127,9 @@ class Shp : public PuxData {
 
   // ---- Conversions (ShpConvert.cpp) ----------------------------------------------------------------------
   // A Tokyo-datum Shapefile in degrees, or in plane metres of the zone its ".prj" names, written as a
-  // JGD2011 set of the same coordinate kind. False, after the readers' and writer's own messages, for a
-  // file that cannot be read, a type other than Point, PolyLine and Polygon, or a failed write; the target
-  // is then left as it was. Source and target may be the same file.
+  // JGD2011 set of the same coordinate kind. False, after the reader's and writer's messages, for a file
+  // that cannot be read, a type other than Point, PolyLine and Polygon, or a failed write; the target is
+  // then left as it was. Source and target may be the same file.
   static bool ConvertLatLonFileToJgd(const char* source, const char* target);
   static bool ConvertPlaneFileToJgd(const char* source, const char* target);
   // Fills this empty layer from a user layer for export: its live features, their style and measure

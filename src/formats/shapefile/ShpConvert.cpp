@@ -52,6 +52,14 @@ DbfFieldDef ShpExportField(const char* name, int type, int length, bool real = f
   return d;
 }
 
+// The converted layer to the target; what the writer leaves to its caller is reported here.
+bool ShpConvertWrite(Shp& shp, const char* target) {
+  const FileResult result = shp.Write(target);
+  if (result == FR_SUCCESS) return true;
+  ShowFileError(result, target);
+  return false;
+}
+
 }  // namespace
 
 bool Shp::ShiftTokyoDegreesToJgd2011() {
@@ -100,7 +108,7 @@ bool Shp::ConvertLatLonFileToJgd(const char* source, const char* target) {
   shp.SetDatum(DATUM_JGD2011);
   shp.SetCoordSystem(COORD_LATLON);
   shp.SetCoordUnit(UNIT_DEGREE);
-  return shp.Write(target) == FR_SUCCESS;
+  return ShpConvertWrite(shp, target);
 }
 
 bool Shp::ConvertPlaneFileToJgd(const char* source, const char* target) {
@@ -116,7 +124,7 @@ bool Shp::ConvertPlaneFileToJgd(const char* source, const char* target) {
   shp.SetCoordSystem(COORD_LATLON);
   shp.SetCoordUnit(UNIT_DEGREE);
   if (!shp.LatLonToPlane()) return false;
-  return shp.Write(target) == FR_SUCCESS;
+  return ShpConvertWrite(shp, target);
 }
 
 void Shp::CreateFromGen(const ShpFeatureSource& source) {

@@ -263,10 +263,12 @@ FileResult Shp::Write(const char* path) {
   }
   m_nShapeType = ShpTwoDimensionalType(m_nShapeType);
 
+  // A file that cannot be created is named here (19); a failed write is the caller's to report (12).
   auto failed = [&](FileResult code, const std::string& file) {
     set.Discard();
+    if (code == FR_WRITE_FAILED) return code;
     ShowFileError(code, file.c_str());
-    return code == FR_CANNOT_OPEN ? FR_CANCELLED : code;
+    return FR_CANCELLED;
   };
   if (!WriteFileHeader(shp, 0) || !WriteFileHeader(shx, 0)) return failed(FR_WRITE_FAILED, target);
   FileResult records = FR_SUCCESS;
@@ -275,7 +277,10 @@ FileResult Shp::Write(const char* path) {
     case SHPT_POLYLINE: records = WritePolyLines(shp, shx); break;
     default: records = WritePolygons(shp, shx); break;
   }
-  if (records != FR_SUCCESS) return failed(records, target);
+  if (records != FR_SUCCESS) {
+    set.Discard();
+    return records;
+  }
   for (FILE* f : {shp, shx}) {
     const long end = std::ftell(f);
     if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0 || !WriteFileHeader(f, end)) {
@@ -314,9 +319,5 @@ FileResult Shp::Write(const char* path) {
     if (!prj) return failed(FR_CANNOT_OPEN, prjPath);
     if (std::fwrite(prjText.data(), 1, prjText.size(), prj) != prjText.size()) return failed(FR_WRITE_FAILED, prjPath);
   }
-  if (!set.CommitAll()) {
-    ShowFileError(FR_WRITE_FAILED, set.FailedTarget().c_str());
-    return FR_WRITE_FAILED;
-  }
-  return FR_SUCCESS;
+  return set.CommitAll() ? FR_SUCCESS : FR_WRITE_FAILED;
 }

@@ -155,7 +155,7 @@ TEST_F(ShpConvertFiles, ConvertingOverTheInputReplacesItOnlyWhenTheNewSetIsCompl
     vntest::ScopedMessageBoxes boxes;
     vntest::ScopedSaveFault fault([](const std::string& target) { return target.ends_with(".dbf"); });
     EXPECT_FALSE(Shp::ConvertLatLonFileToJgd(path.c_str(), path.c_str()));
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.OnlyText(), path + "\n\n" + FileResultText(FR_WRITE_FAILED) + "\n");
   }
   std::size_t k = 0;
   for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) {

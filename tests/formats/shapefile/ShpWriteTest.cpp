@@ -314,9 +314,9 @@ TEST(ShpWrite, AFailedWriteOfAnyFileKeepsTheWholeOldSet) {
       });
       result = shp.Write(path.c_str());
     }
+    // The caller reports it, as it does every writer's 12.
     EXPECT_EQ(result, FR_WRITE_FAILED);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find(std::string("set") + ext), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_TRUE(boxes.Boxes().empty());
     std::size_t k = 0;
     for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) {
       EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "set" + e), before[k++]) << e;
