@@ -83,6 +83,10 @@ enum : int {
   SHPT_MULTIPATCH = 31,
 };
 
+// A UTF-8 ".dbf" rewritten in CP932 (source and target may be the same file); `table` is scratch. False
+// after the message of the step that failed.
+bool ConvertDbfToShiftJis(Dbase& table, const char* source, const char* target);
+
 // 1..19 for the Roman numerals "I" .. "XIX", else 0.
 int RomanZoneNumber(const char* text);
 

@@ -100,6 +100,21 @@ bool Shp::ShiftTokyoDegreesToJgd2011() {
   return true;
 }
 
+bool ConvertDbfToShiftJis(Dbase& table, const char* source, const char* target) {
+  const FileResult read = table.ReadDbf(source);
+  if (read != FR_SUCCESS) {
+    ShowFileError(read, source);
+    return false;
+  }
+  if (!table.ConvertFromUtf8(target)) return false;
+  const FileResult written = table.WriteDbf(target, table.AllRecordNumbers());
+  if (written != FR_SUCCESS) {
+    ShowFileError(written, target);
+    return false;
+  }
+  return true;
+}
+
 bool Shp::ConvertLatLonFileToJgd(const char* source, const char* target) {
   Shp shp;
   if (shp.Read(source, true) != FR_SUCCESS) return false;

@@ -419,3 +419,47 @@ TEST(ShpCreateFromGen, PolygonLayersExportTheirPolygonsAndReportLooseLinesOnce) 
   EXPECT_EQ(hole.PointCount(), 4);
   EXPECT_TRUE(IsRingCounterClockwise(hole.points.data(), hole.PointCount()));
 }
+
+TEST(ShpConvertDbf, Utf8TablesAreRewrittenInCp932) {
+  struct Case {
+    const char* name;
+    bool sameFile;
+    bool sourceMissing;
+    bool writeFails;
+    bool result;
+  };
+  const Case cases[] = {
+      {"into another file", false, false, false, true},
+      {"over itself", true, false, false, true},
+      {"missing source", false, true, false, false},
+      {"failed write", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    std::string value = "川と山";  // UTF-8: 9 bytes
+    value.resize(10, ' ');
+    const std::string source =
+        c.sourceMissing ? dir.Path() + "none.dbf"
+                        : dir.Write("in.dbf", dbftest::File({dbftest::Descriptor("NAME", 'C', 10)}, {" " + value}, 11));
+    const std::string target = c.sameFile ? source : dir.Path() + "out.dbf";
+    Dbase scratch;
+    vntest::ScopedMessageBoxes boxes;
+    bool ok = false;
+    {
+      vntest::ScopedSaveFault fault([&](const std::string&) { return c.writeFails; });
+      ok = ConvertDbfToShiftJis(scratch, source.c_str(), target.c_str());
+    }
+    EXPECT_EQ(ok, c.result);
+    if (!c.result) {
+      EXPECT_EQ(boxes.Boxes().size(), 1u);
+      EXPECT_FALSE(std::filesystem::exists(dir.Path() + "out.dbf"));
+      continue;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    Dbase back;
+    ASSERT_EQ(back.ReadDbf(target.c_str()), FR_SUCCESS);
+    ASSERT_EQ(back.GetRecordCount(), 1);
+    EXPECT_EQ(dbftest::Text(back, 1, 0), vntest::Sj("川と山"));
+  }
+}
