@@ -223,7 +223,8 @@ void Shp::CreateFromGen(const ShpFeatureSource& source) {
       std::vector<int> rings;
       rings.reserve(poly.rings.size());
       for (int id : poly.rings) {
-        const int element = id >= 1 && id < static_cast<int>(elementOf.size()) ? elementOf[static_cast<std::size_t>(id)] : 0;
+        const bool known = id >= 1 && id < static_cast<int>(elementOf.size());
+        const int element = known ? elementOf[static_cast<std::size_t>(id)] : 0;
         if (element == 0) continue;
         rings.push_back(element);
         Part(element).record = poly.record;

@@ -150,7 +150,9 @@ TEST_F(ShpConvertFiles, ConvertingOverTheInputReplacesItOnlyWhenTheNewSetIsCompl
   vntest::TempDir dir;
   const std::string path = WriteTokyoLines(dir, "own", kTokyoDegrees, kTokyoDegreesPrj);
   std::vector<std::string> before;
-  for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) before.push_back(vntest::ReadFileBytes(dir.Path() + "own" + e));
+  for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) {
+    before.push_back(vntest::ReadFileBytes(dir.Path() + "own" + e));
+  }
   {
     vntest::ScopedMessageBoxes boxes;
     vntest::ScopedSaveFault fault([](const std::string& target) { return target.ends_with(".dbf"); });
@@ -229,7 +231,9 @@ class FakeFeatures : public ShpFeatureSource {
     out = p.feature;
     return true;
   }
-  void GetFieldNames(std::vector<std::string>& out) const override { out.insert(out.end(), names.begin(), names.end()); }
+  void GetFieldNames(std::vector<std::string>& out) const override {
+    out.insert(out.end(), names.begin(), names.end());
+  }
   void MeasureFieldWidths(std::vector<int>& widths) const override {
     for (std::size_t f = 0; f < names.size(); ++f) {
       int w = static_cast<int>(names[f].size());

@@ -301,7 +301,9 @@ TEST(ShpWrite, AFailedWriteOfAnyFileKeepsTheWholeOldSet) {
       ASSERT_EQ(old.Write(path.c_str()), FR_SUCCESS);
     }
     std::vector<std::string> before;
-    for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) before.push_back(vntest::ReadFileBytes(dir.Path() + "set" + e));
+    for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) {
+      before.push_back(vntest::ReadFileBytes(dir.Path() + "set" + e));
+    }
 
     Shp shp;
     WriteTestLines(shp, 3);
@@ -309,9 +311,7 @@ TEST(ShpWrite, AFailedWriteOfAnyFileKeepsTheWholeOldSet) {
     FileResult result = FR_NONE;
     {
       const std::string failing = std::string("set") + ext;
-      vntest::ScopedSaveFault fault([&](const std::string& target) {
-        return target.size() >= failing.size() && target.compare(target.size() - failing.size(), failing.size(), failing) == 0;
-      });
+      vntest::ScopedSaveFault fault([&](const std::string& target) { return target.ends_with(failing); });
       result = shp.Write(path.c_str());
     }
     // The caller reports it, as it does every writer's 12.
