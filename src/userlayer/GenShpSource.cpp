@@ -1,5 +1,6 @@
 #include "userlayer/GenShpSource.h"
 
+#include "formats/shapefile/Shp.h"
 #include "userlayer/Gen.h"
 
 const PuxData& GenShpSource::Layer() const { return m_gen; }
@@ -50,4 +51,17 @@ void GenShpSource::GetFieldNames(std::vector<std::string>& names) const { m_gen.
 void GenShpSource::MeasureFieldWidths(std::vector<int>& widths) const { m_gen.MeasureFieldWidths(widths); }
 const char* GenShpSource::GetAttributeText(int feature, int field) const {
   return m_gen.GetAttributeText(feature, field);
+}
+
+FileResult Gen::ExportShp(const char* path, int plane) {
+  Shp shp;
+  shp.CreateFromGen(GenShpSource(*this));
+  if (shp.GetCoordSystem() == COORD_MERCATOR) shp.MercatorToLatLon();
+  if (plane) {
+    shp.SetDatum(DATUM_JGD2011);
+    shp.SetCoordSystem(COORD_LATLON);
+    shp.SetCoordUnit(UNIT_DEGREE);
+    if (!shp.LatLonToPlane()) return FR_CANCELLED;
+  }
+  return shp.Write(path);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "GenTestUtil.h"
@@ -85,5 +86,55 @@ TEST(GenShpSource, LiveFeaturesExportWithTheirTextsStylesAndMeasures) {
     EXPECT_NE(report.find("Feature Count: 1"), std::string::npos) << report;
     EXPECT_NE(report.find(c.ogrGeometry), std::string::npos) << report;
     EXPECT_NE(report.find("UserID (Integer) = 11"), std::string::npos) << report;
+  }
+}
+
+TEST(GenShpSource, ExportInDegreesOrPlaneCoordinates) {
+  struct Case {
+    const char* name;
+    int plane;
+    int zone;      // of the layer; 0 asks
+    bool cancel;   // the zone question
+    FileResult result;
+    const char* prjName;
+  };
+  const Case cases[] = {
+      {"degrees", 0, 0, false, FR_SUCCESS, "GCS_JGD_2011"},
+      {"plane zone 9", 1, 9, false, FR_SUCCESS, "JGD_2011_Japan_Zone_9"},
+      {"plane, zone question cancelled", 1, 0, true, FR_CANCELLED, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    auto g = gentest::NewDegreeLayer(GEOM_POINT, (dir.Path() + "p.gen").c_str());
+    gentest::AddEmptyAttributes(*g, 2);
+    gentest::AddPoint(*g, 139.75, 36.0, 5);
+    if (c.zone) g->SetPlaneZone(c.zone);
+    g->UpdateExtent();
+    int asked = 0;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      ++asked;
+      d.EndDialog(vn::IDCANCEL);
+    });
+    const std::string path = dir.Path() + "p.shp";
+    EXPECT_EQ(g->ExportShp(path.c_str(), c.plane), c.result);
+    EXPECT_EQ(asked, c.cancel ? 1 : 0);
+    // The layer itself stays in degrees.
+    EXPECT_EQ(g->Points()[1].x, 139.75);
+    if (!c.prjName) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "p.prj").find(c.prjName), std::string::npos);
+    Shp back;
+    ASSERT_EQ(back.Read(path.c_str(), true), FR_SUCCESS);
+    ASSERT_EQ(back.PointCount(), 1);
+    if (c.plane) {
+      // Zone 9's origin is 139°50'E 36°N: the point lies 1/12° (about 7.5 km) west of it.
+      EXPECT_NEAR(back.Point(1).x, -7505.0, 20.0);
+      EXPECT_NEAR(back.Point(1).y, 0.0, 20.0);
+    } else {
+      EXPECT_EQ(back.Point(1).x, 139.75);
+    }
   }
 }
