@@ -122,6 +122,12 @@ class Gen : public PuxData {
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
 
+  // ---- Shapefile export (GenShpSource.cpp) ---------------------------------------------------------------
+  // The live features as a Shapefile set with their texts, styles and measures, in degrees or, with the
+  // plane flag, in JGD2011 plane coordinates (asking the zone when none is known). The writer's result, or
+  // 19 when the zone question is cancelled.
+  FileResult ExportShp(const char* path, int plane) override;
+
   // ---- KML and KMZ export (GenExportKml.cpp) -------------------------------------------------------------
   // The live features as KML 2.2: 1; 10 when the file cannot be created; 12 when a write fails (nothing is
   // left behind). The KMZ export packs that document with its pictures and gives the packer's result.

@@ -8,6 +8,7 @@
 // keeps its values and is marked deleted, and callers skip it where deleted features are skipped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ class Dbase {
   // as stars and reported in one warning naming the field and the record.
   FileResult ReadDbf(const char* path, int expectedRecords = -1);
   FileResult WriteDbf(const char* path, const std::vector<int>& records) const;
+  // The same into an open stream that the caller closes and commits (with other files of a set); `path`
+  // names the file in messages. 1, 10 (no stream), 12 (a write failed), 14.
+  FileResult WriteDbf(FILE* file, const char* path, const std::vector<int>& records) const;
   // Every record, in order.
   std::vector<int> AllRecordNumbers() const;
 

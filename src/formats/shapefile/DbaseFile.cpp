@@ -115,6 +115,14 @@ FileResult Dbase::ReadDbf(const char* path, int expectedRecords) {
 }
 
 FileResult Dbase::WriteDbf(const char* path, const std::vector<int>& records) const {
+  vn::AtomicFileWriter writer(path);
+  if (!writer.File()) return FR_CANNOT_OPEN;
+  const FileResult result = WriteDbf(writer.File(), path, records);
+  if (result != FR_SUCCESS) return result;
+  return writer.Commit() ? FR_SUCCESS : FR_WRITE_FAILED;
+}
+
+FileResult Dbase::WriteDbf(FILE* f, const char* path, const std::vector<int>& records) const {
   std::int64_t recordBytes = 1;
   for (const DbfFieldDef& f : m_fields) {
     if (f.length < 0 || f.length > 255 || f.decimals < 0 || f.decimals > 255 || f.type < 0 || f.type > 255) {
@@ -125,8 +133,6 @@ FileResult Dbase::WriteDbf(const char* path, const std::vector<int>& records) co
   const std::int64_t headerBytes = 32 * static_cast<std::int64_t>(m_fields.size()) + 33;
   if (headerBytes > kDbfMaxHeaderField || recordBytes > kDbfMaxHeaderField) return FR_UNSUPPORTED_FORMAT;
 
-  vn::AtomicFileWriter writer(path);
-  FILE* f = writer.File();
   if (!f) return FR_CANNOT_OPEN;
 
   std::uint32_t written = 0;
@@ -179,7 +185,7 @@ FileResult Dbase::WriteDbf(const char* path, const std::vector<int>& records) co
   }
   out.push_back('\x1A');
   ok = ok && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (!ok || !writer.Commit()) return FR_WRITE_FAILED;
+  if (!ok) return FR_WRITE_FAILED;
   if (overflows > 0) {
     const DbfFieldDef& d = m_fields[static_cast<std::size_t>(overflowField)];
     std::string text = FormatMessageText(

@@ -11,6 +11,7 @@
 //   region, each region an outer ring followed by its holes; a record of one ring is one region of one ring.
 // - Elements of status 8 (deleted) are skipped by every operation.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <memory_resource>
@@ -21,6 +22,7 @@
 #include "layer/PuxData.h"
 
 class RingNesting;
+class ShpFeatureSource;
 
 // One line element: a PolyLine part or a polygon ring. The reader takes the points of all elements from one
 // store of the layer; a copy of an element has points of its own.
@@ -81,6 +83,10 @@ enum : int {
   SHPT_MULTIPATCH = 31,
 };
 
+// A UTF-8 ".dbf" rewritten in CP932 (source and target may be the same file); `table` is scratch. False
+// after the message of the step that failed.
+bool ConvertDbfToShiftJis(Dbase& table, const char* source, const char* target);
+
 // 1..19 for the Roman numerals "I" .. "XIX", else 0.
 int RomanZoneNumber(const char* text);
 
@@ -108,6 +114,31 @@ class Shp : public PuxData {
   // The text of the layer's coordinate state: 1 written, 0 when the state cannot be described or the file
   // cannot be written (reported).
   int WritePrjFile(const char* path) const;
+
+  // ---- Writing (ShpWrite.cpp) ----------------------------------------------------------------------------
+  // The whole set (".shp", ".shx", ".dbf", and ".cpg" and ".prj" when the layer knows them) to the path, or
+  // to the layer's own path, through temporary files that replace the old set only when every one of them
+  // was written and closed. Z and M layers are written as their 2D type after the user agrees, and keep it.
+  // 1; 10 when the ".shp" cannot be created; 12 when a write, a close or the replacing failed (the old set
+  // is as it was); 14 too large for the format; 19 refused, declined, or another file of the set not
+  // created or its table not writable (reported). 10, 12 and 14 are the caller's to report.
+  FileResult Write(const char* path = nullptr) override;
+  // The code-page text as the whole file: 1 written, 0 when the layer has none or the file cannot be
+  // written (reported).
+  int WriteCpgFile(const char* path) const;
+  // The ".prj" text of the layer's coordinate state; false when the state cannot be described.
+  bool GetPrjText(std::string& text) const;
+
+  // ---- Conversions (ShpConvert.cpp) ----------------------------------------------------------------------
+  // A Tokyo-datum Shapefile in degrees, or in plane metres of the zone its ".prj" names, written as a
+  // JGD2011 set of the same coordinate kind. False, after the reader's and writer's messages, for a file
+  // that cannot be read, a type other than Point, PolyLine and Polygon, or a failed write; the target is
+  // then left as it was. Source and target may be the same file.
+  static bool ConvertLatLonFileToJgd(const char* source, const char* target);
+  static bool ConvertPlaneFileToJgd(const char* source, const char* target);
+  // Fills this empty layer from a user layer for export: its live features, their style and measure
+  // columns and attribute texts, its path, name and coordinate state.
+  void CreateFromGen(const ShpFeatureSource& source);
 
   // The sibling of the ".shp" with that extension, found without regard to case; the plain changed path
   // when there is none.
@@ -190,6 +221,15 @@ class Shp : public PuxData {
   bool HasConvertibleCoordinates() const override { return true; }
   // Union of the live boxes; false when nothing is live.
   bool LiveBoxUnion(MapRect& out) const;
+  // The header of both files, the file length in bytes.
+  bool WriteFileHeader(FILE* file, std::int64_t byteLength) const;
+  // The records of the type into both files; 1, 12 (a write failed), 14 (past the format's 4 GB).
+  FileResult WritePoints(FILE* shp, FILE* shx) const;
+  FileResult WritePolyLines(FILE* shp, FILE* shx) const;
+  FileResult WritePolygons(FILE* shp, FILE* shx);
+  // Shifts every coordinate of a Point, PolyLine or Polygon layer from Tokyo to JGD2011 degrees; false for
+  // any other type.
+  bool ShiftTokyoDegreesToJgd2011();
   // Shows "makeRegion ..." once for a run of records whose ring lists changed length.
   static void ReportRegionMismatches(int count, int firstRecord, int newRings, int oldRings);
 

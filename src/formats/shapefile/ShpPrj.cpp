@@ -167,8 +167,8 @@ FileResult Shp::ReadPrjFile(const char* path) {
   return FR_SUCCESS;
 }
 
-int Shp::WritePrjFile(const char* path) const {
-  std::string text;
+bool Shp::GetPrjText(std::string& text) const {
+  text.clear();
   switch (m_nCoordSystem) {
     case COORD_LATLON:
       switch (m_nDatum) {
@@ -176,20 +176,20 @@ int Shp::WritePrjFile(const char* path) const {
         case DATUM_JGD2000:
         case DATUM_JGD2011: text = ShpPrjJgdGeogcs(m_nDatum); break;
         case DATUM_WGS84: text = kShpPrjWgs84; break;
-        default: return 0;
+        default: return false;
       }
       text += "PRIMEM[\"Greenwich\",0.0],";
       text += "UNIT[\"Degree\",0.0174532925199433]]";
       break;
     case COORD_PLANE: {
-      if (m_nPlaneZone < 1 || m_nPlaneZone > 19) return 0;
+      if (m_nPlaneZone < 1 || m_nPlaneZone > 19) return false;
       if (m_nDatum == DATUM_TOKYO) {
         text = FormatMessageText("PROJCS[\"Japan_Zone_%d\",", m_nPlaneZone) + kShpPrjTokyo;
       } else if (m_nDatum == DATUM_JGD2000 || m_nDatum == DATUM_JGD2011) {
         text = FormatMessageText("PROJCS[\"JGD_20%s_Japan_Zone_%d\",", ShpPrjJgdYear(m_nDatum), m_nPlaneZone) +
                ShpPrjJgdGeogcs(m_nDatum);
       } else {
-        return 0;
+        return false;
       }
       text += kShpPrjDegree;
       text += FormatMessageText(
@@ -201,7 +201,7 @@ int Shp::WritePrjFile(const char* path) const {
     }
     case COORD_UTM: {
       // The names can state only northern zones.
-      if (m_nUtmZone < 1 || m_nUtmZone > 60 || m_extent.ymin < 0.0) return 0;
+      if (m_nUtmZone < 1 || m_nUtmZone > 60 || m_extent.ymin < 0.0) return false;
       switch (m_nDatum) {
         case DATUM_TOKYO:
           text = FormatMessageText("PROJCS[\"Tokyo_UTM_Zone_%dN\",", m_nUtmZone) + kShpPrjTokyo;
@@ -215,7 +215,7 @@ int Shp::WritePrjFile(const char* path) const {
           text = FormatMessageText("PROJCS[\"WGS_1984_UTM_Zone_%dN\",", m_nUtmZone) + kShpPrjWgs84;
           break;
         default:
-          return 0;
+          return false;
       }
       text += kShpPrjDegree;
       text += FormatMessageText(
@@ -226,7 +226,13 @@ int Shp::WritePrjFile(const char* path) const {
       break;
     }
     default:
-      return 0;
+      return false;
   }
+  return true;
+}
+
+int Shp::WritePrjFile(const char* path) const {
+  std::string text;
+  if (!GetPrjText(text)) return 0;
   return ShpPrjWriteText(path, text);
 }
