@@ -10,6 +10,7 @@
 #include "document/windows/LeadDlg.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
+#include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
@@ -227,7 +228,11 @@ void CPuxDoc::DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& clien
 void CPuxDoc::DrawLayerWithDrawer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client,
                                   const RECT& paint) {
   PuxDraw* drawer = layer ? layer->GetDrawer() : nullptr;
-  if (!drawer) return;
+  if (!drawer) {
+    // Background lines draw themselves.
+    if (auto* lines = dynamic_cast<Bkl*>(layer)) lines->Draw(dc, t, client, paint);
+    return;
+  }
   drawer->BeginDraw(dc, t, client, paint);
   drawer->Draw();
 }
