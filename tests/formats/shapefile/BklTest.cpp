@@ -291,3 +291,19 @@ TEST(Bkl, SnapsToTheNearestLineVertexAndSegment) {
   EXPECT_EQ(layer.SnapToVertex({12, 51}, at, d, 1, 0), 2) << "the excluded vertex is passed over";
   EXPECT_EQ(layer.SnapToVertex({50, 20}, at, d, -1, -1), -1);
 }
+
+TEST(Bkl, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
+  vntest::TempDir dir;
+  BklSource source;
+  Bkl out;
+  out.CopyFromGenLines(source, source.Visitor());
+  // A folder where the file should go: everything is written, then the replacement fails.
+  const std::string blocked = dir.Path() + "blocked.vnb";
+  std::filesystem::create_directory(blocked);
+  EXPECT_EQ(out.Write(blocked.c_str()), FR_WRITE_FAILED);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked));
+  EXPECT_EQ(out.Write((dir.Path() + "no/such/folder/a.vnb").c_str()), FR_CANNOT_OPEN);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1) << "only the folder is left";
+}
