@@ -1160,6 +1160,11 @@ class CPuxDoc {
   int m_nShpPlaneDatum = 0;
   int m_nShpPlaneZone = 0;
   int m_nShpPlaneZoneFromName = 0;
+  // The answers of the DXF prompt (unit 0 m, 1 cm, 2 mm), kept for the program run.
+  int m_nDxfUnit = 0;
+  int m_nDxfDatum = 0;
+  int m_nDxfZone = 0;
+  int m_nDxfZoneFromName = 0;
   double m_downloadGrid[2] = {0.0, 0.0};
   // The map cache and the background cache with the keys they were rendered for.
   CBitmap m_mapCache;

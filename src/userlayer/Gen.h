@@ -24,6 +24,7 @@
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/TFile.h"
 
+class Bkl;
 class GenMeasureScope;
 class GpsNmea;
 class GenNodeIndex;
@@ -127,6 +128,13 @@ class Gen : public PuxData {
   // plane flag, in JGD2011 plane coordinates (asking the zone when none is known). The writer's result, or
   // 19 when the zone question is cancelled.
   FileResult ExportShp(const char* path, int plane) override;
+
+  // ---- Background-line export (GenBackLine.cpp) ----------------------------------------------------------
+  // The live lines as a ".vnb" file after the style dialog: 18 without lines, 19 when the dialog is
+  // cancelled, else the file's write result. A Web-Mercator layer is written in degrees.
+  FileResult ExportBackLine(const char* path) override;
+  // The style dialog run on the background-line copy: false for Cancel. None set: the default style.
+  static void SetBackLineStyleDialog(std::function<bool(Bkl&)> dialog);
 
   // ---- KML and KMZ export (GenExportKml.cpp) -------------------------------------------------------------
   // The live features as KML 2.2: 1; 10 when the file cannot be created; 12 when a write fails (nothing is

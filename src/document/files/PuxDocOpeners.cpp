@@ -11,7 +11,9 @@
 #include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
+#include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/FileBlDlg.h"
+#include "formats/shapefile/FileXyDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "formats/shapefile/ShpOpen.h"
@@ -292,12 +294,17 @@ bool CPuxDoc::SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings) {
 // ---- DXF and background lines --------------------------------------------------------------------------------
 
 void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  // One prompt for the whole selection, starting from its previous answers.
+  CFileXyDxfDlg prompt(&m_nDxfUnit, &m_nDxfDatum, &m_nDxfZone, &m_nDxfZoneFromName,
+                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  if (prompt.DoModal() != vn::IDOK) return;
   const bool wasEmpty = IsDocumentEmpty();
   const std::size_t before = m_dxfLayers.size();
   for (const std::string& path : paths) {
-    if (CheckBackgroundOpen(path.c_str(), LK_DXF)) continue;
-    // Metres in JGD2011; the plane zone from the file name, else asked.
-    OpenDxf(path.c_str(), UNIT_METRE, false, 0, true, 0);
+    const char* p = path.c_str();
+    if (CheckBackgroundOpen(p, LK_DXF)) continue;
+    OpenDxf(p, DxfUnitCode(m_nDxfUnit), m_nDxfDatum == 1, m_nDxfZone, m_nDxfZoneFromName != 0, 0);
   }
   if (m_dxfLayers.size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
@@ -339,7 +346,27 @@ bool CPuxDoc::OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool
 
 void CPuxDoc::OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags) {
   const bool wasEmpty = IsDocumentEmpty();
-  RefuseWithoutReader(paths, LK_BKL);
+  for (const std::string& path : paths) {
+    const char* p = path.c_str();
+    if (CheckBackgroundOpen(p, LK_BKL)) continue;
+    auto layer = std::make_unique<Bkl>();
+    const FileResult result = layer->Read(p);
+    if (result != FR_SUCCESS) {
+      ShowFileError(result, p);
+      continue;
+    }
+    // Lines saved from a layer in plane, UTM or Tokyo-datum coordinates are placed as the other
+    // background layers are: in JGD2011 degrees.
+    if (layer->GetCoordSystem() == COORD_PLANE && !layer->PlaneToLatLon()) continue;
+    if (layer->GetCoordSystem() == COORD_UTM && !layer->UtmToLatLon()) continue;
+    if (layer->GetDatum() == DATUM_TOKYO) layer->TokyoToJgd2011();
+    if (m_settings.mercator) layer->LatLonToMercator();
+    layer->SetKind(LK_BKL);
+    layer->SetSnapFlags(snapFlags);
+    PuxData* added = AddLayer(std::move(layer), m_bklLayers);
+    m_vectorOrder.push_back(DrawOrderEntry::Layer(added));
+    SetDataFolder(DF_VNB, GetFileFolder(p));
+  }
   OnBackgroundLayerOpened(wasEmpty, false);
 }
 
@@ -350,6 +377,13 @@ void CPuxDoc::OpenKkdFolders(const std::vector<std::string>& listFiles) { Refuse
 void CPuxDoc::OpenSalFolders(const std::vector<std::string>& slmFiles) { RefuseWithoutReader(slmFiles, LK_SAL); }
 
 void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo) {
+  if (paths.empty()) return;
+  if (zone == 0) {
+    // One prompt for all the files; Cancel opens none.
+    int datum = tokyo ? 1 : 0, fromName = 0;
+    CFileXyDmDlg prompt(&datum, &zone, &fromName, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+    if (prompt.DoModal() != vn::IDOK) return;
+  }
   RefuseWithoutReader(paths, LK_DM);
 }
 

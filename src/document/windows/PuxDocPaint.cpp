@@ -13,6 +13,7 @@
 #include "formats/dxf/DxfDraw.h"
 #include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KbnData.h"
+#include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
@@ -239,7 +240,11 @@ void CPuxDoc::DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& clien
 void CPuxDoc::DrawLayerWithDrawer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client,
                                   const RECT& paint) {
   PuxDraw* drawer = layer ? layer->GetDrawer() : nullptr;
-  if (!drawer) return;
+  if (!drawer) {
+    // Background lines draw themselves.
+    if (auto* lines = dynamic_cast<Bkl*>(layer)) lines->Draw(dc, t, client, paint);
+    return;
+  }
   drawer->BeginDraw(dc, t, client, paint);
   drawer->Draw();
 }
