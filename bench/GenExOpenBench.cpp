@@ -66,7 +66,7 @@ bool GenExBenchWrite(const std::string& base) {
     const double x = 125.0 + (i % kColumns) * 0.02;
     const double y = 26.0 + (i / kColumns) * 0.02 * 0.04;
     const double ring[5][2] = {{x, y}, {x, y + kSize}, {x + kSize, y + kSize}, {x + kSize, y}, {x, y}};
-    const std::int32_t contentWords = (44 + 8 + 4 + 16 * 5) / 2;
+    const std::int32_t contentWords = (44 + 4 + 16 * 5) / 2;
     GenExBenchBe32(index, offsetWords);
     GenExBenchBe32(index, contentWords);
     GenExBenchBe32(body, i + 1);
@@ -173,7 +173,11 @@ BENCHMARK(BM_GenExOpenPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdalMemoryPolygons)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv) {
-  vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) { return vn::DefaultMessageBoxAnswer(r.type); });
+  // Messages go to stderr, so that a file that does not open says why.
+  vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) {
+    std::fprintf(stderr, "%s\n", r.text.c_str());
+    return vn::DefaultMessageBoxAnswer(r.type);
+  });
   if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return GenExBenchWrite(argv[2]) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
