@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"
+#include "layer/PuxUndo.h"
 #include "platform/Sjis.h"
 #include "userlayer/GenEx.h"
 #include "util/ClipboardFormats.h"
@@ -387,4 +388,23 @@ TEST(GenExTable, AppendDbfRecordTakesTheSourceFieldsOrBecomesAnIdTable) {
   EXPECT_EQ(copy.AppendDbfRecord(nullptr), 2);
   copy.CopyDbfRecord(2, 1);
   EXPECT_EQ(Name(copy, 2), "v2");
+}
+
+TEST(GenExClipboard, PasteIsUndoneAndRedoneWithTheTableKeptInStep) {
+  auto source = PointLayerWithField("NAME", 2);
+  const std::vector<std::uint8_t> image = ImageOf(*source);
+  auto target = PointLayerWithField("NAME", 1);
+  target->GetUndoLog()->BeginGroup("paste", true);
+  std::vector<MapRect> rects;
+  ASSERT_EQ(target->Deserialize(image.data(), image.size(), &rects), 2);
+  std::vector<int> restored, removed;
+  int features = 0, rows = 0;
+  rects.clear();
+  ASSERT_TRUE(target->GetUndoLog()->Apply(rects, restored, removed, features, rows));
+  EXPECT_TRUE(target->IsDeleted(2));
+  EXPECT_TRUE(target->IsDeleted(3));
+  EXPECT_EQ(target->Table().GetRecordCount(), 3) << "deleted features keep their rows";
+  ASSERT_TRUE(target->GetRedoLog()->Apply(rects, restored, removed, features, rows));
+  EXPECT_FALSE(target->IsDeleted(3));
+  EXPECT_EQ(Name(*target, 3), "v2");
 }
