@@ -1,12 +1,17 @@
 #include "document/GenLayerFactory.h"
 
 #include "userlayer/Gen.h"
+#include "userlayer/GenEx.h"
 #include "userlayer/draw/GenDraw.h"
 #include "view/PuxDraw.h"
 
 std::unique_ptr<PuxData> GenLayerFactory::CreateUserLayer(bool dbfBacked, CPuxView* view) {
-  if (dbfBacked) return nullptr;
-  auto layer = std::make_unique<Gen>();
+  std::unique_ptr<Gen> layer;
+  if (dbfBacked) {
+    layer = std::make_unique<GenEx>();
+  } else {
+    layer = std::make_unique<Gen>();
+  }
   AttachDrawer(*layer, view);
   return layer;
 }

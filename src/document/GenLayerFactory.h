@@ -1,10 +1,9 @@
 #pragma once
-// The document's own user-layer factory: the text user layer Gen with its drawer.
+// The document's own user-layer factory: the user layer Gen, or the Shapefile-backed GenEx, with its drawer.
 #include "document/UserLayerFactory.h"
 
 class GenLayerFactory : public UserLayerFactory {
  public:
-  // Null for the Shapefile-backed kind, whose layer class is not part of the program yet.
   std::unique_ptr<PuxData> CreateUserLayer(bool dbfBacked, CPuxView* view) override;
   // The user layer's drawer is the drawer base until the user-layer drawer takes its place here.
   void AttachDrawer(PuxData& layer, CPuxView* view) override;

@@ -548,8 +548,10 @@ class CPuxDoc {
   static int DetectFileKind(const char* path);
   // Opens every ".gen" and ".vnt" file of the list as a user layer (each failure reported, the rest go on);
   // true when the user-layer list grew. A file another program holds opens read-only, and the batch ends
-  // with one message naming such files (a work file's read ends with it).
-  bool OpenUserLayerFiles(const std::vector<std::string>& paths);
+  // with one message naming such files (a work file's read ends with it). With `shapefilesEditable` a
+  // Shapefile opens as the Shapefile-backed user layer; without it, it is refused with a pointer to the
+  // import menu.
+  bool OpenUserLayerFiles(const std::vector<std::string>& paths, bool shapefilesEditable = false);
   // A layer that is read-only only because another program held its file when it opened: the user did not
   // choose it, so the work file does not store it as read-only.
   bool IsReadOnlyForHolder(const PuxData* layer) const;
@@ -1035,7 +1037,7 @@ class CPuxDoc {
   PuxData* SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind,
                          LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)());
   // Opening helpers.
-  PuxData* ReadUserLayerFile(const std::string& path);
+  PuxData* ReadUserLayerFile(const std::string& path, bool shapefileEditable = false);
   // The message about the files that opened read-only because another program holds them, once per batch.
   void ReportFilesHeldByOthers();
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "userlayer/GenEx.h"
 #include "DocFakes.h"
 #include "document/files/LayerNewDlg.h"
 #include "platform/windows/CommandRouter.h"
@@ -164,9 +165,12 @@ TEST(DocNewLayer, EmptyLayerOnTopBecomesTheEditLayer) {
     DocFixture f;
     CPuxDoc& doc = f.doc;
     doc.Settings().mercator = mercator;
+    {
+      DocFixture own;
+      PuxData* made = own.doc.NewUserLayer("新規"_sj, LK_GENEX, GEOM_POINT, 0);
+      EXPECT_NE(dynamic_cast<GenEx*>(made), nullptr) << "the document's own factory makes the Shapefile-backed layer";
+    }
     FakeFactory factory;
-    EXPECT_EQ(doc.NewUserLayer("新規"_sj, LK_GENEX, GEOM_POINT, 0), nullptr)
-        << "the document's own factory makes no Shapefile-backed layer yet";
     doc.SetUserLayerFactory(&factory);
     FakeLayer* old = f.AddUserLayer("/d/old.gen");
     old->SetExtent(MapRect{139, 35, 140, 36});

@@ -190,18 +190,21 @@ int CPuxDoc::DetectFileKind(const char* path) {
 
 // ---- User-layer files ----------------------------------------------------------------------------------------
 
-PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path) {
+PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path, bool shapefileEditable) {
   const char* p = path.c_str();
-  const int kind = DetectFileKind(p);
+  int kind = DetectFileKind(p);
   if (kind == LK_SHP_LATLON) {
-    ShowWarning("%s は シェープファイル です。\nインポートメニューから開いてください。"_sj, p);
-    return nullptr;
+    if (!shapefileEditable) {
+      ShowWarning("%s は シェープファイル です。\nインポートメニューから開いてください。"_sj, p);
+      return nullptr;
+    }
+    kind = LK_GENEX;
   }
-  if (kind != LK_VNT_V3 && kind != LK_VNT && kind != LK_GEN) return nullptr;
-  std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
+  if (kind != LK_VNT_V3 && kind != LK_VNT && kind != LK_GEN && kind != LK_GENEX) return nullptr;
+  std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(kind == LK_GENEX, m_pView);
   if (!layer) return nullptr;
   FileResult read = FR_UNSUPPORTED_FORMAT;
-  if (kind == LK_GEN) {
+  if (kind == LK_GEN || kind == LK_GENEX) {
     read = layer->Read(p);
   } else if (auto* gen = dynamic_cast<Gen*>(layer.get())) {
     read = gen->LoadVnt(p);
@@ -225,12 +228,12 @@ PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path) {
   return added;
 }
 
-bool CPuxDoc::OpenUserLayerFiles(const std::vector<std::string>& paths) {
+bool CPuxDoc::OpenUserLayerFiles(const std::vector<std::string>& paths, bool shapefilesEditable) {
   DocWaitCursor wait(m_pHooks);
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     if (CheckAlreadyOpen(path.c_str(), LK_GEN)) continue;
-    if (!ReadUserLayerFile(path)) continue;
+    if (!ReadUserLayerFile(path, shapefilesEditable)) continue;
     if (!m_bReadingWorkFile) vn::AddToRecentFileList(path);
     SetDataFolder(DF_GEN, GetFileFolder(path.c_str()));
   }
@@ -329,11 +332,12 @@ void CPuxDoc::OnOpenUserLayer() {
   request.mode = vn::FileDialogRequest::kOpen;
   request.multiSelect = true;
   request.title = "ユーザレイヤファイルの選択"_sj;
-  request.filter = "VeldeNokaデータ (*.gen, *.vnt)|*.gen;*.vnt||"_sj;
+  request.filter = "VeldeNokaデータ (*.gen, *.vnt)|*.gen;*.vnt|シェープファイル (*.shp)|*.shp||"_sj;
   request.initialFolder = GetDataFolder(DF_GEN);
   vn::FileDialogResult result;
   if (vn::RunFileDialog(request, result) != vn::IDOK) return;
-  OpenUserLayerFiles(result.paths);
+  // A Shapefile chosen here is to be edited: it opens as a user layer that keeps its DBF table.
+  OpenUserLayerFiles(result.paths, true);
 }
 
 // ---- Already-open tests --------------------------------------------------------------------------------------

@@ -466,9 +466,9 @@ bool CPuxDoc::HasBackgroundReader(int kind) {
 bool CPuxDoc::HasUserLayerReader(int key) const {
   switch (key) {
     case WK_GEN_FILE:
+    case WK_GENEX_FILE:
     case WK_VNT_FILE: return true;
-    // Shapefile-backed user layers come with their class; imports with the importer.
-    case WK_GENEX_FILE: return false;
+    // Imports come with the importer.
     default: return m_pImporter != nullptr;
   }
 }
@@ -546,8 +546,8 @@ void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int nu
   const std::size_t before = m_userLayers.size();
   switch (key) {
     case WK_GEN_FILE:
-    case WK_GENEX_FILE:
     case WK_VNT_FILE: OpenUserLayerFiles({path}); break;
+    case WK_GENEX_FILE: OpenUserLayerFiles({path}, true); break;
     default: {
       int type = LK_GEN_STAT_SHP;
       if (key == WK_IMPORT_SHP_FILE) type = LK_GEN_SHP_LATLON;

@@ -33,7 +33,7 @@ TEST(DocCommands, OpenSaveUnderANewNameAndClose) {
   ASSERT_EQ(dialogs.Requests().size(), 2u);
   const vn::FileDialogRequest& open = dialogs.Requests()[1];
   EXPECT_EQ(open.title, "ユーザレイヤファイルの選択"_sj);
-  EXPECT_EQ(open.filter, "VeldeNokaデータ (*.gen, *.vnt)|*.gen;*.vnt||"_sj);
+  EXPECT_EQ(open.filter, "VeldeNokaデータ (*.gen, *.vnt)|*.gen;*.vnt|シェープファイル (*.shp)|*.shp||"_sj);
   EXPECT_EQ(open.initialFolder, dir.Path());
   EXPECT_TRUE(open.multiSelect);
   ASSERT_EQ(doc.UserLayers().size(), 1u);

@@ -482,8 +482,7 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
                               ",9,0,0,10526880,1,0,0,0,0,0,0,100000000,1,100000000,1,,\"\"";
   const std::string tip = "InfoToolTip=0,0,0,0,0" + std::string(",0,0,0,0") + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0" +
                           ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
-  // Imported and Shapefile-backed user layers, one in a group with a layer the program opens, two in a
-  // group of their own.
+  // Imported user layers, one in a group with a layer the program opens, two in a group of their own.
   const std::vector<std::string> lines = {
       "EditLayer=6",
       "SnapLayer=1,3,0,1,3,0,0",
@@ -499,7 +498,7 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
       "GenGroup=混在,2,1",
       "ImportShpXyFile=shp\\roads.shp,9",
       "CsvFile=tbl.csv,1",
-      "GenExFile=dbf\\parcels.shp",
+      "GisVaszoFile=dbf\\parcels.shp",
       "GenGroup=取込,2,0",
       "GenFile=b.gen",
       genDisp,
@@ -539,7 +538,7 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   EXPECT_TRUE(HasLine(out, "ImportShpFile=..\\data\\bin.shp"));
   EXPECT_TRUE(HasLine(out, "ImportShpXyFile=..\\shp\\roads.shp,9"));
   EXPECT_TRUE(HasLine(out, "CsvFile=..\\tbl.csv,1"));
-  EXPECT_TRUE(HasLine(out, "GenExFile=..\\dbf\\parcels.shp"));
+  EXPECT_TRUE(HasLine(out, "GisVaszoFile=..\\dbf\\parcels.shp"));
   EXPECT_TRUE(HasLine(out, "EditLayer=1"));
   EXPECT_TRUE(HasLine(out, "SnapLayer=1,3,0,1,3,0"));
   EXPECT_TRUE(HasLine(out, "GenGroup=混在,2,1"));
