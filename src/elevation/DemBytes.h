@@ -1,33 +1,18 @@
 #pragma once
-// Little-endian packing of the ".vne" cache, independent of the host's byte order.
+// Little-endian packing of the ".vne" cache.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "util/ByteOrder.h"
+
 namespace dembytes {
 
-inline void PutI32(std::uint8_t* p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-inline std::int32_t GetI32(const std::uint8_t* p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
-inline void PutF64(std::uint8_t* p, double v) {
-  std::uint64_t u;
-  std::memcpy(&u, &v, 8);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-inline double GetF64(const std::uint8_t* p) {
-  std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  double v;
-  std::memcpy(&v, &u, 8);
-  return v;
-}
+using lebytes::GetF64;
+using lebytes::GetI32;
+using lebytes::PutF64;
+using lebytes::PutI32;
 
 // Writes 16-bit values in pieces; false on a short write.
 inline bool WriteI16(std::FILE* f, const std::int16_t* v, std::size_t n) {

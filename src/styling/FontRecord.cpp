@@ -6,6 +6,7 @@
 
 #include "platform/Sjis.h"
 #include "styling/StyleLines.h"
+#include "util/ByteOrder.h"
 #include "util/text/TextUtil.h"
 
 namespace {
@@ -87,14 +88,14 @@ std::string FontRecord::FormatLabelForm() const {
 namespace {
 
 void FontPutI32(std::uint8_t*& p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(u >> (8 * i));
+  lebytes::PutI32(p, v);
+  p += 4;
 }
 
 std::int32_t FontGetI32(const std::uint8_t*& p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(*p++) << (8 * i);
-  return static_cast<std::int32_t>(u);
+  const std::int32_t v = lebytes::GetI32(p);
+  p += 4;
+  return v;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "support/KbnGmlFixture.h"
 #include "XDriver.h"
 #include "document/background/BakMenuDlg.h"
 #include "formats/jpgeo/Kbn.h"
@@ -27,21 +28,8 @@ namespace kbnopenx11 {
 
 using namespace xdriver;
 
-// A BldA file of one square building at (lon, lat).
-std::string BuildingFile(double lat, double lon) {
-  auto pair = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b) + " "; };
-  const std::string ring = pair(lat, lon) + pair(lat, lon + 0.001) + pair(lat + 0.001, lon + 0.001) +
-                           pair(lat + 0.001, lon) + pair(lat, lon);
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Dataset xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
-         "xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"Dataset1\">\n"
-         "<BldA gml:id=\"A1\"><fid>f</fid><area><gml:Surface gml:id=\"A1-g\"><gml:patches><gml:PolygonPatch>"
-         "<gml:exterior><gml:Ring><gml:curveMember><gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>" +
-         ring +
-         "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember></gml:Ring>"
-         "</gml:exterior></gml:PolygonPatch></gml:patches></gml:Surface></area><type>普通建物</type></BldA>\n"
-         "</Dataset>\n";
-}
+// Buildings about 100 m square.
+std::string BuildingFile(double lat, double lon) { return vntest::KbnBuildingGml(lat, lon, 0.001); }
 
 // 背景地図 > ベクタ地図を開く, the 2500-level kind clicked in its chooser, the folder, then every file of the
 // list: the files land in that kind's set, which joins the vector order once.

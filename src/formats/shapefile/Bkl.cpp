@@ -6,6 +6,7 @@
 #include <limits>
 #include <sys/stat.h>
 
+#include "formats/shapefile/NearestSnap.h"
 #include "platform/draw/Dc.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
@@ -69,30 +70,6 @@ MapRect BklBox(const std::vector<MapPoint>& points) {
   return r;
 }
 
-// The nearest of the candidates offered within the pick radius; the first of equals is kept.
-class BklNearestSnap {
- public:
-  explicit BklNearestSnap(double radiusSq) : m_best(radiusSq) {}
-  void Offer(double distSq, int line, const MapPoint& at) {
-    if (distSq < m_best) {
-      m_best = distSq;
-      m_found = line;
-      m_at = at;
-    }
-  }
-  int Result(MapPoint& out, double& distSq) const {
-    if (m_found > 0) {
-      out = m_at;
-      distSq = m_best;
-    }
-    return m_found;
-  }
-
- private:
-  double m_best;
-  int m_found = -1;
-  MapPoint m_at;
-};
 
 }  // namespace
 
@@ -362,7 +339,7 @@ void Bkl::Draw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& cl
 // ---- Snapping -----------------------------------------------------------------------------------------------
 
 int Bkl::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  BklNearestSnap snap(SetPickRect(p, 8.0));
+  NearestSnap snap(SetPickRect(p, 8.0));
   for (int i = 1; i <= LineCount(); ++i) {
     const BklLine& line = Line(i);
     if (IsRectOutside(line.box)) continue;
@@ -377,7 +354,7 @@ int Bkl::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
 }
 
 int Bkl::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  BklNearestSnap snap(SetPickRect(p, 12.0));
+  NearestSnap snap(SetPickRect(p, 12.0));
   for (int i = 1; i <= LineCount(); ++i) {
     const BklLine& line = Line(i);
     if (IsRectOutside(line.box)) continue;

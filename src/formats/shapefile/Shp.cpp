@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/shapefile/NearestSnap.h"
 #include "formats/shapefile/ShpPropDlg.h"
 #include "platform/Sjis.h"
 #include "util/Geometry.h"
@@ -234,43 +235,13 @@ bool Shp::PlaneToLatLon() {
 
 // ---- Properties and snapping ------------------------------------------------------------------------------
 
-namespace {
-
-// The nearest of the candidates offered within the pick radius; the first of equals is kept.
-class ShpNearestSnap {
- public:
-  explicit ShpNearestSnap(double radiusSq) : m_best(radiusSq) {}
-  void Offer(double distSq, int record, const MapPoint& at) {
-    if (distSq < m_best) {
-      m_best = distSq;
-      m_found = record;
-      m_at = at;
-    }
-  }
-  // The record found, -1 for none; only a record found gives its position and squared distance.
-  int Result(MapPoint& out, double& distSq) const {
-    if (m_found > 0) {
-      out = m_at;
-      distSq = m_best;
-    }
-    return m_found;
-  }
-
- private:
-  double m_best;
-  int m_found = -1;
-  MapPoint m_at;
-};
-
-}  // namespace
-
 void Shp::ShowProperties() {
   CShpPropDlg dlg(this);
   dlg.DoModal();
 }
 
 int Shp::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  ShpNearestSnap snap(SetPickRect(p, 8.0));
+  NearestSnap snap(SetPickRect(p, 8.0));
   for (int i = 1; i <= PartCount(); ++i) {
     const ShpPart& e = Part(i);
     if (e.status == ST_DELETED || IsRectOutside(e.box)) continue;
@@ -285,7 +256,7 @@ int Shp::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
 }
 
 int Shp::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  ShpNearestSnap snap(SetPickRect(p, 12.0));
+  NearestSnap snap(SetPickRect(p, 12.0));
   for (int i = 1; i <= PartCount(); ++i) {
     const ShpPart& e = Part(i);
     if (e.status == ST_DELETED || IsRectOutside(e.box)) continue;
@@ -299,7 +270,7 @@ int Shp::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skip
 }
 
 int Shp::SnapToPoint(const MapPoint& p, MapPoint& out, double& distSq) {
-  ShpNearestSnap snap(SetPickRect(p, 12.0));
+  NearestSnap snap(SetPickRect(p, 12.0));
   for (int i = PointCount(); i >= 1; --i) {
     const ShpPoint& e = Point(i);
     if (e.status == ST_DELETED) continue;

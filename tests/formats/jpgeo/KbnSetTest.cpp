@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "support/KbnGmlFixture.h"
 #include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KbnData.h"
 #include "platform/Sjis.h"
 #include "view/VcCoord.h"
 
 namespace {
-
-// A BldA file of one square building at (lon, lat).
-std::string SetBuildingFile(double lat, double lon) {
-  auto pair = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b) + " "; };
-  const std::string ring = pair(lat, lon) + pair(lat, lon + 0.01) + pair(lat + 0.01, lon + 0.01) +
-                           pair(lat + 0.01, lon) + pair(lat, lon);
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Dataset xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
-         "xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"Dataset1\">\n"
-         "<BldA gml:id=\"A1\"><fid>f</fid><area><gml:Surface gml:id=\"A1-g\"><gml:patches><gml:PolygonPatch>"
-         "<gml:exterior><gml:Ring><gml:curveMember><gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>" +
-         ring +
-         "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember></gml:Ring>"
-         "</gml:exterior></gml:PolygonPatch></gml:patches></gml:Surface></area><type>普通建物</type></BldA>\n"
-         "</Dataset>\n";
-}
 
 std::vector<std::string> SetLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -69,9 +54,9 @@ std::unique_ptr<KbnData> SetDrawLayer(int cls, std::vector<std::vector<FPOINT>> 
 
 TEST(KbnSet, LoadsGmlFilesOnceByNameWhateverTheCase) {
   vntest::TempDir dir;
-  const std::string a = dir.Write("one/FG-GML-5339-45-00-BldA.xml", SetBuildingFile(35.0, 139.0));
-  const std::string b = dir.Write("two/fg-gml-5339-45-00-blda.xml", SetBuildingFile(36.0, 140.0));
-  const std::string c = dir.Write("two/FG-GML-5339-46-00-BldA.xml", SetBuildingFile(35.5, 139.5));
+  const std::string a = dir.Write("one/FG-GML-5339-45-00-BldA.xml", vntest::KbnBuildingGml(35.0, 139.0));
+  const std::string b = dir.Write("two/fg-gml-5339-45-00-blda.xml", vntest::KbnBuildingGml(36.0, 140.0));
+  const std::string c = dir.Write("two/FG-GML-5339-46-00-BldA.xml", vntest::KbnBuildingGml(35.5, 139.5));
   Kbn set(1);
   vntest::ScopedMessageBoxes boxes;
   EXPECT_EQ(set.LoadXmlFiles({a, b}), 1);
@@ -116,8 +101,8 @@ TEST(KbnSet, WorkFileLinesAndTheQuestionBeforeAndAfterACacheSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     vntest::TempDir dir;
-    const std::string a = dir.Write("gml/FG-GML-5339-45-00-BldA.xml", SetBuildingFile(35.0, 139.0));
-    const std::string b = dir.Write("gml/FG-GML-5339-46-00-BldA.xml", SetBuildingFile(35.5, 139.5));
+    const std::string a = dir.Write("gml/FG-GML-5339-45-00-BldA.xml", vntest::KbnBuildingGml(35.0, 139.0));
+    const std::string b = dir.Write("gml/FG-GML-5339-46-00-BldA.xml", vntest::KbnBuildingGml(35.5, 139.5));
     const std::string work = dir.Path() + "map.wrk";
     Kbn set(c.kind);
     ASSERT_EQ(set.LoadXmlFiles({a, b}), 2);
