@@ -31,16 +31,6 @@ class GenNodeIndex;
 class GenTextReader;
 struct RankStyle;
 
-// One point of a line sampled at a ground spacing: layer coordinates, the running distance from the first
-// point in tenths of a metre, and a value the caller fills (the terrain profile: elevation in tenths of a
-// metre, -10000 for none).
-struct SampledPoint {
-  double x = 0.0;
-  double y = 0.0;
-  std::int32_t distance = 0;
-  std::int32_t value = 0;
-};
-
 class Gen : public PuxData {
  public:
   Gen();
@@ -576,8 +566,9 @@ class Gen : public PuxData {
   void DeselectByKey(int userId, const char* keyword);
   // Points along line `line` every `spacing` metres on the ground (densify: the vertices kept, extra ones
   // inserted), with their running distances; the number of points, 0 for a line of fewer than 2 vertices.
-  int SampleLine(int line, std::vector<SampledPoint>& out, double spacing, bool densify) const;
-  using PuxData::SampleLine;
+  int SampleLine(int line, std::vector<SampledPoint>& out, double spacing, bool densify) const override;
+  // True for 0 < index < the number of attribute records.
+  bool IsValidRecord(int index) const override;
 
   // ---- Measures, label points, splits and layer copies ---------------------------------------------------
   // Lengths of the live lines, or areas and perimeters of the live polygons, in metres from degrees (or Web

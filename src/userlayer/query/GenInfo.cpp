@@ -33,6 +33,8 @@ void InfoDeselect(std::int32_t& status) {
 
 }  // namespace
 
+bool Gen::IsValidRecord(int index) const { return index > 0 && index < static_cast<int>(m_attributes.size()); }
+
 GENATR* Gen::GetAttributeRecord(int index) const {
   if (index <= 0 || index >= static_cast<int>(m_attributes.size())) return nullptr;
   return m_attributes[static_cast<std::size_t>(index)].get();

@@ -66,6 +66,10 @@ TEST(GenInfo, UserIdAndAttributeRecordOutsideTheRangeAreNone) {
   EXPECT_EQ(g->GetAttributeRecord(0), nullptr);
   EXPECT_EQ(g->GetAttributeRecord(2), g->Attributes()[2].get());
   EXPECT_EQ(g->GetAttributeRecord(3), nullptr);
+  const PuxData& layer = *g;
+  EXPECT_FALSE(layer.IsValidRecord(0));
+  EXPECT_TRUE(layer.IsValidRecord(2));
+  EXPECT_FALSE(layer.IsValidRecord(3));
 }
 
 TEST(GenInfo, SelectingByUserIdKeepsSelectedFeaturesAndSkipsLockedOnes) {
@@ -130,7 +134,8 @@ TEST(GenInfo, SamplingPast180KeepsLongitudesAbove180) {
     auto g = NewDegreeLayer(GEOM_LINE, "/tmp/l.gen");
     AddLine(*g, {{start, 35.0}, {start + 1.0, 35.0}}, 1);
     std::vector<SampledPoint> out;
-    const int n = g->SampleLine(1, out, 10000.0, densify);
+    const PuxData& layer = *g;
+    const int n = layer.SampleLine(1, out, 10000.0, densify);
     ASSERT_EQ(n, static_cast<int>(out.size()));
     ASSERT_GE(n, 10);
     EXPECT_NEAR(out.front().x, 180.5, 1e-9);
