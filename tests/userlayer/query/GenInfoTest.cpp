@@ -159,3 +159,15 @@ TEST(GenInfo, SamplingWestOf180AndShortLines) {
   EXPECT_EQ(g->SampleLine(3, out, 1000.0, false), 0);
   EXPECT_TRUE(out.empty());
 }
+
+TEST(GenInfo, SelectingNearAPointMarksTheFeaturesWithinTheDistance) {
+  auto g = NewDegreeLayer(GEOM_POINT, "/tmp/p.gen");
+  AttachDrawer(*g);
+  AddPoint(*g, 139.0, 35.0, 1, ST_SELECTED);
+  AddPoint(*g, 139.0005, 35.0, 2);  // about 46 m east
+  AddPoint(*g, 139.01, 35.0, 3);    // about 900 m east
+  EXPECT_EQ(g->SelectNear({139.0, 35.0}, 100.0), 2);
+  EXPECT_EQ(g->Points()[1].status, ST_SELECTED);
+  EXPECT_EQ(g->Points()[2].status, ST_SELECTED);
+  EXPECT_EQ(g->Points()[3].status, ST_NORMAL);
+}
