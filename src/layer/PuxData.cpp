@@ -666,7 +666,7 @@ bool PuxData::IsSelectedAt(const MapPoint&) { return false; }
 void PuxData::SelectFeature(int, int) {}
 int PuxData::SelectAll() { return 0; }
 int PuxData::CountSelected(int) const { return 0; }
-int PuxData::SampleLine(int, double, std::vector<MapPoint>&) { return 0; }
+int PuxData::SampleLine(int, std::vector<SampledPoint>&, double, bool) const { return 0; }
 void PuxData::ShowProperties() {}
 void PuxData::FindLinesInRect(const MapRect&, std::vector<int>&) {}
 int PuxData::PickNode(const MapPoint&) { return 0; }

@@ -20,6 +20,7 @@
 
 #include "layer/JoinKeyMode.h"
 #include "layer/LayerKind.h"
+#include "layer/SampledPoint.h"
 #include "platform/draw/Gdi.h"
 #include "util/Messages.h"
 #include "view/track/GeomKind.h"
@@ -332,7 +333,9 @@ class PuxData : public VcCoord {
   virtual void SelectFeature(int type, int id);
   virtual int SelectAll();
   virtual int CountSelected(int type = 0) const;
-  virtual int SampleLine(int line, double spacing, std::vector<MapPoint>& points);
+  // Points along line feature `line` every `spacing` metres on the ground (densify: every vertex kept with
+  // extra points inserted); their number. Base: 0.
+  virtual int SampleLine(int line, std::vector<SampledPoint>& out, double spacing, bool densify) const;
   virtual void ShowProperties();
   virtual void FindLinesInRect(const MapRect& r, std::vector<int>& ids);
   virtual int PickNode(const MapPoint& p);

@@ -535,6 +535,41 @@ class Gen : public PuxData {
   // while the layer's tooltip is off.
   void GetTooltipText(int i, std::string& text) const;
 
+  // ---- Bulk changes (GenBulkChange.cpp) ------------------------------------------------------------------
+  // Each opens one undo group (emptying the redo log) and records every feature it touches in place; when
+  // anything changed the change count grows by one. Field number n above 0 sets attribute text n - 1, 0
+  // sets the UserID to the text read as a decimal number, below 0 leaves both. Negative colours, codes and
+  // patterns (colour -1 for polygons and annotations) leave their value. Arrow choice: 0 sets the arrow
+  // flag, 1 clears it, other values leave it. True when anything changed.
+  bool BulkChangeAttributes(int field, const char* text, int colour, int code, int arrow);
+  bool BulkChangePolygonAttributes(int field, const char* text, COLORREF fillColour, int fillPattern,
+                                   COLORREF borderColour, int borderLine);
+  // A non-empty text replaces each selected annotation's text; with `changeStyle` the style record's values
+  // that are set (and the whole font when it names a face) are copied. The angle is never changed.
+  bool BulkChangeAnnotationAttributes(const char* text, bool changeStyle, const GENTXT& style);
+  // While the classification is shown, every live feature in a class (locked and unselected ones too) takes
+  // the class values named by the mask as its own: bit 0 colour (fill colour), bit 1 mark, line style or
+  // fill pattern, bit 2 border colour, bit 3 border line. The number of features changed.
+  int CopyRankToAttributes(int mask);
+  // The picture file (text 5) of feature `index`, recorded as one step; false for no attribute record.
+  bool SetImageFile(int index, const char* path);
+
+  // ---- Feature information, key selection and line sampling (GenInfo.cpp) --------------------------------
+  // The attribute record of a feature for 0 < index < the number of attribute records, else null.
+  GENATR* GetAttributeRecord(int index) const;
+  // On a point layer, the point's latitude and longitude texts: a hemisphere letter and d:mm:ss.ss in 12
+  // columns. Longitudes past 180 read from the other side ("W" 160 for 200); nothing on other layers.
+  void FormatPointPosition(int i, std::string& latitude, std::string& longitude) const;
+  // Selects (or deselects to 1) the features of one joined row: by keyword in keyword join mode, else the
+  // unlocked points, lines or polygons with the UserID. Already selected features stay selected.
+  void SelectByKey(int userId, const char* keyword);
+  void DeselectByKey(int userId, const char* keyword);
+  // Points along line `line` every `spacing` metres on the ground (densify: the vertices kept, extra ones
+  // inserted), with their running distances; the number of points, 0 for a line of fewer than 2 vertices.
+  int SampleLine(int line, std::vector<SampledPoint>& out, double spacing, bool densify) const override;
+  // True for 0 < index < the number of attribute records.
+  bool IsValidRecord(int index) const override;
+
   // ---- Measures, label points, splits and layer copies ---------------------------------------------------
   // Lengths of the live lines, or areas and perimeters of the live polygons, in metres from degrees (or Web
   // Mercator when the layer is in it). A layer in plane or UTM coordinates keeps its values.
@@ -717,6 +752,10 @@ class Gen : public PuxData {
 
  private:
   const RankStyle* GetRankSettings() const;
+  // Whether the drawer shows the classification (and has one).
+  bool IsClassifiedDisplay() const;
+  // Saves attribute record i, sets field number `field` (1-based) and adds its marker; whether it was stored.
+  bool BulkChangeText(int i, int field, const char* text);
   bool EvaluateRankKey(const RankStyle& rank, int key, int kind, const FeatureListRow& row, int entry,
                        bool& missingText) const;
   // Attribute record `to` (the list grown to it) takes the status and texts of record `from`.
