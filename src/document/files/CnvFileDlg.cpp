@@ -170,7 +170,8 @@ void CCnvFileDlg::OnConvert() {
   const char* ext = m_mode == MODE_DBF_TO_SJIS ? "dbf" : "shp";
 
   CProgressDlg progress;
-  progress.Create(parentWidget() ? parentWidget() : this);
+  // Owned by this dialog: it stays disabled while the files are written.
+  progress.Create(this);
   progress.SetTitle(ModeCaption(m_mode));
   progress.SetRange(0, static_cast<int>(m_files.size()));
   int converted = 0;
