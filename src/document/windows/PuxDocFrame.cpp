@@ -2,6 +2,7 @@
 // standard toolbar.
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "document/files/CnvSokuchiDlg.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
@@ -121,6 +122,8 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_SEARCH_MENU, [this](int) { OnSearchMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_LIST_MENU, [this](int) { OnListMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_CLASSIFY_MENU, [this](int) { OnClassifyMenu(); });
+  router.OnCommand(CmdTarget::Document, res::ID_DATUM_CONVERT,
+                   [this](int) { RunDatumFileConversion(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr); });
   // Every command above is enabled and checked by the rules of the command map.
   RegisterCommandMap(router);
 }

@@ -242,13 +242,14 @@ TEST(DocCommandMap, RowsWithoutAHandlerStayGreyedAndHandledRowsFollowTheMap) {
   vn::CommandRouter router;
   f.doc.RegisterFrameCommands(router);
   // Always enabled by the map, but nothing answers them yet.
-  for (int id : {33064, 33065, 32991, 33005}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  for (int id : {33065, 32991, 33005}) EXPECT_FALSE(router.IsEnabled(id)) << id;
   EXPECT_TRUE(router.IsEnabled(res::ID_WORKFILE_OPEN));
+  EXPECT_TRUE(router.IsEnabled(res::ID_DATUM_CONVERT));
   EXPECT_FALSE(router.IsEnabled(res::ID_UNLOCK_ALL));
   FakeLayer* layer = f.AddUserLayer("/d/a.gen", LK_GEN, GEOM_POLYGON);
   f.doc.SetEditLayer(layer);
   layer->status[1] = ST_LOCKED;
   EXPECT_TRUE(router.IsEnabled(res::ID_UNLOCK_ALL));
-  router.OnCommand(vn::CmdTarget::App, 33064, [](int) {});
-  EXPECT_TRUE(router.IsEnabled(33064)) << "enabled once something answers it";
+  router.OnCommand(vn::CmdTarget::App, 33065, [](int) {});
+  EXPECT_TRUE(router.IsEnabled(33065)) << "enabled once something answers it";
 }
