@@ -478,6 +478,14 @@ class Gen : public PuxData {
   bool MatchStringConditions(const FindRequest& request, int i) const;
   bool MatchNumberConditions(const FindRequest& request, int i) const;
   bool MatchDateRange(const FindTextRequest& request, int i) const;
+  // The joined table's rows that meet a request (item k tests value column k) select their features: 0 without
+  // joined rows, and, unless hidden layers are included, after a notice for a hidden layer. Deselects first;
+  // a request that is not silent reports finding nothing and redraws.
+  int SelectJoinedMatches(const FindRequest& request);
+  int SelectTableMatches(const FindRequest& request) override { return SelectJoinedMatches(request); }
+  bool MatchJoinedConditions(const FindRequest& request, const std::vector<std::string>& cells) const;
+  // Each listed feature of the layer's kind that is neither deleted nor locked (a polygon with its rings).
+  int SelectIndexList(const std::vector<int>& ids);
   // `text` is the search text, already lower-cased when the request ignores case.
   bool MatchRoadRouteText(const FindTextRequest& request, const std::string& text, int i) const;
   bool MatchAnnotationText(const FindTextRequest& request, const std::string& text, int i) const;

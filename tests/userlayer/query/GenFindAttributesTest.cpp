@@ -5,6 +5,8 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenQueryTestUtil.h"
+#include "TestSupport.h"
+#include "styling/VectorDispInfo.h"
 
 using namespace gentest;
 
@@ -219,4 +221,59 @@ TEST(GenFindAttributes, RoadAndAnnotationTexts) {
     EXPECT_EQ(Selected(*notes), c.found) << c.text;
   }
   EXPECT_EQ(notes->FindByString(Request(1, {{0, 0, 1, "to"}})), 0) << "annotations take no attribute search";
+}
+
+TEST(GenFindAttributes, JoinedTableRows) {
+  struct Case {
+    const char* name;
+    FindRequest request;
+    std::vector<int> found;
+  } cases[] = {
+      {"name contains", Request(1, {{0, 0, 1, "it"}}), {1}},
+      {"empty cell by two quotes", Request(1, {{0, 1, 2, "\"\""}}), {3}},
+      {"size ≧ 10", Request(0, {{0, 1, 5, "10"}}), {2}},
+      {"non-numeric and empty sizes only ≠", Request(0, {{0, 1, 1, "10"}}), {1, 2, 3}},
+      {"non-numeric and empty sizes fail <", Request(0, {{0, 1, 2, "10"}}), {}},
+      {"column beyond the row left out", Request(1, {{0, 5, 2, "x"}, {1, 0, 2, "kita"}}), {1}},
+      {"(≦ 99 OR = 0) AND > 50", Request(0, {{0, 1, 4, "99"}, {1, 1, 0, "abc"}, {0, 1, 3, "50"}}), {}},
+      {"case folded", Request(1, {{0, 0, 2, "minato"}}), {2}},
+  };
+  for (const Case& c : cases) {
+    auto g = NewDegreeLayer(GEOM_POINT, "/d/j.gen");
+    AttachDrawer(*g);
+    for (int k = 1; k <= 4; ++k) AddPoint(*g, 139, 35, k);
+    g->Points()[4].status = ST_LOCKED;
+    AddJoinedRow(*g, {"kita", "x"}, 1);
+    AddJoinedRow(*g, {"MINATO", "12"}, 2);
+    AddJoinedRow(*g, {"chuo", ""}, 3);
+    AddJoinedRow(*g, {"kita", "x"}, 4);
+    FindRequest r = c.request;
+    r.silent = 1;
+    EXPECT_EQ(g->SelectJoinedMatches(r), static_cast<int>(c.found.size())) << c.name;
+    EXPECT_EQ(Selected(*g), c.found) << c.name;
+  }
+}
+
+TEST(GenFindAttributes, JoinedSearchOfAHiddenLayer) {
+  auto g = NewDegreeLayer(GEOM_POINT, "/d/j.gen");
+  AttachDrawer(*g);
+  AddPoint(*g, 139, 35, 1);
+  AddJoinedRow(*g, {"kita"}, 1);
+  VectorDispInfo disp = g->GetDrawer()->GetDisplaySettings();
+  disp.elementFlags[VDI_LAYER] &= ~VDF_VISIBLE;
+  g->GetDrawer()->SetDisplaySettings(disp);
+  FindRequest r = Request(1, {{0, 0, 2, "kita"}});
+  {
+    vntest::ScopedMessageBoxes boxes;
+    EXPECT_EQ(g->SelectJoinedMatches(r), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, g->GetName() + " レイヤは非表示です。"_sj);
+  }
+  r.includeHidden = 1;
+  EXPECT_EQ(g->SelectTableMatches(r), 1);
+  r.conds[0].value = "none";
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_EQ(g->SelectJoinedMatches(r), 0);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "該当するデータが見つかりませんでした。"_sj);
 }
