@@ -150,3 +150,44 @@ TEST(DocFind, NothingFoundWarns) {
   EXPECT_EQ(doc.FindAnnotationText(text), 1) << "the annotation search folds case";
   EXPECT_EQ(notes->Texts()[1].status, ST_SELECTED);
 }
+
+TEST(DocFind, RoadSearchNarrowsOnlyWhenSomethingIsSelected) {
+  struct Case {
+    const char* name;
+    std::vector<int> selectedBefore;
+    int narrow;
+    int result;
+    std::vector<int> selectedAfter;
+  } cases[] = {
+      {"whole layer", {}, 0, 2, {1, 3}},
+      {"narrowing with nothing selected searches everything", {}, 1, 2, {1, 3}},
+      {"narrowing keeps the selected matches", {2, 3}, 1, 1, {3}},
+      {"narrowing without a selected match changes nothing", {2}, 1, 0, {2}},
+  };
+  for (const Case& c : cases) {
+    DocFixture f;
+    CPuxDoc& doc = f.doc;
+    Gen* road = f.Add(TitledLayer(GEOM_POINT, "/d/road.gen", {"", "", ""}), doc.UserLayers());
+    road->SetAttrLayout(1);
+    for (int i : {1, 3}) road->GetAttribute(i)->texts[2] = "Kokudo " + std::to_string(i);
+    road->GetAttribute(2)->texts[2] = "Kendo";
+    road->MarkSelected(GEOM_POINT, c.selectedBefore);
+    doc.SetEditLayer(road);
+    FindTextRequest r;
+    r.layout = 1;
+    r.targets = 1 << 3;
+    r.narrow = c.narrow;
+    r.text = "KOKUDO";
+    vntest::ScopedMessageBoxes boxes;
+    EXPECT_EQ(doc.FindRoadAttributes(r), c.result) << c.name;
+    std::vector<int> selected;
+    road->GetSelectedIds(selected);
+    EXPECT_EQ(selected, c.selectedAfter) << c.name;
+    if (c.result == 0) {
+      ASSERT_EQ(boxes.Boxes().size(), 1u) << c.name;
+      EXPECT_EQ(boxes.Boxes()[0].text, "<通称名>\n\nに ' KOKUDO ' は見つかりません。"_sj);
+    } else {
+      EXPECT_TRUE(boxes.Boxes().empty()) << c.name;
+    }
+  }
+}
