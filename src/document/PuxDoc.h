@@ -43,6 +43,8 @@ struct WorkFileKeptLine;
 struct WorkFileUserEntry;
 struct WorkFileReadState;
 class WorkFileValue;
+struct FindRequest;
+struct FindTextRequest;
 class GsiDem;
 class Dm;
 class Kbn;
@@ -251,6 +253,15 @@ class CPuxDoc {
   static bool IsWorkFileName(const char* path);
   // The place of a kind's display switch in BackgroundDisplayFlags; -1 for a kind without one.
   static int DisplaySwitchIndex(int kind);
+
+  // ---- Attribute searches (PuxDocFind.cpp): the matches become the searched layers' selection, every
+  // other user layer loses its own (groups keep theirs). Each returns how many were selected; 0 without
+  // user layers (silently) or after the not-found warning.
+  int FindAttributes(const FindRequest& request);
+  int FindByDate(const FindTextRequest& request);
+  // Road-information layers; with narrowing (when something is selected) the probe's count.
+  int FindRoadAttributes(const FindTextRequest& request);
+  int FindAnnotationText(const FindTextRequest& request);
 
   // ---- State queries (the edit layer is read only while the user-layer list is not empty) ---------------
   bool IsLatLonDisplay() const { return !m_settings.mercator; }

@@ -19,3 +19,16 @@ struct FindRequest {
   std::int32_t includeHidden = 0;  // 1 hidden layers too
   FindCond conds[6];
 };
+
+// One search text or one date range: the road-information, annotation and calendar searches.
+struct FindTextRequest {
+  std::int32_t caseSensitive = 0;  // 0: both sides are compared lower-cased
+  std::int32_t match = 0;          // road: 0 contains, else equals; annotations: 0 prefix, 1 contains, 2 equals
+  std::int32_t allLayers = 0;      // 1 every layer of the searched kind, 0 the edit layer
+  std::int32_t includeHidden = 0;  // calendar search: 1 hidden layers too
+  std::int32_t narrow = 0;         // 1 only among the features selected now
+  std::int32_t layout = 0;         // attribute layout searched for; the road search sets 1
+  std::int32_t targets = 0;        // road: bit set of fields; calendar: 0 registration date, 1 update date
+  std::string fromDate;            // calendar: first day of the range
+  std::string text;                // road and annotations: the search text; calendar: last day of the range
+};

@@ -463,6 +463,33 @@ class Gen : public PuxData {
   // extent and measures.
   FileResult LoadVnt(const char* path);
 
+  // ---- Attribute searches (GenFindAttributes.cpp) ------------------------------------------------------------
+  // Each selects the matching live, unlocked features of the layer's kind that its classification does not
+  // hide (a polygon with its rings) and returns how many; nothing is deselected. Annotation layers find
+  // nothing by string, number or date.
+  int FindByString(const FindRequest& request) override;
+  int FindByNumber(const FindRequest& request) override;
+  // Registration (targets 0) or update date (1) between the two dates, in either order; nothing without a
+  // last date.
+  int FindByDate(const FindTextRequest& request) override;
+  // Among the candidates: the road-information fields of a road layer, or the annotation texts.
+  int FindByText(const FindTextRequest& request, const std::vector<int>& candidates) override;
+  // The conditions of a request on feature i (text items 0-8; numeric items as the numeric search lists them).
+  bool MatchStringConditions(const FindRequest& request, int i) const;
+  bool MatchNumberConditions(const FindRequest& request, int i) const;
+  bool MatchDateRange(const FindTextRequest& request, int i) const;
+  // The joined table's rows that meet a request (item k tests value column k) select their features: 0 without
+  // joined rows, and, unless hidden layers are included, after a notice for a hidden layer. Deselects first;
+  // a request that is not silent reports finding nothing and redraws.
+  int SelectJoinedMatches(const FindRequest& request);
+  int SelectTableMatches(const FindRequest& request) override { return SelectJoinedMatches(request); }
+  bool MatchJoinedConditions(const FindRequest& request, const std::vector<std::string>& cells) const;
+  // Each listed feature of the layer's kind that is neither deleted nor locked (a polygon with its rings).
+  int SelectIndexList(const std::vector<int>& ids);
+  // `text` is the search text, already lower-cased when the request ignores case.
+  bool MatchRoadRouteText(const FindTextRequest& request, const std::string& text, int i) const;
+  bool MatchAnnotationText(const FindTextRequest& request, const std::string& text, int i) const;
+
   // ---- Selection and feature status ---------------------------------------------------------------------
   // Deselection never goes from 2 straight to 0: it leaves 1 until the drawer has repainted the feature and
   // ClearRedrawMarks turns it into 0. Locked (4) and deleted (8) records keep their status unless named.
