@@ -204,3 +204,29 @@ TEST(GenExSave, PlaneLayerGoesBackIntoItsZoneAndSavesAsAnotherSet) {
   EXPECT_NEAR(back.Points()[1].x, expected[0].x, 1e-3);
   EXPECT_NEAR(back.Points()[1].y, expected[0].y, 1e-3);
 }
+
+TEST(GenExSave, ATableReadFromUtf8IsWrittenBackInUtf8) {
+  vntest::TempDir dir;
+  ShpBytes b(1);
+  b.Point(139.0, 35.0);
+  b.Point(139.5, 35.5);
+  const std::string path = dir.Write("u.shp", b.Shp());
+  dir.Write("u.shx", b.Shx());
+  std::string river = " 川";  // UTF-8, three bytes
+  river.resize(9, ' ');
+  dir.Write("u.dbf", dbftest::File({dbftest::Descriptor("NAME", 'C', 8)}, {river, " sea     "}, 9));
+  dir.Write("u.cpg", "UTF-8");
+  vntest::ScopedMessageBoxes boxes;
+  {
+    GenEx g;
+    ASSERT_EQ(g.Read(path.c_str()), FR_SUCCESS);
+    ASSERT_EQ(dbftest::Text(g.Table(), 1, 0), vntest::Sj("川"));
+    ASSERT_EQ(g.Write(), FR_SUCCESS);
+  }
+  EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "u.cpg"), "UTF-8");
+  EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "u.dbf").find("川"), std::string::npos);
+  GenEx back;
+  ASSERT_EQ(back.Read(path.c_str()), FR_SUCCESS);
+  EXPECT_EQ(dbftest::Text(back.Table(), 1, 0), vntest::Sj("川"));
+  EXPECT_EQ(dbftest::Text(back.Table(), 2, 0), "sea");
+}
