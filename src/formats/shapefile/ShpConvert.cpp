@@ -1,5 +1,5 @@
 // Shapefiles moved from the Tokyo datum to JGD2011, and transient Shapefile layers filled from user layers
-// for export.
+// for export or for saving a Shapefile-backed layer.
 #include <algorithm>
 #include <cstdio>
 #include <string>
