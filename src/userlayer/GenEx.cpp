@@ -10,7 +10,10 @@
 #include "formats/shapefile/Shp.h"
 #include "layer/PuxUndo.h"
 #include "platform/Sjis.h"
+#include "platform/files/AtomicFileSet.h"
+#include "platform/files/FileSys.h"
 #include "platform/windows/MessageBox.h"
+#include "userlayer/GenShpSource.h"
 #include "userlayer/GenVertexArena.h"
 #include "userlayer/io/GenByteIo.h"
 #include "util/ClipboardFormats.h"
@@ -31,11 +34,6 @@ constexpr int kGenExBorderLine = 1;
 // Bytes after the records of a DBF block, per record, that the image keeps free.
 constexpr std::size_t kGenExRowTrailer = 16;
 constexpr std::size_t kGenExDistinctLimit = 1000;
-
-GenEx::SetWriter& GenExSetWriter() {
-  static GenEx::SetWriter writer;
-  return writer;
-}
 
 // The notice for shape types read as another kind; null for the three plain types.
 const char* GenExTypeNotice(int type) {
@@ -87,8 +85,6 @@ GenEx::GenEx() = default;
 
 GenEx::~GenEx() = default;
 
-void GenEx::InstallSetWriter(SetWriter writer) { GenExSetWriter() = std::move(writer); }
-
 // ---- Reading -------------------------------------------------------------------------------------------------
 
 FileResult GenEx::Read(const char* path) {
@@ -101,6 +97,7 @@ FileResult GenEx::Read(const char* path) {
   }
   r = shp.Read(path, true);
   if (r != FR_SUCCESS) return r;
+  m_codePage = shp.GetCodePageText();
   if (shp.GetMultiPartLineCount() > 0) {
     ShowWarning("%s\n マルチパートのPolyLineが %d ありましたが、シングルパートのPolyLineとして読み込みます。"_sj, path,
                 shp.GetMultiPartLineCount());
@@ -228,9 +225,49 @@ FileResult GenEx::BuildFromShp(const Shp& shp) {
 // ---- Writing -------------------------------------------------------------------------------------------------
 
 FileResult GenEx::Write(const char* path) {
-  const SetWriter& writer = GenExSetWriter();
-  if (!writer) return FR_UNSUPPORTED_FORMAT;
-  return writer(*this, path);
+  const std::string target = path && *path ? std::string(path) : GetPathName();
+  if (target.empty()) return FR_CANNOT_OPEN;
+  if (!CheckAttributesForWrite()) return FR_CANCELLED;
+
+  Shp shp;
+  shp.CreateFromGenEx(GenShpSource(*this), m_dbf);
+  shp.SetCodePageText(m_codePage);
+  bool converted = true;
+  if (shp.GetCoordSystem() == COORD_MERCATOR) converted = shp.MercatorToLatLon();
+  if (converted && shp.GetCoordSystem() == COORD_LATLON) {
+    if (GetPlaneZone() > 0) {
+      converted = shp.LatLonToPlane();
+    } else if (GetUtmZone() > 0) {
+      converted = shp.LatLonToUtm();
+    }
+  }
+  if (!converted) {
+    ShowWarning("\"%s\" の保存を中止しました。"_sj, target.c_str());
+    return FR_CANCELLED;
+  }
+
+  // The attribute file the reader would take, never a second one beside it.
+  auto writeCsv = [this](vn::AtomicFileSet& set, const std::string& shpPath) {
+    std::string csv = ChangeFileExt(shpPath.c_str(), ".csv");
+    const std::string existing = vn::FindFileNoCase(csv.c_str());
+    if (!existing.empty()) csv = existing;
+    FILE* f = set.Add(csv.c_str());
+    if (!f) {
+      ShowWarning("ファイル %s を開くことができません。"_sj, csv.c_str());
+      return false;
+    }
+    if (!WriteAttributeRows(f, csv.c_str(), CSV_NO_COORDS, false, 0)) {
+      ShowWarning("%s\n\nの書き込みに失敗しました。"_sj, csv.c_str());
+      return false;
+    }
+    return true;
+  };
+  const FileResult r = shp.Write(target.c_str(), writeCsv);
+  if (r != FR_SUCCESS) return r;
+  // The joined columns now belong to the file.
+  SetJoinedPath(ChangeFileExt(target.c_str(), ".dbf").c_str());
+  m_dbf.ClearJoinedMarks();
+  return FR_SUCCESS;
 }
 
 // ---- Table side -------------------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 //
 // Points, lines and polygons only; a GenEx holds no annotations.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,12 +30,11 @@ class GenEx : public Gen {
   // Fills the layer from a Shapefile layer already read (features, DBF records in feature order, the
   // coordinate state); the label placing may be cancelled (19). Used by Read.
   FileResult BuildFromShp(const Shp& shp);
-  // Writes the attribute file and the Shapefile set through the set writer; 14 while none is installed,
-  // with nothing written.
+  // Writes the live features as one set: ".shp", ".shx", ".dbf", ".prj" (and ".cpg" when the file had
+  // one) and the attribute file (".csv"), all replaced together or none. The copy written goes back into
+  // the file's plane or UTM zone. 1; the Shapefile writer's 10, 12 and 14 for the caller to report; 19
+  // when a zone was refused or a file could not be written (reported).
   FileResult Write(const char* path = nullptr) override;
-  // The writer of the ".csv", ".shp", ".shx", ".dbf" and ".prj" set of a layer (null path: its own path).
-  using SetWriter = std::function<FileResult(GenEx& layer, const char* path)>;
-  static void InstallSetWriter(SetWriter writer);
 
   // ---- Table side of the Gen operations -------------------------------------------------------------------
   bool HasDbfTable() const override { return true; }
@@ -77,5 +75,6 @@ class GenEx : public Gen {
   int RowOf(int feature) const;
 
   Dbase m_dbf;
+  std::string m_codePage;  // the ".cpg" text the Shapefile was read with
   mutable std::string m_cellText;  // the last GetRowCellText result
 };

@@ -23,6 +23,9 @@
 
 class RingNesting;
 class ShpFeatureSource;
+namespace vn {
+class AtomicFileSet;
+}
 
 // One line element: a PolyLine part or a polygon ring. The reader takes the points of all elements from one
 // store of the layer; a copy of an element has points of its own.
@@ -123,6 +126,10 @@ class Shp : public PuxData {
   // is as it was); 14 too large for the format; 19 refused, declined, or another file of the set not
   // created or its table not writable (reported). 10, 12 and 14 are the caller's to report.
   FileResult Write(const char* path = nullptr) override;
+  // As Write, with files that belong to the set: `companions` adds them to the set and writes them after
+  // the Shapefile's own files, and answers false (having reported why) to drop the whole set (19).
+  using Companions = std::function<bool(vn::AtomicFileSet& set, const std::string& target)>;
+  FileResult Write(const char* path, const Companions& companions);
   // The code-page text as the whole file: 1 written, 0 when the layer has none or the file cannot be
   // written (reported).
   int WriteCpgFile(const char* path) const;
@@ -139,6 +146,10 @@ class Shp : public PuxData {
   // Fills this empty layer from a user layer for export: its live features, their style and measure
   // columns and attribute texts, its path, name and coordinate state.
   void CreateFromGen(const ShpFeatureSource& source);
+  // Fills this empty layer from a Shapefile-backed user layer for saving: the live features' shapes only,
+  // and as table the rows of `table` that belong to them (row k to feature k of the source), with the
+  // path, name and coordinate state.
+  void CreateFromGenEx(const ShpFeatureSource& source, const Dbase& table);
 
   // The sibling of the ".shp" with that extension, found without regard to case; the plain changed path
   // when there is none.
@@ -176,6 +187,8 @@ class Shp : public PuxData {
   const Dbase& GetTable() const { return m_dbf; }
   bool IsUtf8() const { return m_bUtf8; }
   const std::string& GetCodePageText() const { return m_codePage; }
+  // The ".cpg" text the set is written with; "UTF-8" (any case) writes the table in UTF-8.
+  void SetCodePageText(const std::string& text);
   // False for a record the ".dbf" marks deleted: such shapes are not drawn.
   bool IsRecordLive(int record) const { return !m_dbf.IsRecordDeleted(record); }
 
@@ -232,6 +245,13 @@ class Shp : public PuxData {
   bool ShiftTokyoDegreesToJgd2011();
   // Shows "makeRegion ..." once for a run of records whose ring lists changed length.
   static void ReportRegionMismatches(int count, int firstRecord, int newRings, int oldRings);
+  // The style and measure values of the features a user layer export collects.
+  struct SourceValues;
+  // The live features of a user layer as elements (polygons with their rings oriented); the source
+  // feature of each element, in order. `values` collects their styles and measures when given.
+  std::vector<int> AddSourceShapes(const ShpFeatureSource& source, SourceValues* values);
+  // Path, name, extent and coordinate state of a user layer.
+  void CopySourceState(const PuxData& layer);
 
   int m_nShapeType = SHPT_NULL;
   int m_nMultiPartLines = 0;

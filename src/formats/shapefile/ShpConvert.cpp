@@ -1,5 +1,5 @@
 // Shapefiles moved from the Tokyo datum to JGD2011, and transient Shapefile layers filled from user layers
-// for export.
+// for export or for saving a Shapefile-backed layer.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -142,26 +142,34 @@ bool Shp::ConvertPlaneFileToJgd(const char* source, const char* target) {
   return ShpConvertWrite(shp, target);
 }
 
-void Shp::CreateFromGen(const ShpFeatureSource& source) {
-  const PuxData& layer = source.Layer();
-  const int kind = layer.GetGeomType();
-  SetGeomType(kind);
-  m_nShapeType = kind == GEOM_POINT ? SHPT_POINT : kind == GEOM_LINE ? SHPT_POLYLINE : SHPT_POLYGON;
-
-  // The source record of each element, in element order: row k of the table belongs to element k.
-  std::vector<int> features;
-  std::vector<int> userIds;
-  std::vector<std::uint32_t> colors;
-  std::vector<int> styles;
-  std::vector<double> lengths;
+struct Shp::SourceValues {
   struct PolygonValues {
     std::uint32_t borderColor;
     int borderLine;
     double area;
     double perimeter;
   };
+  std::vector<int> userIds;
+  std::vector<std::uint32_t> colors;
+  std::vector<int> styles;
+  std::vector<double> lengths;
   std::vector<PolygonValues> polygonValues;
+};
 
+std::vector<int> Shp::AddSourceShapes(const ShpFeatureSource& source, SourceValues* values) {
+  const int kind = source.Layer().GetGeomType();
+  SetGeomType(kind);
+  m_nShapeType = kind == GEOM_POINT ? SHPT_POINT : kind == GEOM_LINE ? SHPT_POLYLINE : SHPT_POLYGON;
+  SourceValues unused;
+  SourceValues& v = values ? *values : unused;
+  std::vector<int>& userIds = v.userIds;
+  std::vector<std::uint32_t>& colors = v.colors;
+  std::vector<int>& styles = v.styles;
+  std::vector<double>& lengths = v.lengths;
+  std::vector<SourceValues::PolygonValues>& polygonValues = v.polygonValues;
+
+  // The source record of each element, in element order: row k of the table belongs to element k.
+  std::vector<int> features;
   if (kind == GEOM_POINT) {
     ShpFeatureSource::PointFeature f;
     for (int i = 1; i <= source.PointRecordCount(); ++i) {
@@ -248,6 +256,37 @@ void Shp::CreateFromGen(const ShpFeatureSource& source) {
       if (!used[static_cast<std::size_t>(id)]) Part(id).status = ST_DELETED;
     }
   }
+  return features;
+}
+
+void Shp::CopySourceState(const PuxData& layer) {
+  SetPathName(layer.GetPathName().c_str());
+  SetName(layer.GetName().c_str());
+  m_extent = layer.GetExtent();
+  SetDatum(layer.GetDatum());
+  SetCoordSystem(layer.GetCoordSystem());
+  SetCoordUnit(layer.GetCoordUnit());
+  if (layer.GetPlaneZone() != 0) SetPlaneZone(layer.GetPlaneZone());
+  if (layer.GetUtmZone() != 0) SetUtmZone(layer.GetUtmZone());
+}
+
+void Shp::CreateFromGenEx(const ShpFeatureSource& source, const Dbase& table) {
+  const std::vector<int> features = AddSourceShapes(source, nullptr);
+  m_dbf = Dbase();
+  m_dbf.CopySubset(table, features);
+  // A feature without its row still gets an empty one, so that row k stays element k's.
+  const int missing = static_cast<int>(features.size()) - m_dbf.GetRecordCount();
+  if (missing > 0) m_dbf.AppendEmptyRecords(missing);
+  CopySourceState(source.Layer());
+}
+
+void Shp::CreateFromGen(const ShpFeatureSource& source) {
+  const PuxData& layer = source.Layer();
+  const int kind = layer.GetGeomType();
+  SourceValues values;
+  const std::vector<int> features = AddSourceShapes(source, &values);
+  const std::vector<int>& userIds = values.userIds;
+  const std::vector<double>& lengths = values.lengths;
 
   // ---- The attribute table ----
   const int attrKind = layer.GetAttrLayout();
@@ -262,7 +301,7 @@ void Shp::CreateFromGen(const ShpFeatureSource& source) {
   int lengthWidth = 8;
   for (double v : lengths) lengthWidth = std::max(lengthWidth, ShpMeasureDigits(v));
   int areaWidth = 8, perimeterWidth = 8;
-  for (const PolygonValues& v : polygonValues) {
+  for (const SourceValues::PolygonValues& v : values.polygonValues) {
     areaWidth = std::max(areaWidth, ShpMeasureDigits(v.area));
     perimeterWidth = std::max(perimeterWidth, ShpMeasureDigits(v.perimeter));
   }
@@ -308,12 +347,12 @@ void Shp::CreateFromGen(const ShpFeatureSource& source) {
       const std::string cut = TruncatedMbcs(text, static_cast<std::size_t>(defs[f + 1].length));
       m_dbf.SetText(row, field, cut.c_str());
     }
-    m_dbf.SetDouble(row, colorField, static_cast<double>(colors[k]));
-    m_dbf.SetDouble(row, colorField + 1, styles[k]);
+    m_dbf.SetDouble(row, colorField, static_cast<double>(values.colors[k]));
+    m_dbf.SetDouble(row, colorField + 1, values.styles[k]);
     if (measures && kind == GEOM_LINE) {
       m_dbf.SetDouble(row, colorField + 2, lengths[k]);
     } else if (measures) {
-      const PolygonValues& v = polygonValues[k];
+      const SourceValues::PolygonValues& v = values.polygonValues[k];
       m_dbf.SetDouble(row, colorField + 2, static_cast<double>(v.borderColor));
       m_dbf.SetDouble(row, colorField + 3, v.borderLine);
       m_dbf.SetDouble(row, colorField + 4, v.area);
@@ -321,12 +360,5 @@ void Shp::CreateFromGen(const ShpFeatureSource& source) {
     }
   }
 
-  SetPathName(layer.GetPathName().c_str());
-  SetName(layer.GetName().c_str());
-  m_extent = layer.GetExtent();
-  SetDatum(layer.GetDatum());
-  SetCoordSystem(layer.GetCoordSystem());
-  SetCoordUnit(layer.GetCoordUnit());
-  if (layer.GetPlaneZone() != 0) SetPlaneZone(layer.GetPlaneZone());
-  if (layer.GetUtmZone() != 0) SetUtmZone(layer.GetUtmZone());
+  CopySourceState(layer);
 }

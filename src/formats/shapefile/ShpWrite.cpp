@@ -1,5 +1,7 @@
 // Writing a Shapefile set: a 100-byte header in both the ".shp" and the ".shx", records of a big-endian
 // number and length followed by little-endian content, one 8-byte index entry per record.
+#include <strings.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -224,7 +226,14 @@ int Shp::WriteCpgFile(const char* path) const {
   return 1;
 }
 
-FileResult Shp::Write(const char* path) {
+void Shp::SetCodePageText(const std::string& text) {
+  m_codePage = text;
+  m_bUtf8 = ::strcasecmp(text.c_str(), "UTF-8") == 0;
+}
+
+FileResult Shp::Write(const char* path) { return Write(path, Companions()); }
+
+FileResult Shp::Write(const char* path, const Companions& companions) {
   const std::string target = path && *path ? std::string(path) : GetPathName();
   switch (m_nShapeType) {
     case SHPT_POINT:
@@ -318,6 +327,10 @@ FileResult Shp::Write(const char* path) {
     FILE* prj = set.Add(prjPath.c_str());
     if (!prj) return failed(FR_CANNOT_OPEN, prjPath);
     if (std::fwrite(prjText.data(), 1, prjText.size(), prj) != prjText.size()) return failed(FR_WRITE_FAILED, prjPath);
+  }
+  if (companions && !companions(set, target)) {
+    set.Discard();
+    return FR_CANCELLED;
   }
   return set.CommitAll() ? FR_SUCCESS : FR_WRITE_FAILED;
 }
