@@ -89,6 +89,7 @@ inline constexpr int ID_BAK_SAVE_AS = 33107;
 inline constexpr int ID_TILE_OPEN = 33108;
 inline constexpr int ID_TILE_CLOSE = 33109;
 inline constexpr int ID_DATUM_CONVERT = 33064;
+inline constexpr int ID_CHARCODE_CONVERT = 33065;
 inline constexpr int ID_CODE_CONVERT = 33065;
 inline constexpr int ID_LINK_APP_PATH = 33069;
 inline constexpr int ID_HELP_MANUAL = 33081;

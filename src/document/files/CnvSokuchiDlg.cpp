@@ -69,3 +69,10 @@ void RunDatumFileConversion(CPuxDoc& doc, QWidget* parent) {
   dlg.DoModal();
   doc.SetDataFolder(DF_SOKUCHI, folder);
 }
+
+void RunCharCodeFileConversion(CPuxDoc& doc, QWidget* parent) {
+  std::string folder = doc.GetDataFolder(DF_SOKUCHI);
+  CCnvFileDlg dlg(&doc, folder, CCnvFileDlg::MODE_DBF_TO_SJIS, parent);
+  dlg.DoModal();
+  doc.SetDataFolder(DF_SOKUCHI, folder);
+}

@@ -124,6 +124,8 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_CLASSIFY_MENU, [this](int) { OnClassifyMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_DATUM_CONVERT,
                    [this](int) { RunDatumFileConversion(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr); });
+  router.OnCommand(CmdTarget::Document, res::ID_CHARCODE_CONVERT,
+                   [this](int) { RunCharCodeFileConversion(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr); });
   // Every command above is enabled and checked by the rules of the command map.
   RegisterCommandMap(router);
 }

@@ -13,14 +13,17 @@
 #include "TestSupport.h"
 #include "document/files/CnvFileDlg.h"
 #include "document/files/CnvSokuchiDlg.h"
+#include "document/DocFakes.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "geodesy/GSConv.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
+#include "resources/ResourceIds.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
@@ -283,6 +286,28 @@ TEST(CnvFileDlg, ChoosersStartInTheRememberedFolderAndTheOutputEndsInASeparator)
   EXPECT_EQ(chooser.Requests()[1].initialFolder, dir.Path()) << "the folder of the file added";
   EXPECT_EQ(folderText, dir.Path() + "chosen/");
   EXPECT_EQ(dlg.Files(), std::vector<std::string>{a});
+}
+
+// The character-code command opens the list in its DBF mode, choosing from the remembered folder and
+// remembering the folder of the table added.
+TEST(CnvFileDlg, TheCharacterCodeCommandOpensTheListInItsDbfMode) {
+  vntest::TempDir dir;
+  DocFixture f;
+  f.doc.SetDataFolder(DF_SOKUCHI, "/start/");
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  vntest::ScopedFileDialogs chooser;
+  chooser.Answer({dir.Path() + "t.dbf"});
+  std::string caption;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    caption = vn::FromQString(d.windowTitle());
+    d.ClickButton(CCnvFileDlg::IDC_ADD);
+  });
+  ASSERT_TRUE(router.Execute(res::ID_CHARCODE_CONVERT));
+  EXPECT_EQ(caption, CCnvFileDlg::ModeCaption(CCnvFileDlg::MODE_DBF_TO_SJIS));
+  ASSERT_EQ(chooser.Requests().size(), 1u);
+  EXPECT_EQ(chooser.Requests()[0].initialFolder, "/start/");
+  EXPECT_EQ(f.doc.GetDataFolder(DF_SOKUCHI), dir.Path());
 }
 
 // The written output as GDAL reads it, when GDAL is there.

@@ -242,14 +242,15 @@ TEST(DocCommandMap, RowsWithoutAHandlerStayGreyedAndHandledRowsFollowTheMap) {
   vn::CommandRouter router;
   f.doc.RegisterFrameCommands(router);
   // Always enabled by the map, but nothing answers them yet.
-  for (int id : {33065, 32991, 33005}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  for (int id : {32996, 32991, 33005}) EXPECT_FALSE(router.IsEnabled(id)) << id;
   EXPECT_TRUE(router.IsEnabled(res::ID_WORKFILE_OPEN));
   EXPECT_TRUE(router.IsEnabled(res::ID_DATUM_CONVERT));
+  EXPECT_TRUE(router.IsEnabled(res::ID_CHARCODE_CONVERT));
   EXPECT_FALSE(router.IsEnabled(res::ID_UNLOCK_ALL));
   FakeLayer* layer = f.AddUserLayer("/d/a.gen", LK_GEN, GEOM_POLYGON);
   f.doc.SetEditLayer(layer);
   layer->status[1] = ST_LOCKED;
   EXPECT_TRUE(router.IsEnabled(res::ID_UNLOCK_ALL));
-  router.OnCommand(vn::CmdTarget::App, 33065, [](int) {});
-  EXPECT_TRUE(router.IsEnabled(33065)) << "enabled once something answers it";
+  router.OnCommand(vn::CmdTarget::App, 32996, [](int) {});
+  EXPECT_TRUE(router.IsEnabled(32996)) << "enabled once something answers it";
 }
