@@ -293,7 +293,9 @@ TEST(KbnDraw, ContourSwitchesAndIndexContoursOnTop) {
     c.DrawAll(*layer, d);
     EXPECT_EQ(c.Count(kRed) > 0, k.red);
     EXPECT_EQ(c.Count(kBlue) > 0, k.blue);
-    if (k.red && k.blue) EXPECT_EQ(c.Pixel(50, 50), kRed);
+    if (k.red && k.blue) {
+      EXPECT_EQ(c.Pixel(50, 50), kRed);
+    }
   }
 }
 

@@ -261,6 +261,8 @@ TEST(KbnLabel, OutwardSearchAtExtremeScales) {
     const bool a = KbnSearchOutward(views, box, &fast);
     const bool b = PlainOutward(part, box, &plain);
     EXPECT_EQ(a, b);
-    if (a && b) EXPECT_EQ(fast, plain) << Show(fast) << " vs " << Show(plain);
+    if (a && b) {
+      EXPECT_EQ(fast, plain) << Show(fast) << " vs " << Show(plain);
+    }
   }
 }

@@ -75,13 +75,14 @@ std::vector<MapPoint> ThreeParameterShifted(const std::vector<MapPoint>& tokyo) 
   return out;
 }
 
+}  // namespace
+
+// Named outside the anonymous namespace: the tests derive from it.
 class ShpConvertFiles : public ::testing::Test {
  protected:
   // Without grids every point takes the three-parameter shift.
   void SetUp() override { GSConv::UnloadGrids(); }
 };
-
-}  // namespace
 
 TEST_F(ShpConvertFiles, TokyoFilesBecomeJgd2011WithTheirRows) {
   struct Case {
@@ -307,7 +308,9 @@ TEST(ShpCreateFromGen, ColumnsFollowTheGeometryAndAttributeKind) {
     }
     ASSERT_EQ(shp.GetTable().GetRecordCount(), 1);
     EXPECT_EQ(shp.GetTable().GetInt(1, 0), 7);
-    if (c.fields > 0) EXPECT_EQ(dbftest::Text(shp.GetTable(), 1, 1), vntest::Sj("表題"));
+    if (c.fields > 0) {
+      EXPECT_EQ(dbftest::Text(shp.GetTable(), 1, 1), vntest::Sj("表題"));
+    }
   }
 }
 
