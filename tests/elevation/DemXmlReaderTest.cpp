@@ -26,7 +26,7 @@ struct XmlDoc {
 // A document in the form the agency's files have (UTF-8, namespaced elements).
 std::string DemXml(const XmlDoc& d) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Dataset xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" xmlns:gml=\"http://www.opengis.net/gml/3.2\">\n"
+         "<Dataset xmlns:gml=\"http://www.opengis.net/gml/3.2\">\n"
          "<DEM gml:id=\"DEM001\"><fid>x</fid><type>" + d.type + "</type><mesh>" + d.mesh + "</mesh>\n"
          "<coverage gml:id=\"DEM001-3\"><gml:boundedBy><gml:Envelope srsName=\"fguuid:jgd2011.bl\">"
          "<gml:lowerCorner>" + d.lower + "</gml:lowerCorner><gml:upperCorner>" + d.upper + "</gml:upperCorner>"

@@ -10,7 +10,7 @@ inline std::string KbnBuildingGml(double lat, double lon, double size = 0.01) {
   const std::string ring = pair(lat, lon) + pair(lat, lon + size) + pair(lat + size, lon + size) +
                            pair(lat + size, lon) + pair(lat, lon);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Dataset xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
+         "<Dataset "
          "xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"Dataset1\">\n"
          "<BldA gml:id=\"A1\"><fid>f</fid><area><gml:Surface gml:id=\"A1-g\"><gml:patches><gml:PolygonPatch>"
          "<gml:exterior><gml:Ring><gml:curveMember><gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>" +

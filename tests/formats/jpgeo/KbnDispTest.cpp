@@ -301,6 +301,10 @@ TEST(KbnDisp, ListCountsBeyondTheListOrTheLine) {
   ASSERT_GE(fields.size(), 686u);
   EXPECT_FALSE(ParseKbnDispFields(DispJoin(fields), t));
   EXPECT_EQ(t, before);
+  // One entry more than the rest of the line holds is refused before any of it is read.
+  fields[at] = std::to_string((fields.size() - at - 1) / 3 + 1);
+  EXPECT_FALSE(ParseKbnDispFields(DispJoin(fields), t));
+  EXPECT_EQ(t, before);
 
   // A count below the list leaves the later entries at their defaults.
   fields = DispSplit(DispValue(changed));

@@ -13,7 +13,7 @@ namespace {
 // A base-map GML document around the given features.
 std::string KbnDoc(const std::string& features) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Dataset xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" "
+         "<Dataset "
          "xmlns:gml=\"http://www.opengis.net/gml/3.2\" gml:id=\"Dataset1\">\n"
          "<description>test</description>\n" +
          features + "</Dataset>\n";
