@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@
 #include "layer/PuxUndo.h"
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
+#include "styling/RankStyle.h"
+#include "styling/VectorDispInfo.h"
 #include "userlayer/GenEditTestUtil.h"
 #include "userlayer/GenEx.h"
 #include "util/ShellUtil.h"
+#include "view/PuxDraw.h"
 
 namespace {
 
@@ -219,6 +223,29 @@ TEST(GenExDbfBulkChange, ChangesTheSelectedRecordsInOneGroup) {
     EXPECT_EQ(Cell(*g, 1, F_NAME), "Alpha");
     EXPECT_EQ(Cell(*g, 3, F_NAME), "");
   }
+}
+
+TEST(GenExDbfBulkChange, AShownClassificationFollowsTheNewValues) {
+  vntest::TempDir dir;
+  auto g = OpenDbfLayer(dir, GEOM_POINT, kFourRows);
+  g->SetDrawer(std::make_unique<PuxDraw>(nullptr, g.get()));
+  RankStyle& rank = g->GetDrawer()->CreateRankSettings();
+  rank.method = RANK_UNIQUE_VALUES;
+  rank.source = 1;
+  rank.item1 = F_NAME;
+  rank.count = 1;
+  std::snprintf(rank.values1[0], sizeof rank.values1[0], "%s", "new");
+  rank.colors[0] = 0x0000FF;
+  VectorDispInfo disp = g->GetDisplaySettings();
+  disp.displayFlags |= VDD_RANK;
+  g->SetDisplaySettings(disp);
+  g->MarkSelected(GEOM_POINT, {2});
+  for (int i = 1; i <= 4; ++i) g->Points()[i].classColor = -1;
+
+  EXPECT_EQ(g->BulkChangeDbfField(F_NAME, "new"), 1);
+
+  EXPECT_EQ(g->Points()[2].classColor, 0x0000FF);
+  EXPECT_EQ(g->Points()[1].classColor, -1);
 }
 
 TEST(GenExDbfPaste, ARecordGoesOntoTheUnlockedFeaturesChosen) {
