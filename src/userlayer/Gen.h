@@ -122,6 +122,21 @@ class Gen : public PuxData {
 
   // Whether the layer keeps a DBF table beside its attribute records (the Shapefile-backed layer).
   virtual bool HasDbfTable() const { return false; }
+  // The record of the "SHP_DBF" clipboard block over the records of the listed features (negative ones and
+  // locked features skipped), or the clipboard text into one field of them; "DBFの変更". True when a record
+  // changed. A layer without a DBF table changes nothing.
+  virtual bool PasteDbfRecords(const std::vector<int>& features) {
+    (void)features;
+    return false;
+  }
+  virtual bool PasteDbfField(const std::vector<int>& features, int field) {
+    (void)features;
+    (void)field;
+    return false;
+  }
+  // Before an export writes both as properties: false, after naming each clash, when a table field's name
+  // (table flag set, GetFieldName) equals an attribute column's name or an earlier table field's.
+  bool CheckExportFieldNames(const std::vector<int>& columns, const std::vector<int>& tableFields) const;
 
   // ---- Shapefile export (GenShpSource.cpp) ---------------------------------------------------------------
   // The live features as a Shapefile set with their texts, styles and measures, in degrees or, with the
@@ -779,8 +794,6 @@ class Gen : public PuxData {
 
  private:
   const RankStyle* GetRankSettings() const;
-  // Whether the drawer shows the classification (and has one).
-  bool IsClassifiedDisplay() const;
   // Saves attribute record i, sets field number `field` (1-based) and adds its marker; whether it was stored.
   bool BulkChangeText(int i, int field, const char* text);
   bool EvaluateRankKey(const RankStyle& rank, int key, int kind, const FeatureListRow& row, int entry,
@@ -848,6 +861,8 @@ class Gen : public PuxData {
   void MapPolygonRecord(int i, const DeviceMap& map);
 
  protected:
+  // Whether the drawer shows the classification (and has one).
+  bool IsClassifiedDisplay() const;
   // The second pass of Read for each kind, over the ".gen" text from its start.
   FileResult ReadGenPoints(GenTextReader& text, std::string& messages);
   FileResult ReadGenLines(GenTextReader& text, std::string& messages);

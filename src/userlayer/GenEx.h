@@ -4,6 +4,7 @@
 // equal), and every feature's UserID is its index. The joined path holds the ".dbf" path.
 //
 // Points, lines and polygons only; a GenEx holds no annotations.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,43 @@ class GenEx : public Gen {
   // features, stopping at 1001 entries; else as Gen.
   void CollectUniqueValues(int tableFlag, int column, std::vector<UniqueValue>& values) const override;
   unsigned GetClipboardFormat() const override;
+
+  // ---- DBF table operations (GenExDbf.cpp) -------------------------------------------------------------------
+  // Changes of records go into one undo group each (saved row, then marker 16), reclassify the features while
+  // the classification is shown, and raise the change count once when anything changed.
+  //
+  // The text stored (Dbase::SetText) into `field` of every selected feature's record, "DBFの一括変更"; the
+  // number of records changed, 0 for a field outside the table.
+  int BulkChangeDbfField(int field, const char* text);
+  // The rows of the DBF list and card windows: every live feature (only selected ones when asked) in index
+  // order, position = feature index, numbered from 1. Stops, keeping the rows so far, at a feature whose
+  // UserID is not its index (a warning).
+  void CollectDbfRecordIds(std::vector<JoinedListRow>& rows, bool selectedOnly) const;
+  // Whether feature i's record meets the request: conditions on fields outside the table, without an
+  // operator or without a value are left out; none left means no match. Joined strictly left to right.
+  bool DbfRecordMatches(const FindRequest& request, int feature) const;
+  // Deselects, then selects the live, unlocked features whose records match (a classification hiding
+  // features in no class leaves those out); the number selected. A hidden layer is refused unless the
+  // request includes hidden layers; a request that is not silent redraws and opens the attribute window
+  // on the hits, or says that nothing was found.
+  int SelectDbfMatches(const FindRequest& request);
+  int SelectTableMatches(const FindRequest& request) override { return SelectDbfMatches(request); }
+  // Source code per DBF field: 0-8 attribute text, 9 line length or polygon area, 10 polygon perimeter (0
+  // where the kind has none); other codes leave the field. Every live feature, "属性情報をDBFへ転記"; the
+  // number of records written.
+  int CopyAttributesToDbf(const std::vector<int>& codes);
+  // DBF field per entry (-1 or outside the table: none): texts 0-8, then colour, mark / line style / fill
+  // pattern, border colour, border line. Every live feature, "DBFを属性情報へ転記"; the number changed.
+  int CopyDbfToAttributes(const std::array<int, 13>& mapping);
+  // The selected features' records as CSV, replacing the file only when all was written: 1; 10 without a
+  // path; 19 after the warning when nothing is selected; else the writer's result.
+  FileResult ExportSelectedDbfCsv(const char* path) const;
+  bool PasteDbfRecords(const std::vector<int>& features) override;
+  bool PasteDbfField(const std::vector<int>& features, int field) override;
+  // Table flag set: (value, label) pairs of DBF fields with the first style of the feature that first showed
+  // each, stopping at 1001 entries; else as Gen.
+  void CollectFieldValues(int tableFlag, int column, int second, std::vector<UniqueValue>& values,
+                          std::vector<COLORREF>& colours) const override;
 
   // ---- DBF rows for edits and undo --------------------------------------------------------------------------
   // A row's bytes for the undo log: its deletion mark, then the record.

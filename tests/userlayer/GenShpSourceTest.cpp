@@ -11,6 +11,7 @@
 #include "GenTestUtil.h"
 #include "TestSupport.h"
 #include "formats/shapefile/Shp.h"
+#include "platform/windows/Dialog.h"
 #include "userlayer/GenShpSource.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenEx.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/windows/WindowUtil.h"
@@ -36,6 +37,7 @@ enum AttrCommand : int {
   CMD_SAVE_CSV_ALL = 32868,
   CMD_DBF_BULK_CHANGE = 32875,
   CMD_DBF_TO_ATTRIBUTES = 32876,
+  CMD_DBF_EXPORT_CSV = 32879,
   CMD_CHART = 32891,
   CMD_CHART_CLEAR = 32892,
   CMD_RANK_CLASS = 32893,
@@ -104,6 +106,7 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
   on(CMD_DBF_BULK_CHANGE, plain(&CPuxDoc::OnJoinedBulkChange));
   on(CMD_CSV_TO_ATTRIBUTES, plain(&CPuxDoc::OnJoinedToAttributes));
   on(CMD_DBF_TO_ATTRIBUTES, plain(&CPuxDoc::OnJoinedToAttributes));
+  on(CMD_DBF_EXPORT_CSV, plain(&CPuxDoc::OnExportSelectedDbfCsv));
   on(CMD_SAVE_SELECTED_ATTRIBUTES, plain(&CPuxDoc::OnSaveSelectedAttributes));
   on(CMD_BULK_CHANGE, plain(&CPuxDoc::OnBulkChange));
   on(CMD_CHART, plain(&CPuxDoc::OnShowChart));
@@ -226,6 +229,24 @@ void CPuxDoc::OnJoinedToAttributes() {
   if (!m_pAttrDialogs->RunJoinedToAttributes(*edit)) return;
   UpdateFrameTitle();
   if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
+}
+
+void CPuxDoc::OnExportSelectedDbfCsv() {
+  auto* ex = dynamic_cast<GenEx*>(EditLayerOrNull());
+  if (!ex || !ex->HasSelection()) return;
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kSave;
+  request.overwritePrompt = true;
+  request.title = "CSVファイル書き出し"_sj;
+  request.defaultName = GetFileBaseName(ex->GetPathName().c_str()) + "_1.csv";
+  request.defaultExt = "csv";
+  request.filter = vn::Utf8ToSjis(kAttrCsvFilterUtf8);
+  request.initialFolder = GetDataFolder(DF_GEN);
+  vn::FileDialogResult chosen;
+  if (vn::RunFileDialog(request, chosen) != vn::IDOK || chosen.paths.empty()) return;
+  const std::string& path = chosen.paths.front();
+  const FileResult result = ex->ExportSelectedDbfCsv(path.c_str());
+  if (result != FR_SUCCESS) ShowFileError(result, path.c_str());
 }
 
 // ---- Attribute list, bulk change ----------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "TestSupport.h"
+#include "formats/shapefile/DbfTestUtil.h"
+#include "userlayer/GenEx.h"
 #include "userlayer/GenTestUtil.h"
 #include "view/PuxDraw.h"
 
@@ -419,4 +421,38 @@ TEST(DocAttrCommands, ASearchWindowOfTheWrongKindIsNotKept) {
   d.f.doc.OnSearchWindow(33053);
   d.f.doc.OnSearchWindow(33053);
   EXPECT_EQ(plain.searches.size(), 2u);
+}
+
+TEST(DocAttrCommands, TheDbfCsvCommandWritesTheSelectedRecordsUnderTheProposedName) {
+  DocFixture f;
+  vntest::TempDir dir;
+  vn::CommandRouter router;
+  auto layer = std::make_unique<GenEx>();
+  layer->SetGeomType(GEOM_POINT);
+  layer->SetCoordSystem(COORD_LATLON);
+  layer->SetKind(LK_GENEX);
+  layer->SetPathName("/data/sites.shp");
+  gentest::AddEmptyAttributes(*layer, 1);
+  for (int id = 1; id <= 3; ++id) {
+    gentest::AddPoint(*layer, 139.0 + id * 0.01, 35.0, id);
+    gentest::AddEmptyAttributes(*layer, 1);
+  }
+  dbftest::Make(layer->Table(), {dbftest::Def("NAME", 'C', 8)}, 3);
+  for (int id = 1; id <= 3; ++id) layer->Table().SetText(id, 0, ("site" + std::to_string(id)).c_str());
+  GenEx* g = f.Add(std::move(layer), f.doc.UserLayers());
+  f.doc.SetEditLayer(g);
+  f.doc.RegisterFrameCommands(router);
+  EXPECT_FALSE(router.IsEnabled(32879));
+  g->MarkSelected(GEOM_POINT, {2});
+
+  vntest::ScopedFileDialogs dialogs;
+  const std::string out = dir.Path() + "out.csv";
+  dialogs.Answer({out});
+  EXPECT_TRUE(router.Execute(32879));
+
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  EXPECT_EQ(dialogs.Requests()[0].defaultName, "sites_1.csv");
+  EXPECT_TRUE(dialogs.Requests()[0].overwritePrompt);
+  EXPECT_EQ(vntest::ReadFileBytes(out).find("site1"), std::string::npos);
+  EXPECT_NE(vntest::ReadFileBytes(out).find("site2"), std::string::npos);
 }

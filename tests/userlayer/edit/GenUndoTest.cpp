@@ -8,6 +8,7 @@
 #include "userlayer/edit/GenUndo.h"
 
 using namespace gentest;
+using genedit::NewestGroupKinds;
 using vntest::Sj;
 
 namespace {
