@@ -581,6 +581,25 @@ class Gen : public PuxData {
   // The picture file (text 5) of feature `index`, recorded as one step; false for no attribute record.
   bool SetImageFile(int index, const char* path);
 
+  // ---- Attribute clipboard and joined-table edits (GenClipboard.cpp, GenJoinedEdit.cpp) ------------------
+  // The pastes open one undo group (emptying the redo log), skip locked features (a joined row when any
+  // of its features is locked) and drop the group again when nothing changed; a missing clipboard block
+  // is a warning. When something changed the change count (of the joined table for its edits) grows by one.
+  //
+  // The row's feature on the clipboard ("GEN_ATR"): geometry kind, UserID, the row's four style numbers and
+  // the nine texts; false after the message when the clipboard cannot be set.
+  bool CopyRecordsToClipboard(const FeatureListRow& row);
+  // The copied texts onto each row's feature, and the styles too when the copy came from a layer of the
+  // same geometry kind. True when a feature changed (the attribute windows are refreshed).
+  bool PasteRecordsFromClipboard(const std::vector<FeatureListRow>& rows);
+  // The "GEN_CSV" values over each row's values, at most as many as the row holds.
+  bool PasteJoinedRecords(const std::vector<JoinedListRow>& rows);
+  // The clipboard text, whole, as value `column` of each row that has one.
+  bool PasteJoinedField(const std::vector<JoinedListRow>& rows, int column);
+  // Value `column` of every joined row keyed to a selected feature (locked ones too) becomes the text; the
+  // number of rows changed, 0 for a negative column. The group stays even when no row changed.
+  int BulkChangeJoinedField(int column, const char* text);
+
   // ---- Feature information, key selection and line sampling (GenInfo.cpp) --------------------------------
   // The attribute record of a feature for 0 < index < the number of attribute records, else null.
   GENATR* GetAttributeRecord(int index) const;
@@ -779,8 +798,6 @@ class Gen : public PuxData {
 
  private:
   const RankStyle* GetRankSettings() const;
-  // Whether the drawer shows the classification (and has one).
-  bool IsClassifiedDisplay() const;
   // Saves attribute record i, sets field number `field` (1-based) and adds its marker; whether it was stored.
   bool BulkChangeText(int i, int field, const char* text);
   bool EvaluateRankKey(const RankStyle& rank, int key, int kind, const FeatureListRow& row, int entry,
@@ -848,6 +865,13 @@ class Gen : public PuxData {
   void MapPolygonRecord(int i, const DeviceMap& map);
 
  protected:
+  // Whether the drawer shows the classification (and has one).
+  bool IsClassifiedDisplay() const;
+  // The calculator input of a compiled expression: each [field] reference is handed, with the next
+  // stored field number (-1 past the last), to `appendValue`; two-byte characters and other bytes are
+  // copied.
+  std::string ExpandFieldReferences(const char* expression,
+                                    const std::function<void(std::string&, int)>& appendValue) const;
   // The second pass of Read for each kind, over the ".gen" text from its start.
   FileResult ReadGenPoints(GenTextReader& text, std::string& messages);
   FileResult ReadGenLines(GenTextReader& text, std::string& messages);
