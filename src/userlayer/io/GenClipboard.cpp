@@ -89,9 +89,8 @@ bool Gen::PasteRecordsFromClipboard(const std::vector<FeatureListRow>& rows) {
   GetClipboardBytes(GetClipFormat(CLIP_GEN_ATR), block);
   // A block too short for its head or its nine texts is no record at all.
   GENATR copied;
-  const char* texts = reinterpret_cast<const char*>(block.data()) + kAtrHeadBytes;
-  if (block.size() < kAtrHeadBytes ||
-      !copied.Deserialize(texts, reinterpret_cast<const char*>(block.data()) + block.size())) {
+  const auto* bytes = reinterpret_cast<const char*>(block.data());
+  if (block.size() < kAtrHeadBytes || !copied.Deserialize(bytes + kAtrHeadBytes, bytes + block.size())) {
     ShowWarning("%s", "クリップボードのデータ取得に失敗しました。"_sj);
     return false;
   }
