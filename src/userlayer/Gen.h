@@ -223,11 +223,11 @@ class Gen : public PuxData {
   void GetFieldNames(std::vector<std::string>& names) const;
   // Compiles a label expression (string mode, silently) against "UserID" and the attribute item names, or
   // with `table` the joined table's header; false when there is none or it does not compile.
-  bool CompileLabelExpression(const char* expression, bool table);
+  virtual bool CompileLabelExpression(const char* expression, bool table);
   // The calculator input of the compiled expression for feature i: each [field] reference becomes ESC, its
   // text, ESC (ESC ESC without a text): field 0 the UserID as "%d" (the keyword text in keyword join mode),
   // field f the joined column f - 1 with `table`, else attribute text f - 1.
-  std::string ExpandFieldExpression(int i, int userId, const char* expression, bool table) const;
+  virtual std::string ExpandFieldExpression(int i, int userId, const char* expression, bool table) const;
   // Text of a field of feature i; null for kinds 2 and 3, a bad index, a deleted record or a field without
   // text. A road-route part of text 5 lives in a buffer of the layer until the next call.
   const char* GetAttributeText(int feature, int field) const;

@@ -71,7 +71,10 @@ class GenEx : public Gen {
   int Deserialize(const std::uint8_t* block, std::size_t length, std::vector<MapRect>* rects) override;
 
   // ---- Field calculation (GenFieldCalc.cpp) -------------------------------------------------------------------
-  using Gen::ExpandFieldExpression;
+  // Labels: with `table` the expression is compiled against the DBF field names and each reference
+  // expands to the text of that field of the feature's record; else as Gen.
+  bool CompileLabelExpression(const char* expression, bool table) override;
+  std::string ExpandFieldExpression(int i, int userId, const char* expression, bool table) const override;
   // The calculator input of the expression compiled against the DBF field names for one record: each
   // reference ESC and the field as 8 bytes of a double, or in string mode ESC, its text, ESC.
   std::string ExpandFieldExpression(int record, const char* expression, bool stringMode) const;

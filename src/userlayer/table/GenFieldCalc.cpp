@@ -1,5 +1,5 @@
-// The field calculation of the Shapefile-backed layer: one DBF field computed for each record from an
-// expression over the record's fields, by the numeric or the string calculator.
+// Expressions over the DBF fields of the Shapefile-backed layer: its labels, and the field calculation that
+// computes one field for each record by the numeric or the string calculator.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +10,19 @@
 #include "util/Messages.h"
 #include "util/calc/Calculator.h"
 #include "util/calc/StrCalculator.h"
+
+bool GenEx::CompileLabelExpression(const char* expression, bool table) {
+  if (!table) return Gen::CompileLabelExpression(expression, table);
+  if (!expression || !*expression) return false;
+  std::vector<std::string> names;
+  m_dbf.GetFieldNames(names);
+  return CompileFieldExpression(names, expression, true, false);
+}
+
+std::string GenEx::ExpandFieldExpression(int i, int userId, const char* expression, bool table) const {
+  if (!table) return Gen::ExpandFieldExpression(i, userId, expression, table);
+  return ExpandFieldExpression(RowOf(i), expression, true);
+}
 
 std::string GenEx::ExpandFieldExpression(int record, const char* expression, bool stringMode) const {
   return ExpandFieldReferences(expression, [&](std::string& out, int field) {

@@ -119,6 +119,24 @@ TEST(GenFieldExpansion, DbfReferencesExpandAsNumbersOrTexts) {
             Sj("\"ゼ\" & ") + Escaped("") + " & " + Escaped(Cell(*g, 2, 0)));
 }
 
+TEST(GenFieldExpansion, LabelsOfTheDbfTableReadTheFeaturesRecord) {
+  auto g = CalcLayer({dbftest::Def("CODE", 'C', 8), dbftest::Def("N", 'N', 6, 1)}, 2);
+  g->Table().SetText(2, 0, "b2");
+  g->Table().SetDouble(2, 1, 1.5);
+  g->Attributes()[2]->texts[0] = "title";
+  Gen& layer = *g;  // the drawer holds the layer as a Gen
+
+  ASSERT_TRUE(layer.CompileLabelExpression("[CODE] & \"-\" & [N]", true));
+  EXPECT_EQ(layer.ExpandFieldExpression(2, 2, "[CODE] & \"-\" & [N]", true),
+            Escaped("b2") + " & \"-\" & " + Escaped("1.5"));
+  EXPECT_FALSE(layer.CompileLabelExpression("[UserID]", true)) << "the table has no such field";
+
+  const std::string attribute = Sj("[UserID] & [タイトル]");
+  ASSERT_TRUE(layer.CompileLabelExpression(attribute.c_str(), false));
+  EXPECT_EQ(layer.ExpandFieldExpression(2, 2, attribute.c_str(), false), Escaped("2") + " & " + Escaped("title"));
+  EXPECT_FALSE(layer.CompileLabelExpression("[CODE]", false));
+}
+
 // ---- Calculation --------------------------------------------------------------------------------------------
 
 TEST(GenFieldCalc, NumbersAreComputedForEveryRecordOrTheSelectedOnesInOneGroup) {
