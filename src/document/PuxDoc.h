@@ -915,6 +915,8 @@ class CPuxDoc {
   void OnJoinedToAttributes();
   // "CSVファイル書き出し": the DBF records of the selected features of a Shapefile-backed edit layer.
   void OnExportSelectedDbfCsv();
+  // "DBFのフィールド演算": the numeric or string form of the calculation dialog; after OK the layer is redrawn.
+  void OnDbfFieldCalc(bool stringMode);
   // "選択・検索した属性情報を保存": the selected features' attributes as CSV.
   void OnSaveSelectedAttributes();
   // "属性情報の一括変更": the form of the layer's geometry; on OK the selection is cleared.

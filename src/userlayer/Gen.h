@@ -238,11 +238,11 @@ class Gen : public PuxData {
   void GetFieldNames(std::vector<std::string>& names) const;
   // Compiles a label expression (string mode, silently) against "UserID" and the attribute item names, or
   // with `table` the joined table's header; false when there is none or it does not compile.
-  bool CompileLabelExpression(const char* expression, bool table);
+  virtual bool CompileLabelExpression(const char* expression, bool table);
   // The calculator input of the compiled expression for feature i: each [field] reference becomes ESC, its
   // text, ESC (ESC ESC without a text): field 0 the UserID as "%d" (the keyword text in keyword join mode),
   // field f the joined column f - 1 with `table`, else attribute text f - 1.
-  std::string ExpandFieldExpression(int i, int userId, const char* expression, bool table) const;
+  virtual std::string ExpandFieldExpression(int i, int userId, const char* expression, bool table) const;
   // Text of a field of feature i; null for kinds 2 and 3, a bad index, a deleted record or a field without
   // text. A road-route part of text 5 lives in a buffer of the layer until the next call.
   const char* GetAttributeText(int feature, int field) const;
@@ -596,6 +596,25 @@ class Gen : public PuxData {
   // The picture file (text 5) of feature `index`, recorded as one step; false for no attribute record.
   bool SetImageFile(int index, const char* path);
 
+  // ---- Attribute clipboard and joined-table edits (GenClipboard.cpp, GenJoinedEdit.cpp) ------------------
+  // The pastes open one undo group (emptying the redo log), skip locked features (a joined row when any
+  // of its features is locked) and drop the group again when nothing changed; a missing clipboard block
+  // is a warning. When something changed the change count (of the joined table for its edits) grows by one.
+  //
+  // The row's feature on the clipboard ("GEN_ATR"): geometry kind, UserID, the row's four style numbers and
+  // the nine texts; false after the message when the clipboard cannot be set.
+  bool CopyRecordsToClipboard(const FeatureListRow& row);
+  // The copied texts onto each row's feature, and the styles too when the copy came from a layer of the
+  // same geometry kind. True when a feature changed (the attribute windows are refreshed).
+  bool PasteRecordsFromClipboard(const std::vector<FeatureListRow>& rows);
+  // The "GEN_CSV" values over each row's values, at most as many as the row holds.
+  bool PasteJoinedRecords(const std::vector<JoinedListRow>& rows);
+  // The clipboard text, whole, as value `column` of each row that has one.
+  bool PasteJoinedField(const std::vector<JoinedListRow>& rows, int column);
+  // Value `column` of every joined row keyed to a selected feature (locked ones too) becomes the text; the
+  // number of rows changed, 0 for a negative column. The group stays even when no row changed.
+  int BulkChangeJoinedField(int column, const char* text);
+
   // ---- Feature information, key selection and line sampling (GenInfo.cpp) --------------------------------
   // The attribute record of a feature for 0 < index < the number of attribute records, else null.
   GENATR* GetAttributeRecord(int index) const;
@@ -863,6 +882,11 @@ class Gen : public PuxData {
  protected:
   // Whether the drawer shows the classification (and has one).
   bool IsClassifiedDisplay() const;
+  // The calculator input of a compiled expression: each [field] reference is handed, with the next
+  // stored field number (-1 past the last), to `appendValue`; two-byte characters and other bytes are
+  // copied.
+  std::string ExpandFieldReferences(const char* expression,
+                                    const std::function<void(std::string&, int)>& appendValue) const;
   // The second pass of Read for each kind, over the ".gen" text from its start.
   FileResult ReadGenPoints(GenTextReader& text, std::string& messages);
   FileResult ReadGenLines(GenTextReader& text, std::string& messages);

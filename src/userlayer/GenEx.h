@@ -108,6 +108,20 @@ class GenEx : public Gen {
   // UserIDs and the block's records are appended (empty records, with a notice, for other fields).
   int Deserialize(const std::uint8_t* block, std::size_t length, std::vector<MapRect>* rects) override;
 
+  // ---- Field calculation (GenFieldCalc.cpp) -------------------------------------------------------------------
+  // Labels: with `table` the expression is compiled against the DBF field names and each reference
+  // expands to the text of that field of the feature's record; else as Gen.
+  bool CompileLabelExpression(const char* expression, bool table) override;
+  std::string ExpandFieldExpression(int i, int userId, const char* expression, bool table) const override;
+  // The calculator input of the expression compiled against the DBF field names for one record: each
+  // reference ESC and the field as 8 bytes of a double, or in string mode ESC, its text, ESC.
+  std::string ExpandFieldExpression(int record, const char* expression, bool stringMode) const;
+  // DBF field `field` of every live feature's record (or of the selected ones) set to the expression's
+  // value, in one undo group "DBFのフィールド演算". A record whose expression fails stops the run after a
+  // warning naming its position; the records before it keep their values. False when there is no record,
+  // no such field or the expression does not compile (reported), else true.
+  bool CalculateDbfField(const char* expression, int field, bool selectedOnly, bool stringMode);
+
  private:
   // The row number of feature i in the table; 0 for none.
   int RowOf(int feature) const;

@@ -27,6 +27,7 @@ class AttributeDialogs {
     SEARCH_TEXT,           // annotation text search
     SEARCH_NUMBER,
     SEARCH_DATE,
+    DBF_FIELD_CALC,        // one DBF field computed from an expression (numeric or string form)
   };
   // The form of the bulk change, chosen by the layer's geometry.
   enum class BulkForm { PointOrLine, Polygon, Annotation };
@@ -38,6 +39,8 @@ class AttributeDialogs {
   virtual bool RunBulkChange(PuxData& layer, BulkForm form) { return false; }
   virtual bool RunJoinedBulkChange(PuxData& layer) { return false; }
   virtual bool RunJoinedToAttributes(PuxData& layer) { return false; }
+  // The field calculation of a Shapefile-backed layer in its numeric or string form; OK has computed.
+  virtual bool RunDbfFieldCalc(PuxData& layer, bool stringMode) { return false; }
   // The photo list over the layer's points: mode 0 photos without a position, 2 photos whose position
   // differs from their point.
   virtual void RunPhotoList(PuxData& layer, int mode) {}

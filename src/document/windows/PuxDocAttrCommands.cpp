@@ -35,6 +35,8 @@ enum AttrCommand : int {
   CMD_CSV_TO_ATTRIBUTES = 32866,
   CMD_SAVE_CSV_SELECTED = 32867,
   CMD_SAVE_CSV_ALL = 32868,
+  CMD_DBF_CALC_NUMBER = 32873,
+  CMD_DBF_CALC_TEXT = 32874,
   CMD_DBF_BULK_CHANGE = 32875,
   CMD_DBF_TO_ATTRIBUTES = 32876,
   CMD_DBF_EXPORT_CSV = 32879,
@@ -107,6 +109,8 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
   on(CMD_CSV_TO_ATTRIBUTES, plain(&CPuxDoc::OnJoinedToAttributes));
   on(CMD_DBF_TO_ATTRIBUTES, plain(&CPuxDoc::OnJoinedToAttributes));
   on(CMD_DBF_EXPORT_CSV, plain(&CPuxDoc::OnExportSelectedDbfCsv));
+  on(CMD_DBF_CALC_NUMBER, [](CPuxDoc& doc, int) { doc.OnDbfFieldCalc(false); });
+  on(CMD_DBF_CALC_TEXT, [](CPuxDoc& doc, int) { doc.OnDbfFieldCalc(true); });
   on(CMD_SAVE_SELECTED_ATTRIBUTES, plain(&CPuxDoc::OnSaveSelectedAttributes));
   on(CMD_BULK_CHANGE, plain(&CPuxDoc::OnBulkChange));
   on(CMD_CHART, plain(&CPuxDoc::OnShowChart));
@@ -130,6 +134,8 @@ bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
     case CMD_DBF_BULK_CHANGE: return offers(AttributeDialogs::JOINED_BULK_CHANGE);
     case CMD_CSV_TO_ATTRIBUTES:
     case CMD_DBF_TO_ATTRIBUTES: return offers(AttributeDialogs::JOINED_TO_ATTRIBUTES);
+    case CMD_DBF_CALC_NUMBER:
+    case CMD_DBF_CALC_TEXT: return offers(AttributeDialogs::DBF_FIELD_CALC);
     case CMD_BULK_CHANGE: return offers(AttributeDialogs::BULK_CHANGE);
     case CMD_CHART: return offers(AttributeDialogs::CHART);
     case CMD_RANK_CLASS: return offers(AttributeDialogs::RANK_CLASS);
@@ -247,6 +253,15 @@ void CPuxDoc::OnExportSelectedDbfCsv() {
   const std::string& path = chosen.paths.front();
   const FileResult result = ex->ExportSelectedDbfCsv(path.c_str());
   if (result != FR_SUCCESS) ShowFileError(result, path.c_str());
+}
+
+void CPuxDoc::OnDbfFieldCalc(bool stringMode) {
+  PuxData* edit = EditLayerOrNull();
+  if (!edit || !m_pAttrDialogs) return;
+  if (!m_pAttrDialogs->RunDbfFieldCalc(*edit, stringMode)) return;
+  UpdateFrameTitle();
+  if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
+  edit->RefreshAttributeWindows(nullptr);
 }
 
 // ---- Attribute list, bulk change ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Label expressions of a user layer: compiled against the layer's field names, expanded per feature into
 // calculator input.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ bool Gen::CompileLabelExpression(const char* expression, bool table) {
   return CompileFieldExpression(names, expression, true, false);
 }
 
-std::string Gen::ExpandFieldExpression(int i, int userId, const char* expression, bool table) const {
+std::string Gen::ExpandFieldReferences(const char* expression,
+                                       const std::function<void(std::string&, int)>& appendValue) const {
   std::string out;
   if (!expression) return out;
   const auto* s = reinterpret_cast<const unsigned char*>(expression);
@@ -40,8 +42,16 @@ std::string Gen::ExpandFieldExpression(int i, int userId, const char* expression
     ++k;
     while (s[k] && s[k] != ']') k += (vn::IsLeadByte(s[k]) && s[k + 1]) ? 2 : 1;
     if (s[k]) ++k;
-    const int field = reference < m_fieldIndexes.size() ? m_fieldIndexes[reference] : -1;
+    const std::vector<int>& fields = GetFieldIndexes();
+    const int field = reference < fields.size() ? fields[reference] : -1;
     ++reference;
+    appendValue(out, field);
+  }
+  return out;
+}
+
+std::string Gen::ExpandFieldExpression(int i, int userId, const char* expression, bool table) const {
+  return ExpandFieldReferences(expression, [&](std::string& out, int field) {
     const char* text = nullptr;
     char number[16];
     if (field > 0) {
@@ -55,6 +65,5 @@ std::string Gen::ExpandFieldExpression(int i, int userId, const char* expression
       }
     }
     AppendEscapedText(out, text ? text : "");
-  }
-  return out;
+  });
 }

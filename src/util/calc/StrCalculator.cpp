@@ -18,7 +18,11 @@ constexpr OperatorText kStringOperators[] = {
 
 void AppendEscapedText(std::string& expression, std::string_view text) {
   expression += kCalcEscape;
-  expression += text;
+  // An escape byte inside the value would end the literal early and let the rest of the data act as
+  // expression syntax. No Shift-JIS trail byte is 0x1B, so dropping it never splits a character.
+  for (char c : text) {
+    if (c != kCalcEscape) expression += c;
+  }
   expression += kCalcEscape;
 }
 

@@ -8,7 +8,7 @@
 #include "util/calc/CalcTokens.h"
 #include "util/calc/Calculator.h"
 
-// Appends ESC, the text and ESC to an expression.
+// Appends ESC, the text without its escape bytes, and ESC to an expression.
 void AppendEscapedText(std::string& expression, std::string_view text);
 
 class StrCalculator : public calc::Evaluation<std::string> {

@@ -2,6 +2,7 @@
 // photo commands, run through the command router over a small point layer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "document/DocFakes.h"
 #include "document/files/DataImporter.h"
 #include "document/windows/AttributeDialogs.h"
+#include "formats/shapefile/DbfTestUtil.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "TestSupport.h"
@@ -53,11 +55,17 @@ class FakeAttributeDialogs : public AttributeDialogs {
     forms.push_back(form);
     return answer;
   }
+  bool RunDbfFieldCalc(PuxData& layer, bool stringMode) override {
+    calcModes.push_back(stringMode);
+    return calc ? calc(layer, stringMode) : answer;
+  }
   void RunPhotoList(PuxData&, int mode) override { photoLists.push_back(mode); }
   void RunPhotoEdit(PuxData&) override { ++photoEdits; }
 
   bool answer = true;
   std::vector<BulkForm> forms;
+  std::vector<bool> calcModes;
+  std::function<bool(PuxData&, bool)> calc;
   std::vector<int> photoLists;
   int photoEdits = 0;
 };
@@ -306,6 +314,55 @@ TEST(DocAttrCommands, DialogCommandsStayDisabledUntilTheirDialogsAreInstalled) {
     EXPECT_FALSE(d.router.IsEnabled(id)) << id;
   }
   for (int id : {kJoin, kRelease, kSaveCsvAll, 33058}) EXPECT_TRUE(d.router.IsEnabled(id)) << id;
+}
+
+TEST(DocAttrCommands, FieldCalculationRunsItsFormAndRedrawsTheLayerAfterOk) {
+  struct Case {
+    int command;
+    bool stringMode;
+    bool ok;
+    const char* value;  // field 0 of record 1 afterwards
+  } cases[] = {
+      {32873, false, true, "3"},
+      {32874, true, true, "2x"},
+      {32873, false, false, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    DocFixture f;
+    auto layer = std::make_unique<GenEx>();
+    layer->SetGeomType(GEOM_POINT);
+    layer->SetKind(LK_GENEX);
+    layer->SetPathName("/data/sites.shp");
+    layer->Table().RedefineFields({dbftest::Def("A", 'C', 8)}, {-1});
+    layer->Table().AppendEmptyRecords(1);
+    layer->Table().SetText(1, 0, "2");
+    gentest::AddPoint(*layer, 139.0, 35.0, 1);
+    layer->AppendAttributeRecords(1);
+    GenEx* g = f.Add(std::move(layer), f.doc.UserLayers());
+    f.doc.SetEditLayer(g);
+    {
+      vn::CommandRouter bare;
+      f.doc.RegisterFrameCommands(bare);
+      EXPECT_FALSE(bare.IsEnabled(c.command)) << "no form installed";
+    }
+    FakeAttributeDialogs dialogs;
+    dialogs.calc = [&](PuxData& edit, bool stringMode) {
+      if (!c.ok) return false;
+      return dynamic_cast<GenEx&>(edit).CalculateDbfField(stringMode ? "[A] & \"x\"" : "[A] + 1", 0, false, stringMode);
+    };
+    f.doc.SetAttributeDialogs(&dialogs);
+    vn::CommandRouter router;
+    f.doc.RegisterFrameCommands(router);
+
+    ASSERT_TRUE(router.IsEnabled(c.command));
+    router.Execute(c.command);
+
+    EXPECT_EQ(dialogs.calcModes, std::vector<bool>{c.stringMode});
+    EXPECT_EQ(dbftest::Text(g->Table(), 1, 0), c.value);
+    EXPECT_EQ(f.hooks.invalidatedLayers, c.ok ? std::vector<PuxData*>{g} : std::vector<PuxData*>{});
+    f.doc.SetAttributeDialogs(nullptr);
+  }
 }
 
 TEST(DocAttrCommands, EachPhotoCommandTellsWhenNoPhotoFits) {
