@@ -93,6 +93,9 @@ void KkdDraw::Draw(Kkd* layer, int pass) {
   m_nameFont.DeleteObject();
   m_blockFont.DeleteObject();
   m_sheetFont.DeleteObject();
+  // Bound for this call only: the layer may be closed before the next.
+  m_pLayer = nullptr;
+  m_pKkd = nullptr;
 }
 
 // ---- Pass 0: areas --------------------------------------------------------------------------------------------
@@ -430,4 +433,6 @@ void KkdDraw::DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect) {
     }
     SetNoShift(oldShift);
   }
+  m_pLayer = nullptr;
+  m_pKkd = nullptr;
 }
