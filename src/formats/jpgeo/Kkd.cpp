@@ -56,28 +56,28 @@ const char* KkdThemeFolder(int theme) {
   return "";
 }
 
-int ToInt(const char* text) {
+int KkdToInt(const char* text) {
   const long v = std::strtol(text, nullptr, 10);
   return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
 }
 
-double ToReal(const char* text) { return std::strtod(text, nullptr); }
+double KkdToReal(const char* text) { return std::strtod(text, nullptr); }
 
 // The line cut into at most 40 comma-separated fields (in place); the field count.
-int SplitFields(char* line, char** fields) {
+int KkdSplitFields(char* line, char** fields) {
   CsvCursor cursor;
   return SplitCsvLine(cursor, line, kKkdMaxFields, fields);
 }
 
-bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool KkdIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 template <class T>
-void SortById(std::vector<T>& table, std::size_t from) {
+void KkdSortById(std::vector<T>& table, std::size_t from) {
   std::stable_sort(table.begin() + static_cast<std::ptrdiff_t>(from), table.end(),
                    [](const T& a, const T& b) { return a.id < b.id; });
 }
 
-MapRect BoxOf(const std::vector<MapPoint>& points) {
+MapRect KkdBoxOf(const std::vector<MapPoint>& points) {
   MapRect r{points[0].x, points[0].y, points[0].x, points[0].y};
   for (const MapPoint& p : points) {
     r.xmin = std::min(r.xmin, p.x);
@@ -89,20 +89,20 @@ MapRect BoxOf(const std::vector<MapPoint>& points) {
 }
 
 // The path with its last part matched without regard to case when the exact name does not exist.
-std::string ResolveNoCase(const std::string& path) {
+std::string KkdResolveNoCase(const std::string& path) {
   std::string found = vn::FindFileNoCase(path.c_str());
   return found.empty() ? path : found;
 }
 
 // A file or folder of that name in the folder, found without regard to case.
-bool EntryExistsNoCase(const std::string& folder, const char* name) {
+bool KkdEntryExistsNoCase(const std::string& folder, const char* name) {
   return !vn::FindFileNoCase((folder + name).c_str()).empty();
 }
 
 }  // namespace
 
 void KkdArc::UpdateBox() {
-  if (!points.empty()) box = BoxOf(points);
+  if (!points.empty()) box = KkdBoxOf(points);
 }
 
 // ---- Theme list ----------------------------------------------------------------------------------------------
@@ -153,17 +153,17 @@ int Kkd::LoadTheme(const char* listPath, int theme) {
   if (!listPath || theme < 0 || theme > 7) return 0;
   const std::string folder = GetFileFolder(listPath);
   std::string sheet;
-  if (EntryExistsNoCase(folder, "gyousei")) {
+  if (KkdEntryExistsNoCase(folder, "gyousei")) {
     sheet = folder;
   } else {
-    const std::string inner = ResolveNoCase(folder + GetFileBaseName(listPath)) + "/";
-    if (!EntryExistsNoCase(inner, "gyousei")) return 10;
+    const std::string inner = KkdResolveNoCase(folder + GetFileBaseName(listPath)) + "/";
+    if (!KkdEntryExistsNoCase(inner, "gyousei")) return 10;
     sheet = inner;
   }
   m_path = listPath;
   SetName(GetFileBaseName(listPath).c_str());
   m_themeFolder = sheet;
-  if (theme != KKD_THEME_CONTROL) m_themeFolder = ResolveNoCase(sheet + KkdThemeFolder(theme)) + "/";
+  if (theme != KKD_THEME_CONTROL) m_themeFolder = KkdResolveNoCase(sheet + KkdThemeFolder(theme)) + "/";
   if (!LoadThemeFiles(theme)) return 0;
   if (theme == KKD_THEME_ROAD) SetGeomType(GEOM_LINE);
   SetDatum(DATUM_JGD2000);
@@ -172,7 +172,7 @@ int Kkd::LoadTheme(const char* listPath, int theme) {
   return 1;
 }
 
-std::string Kkd::ThemeFile(const char* name) const { return ResolveNoCase(m_themeFolder + name); }
+std::string Kkd::ThemeFile(const char* name) const { return KkdResolveNoCase(m_themeFolder + name); }
 
 bool Kkd::LoadThemeFiles(int theme) {
   SetName((m_name + KkdThemeSuffix(theme)).c_str());
@@ -237,20 +237,20 @@ bool Kkd::OpenThemeFile(const char* path, TFile& file, int& count, long long& li
 bool Kkd::ReadHeader(char* line, int& count) {
   if (std::strncmp(line, "FH", 2) != 0) return false;
   char* f[kKkdMaxFields];
-  const int n = SplitFields(line, f);
+  const int n = KkdSplitFields(line, f);
   if (n != 11 && n < 16) return false;
-  count = ToInt(f[4]);
-  SetPlaneZone(ToInt(f[6]));
+  count = KkdToInt(f[4]);
+  SetPlaneZone(KkdToInt(f[6]));
   MapRect e;
   if (n == 11) {
-    e.ymin = ToReal(f[7]);
-    e.xmin = ToReal(f[8]);
-    e.ymax = ToReal(f[9]);
-    e.xmax = ToReal(f[10]);
+    e.ymin = KkdToReal(f[7]);
+    e.xmin = KkdToReal(f[8]);
+    e.ymax = KkdToReal(f[9]);
+    e.xmax = KkdToReal(f[10]);
   } else {
     // Pairs (north, east) in fields 9-10, 13-14, 11-12 and 15-16 are corners 1 to 4.
     static constexpr int kPair[4] = {8, 12, 10, 14};
-    for (int i = 0; i < 4; ++i) m_corners[i] = MapPoint{ToReal(f[kPair[i] + 1]), ToReal(f[kPair[i]])};
+    for (int i = 0; i < 4; ++i) m_corners[i] = MapPoint{KkdToReal(f[kPair[i] + 1]), KkdToReal(f[kPair[i]])};
     e = MapRect{m_corners[0].x, m_corners[0].y, m_corners[0].x, m_corners[0].y};
     for (const MapPoint& c : m_corners) WidenMapRect(e, MapRect{c.x, c.y, c.x, c.y});
   }
@@ -273,22 +273,22 @@ bool Kkd::ReadArcs(const char* path) {
   char* f[kKkdMaxFields];
   while (file.ReadLine(line, sizeof line)) {
     if (line[0] != 'L') return false;
-    if (SplitFields(line, f) != 4) continue;
+    if (KkdSplitFields(line, f) != 4) continue;
     KkdArc arc;
-    arc.cls = ToInt(f[0] + 1);
-    arc.kind = ToInt(f[1]);
-    arc.id = ToInt(f[2]);
-    const int declared = ToInt(f[3]);
+    arc.cls = KkdToInt(f[0] + 1);
+    arc.kind = KkdToInt(f[1]);
+    arc.id = KkdToInt(f[2]);
+    const int declared = KkdToInt(f[3]);
     if (declared < 1) continue;
     arc.points.reserve(static_cast<std::size_t>(std::min<long long>(declared, lines)));
     for (int i = 0; i < declared && file.ReadLine(line, sizeof line); ++i) {
-      if (SplitFields(line, f) == 2) arc.points.push_back(MapPoint{ToReal(f[1]) + x0, ToReal(f[0]) + y0});
+      if (KkdSplitFields(line, f) == 2) arc.points.push_back(MapPoint{KkdToReal(f[1]) + x0, KkdToReal(f[0]) + y0});
     }
     if (arc.points.size() < 2) continue;
     arc.UpdateBox();
     m_arcs.push_back(std::move(arc));
   }
-  SortById(m_arcs, 1);
+  KkdSortById(m_arcs, 1);
   return true;
 }
 
@@ -306,8 +306,8 @@ bool Kkd::ReadMunicipalArcs(const char* pgnPath, const char* arcPath) {
     char* f[kKkdMaxFields];
     while (file.ReadLine(line, sizeof line)) {
       if (line[0] != 'A') return false;
-      if (SplitFields(line, f) != 5) continue;
-      const int arcs = ToInt(f[2]);
+      if (KkdSplitFields(line, f) != 5) continue;
+      const int arcs = KkdToInt(f[2]);
       if (arcs < 1 || arcs > kKkdMaxPolygonArcs) continue;
       for (int i = 0; i < arcs && file.ReadLine(line, sizeof line); ++i) {
         const long v = std::labs(std::strtol(line, nullptr, 10));
@@ -326,23 +326,23 @@ bool Kkd::ReadMunicipalArcs(const char* pgnPath, const char* arcPath) {
   char* f[kKkdMaxFields];
   while (file.ReadLine(line, sizeof line)) {
     if (line[0] != 'L') return false;
-    if (SplitFields(line, f) != 4) continue;
+    if (KkdSplitFields(line, f) != 4) continue;
     KkdArc arc;
-    arc.cls = ToInt(f[0] + 1);
-    arc.kind = ToInt(f[1]);
-    arc.id = ToInt(f[2]);
-    const int declared = ToInt(f[3]);
+    arc.cls = KkdToInt(f[0] + 1);
+    arc.kind = KkdToInt(f[1]);
+    arc.id = KkdToInt(f[2]);
+    const int declared = KkdToInt(f[3]);
     if (declared < 1) continue;
     const bool wanted = ids.count(arc.id) != 0;
     for (int i = 0; i < declared && file.ReadLine(line, sizeof line); ++i) {
-      if (wanted && SplitFields(line, f) == 2) arc.points.push_back(MapPoint{ToReal(f[1]) + x0, ToReal(f[0]) + y0});
+      if (wanted && KkdSplitFields(line, f) == 2) arc.points.push_back(MapPoint{KkdToReal(f[1]) + x0, KkdToReal(f[0]) + y0});
     }
     // As in every arc file, a single point makes no line.
     if (!wanted || arc.points.size() < 2) continue;
     arc.UpdateBox();
     m_arcs.push_back(std::move(arc));
   }
-  SortById(m_arcs, 1);
+  KkdSortById(m_arcs, 1);
   return true;
 }
 
@@ -365,11 +365,11 @@ bool Kkd::ReadPolygons(const char* path) {
   char* f[kKkdMaxFields];
   while (file.ReadLine(line, sizeof line)) {
     if (line[0] != 'A') return false;
-    if (SplitFields(line, f) != 5) continue;
+    if (KkdSplitFields(line, f) != 5) continue;
     KkdPolygon poly;
-    poly.cls = ToInt(f[0] + 1);
-    poly.id = ToInt(f[1]);
-    const int arcs = ToInt(f[2]);
+    poly.cls = KkdToInt(f[0] + 1);
+    poly.id = KkdToInt(f[1]);
+    const int arcs = KkdToInt(f[2]);
     if (arcs < 1 || arcs > kKkdMaxPolygonArcs) continue;
     poly.arcs.reserve(static_cast<std::size_t>(std::min<long long>(arcs, lines)));
     for (int i = 0; i < arcs && file.ReadLine(line, sizeof line); ++i) {
@@ -381,7 +381,7 @@ bool Kkd::ReadPolygons(const char* path) {
     m_polygons.push_back(std::move(poly));
   }
   UpdatePolygonExtents();
-  SortById(m_polygons, 1);
+  KkdSortById(m_polygons, 1);
   return true;
 }
 
@@ -421,17 +421,17 @@ bool Kkd::ReadPoints(const char* path) {
       m_points.resize(1);
       return false;
     }
-    const int n = SplitFields(line, f);
+    const int n = KkdSplitFields(line, f);
     if (n != 4 && n != 5) continue;
     KkdPoint p;
-    p.cls = ToInt(f[0] + 1);
-    p.id = ToInt(f[1]);
-    p.y = ToReal(f[2]) + y0;
-    p.x = ToReal(f[3]) + x0;
-    if (n == 5) p.height = ToReal(f[4]);
+    p.cls = KkdToInt(f[0] + 1);
+    p.id = KkdToInt(f[1]);
+    p.y = KkdToReal(f[2]) + y0;
+    p.x = KkdToReal(f[3]) + x0;
+    if (n == 5) p.height = KkdToReal(f[4]);
     m_points.push_back(p);
   }
-  SortById(m_points, 1);
+  KkdSortById(m_points, 1);
   return true;
 }
 
@@ -448,17 +448,17 @@ bool Kkd::ReadAttributes(const char* path, int elementKind) {
   char* f[kKkdMaxFields];
   std::string half;
   while (file.ReadLine(line, sizeof line)) {
-    const int n = SplitFields(line, f);
+    const int n = KkdSplitFields(line, f);
     if (n < 3) continue;
     KkdAttr a;
-    a.code = ToInt(f[0] + (f[0][0] ? 1 : 0));
-    a.id = ToInt(f[1]);
-    const int values = std::min(std::max(ToInt(f[2]), 0), n - 3);
+    a.code = KkdToInt(f[0] + (f[0][0] ? 1 : 0));
+    a.id = KkdToInt(f[1]);
+    const int values = std::min(std::max(KkdToInt(f[2]), 0), n - 3);
     a.values.reserve(static_cast<std::size_t>(values));
     for (int i = 0; i < values; ++i) {
       const char* v = f[3 + i];
       // Block numbers written in full-width digits read as the numbers they are.
-      if (a.code == 1108 && i >= 3 && IsSjisLead(static_cast<unsigned char>(v[0]))) {
+      if (a.code == 1108 && i >= 3 && KkdIsLeadByte(static_cast<unsigned char>(v[0]))) {
         half.assign(std::strlen(v) + 1, '\0');
         ToHalfWidthKana(half.data(), v);
         a.values.emplace_back(half.c_str());
@@ -468,7 +468,7 @@ bool Kkd::ReadAttributes(const char* path, int elementKind) {
     }
     attrs.push_back(std::move(a));
   }
-  SortById(attrs, 0);
+  KkdSortById(attrs, 0);
   return true;
 }
 
@@ -542,7 +542,7 @@ const KkdAttr* FindKkdAttr(const std::vector<KkdAttr>& attrs, int id, std::size_
 }
 
 template <class T>
-void LinkTable(std::vector<T>& table, const std::vector<KkdAttr>& attrs) {
+void KkdLinkTable(std::vector<T>& table, const std::vector<KkdAttr>& attrs) {
   if (attrs.empty()) return;
   const bool same = table.size() - 1 == attrs.size();
   for (std::size_t i = 1; i < table.size(); ++i) table[i].attr = FindKkdAttr(attrs, table[i].id, i - 1, same);
@@ -551,9 +551,9 @@ void LinkTable(std::vector<T>& table, const std::vector<KkdAttr>& attrs) {
 }  // namespace
 
 void Kkd::LinkAttributes() {
-  LinkTable(m_points, m_attrs[KKD_ELEM_POINT - 1]);
-  LinkTable(m_arcs, m_attrs[KKD_ELEM_LINE - 1]);
-  LinkTable(m_polygons, m_attrs[KKD_ELEM_POLYGON - 1]);
+  KkdLinkTable(m_points, m_attrs[KKD_ELEM_POINT - 1]);
+  KkdLinkTable(m_arcs, m_attrs[KKD_ELEM_LINE - 1]);
+  KkdLinkTable(m_polygons, m_attrs[KKD_ELEM_POLYGON - 1]);
 }
 
 int Kkd::FindAttributeIndex(int elementKind, const char* name) const {

@@ -13,33 +13,33 @@ namespace {
 
 constexpr int kNameSwitches[] = {KKD_CITY_NAME, KKD_TOWN_NAME,  KKD_RAILWAY_NAME, KKD_STATION_NAME,
                                  KKD_ROAD_NAME, KKD_WATER_NAME, KKD_PARK_NAME,    KKD_BUILDING_NAME};
-constexpr int kAreaNameSwitches[] = {KKD_CITY_NAME,  KKD_TOWN_NAME, KKD_BLOCK_NUMBER,
+constexpr int kKkdAreaNameSwitches[] = {KKD_CITY_NAME,  KKD_TOWN_NAME, KKD_BLOCK_NUMBER,
                                      KKD_WATER_NAME, KKD_PARK_NAME, KKD_BUILDING_NAME};
 
 // Class codes.
-constexpr int kCityArea = 1105;
-constexpr int kTownBoundary = 1106;
-constexpr int kBlock = 1108;
-constexpr int kRoad = 2110;
-constexpr int kRailway = 2300;
-constexpr int kStation = 2420;
-constexpr int kBuilding = 3500;
-constexpr int kRiver = 5101;
-constexpr int kWaterArea = 5105;
-constexpr int kWaterLine = 5106;
+constexpr int kKkdCityArea = 1105;
+constexpr int kKkdTownBoundary = 1106;
+constexpr int kKkdBlock = 1108;
+constexpr int kKkdRoad = 2110;
+constexpr int kKkdRailway = 2300;
+constexpr int kKkdStation = 2420;
+constexpr int kKkdBuilding = 3500;
+constexpr int kKkdRiver = 5101;
+constexpr int kKkdWaterArea = 5105;
+constexpr int kKkdWaterLine = 5106;
 
-bool IsPark(int cls) { return cls >= 6200 && cls <= 6244; }
-bool IsWaterArea(int cls) { return cls == kRiver || cls == kWaterArea; }
+bool IsKkdPark(int cls) { return cls >= 6200 && cls <= 6244; }
+bool IsKkdWaterArea(int cls) { return cls == kKkdRiver || cls == kKkdWaterArea; }
 // Line kinds 4-6 (the sheet edge and its kin) are never drawn as data.
-bool IsEdgeKind(int kind) { return kind >= 4 && kind <= 6; }
+bool IsKkdEdgeKind(int kind) { return kind >= 4 && kind <= 6; }
 
-constexpr int kFontWeight = 400;
+constexpr int kKkdFontWeight = 400;
 // The drawer's label colour among the mark colours.
-constexpr int kLabelColourEntry = 16;
-constexpr COLORREF kSheetNameColour = 0xFF0000;
-constexpr COLORREF kFrameColour = 0x0000FF;
+constexpr int kKkdLabelColourEntry = 16;
+constexpr COLORREF kKkdSheetNameColour = 0xFF0000;
+constexpr COLORREF kKkdFrameColour = 0x0000FF;
 
-bool TrackingThumb() {
+bool IsKkdThumbTracking() {
   const PuxDrawHost* host = GetPuxDrawHost();
   return host && host->IsTrackingThumb();
 }
@@ -76,9 +76,9 @@ void KkdDraw::Draw(Kkd* layer, int pass) {
   // The layer turns its rings into device points through the drawer's transform.
   layer->SetScaleOffsets(m_sx, m_sy, m_ox, m_oy);
   const char* face = "ＭＳ ゴシック"_sj;
-  CreateFontByHeight(-13, kFontWeight, face, m_nameFont);
-  CreateFontByHeight(-11, kFontWeight, face, m_blockFont);
-  CreateFontByHeight(-16, kFontWeight, face, m_sheetFont);
+  CreateFontByHeight(-13, kKkdFontWeight, face, m_nameFont);
+  CreateFontByHeight(-11, kKkdFontWeight, face, m_blockFont);
+  CreateFontByHeight(-16, kKkdFontWeight, face, m_sheetFont);
   CFont* oldFont = m_pDC->SelectObject(&m_nameFont);
   switch (pass) {
     case KKD_PASS_AREAS: FillAreas(); break;
@@ -104,11 +104,11 @@ void KkdDraw::FillAreas() {
   for (int i = 1; i <= m_pKkd->PolygonCount(); ++i) {
     const KkdPolygon& poly = m_pKkd->Polygon(i);
     if (IsRectOutside(poly.box)) continue;
-    if (IsWaterArea(poly.cls) && IsOn(KKD_WATER)) {
+    if (IsKkdWaterArea(poly.cls) && IsOn(KKD_WATER)) {
       FillPolygon(poly, 0xFFFF00);
-    } else if (IsPark(poly.cls) && IsOn(KKD_PARK)) {
+    } else if (IsKkdPark(poly.cls) && IsOn(KKD_PARK)) {
       FillPolygon(poly, 0xFFE0E0);
-    } else if (poly.cls == kBuilding && IsOn(KKD_PUBLIC_BUILDING)) {
+    } else if (poly.cls == kKkdBuilding && IsOn(KKD_PUBLIC_BUILDING)) {
       FillPolygon(poly, 0x8080FF);
     }
   }
@@ -149,7 +149,7 @@ void KkdDraw::DrawLines() {
   bool any = false;
   for (int i = 1; i <= m_pKkd->ArcCount() && !any; ++i) {
     const KkdArc& arc = m_pKkd->Arc(i);
-    any = !IsEdgeKind(arc.kind) && arc.PointCount() > 0 && !IsRectOutside(arc.box);
+    any = !IsKkdEdgeKind(arc.kind) && arc.PointCount() > 0 && !IsRectOutside(arc.box);
   }
   if (!any) return;
   struct LinePen {
@@ -162,19 +162,19 @@ void KkdDraw::DrawLines() {
   for (LinePen& p : pens) CreateStylePen(p.code, p.colour, p.pen);
   auto penOf = [&](int cls) -> CPen* {
     if (cls >= 1101 && cls <= 1104) return IsOn(KKD_CITY_BOUNDARY) ? &pens[0].pen : nullptr;
-    if (cls == kTownBoundary) return IsOn(KKD_TOWN_BOUNDARY) ? &pens[1].pen : nullptr;
-    if (cls == kBlock) return IsOn(KKD_BLOCK) ? &pens[2].pen : nullptr;
-    if (cls == kRoad) return IsOn(KKD_ROAD) ? &pens[3].pen : nullptr;
-    if (cls == kRailway) return IsOn(KKD_RAILWAY) ? &pens[4].pen : nullptr;
-    if (cls == kRiver || cls == kWaterLine) return IsOn(KKD_WATER) ? &pens[5].pen : nullptr;
-    if (IsPark(cls)) return IsOn(KKD_PARK) ? &pens[3].pen : nullptr;
-    if (cls == kBuilding) return IsOn(KKD_PUBLIC_BUILDING) ? &pens[3].pen : nullptr;
+    if (cls == kKkdTownBoundary) return IsOn(KKD_TOWN_BOUNDARY) ? &pens[1].pen : nullptr;
+    if (cls == kKkdBlock) return IsOn(KKD_BLOCK) ? &pens[2].pen : nullptr;
+    if (cls == kKkdRoad) return IsOn(KKD_ROAD) ? &pens[3].pen : nullptr;
+    if (cls == kKkdRailway) return IsOn(KKD_RAILWAY) ? &pens[4].pen : nullptr;
+    if (cls == kKkdRiver || cls == kKkdWaterLine) return IsOn(KKD_WATER) ? &pens[5].pen : nullptr;
+    if (IsKkdPark(cls)) return IsOn(KKD_PARK) ? &pens[3].pen : nullptr;
+    if (cls == kKkdBuilding) return IsOn(KKD_PUBLIC_BUILDING) ? &pens[3].pen : nullptr;
     return nullptr;
   };
   CPen* oldPen = m_pDC->SelectObject(&pens[0].pen);
   for (int i = 1; i <= m_pKkd->ArcCount(); ++i) {
     const KkdArc& arc = m_pKkd->Arc(i);
-    if (IsEdgeKind(arc.kind) || IsRectOutside(arc.box)) continue;
+    if (IsKkdEdgeKind(arc.kind) || IsRectOutside(arc.box)) continue;
     CPen* pen = penOf(arc.cls);
     if (!pen) continue;
     m_buffer.resize(static_cast<std::size_t>(arc.PointCount()));
@@ -184,7 +184,7 @@ void KkdDraw::DrawLines() {
     m_pDC->Polyline(m_buffer.data(), n);
   }
   if (IsOn(KKD_SHEET_FRAME)) {
-    CPen frame(PS_SOLID, DeviceLineWidth(1), kFrameColour);
+    CPen frame(PS_SOLID, DeviceLineWidth(1), kKkdFrameColour);
     m_pDC->SelectObject(&frame);
     if (m_pKkd->HasCorners()) {
       POINT corners[5];
@@ -194,7 +194,7 @@ void KkdDraw::DrawLines() {
     } else {
       for (int i = 1; i <= m_pKkd->ArcCount(); ++i) {
         const KkdArc& arc = m_pKkd->Arc(i);
-        const bool edge = arc.cls == 1101 || arc.cls == 1103 || arc.cls == 1104 || arc.cls == kTownBoundary;
+        const bool edge = arc.cls == 1101 || arc.cls == 1103 || arc.cls == 1104 || arc.cls == kKkdTownBoundary;
         if (arc.kind != 5 || !edge || IsRectOutside(arc.box)) continue;
         m_buffer.resize(static_cast<std::size_t>(arc.PointCount()));
         const int n = MapPolylineToDevice(arc.PointCount(), arc.points.data(), m_buffer.data());
@@ -208,21 +208,21 @@ void KkdDraw::DrawLines() {
 // ---- Pass 2: polygon names ------------------------------------------------------------------------------------
 
 int KkdDraw::AreaNameSwitch(int cls) {
-  if (cls == kCityArea) return KKD_CITY_NAME;
-  if (cls == kTownBoundary) return KKD_TOWN_NAME;
-  if (cls == kBlock) return KKD_BLOCK_NUMBER;
-  if (IsWaterArea(cls)) return KKD_WATER_NAME;
-  if (IsPark(cls)) return KKD_PARK_NAME;
-  if (cls == kBuilding) return KKD_BUILDING_NAME;
+  if (cls == kKkdCityArea) return KKD_CITY_NAME;
+  if (cls == kKkdTownBoundary) return KKD_TOWN_NAME;
+  if (cls == kKkdBlock) return KKD_BLOCK_NUMBER;
+  if (IsKkdWaterArea(cls)) return KKD_WATER_NAME;
+  if (IsKkdPark(cls)) return KKD_PARK_NAME;
+  if (cls == kKkdBuilding) return KKD_BUILDING_NAME;
   return -1;
 }
 
 namespace {
 
-const char* AreaNameItem(int cls) {
-  if (cls == kCityArea) return "市区町村名"_sj;
-  if (cls == kTownBoundary) return "町丁目名"_sj;
-  if (cls == kBlock) return "街区符号"_sj;
+const char* KkdAreaNameItem(int cls) {
+  if (cls == kKkdCityArea) return "市区町村名"_sj;
+  if (cls == kKkdTownBoundary) return "町丁目名"_sj;
+  if (cls == kKkdBlock) return "街区符号"_sj;
   return "名称"_sj;
 }
 
@@ -236,12 +236,12 @@ bool KkdDraw::StoredAnchor(double x, double y, POINT& out) const {
 }
 
 void KkdDraw::DrawAreaNames() {
-  if (TrackingThumb()) return;
+  if (IsKkdThumbTracking()) return;
   m_drawnNames.clear();
-  m_pDC->SetTextColor(GetMarkColour(kLabelColourEntry));
+  m_pDC->SetTextColor(GetMarkColour(kKkdLabelColourEntry));
   m_pDC->SetTextAlign(TA_CENTER | TA_TOP);
   m_pDC->SetBkMode(TRANSPARENT);
-  if (std::none_of(std::begin(kAreaNameSwitches), std::end(kAreaNameSwitches), [this](int s) { return IsOn(s); })) {
+  if (std::none_of(std::begin(kKkdAreaNameSwitches), std::end(kKkdAreaNameSwitches), [this](int s) { return IsOn(s); })) {
     return;
   }
   for (int i = 1; i <= m_pKkd->PolygonCount(); ++i) {
@@ -253,18 +253,18 @@ void KkdDraw::DrawAreaNames() {
 }
 
 void KkdDraw::DrawAreaName(KkdPolygon& polygon) {
-  const char* text = m_pKkd->GetAttributeValue(KKD_ELEM_POLYGON, AreaNameItem(polygon.cls), polygon.attr);
+  const char* text = m_pKkd->GetAttributeValue(KKD_ELEM_POLYGON, KkdAreaNameItem(polygon.cls), polygon.attr);
   if (!text) return;
   POINT anchor;
   if (!IsPrinting()) {
-    if (polygon.cls != kBlock && m_drawnNames.count(text)) return;
+    if (polygon.cls != kKkdBlock && m_drawnNames.count(text)) return;
     if (!PolygonLabelPoint(polygon, anchor)) return;
     ShiftToClipOrigin(&anchor, 1);
-    if (polygon.cls == kBuilding) m_drawnNames.insert(text);
+    if (polygon.cls == kKkdBuilding) m_drawnNames.insert(text);
   } else if (!StoredAnchor(polygon.labelX, polygon.labelY, anchor)) {
     return;
   }
-  m_pDC->SelectObject(polygon.cls == kBlock ? &m_blockFont : &m_nameFont);
+  m_pDC->SelectObject(polygon.cls == kKkdBlock ? &m_blockFont : &m_nameFont);
   const SIZE extent = m_pDC->GetTextExtent(text);
   m_pDC->TextOut(anchor.x, anchor.y - extent.cy / 2, text);
 }
@@ -295,21 +295,21 @@ bool KkdDraw::PolygonLabelPoint(const KkdPolygon& polygon, POINT& out) {
 // ---- Pass 3: line names ---------------------------------------------------------------------------------------
 
 void KkdDraw::DrawLineNames() {
-  if (TrackingThumb() || (!IsOn(KKD_RAILWAY_NAME) && !IsOn(KKD_ROAD_NAME))) return;
+  if (IsKkdThumbTracking() || (!IsOn(KKD_RAILWAY_NAME) && !IsOn(KKD_ROAD_NAME))) return;
   m_drawnNames.clear();
-  m_pDC->SetTextColor(GetMarkColour(kLabelColourEntry));
+  m_pDC->SetTextColor(GetMarkColour(kKkdLabelColourEntry));
   m_pDC->SetTextAlign(TA_LEFT | TA_TOP);
   m_pDC->SetBkMode(TRANSPARENT);
   m_pDC->SelectObject(&m_nameFont);
   for (int i = 1; i <= m_pKkd->ArcCount(); ++i) {
     KkdArc& arc = m_pKkd->Arc(i);
-    const bool on = (arc.cls == kRailway && IsOn(KKD_RAILWAY_NAME)) || (arc.cls == kRoad && IsOn(KKD_ROAD_NAME));
+    const bool on = (arc.cls == kKkdRailway && IsOn(KKD_RAILWAY_NAME)) || (arc.cls == kKkdRoad && IsOn(KKD_ROAD_NAME));
     if (on && !IsRectOutside(arc.box)) DrawLineName(arc);
   }
 }
 
 void KkdDraw::DrawLineName(KkdArc& arc) {
-  const char* item = arc.cls == kRailway ? "路線名"_sj : "道路名"_sj;
+  const char* item = arc.cls == kKkdRailway ? "路線名"_sj : "道路名"_sj;
   const char* text = m_pKkd->GetAttributeValue(KKD_ELEM_LINE, item, arc.attr);
   if (!text) return;
   POINT anchor;
@@ -327,13 +327,13 @@ void KkdDraw::DrawLineName(KkdArc& arc) {
 void KkdDraw::DrawStationNames() {
   if (!IsOn(KKD_STATION_NAME)) return;
   m_drawnNames.clear();
-  m_pDC->SetTextColor(GetMarkColour(kLabelColourEntry));
+  m_pDC->SetTextColor(GetMarkColour(kKkdLabelColourEntry));
   m_pDC->SetTextAlign(TA_LEFT | TA_TOP);
   m_pDC->SetBkMode(TRANSPARENT);
   m_pDC->SelectObject(&m_nameFont);
   for (int i = 1; i <= m_pKkd->PointCount(); ++i) {
     const KkdPoint& p = m_pKkd->Point(i);
-    if (p.cls != kStation || OutCodeXY(p.x, p.y) != 0) continue;
+    if (p.cls != kKkdStation || OutCodeXY(p.x, p.y) != 0) continue;
     const char* text = m_pKkd->GetAttributeValue(KKD_ELEM_POINT, "駅名"_sj, p.attr);
     if (!text) continue;
     POINT anchor;
@@ -346,7 +346,7 @@ void KkdDraw::DrawStationNames() {
 // ---- Pass 5: sheet name ---------------------------------------------------------------------------------------
 
 void KkdDraw::DrawSheetName() {
-  if (!IsOn(KKD_SHEET_NAME) || TrackingThumb() || IsRectOutside(m_pKkd->GetExtent())) return;
+  if (!IsOn(KKD_SHEET_NAME) || IsKkdThumbTracking() || IsRectOutside(m_pKkd->GetExtent())) return;
   const std::string text = GetFileBaseName(m_pKkd->GetPathName().c_str());
   m_pDC->SelectObject(&m_sheetFont);
   RECT r;
@@ -369,7 +369,7 @@ void KkdDraw::DrawSheetName() {
   ShiftToClipOrigin(&anchor, 1);
   const int oldMode = m_pDC->SetBkMode(OPAQUE);
   m_pDC->SetBkColor(0xFFFFFF);
-  m_pDC->SetTextColor(kSheetNameColour);
+  m_pDC->SetTextColor(kKkdSheetNameColour);
   m_pDC->SetTextAlign(TA_CENTER | TA_TOP);
   m_pDC->TextOut(anchor.x, anchor.y, text);
   m_pDC->SetBkMode(oldMode);
@@ -388,7 +388,7 @@ void KkdDraw::DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect) {
   m_client = rect;
   m_clip = rect;
   layer->SetScaleOffsets(m_sx, m_sy, m_ox, m_oy);
-  if (std::any_of(std::begin(kAreaNameSwitches), std::end(kAreaNameSwitches), [this](int s) { return IsOn(s); })) {
+  if (std::any_of(std::begin(kKkdAreaNameSwitches), std::end(kKkdAreaNameSwitches), [this](int s) { return IsOn(s); })) {
     m_drawnNames.clear();
     for (int i = 1; i <= layer->PolygonCount(); ++i) {
       KkdPolygon& poly = layer->Polygon(i);
@@ -398,14 +398,14 @@ void KkdDraw::DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect) {
       KkdPolygon& poly = layer->Polygon(i);
       const int sw = AreaNameSwitch(poly.cls);
       if (sw < 0 || !IsOn(sw) || IsRectOutside(poly.box)) continue;
-      const char* text = layer->GetAttributeValue(KKD_ELEM_POLYGON, AreaNameItem(poly.cls), poly.attr);
-      if (!text || (poly.cls != kBlock && m_drawnNames.count(text))) continue;
+      const char* text = layer->GetAttributeValue(KKD_ELEM_POLYGON, KkdAreaNameItem(poly.cls), poly.attr);
+      if (!text || (poly.cls != kKkdBlock && m_drawnNames.count(text))) continue;
       POINT anchor;
       MapPoint at;
       if (!PolygonLabelPoint(poly, anchor) || !DeviceToMap(anchor, at)) continue;
       poly.labelX = at.x;
       poly.labelY = at.y;
-      if (poly.cls == kBuilding) m_drawnNames.insert(text);
+      if (poly.cls == kKkdBuilding) m_drawnNames.insert(text);
     }
   }
   if (IsOn(KKD_RAILWAY_NAME) || IsOn(KKD_ROAD_NAME)) {
@@ -417,10 +417,10 @@ void KkdDraw::DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect) {
     }
     for (int i = 1; i <= layer->ArcCount(); ++i) {
       KkdArc& arc = layer->Arc(i);
-      const bool on = (arc.cls == kRailway && IsOn(KKD_RAILWAY_NAME)) || (arc.cls == kRoad && IsOn(KKD_ROAD_NAME));
+      const bool on = (arc.cls == kKkdRailway && IsOn(KKD_RAILWAY_NAME)) || (arc.cls == kKkdRoad && IsOn(KKD_ROAD_NAME));
       if (!on || IsRectOutside(arc.box)) continue;
       const char* text =
-          layer->GetAttributeValue(KKD_ELEM_LINE, arc.cls == kRailway ? "路線名"_sj : "道路名"_sj, arc.attr);
+          layer->GetAttributeValue(KKD_ELEM_LINE, arc.cls == kKkdRailway ? "路線名"_sj : "道路名"_sj, arc.attr);
       POINT anchor;
       MapPoint at;
       if (!text || m_drawnNames.count(text) || !LabelPositionsInView(arc.PointCount(), arc.points.data(), anchor) ||
