@@ -159,16 +159,17 @@ TEST(KkdRead, ArcsAndPolygonEntries) {
 TEST(KkdRead, RecordCountsAgainstTheFile) {
   struct Case {
     const char* name;
-    int announced;
+    int arcsAnnounced;
+    int attrsAnnounced;
     int result;
-    int arcs;
   };
-  for (const Case& c : {Case{"fewer announced", 1, 1, 3}, Case{"as many", 3, 1, 3},
-                        Case{"past the end of the file", 1000000, 0, 0}}) {
+  for (const Case& c : {Case{"fewer announced", 1, 1, 1}, Case{"as many", 3, 3, 1},
+                        Case{"arcs past the end of the file", 1000000, 3, 0},
+                        Case{"attributes past the end of the file", 3, 1000000, 0}}) {
     SCOPED_TRACE(c.name);
     KrSheet s;
-    std::string arcs = ks::Header(c.announced);
-    std::string attrs = ks::Header(c.announced);
+    std::string arcs = ks::Header(c.arcsAnnounced);
+    std::string attrs = ks::Header(c.attrsAnnounced);
     for (int id = 1; id <= 3; ++id) {
       arcs += ks::Arc(2110, 1, id, {{0, 0}, {10.0 * id, 10}});
       attrs += ks::Attr(2110, id, {"道"});
@@ -176,7 +177,7 @@ TEST(KkdRead, RecordCountsAgainstTheFile) {
     Kkd layer;
     EXPECT_EQ(KrLoadRoad(s, layer, arcs, attrs), c.result);
     if (c.result != 1) continue;
-    EXPECT_EQ(layer.ArcCount(), c.arcs);
+    EXPECT_EQ(layer.ArcCount(), 3);
     EXPECT_EQ(layer.Attributes(KKD_ELEM_LINE).size(), 3u);
     for (int i = 1; i <= layer.ArcCount(); ++i) EXPECT_NE(layer.Arc(i).attr, nullptr) << i;
   }
