@@ -12,6 +12,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/files/FileKind.h"
 #include "document/PuxDoc.h"
+#include "formats/jpgeo/Kkd.h"
 #include "document/UserLayerFactory.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/LayerDisplayConversion.h"
@@ -426,10 +427,15 @@ void CPuxDoc::OpenFrameworkFolders(int kind) {
   if (prompt.DoModal() != vn::IDOK) return;
   const std::string folder = AddBackslash(prompt.m_folder.c_str());
 
-  // Digital Map 2500 keeps only the list files that name a theme; until its theme-list reader is part of
-  // the program every ".txt" is offered and its opener decides.
+  // Digital Map 2500 keeps only the list files that name a theme.
   std::vector<std::string> files;
   ListFilesWithExt(folder.c_str(), entry->ext, files, 1);
+  if (kind == LK_KKD) {
+    std::erase_if(files, [](const std::string& f) {
+      std::vector<int> themes;
+      return !ReadKkdThemeList(f.c_str(), themes) || themes.empty();
+    });
+  }
   if (files.empty()) {
     ShowWarning("%sがありません。"_sj, caption.c_str());
     return;

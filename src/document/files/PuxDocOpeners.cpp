@@ -11,6 +11,7 @@
 #include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
+#include "formats/jpgeo/Kkd.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/FileBlDlg.h"
 #include "formats/shapefile/FileXyDlg.h"
@@ -372,7 +373,36 @@ void CPuxDoc::OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags)
 
 // ---- Public geodata ------------------------------------------------------------------------------------------
 
-void CPuxDoc::OpenKkdFolders(const std::vector<std::string>& listFiles) { RefuseWithoutReader(listFiles, LK_KKD); }
+void CPuxDoc::OpenKkdFolders(const std::vector<std::string>& listFiles) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = m_kkdLayers.size();
+  for (const std::string& path : listFiles) {
+    const char* p = path.c_str();
+    if (CheckBackgroundOpen(p, LK_KKD)) continue;
+    std::vector<int> themes;
+    if (!ReadKkdThemeList(p, themes)) continue;
+    for (int theme : themes) {
+      auto layer = std::make_unique<Kkd>();
+      const int result = layer->LoadTheme(p, theme);
+      if (result != 1) {
+        // The themes read so far stay open; the rest of this sheet is skipped.
+        ShowFileError(static_cast<FileResult>(result), p);
+        break;
+      }
+      if (!layer->PlaneToLatLon()) break;
+      if (m_settings.mercator) layer->LatLonToMercator();
+      layer->SetKind(LK_KKD);
+      layer->SetReadOnly(true);
+      AddLayer(std::move(layer), m_kkdLayers);
+    }
+    SetDataFolder(DF_KKD, GetFileFolder(p));
+  }
+  if (m_kkdLayers.size() == before) return;
+  // A work file brings its own display switches.
+  if (!m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_KKD)] = 1;
+  AddVectorKindToDrawOrder(LK_KKD);
+  OnBackgroundLayerOpened(wasEmpty, false);
+}
 
 void CPuxDoc::OpenSalFolders(const std::vector<std::string>& slmFiles) { RefuseWithoutReader(slmFiles, LK_SAL); }
 

@@ -13,6 +13,8 @@
 #include "formats/dxf/DxfDraw.h"
 #include "formats/jpgeo/Kbn.h"
 #include "formats/jpgeo/KbnData.h"
+#include "formats/jpgeo/Kkd.h"
+#include "formats/jpgeo/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
@@ -61,6 +63,23 @@ void DrawKbnPasses(const Kbn& set, int first, int end) {
   for (int pass = first; pass < end; ++pass) {
     for (const auto& layer : set.GetLayers()) {
       if (auto* data = dynamic_cast<KbnData*>(layer.get())) data->DrawPass(pass, set.GetDispSettings());
+    }
+  }
+}
+
+// The Digital Map 2500 passes of a document pass (1 polygons, 2 lines, 3 points and labels), each over every
+// sheet layer, the newest first.
+void DrawKkdPasses(KkdDraw& drawer, const LayerList& layers, CDC* dc, const VcTransform& t, const RECT& client,
+                   const RECT& paint, int pass) {
+  static constexpr int kFirstKkdPass[4] = {0, KKD_PASS_AREAS, KKD_PASS_LINES, KKD_PASS_AREA_NAMES};
+  static constexpr int kEndKkdPass[4] = {0, KKD_PASS_LINES, KKD_PASS_AREA_NAMES, KKD_PASS_SHEET_NAME + 1};
+  if (pass < 1 || pass > 3) return;
+  for (int p = kFirstKkdPass[pass]; p < kEndKkdPass[pass]; ++p) {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+      auto* sheet = dynamic_cast<Kkd*>(*it);
+      if (!sheet) continue;
+      drawer.BeginDraw(dc, t, client, paint);
+      drawer.Draw(sheet, p);
     }
   }
 }
@@ -262,8 +281,12 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
       }
       continue;
     }
-    // The other shared sets (Digital Map 2500/25000, SAL, DM) draw their passes here once their readers
-    // can draw; their kind entries are passed over until then.
+    if (kind == LK_KKD && entry.IsKind()) {
+      if (m_pKkdDraw && m_displayFlags.place[DisplaySwitchIndex(kind)]) DrawKkdPasses(*m_pKkdDraw, m_kkdLayers, dc, t, client, paint, pass);
+      continue;
+    }
+    // The other shared sets (SAL, DM) draw their passes here once their readers can draw; their kind
+    // entries are passed over until then.
     PuxData* layer = entry.GetLayer();
     if (!layer || layer->IsGroup()) continue;
     // A drawing's shapes go with the lines, its texts with the points and labels.
@@ -438,6 +461,11 @@ bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
 }
 
 void CPuxDoc::UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect) {
+  if (m_pKkdDraw) {
+    for (PuxData* layer : m_kkdLayers) {
+      if (auto* sheet = dynamic_cast<Kkd*>(layer)) m_pKkdDraw->DrawLabels(sheet, t, rect);
+    }
+  }
   for (PuxData* layer : m_userLayers) {
     if (layer->IsGroup()) continue;
     if (auto* drawer = dynamic_cast<GenDraw*>(layer->GetDrawer())) drawer->UpdateLabelAnchors(t, rect);

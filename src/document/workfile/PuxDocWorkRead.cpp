@@ -460,7 +460,7 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
 bool CPuxDoc::HasBackgroundReader(int kind) {
   return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_CHOOSE_VNE ||
          (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP) ||
-         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF;
+         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF || kind == LK_KKD;
 }
 
 bool CPuxDoc::HasUserLayerReader(int key) const {

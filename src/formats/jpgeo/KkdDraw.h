@@ -1,7 +1,17 @@
 #pragma once
 // The one drawer of every Digital Map 2500 layer (kind 13), created by the document when the view first
-// updates, bound to no layer. Only its display record is here so far.
+// updates, bound to no layer; each call binds it to the layer it draws. Six passes: area fills, lines and
+// the sheet frame, polygon names, line names, station names and the sheet name.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/draw/GdiObjects.h"
 #include "view/PuxDraw.h"
+
+class Kkd;
+struct KkdArc;
+struct KkdPolygon;
 
 // Switches of the display record, in record order (non-zero = on).
 enum : int {
@@ -27,6 +37,16 @@ enum : int {
   KKD_SWITCHES,
 };
 
+// Drawing passes: the document draws 0 with its polygons, 1 with its lines, 2-5 with its points and labels.
+enum : int {
+  KKD_PASS_AREAS = 0,
+  KKD_PASS_LINES = 1,
+  KKD_PASS_AREA_NAMES = 2,
+  KKD_PASS_LINE_NAMES = 3,
+  KKD_PASS_STATION_NAMES = 4,
+  KKD_PASS_SHEET_NAME = 5,
+};
+
 struct KkdDispInfo {
   int sw[KKD_SWITCHES];
 
@@ -50,6 +70,37 @@ class KkdDraw : public PuxDraw {
   void SetKkdSettings(const KkdDispInfo& settings) { m_kkd = settings; }
   bool AnyNamesOn() const { return m_kkd.AnyNamesOn(); }
 
+  // One pass over the layer, on a drawer bound by BeginDraw.
+  void Draw(Kkd* layer, int pass);
+  // The whole-layer draw of the base draws nothing here: the passes do.
+  void Draw() override {}
+  // The label anchors of the layer's names for a print or export transform over the device rectangle.
+  void DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect);
+
  private:
+  void FillAreas();
+  void FillPolygon(const KkdPolygon& polygon, COLORREF colour);
+  void DrawLines();
+  void DrawAreaNames();
+  void DrawAreaName(KkdPolygon& polygon);
+  void DrawLineNames();
+  void DrawLineName(KkdArc& arc);
+  void DrawStationNames();
+  void DrawSheetName();
+  // A device point well inside the polygon (not shifted to the clip origin); false when there is none.
+  bool PolygonLabelPoint(const KkdPolygon& polygon, POINT& out);
+  // The switch of a polygon's name, -1 when its class has none.
+  static int AreaNameSwitch(int cls);
+  bool IsOn(int sw) const { return m_kkd.sw[sw] != 0; }
+  bool IsPrinting() const { return GetPrinting() != 0; }
+  // The stored label position as a shifted device point; false when there is none.
+  bool StoredAnchor(double x, double y, POINT& out) const;
+
   KkdDispInfo m_kkd;
+  Kkd* m_pKkd = nullptr;  // bound for a call; not owned
+  CFont m_nameFont;
+  CFont m_blockFont;
+  CFont m_sheetFont;
+  std::unordered_set<std::string> m_drawnNames;
+  std::vector<POINT> m_buffer;
 };

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
+#include "document/workfile/WorkFileKept.h"
 #include "elevation/GsiDem.h"
 #include "layer/LayerKind.h"
 #include "platform/windows/MessageBox.h"
