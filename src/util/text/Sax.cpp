@@ -277,6 +277,12 @@ bool SAXAttributes::getValueFromLocalName(std::string_view localName, std::strin
   return false;
 }
 
+void GetSaxAttribute(const SAXAttributes& attributes, std::string_view localName, std::string& out) {
+  for (int i = 0; i < attributes.getLength(); ++i) {
+    if (attributes.getLocalName(i) == localName) WideToAnsi(attributes.getValue(i), out);
+  }
+}
+
 SAXContentHandlerImpl::~SAXContentHandlerImpl() = default;
 int SAXContentHandlerImpl::putDocumentLocator(const SAXLocator&) { return 0; }
 int SAXContentHandlerImpl::startDocument() { return 0; }
