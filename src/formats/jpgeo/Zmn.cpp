@@ -83,11 +83,6 @@ bool ZmnLookup(const ZmnName (&names)[N], std::string_view name, int& slot) {
   return false;
 }
 
-std::string ZmnAnsi(std::string_view utf8) {
-  std::string out;
-  WideToAnsi(utf8, out);
-  return out;
-}
 
 bool ZmnIsCoordinate(std::string_view qName, bool& isX) {
   if (qName == "zmn:X") {
@@ -101,12 +96,27 @@ bool ZmnIsCoordinate(std::string_view qName, bool& isX) {
   return false;
 }
 
-std::size_t ZmnHashDouble(double v) {
-  // -0 equals 0, so both hash alike.
-  return std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(v == 0.0 ? 0.0 : v));
+std::size_t ZmnHashId(const std::string& id) { return std::hash<std::string_view>()(id); }
+
+// The same for a line and its reverse; -0 equals 0, so both hash alike.
+std::size_t ZmnHashEnds(const FPOINT& a, const FPOINT& b) {
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v == 0.0 ? 0.0 : v); };
+  auto mix = [](std::uint64_t v) {
+    v ^= v >> 33;
+    v *= 0xff51afd7ed558ccdULL;
+    v ^= v >> 33;
+    return v;
+  };
+  const std::uint64_t ha = mix(bits(a.x) * 31 + bits(a.y)), hb = mix(bits(b.x) * 31 + bits(b.y));
+  return static_cast<std::size_t>(mix(ha + hb));
 }
 
-bool ZmnPointLess(const FPOINT& a, const FPOINT& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+bool ZmnIsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
 
 void ZmnExtend(MapRect& r, bool& any, const FPOINT& p) {
   if (!any) {
@@ -122,12 +132,24 @@ void ZmnExtend(MapRect& r, bool& any, const FPOINT& p) {
 
 }  // namespace
 
-std::size_t ZmnHandler::PairHash::operator()(const std::array<FPOINT, 2>& ends) const {
-  std::size_t h = 0;
-  for (const FPOINT& p : ends) {
-    for (double v : {p.x, p.y}) h = h * 1000003u ^ ZmnHashDouble(v);
+void ZmnIndex::Add(std::uint32_t tag, std::uint32_t record) {
+  // At most half full, so that a probe meets an empty slot soon.
+  if ((m_used + 1) * 2 > m_slots.size()) {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& s : old) {
+      if (s.record == 0) continue;
+      std::size_t i = s.tag & mask;
+      while (m_slots[i].record != 0) i = (i + 1) & mask;
+      m_slots[i] = s;
+    }
   }
-  return h;
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t i = tag & mask;
+  while (m_slots[i].record != 0) i = (i + 1) & mask;
+  m_slots[i] = Slot{tag, record};
+  ++m_used;
 }
 
 ZmnHandler::ZmnHandler(const char* path, bool showWait) {
@@ -342,9 +364,9 @@ void ZmnHandler::Close(const Frame& frame) {
       }
       break;
     case Kind::kDocText:
-      if (frame.slot == 0) m_mapName = ZmnAnsi(m_text);
-      if (frame.slot == 1) m_cityCode = ZmnAnsi(m_text);
-      if (frame.slot == 2) m_cityName = ZmnAnsi(m_text);
+      if (frame.slot == 0) m_mapName = TakeText(m_text);
+      if (frame.slot == 1) m_cityCode = TakeText(m_text);
+      if (frame.slot == 2) m_cityName = TakeText(m_text);
       if (frame.slot == 3) m_zone = ZoneOfText(m_text);
       break;
     case Kind::kCoordX: m_pair.y = WideToDouble(m_text); break;
@@ -356,41 +378,51 @@ void ZmnHandler::Close(const Frame& frame) {
     case Kind::kOrientable: EndOrientableCurve(); break;
     case Kind::kRing: EndRing(frame.slot == 0); break;
     case Kind::kSurface: EndSurface(); break;
-    case Kind::kFeatureText: m_featureTexts[static_cast<std::size_t>(frame.slot)] = ZmnAnsi(m_text); break;
+    case Kind::kFeatureText: m_featureTexts[static_cast<std::size_t>(frame.slot)] = TakeText(m_text); break;
     case Kind::kFeature: EndFeature(frame.slot); break;
-    case Kind::kSheetText: m_sheetTexts[static_cast<std::size_t>(frame.slot)] = ZmnAnsi(m_text); break;
+    case Kind::kSheetText: m_sheetTexts[static_cast<std::size_t>(frame.slot)] = TakeText(m_text); break;
     case Kind::kCorner: m_corners[static_cast<std::size_t>(frame.slot)] = m_pair; break;
     case Kind::kDatePart:
-      m_dates[static_cast<std::size_t>(frame.slot / 3)][static_cast<std::size_t>(frame.slot % 3)] = ZmnAnsi(m_text);
+      m_dates[static_cast<std::size_t>(frame.slot / 3)][static_cast<std::size_t>(frame.slot % 3)] = TakeText(m_text);
       break;
     case Kind::kSheet: EndSheet(); break;
     default: break;
   }
 }
 
+std::string ZmnHandler::TakeText(std::string_view utf8) {
+  // CP932 keeps ASCII as it is.
+  if (ZmnIsAscii(utf8)) return std::string(utf8);
+  if (utf8 != m_lastUtf8) {
+    m_lastUtf8.assign(utf8);
+    m_lastSjis.clear();
+    WideToAnsi(utf8, m_lastSjis);
+  }
+  return m_lastSjis;
+}
+
 const ZmnPoint* ZmnHandler::FindPoint(const std::string& id) const {
-  auto it = m_pointIndex.find(id);
-  return it == m_pointIndex.end() ? nullptr : &m_points[it->second];
+  const std::size_t n = m_pointIndex.Find(ZmnHashId(id), [&](std::size_t r) { return m_points[r].id == id; });
+  return n == ZmnIndex::npos ? nullptr : &m_points[n];
 }
 
 const ZmnCurve* ZmnHandler::FindCurve(const std::string& id) const {
-  auto it = m_curveIndex.find(id);
-  return it == m_curveIndex.end() ? nullptr : &m_curves[it->second];
+  const std::size_t n = m_curveIndex.Find(ZmnHashId(id), [&](std::size_t r) { return m_curves[r].id == id; });
+  return n == ZmnIndex::npos ? nullptr : &m_curves[n];
 }
 
 const ZmnSurface* ZmnHandler::FindSurface(const std::string& id) const {
-  auto it = m_surfaceIndex.find(id);
-  return it == m_surfaceIndex.end() ? nullptr : &m_surfaces[it->second];
+  const std::size_t n = m_surfaceIndex.Find(ZmnHashId(id), [&](std::size_t r) { return m_surfaces[r].id == id; });
+  return n == ZmnIndex::npos ? nullptr : &m_surfaces[n];
 }
 
 void ZmnHandler::AddCurve(ZmnCurve curve) {
-  // A repeated id keeps resolving to the first record of that id.
-  m_curveIndex.emplace(curve.id, m_curves.size());
+  m_curveIndex.Insert(ZmnHashId(curve.id), m_curves.size(), [&](std::size_t r) { return m_curves[r].id == curve.id; });
   m_curves.push_back(std::move(curve));
 }
 
 void ZmnHandler::EndPoint() {
-  m_pointIndex.emplace(m_id, m_points.size());
+  m_pointIndex.Insert(ZmnHashId(m_id), m_points.size(), [&](std::size_t r) { return m_points[r].id == m_id; });
   m_points.push_back(ZmnPoint{std::move(m_id), m_pair.x, m_pair.y});
   m_pair = FPOINT{};
   m_id.clear();
@@ -457,7 +489,8 @@ void ZmnHandler::EndSurface() {
   if (m_exterior.empty()) {
     Warn(FormatMessageText("makePol %d\n", 0));
   } else {
-    m_surfaceIndex.emplace(m_id, m_surfaces.size());
+    m_surfaceIndex.Insert(ZmnHashId(m_id), m_surfaces.size(),
+                          [&](std::size_t r) { return m_surfaces[r].id == m_id; });
     m_surfaces.push_back(ZmnSurface{std::move(m_id), std::move(m_exterior), std::move(m_interiors)});
   }
   m_id.clear();
@@ -467,9 +500,12 @@ void ZmnHandler::EndSurface() {
   m_interiors.clear();
 }
 
-bool ZmnHandler::KeepBoundaryEnds(FPOINT a, FPOINT b) {
-  if (ZmnPointLess(b, a)) std::swap(a, b);
-  return m_boundaryEnds.insert({a, b}).second;
+void ZmnHandler::AddBoundaryLine(ZmnBoundaryLine line) {
+  const bool added = m_boundaryIndex.Insert(ZmnHashEnds(line.start, line.end), m_boundaryLines.size(), [&](std::size_t r) {
+    const ZmnBoundaryLine& kept = m_boundaryLines[r];
+    return (kept.start == line.start && kept.end == line.end) || (kept.start == line.end && kept.end == line.start);
+  });
+  if (added) m_boundaryLines.push_back(std::move(line));
 }
 
 void ZmnHandler::EndFeature(int kind) {
@@ -484,10 +520,7 @@ void ZmnHandler::EndFeature(int kind) {
         m_boundaryPoints.push_back(ZmnBoundaryPoint{std::move(t[0]), std::move(t[1]), p->x, p->y});
       break;
     case kZmnBoundaryLine:
-      if (const ZmnCurve* c = FindCurve(m_shapeRef)) {
-        if (KeepBoundaryEnds(c->start, c->end))
-          m_boundaryLines.push_back(ZmnBoundaryLine{std::move(t[0]), c->start, c->end});
-      }
+      if (const ZmnCurve* c = FindCurve(m_shapeRef)) AddBoundaryLine(ZmnBoundaryLine{std::move(t[0]), c->start, c->end});
       break;
     case kZmnAdminLine:
       if (const ZmnCurve* c = FindCurve(m_shapeRef))
@@ -511,7 +544,7 @@ void ZmnHandler::EndFeature(int kind) {
 
 void ZmnHandler::EndSheet() {
   ZmnSheet sheet;
-  for (int i = 0; i < ZMN_SHEET_MADE; ++i) sheet.texts[static_cast<std::size_t>(i)] = std::move(m_sheetTexts[static_cast<std::size_t>(i)]);
+  for (std::size_t i = 0; i < ZMN_SHEET_MADE; ++i) sheet.texts[i] = std::move(m_sheetTexts[i]);
   static const char* const kSuffix[3] = {"年"_sj, "月"_sj, "日"_sj};
   for (std::size_t d = 0; d < 2; ++d) {
     std::string& out = sheet.texts[ZMN_SHEET_MADE + d];

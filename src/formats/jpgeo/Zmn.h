@@ -7,11 +7,10 @@
 // (zmn:X). Element names compare by local name, except zmn:X and zmn:Y, which compare by qualified name.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "util/Geometry.h"
@@ -117,6 +116,43 @@ struct AtrColumnMap {
   std::array<int, kCount> column{-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
+// Record numbers by the hash of their key, open addressing: the caller tells whether a record holds the
+// key, so the keys stay in the records alone.
+class ZmnIndex {
+ public:
+  static constexpr std::size_t npos = ~std::size_t(0);
+
+  // The first record that `holds`, or npos.
+  template <class Holds>
+  std::size_t Find(std::size_t hash, Holds holds) const {
+    if (m_slots.empty()) return npos;
+    const std::size_t mask = m_slots.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(hash);
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+      const Slot& s = m_slots[i];
+      if (s.record == 0) return npos;
+      if (s.tag == tag && holds(s.record - 1)) return s.record - 1;
+    }
+  }
+  // Adds `record` unless a record that `holds` is already in; true when added.
+  template <class Holds>
+  bool Insert(std::size_t hash, std::size_t record, Holds holds) {
+    if (Find(hash, holds) != npos) return false;
+    Add(static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(record + 1));
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t record = 0;  // record number + 1; 0 for an empty slot
+  };
+  void Add(std::uint32_t tag, std::uint32_t record);
+
+  std::vector<Slot> m_slots;
+  std::size_t m_used = 0;
+};
+
 using ZmnRow = std::vector<std::string>;
 using ZmnRows = std::vector<ZmnRow>;
 
@@ -186,12 +222,6 @@ class ZmnHandler : public SAXContentHandlerImpl {
     int slot;
     int depth;
   };
-  struct PairHash {
-    std::size_t operator()(const std::array<FPOINT, 2>& ends) const;
-  };
-  struct PairEqual {
-    bool operator()(const std::array<FPOINT, 2>& a, const std::array<FPOINT, 2>& b) const { return a == b; }
-  };
 
   Kind Recognise(std::string_view localName, std::string_view qName, int& slot) const;
   void Open(Kind kind, int slot, const SAXAttributes& attributes);
@@ -207,12 +237,14 @@ class ZmnHandler : public SAXContentHandlerImpl {
   void EndSheet();
   // The curve's points in ring order: both ends of the first reference, the end of every later one.
   ZmnRing RingOfReferences() const;
+  // The texts of the open text element and of an id, in CP932.
+  std::string TakeText(std::string_view utf8);
   const ZmnPoint* FindPoint(const std::string& id) const;
   const ZmnCurve* FindCurve(const std::string& id) const;
   const ZmnSurface* FindSurface(const std::string& id) const;
   void AddCurve(ZmnCurve curve);
-  // False when a line over the same two ends (either way round) is already kept.
-  bool KeepBoundaryEnds(FPOINT a, FPOINT b);
+  // Adds the boundary line unless one over the same two ends (either way round) is already kept.
+  void AddBoundaryLine(ZmnBoundaryLine line);
 
   std::unique_ptr<CMessageDlg> m_wait;
   std::vector<Frame> m_open;
@@ -243,15 +275,18 @@ class ZmnHandler : public SAXContentHandlerImpl {
   std::vector<ZmnPoint> m_points;
   std::vector<ZmnCurve> m_curves;
   std::vector<ZmnSurface> m_surfaces;
-  std::unordered_map<std::string, std::size_t> m_pointIndex, m_curveIndex, m_surfaceIndex;
+  // A repeated id keeps finding the first record of that id.
+  ZmnIndex m_pointIndex, m_curveIndex, m_surfaceIndex;
 
   std::vector<ZmnControlPoint> m_controlPoints;
   std::vector<ZmnBoundaryPoint> m_boundaryPoints;
   std::vector<ZmnBoundaryLine> m_boundaryLines;
-  std::unordered_set<std::array<FPOINT, 2>, PairHash, PairEqual> m_boundaryEnds;
+  ZmnIndex m_boundaryIndex;
   std::vector<ZmnBoundaryLine> m_adminLines;
   std::vector<ZmnParcel> m_parcels;
   std::vector<ZmnSheet> m_sheets;
 
   std::vector<std::string> m_warnings;
+  // The last text converted, since a file repeats a handful of them.
+  std::string m_lastUtf8, m_lastSjis;
 };

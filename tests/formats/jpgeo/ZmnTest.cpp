@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -452,4 +455,37 @@ TEST(SaxAttribute, WholeLocalNamesLastWins) {
     ASSERT_TRUE(SaxParseText(c.element, grab, errors)) << c.element;
     EXPECT_EQ(grab.value, Sj(c.expected)) << c.element;
   }
+}
+
+TEST(ZmnHandler, ManyIdsResolveToTheFirstOfEach) {
+  constexpr int kPoints = 700;
+  std::string spatial, thematic;
+  for (int i = 0; i < kPoints; ++i) spatial += ZmnPointXml("P" + std::to_string(i), std::to_string(i), std::to_string(-i));
+  // A repeated id: references keep finding the first point of that id.
+  spatial += ZmnPointXml("P3", "99999", "99999");
+  for (int i = 0; i < kPoints; ++i) {
+    const std::string id = std::to_string(i);
+    spatial += ZmnCurveXml("C" + id, {"P" + id, "P" + std::to_string((i * 7 + 1) % kPoints)});
+    thematic += "<筆界線><形状 idref=\"C" + id + "\"/></筆界線>";
+  }
+  // Every line again, the other way round, and again as it was: all already kept.
+  for (int i = 0; i < kPoints; ++i) {
+    const std::string id = std::to_string(i);
+    spatial += ZmnOrientableXml("R" + id, "C" + id, "-");
+    thematic += "<筆界線><形状 idref=\"R" + id + "\"/></筆界線><筆界線><形状 idref=\"C" + id + "\"/></筆界線>";
+  }
+  vntest::ScopedMessageBoxes boxes;
+  ZmnHandler h("m.xml", false);
+  ZmnParse(h, ZmnDoc("<空間属性>" + spatial + "</空間属性><主題属性>" + thematic + "</主題属性>"));
+  ASSERT_EQ(h.Curves().size(), 2u * kPoints);
+  std::set<std::pair<int, int>> distinct;
+  for (int i = 0; i < kPoints; ++i) {
+    const int j = (i * 7 + 1) % kPoints;
+    distinct.insert({std::min(i, j), std::max(i, j)});
+    const FPOINT start{double(-i), double(i)}, end{double(-j), double(j)};
+    ExpectCurve(h.Curves()[static_cast<std::size_t>(i)], start, end);
+    ExpectCurve(h.Curves()[static_cast<std::size_t>(kPoints + i)], end, start);
+  }
+  EXPECT_EQ(h.BoundaryLines().size(), distinct.size());
+  EXPECT_GT(distinct.size(), 600u);
 }
