@@ -277,6 +277,18 @@ bool SAXAttributes::getValueFromLocalName(std::string_view localName, std::strin
   return false;
 }
 
+void GetSaxAttribute(const SAXAttributes& attributes, std::string_view localName, std::string& out) {
+  for (int i = 0; i < attributes.getLength(); ++i) {
+    if (attributes.getLocalName(i) != localName) continue;
+    const std::string_view value = attributes.getValue(i);
+    // Ids and references are mostly ASCII, which CP932 keeps as it is.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      out.assign(value);
+    else
+      WideToAnsi(value, out);
+  }
+}
+
 SAXContentHandlerImpl::~SAXContentHandlerImpl() = default;
 int SAXContentHandlerImpl::putDocumentLocator(const SAXLocator&) { return 0; }
 int SAXContentHandlerImpl::startDocument() { return 0; }

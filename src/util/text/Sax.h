@@ -90,6 +90,10 @@ bool SaxParseFile(const char* sjisPath, SAXContentHandlerImpl& content, SAXError
 // The same for a document held in memory.
 bool SaxParseText(std::string_view xml, SAXContentHandlerImpl& content, SAXErrorHandlerImpl& errors);
 
+// The value of the element's attribute whose local name is `localName` (whole names compared), in CP932;
+// when several match, the last wins. `out` is left unchanged when none matches.
+void GetSaxAttribute(const SAXAttributes& attributes, std::string_view localName, std::string& out);
+
 // Converters of parser text. The first 99 characters at most are read as a base-10 integer or a decimal
 // number (leading white space and a sign allowed, reading stops at the first other character; 0 when
 // there is no number).
