@@ -13,7 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using gentest::AddEmptyAttributes;
 using gentest::AddJoinedRow;
 using gentest::AddLine;
@@ -50,7 +49,7 @@ void ExpectOgrReads(const std::string& path, int features) {
   const std::string info = vntest::ReadFileBytes(out);
   EXPECT_NE(info.find("Feature Count: " + std::to_string(features)), std::string::npos) << info;
   EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
-  fs::remove(out);
+  std::filesystem::remove(out);
 }
 
 struct ExportCase {
@@ -227,7 +226,7 @@ TEST(GenGeoJson, NameClashWarnsAndWritesNothing) {
     EXPECT_EQ(boxes.OnlyText(), Sj("項目名が重複しています。\n [a]\n\n項目名は重複しないようにして下さい。"));
     EXPECT_TRUE(g.CheckExportFieldNames({0, 1}, {2}));
   }
-  EXPECT_TRUE(fs::is_empty(dir.Path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(GenGeoJson, FailedWriteReturns12AndLeavesNothing) {
@@ -241,7 +240,7 @@ TEST(GenGeoJson, FailedWriteReturns12AndLeavesNothing) {
     vntest::ScopedSaveFault fault([&](const std::string& target) { return target == out; });
     EXPECT_EQ(g.ExportGeoJson(out.c_str(), {}, {}), FR_WRITE_FAILED);
   }
-  EXPECT_TRUE(fs::is_empty(dir.Path())) << "neither the file nor its temporary copy";
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "neither the file nor its temporary copy";
   dir.Write("p.geojson", "previous");
   {
     vntest::ScopedSaveFault fault([&](const std::string& target) { return target == out; });
