@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "util/text/Json.h"
 
 namespace {
+
+[[noreturn]] void Fail(int line) {
+  std::fprintf(stderr, "geojsonimport: check at line %d failed\n", line);
+  __builtin_trap();
+}
 
 struct Groups {
   std::vector<MapPoint> points;
@@ -109,28 +115,27 @@ bool AllFinite(const Gen& g) {
 // The layer's invariants, then its export read back.
 void Check(Gen& g, int expected, const Gen::CsvRows& rows) {
   const int n = g.GetRecordCount();
-  if (n != expected) __builtin_trap();
-  if (g.Attributes().size() != static_cast<std::size_t>(n) + 1) __builtin_trap();
-  if (rows.size() != static_cast<std::size_t>(n)) __builtin_trap();
+  if (n != expected) Fail(__LINE__);
+  if (g.Attributes().size() != static_cast<std::size_t>(n) + 1) Fail(__LINE__);
+  if (rows.size() != static_cast<std::size_t>(n)) Fail(__LINE__);
   for (int i = 1; i <= g.Lines().Count(); ++i) {
     const GENARC& line = g.Lines()[i];
     const bool ring = g.GetGeomType() == GEOM_POLYGON;
     if (ring ? !Gen::IsImportableRing(line.points.data(), line.points.size())
              : !Gen::IsImportableLine(line.points.data(), line.points.size())) {
-      __builtin_trap();
+      Fail(__LINE__);
     }
   }
   for (int i = 1; i <= g.Polygons().Count(); ++i) {
     const GENPOL& pol = g.Polygons()[i];
     int sum = 0;
     for (std::int32_t c : pol.ringsPerPart) sum += c;
-    if (pol.RingCount() > 1 && sum != pol.RingCount()) __builtin_trap();
+    if (pol.RingCount() > 1 && sum != pol.RingCount()) Fail(__LINE__);
   }
   for (int i = 1; i <= n; ++i) {
     // Feature i meets row i - 1.
-    const char* cell = g.GetJoinedText(i, g.GetUserId(i), 0);
-    const std::vector<std::string>& row = rows[static_cast<std::size_t>(i - 1)];
-    if (!row.empty() && (!cell || row[0] != cell)) __builtin_trap();
+    const JoinedCsvRow* joined = g.FindJoinedRow(i, g.GetUserId(i));
+    if (!joined || joined->values != rows[static_cast<std::size_t>(i - 1)]) Fail(__LINE__);
   }
   if (!AllFinite(g)) return;
   const std::string out = vnfuzz::ScratchFolder() + "out.geojson";
@@ -146,8 +151,8 @@ void Check(Gen& g, int expected, const Gen::CsvRows& rows) {
     std::fclose(f);
   }
   JsonValue back;
-  if (!ParseJson(back, text)) __builtin_trap();
-  if (back.GetMember("features").elements.size() != static_cast<std::size_t>(n)) __builtin_trap();
+  if (!ParseJson(back, text)) Fail(__LINE__);
+  if (back.GetMember("features").elements.size() != static_cast<std::size_t>(n)) Fail(__LINE__);
 }
 
 }  // namespace
@@ -173,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Gen g;
     const std::size_t before = groups.lineRows.size();
     const auto made = g.ImportGeoJsonLines(path.c_str(), groups.lines, &groups.lineRows);
-    if (before - groups.lineRows.size() != static_cast<std::size_t>(made.skipped)) __builtin_trap();
+    if (before - groups.lineRows.size() != static_cast<std::size_t>(made.skipped)) Fail(__LINE__);
     g.SetJoinedTable("in.csv", groups.header, groups.lineRows);
     Check(g, made.made, groups.lineRows);
   }
@@ -181,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Gen g;
     const std::size_t before = groups.polygonRows.size();
     const auto made = g.BuildPolygonLayer(path.c_str(), groups.polygons, true, &groups.polygonRows);
-    if (before - groups.polygonRows.size() != static_cast<std::size_t>(made.skipped)) __builtin_trap();
+    if (before - groups.polygonRows.size() != static_cast<std::size_t>(made.skipped)) Fail(__LINE__);
     g.SetJoinedTable("in.csv", groups.header, groups.polygonRows);
     Check(g, made.made, groups.polygonRows);
   }
