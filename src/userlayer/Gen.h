@@ -29,6 +29,7 @@ class GenMeasureScope;
 class GpsNmea;
 class GenNodeIndex;
 class GenTextReader;
+class GeoJsonOutput;
 struct RankStyle;
 
 class Gen : public PuxData {
@@ -163,6 +164,76 @@ class Gen : public PuxData {
   // named after the settings' point or line layer path with ".gen". Returns 1.
   int ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
                      const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
+
+  // ---- Coordinate imports (GenImportCsv.cpp, GenGeoJson.cpp) ----------------------------------------------
+  // Each fills a fresh layer, names it after the path, marks it imported and modified and takes its extent.
+  // A line that would have fewer than 2 vertices (or two equal ones) and a polygon with a ring of fewer
+  // than 4 points or fewer than three different points are left out: no record, no attribute record, no
+  // joined row, so that the saved ".gen" opens again.
+  struct ImportSummary {
+    int made = 0;     // features made
+    int skipped = 0;  // features left out for too few vertices
+  };
+  // CSV column map, 0-based columns, -1 unassigned. Points: 0 UserID, 1 latitude (X), 2 longitude (Y),
+  // 3-11 the nine texts, 12 colour, 13 mark code. Lines and polygons: 0 latitude (X), 1 longitude (Y).
+  using CsvColumnMap = std::array<int, 14>;
+  using CsvRows = std::vector<std::vector<std::string>>;
+  // One point per data row (rows from index 1 with skipFirst); nothing but the kind is set while a
+  // coordinate column is unassigned.
+  ImportSummary ImportCsvPoints(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
+                                bool skipFirst, COLORREF colour, int mark);
+  // One line through the data rows holding both coordinates.
+  ImportSummary ImportCsvLines(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
+                               bool skipFirst, COLORREF colour, int lineStyle);
+  // One polygon whose ring runs through those rows, closed when the file leaves it open.
+  ImportSummary ImportCsvPolygons(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
+                                  bool skipFirst, COLORREF fillColour, int fillPattern, COLORREF borderColour,
+                                  int borderLine);
+  // What the imports take as a line (2 vertices or more, two only when they differ) and as a ring (4 points
+  // or more, three of them different).
+  static bool IsImportableLine(const MapPoint* points, std::size_t n);
+  static bool IsImportableRing(const MapPoint* points, std::size_t n);
+  // The end every import shares: the name after `path`, a change, the imported mark and the extent.
+  void FinishImport(const char* path);
+  // "<folder>import_<base name>.gen" for a CSV path.
+  static std::string CsvImportLayerPath(const char* csvPath);
+
+  // Parsed GeoJSON geometry in degrees. A polygon is a list of parts, a part its outer ring and holes.
+  using GeoJsonRing = std::vector<MapPoint>;
+  using GeoJsonPolygon = std::vector<std::vector<GeoJsonRing>>;
+  // Points numbered 1, 2, ... in input order.
+  ImportSummary ImportGeoJsonPoints(const char* path, const std::vector<MapPoint>& points);
+  // Lines numbered among those made. With `rows` (one per line string, in input order) the rows of the
+  // line strings left out are removed, so that row k belongs to line k.
+  ImportSummary ImportGeoJsonLines(const char* path, const std::vector<GeoJsonRing>& lines, CsvRows* rows = nullptr);
+  // Polygons with their rings as lines (copied unchanged, no closing vertex added); the label points
+  // placed when asked. `rows` as for lines.
+  ImportSummary BuildPolygonLayer(const char* path, const std::vector<GeoJsonPolygon>& polygons, bool labels,
+                                  CsvRows* rows = nullptr);
+  // Installs the joined table: the header (its first name the key column) and row i keyed i + 1; the path
+  // is only remembered. The table counts as changed.
+  void SetJoinedTable(const char* csvPath, const std::vector<std::string>& header, const CsvRows& rows);
+
+  // ---- GeoJSON export (GenGeoJson.cpp) -------------------------------------------------------------------
+  // Whether the chosen standard columns and joined columns give distinct property names; else the warning
+  // naming the clashes, and false.
+  bool CheckExportFieldNames(const std::vector<int>& attributeFields, const std::vector<int>& tableFields) const;
+  // The live features as a FeatureCollection in degrees (longitudes within -180..180, the layer keeping
+  // its own): 1; 10 when the file cannot be created; 12 when a write or the close failed (nothing is left
+  // behind); 19 after the name-clash warning.
+  FileResult ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
+                           const std::vector<int>& tableFields) override;
+  // One Feature per live record of the table, each but the last followed by ","; the first ring of each
+  // part counter-clockwise, the others clockwise. Write failures are left in the output.
+  void WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                          const std::vector<int>& tableFields) const;
+  void WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                         const std::vector<int>& tableFields) const;
+  void WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                            const std::vector<int>& tableFields) const;
+  // The joined members of one feature: header name and cell text (null without a row or cell).
+  virtual void WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature,
+                                   int userId) const;
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found

@@ -1,0 +1,450 @@
+// GeoJSON: user layers built from parsed geometry, the joined table of the feature properties, and the
+// FeatureCollection export.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "geodesy/WebMercator.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/Sjis.h"
+#include "userlayer/Gen.h"
+#include "userlayer/io/GeoJsonOutput.h"
+#include "userlayer/io/KmlWriter.h"
+#include "util/Geometry.h"
+#include "util/Messages.h"
+
+namespace {
+
+// Styles of imported features.
+constexpr COLORREF kGeoJsonPointColour = 0x0000FF;
+constexpr int kGeoJsonPointMark = 1;
+constexpr COLORREF kGeoJsonLineColour = 0x4080FF;
+constexpr int kGeoJsonLineStyle = 3;
+constexpr COLORREF kGeoJsonFillColour = 0xC0C0C0;
+constexpr int kGeoJsonFillPattern = 6;
+constexpr COLORREF kGeoJsonBorderColour = 0xA0A0A0;
+constexpr int kGeoJsonBorderLine = 1;
+
+bool GeoJsonSamePoint(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// Drops the rows of the features not taken (one flag per input feature); rows past the features stay.
+void KeepRowsOfTaken(Gen::CsvRows* rows, const std::vector<char>& taken) {
+  if (!rows) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < rows->size(); ++i) {
+    if (i < taken.size() && !taken[i]) continue;
+    if (kept != i) (*rows)[kept] = std::move((*rows)[i]);
+    ++kept;
+  }
+  rows->resize(kept);
+}
+
+// Positions written in degrees with 8 decimals; a Web-Mercator layer is converted on the way, and a
+// longitude past ±180 comes back by one turn.
+class GeoJsonPositions {
+ public:
+  explicit GeoJsonPositions(bool mercator) : m_mercator(mercator) {}
+  void Put(GeoJsonOutput& out, const MapPoint& p) const {
+    double x = p.x;
+    double y = p.y;
+    if (m_mercator) MercatorXYToLonLat(p.x, p.y, x, y);
+    out.Put('[');
+    out.Fixed(KmlWriter::FoldLongitude(x), 8);
+    out.Put(',');
+    out.Fixed(y, 8);
+    out.Put(']');
+  }
+  // A ring or line: "[" positions "]", from the last to the first when reversed.
+  void PutList(GeoJsonOutput& out, const GenVertices& points, bool reversed) const {
+    out.Put('[');
+    const std::size_t n = points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k) out.Put(',');
+      Put(out, points[reversed ? n - 1 - k : k]);
+    }
+    out.Put(']');
+  }
+
+ private:
+  bool m_mercator;
+};
+
+// The last record of a table that is not deleted; 0 for none.
+template <class Table>
+int LastLiveRecord(const Table& table) {
+  for (int i = table.Count(); i >= 1; --i) {
+    if (table[i].status != ST_DELETED) return i;
+  }
+  return 0;
+}
+
+// The value of a standard column of feature i: column 0 the UserID, the texts, then styles and measures.
+void PutAttributeValue(GeoJsonOutput& out, const Gen& g, int column, int i) {
+  const int kind = g.GetGeomType();
+  const int texts = g.GetAttrLayout() == 1 ? kGenRoadItems : kGenAttrTexts;
+  if (column == 0) {
+    out.Int(g.GetUserId(i));
+    return;
+  }
+  if (column >= 1 && column <= texts) {
+    out.String(g.GetAttributeText(i, column - 1));
+    return;
+  }
+  if (g.GetAttrLayout() == 1) {
+    // The road-route layout follows its texts with the colour and the line style.
+    if (kind == GEOM_LINE && column == texts + 1) {
+      out.Int(static_cast<std::int32_t>(g.Lines()[i].color));
+    } else if (kind == GEOM_LINE && column == texts + 2) {
+      out.Int(g.Lines()[i].lineStyle);
+    } else {
+      out.Put("null");
+    }
+    return;
+  }
+  switch (kind) {
+    case GEOM_POINT:
+      if (column == 10) return out.Int(static_cast<std::int32_t>(g.Points()[i].color));
+      if (column == 11) return out.Int(g.Points()[i].mark);
+      break;
+    case GEOM_LINE:
+      if (column == 10) return out.Int(static_cast<std::int32_t>(g.Lines()[i].color));
+      if (column == 11) return out.Int(g.Lines()[i].lineStyle);
+      if (column == 12) return out.Fixed(g.LineLength(i), 0);
+      break;
+    case GEOM_POLYGON: {
+      const GENPOL& pol = g.Polygons()[i];
+      if (column == 10) return out.Int(static_cast<std::int32_t>(pol.fillColor));
+      if (column == 11) return out.Int(pol.fillPattern);
+      if (column == 12) return out.Int(static_cast<std::int32_t>(pol.borderColor));
+      if (column == 13) return out.Int(pol.borderLine);
+      if (column == 14 || column == 15) {
+        double area = 0.0;
+        double perimeter = 0.0;
+        g.PolygonMeasures(i, area, perimeter);
+        return out.Fixed(column == 14 ? area : perimeter, 0);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  out.Put("null");  // a column without a value keeps the document valid
+}
+
+// The head of a Feature up to its geometry member.
+void PutFeatureHead(GeoJsonOutput& out, const Gen& g, const std::vector<int>& attributeFields,
+                    const std::vector<int>& tableFields, int i, int userId) {
+  out.Put("{\"type\":\"Feature\",");
+  if (attributeFields.empty() && tableFields.empty()) return;
+  out.Put("\"properties\":{");
+  for (std::size_t k = 0; k < attributeFields.size(); ++k) {
+    if (k) out.Put(',');
+    out.Key(g.GetAttributeColumnName(attributeFields[k]));
+    PutAttributeValue(out, g, attributeFields[k], i);
+  }
+  if (!attributeFields.empty() && !tableFields.empty()) out.Put(',');
+  g.WriteJsonProperties(out, tableFields, i, userId);
+  out.Put("},");
+}
+
+void PutFeatureEnd(GeoJsonOutput& out, int i, int last) {
+  if (i != last) out.Put(',');
+  out.LineEnd();
+}
+
+}  // namespace
+
+// ---- Imports ----------------------------------------------------------------------------------------------
+
+void Gen::FinishImport(const char* path) {
+  SetPathName(path);
+  SetModifiedCount(GetModifiedCount() + 1);
+  SetImported(true);
+  UpdateExtent();
+}
+
+bool Gen::IsImportableLine(const MapPoint* points, std::size_t n) {
+  if (!points || n < 2) return false;
+  return n > 2 || !GeoJsonSamePoint(points[0], points[1]);
+}
+
+bool Gen::IsImportableRing(const MapPoint* points, std::size_t n) {
+  if (!points || n < 4) return false;
+  const MapPoint* second = nullptr;
+  for (std::size_t k = 1; k < n; ++k) {
+    if (GeoJsonSamePoint(points[k], points[0])) continue;
+    if (!second) {
+      second = &points[k];
+    } else if (!GeoJsonSamePoint(points[k], *second)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Gen::ImportSummary Gen::ImportGeoJsonPoints(const char* path, const std::vector<MapPoint>& points) {
+  ImportSummary summary;
+  const int n = static_cast<int>(points.size());
+  m_nGeomType = GEOM_POINT;
+  m_attributes.clear();
+  m_attributes.reserve(points.size() + 1);
+  m_attributes.push_back(std::make_unique<GENATR>());
+  if (m_points.Reserve(n + 10)) {
+    for (const MapPoint& p : points) {
+      GENPNT* pt = m_points.Append();
+      if (!pt) break;
+      pt->userId = m_points.Count();
+      pt->x = p.x;
+      pt->y = p.y;
+      pt->color = kGeoJsonPointColour;
+      pt->mark = kGeoJsonPointMark;
+      m_attributes.push_back(std::make_unique<GENATR>());
+      ++summary.made;
+    }
+  }
+  FinishImport(path);
+  return summary;
+}
+
+Gen::ImportSummary Gen::ImportGeoJsonLines(const char* path, const std::vector<GeoJsonRing>& lines, CsvRows* rows) {
+  ImportSummary summary;
+  m_nGeomType = GEOM_LINE;
+  m_attributes.clear();
+  m_attributes.reserve(lines.size() + 1);
+  m_attributes.push_back(std::make_unique<GENATR>());
+  std::vector<char> taken(lines.size(), 0);
+  if (m_lines.Reserve(static_cast<int>(lines.size()) + 10)) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const GeoJsonRing& src = lines[k];
+      if (!IsImportableLine(src.data(), src.size())) {
+        ++summary.skipped;
+        continue;
+      }
+      GENARC* line = m_lines.Append();
+      if (!line) break;
+      line->userId = m_lines.Count();
+      line->points.assign(src.begin(), src.end());
+      line->UpdateExtent();
+      line->color = kGeoJsonLineColour;
+      line->lineStyle = kGeoJsonLineStyle;
+      m_attributes.push_back(std::make_unique<GENATR>());
+      taken[k] = 1;
+      ++summary.made;
+    }
+  }
+  KeepRowsOfTaken(rows, taken);
+  FinishImport(path);
+  return summary;
+}
+
+Gen::ImportSummary Gen::BuildPolygonLayer(const char* path, const std::vector<GeoJsonPolygon>& polygons, bool labels,
+                                          CsvRows* rows) {
+  ImportSummary summary;
+  m_nGeomType = GEOM_POLYGON;
+  m_attributes.clear();
+  m_attributes.reserve(polygons.size() + 1);
+  m_attributes.push_back(std::make_unique<GENATR>());
+
+  // A polygon is taken whole or not at all: every part needs an outer ring and every ring must enclose.
+  std::vector<char> taken(polygons.size(), 0);
+  std::size_t totalRings = 0;
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    bool usable = !polygons[k].empty();
+    std::size_t rings = 0;
+    for (const auto& part : polygons[k]) {
+      if (part.empty()) usable = false;
+      for (const GeoJsonRing& ring : part) {
+        if (!IsImportableRing(ring.data(), ring.size())) usable = false;
+        ++rings;
+      }
+    }
+    if (usable) {
+      taken[k] = 1;
+      totalRings += rings;
+    } else {
+      ++summary.skipped;
+    }
+  }
+
+  if (m_polygons.Reserve(static_cast<int>(polygons.size()) + 10) &&
+      m_lines.Reserve(static_cast<int>(std::min<std::size_t>(totalRings, INT32_MAX - 20)) + 10)) {
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      if (!taken[k]) continue;
+      GENPOL* pol = m_polygons.Append();
+      if (!pol) break;
+      pol->userId = m_polygons.Count();
+      pol->fillColor = kGeoJsonFillColour;
+      pol->fillPattern = kGeoJsonFillPattern;
+      pol->borderColor = kGeoJsonBorderColour;
+      pol->borderLine = kGeoJsonBorderLine;
+      for (const auto& part : polygons[k]) {
+        for (const GeoJsonRing& ring : part) {
+          GENARC* line = m_lines.Append();
+          if (!line) break;
+          line->userId = m_lines.Count();
+          line->points.assign(ring.begin(), ring.end());
+          line->UpdateExtent();
+          pol->rings.push_back(m_lines.Count());
+        }
+      }
+      if (pol->RingCount() > 1) {
+        for (const auto& part : polygons[k]) pol->ringsPerPart.push_back(static_cast<std::int32_t>(part.size()));
+      }
+      m_attributes.push_back(std::make_unique<GENATR>());
+      ++summary.made;
+    }
+  }
+  KeepRowsOfTaken(rows, taken);
+  ComputePolygonExtents();
+  if (labels) {
+    for (int i = 1; i <= m_polygons.Count(); ++i) PlaceLabelPoint(i, true);
+  }
+  FinishImport(path);
+  return summary;
+}
+
+void Gen::SetJoinedTable(const char* csvPath, const std::vector<std::string>& header, const CsvRows& rows) {
+  m_joinedHeaderFromFile = 1;
+  m_joinedHeader = header;
+  m_joinedRows.clear();
+  m_joinedRows.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto row = std::make_unique<JoinedCsvRow>();
+    row->key = static_cast<int>(i + 1);
+    row->values = rows[i];
+    m_joinedRows.push_back(std::move(row));
+  }
+  RebuildJoinedIndex();
+  SetJoinedPath(csvPath);
+  SetJoinedModifiedCount(GetJoinedModifiedCount() + 1);
+}
+
+// ---- Export -----------------------------------------------------------------------------------------------
+
+bool Gen::CheckExportFieldNames(const std::vector<int>& attributeFields, const std::vector<int>& tableFields) const {
+  std::vector<std::string> names;
+  names.reserve(attributeFields.size() + tableFields.size());
+  for (int column : attributeFields) {
+    const char* name = GetAttributeColumnName(column);
+    names.emplace_back(name ? name : "");
+  }
+  std::string clashes;
+  for (int column : tableFields) {
+    const char* text = GetJoinedColumnName(column);
+    std::string name = text ? text : "";
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      clashes += " [" + name + "]\n";
+    } else {
+      names.push_back(std::move(name));
+    }
+  }
+  if (clashes.empty()) return true;
+  ShowWarning("項目名が重複しています。\n%s\n項目名は重複しないようにして下さい。"_sj, clashes.c_str());
+  return false;
+}
+
+void Gen::WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature, int userId) const {
+  for (std::size_t k = 0; k < tableFields.size(); ++k) {
+    if (k) out.Put(',');
+    const int column = tableFields[k];
+    out.Key(GetJoinedColumnName(column));
+    out.String(GetJoinedText(feature, userId, column - 1));
+  }
+}
+
+void Gen::WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                             const std::vector<int>& tableFields) const {
+  const GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
+  const int last = LastLiveRecord(m_points);
+  for (int i = 1; i <= last; ++i) {
+    const GENPNT& p = m_points[i];
+    if (p.status == ST_DELETED) continue;
+    PutFeatureHead(out, *this, attributeFields, tableFields, i, p.userId);
+    out.Put("\"geometry\":{\"type\":\"Point\",\"coordinates\":");
+    positions.Put(out, MapPoint{p.x, p.y});
+    out.Put("}}");
+    PutFeatureEnd(out, i, last);
+  }
+}
+
+void Gen::WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                            const std::vector<int>& tableFields) const {
+  const GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
+  const int last = LastLiveRecord(m_lines);
+  for (int i = 1; i <= last; ++i) {
+    const GENARC& line = m_lines[i];
+    if (line.status == ST_DELETED) continue;
+    PutFeatureHead(out, *this, attributeFields, tableFields, i, line.userId);
+    out.Put("\"geometry\":{\"type\":\"LineString\",\"coordinates\":");
+    positions.PutList(out, line.points, false);
+    out.Put("}}");
+    PutFeatureEnd(out, i, last);
+  }
+}
+
+void Gen::WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                               const std::vector<int>& tableFields) const {
+  const GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
+  const int last = LastLiveRecord(m_polygons);
+  // Rings of one part: the outer one counter-clockwise, the holes clockwise.
+  const auto putPart = [&](const GENPOL& pol, int from, int count) {
+    out.Put('[');
+    bool first = true;
+    for (int r = from; r < from + count; ++r) {
+      const int line = pol.rings[static_cast<std::size_t>(r)];
+      if (!m_lines.IsIndex(line)) continue;
+      const GenVertices& points = m_lines[line].points;
+      const bool ccw = IsRingCounterClockwise(points.data(), static_cast<int>(points.size()));
+      if (!first) out.Put(',');
+      positions.PutList(out, points, r == from ? !ccw : ccw);
+      first = false;
+    }
+    out.Put(']');
+  };
+  for (int i = 1; i <= last; ++i) {
+    const GENPOL& pol = m_polygons[i];
+    if (pol.status == ST_DELETED) continue;
+    PutFeatureHead(out, *this, attributeFields, tableFields, i, pol.userId);
+    out.Put("\"geometry\":{\"type\":");
+    const int rings = pol.RingCount();
+    if (rings == 1 || pol.PartCount() <= 1) {
+      out.Put("\"Polygon\",\"coordinates\":");
+      putPart(pol, 0, rings);
+    } else {
+      out.Put("\"MultiPolygon\",\"coordinates\":[");
+      int from = 0;
+      for (int part = 0; part < pol.PartCount() && from < rings; ++part) {
+        const int count = std::clamp(pol.ringsPerPart[static_cast<std::size_t>(part)], 0, rings - from);
+        if (part) out.Put(',');
+        putPart(pol, from, count);
+        from += count;
+      }
+      out.Put(']');
+    }
+    out.Put("}}");
+    PutFeatureEnd(out, i, last);
+  }
+}
+
+FileResult Gen::ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
+                              const std::vector<int>& tableFields) {
+  if (!CheckExportFieldNames(attributeFields, tableFields)) return FR_CANCELLED;
+  vn::AtomicFileWriter file(path);
+  if (!file.File()) return FR_CANNOT_OPEN;
+  {
+    GeoJsonOutput out(file.File());
+    out.Put("{\"type\":\"FeatureCollection\",\"features\":[");
+    out.LineEnd();
+    switch (GetGeomType()) {
+      case GEOM_POINT: WriteGeoJsonPoints(out, attributeFields, tableFields); break;
+      case GEOM_LINE: WriteGeoJsonLines(out, attributeFields, tableFields); break;
+      case GEOM_POLYGON: WriteGeoJsonPolygons(out, attributeFields, tableFields); break;
+      default: break;  // annotations are no features
+    }
+    out.Put("]}");
+    out.LineEnd();
+    if (!out.Flush()) return FR_WRITE_FAILED;  // the writer removes the partial file
+  }
+  return file.Commit() ? FR_SUCCESS : FR_WRITE_FAILED;
+}
