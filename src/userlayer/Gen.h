@@ -135,9 +135,6 @@ class Gen : public PuxData {
     (void)field;
     return false;
   }
-  // Before an export writes both as properties: false, after naming each clash, when a table field's name
-  // (table flag set, GetFieldName) equals an attribute column's name or an earlier table field's.
-  bool CheckExportFieldNames(const std::vector<int>& columns, const std::vector<int>& tableFields) const;
 
   // ---- Shapefile export (GenShpSource.cpp) ---------------------------------------------------------------
   // The live features as a Shapefile set with their texts, styles and measures, in degrees or, with the
@@ -217,7 +214,9 @@ class Gen : public PuxData {
   // ---- GeoJSON export (GenGeoJson.cpp) -------------------------------------------------------------------
   // Whether the chosen standard columns and joined columns give distinct property names; else the warning
   // naming the clashes, and false.
+  // The table fields are joined-table columns here and DBF fields in a Shapefile-backed layer.
   bool CheckExportFieldNames(const std::vector<int>& attributeFields, const std::vector<int>& tableFields) const;
+  virtual const char* GetExportTableFieldName(int field) const { return GetJoinedColumnName(field); }
   // The live features as a FeatureCollection in degrees (longitudes within -180..180, the layer keeping
   // its own): 1; 10 when the file cannot be created; 12 when a write or the close failed (nothing is left
   // behind); 19 after the name-clash warning.

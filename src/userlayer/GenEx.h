@@ -43,6 +43,7 @@ class GenEx : public Gen {
   int GetJoinedRecordCount() const override { return m_dbf.GetFieldCount(); }
   // Table flag set: the name of DBF field n (null out of range); else as Gen.
   const char* GetFieldName(int tableFlag, int n) const override;
+  const char* GetExportTableFieldName(int field) const override { return GetFieldName(1, field); }
   // The DBF record count.
   int GetMaxUserId() const override;
   double GetRowCellNumber(int tableFlag, int column, const FeatureListRow& row) const override;

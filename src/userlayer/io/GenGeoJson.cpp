@@ -331,7 +331,7 @@ bool Gen::CheckExportFieldNames(const std::vector<int>& attributeFields, const s
   }
   std::string clashes;
   for (int column : tableFields) {
-    const char* text = GetJoinedColumnName(column);
+    const char* text = GetExportTableFieldName(column);
     std::string name = text ? text : "";
     if (std::find(names.begin(), names.end(), name) != names.end()) {
       clashes += " [" + name + "]\n";

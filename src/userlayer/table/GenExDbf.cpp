@@ -374,27 +374,3 @@ void GenEx::CollectFieldValues(int tableFlag, int column, int second, std::vecto
     if (values.size() > kGenExDbfValueLimit) break;
   }
 }
-
-bool Gen::CheckExportFieldNames(const std::vector<int>& columns, const std::vector<int>& tableFields) const {
-  std::vector<std::string> names;
-  for (int c : columns) {
-    if (const char* name = GetAttributeColumnName(c)) names.emplace_back(name);
-  }
-  std::string clashes;
-  for (int f : tableFields) {
-    const char* name = GetFieldName(1, f);
-    if (!name) continue;
-    bool clash = false;
-    for (const std::string& known : names) clash = clash || known == name;
-    if (clash) {
-      clashes += " [";
-      clashes += name;
-      clashes += "]\n";
-    } else {
-      names.emplace_back(name);
-    }
-  }
-  if (clashes.empty()) return true;
-  ShowWarning("項目名が重複しています。\n%s\n項目名は重複しないようにして下さい。"_sj, clashes.c_str());
-  return false;
-}
