@@ -98,6 +98,20 @@ TEST(App, CtrlFOnAPointLayerOpensTheStringSearchAndItsSearchSelectsOnTheMap) {
   EXPECT_GT(changedAround(places[0]), 0) << "a found point is drawn selected";
   EXPECT_GT(changedAround(places[2]), 0);
   EXPECT_EQ(changedAround(places[1]), 0) << "the point not found is drawn as before";
+
+  // With the search holding the keyboard and the pointer over the map, Shift zooms as in the map itself,
+  // while Space types into the value field.
+  Activate(*find);
+  ASSERT_TRUE(ClickAt(*value, value->rect().center()));
+  ASSERT_TRUE(MoveTo(*a.view, QPoint(300, 300)));
+  ASSERT_TRUE(XDo({"keydown", "shift"}));
+  EXPECT_TRUE(PumpUntil([&] { return a.Track().IsModeActive() && !a.Track().IsPanMode(); }))
+      << "Shift reaches the map tool";
+  ASSERT_TRUE(XDo({"keyup", "shift"}));
+  EXPECT_TRUE(PumpUntil([&] { return !a.Track().IsModeActive(); }));
+  ASSERT_TRUE(XDo({"key", "space"}));
+  EXPECT_TRUE(PumpUntil([&] { return find->GetDlgItemText(FindCondDlg::ValueId(1)) == "abc "; }));
+  EXPECT_FALSE(a.Track().IsModeActive()) << "Space in a value field is typed, not a pan";
 }
 
 }  // namespace findattrx11
