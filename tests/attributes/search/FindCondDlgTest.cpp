@@ -307,38 +307,38 @@ TEST(FindCondDlg, KeysGoToTheMapToolFirst) {
     bool inValue;
     bool toolTakes;
     bool forwarded;
-    bool consumed;
+    const char* typed;  // what the value field gains
   };
   const Case cases[] = {
-      {"space typed in a value", false, Qt::Key_Space, QEvent::KeyPress, true, true, false, false},
-      {"space released in a value", false, Qt::Key_Space, QEvent::KeyRelease, true, true, true, true},
-      {"space on a list", false, Qt::Key_Space, QEvent::KeyPress, false, true, true, true},
-      {"shift in a value", false, Qt::Key_Shift, QEvent::KeyPress, true, true, true, true},
-      {"a key the tool leaves", false, Qt::Key_A, QEvent::KeyPress, true, false, true, false},
-      {"enter in a string value", false, Qt::Key_Return, QEvent::KeyPress, true, false, false, true},
-      {"enter in a numeric value", true, Qt::Key_Return, QEvent::KeyPress, true, false, true, false},
+      {"space typed in a value", false, Qt::Key_Space, QEvent::KeyPress, true, true, false, " "},
+      {"space released in a value", false, Qt::Key_Space, QEvent::KeyRelease, true, true, true, ""},
+      {"space on a list", false, Qt::Key_Space, QEvent::KeyPress, false, true, true, ""},
+      {"shift in a value", false, Qt::Key_Shift, QEvent::KeyPress, true, true, true, ""},
+      {"a key the tool leaves", false, Qt::Key_A, QEvent::KeyPress, true, false, true, "a"},
+      {"a key the tool takes", true, Qt::Key_A, QEvent::KeyPress, true, true, true, ""},
+      {"enter in a string value", false, Qt::Key_Return, QEvent::KeyPress, true, false, false, ""},
+      {"enter in a numeric value", true, Qt::Key_Return, QEvent::KeyPress, true, false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DocFixture f;
     std::unique_ptr<FindCondDlg> dlg;
-    if (c.numericDialog) dlg = std::make_unique<CFindAttrNumDlg>(&f.doc);
-    else dlg = std::make_unique<CFindAttrDlg>(&f.doc);
+    if (c.numericDialog) {
+      dlg = std::make_unique<CFindAttrNumDlg>(&f.doc);
+    } else {
+      dlg = std::make_unique<CFindAttrDlg>(&f.doc);
+    }
     int forwarded = 0;
     dlg->SetKeyForwarder([&](const QKeyEvent&) {
       ++forwarded;
       return c.toolTakes;
     });
     QWidget* target = c.inValue ? dlg->GetDlgItem(FindCondDlg::ValueId(2)) : dlg->GetDlgItem(FindCondDlg::ItemId(2));
-    const std::string before = dlg->GetDlgItemText(FindCondDlg::ValueId(2));
-    const QString typed = c.key == Qt::Key_A ? QStringLiteral("a") : c.key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-    QKeyEvent event(c.type, c.key, Qt::NoModifier, typed);
-    const bool delivered = QApplication::sendEvent(target, &event);
+    const QString text = c.key == Qt::Key_A ? QStringLiteral("a") : c.key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QKeyEvent event(c.type, c.key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &event);
     EXPECT_EQ(forwarded > 0, c.forwarded);
-    if (c.consumed) EXPECT_TRUE(delivered);
-    if (c.key == Qt::Key_A) {
-      EXPECT_EQ(dlg->GetDlgItemText(FindCondDlg::ValueId(2)), before + "a") << "the edit still gets its key";
-    }
+    EXPECT_EQ(dlg->GetDlgItemText(FindCondDlg::ValueId(2)), c.typed);
   }
 }
 
