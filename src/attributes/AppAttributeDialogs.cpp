@@ -2,6 +2,8 @@
 
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrNumDlg.h"
+#include "attributes/search/FindCsvDlg.h"
+#include "attributes/search/FindCsvNumDlg.h"
 #include "attributes/search/FindDateDlg.h"
 
 namespace {
@@ -39,7 +41,9 @@ AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog 
   return nullptr;
 }
 
-bool AppAttributeDialogs::Offers(Dialog dialog) const { return SearchFactoryFor(dialog) != nullptr; }
+bool AppAttributeDialogs::Offers(Dialog dialog) const {
+  return SearchFactoryFor(dialog) != nullptr || dialog == SEARCH_TABLE_STRING || dialog == SEARCH_TABLE_NUMBER;
+}
 
 std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog search) {
   SearchFactory make = SearchFactoryFor(search);
@@ -47,5 +51,15 @@ std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog sear
   std::unique_ptr<vn::CDialog> window = make(SearchContext{m_doc, m_parent, m_forwardKey});
   // Made hidden; the document shows it.
   if (window) window->hide();
+  return window;
+}
+
+std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateTableSearchWindow(PuxData& layer, Dialog search) {
+  std::unique_ptr<FindCondDlg> window;
+  if (search == SEARCH_TABLE_STRING) window = std::make_unique<CFindCsvDlg>(&layer, m_parent);
+  else if (search == SEARCH_TABLE_NUMBER) window = std::make_unique<CFindCsvNumDlg>(&layer, m_parent);
+  if (!window) return nullptr;
+  window->SetKeyForwarder(m_forwardKey);
+  window->hide();
   return window;
 }

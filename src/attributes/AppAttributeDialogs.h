@@ -31,6 +31,7 @@ class AppAttributeDialogs : public AttributeDialogs {
 
   bool Offers(Dialog dialog) const override;
   std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override;
+  std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) override;
 
   // The factory of a search window, or null when the program has none.
   static SearchFactory SearchFactoryFor(Dialog search);

@@ -9,6 +9,9 @@
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrNumDlg.h"
 #include "attributes/search/FindDateDlg.h"
+#include "attributes/search/FindCsvDlg.h"
+#include "attributes/search/FindCsvNumDlg.h"
+#include "userlayer/GenTestUtil.h"
 #include "document/DocFakes.h"
 #include "platform/windows/CommandRouter.h"
 
@@ -73,4 +76,23 @@ TEST(AppAttributeDialogs, InstalledTheyEnableTheSearchCommands) {
   EXPECT_TRUE(f.doc.Windows().findAttr->isVisible());
   EXPECT_EQ(f.doc.Windows().findAttr->TemplateId(), CFindAttrDlg::IDD);
   f.doc.SetAttributeDialogs(nullptr);
+}
+
+TEST(AppAttributeDialogs, MakesTheTableSearchesOfALayer) {
+  QWidget parent;
+  DocFixture f;
+  AppAttributeDialogs dialogs(f.doc, &parent, nullptr);
+  auto layer = gentest::NewDegreeLayer(GEOM_POINT, "/d/wards.gen");
+  EXPECT_TRUE(dialogs.Offers(AttributeDialogs::SEARCH_TABLE_STRING));
+  EXPECT_TRUE(dialogs.Offers(AttributeDialogs::SEARCH_TABLE_NUMBER));
+  EXPECT_EQ(dialogs.CreateSearchWindow(AttributeDialogs::SEARCH_TABLE_STRING), nullptr) << "no document window";
+  const std::unique_ptr<vn::CDialog> text = dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_TABLE_STRING);
+  const std::unique_ptr<vn::CDialog> num = dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_TABLE_NUMBER);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(num, nullptr);
+  EXPECT_EQ(text->TemplateId(), CFindCsvDlg::IDD);
+  EXPECT_EQ(num->TemplateId(), CFindCsvNumDlg::IDD);
+  EXPECT_EQ(text->parentWidget(), &parent);
+  EXPECT_FALSE(text->isVisible());
+  EXPECT_EQ(dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_DATE), nullptr);
 }

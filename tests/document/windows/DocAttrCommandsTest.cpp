@@ -11,6 +11,7 @@
 #include "document/files/DataImporter.h"
 #include "document/windows/AttributeDialogs.h"
 #include "platform/windows/CommandRouter.h"
+#include "userlayer/draw/GenDraw.h"
 #include "platform/windows/MessageBox.h"
 #include "TestSupport.h"
 #include "userlayer/GenTestUtil.h"
@@ -300,7 +301,7 @@ TEST(DocAttrCommands, DialogCommandsStayDisabledUntilTheirDialogsAreInstalled) {
   AttrDoc d(false);
   d.g->Points()[1].status = ST_SELECTED;
   gentest::AddJoinedRow(*d.g, {"north"}, 1);
-  for (int id : {kBulkChange, kPhotoNew, kPhotoSaveMoved, kPhotoEdit, 32865, 32866, 32891, 32893, 32894, 33052}) {
+  for (int id : {kBulkChange, kPhotoNew, kPhotoSaveMoved, kPhotoEdit, 32865, 32866, 32891, 32893, 32894, 33052, 33054, 33055}) {
     EXPECT_FALSE(d.router.IsEnabled(id)) << id;
   }
   for (int id : {kJoin, kRelease, kSaveCsvAll, 33058}) EXPECT_TRUE(d.router.IsEnabled(id)) << id;
@@ -425,6 +426,47 @@ TEST(DocAttrCommands, TheStringSearchNeedsOnlyTheStandardWindow) {
   router.Execute(33052);
   ASSERT_EQ(standard.searches.size(), 1u);
   EXPECT_EQ(standard.searches[0], AttributeDialogs::SEARCH_STRING);
+}
+
+TEST(DocAttrCommands, TableSearchesAreMadeOnceAndKeptByTheLayersDrawer) {
+  class TableDialogs : public FakeAttributeDialogs {
+   public:
+    std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) override {
+      tables.emplace_back(&layer, search);
+      return std::make_unique<vn::CDialog>(0, nullptr);
+    }
+    std::vector<std::pair<PuxData*, Dialog>> tables;
+  } dialogs;
+  DocFixture f;
+  auto layer = gentest::NewDegreeLayer(GEOM_POINT, "/d/wards.gen");
+  auto drawer = std::make_unique<GenDraw>(nullptr, layer.get());
+  GenDraw* draw = drawer.get();
+  layer->SetDrawer(std::move(drawer));
+  gentest::AddEmptyAttributes(*layer, 1);
+  gentest::AddPoint(*layer, 139.0, 35.0, 1);
+  gentest::AddEmptyAttributes(*layer, 1);
+  layer->JoinedHeader() = {"ID", "name"};
+  gentest::AddJoinedRow(*layer, {"kita"}, 1);
+  Gen* g = f.Add(std::move(layer), f.doc.UserLayers());
+  f.doc.SetEditLayer(g);
+  f.doc.SetAttributeDialogs(&dialogs);
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  ASSERT_TRUE(router.IsEnabled(33054));
+  ASSERT_TRUE(router.IsEnabled(33055));
+  router.Execute(33054);
+  router.Execute(33054);
+  router.Execute(33055);
+  using Made = std::pair<PuxData*, AttributeDialogs::Dialog>;
+  EXPECT_EQ(dialogs.tables, (std::vector<Made>{{g, AttributeDialogs::SEARCH_TABLE_STRING},
+                                               {g, AttributeDialogs::SEARCH_TABLE_NUMBER}}));
+  ASSERT_NE(draw->TableSearchWindow(false), nullptr);
+  ASSERT_NE(draw->TableSearchWindow(true), nullptr);
+  EXPECT_TRUE(draw->TableSearchWindow(false)->isVisible());
+  EXPECT_TRUE(draw->TableSearchWindow(true)->isVisible());
+  draw->HideLayerWindows();
+  EXPECT_FALSE(draw->TableSearchWindow(false)->isVisible());
+  f.doc.SetAttributeDialogs(nullptr);
 }
 
 TEST(DocAttrCommands, ASearchWindowOfTheWrongKindIsNotKept) {
