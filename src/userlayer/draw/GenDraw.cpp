@@ -56,15 +56,12 @@ GenDraw::GenDraw(CPuxView* view, Gen* layer) : PuxDraw(view, layer), m_gen(layer
 
 GenDraw::~GenDraw() = default;
 
-void GenDraw::HideLayerWindows() {
-  PuxDraw::HideLayerWindows();
-  for (auto& window : m_tableSearch) {
-    if (window) window->hide();
-  }
-}
-
 void GenDraw::DestroyLayerWindows() {
   PuxDraw::DestroyLayerWindows();
+  CloseJoinedWindows();
+}
+
+void GenDraw::CloseJoinedWindows() {
   for (auto& window : m_tableSearch) window.reset();
 }
 

@@ -156,8 +156,8 @@ class GenDraw : public PuxDraw {
   // The string (false) or numeric (true) search over the layer's table: null until made, then kept for
   // as long as the drawer lives.
   std::unique_ptr<vn::CDialog>& TableSearchWindow(bool numeric) { return m_tableSearch[numeric ? 1 : 0]; }
-  void HideLayerWindows() override;
   void DestroyLayerWindows() override;
+  void CloseJoinedWindows() override;
 
  private:
   // Whether a feature of this extent (status, class colour) passes the filter in `pass`.

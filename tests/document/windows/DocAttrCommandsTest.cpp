@@ -464,8 +464,17 @@ TEST(DocAttrCommands, TableSearchesAreMadeOnceAndKeptByTheLayersDrawer) {
   ASSERT_NE(draw->TableSearchWindow(true), nullptr);
   EXPECT_TRUE(draw->TableSearchWindow(false)->isVisible());
   EXPECT_TRUE(draw->TableSearchWindow(true)->isVisible());
-  draw->HideLayerWindows();
-  EXPECT_FALSE(draw->TableSearchWindow(false)->isVisible());
+  draw->TableSearchWindow(true)->hide();
+  for (const auto& [id, shown] : {std::pair{33054, true}, std::pair{33055, false}}) {
+    vn::CCmdUI ui(id);
+    router.Update(ui);
+    EXPECT_EQ(ui.GetCheck() != 0, shown) << id << ": the menu ticks a shown search";
+  }
+  // Releasing the table closes its searches.
+  vntest::ScopedMessageBoxes boxes;
+  router.Execute(kRelease);
+  EXPECT_EQ(draw->TableSearchWindow(false), nullptr);
+  EXPECT_EQ(draw->TableSearchWindow(true), nullptr);
   f.doc.SetAttributeDialogs(nullptr);
 }
 
