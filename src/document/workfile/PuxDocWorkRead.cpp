@@ -32,6 +32,8 @@
 #include "platform/Sjis.h"
 #include "raster/Ras.h"
 #include "userlayer/Gen.h"
+#include "platform/windows/Dialog.h"
+#include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
 #include "util/windows/ScreenFit.h"
 #include "util/text/TFile.h"
@@ -680,6 +682,23 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     case WK_RANK_LEGEND_CHK:
       if (v.Count() < 10) return true;
       break;
+    case WK_FIND_CSV_WND:
+    case WK_FIND_CSV_NUM_WND: {
+      const bool numeric = st.key == WK_FIND_CSV_NUM_WND;
+      const AttributeDialogs::Dialog which =
+          numeric ? AttributeDialogs::SEARCH_TABLE_NUMBER : AttributeDialogs::SEARCH_TABLE_STRING;
+      auto* draw = dynamic_cast<GenDraw*>(edit->GetDrawer());
+      // Without the window the line is kept, as the other window lines of the layer are.
+      if (!draw || !m_pAttrDialogs || !m_pAttrDialogs->Offers(which)) break;
+      if (v.Count() < 4) return true;
+      std::unique_ptr<vn::CDialog>& window = draw->TableSearchWindow(numeric);
+      if (!window) window = m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
+      if (!window) return true;
+      RECT r;
+      if (WindowRectAt(v, 0, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r)) MoveWindowTo(window.get(), r);
+      window->show();
+      return true;
+    }
     default:
       break;
   }
