@@ -20,6 +20,7 @@
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
+#include "attributes/AppAttributeDialogs.h"
 #include "controls/CheckListBox.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
@@ -201,6 +202,12 @@ bool CPuxApp::InitInstance() {
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
+  // Installed before the commands are registered: a command without its dialog is never enabled.
+  m_attrDialogs = std::make_unique<AppAttributeDialogs>(
+      *m_doc, m_mainFrame.get(), [view = dynamic_cast<CPuxView*>(m_view)](const QKeyEvent& key) {
+        return ForwardToolModifierKeys(view, key);
+      });
+  m_doc->SetAttributeDialogs(m_attrDialogs.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
@@ -280,6 +287,7 @@ int CPuxApp::ExitInstance() {
   if (m_doc) m_doc->SetViewHooks(nullptr);
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
+  m_attrDialogs.reset();
   m_hooks.reset();
   m_mainFrame.reset();
   m_view = nullptr;

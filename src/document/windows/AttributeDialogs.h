@@ -28,6 +28,8 @@ class AttributeDialogs {
     SEARCH_NUMBER,
     SEARCH_DATE,
     DBF_FIELD_CALC,        // one DBF field computed from an expression (numeric or string form)
+    SEARCH_TABLE_STRING,   // string search over one layer's joined table (or DBF)
+    SEARCH_TABLE_NUMBER,   // numeric search over one layer's joined table (or DBF)
   };
   // The form of the bulk change, chosen by the layer's geometry.
   enum class BulkForm { PointOrLine, Polygon, Annotation };
@@ -52,4 +54,7 @@ class AttributeDialogs {
 
   // A search window, created once and then kept by the document; null when it could not be made.
   virtual std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) { return nullptr; }
+  // A table search of the layer, created once and then kept by the layer's drawer; null when it could not
+  // be made.
+  virtual std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) { return nullptr; }
 };

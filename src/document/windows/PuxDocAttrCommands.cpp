@@ -20,6 +20,7 @@
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
+#include "userlayer/draw/GenDraw.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/windows/WindowUtil.h"
@@ -51,6 +52,8 @@ enum AttrCommand : int {
   CMD_PHOTO_NEW = 33014,
   CMD_FIND_STRING = 33052,
   CMD_FIND_NUMBER = 33053,
+  CMD_FIND_TABLE_STRING = 33054,
+  CMD_FIND_TABLE_NUMBER = 33055,
   CMD_FIND_DATE = 33056,
   CMD_SAVE_SELECTED_ATTRIBUTES = 33058,
   CMD_BULK_CHANGE = 33073,
@@ -125,6 +128,21 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
   for (int id : {CMD_FIND_STRING, CMD_FIND_NUMBER, CMD_FIND_DATE}) {
     on(id, [](CPuxDoc& doc, int command) { doc.OnSearchWindow(command); });
   }
+  // The table searches belong to the edit layer's drawer: one of each per layer.
+  for (int id : {CMD_FIND_TABLE_STRING, CMD_FIND_TABLE_NUMBER}) {
+    on(id, [](CPuxDoc& doc, int command) {
+      PuxData* edit = doc.EditLayerOrNull();
+      auto* draw = edit ? dynamic_cast<GenDraw*>(edit->GetDrawer()) : nullptr;
+      if (!draw || !doc.m_pAttrDialogs) return;
+      const bool numeric = command == CMD_FIND_TABLE_NUMBER;
+      std::unique_ptr<vn::CDialog>& window = draw->TableSearchWindow(numeric);
+      if (!window) {
+        window = doc.m_pAttrDialogs->CreateTableSearchWindow(
+            *edit, numeric ? AttributeDialogs::SEARCH_TABLE_NUMBER : AttributeDialogs::SEARCH_TABLE_STRING);
+      }
+      if (window) ActivateOrShow(*window);
+    });
+  }
 }
 
 bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
@@ -144,12 +162,13 @@ bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
     case CMD_PHOTO_NEW:
     case CMD_PHOTO_SAVE_MOVED: return offers(AttributeDialogs::PHOTO_LIST);
     case CMD_PHOTO_EDIT: return offers(AttributeDialogs::PHOTO_EDIT);
-    // The string search needs all three of its windows: which one it shows follows the edit layer.
-    case CMD_FIND_STRING:
-      return offers(AttributeDialogs::SEARCH_STRING) && offers(AttributeDialogs::SEARCH_STRING_ROAD) &&
-             offers(AttributeDialogs::SEARCH_TEXT);
+    // The string search shows the window that suits the edit layer; it is there once the standard one
+    // is, and a layer whose own window is not installed opens nothing.
+    case CMD_FIND_STRING: return offers(AttributeDialogs::SEARCH_STRING);
     case CMD_FIND_NUMBER: return offers(AttributeDialogs::SEARCH_NUMBER);
     case CMD_FIND_DATE: return offers(AttributeDialogs::SEARCH_DATE);
+    case CMD_FIND_TABLE_STRING: return offers(AttributeDialogs::SEARCH_TABLE_STRING);
+    case CMD_FIND_TABLE_NUMBER: return offers(AttributeDialogs::SEARCH_TABLE_NUMBER);
     default: return true;
   }
 }
@@ -326,6 +345,7 @@ void CPuxDoc::OnClearClassification() {
 void CPuxDoc::OnSearchWindow(int command) {
   if (!EditLayerOrNull() || !m_pAttrDialogs) return;
   const AttributeDialogs::Dialog which = SearchDialogFor(command, EditLayerOrNull());
+  if (!m_pAttrDialogs->Offers(which)) return;
   vn::CDialog* window = nullptr;
   auto ensure = [&](auto& slot) {
     using Window = typename std::remove_reference_t<decltype(slot)>::element_type;

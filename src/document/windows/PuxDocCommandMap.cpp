@@ -20,6 +20,7 @@
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
 #include "userlayer/Gen.h"
+#include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
 #include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
@@ -139,13 +140,18 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
     case CheckRule::LegendList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.legendList.get())); return;
     case CheckRule::LinkMenuList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.linkMenuList.get())); return;
     case CheckRule::DownloadWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.webDownload.get())); return;
-    // The layer's own windows (attribute lists and cards, joined tables, results, coordinates, joined
-    // searches) are not told to the document yet: no check until they are.
+    case CheckRule::JoinedStringSearch:
+    case CheckRule::JoinedNumericSearch: {
+      auto* draw = edit ? dynamic_cast<GenDraw*>(edit->GetDrawer()) : nullptr;
+      const bool numeric = row.check == CheckRule::JoinedNumericSearch;
+      ui.SetCheck(draw && IsWindowOpenAndVisible(draw->TableSearchWindow(numeric).get()));
+      return;
+    }
+    // The layer's other windows (attribute lists and cards, joined tables, results, coordinates) are not
+    // told to the document yet: no check until they are.
     case CheckRule::CoordinateList:
     case CheckRule::AttributeList:
     case CheckRule::AttributeCard:
-    case CheckRule::JoinedStringSearch:
-    case CheckRule::JoinedNumericSearch:
     case CheckRule::ResultList:
     case CheckRule::JoinedList:
     case CheckRule::JoinedCard:

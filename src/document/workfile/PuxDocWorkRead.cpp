@@ -10,6 +10,7 @@
 #include "document/files/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
+#include "document/windows/AttributeDialogs.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
@@ -31,6 +32,8 @@
 #include "platform/Sjis.h"
 #include "raster/Ras.h"
 #include "userlayer/Gen.h"
+#include "platform/windows/Dialog.h"
+#include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
 #include "util/windows/ScreenFit.h"
 #include "util/text/TFile.h"
@@ -190,6 +193,19 @@ bool WindowRectAt(const WorkFileValue& v, int first, const QWidget* mainWindow, 
 
 void MoveWindowTo(QWidget* window, const RECT& r) {
   window->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The search window of a slot, made through the installed dialogs when there is none yet; null when it
+// cannot be made.
+SearchWindow* EnsureSearchWindowFor(WindowPtr<SearchWindow>& slot, AttributeDialogs* dialogs,
+                                    AttributeDialogs::Dialog which) {
+  if (slot || !dialogs || !dialogs->Offers(which)) return slot.get();
+  std::unique_ptr<vn::CDialog> made = dialogs->CreateSearchWindow(which);
+  if (auto* window = dynamic_cast<SearchWindow*>(made.get())) {
+    made.release();
+    slot.reset(window);
+  }
+  return slot.get();
 }
 
 // The folder field of a tile-set line (0-based), -1 for a line without one.
@@ -666,6 +682,23 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     case WK_RANK_LEGEND_CHK:
       if (v.Count() < 10) return true;
       break;
+    case WK_FIND_CSV_WND:
+    case WK_FIND_CSV_NUM_WND: {
+      const bool numeric = st.key == WK_FIND_CSV_NUM_WND;
+      const AttributeDialogs::Dialog which =
+          numeric ? AttributeDialogs::SEARCH_TABLE_NUMBER : AttributeDialogs::SEARCH_TABLE_STRING;
+      auto* draw = dynamic_cast<GenDraw*>(edit->GetDrawer());
+      // Without the window the line is kept, as the other window lines of the layer are.
+      if (!draw || !m_pAttrDialogs || !m_pAttrDialogs->Offers(which)) break;
+      if (v.Count() < 4) return true;
+      std::unique_ptr<vn::CDialog>& window = draw->TableSearchWindow(numeric);
+      if (!window) window = m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
+      if (!window) return true;
+      RECT r;
+      if (WindowRectAt(v, 0, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r)) MoveWindowTo(window.get(), r);
+      window->show();
+      return true;
+    }
     default:
       break;
   }
@@ -970,14 +1003,19 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     }
     case WK_FIND_ATR_WND:
     case WK_FIND_ATR_NUM_WND: {
-      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
-      if (!window) {
+      const bool text = st.key == WK_FIND_ATR_WND;
+      WindowPtr<SearchWindow>& slot = text ? m_windows.findAttr : m_windows.findAttrNum;
+      const AttributeDialogs::Dialog which = text ? AttributeDialogs::SEARCH_STRING : AttributeDialogs::SEARCH_NUMBER;
+      if (!slot && !(m_pAttrDialogs && m_pAttrDialogs->Offers(which))) {
         KeepSettingLine(*this, st);
         return true;
       }
       if (v.Count() < 4) return true;
+      SearchWindow* window = EnsureSearchWindowFor(slot, m_pAttrDialogs, which);
+      if (!window) return true;
       RECT r;
       if (WindowRectAt(v, 0, main, r)) MoveWindowTo(window, r);
+      window->RefreshTitle();
       window->show();
       return true;
     }

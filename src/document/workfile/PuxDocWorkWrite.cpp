@@ -37,6 +37,8 @@
 #include "raster/Ras.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
+#include "platform/windows/Dialog.h"
+#include "userlayer/draw/GenDraw.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/Csv.h"
 #include "util/Messages.h"
@@ -586,8 +588,22 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(StoredDisplaySettings(layer))).Line();
     out += WorkLine(WK_INFO_TOOLTIP).Raw(FormatInfoToolTipValue(layer->GetTooltipSettings())).Line();
 
+    // The layer's table searches that are shown, in the places of their lines.
+    auto* genDraw = dynamic_cast<GenDraw*>(layer->GetDrawer());
+    const auto tableSearchLine = [&](int slot) {
+      const bool numeric = slot == KeptLayerSlot(WK_FIND_CSV_NUM_WND);
+      if (!genDraw || (!numeric && slot != KeptLayerSlot(WK_FIND_CSV_WND))) return;
+      const vn::CDialog* window = genDraw->TableSearchWindow(numeric).get();
+      if (!window || !window->isVisible()) return;
+      WorkFileLineBuilder line = WorkLine(numeric ? WK_FIND_CSV_NUM_WND : WK_FIND_CSV_WND);
+      AddWindowRect(line, window, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+      out += line.Line();
+    };
     const std::vector<WorkFileKeptLine>* kept = m_pKept->FindLayerLines(layer);
-    if (!kept) continue;
+    if (!kept) {
+      for (int key : {WK_FIND_CSV_WND, WK_FIND_CSV_NUM_WND}) tableSearchLine(KeptLayerSlot(key));
+      continue;
+    }
     const int flags = layer->GetDisplaySettings().displayFlags;
     const PuxDraw* draw = layer->GetDrawer();
     const bool charts = (flags & VDD_CHART) != 0;
@@ -602,6 +618,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
         WriteKeptLine(out, line, path, layer);
         if (slot == KeptLayerSlot(WK_RANK3)) classesWritten = true;
       }
+      tableSearchLine(slot);
     }
   }
 }

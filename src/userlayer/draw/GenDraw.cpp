@@ -11,6 +11,7 @@
 #include "geodesy/WebMercator.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GraphicsPlus.h"
+#include "platform/windows/Dialog.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "view/marks/MarkLib.h"
@@ -54,6 +55,15 @@ GenDraw::GenDraw(CPuxView* view, Gen* layer) : PuxDraw(view, layer), m_gen(layer
 }
 
 GenDraw::~GenDraw() = default;
+
+void GenDraw::DestroyLayerWindows() {
+  PuxDraw::DestroyLayerWindows();
+  CloseJoinedWindows();
+}
+
+void GenDraw::CloseJoinedWindows() {
+  for (auto& window : m_tableSearch) window.reset();
+}
 
 // ---- Draw -------------------------------------------------------------------------------------------------------
 

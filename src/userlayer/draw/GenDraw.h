@@ -152,6 +152,13 @@ class GenDraw : public PuxDraw {
   // Ground metres per device unit at the middle of the client area, for the current x scale.
   double MetresPerPixel() const;
 
+  // ---- Windows of the layer --------------------------------------------------------------------------------
+  // The string (false) or numeric (true) search over the layer's table: null until made, then kept for
+  // as long as the drawer lives.
+  std::unique_ptr<vn::CDialog>& TableSearchWindow(bool numeric) { return m_tableSearch[numeric ? 1 : 0]; }
+  void DestroyLayerWindows() override;
+  void CloseJoinedWindows() override;
+
  private:
   // Whether a feature of this extent (status, class colour) passes the filter in `pass`.
   bool PassesFilter(int pass, int status, const MapRect& extent, int classColour) const;
@@ -195,4 +202,5 @@ class GenDraw : public PuxDraw {
   std::vector<POINT> m_ringPoints;
   std::vector<int> m_ringCounts;
   std::vector<int> m_parts;
+  std::unique_ptr<vn::CDialog> m_tableSearch[2];
 };

@@ -13,6 +13,7 @@
 #include "document/windows/AttributeDialogs.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "platform/windows/CommandRouter.h"
+#include "userlayer/draw/GenDraw.h"
 #include "platform/windows/MessageBox.h"
 #include "TestSupport.h"
 #include "formats/shapefile/DbfTestUtil.h"
@@ -310,7 +311,7 @@ TEST(DocAttrCommands, DialogCommandsStayDisabledUntilTheirDialogsAreInstalled) {
   AttrDoc d(false);
   d.g->Points()[1].status = ST_SELECTED;
   gentest::AddJoinedRow(*d.g, {"north"}, 1);
-  for (int id : {kBulkChange, kPhotoNew, kPhotoSaveMoved, kPhotoEdit, 32865, 32866, 32891, 32893, 32894, 33052}) {
+  for (int id : {kBulkChange, kPhotoNew, kPhotoSaveMoved, kPhotoEdit, 32865, 32866, 32891, 32893, 32894, 33052, 33054, 33055}) {
     EXPECT_FALSE(d.router.IsEnabled(id)) << id;
   }
   for (int id : {kJoin, kRelease, kSaveCsvAll, 33058}) EXPECT_TRUE(d.router.IsEnabled(id)) << id;
@@ -462,6 +463,78 @@ TEST(DocAttrCommands, SearchWindowsAreMadeOnceForTheEditLayersKind) {
     EXPECT_TRUE(d.dialogs.made[0]->isVisible());
     EXPECT_EQ(d.dialogs.made[0]->retitles, 2) << "each showing names the edit layer";
   }
+}
+
+TEST(DocAttrCommands, TheStringSearchNeedsOnlyTheStandardWindow) {
+  // With the standard string search alone, Ctrl+F works on a point layer and opens nothing on an
+  // annotation layer, whose own window is missing.
+  class StandardOnly : public FakeAttributeDialogs {
+   public:
+    bool Offers(Dialog dialog) const override { return dialog == SEARCH_STRING; }
+  } standard;
+  AttrDoc d(false);
+  d.f.doc.SetAttributeDialogs(&standard);
+  vn::CommandRouter router;
+  d.f.doc.RegisterFrameCommands(router);
+  EXPECT_TRUE(router.IsEnabled(33052));
+  EXPECT_FALSE(router.IsEnabled(33053));
+  d.g->SetGeomType(GEOM_TEXT);
+  router.Execute(33052);
+  EXPECT_TRUE(standard.searches.empty()) << "no window is asked for that is not offered";
+  d.g->SetGeomType(GEOM_POINT);
+  router.Execute(33052);
+  ASSERT_EQ(standard.searches.size(), 1u);
+  EXPECT_EQ(standard.searches[0], AttributeDialogs::SEARCH_STRING);
+}
+
+TEST(DocAttrCommands, TableSearchesAreMadeOnceAndKeptByTheLayersDrawer) {
+  class TableDialogs : public FakeAttributeDialogs {
+   public:
+    std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) override {
+      tables.emplace_back(&layer, search);
+      return std::make_unique<vn::CDialog>(0, nullptr);
+    }
+    std::vector<std::pair<PuxData*, Dialog>> tables;
+  } dialogs;
+  DocFixture f;
+  auto layer = gentest::NewDegreeLayer(GEOM_POINT, "/d/wards.gen");
+  auto drawer = std::make_unique<GenDraw>(nullptr, layer.get());
+  GenDraw* draw = drawer.get();
+  layer->SetDrawer(std::move(drawer));
+  gentest::AddEmptyAttributes(*layer, 1);
+  gentest::AddPoint(*layer, 139.0, 35.0, 1);
+  gentest::AddEmptyAttributes(*layer, 1);
+  layer->JoinedHeader() = {"ID", "name"};
+  gentest::AddJoinedRow(*layer, {"kita"}, 1);
+  Gen* g = f.Add(std::move(layer), f.doc.UserLayers());
+  f.doc.SetEditLayer(g);
+  f.doc.SetAttributeDialogs(&dialogs);
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  ASSERT_TRUE(router.IsEnabled(33054));
+  ASSERT_TRUE(router.IsEnabled(33055));
+  router.Execute(33054);
+  router.Execute(33054);
+  router.Execute(33055);
+  using Made = std::pair<PuxData*, AttributeDialogs::Dialog>;
+  EXPECT_EQ(dialogs.tables, (std::vector<Made>{{g, AttributeDialogs::SEARCH_TABLE_STRING},
+                                               {g, AttributeDialogs::SEARCH_TABLE_NUMBER}}));
+  ASSERT_NE(draw->TableSearchWindow(false), nullptr);
+  ASSERT_NE(draw->TableSearchWindow(true), nullptr);
+  EXPECT_TRUE(draw->TableSearchWindow(false)->isVisible());
+  EXPECT_TRUE(draw->TableSearchWindow(true)->isVisible());
+  draw->TableSearchWindow(true)->hide();
+  for (const auto& [id, shown] : {std::pair{33054, true}, std::pair{33055, false}}) {
+    vn::CCmdUI ui(id);
+    router.Update(ui);
+    EXPECT_EQ(ui.GetCheck() != 0, shown) << id << ": the menu ticks a shown search";
+  }
+  // Releasing the table closes its searches.
+  vntest::ScopedMessageBoxes boxes;
+  router.Execute(kRelease);
+  EXPECT_EQ(draw->TableSearchWindow(false), nullptr);
+  EXPECT_EQ(draw->TableSearchWindow(true), nullptr);
+  f.doc.SetAttributeDialogs(nullptr);
 }
 
 TEST(DocAttrCommands, ASearchWindowOfTheWrongKindIsNotKept) {

@@ -10,11 +10,14 @@
 
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
+#include "document/GenLayerFactory.h"
+#include "document/windows/AttributeDialogs.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "platform/windows/KeyState.h"
 #include "platform/files/RecentFileList.h"
 #include "userlayer/Gen.h"
+#include "userlayer/draw/GenDraw.h"
 #include "view/marks/MarkLib.h"
 
 namespace {
@@ -636,4 +639,119 @@ TEST(WorkFileRead, CountsBeyondTheIntegerRangeRefuseTheirLines) {
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
   EXPECT_EQ(CountPrefix(out, "LinkMenu="), 0);
   EXPECT_EQ(CountPrefix(out, "Rank2="), 0);
+}
+
+TEST(WorkFileRead, SearchWindowLinesOpenTheirWindows) {
+  class SearchDialogs : public AttributeDialogs {
+   public:
+    bool Offers(Dialog d) const override { return d == SEARCH_STRING || d == SEARCH_NUMBER; }
+    std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog d) override {
+      made.push_back(d);
+      return std::make_unique<FakeSearchWindow>();
+    }
+    std::vector<Dialog> made;
+  };
+  struct Case {
+    const char* name;
+    const char* line;
+    bool text;    // the string search is open afterwards
+    bool number;  // the numeric search is
+    bool placed;  // at 300 x 200 from the line
+  };
+  const Case cases[] = {
+      {"a rectangle places the string search", "FindAtrWndKey=10,20,310,220", true, false, true},
+      {"a zero-width rectangle opens it where it opens", "FindAtrWndKey=10,20,10,220", true, false, false},
+      {"the numeric search", "FindAtrNumWndKey=10,20,310,220", false, true, true},
+      {"a line of three fields is ignored", "FindAtrNumWndKey=10,20,300", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    const std::string path = dir.Write("w.wrk", WorkText({c.line}));
+    workfiles::WorkDoc w;
+    SearchDialogs dialogs;
+    w.doc.SetAttributeDialogs(&dialogs);
+    EXPECT_EQ(workfiles::OpenWorkFileReporting(w.doc, path), std::vector<std::string>());
+    const DocWindows& windows = w.doc.Windows();
+    ASSERT_EQ(windows.findAttr != nullptr, c.text);
+    ASSERT_EQ(windows.findAttrNum != nullptr, c.number);
+    const SearchWindow* window = c.text ? windows.findAttr.get() : windows.findAttrNum.get();
+    if (window) {
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_EQ(static_cast<const FakeSearchWindow*>(window)->retitles, 1) << "named after the edit layer";
+      EXPECT_EQ(window->width() == 300 && window->height() == 200, c.placed);
+    }
+    w.doc.SetAttributeDialogs(nullptr);
+  }
+}
+
+TEST(WorkFileRead, TableSearchLinesOpenTheLayersSearchesAndAreWrittenBack) {
+  class TableDialogs : public AttributeDialogs {
+   public:
+    bool Offers(Dialog d) const override { return d == SEARCH_TABLE_STRING || d == SEARCH_TABLE_NUMBER; }
+    std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog d) override {
+      made.emplace_back(&layer, d);
+      return std::make_unique<vn::CDialog>(0, nullptr);
+    }
+    std::vector<std::pair<PuxData*, Dialog>> made;
+  };
+  vntest::TempDir dir;
+  docfiles::WriteTokyoPoints(dir, "a.gen");
+  docfiles::WriteTokyoPoints(dir, "b.gen");
+  dir.Write("wards.csv", "UserID,name\r\n1,kita\r\n");
+  const std::string path = dir.Write("w.wrk", WorkText({
+                                                  "GenFile=a.gen",
+                                                  "CsvFile=wards.csv,0",
+                                                  GenDisp(111),
+                                                  "FindCsvNumWndKey=10,20,310,220",
+                                                  "FindCsvWndKey=10,20,300",
+                                                  "AtrListWnd=1,10,10,400,300,3,80,120,60,0,0,0,0,0,1,2",
+                                                  "GenFile=b.gen",
+                                                  GenDisp(222),
+                                              }));
+  struct Case {
+    const char* name;
+    bool installed;
+  };
+  for (const Case c : {Case{"with the searches", true}, Case{"without them", false}}) {
+    SCOPED_TRACE(c.name);
+    workfiles::WorkDoc w;
+    GenLayerFactory factory;
+    w.doc.SetUserLayerFactory(&factory);
+    TableDialogs dialogs;
+    if (c.installed) w.doc.SetAttributeDialogs(&dialogs);
+    EXPECT_EQ(workfiles::OpenWorkFileReporting(w.doc, path), std::vector<std::string>());
+    const std::vector<PuxData*> layers = UserLayerVector(w.doc);
+    ASSERT_EQ(layers.size(), 2u);
+    auto* draw = dynamic_cast<GenDraw*>(layers[0]->GetDrawer());
+    ASSERT_NE(draw, nullptr);
+    const std::vector<std::string> written = ReadTestOutput(w.doc, dir);
+    if (c.installed) {
+      using Made = std::pair<PuxData*, AttributeDialogs::Dialog>;
+      EXPECT_EQ(dialogs.made, std::vector<Made>{Made(layers[0], AttributeDialogs::SEARCH_TABLE_NUMBER)})
+          << "the line of three fields opens nothing";
+      ASSERT_NE(draw->TableSearchWindow(true), nullptr);
+      EXPECT_TRUE(draw->TableSearchWindow(true)->isVisible());
+      EXPECT_EQ(draw->TableSearchWindow(false), nullptr);
+      EXPECT_EQ(CountPrefix(written, "FindCsvNumWndKey="), 1) << "the shown search is written";
+      EXPECT_EQ(CountPrefix(written, "FindCsvWndKey="), 0);
+      // A hidden search writes no line.
+      draw->TableSearchWindow(true)->hide();
+      EXPECT_EQ(CountPrefix(ReadTestOutput(w.doc, dir), "FindCsvNumWndKey="), 0);
+    } else {
+      EXPECT_TRUE(HasLine(written, "FindCsvNumWndKey=10,20,310,220")) << "kept as read";
+      EXPECT_TRUE(HasLine(written, "FindCsvWndKey=10,20,300"));
+    }
+    // The lines stay with their layer: after its display line, before the next layer.
+    const auto at = [&](const char* prefix) {
+      return std::find_if(written.begin(), written.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    const auto search = at("FindCsvNumWndKey=");
+    ASSERT_NE(search, written.end());
+    EXPECT_LT(at("GenDisp="), search);
+    EXPECT_LT(at("AtrListWnd="), search) << "the attribute list's line goes first, as the program writes them";
+    EXPECT_LT(search, std::find_if(written.begin(), written.end(),
+                                   [](const std::string& l) { return l.rfind("GenFile=", 0) == 0 && l.find("b.gen") != std::string::npos; }));
+    w.doc.SetAttributeDialogs(nullptr);
+  }
 }

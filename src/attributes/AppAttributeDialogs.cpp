@@ -1,0 +1,65 @@
+#include "attributes/AppAttributeDialogs.h"
+
+#include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrNumDlg.h"
+#include "attributes/search/FindCsvDlg.h"
+#include "attributes/search/FindCsvNumDlg.h"
+#include "attributes/search/FindDateDlg.h"
+
+namespace {
+
+template <class Window>
+std::unique_ptr<vn::CDialog> MakeSearchWindow(const AppAttributeDialogs::SearchContext& context) {
+  auto window = std::make_unique<Window>(&context.doc, context.parent);
+  window->SetKeyForwarder(context.forwardKey);
+  return window;
+}
+
+struct SearchWindowEntry {
+  AttributeDialogs::Dialog dialog;
+  AppAttributeDialogs::SearchFactory make;
+};
+
+// The search windows the program has.
+constexpr SearchWindowEntry kSearchWindows[] = {
+    {AttributeDialogs::SEARCH_STRING, &MakeSearchWindow<CFindAttrDlg>},
+    {AttributeDialogs::SEARCH_NUMBER, &MakeSearchWindow<CFindAttrNumDlg>},
+    {AttributeDialogs::SEARCH_DATE, &MakeSearchWindow<CFindDateDlg>},
+};
+
+}  // namespace
+
+AppAttributeDialogs::AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey)
+    : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {}
+
+AppAttributeDialogs::~AppAttributeDialogs() = default;
+
+AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog search) {
+  for (const SearchWindowEntry& entry : kSearchWindows) {
+    if (entry.dialog == search) return entry.make;
+  }
+  return nullptr;
+}
+
+bool AppAttributeDialogs::Offers(Dialog dialog) const {
+  return SearchFactoryFor(dialog) != nullptr || dialog == SEARCH_TABLE_STRING || dialog == SEARCH_TABLE_NUMBER;
+}
+
+std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog search) {
+  SearchFactory make = SearchFactoryFor(search);
+  if (!make) return nullptr;
+  std::unique_ptr<vn::CDialog> window = make(SearchContext{m_doc, m_parent, m_forwardKey});
+  // Made hidden; the document shows it.
+  if (window) window->hide();
+  return window;
+}
+
+std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateTableSearchWindow(PuxData& layer, Dialog search) {
+  std::unique_ptr<FindCondDlg> window;
+  if (search == SEARCH_TABLE_STRING) window = std::make_unique<CFindCsvDlg>(&layer, m_parent);
+  else if (search == SEARCH_TABLE_NUMBER) window = std::make_unique<CFindCsvNumDlg>(&layer, m_parent);
+  if (!window) return nullptr;
+  window->SetKeyForwarder(m_forwardKey);
+  window->hide();
+  return window;
+}
