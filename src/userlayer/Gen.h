@@ -25,6 +25,7 @@
 #include "util/text/TFile.h"
 
 class Bkl;
+class Shp;
 class GenMeasureScope;
 class GpsNmea;
 class GenNodeIndex;
@@ -148,6 +149,26 @@ class Gen : public PuxData {
   // named after the settings' point or line layer path with ".gen". Returns 1.
   int ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
                      const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
+
+  // ---- Conversions into a fresh layer (io/GenConvertShp.cpp, GenImportKml.cpp, GenImportCad.cpp, GenGpx.cpp) --
+  // No conversion makes a line of fewer than 2 vertices or a ring of fewer than 4 points: such a feature is
+  // left out and counted, so that the saved ".gen" always opens again.
+  static constexpr int kMinImportLineVertices = 2;
+  static constexpr int kMinImportRingPoints = 4;
+  struct ImportSummary {
+    int made = 0;     // features of the layer's kind made
+    int skipped = 0;  // features left out for too few vertices
+  };
+  const ImportSummary& LastImportSummary() const { return m_importSummary; }
+
+  // Fills this empty layer from a Shapefile layer with the DBF rows as its joined table (header "UserID"
+  // and the field names, one row per feature keyed by its UserID); path and coordinate state come from
+  // the source. 1, or 19 when the label placing was cancelled.
+  int ConvertFromShp(const Shp& source);
+  // Fills this empty layer with a line per ring (UserID, border colour and line code, attributes of its
+  // polygon) or a point at the label point of each live polygon of the source.
+  virtual void PolygonsToLines(const Gen& source);
+  virtual void PolygonsToPoints(const Gen& source);
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
@@ -824,6 +845,11 @@ class Gen : public PuxData {
   // Each polygon of the list saved and cleared with its rings kept; each but `kept` loses its attribute
   // record too.
   void RetirePolygons(const std::vector<int>& polygons, int kept);
+  // Places the label point of every polygon under the progress dialog "データ変換中" titled `title`; false
+  // when the user cancelled (the polygons after that keep their old label points).
+  bool PlaceLabelPointsWithProgress(const char* title);
+  // Appends the attribute record `from` of the source (an empty one when it has none).
+  void AppendAttributeCopy(const Gen& source, int from);
   // The joined table that photo points fill: a new one for the column names, the one joined already when
   // its header is the same, or after the question a new one in its place; false when the points get no rows.
   bool PreparePhotoTable(const std::vector<std::string>& columnNames, const char* joinedFile);
@@ -887,4 +913,5 @@ class Gen : public PuxData {
   std::vector<JoinedCsvRow*> m_joinedIndex;                 // by ascending key
   // Kept while the layer is in Web Mercator, so that saving writes back unchanged coordinates exactly.
   std::shared_ptr<const MercatorOrigin> m_mercatorOrigin;
+  ImportSummary m_importSummary;
 };
