@@ -21,6 +21,7 @@
 #include "userlayer/GenRecords.h"
 #include "userlayer/table/GenRows.h"
 #include "userlayer/GenTable.h"
+#include "userlayer/io/GenImportSources.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/TFile.h"
 
@@ -28,6 +29,7 @@ class Bkl;
 class Shp;
 class GenMeasureScope;
 class GpsNmea;
+struct GpxItemMap;
 class GenNodeIndex;
 class GenTextReader;
 struct RankStyle;
@@ -169,6 +171,33 @@ class Gen : public PuxData {
   // polygon) or a point at the label point of each live polygon of the source.
   virtual void PolygonsToLines(const Gen& source);
   virtual void PolygonsToPoints(const Gen& source);
+
+  // Each of the following fills a fresh layer, names it, marks it imported and changed, and takes its
+  // extent. A polygon layer places its label points under a progress dialog whose Cancel gives 19.
+  //
+  // GPX kinds 1-7 of the options: waypoints, route points or track points as points (one attribute record
+  // per row, in row order); routes or tracks as lines or as closed rings, each with the row of its
+  // position. Named after the options' layer name of the kind with ".gen". Returns 1.
+  int ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
+                const std::vector<std::vector<std::string>>& rows);
+  // The listed points (kinds 8-10) or lines (11, 12) in degrees: 1; 10 when the file cannot be created;
+  // 12 when a write fails (no file is left). A kind that does not fit the layer writes an empty document.
+  FileResult ExportGpx(const char* path, const GpxItemMap& options, const std::vector<int>& features);
+  // The placemark list of the layer's kind, named after the KML path ("-point.gen", "-line.gen",
+  // "-polygon.gen" when the document holds other kinds too, else ".gen"); longitudes below -30 gain 360.
+  int ImportKml(const char* path, const KmlPlacemarks& placemarks);
+  // The line entities (joined rows "Layer", "Color", "Elevation", named "<base>_l.gen") or the texts as
+  // annotations ("<base>_t.gen") of a drawing read into `dxf`: 0 when there is none, else 1.
+  int ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& lines);
+  int ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& texts);
+  // The parcels of a SIMA file read into `sim` as polygons: 1, or 19 after Cancel.
+  int ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);
+  // One group of a cadastral map file with one attribute row per feature: 0 for a group outside 1-6 or a
+  // failed plane conversion, else 1.
+  int ImportCadastralXml(const CadastralImportOptions& options, const CadastralSource& source,
+                         const std::array<int, 13>& map, const std::vector<std::vector<std::string>>& rows);
+  // x' = a x + c, y' = b y + d for every coordinate but the annotations'; the layer is then in degrees.
+  void TransformLinear(double a, double b, double c, double d);
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
