@@ -127,3 +127,8 @@ struct CadastralSource {
   std::vector<CadastralParcel> parcels;
   std::vector<std::vector<FPOINT>> sheetFrames;  // five corners each
 };
+
+// Colour and line-style code of a parcel boundary line kind and of a provisional administrative boundary
+// line kind (names compared as whole texts); other names give light grey, style 1.
+void CadastralLineStyle(const std::string& kind, COLORREF& colour, int& lineStyle);
+void CadastralProvisionalLineStyle(const std::string& kind, COLORREF& colour, int& lineStyle);

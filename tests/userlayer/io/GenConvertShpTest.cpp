@@ -40,13 +40,13 @@ void SetDegrees(PuxData& layer) {
   layer.SetDatum(DATUM_JGD2011);
 }
 
-std::vector<int> UserIds(const Gen& g) {
+std::vector<int> ShpUserIds(const Gen& g) {
   std::vector<int> ids;
   for (int i = 1; i <= g.GetRecordCount(); ++i) ids.push_back(g.GetUserId(i));
   return ids;
 }
 
-std::vector<std::pair<int, std::string>> Rows(const Gen& g) {
+std::vector<std::pair<int, std::string>> ShpRows(const Gen& g) {
   std::vector<std::pair<int, std::string>> rows;
   for (const auto& row : g.JoinedRows()) rows.emplace_back(row->key, row->values.empty() ? "" : row->values[0]);
   return rows;
@@ -68,11 +68,11 @@ TEST(GenConvertFromShp, LinesBelowTwoVerticesAreLeftOutWithTheirRowsAndCounted) 
   Gen g;
   ASSERT_EQ(g.ConvertFromShp(shp), FR_SUCCESS);
   EXPECT_EQ(g.GetGeomType(), GEOM_LINE);
-  EXPECT_EQ(UserIds(g), (std::vector<int>{1, 5}));
+  EXPECT_EQ(ShpUserIds(g), (std::vector<int>{1, 5}));
   EXPECT_EQ(g.LastImportSummary().made, 2);
   EXPECT_EQ(g.LastImportSummary().skipped, 2);
   EXPECT_EQ(g.JoinedHeader(), (std::vector<std::string>{"UserID", "NAME"}));
-  EXPECT_EQ(Rows(g), (std::vector<std::pair<int, std::string>>{{1, "r1"}, {5, "r5"}}));
+  EXPECT_EQ(ShpRows(g), (std::vector<std::pair<int, std::string>>{{1, "r1"}, {5, "r5"}}));
   EXPECT_EQ(g.Lines()[2].PointCount(), 2);
   EXPECT_EQ(g.GetPathName(), "/data/roads.shp");
   EXPECT_EQ(g.GetJoinedPath(), "/data/roads.dbf");
@@ -112,7 +112,7 @@ TEST(GenConvertFromShp, PolygonsKeepOnlyRingsOfFourPointsAndAPolygonWithoutOneIs
   Gen g;
   ASSERT_EQ(g.ConvertFromShp(shp), FR_SUCCESS);
   ASSERT_EQ(g.Polygons().Count(), 2);
-  EXPECT_EQ(UserIds(g), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ShpUserIds(g), (std::vector<int>{1, 3}));
   EXPECT_EQ(g.LastImportSummary().skipped, 1);
   const GENPOL& a = g.Polygons()[1];
   EXPECT_EQ(a.RingCount(), 2);
@@ -127,7 +127,7 @@ TEST(GenConvertFromShp, PolygonsKeepOnlyRingsOfFourPointsAndAPolygonWithoutOneIs
   EXPECT_TRUE(a.label.x > 139.0 && a.label.x < 140.0 && !(a.label.x > 139.2 && a.label.x < 139.4 &&
                                                           a.label.y > 35.2 && a.label.y < 35.4));
   EXPECT_TRUE(b.label.x > 141.0 && b.label.x < 142.0);
-  EXPECT_EQ(Rows(g), (std::vector<std::pair<int, std::string>>{{1, "r1"}, {3, "r3"}}));
+  EXPECT_EQ(ShpRows(g), (std::vector<std::pair<int, std::string>>{{1, "r1"}, {3, "r3"}}));
 }
 
 TEST(GenConvertFromShp, PointsTakeTheirRecordNumbersAndDeletedOnesAreDropped) {
@@ -142,10 +142,10 @@ TEST(GenConvertFromShp, PointsTakeTheirRecordNumbersAndDeletedOnesAreDropped) {
 
   Gen g;
   ASSERT_EQ(g.ConvertFromShp(shp), FR_SUCCESS);
-  EXPECT_EQ(UserIds(g), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ShpUserIds(g), (std::vector<int>{1, 3}));
   EXPECT_DOUBLE_EQ(g.Points()[2].x, 139.2);
   EXPECT_EQ(g.Points()[2].color, 0u);
-  EXPECT_EQ(Rows(g), (std::vector<std::pair<int, std::string>>{{1, "r1"}, {3, "r3"}}));
+  EXPECT_EQ(ShpRows(g), (std::vector<std::pair<int, std::string>>{{1, "r1"}, {3, "r3"}}));
 }
 
 // A polygon layer: polygon 1 an outer ring with two holes (UserID 7), polygon 2 deleted, polygon 3 an L
@@ -179,7 +179,7 @@ TEST(GenPolygonConversion, EveryRingBecomesALineWithItsPolygonsUserIdStyleAndAtt
   lines.PolygonsToLines(*source);
   EXPECT_EQ(lines.GetGeomType(), GEOM_LINE);
   ASSERT_EQ(lines.Lines().Count(), 4);
-  EXPECT_EQ(UserIds(lines), (std::vector<int>{7, 7, 7, 9}));
+  EXPECT_EQ(ShpUserIds(lines), (std::vector<int>{7, 7, 7, 9}));
   ASSERT_EQ(lines.Attributes().size(), 5u);
   for (int i = 1; i <= 3; ++i) {
     const GENARC& a = lines.Lines()[i];
@@ -198,7 +198,7 @@ TEST(GenPolygonConversion, PointsStandAtTheLabelPointsNotAtTheExtentCentres) {
   points.PolygonsToPoints(*source);
   EXPECT_EQ(points.GetGeomType(), GEOM_POINT);
   ASSERT_EQ(points.Points().Count(), 2);
-  EXPECT_EQ(UserIds(points), (std::vector<int>{7, 9}));
+  EXPECT_EQ(ShpUserIds(points), (std::vector<int>{7, 9}));
   const GENPOL& l = source->Polygons()[3];
   const GENPNT& p = points.Points()[2];
   EXPECT_DOUBLE_EQ(p.x, l.label.x);

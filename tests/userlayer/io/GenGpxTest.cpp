@@ -15,7 +15,7 @@
 namespace {
 
 // Text 0 from cell 0, nothing else.
-std::array<int, 13> TitleMap() {
+std::array<int, 13> GpxTitleMap() {
   std::array<int, 13> map{};
   map.fill(-1);
   map[0] = 0;
@@ -36,7 +36,7 @@ GpxItemMap ImportOptions(int kind) {
   return options;
 }
 
-GpxSourcePath Path(std::vector<FPOINT> pts, int colour = -1, int lineCode = -1) {
+GpxSourcePath GpxPath(std::vector<FPOINT> pts, int colour = -1, int lineCode = -1) {
   GpxSourcePath p;
   p.points = std::move(pts);
   p.colour = colour;
@@ -46,13 +46,13 @@ GpxSourcePath Path(std::vector<FPOINT> pts, int colour = -1, int lineCode = -1) 
 
 TEST(GenImportGpx, RoutesAsLinesSkipASinglePointRouteAndKeepEachRowWithItsRoute) {
   GpxSource gpx;
-  gpx.routes.push_back(Path({{139.0, 35.0}, {139.1, 35.1}}, 0x123456, 5));
-  gpx.routes.push_back(Path({{139.2, 35.2}}));
-  gpx.routes.push_back(Path({{139.3, 35.3}, {139.4, 35.4}, {139.5, 35.3}}));
-  gpx.routes.push_back(Path({{139.6, 35.6}, {139.6, 35.6}}));
+  gpx.routes.push_back(GpxPath({{139.0, 35.0}, {139.1, 35.1}}, 0x123456, 5));
+  gpx.routes.push_back(GpxPath({{139.2, 35.2}}));
+  gpx.routes.push_back(GpxPath({{139.3, 35.3}, {139.4, 35.4}, {139.5, 35.3}}));
+  gpx.routes.push_back(GpxPath({{139.6, 35.6}, {139.6, 35.6}}));
 
   Gen g;
-  ASSERT_EQ(g.ImportGpx(ImportOptions(3), gpx, TitleMap(), RowsNamed({"r1", "r2", "r3", "r4"})), 1);
+  ASSERT_EQ(g.ImportGpx(ImportOptions(3), gpx, GpxTitleMap(), RowsNamed({"r1", "r2", "r3", "r4"})), 1);
   EXPECT_EQ(g.GetGeomType(), GEOM_LINE);
   ASSERT_EQ(g.Lines().Count(), 2);
   EXPECT_EQ(g.LastImportSummary().made, 2);
@@ -74,14 +74,14 @@ TEST(GenImportGpx, RoutesAsLinesSkipASinglePointRouteAndKeepEachRowWithItsRoute)
 
 TEST(GenImportGpx, TracksAsPolygonsAreClosedAndARingBelowFourPointsIsSkipped) {
   GpxSource gpx;
-  gpx.tracks.push_back(Path({{139.0, 35.0}, {139.0, 35.1}, {139.1, 35.0}}));
+  gpx.tracks.push_back(GpxPath({{139.0, 35.0}, {139.0, 35.1}, {139.1, 35.0}}));
   // Already closed on three points: a ring of three, not a polygon.
-  gpx.tracks.push_back(Path({{140.0, 35.0}, {140.0, 35.1}, {140.0, 35.0}}));
-  gpx.tracks.push_back(Path({{141.0, 35.0}, {141.0, 35.1}}));
-  gpx.tracks.push_back(Path({{142.0, 35.0}, {142.0, 35.2}, {142.2, 35.2}, {142.0, 35.0}}));
+  gpx.tracks.push_back(GpxPath({{140.0, 35.0}, {140.0, 35.1}, {140.0, 35.0}}));
+  gpx.tracks.push_back(GpxPath({{141.0, 35.0}, {141.0, 35.1}}));
+  gpx.tracks.push_back(GpxPath({{142.0, 35.0}, {142.0, 35.2}, {142.2, 35.2}, {142.0, 35.0}}));
 
   Gen g;
-  ASSERT_EQ(g.ImportGpx(ImportOptions(7), gpx, TitleMap(), RowsNamed({"t1", "t2", "t3", "t4"})), 1);
+  ASSERT_EQ(g.ImportGpx(ImportOptions(7), gpx, GpxTitleMap(), RowsNamed({"t1", "t2", "t3", "t4"})), 1);
   EXPECT_EQ(g.GetGeomType(), GEOM_POLYGON);
   ASSERT_EQ(g.Polygons().Count(), 2);
   EXPECT_EQ(g.LastImportSummary().skipped, 2);
@@ -105,11 +105,11 @@ TEST(GenImportGpx, PointKindsTakeTheirOwnOrTheirPathsColourElseTheDialogs) {
   GpxSource gpx;
   gpx.waypoints.push_back({{139.0, 35.0}, -1});
   gpx.waypoints.push_back({{139.1, 35.1}, 0x00AA00});
-  gpx.routes.push_back(Path({{140.0, 36.0}, {140.1, 36.1}}, 0x111111));
-  gpx.routes.push_back(Path({{140.2, 36.2}}));
+  gpx.routes.push_back(GpxPath({{140.0, 36.0}, {140.1, 36.1}}, 0x111111));
+  gpx.routes.push_back(GpxPath({{140.2, 36.2}}));
 
   Gen waypoints;
-  ASSERT_EQ(waypoints.ImportGpx(ImportOptions(1), gpx, TitleMap(), RowsNamed({"w1", "w2"})), 1);
+  ASSERT_EQ(waypoints.ImportGpx(ImportOptions(1), gpx, GpxTitleMap(), RowsNamed({"w1", "w2"})), 1);
   ASSERT_EQ(waypoints.Points().Count(), 2);
   EXPECT_EQ(waypoints.Points()[1].color, 0x0000FFu);
   EXPECT_EQ(waypoints.Points()[2].color, 0x00AA00u);
@@ -118,7 +118,7 @@ TEST(GenImportGpx, PointKindsTakeTheirOwnOrTheirPathsColourElseTheDialogs) {
   EXPECT_EQ(waypoints.GetPathName(), "/gpx/kind1.gen");
 
   Gen routePoints;
-  ASSERT_EQ(routePoints.ImportGpx(ImportOptions(2), gpx, TitleMap(), RowsNamed({"p1", "p2", "p3"})), 1);
+  ASSERT_EQ(routePoints.ImportGpx(ImportOptions(2), gpx, GpxTitleMap(), RowsNamed({"p1", "p2", "p3"})), 1);
   ASSERT_EQ(routePoints.Points().Count(), 3);
   EXPECT_EQ(routePoints.Points()[2].color, 0x111111u);
   EXPECT_EQ(routePoints.Points()[3].color, 0x0000FFu);
@@ -128,7 +128,7 @@ TEST(GenImportGpx, PointKindsTakeTheirOwnOrTheirPathsColourElseTheDialogs) {
 
 // ---- Export ---------------------------------------------------------------------------------------------
 
-std::string ReadFile(const std::string& path) {
+std::string GpxReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -203,7 +203,7 @@ TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
     auto g = c.lines ? ExportLines() : ExportPoints();
     const std::string path = dir.Path() + "out.gpx";
     ASSERT_EQ(g->ExportGpx(path.c_str(), ExportOptions(c.kind), {1, 2, 3}), FR_SUCCESS) << c.name;
-    const std::string text = ReadFile(path);
+    const std::string text = GpxReadFile(path);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\"", 0), 0u) << c.name;
     for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << c.name << ": " << s << "\n" << text;
     for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << c.name << ": " << s;
@@ -217,7 +217,7 @@ TEST(GenExportGpx, AWebMercatorLayerIsWrittenInDegreesAndKeepsItsOwnCoordinates)
   const double x = g->Lines()[2].points[0].x;
   const std::string path = dir.Path() + "m.gpx";
   ASSERT_EQ(g->ExportGpx(path.c_str(), ExportOptions(12), {2}), FR_SUCCESS);
-  EXPECT_NE(ReadFile(path).find("<trkpt lat=\"35.00000000\" lon=\"139.00000000\">"), std::string::npos);
+  EXPECT_NE(GpxReadFile(path).find("<trkpt lat=\"35.00000000\" lon=\"139.00000000\">"), std::string::npos);
   EXPECT_EQ(g->Lines()[2].points[0].x, x);
 }
 
@@ -236,7 +236,7 @@ TEST(GenExportGpx, AFailedWriteLeavesNoFileAndTheOldOneAsItWas) {
     vntest::ScopedSaveFault fault([](const std::string&) { return true; });
     EXPECT_EQ(ExportPoints()->ExportGpx(path.c_str(), ExportOptions(8), {1, 2}), FR_WRITE_FAILED);
   }
-  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(GpxReadFile(path), "old");
   EXPECT_EQ(ExportPoints()->ExportGpx((dir.Path() + "missing/out.gpx").c_str(), ExportOptions(8), {1}),
             FR_CANNOT_OPEN);
 }

@@ -14,31 +14,31 @@
 
 namespace {
 
-KmlPointPlacemark PointAt(double lon, double lat, const char* name = "") {
+KmlPointPlacemark KmlPointAt(double lon, double lat, const char* name = "") {
   KmlPointPlacemark p;
   p.position = {lon, lat};
   p.name = name;
   return p;
 }
 
-KmlPolygonPart Part(std::vector<FPOINT> outer, std::vector<std::vector<FPOINT>> inner = {}) {
+KmlPolygonPart KmlPart(std::vector<FPOINT> outer, std::vector<std::vector<FPOINT>> inner = {}) {
   KmlPolygonPart part;
   part.outer = std::move(outer);
   part.inner = std::move(inner);
   return part;
 }
 
-std::vector<FPOINT> Sq(double x, double y, double s) {
+std::vector<FPOINT> KmlSq(double x, double y, double s) {
   const auto v = gentest::Square(x, y, s);
   return {v.begin(), v.end()};
 }
 
 TEST(GenImportKml, TheLayerNameSaysItsKindOnlyWhenTheDocumentHoldsOthers) {
   KmlPlacemarks pointsOnly;
-  pointsOnly.points.push_back(PointAt(139.0, 35.0));
+  pointsOnly.points.push_back(KmlPointAt(139.0, 35.0));
   KmlPlacemarks mixed = pointsOnly;
   KmlPolygonPlacemark pol;
-  pol.parts.push_back(Part(Sq(139.0, 35.0, 1.0)));
+  pol.parts.push_back(KmlPart(KmlSq(139.0, 35.0, 1.0)));
   mixed.polygons.push_back(pol);
   KmlLinePlacemark line;
   line.vertices = {{139.0, 35.0}, {139.1, 35.1}};
@@ -68,8 +68,8 @@ TEST(GenImportKml, TheLayerNameSaysItsKindOnlyWhenTheDocumentHoldsOthers) {
 
 TEST(GenImportKml, LongitudesWestOfMinus30ContinueEastwardsAndGoBackOnExport) {
   KmlPlacemarks marks;
-  marks.points.push_back(PointAt(-170.0, 50.0, "west"));
-  marks.points.push_back(PointAt(-20.0, 50.0, "atlantic"));
+  marks.points.push_back(KmlPointAt(-170.0, 50.0, "west"));
+  marks.points.push_back(KmlPointAt(-20.0, 50.0, "atlantic"));
   Gen g;
   g.SetGeomType(GEOM_POINT);
   g.SetCoordSystem(COORD_LATLON);
@@ -95,14 +95,14 @@ TEST(GenImportKml, LongitudesWestOfMinus30ContinueEastwardsAndGoBackOnExport) {
 TEST(GenImportKml, PolygonPartsHolesAndRingsTooShortToKeep) {
   KmlPlacemarks marks;
   KmlPolygonPlacemark two;
-  two.parts.push_back(Part(Sq(139.0, 35.0, 1.0)));
-  two.parts.push_back(Part(Sq(141.0, 35.0, 1.0), {Sq(141.2, 35.2, 0.2)}));
+  two.parts.push_back(KmlPart(KmlSq(139.0, 35.0, 1.0)));
+  two.parts.push_back(KmlPart(KmlSq(141.0, 35.0, 1.0), {KmlSq(141.2, 35.2, 0.2)}));
   marks.polygons.push_back(two);
   KmlPolygonPlacemark degenerate;
-  degenerate.parts.push_back(Part({{150.0, 35.0}, {150.1, 35.0}}));
+  degenerate.parts.push_back(KmlPart({{150.0, 35.0}, {150.1, 35.0}}));
   marks.polygons.push_back(degenerate);
   KmlPolygonPlacemark shortHole;
-  shortHole.parts.push_back(Part(Sq(143.0, 35.0, 1.0), {{{143.2, 35.2}, {143.3, 35.3}}}));
+  shortHole.parts.push_back(KmlPart(KmlSq(143.0, 35.0, 1.0), {{{143.2, 35.2}, {143.3, 35.3}}}));
   marks.polygons.push_back(shortHole);
 
   Gen g;
@@ -169,7 +169,7 @@ TEST(GenImportKml, ImagesAndLinksOfTheDescription) {
   };
   for (const Case& c : cases) {
     KmlPlacemarks marks;
-    KmlPointPlacemark p = PointAt(139.0, 35.0, "title");
+    KmlPointPlacemark p = KmlPointAt(139.0, 35.0, "title");
     p.images = c.images;
     p.mainImage = c.main;
     p.links = c.links;
