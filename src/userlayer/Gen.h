@@ -26,6 +26,13 @@
 #include "util/text/TFile.h"
 
 class Bkl;
+namespace orvlib {
+class OrvCoordConv;
+class OrvMapLine;
+class OrvMapPoint;
+class OrvMapPolygon;
+class OrvPointLayer;
+}  // namespace orvlib
 class Shp;
 class GenMeasureScope;
 class GpsNmea;
@@ -199,6 +206,23 @@ class Gen : public PuxData {
   // x' = a x + c, y' = b y + d for every coordinate but the annotations'; the layer is then in degrees.
   void TransformLinear(double a, double b, double c, double d);
 
+  // ---- Features of the geometry library (io/GenOrvFeatures.cpp) ------------------------------------------
+  // Raw records appended after the last ones, every coordinate passed through the converter when one is
+  // given; no undo entry, attribute record, node or layer extent is made here. A line without points
+  // appends nothing. A polygon appends a point at its label point, a line for its outer ring and one with
+  // UserID -99999 per hole, and the polygon over them.
+  bool AddOrvPoint(int userId, const orvlib::OrvMapPoint& point);
+  bool AddOrvLine(int userId, const orvlib::OrvMapLine& line);
+  bool AddOrvLineTransformed(int userId, const orvlib::OrvMapLine& line, const orvlib::OrvCoordConv* conv);
+  bool AddOrvPolygon(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon);
+  bool AddOrvPolygonTM(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
+                       const orvlib::OrvCoordConv& conv);
+  bool AddOrvPolygonTransformed(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
+                                const orvlib::OrvCoordConv* conv);
+  // A circle of 36 vertices (closed by a 37th) of the radius around every point of the layer, as a line
+  // and a polygon with the point's id; the label point is the centre.
+  bool AddCirclePolygons(const orvlib::OrvPointLayer& points, double radius, const orvlib::OrvCoordConv* conv);
+
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
   // without regard to case). 1, or 19 when the user declined the attribute file; 10, 11 or 17 from opening,
@@ -337,16 +361,27 @@ class Gen : public PuxData {
   bool IsJoinedColumnNumeric(int column) const;
 
   // ---- Linked photos ---------------------------------------------------------------------------------------
-  // Reads a photo's GPS position in the layer's map coordinates: FR_SUCCESS with the position; FR_NO_EXIF,
+  // Reads a photo's GPS position in longitude/latitude degrees: FR_SUCCESS with the position; FR_NO_EXIF,
   // FR_NO_GPS or FR_NO_LATLON for a readable image without one; any other code for an unreadable file.
-  using PhotoPositionReader = std::function<FileResult(const std::string& path, MapPoint& position)>;
+  using PhotoPositionReader = std::function<FileResult(const std::string& path, MapPoint& lonLat)>;
   enum PhotoMode : int {
     PHOTO_WITHOUT_POSITION = 0,  // a readable image without a GPS position
     PHOTO_WITH_POSITION = 1,     // a JPEG with a GPS position
-    PHOTO_MOVED = 2,             // a JPEG whose GPS position differs from its point by more than `tolerance`
+    PHOTO_MOVED = 2,             // a JPEG whose GPS position is more than 1e-7 degree away from its point
   };
-  // Whether some live point of a standard-field point layer links a photo that fits the mode.
-  bool FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance) const;
+  // A point of the photo lists: its number, its position in degrees and its attribute record.
+  struct PhotoPointEntry {
+    int point = 0;
+    double lon = 0.0;
+    double lat = 0.0;
+    const GENATR* attributes = nullptr;
+  };
+  // Whether live point i of a standard-field point layer links a photo that fits the mode.
+  bool PhotoPointFits(int mode, int i, const PhotoPositionReader& read) const;
+  // Whether some point fits; false at once for other layers.
+  bool FindPhotoPoint(int mode, const PhotoPositionReader& read) const;
+  // The fitting points in record order (the list emptied first); other layers leave the list as it is.
+  void CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read) const;
 
   // ==== Hit tests, finding features, snapping and geometry queries =========================================
   // Tolerances are device units turned into map units by the layer's scales (PuxData::SetPickRect), which
