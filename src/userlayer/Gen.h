@@ -367,8 +367,10 @@ class Gen : public PuxData {
   enum PhotoMode : int {
     PHOTO_WITHOUT_POSITION = 0,  // a readable image without a GPS position
     PHOTO_WITH_POSITION = 1,     // a JPEG with a GPS position
-    PHOTO_MOVED = 2,             // a JPEG whose GPS position is more than 1e-7 degree away from its point
+    PHOTO_MOVED = 2,             // a JPEG whose GPS position is more than the tolerance away from its point
   };
+  // Degrees of longitude or latitude beyond which a photo counts as moved, unless the caller gives more.
+  static constexpr double kPhotoMoveTolerance = 1e-7;
   // A point of the photo lists: its number, its position in degrees and its attribute record.
   struct PhotoPointEntry {
     int point = 0;
@@ -377,11 +379,13 @@ class Gen : public PuxData {
     const GENATR* attributes = nullptr;
   };
   // Whether live point i of a standard-field point layer links a photo that fits the mode.
-  bool PhotoPointFits(int mode, int i, const PhotoPositionReader& read) const;
+  bool PhotoPointFits(int mode, int i, const PhotoPositionReader& read,
+                      double tolerance = kPhotoMoveTolerance) const;
   // Whether some point fits; false at once for other layers.
-  bool FindPhotoPoint(int mode, const PhotoPositionReader& read) const;
+  bool FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance = kPhotoMoveTolerance) const;
   // The fitting points in record order (the list emptied first); other layers leave the list as it is.
-  void CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read) const;
+  void CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read,
+                          double tolerance = kPhotoMoveTolerance) const;
 
   // ==== Hit tests, finding features, snapping and geometry queries =========================================
   // Tolerances are device units turned into map units by the layer's scales (PuxData::SetPickRect), which

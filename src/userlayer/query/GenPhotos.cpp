@@ -8,9 +8,6 @@
 
 namespace {
 
-// A photo counts as moved beyond this, in degrees of longitude or latitude.
-constexpr double kPhotoMoveTolerance = 1e-7;
-
 bool IsJpegPath(const std::string& path) {
   const std::string ext = GetFileExt(path.c_str());
   return ::strcasecmp(ext.c_str(), ".jpg") == 0 || ::strcasecmp(ext.c_str(), ".jpeg") == 0;
@@ -33,7 +30,7 @@ double PhotoUnsignedLatitude(double lat) {
 
 }  // namespace
 
-bool Gen::PhotoPointFits(int mode, int i, const PhotoPositionReader& read) const {
+bool Gen::PhotoPointFits(int mode, int i, const PhotoPositionReader& read, double tolerance) const {
   // Only the standard fields carry the linked file (the sixth text).
   if (m_nGeomType != GEOM_POINT || m_nAttrLayout != 0 || !read || !IsLiveFeature(i)) return false;
   const GENATR* attr = GetAttribute(i);
@@ -50,28 +47,29 @@ bool Gen::PhotoPointFits(int mode, int i, const PhotoPositionReader& read) const
       double lon = m_points[i].x;
       double lat = m_points[i].y;
       if (GetCoordSystem() == COORD_MERCATOR) MercatorXYToLonLat(m_points[i].x, m_points[i].y, lon, lat);
-      return std::fabs(PhotoUnsignedLongitude(lon) - std::fabs(photo.x)) > kPhotoMoveTolerance ||
-             std::fabs(PhotoUnsignedLatitude(lat) - std::fabs(photo.y)) > kPhotoMoveTolerance;
+      return std::fabs(PhotoUnsignedLongitude(lon) - std::fabs(photo.x)) > tolerance ||
+             std::fabs(PhotoUnsignedLatitude(lat) - std::fabs(photo.y)) > tolerance;
     }
     default: return false;
   }
 }
 
-bool Gen::FindPhotoPoint(int mode, const PhotoPositionReader& read) const {
+bool Gen::FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance) const {
   if (m_nGeomType != GEOM_POINT) return false;
   for (int i = 1; i <= m_points.Count(); ++i) {
-    if (PhotoPointFits(mode, i, read)) return true;
+    if (PhotoPointFits(mode, i, read, tolerance)) return true;
   }
   return false;
 }
 
-void Gen::CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read) const {
+void Gen::CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read,
+                             double tolerance) const {
   if (m_nGeomType != GEOM_POINT) return;
   entries.clear();
   entries.reserve(static_cast<std::size_t>(m_points.Count()));
   const bool mercator = GetCoordSystem() == COORD_MERCATOR;
   for (int i = 1; i <= m_points.Count(); ++i) {
-    if (!PhotoPointFits(mode, i, read)) continue;
+    if (!PhotoPointFits(mode, i, read, tolerance)) continue;
     PhotoPointEntry e;
     e.point = i;
     e.lon = m_points[i].x;
