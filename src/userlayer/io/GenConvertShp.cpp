@@ -107,13 +107,10 @@ int Gen::ConvertFromShp(const Shp& source) {
       pol->userId = s.record;
       pol->extent = s.box;
       pol->rings = std::move(rings);
-      if (complete && pol->RingCount() > 1) {
-        pol->ringsPerPart.assign(s.ringsPerRegion.begin(), s.ringsPerRegion.end());
-      } else if (!complete) {
-        // Parts named by the source no longer match the rings kept.
-        if (pol->RingCount() > 1) BuildRingParts(index);
-        ComputePolygonExtent(index);
-      }
+      if (complete && pol->RingCount() > 1) pol->ringsPerPart.assign(s.ringsPerRegion.begin(), s.ringsPerRegion.end());
+      // Parts the source does not name, or that no longer match the rings kept, are found again.
+      if (pol->RingCount() > 1 && (!complete || pol->ringsPerPart.empty())) BuildRingParts(index);
+      if (!complete) ComputePolygonExtent(index);
     }
     if (!PlaceLabelPointsWithProgress(source.GetPathName().c_str())) result = FR_CANCELLED;
   }
