@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "util/Geometry.h"
 #include "util/Messages.h"
 
 namespace vn {
@@ -22,6 +24,17 @@ struct GpxItemMap {
   std::array<int, 4> style{};
 };
 
+// Item numbers of GpxItemMap::items.
+enum GpxItem : int { GPX_NAME, GPX_CMT, GPX_DESC, GPX_TYPE, GPX_ELE, GPX_TIME, GPX_SYM, GPX_SPEED, GPX_NUMBER };
+
+// One feature of a layer export, in degrees: a point (one vertex) or a line, and its nine attribute texts
+// (null for none).
+struct GpxFeature {
+  const FPOINT* vertices = nullptr;
+  int vertexCount = 0;
+  std::array<const char*, 9> texts{};
+};
+
 class GpxWriter {
  public:
   GpxWriter();
@@ -30,6 +43,13 @@ class GpxWriter {
   // Creates the file (through a temporary file that replaces it at Close) and writes the header: 1, or
   // 10 when it cannot be created. The item map is copied when given.
   FileResult Open(const char* path, const GpxItemMap* items);
+  // The bodies of the layer exports: points as waypoints, as one route or as one track; lines as routes
+  // or as tracks. Longitudes and latitudes beyond the world are written back within it.
+  void WriteWaypoints(const std::vector<GpxFeature>& features);
+  void WriteRoute(const std::vector<GpxFeature>& features);
+  void WriteTrack(const std::vector<GpxFeature>& features);
+  void WriteLineRoutes(const std::vector<GpxFeature>& features);
+  void WriteLineTracks(const std::vector<GpxFeature>& features);
   // The recorded track as one trk with one trkseg.
   void WriteGpsTrack(int count, const GpsTrackPoint* points);
   // Writes the closing tag and replaces the target: 1, or 12 when any write or the close failed (the
@@ -37,6 +57,12 @@ class GpxWriter {
   FileResult Close();
 
  private:
+  // The mapped element `item` of a feature as "<indent><tag>text</tag>", when it has a text to write.
+  void WriteItem(const GpxFeature& feature, int item, const char* indent, const char* tag);
+  void WritePointHead(const char* indent, const char* tag, const FPOINT& p);
+  // name, cmt, desc, type and number of a route or track of a line.
+  void WritePathItems(const GpxFeature& feature);
+
   std::unique_ptr<vn::AtomicFileWriter> m_file;
   std::string m_title;
   GpxItemMap m_items;
@@ -44,3 +70,7 @@ class GpxWriter {
 
 // An element text: XML-escaped and in UTF-8 (the escaped CP932 when it does not convert).
 std::string GpxText(const char* text);
+// ele and speed: the text (first 99 bytes, trimmed) when it is a plain decimal number, else empty.
+std::string GpxNumberText(const char* text);
+// time: an ISO date-time as it is; a date as its midnight in UTC form; else empty.
+std::string GpxTimeText(const char* text);

@@ -21,12 +21,22 @@
 #include "userlayer/GenRecords.h"
 #include "userlayer/table/GenRows.h"
 #include "userlayer/GenTable.h"
+#include "userlayer/io/GenImportSources.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/TFile.h"
 
 class Bkl;
+namespace orvlib {
+class OrvCoordConv;
+class OrvMapLine;
+class OrvMapPoint;
+class OrvMapPolygon;
+class OrvPointLayer;
+}  // namespace orvlib
+class Shp;
 class GenMeasureScope;
 class GpsNmea;
+struct GpxItemMap;
 class GenNodeIndex;
 class GenTextReader;
 class GeoJsonOutput;
@@ -233,6 +243,65 @@ class Gen : public PuxData {
   // The joined members of one feature: header name and cell text (null without a row or cell).
   virtual void WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature,
                                    int userId) const;
+  // ---- Conversions into a fresh layer (io/GenConvertShp.cpp, GenImportKml.cpp, GenImportCad.cpp, GenGpx.cpp) --
+  // No conversion makes a line of fewer than 2 vertices or a ring of fewer than 4 points: such a feature is
+  // left out and counted, so that the saved ".gen" always opens again.
+  static constexpr int kMinImportLineVertices = 2;
+  static constexpr int kMinImportRingPoints = 4;
+  const ImportSummary& LastImportSummary() const { return m_importSummary; }
+
+  // Fills this empty layer from a Shapefile layer with the DBF rows as its joined table (header "UserID"
+  // and the field names, one row per feature keyed by its UserID); path and coordinate state come from
+  // the source. 1, or 19 when the label placing was cancelled.
+  int ConvertFromShp(const Shp& source);
+  // Fills this empty layer with a line per ring (UserID, border colour and line code, attributes of its
+  // polygon) or a point at the label point of each live polygon of the source.
+  virtual void PolygonsToLines(const Gen& source);
+  virtual void PolygonsToPoints(const Gen& source);
+
+  // Each of the following fills a fresh layer, names it, marks it imported and changed, and takes its
+  // extent. A polygon layer places its label points under a progress dialog whose Cancel gives 19.
+  //
+  // GPX kinds 1-7 of the options: waypoints, route points or track points as points (one attribute record
+  // per row, in row order); routes or tracks as lines or as closed rings, each with the row of its
+  // position. Named after the options' layer name of the kind with ".gen". Returns 1.
+  int ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
+                const std::vector<std::vector<std::string>>& rows);
+  // The listed points (kinds 8-10) or lines (11, 12) in degrees: 1; 10 when the file cannot be created;
+  // 12 when a write fails (no file is left). A kind that does not fit the layer writes an empty document.
+  FileResult ExportGpx(const char* path, const GpxItemMap& options, const std::vector<int>& features);
+  // The placemark list of the layer's kind, named after the KML path ("-point.gen", "-line.gen",
+  // "-polygon.gen" when the document holds other kinds too, else ".gen"); longitudes below -30 gain 360.
+  int ImportKml(const char* path, const KmlPlacemarks& placemarks);
+  // The line entities (joined rows "Layer", "Color", "Elevation", named "<base>_l.gen") or the texts as
+  // annotations ("<base>_t.gen") of a drawing read into `dxf`: 0 when there is none, else 1.
+  int ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& lines);
+  int ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& texts);
+  // The parcels of a SIMA file read into `sim` as polygons: 1, or 19 after Cancel.
+  int ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);
+  // One group of a cadastral map file with one attribute row per feature: 0 for a group outside 1-6 or a
+  // failed plane conversion, else 1.
+  int ImportCadastralXml(const CadastralImportOptions& options, const CadastralSource& source,
+                         const std::array<int, 13>& map, const std::vector<std::vector<std::string>>& rows);
+  // x' = a x + c, y' = b y + d for every coordinate but the annotations'; the layer is then in degrees.
+  void TransformLinear(double a, double b, double c, double d);
+
+  // ---- Features of the geometry library (io/GenOrvFeatures.cpp) ------------------------------------------
+  // Raw records appended after the last ones, every coordinate passed through the converter when one is
+  // given; no undo entry, attribute record, node or layer extent is made here. A line without points
+  // appends nothing. A polygon appends a point at its label point, a line for its outer ring and one with
+  // UserID -99999 per hole, and the polygon over them.
+  bool AddOrvPoint(int userId, const orvlib::OrvMapPoint& point);
+  bool AddOrvLine(int userId, const orvlib::OrvMapLine& line);
+  bool AddOrvLineTransformed(int userId, const orvlib::OrvMapLine& line, const orvlib::OrvCoordConv* conv);
+  bool AddOrvPolygon(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon);
+  bool AddOrvPolygonTM(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
+                       const orvlib::OrvCoordConv& conv);
+  bool AddOrvPolygonTransformed(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
+                                const orvlib::OrvCoordConv* conv);
+  // A circle of 36 vertices (closed by a 37th) of the radius around every point of the layer, as a line
+  // and a polygon with the point's id; the label point is the centre.
+  bool AddCirclePolygons(const orvlib::OrvPointLayer& points, double radius, const orvlib::OrvCoordConv* conv);
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
@@ -372,16 +441,31 @@ class Gen : public PuxData {
   bool IsJoinedColumnNumeric(int column) const;
 
   // ---- Linked photos ---------------------------------------------------------------------------------------
-  // Reads a photo's GPS position in the layer's map coordinates: FR_SUCCESS with the position; FR_NO_EXIF,
+  // Reads a photo's GPS position in longitude/latitude degrees: FR_SUCCESS with the position; FR_NO_EXIF,
   // FR_NO_GPS or FR_NO_LATLON for a readable image without one; any other code for an unreadable file.
-  using PhotoPositionReader = std::function<FileResult(const std::string& path, MapPoint& position)>;
+  using PhotoPositionReader = std::function<FileResult(const std::string& path, MapPoint& lonLat)>;
   enum PhotoMode : int {
     PHOTO_WITHOUT_POSITION = 0,  // a readable image without a GPS position
     PHOTO_WITH_POSITION = 1,     // a JPEG with a GPS position
-    PHOTO_MOVED = 2,             // a JPEG whose GPS position differs from its point by more than `tolerance`
+    PHOTO_MOVED = 2,             // a JPEG whose GPS position is more than the tolerance away from its point
   };
-  // Whether some live point of a standard-field point layer links a photo that fits the mode.
-  bool FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance) const;
+  // Degrees of longitude or latitude beyond which a photo counts as moved, unless the caller gives more.
+  static constexpr double kPhotoMoveTolerance = 1e-7;
+  // A point of the photo lists: its number, its position in degrees and its attribute record.
+  struct PhotoPointEntry {
+    int point = 0;
+    double lon = 0.0;
+    double lat = 0.0;
+    const GENATR* attributes = nullptr;
+  };
+  // Whether live point i of a standard-field point layer links a photo that fits the mode.
+  bool PhotoPointFits(int mode, int i, const PhotoPositionReader& read,
+                      double tolerance = kPhotoMoveTolerance) const;
+  // Whether some point fits; false at once for other layers.
+  bool FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance = kPhotoMoveTolerance) const;
+  // The fitting points in record order (the list emptied first); other layers leave the list as it is.
+  void CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read,
+                          double tolerance = kPhotoMoveTolerance) const;
 
   // ==== Hit tests, finding features, snapping and geometry queries =========================================
   // Tolerances are device units turned into map units by the layer's scales (PuxData::SetPickRect), which
@@ -926,6 +1010,11 @@ class Gen : public PuxData {
   // Each polygon of the list saved and cleared with its rings kept; each but `kept` loses its attribute
   // record too.
   void RetirePolygons(const std::vector<int>& polygons, int kept);
+  // Places the label point of every polygon under the progress dialog "データ変換中" titled `title`; false
+  // when the user cancelled (the polygons after that keep their old label points).
+  bool PlaceLabelPointsWithProgress(const char* title);
+  // Appends the attribute record `from` of the source (an empty one when it has none).
+  void AppendAttributeCopy(const Gen& source, int from);
   // The joined table that photo points fill: a new one for the column names, the one joined already when
   // its header is the same, or after the question a new one in its place; false when the points get no rows.
   bool PreparePhotoTable(const std::vector<std::string>& columnNames, const char* joinedFile);
@@ -996,4 +1085,5 @@ class Gen : public PuxData {
   std::vector<JoinedCsvRow*> m_joinedIndex;                 // by ascending key
   // Kept while the layer is in Web Mercator, so that saving writes back unchanged coordinates exactly.
   std::shared_ptr<const MercatorOrigin> m_mercatorOrigin;
+  ImportSummary m_importSummary;
 };

@@ -455,3 +455,34 @@ int GenEx::Deserialize(const std::uint8_t* block, std::size_t length, std::vecto
   }
   return added;
 }
+
+// ---- Polygon conversions -------------------------------------------------------------------------------------
+
+void GenEx::PolygonsToLines(const Gen& source) {
+  Gen::PolygonsToLines(source);
+  TakeDbfRowsByUserId(source);
+}
+
+void GenEx::PolygonsToPoints(const Gen& source) {
+  Gen::PolygonsToPoints(source);
+  TakeDbfRowsByUserId(source);
+}
+
+void GenEx::TakeDbfRowsByUserId(const Gen& source) {
+  const auto* from = dynamic_cast<const GenEx*>(&source);
+  if (!from) return;
+  const int n = GetRecordCount();
+  std::vector<int> records;
+  records.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) records.push_back(GetUserId(i));
+  m_dbf.CopySubset(from->m_dbf, records);
+  if (m_dbf.GetRecordCount() < n) m_dbf.AppendEmptyRecords(n - m_dbf.GetRecordCount());
+  // Row k belongs to feature k, and so does the UserID.
+  for (int i = 1; i <= n; ++i) {
+    if (GetGeomType() == GEOM_LINE) {
+      m_lines[i].userId = i;
+    } else if (GetGeomType() == GEOM_POINT) {
+      m_points[i].userId = i;
+    }
+  }
+}

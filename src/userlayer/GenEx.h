@@ -52,6 +52,11 @@ class GenEx : public Gen {
   // features, stopping at 1001 entries; else as Gen.
   void CollectUniqueValues(int tableFlag, int column, std::vector<UniqueValue>& values) const override;
   unsigned GetClipboardFormat() const override;
+  // The conversions of the plain layer; then, from a source that is a GenEx, the DBF table becomes its
+  // fields with a copy of the record of each new feature's UserID, and every feature takes its index as
+  // UserID.
+  void PolygonsToLines(const Gen& source) override;
+  void PolygonsToPoints(const Gen& source) override;
 
   // ---- DBF table operations (GenExDbf.cpp) -------------------------------------------------------------------
   // Changes of records go into one undo group each (saved row, then marker 16), reclassify the features while
@@ -126,6 +131,8 @@ class GenEx : public Gen {
  private:
   // The row number of feature i in the table; 0 for none.
   int RowOf(int feature) const;
+  // After a polygon conversion: the source's DBF rows by the new features' UserIDs, then UserID = index.
+  void TakeDbfRowsByUserId(const Gen& source);
 
   Dbase m_dbf;
   std::string m_codePage;  // the ".cpg" text the Shapefile was read with

@@ -1,7 +1,9 @@
 #include "userlayer/GenShpSource.h"
 
 #include "formats/shapefile/Shp.h"
+#include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "util/Messages.h"
 
 const PuxData& GenShpSource::Layer() const { return m_gen; }
 int GenShpSource::PointRecordCount() const { return m_gen.Points().Count(); }
@@ -54,9 +56,22 @@ const char* GenShpSource::GetAttributeText(int feature, int field) const {
 }
 
 FileResult Gen::ExportShp(const char* path, int plane) {
+  // Plane coordinates are made from JGD2011 degrees only: marking Tokyo-datum or projected values as such
+  // would write them to the wrong place without a word.
+  if (plane && GetDatum() == DATUM_TOKYO) {
+    ShowWarning("%s\n日本測地系（旧測地系）のデータは平面直角座標系に変換して書き出すことができません。\n"
+                "世界測地系に変換してから書き出してください。"_sj,
+                GetPathName().c_str());
+    return FR_CANCELLED;
+  }
+  if (plane && (GetCoordSystem() == COORD_PLANE || GetCoordSystem() == COORD_UTM)) {
+    ShowWarning("%s\nは既に平面直角座標系（またはUTM座標系）のデータのため、平面直角座標系に変換できません。"_sj,
+                GetPathName().c_str());
+    return FR_CANCELLED;
+  }
   Shp shp;
   shp.CreateFromGen(GenShpSource(*this));
-  if (shp.GetCoordSystem() == COORD_MERCATOR) shp.MercatorToLatLon();
+  if (shp.GetCoordSystem() == COORD_MERCATOR && !shp.MercatorToLatLon()) return FR_CANCELLED;
   if (plane) {
     shp.SetDatum(DATUM_JGD2011);
     shp.SetCoordSystem(COORD_LATLON);

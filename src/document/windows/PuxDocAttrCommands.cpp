@@ -12,7 +12,6 @@
 #include "document/files/DataImporter.h"
 #include "document/windows/AttributeDialogs.h"
 #include "document/windows/SearchWindow.h"
-#include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
@@ -64,10 +63,9 @@ constexpr const char* kJoinCsvFilterUtf8 =
     "UserID に関連付け（*.csv, *.txt）|*.csv;*.txt|キーワード に関連付け(*.csv, *.txt)|*.csv;*.txt||";
 constexpr const char* kAttrCsvFilterUtf8 = "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||";
 
-// Map units within which a photo still stands on its point, about ten centimetres: a GPS tag keeps its
+// Degrees within which a photo still stands on its point, about ten centimetres: a GPS tag keeps its
 // seconds as fractions of limited precision, so a position written back never reads back exactly.
 constexpr double kPhotoToleranceDegrees = 1e-6;
-constexpr double kPhotoToleranceMetres = 0.1;
 
 std::string LayerDisplayName(const PuxData& layer) { return GetFileNameExt(layer.GetPathName().c_str()); }
 
@@ -390,17 +388,11 @@ void CPuxDoc::OnOpenPhotoPoints() {
 void CPuxDoc::OnPhotoCommand(int mode) {
   auto* gen = dynamic_cast<Gen*>(EditLayerOrNull());
   if (!gen || gen->GetGeomType() != GEOM_POINT || !m_pAttrDialogs) return;
-  const bool mercator = !IsLatLonDisplay();
   Gen::PhotoPositionReader read;
   if (m_pImporter) {
-    read = [this, mercator](const std::string& path, MapPoint& position) {
-      const FileResult r = m_pImporter->ReadPhotoLonLat(path.c_str(), position);
-      if (r == FR_SUCCESS && mercator) LonLatToMercator(position);
-      return r;
-    };
+    read = [this](const std::string& path, MapPoint& lonLat) { return m_pImporter->ReadPhotoLonLat(path.c_str(), lonLat); };
   }
-  const double tolerance = mercator ? kPhotoToleranceMetres : kPhotoToleranceDegrees;
-  if (!gen->FindPhotoPoint(mode, read, tolerance)) {
+  if (!gen->FindPhotoPoint(mode, read, kPhotoToleranceDegrees)) {
     const char* text = mode == Gen::PHOTO_WITHOUT_POSITION ? "新規作成の対象となるJPEGファイルはありません。"_sj
                        : mode == Gen::PHOTO_MOVED         ? "位置を変更した位置情報付きJPEGファイルはありません。"_sj
                                                            : "編集の対象となる位置情報付きJPEGファイルはありません。"_sj;

@@ -1,7 +1,8 @@
-// The photos linked to the points of a user layer: whether one fits a photo command.
+// The photos linked to the points of a user layer: which points fit a photo command.
 #include <cmath>
 #include <strings.h>
 
+#include "geodesy/WebMercator.h"
 #include "userlayer/Gen.h"
 #include "util/PathUtil.h"
 
@@ -14,36 +15,67 @@ bool IsJpegPath(const std::string& path) {
 
 bool IsReadableWithoutPosition(FileResult r) { return r == FR_NO_EXIF || r == FR_NO_GPS || r == FR_NO_LATLON; }
 
+// GPS tags hold unsigned degrees; the point's own degrees are brought within the world and unsigned too.
+double PhotoUnsignedLongitude(double lon) {
+  if (lon > 180.0) lon -= 360.0;
+  if (lon < -180.0) lon += 360.0;
+  return std::fabs(lon);
+}
+
+double PhotoUnsignedLatitude(double lat) {
+  if (lat > 90.0) lat -= 180.0;
+  if (lat < -90.0) lat += 180.0;
+  return std::fabs(lat);
+}
+
 }  // namespace
 
-bool Gen::FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance) const {
+bool Gen::PhotoPointFits(int mode, int i, const PhotoPositionReader& read, double tolerance) const {
   // Only the standard fields carry the linked file (the sixth text).
-  if (m_nGeomType != GEOM_POINT || m_nAttrLayout != 0 || !read) return false;
-  const int n = m_points.Count();
-  for (int i = 1; i <= n; ++i) {
-    if (!IsLiveFeature(i)) continue;
-    const GENATR* attr = GetAttribute(i);
-    if (!attr || attr->texts[5].empty()) continue;
-    const std::string& path = attr->texts[5];
-    if (mode != PHOTO_WITHOUT_POSITION && !IsJpegPath(path)) continue;
-    MapPoint position{};
-    const FileResult r = read(path, position);
-    switch (mode) {
-      case PHOTO_WITHOUT_POSITION:
-        if (IsReadableWithoutPosition(r)) return true;
-        break;
-      case PHOTO_WITH_POSITION:
-        if (r == FR_SUCCESS) return true;
-        break;
-      case PHOTO_MOVED: {
-        const GENPNT& p = m_points[i];
-        if (r == FR_SUCCESS && (std::fabs(position.x - p.x) > tolerance || std::fabs(position.y - p.y) > tolerance)) {
-          return true;
-        }
-        break;
-      }
-      default: return false;
+  if (m_nGeomType != GEOM_POINT || m_nAttrLayout != 0 || !read || !IsLiveFeature(i)) return false;
+  const GENATR* attr = GetAttribute(i);
+  if (!attr || attr->texts[5].empty()) return false;
+  const std::string& path = attr->texts[5];
+  if (mode != PHOTO_WITHOUT_POSITION && !IsJpegPath(path)) return false;
+  MapPoint photo{};
+  const FileResult r = read(path, photo);
+  switch (mode) {
+    case PHOTO_WITHOUT_POSITION: return IsReadableWithoutPosition(r);
+    case PHOTO_WITH_POSITION: return r == FR_SUCCESS;
+    case PHOTO_MOVED: {
+      if (r != FR_SUCCESS) return false;
+      double lon = m_points[i].x;
+      double lat = m_points[i].y;
+      if (GetCoordSystem() == COORD_MERCATOR) MercatorXYToLonLat(m_points[i].x, m_points[i].y, lon, lat);
+      return std::fabs(PhotoUnsignedLongitude(lon) - std::fabs(photo.x)) > tolerance ||
+             std::fabs(PhotoUnsignedLatitude(lat) - std::fabs(photo.y)) > tolerance;
     }
+    default: return false;
+  }
+}
+
+bool Gen::FindPhotoPoint(int mode, const PhotoPositionReader& read, double tolerance) const {
+  if (m_nGeomType != GEOM_POINT) return false;
+  for (int i = 1; i <= m_points.Count(); ++i) {
+    if (PhotoPointFits(mode, i, read, tolerance)) return true;
   }
   return false;
+}
+
+void Gen::CollectPhotoPoints(std::vector<PhotoPointEntry>& entries, int mode, const PhotoPositionReader& read,
+                             double tolerance) const {
+  if (m_nGeomType != GEOM_POINT) return;
+  entries.clear();
+  entries.reserve(static_cast<std::size_t>(m_points.Count()));
+  const bool mercator = GetCoordSystem() == COORD_MERCATOR;
+  for (int i = 1; i <= m_points.Count(); ++i) {
+    if (!PhotoPointFits(mode, i, read, tolerance)) continue;
+    PhotoPointEntry e;
+    e.point = i;
+    e.lon = m_points[i].x;
+    e.lat = m_points[i].y;
+    if (mercator) MercatorXYToLonLat(m_points[i].x, m_points[i].y, e.lon, e.lat);
+    e.attributes = GetAttribute(i);
+    entries.push_back(e);
+  }
 }
