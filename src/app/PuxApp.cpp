@@ -20,6 +20,7 @@
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
+#include "attributes/forms/AttributeFormFactory.h"
 #include "controls/CheckListBox.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
@@ -201,6 +202,9 @@ bool CPuxApp::InitInstance() {
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
+  // Adding a feature and the attribute tool open the attribute forms.
+  m_attributeForms = std::make_unique<AttributeFormFactory>();
+  SetGenFormFactory(m_attributeForms.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
@@ -280,6 +284,8 @@ int CPuxApp::ExitInstance() {
   if (m_doc) m_doc->SetViewHooks(nullptr);
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
+  if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
+  m_attributeForms.reset();
   m_hooks.reset();
   m_mainFrame.reset();
   m_view = nullptr;

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "attributes/FindAttrDlg.h"
 #include "attributes/FindAttrNumDlg.h"
-#include "attributes/FindAttrTxtDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
 #include "attributes/FindDateDlg.h"
 #include "document/DocFakes.h"
 #include "platform/QtText.h"

@@ -1,4 +1,4 @@
-#include "attributes/FindAttrTxtDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
 
 #include "attributes/SearchCaption.h"
 #include "platform/Sjis.h"
