@@ -21,6 +21,7 @@
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
 #include "attributes/forms/AttributeFormFactory.h"
+#include "attributes/search/SearchKeys.h"
 #include "controls/CheckListBox.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
@@ -209,6 +210,8 @@ bool CPuxApp::InitInstance() {
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
+    // Space and Shift held in a search window keep steering the map tool.
+    SetSearchToolKeyForwarder([mapView](const QKeyEvent& key) { return ForwardToolModifierKeys(mapView, key); });
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
@@ -284,6 +287,7 @@ int CPuxApp::ExitInstance() {
   if (m_doc) m_doc->SetViewHooks(nullptr);
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
+  SetSearchToolKeyForwarder(nullptr);
   if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
   m_attributeForms.reset();
   m_hooks.reset();
