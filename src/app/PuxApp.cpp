@@ -20,8 +20,8 @@
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
+#include "attributes/AppAttributeDialogs.h"
 #include "attributes/forms/AttributeFormFactory.h"
-#include "attributes/search/SearchKeys.h"
 #include "controls/CheckListBox.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
@@ -206,12 +206,16 @@ bool CPuxApp::InitInstance() {
   // Adding a feature and the attribute tool open the attribute forms.
   m_attributeForms = std::make_unique<AttributeFormFactory>();
   SetGenFormFactory(m_attributeForms.get());
+  // Installed before the commands are registered: a command without its dialog is never enabled.
+  m_attrDialogs = std::make_unique<AppAttributeDialogs>(
+      *m_doc, m_mainFrame.get(), [view = dynamic_cast<CPuxView*>(m_view)](const QKeyEvent& key) {
+        return ForwardToolModifierKeys(view, key);
+      });
+  m_doc->SetAttributeDialogs(m_attrDialogs.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
-    // Space and Shift held in a search window keep steering the map tool.
-    SetSearchToolKeyForwarder([mapView](const QKeyEvent& key) { return ForwardToolModifierKeys(mapView, key); });
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
@@ -287,7 +291,7 @@ int CPuxApp::ExitInstance() {
   if (m_doc) m_doc->SetViewHooks(nullptr);
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
-  SetSearchToolKeyForwarder(nullptr);
+  m_attrDialogs.reset();
   if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
   m_attributeForms.reset();
   m_hooks.reset();

@@ -14,6 +14,7 @@
 class AttributeFormFactory;
 class QApplication;
 class QTranslator;
+class AttributeDialogs;
 class CMainFrame;
 class CPuxDoc;
 class FrameDocOps;
@@ -109,6 +110,8 @@ class CPuxApp {
   std::unique_ptr<SharedFonts> m_fonts;
   // The document's numeric-input dialogs; outlives the document that points at it.
   std::unique_ptr<NumericInputDialogSet> m_numericDialogs;
+  // The document's attribute and search dialogs; outlives the document that points at it.
+  std::unique_ptr<AttributeDialogs> m_attrDialogs;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;

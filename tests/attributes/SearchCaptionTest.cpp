@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "attributes/FindAttrDlg.h"
-#include "attributes/FindAttrNumDlg.h"
+#include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrNumDlg.h"
 #include "attributes/search/FindAttrTxtDlg.h"
-#include "attributes/FindDateDlg.h"
+#include "attributes/search/FindDateDlg.h"
 #include "document/DocFakes.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

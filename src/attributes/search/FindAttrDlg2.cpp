@@ -1,6 +1,8 @@
 #include "attributes/search/FindAttrDlg2.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,6 +78,20 @@ void CFindAttrDlg2::CreateControls() {
   UpdateEnabling();
   m_keys = new SearchKeyFilter(*this, *m_searchText, [this] { OnSearch(); });
   m_keys->Install();
+}
+
+void CFindAttrDlg2::SetKeyForwarder(SearchKeyForwarder forward) { m_keys->SetForwarder(std::move(forward)); }
+
+void CFindAttrDlg2::keyPressEvent(QKeyEvent* event) {
+  // A search window has no OK or Cancel: Enter and Esc neither search nor close it.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  SearchWindow::keyPressEvent(event);
+}
+
+void CFindAttrDlg2::closeEvent(QCloseEvent* event) {
+  // Closing only hides: the texts and options stay for the next search.
+  event->ignore();
+  hide();
 }
 
 void CFindAttrDlg2::showEvent(QShowEvent* event) {

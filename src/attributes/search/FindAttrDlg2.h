@@ -1,6 +1,7 @@
 #pragma once
 // "文字列検索" over the road-information items of the edit layer and, on request, of every road layer
 // (dialog 443). Modeless: the document creates it once, keeps it and hides it when it is closed.
+#include "attributes/search/FindCondDlg.h"
 #include "document/windows/SearchWindow.h"
 
 class CPuxDoc;
@@ -24,6 +25,8 @@ class CFindAttrDlg2 : public SearchWindow {
   ~CFindAttrDlg2() override;
 
   void RefreshTitle() override;
+  // Keys the window does not use go to the map view's tool through this first.
+  void SetKeyForwarder(SearchKeyForwarder forward);
   // The case box only while no number target is ticked; the exact box only without "User ID".
   void UpdateEnabling();
   // "検索": the number of features found, -1 when nothing was searched.
@@ -32,8 +35,8 @@ class CFindAttrDlg2 : public SearchWindow {
  protected:
   void CreateControls() override;
   void showEvent(QShowEvent* event) override;
-  void OnOK() override {}
-  void OnCancel() override { hide(); }
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   CPuxDoc* m_pDoc;  // not owned

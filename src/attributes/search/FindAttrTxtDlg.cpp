@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -65,6 +67,20 @@ void CFindAttrTxtDlg::CreateControls() {
   CheckDlgButton(IDC_MATCH + 1, true);
   m_keys = new SearchKeyFilter(*this, *m_searchText, [this] { OnSearch(); });
   m_keys->Install();
+}
+
+void CFindAttrTxtDlg::SetKeyForwarder(SearchKeyForwarder forward) { m_keys->SetForwarder(std::move(forward)); }
+
+void CFindAttrTxtDlg::keyPressEvent(QKeyEvent* event) {
+  // A search window has no OK or Cancel: Enter and Esc neither search nor close it.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  SearchWindow::keyPressEvent(event);
+}
+
+void CFindAttrTxtDlg::closeEvent(QCloseEvent* event) {
+  // Closing only hides: the texts and options stay for the next search.
+  event->ignore();
+  hide();
 }
 
 void CFindAttrTxtDlg::showEvent(QShowEvent* event) {

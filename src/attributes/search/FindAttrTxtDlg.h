@@ -1,6 +1,7 @@
 #pragma once
 // "注記検索": the modeless search over the annotation texts of the edit layer or of every annotation layer
 // (dialog 444). The document creates it once, keeps it and hides it when it is closed.
+#include "attributes/search/FindCondDlg.h"
 #include "document/windows/SearchWindow.h"
 
 class CPuxDoc;
@@ -25,14 +26,16 @@ class CFindAttrTxtDlg : public SearchWindow {
   // "注記検索" alone without an edit layer, else followed by two blanks and the edit layer's name; the
   // controls work only while the edit layer is an annotation layer.
   void RefreshTitle() override;
+  // Keys the window does not use go to the map view's tool through this first.
+  void SetKeyForwarder(SearchKeyForwarder forward);
   // "検索": the number of annotations found, -1 when nothing was searched.
   int OnSearch();
 
  protected:
   void CreateControls() override;
   void showEvent(QShowEvent* event) override;
-  void OnOK() override {}
-  void OnCancel() override { hide(); }
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   CPuxDoc* m_pDoc;  // not owned

@@ -8,51 +8,22 @@
 
 #include "platform/QtText.h"
 
-namespace {
-
-SearchToolKeyForwarder& InstalledSearchForwarder() {
-  static SearchToolKeyForwarder forwarder;
-  return forwarder;
-}
-
-// Space, and a key the input method holds for a space, belong to the text being typed.
-bool IsTypedSpace(const QKeyEvent& key) {
-  return key.key() == Qt::Key_Space || (key.key() == 0 && key.text() == QStringLiteral(" ")) ||
-         key.text() == QString(QChar(0x3000));
-}
-
-}  // namespace
-
-SearchToolKeyForwarder SetSearchToolKeyForwarder(SearchToolKeyForwarder forwarder) {
-  SearchToolKeyForwarder previous = std::move(InstalledSearchForwarder());
-  InstalledSearchForwarder() = std::move(forwarder);
-  return previous;
-}
-
 SearchKeyFilter::SearchKeyFilter(QWidget& window, QComboBox& searchText, std::function<void()> search)
     : QObject(&window), m_window(window), m_searchText(searchText), m_search(std::move(search)) {}
 
 void SearchKeyFilter::Install() {
-  m_window.installEventFilter(this);
   for (QWidget* child : m_window.findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 bool SearchKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   const auto& key = *static_cast<QKeyEvent*>(event);
-  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
   const bool inSearchText = watched == &m_searchText || watched == m_searchText.lineEdit();
-  if (inSearchText) {
-    if (enter) {
-      if (event->type() == QEvent::KeyPress && m_search) m_search();
-      return true;
-    }
-    if (IsTypedSpace(key)) return false;
+  if (inSearchText && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+    if (event->type() == QEvent::KeyPress && m_search) m_search();
+    return true;
   }
-  // Enter that no control used would press the default button: the window is no form to confirm.
-  if (watched == &m_window) return enter;
-  const SearchToolKeyForwarder& forward = InstalledSearchForwarder();
-  return forward && forward(key);
+  return FilterSearchWindowKey(*event, inSearchText, false, m_forward);
 }
 
 void RememberSearchText(QComboBox& combo, const std::string& text) {

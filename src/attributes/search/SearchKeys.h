@@ -1,27 +1,24 @@
 #pragma once
-// Keys of the modeless searches: Enter in the search text runs the search; Space and Shift held in the
-// window keep steering the map tool, as the application's forwarder decides; Space typed into the search
-// text stays there. And the search texts' history kept in the combo's list.
+// Keys of the one-text searches (road information, annotations): Enter in the search text runs the
+// search; Space typed there stays there; every other key goes to the map view's tool first, so that Space
+// and Shift keep steering it. And the search texts' history kept in the combo's list.
 #include <QObject>
 
 #include <functional>
 #include <string>
 
-class QComboBox;
-class QKeyEvent;
-class QWidget;
+#include "attributes/search/FindCondDlg.h"
 
-// The map view's tool takes the key (true: consumed). Installed by the application; none: nothing is
-// forwarded. Returns the previous one.
-using SearchToolKeyForwarder = std::function<bool(const QKeyEvent&)>;
-SearchToolKeyForwarder SetSearchToolKeyForwarder(SearchToolKeyForwarder forwarder);
+class QComboBox;
+class QWidget;
 
 class SearchKeyFilter : public QObject {
  public:
   // `search` runs on Enter in the combo's text field.
   SearchKeyFilter(QWidget& window, QComboBox& searchText, std::function<void()> search);
-  // Installs the filter on the window and every widget in it (call after the controls exist).
+  // Installs the filter on every widget in the window (call after the controls exist).
   void Install();
+  void SetForwarder(SearchKeyForwarder forward) { m_forward = std::move(forward); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +27,7 @@ class SearchKeyFilter : public QObject {
   QWidget& m_window;
   QComboBox& m_searchText;
   std::function<void()> m_search;
+  SearchKeyForwarder m_forward;
 };
 
 // Appends a text that found something to the combo's list unless it is there already (exact, from the top).

@@ -135,10 +135,9 @@ bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
     case CMD_PHOTO_NEW:
     case CMD_PHOTO_SAVE_MOVED: return offers(AttributeDialogs::PHOTO_LIST);
     case CMD_PHOTO_EDIT: return offers(AttributeDialogs::PHOTO_EDIT);
-    // The string search needs all three of its windows: which one it shows follows the edit layer.
-    case CMD_FIND_STRING:
-      return offers(AttributeDialogs::SEARCH_STRING) && offers(AttributeDialogs::SEARCH_STRING_ROAD) &&
-             offers(AttributeDialogs::SEARCH_TEXT);
+    // The string search shows the window that suits the edit layer; it is there once the standard one
+    // is, and a layer whose own window is not installed opens nothing.
+    case CMD_FIND_STRING: return offers(AttributeDialogs::SEARCH_STRING);
     case CMD_FIND_NUMBER: return offers(AttributeDialogs::SEARCH_NUMBER);
     case CMD_FIND_DATE: return offers(AttributeDialogs::SEARCH_DATE);
     default: return true;
@@ -290,6 +289,7 @@ void CPuxDoc::OnClearClassification() {
 void CPuxDoc::OnSearchWindow(int command) {
   if (!EditLayerOrNull() || !m_pAttrDialogs) return;
   const AttributeDialogs::Dialog which = SearchDialogFor(command, EditLayerOrNull());
+  if (!m_pAttrDialogs->Offers(which)) return;
   vn::CDialog* window = nullptr;
   auto ensure = [&](auto& slot) {
     using Window = typename std::remove_reference_t<decltype(slot)>::element_type;

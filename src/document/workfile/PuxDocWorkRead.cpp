@@ -10,6 +10,7 @@
 #include "document/files/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
+#include "document/windows/AttributeDialogs.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
@@ -190,6 +191,19 @@ bool WindowRectAt(const WorkFileValue& v, int first, const QWidget* mainWindow, 
 
 void MoveWindowTo(QWidget* window, const RECT& r) {
   window->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The search window of a slot, made through the installed dialogs when there is none yet; null when it
+// cannot be made.
+SearchWindow* EnsureSearchWindowFor(WindowPtr<SearchWindow>& slot, AttributeDialogs* dialogs,
+                                    AttributeDialogs::Dialog which) {
+  if (slot || !dialogs || !dialogs->Offers(which)) return slot.get();
+  std::unique_ptr<vn::CDialog> made = dialogs->CreateSearchWindow(which);
+  if (auto* window = dynamic_cast<SearchWindow*>(made.get())) {
+    made.release();
+    slot.reset(window);
+  }
+  return slot.get();
 }
 
 // The folder field of a tile-set line (0-based), -1 for a line without one.
@@ -970,14 +984,19 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     }
     case WK_FIND_ATR_WND:
     case WK_FIND_ATR_NUM_WND: {
-      SearchWindow* window = st.key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
-      if (!window) {
+      const bool text = st.key == WK_FIND_ATR_WND;
+      WindowPtr<SearchWindow>& slot = text ? m_windows.findAttr : m_windows.findAttrNum;
+      const AttributeDialogs::Dialog which = text ? AttributeDialogs::SEARCH_STRING : AttributeDialogs::SEARCH_NUMBER;
+      if (!slot && !(m_pAttrDialogs && m_pAttrDialogs->Offers(which))) {
         KeepSettingLine(*this, st);
         return true;
       }
       if (v.Count() < 4) return true;
+      SearchWindow* window = EnsureSearchWindowFor(slot, m_pAttrDialogs, which);
+      if (!window) return true;
       RECT r;
       if (WindowRectAt(v, 0, main, r)) MoveWindowTo(window, r);
+      window->RefreshTitle();
       window->show();
       return true;
     }

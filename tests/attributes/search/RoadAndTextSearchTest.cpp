@@ -10,7 +10,6 @@
 #include "TestSupport.h"
 #include "attributes/search/FindAttrDlg2.h"
 #include "attributes/search/FindAttrTxtDlg.h"
-#include "attributes/search/SearchKeys.h"
 #include "document/DocFakes.h"
 #include "layer/PuxUndo.h"
 #include "platform/QtText.h"
@@ -183,10 +182,10 @@ TEST(SearchKeysTest, EnterSearchesSpaceTypesAndShiftGoesToTheMap) {
   f.doc.SetEditLayer(notes);
   CFindAttrTxtDlg dlg(&f.doc);
   std::vector<int> forwarded;
-  auto restore = vntest::ScopedSet(SetSearchToolKeyForwarder, SearchToolKeyForwarder([&](const QKeyEvent& key) {
-                                     forwarded.push_back(key.key());
-                                     return true;
-                                   }));
+  dlg.SetKeyForwarder([&](const QKeyEvent& key) {
+    forwarded.push_back(key.key());
+    return true;
+  });
   QLineEdit* edit = dlg.Item<QComboBox>(CFindAttrTxtDlg::IDC_TEXT)->lineEdit();
   edit->setText("a");
   Key(edit, Qt::Key_Space, " ");

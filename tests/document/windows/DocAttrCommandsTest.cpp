@@ -405,6 +405,28 @@ TEST(DocAttrCommands, SearchWindowsAreMadeOnceForTheEditLayersKind) {
   }
 }
 
+TEST(DocAttrCommands, TheStringSearchNeedsOnlyTheStandardWindow) {
+  // With the standard string search alone, Ctrl+F works on a point layer and opens nothing on an
+  // annotation layer, whose own window is missing.
+  class StandardOnly : public FakeAttributeDialogs {
+   public:
+    bool Offers(Dialog dialog) const override { return dialog == SEARCH_STRING; }
+  } standard;
+  AttrDoc d(false);
+  d.f.doc.SetAttributeDialogs(&standard);
+  vn::CommandRouter router;
+  d.f.doc.RegisterFrameCommands(router);
+  EXPECT_TRUE(router.IsEnabled(33052));
+  EXPECT_FALSE(router.IsEnabled(33053));
+  d.g->SetGeomType(GEOM_TEXT);
+  router.Execute(33052);
+  EXPECT_TRUE(standard.searches.empty()) << "no window is asked for that is not offered";
+  d.g->SetGeomType(GEOM_POINT);
+  router.Execute(33052);
+  ASSERT_EQ(standard.searches.size(), 1u);
+  EXPECT_EQ(standard.searches[0], AttributeDialogs::SEARCH_STRING);
+}
+
 TEST(DocAttrCommands, ASearchWindowOfTheWrongKindIsNotKept) {
   // A string-search slot that is offered a plain dialog drops it and asks again next time.
   class PlainDialogs : public FakeAttributeDialogs {

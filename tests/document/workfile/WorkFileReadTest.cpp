@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
+#include "document/windows/AttributeDialogs.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "platform/windows/KeyState.h"
@@ -636,4 +637,48 @@ TEST(WorkFileRead, CountsBeyondTheIntegerRangeRefuseTheirLines) {
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
   EXPECT_EQ(CountPrefix(out, "LinkMenu="), 0);
   EXPECT_EQ(CountPrefix(out, "Rank2="), 0);
+}
+
+TEST(WorkFileRead, SearchWindowLinesOpenTheirWindows) {
+  class SearchDialogs : public AttributeDialogs {
+   public:
+    bool Offers(Dialog d) const override { return d == SEARCH_STRING || d == SEARCH_NUMBER; }
+    std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog d) override {
+      made.push_back(d);
+      return std::make_unique<FakeSearchWindow>();
+    }
+    std::vector<Dialog> made;
+  };
+  struct Case {
+    const char* name;
+    const char* line;
+    bool text;    // the string search is open afterwards
+    bool number;  // the numeric search is
+    bool placed;  // at 300 x 200 from the line
+  };
+  const Case cases[] = {
+      {"a rectangle places the string search", "FindAtrWndKey=10,20,310,220", true, false, true},
+      {"a zero-width rectangle opens it where it opens", "FindAtrWndKey=10,20,10,220", true, false, false},
+      {"the numeric search", "FindAtrNumWndKey=10,20,310,220", false, true, true},
+      {"a line of three fields is ignored", "FindAtrNumWndKey=10,20,300", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    const std::string path = dir.Write("w.wrk", WorkText({c.line}));
+    workfiles::WorkDoc w;
+    SearchDialogs dialogs;
+    w.doc.SetAttributeDialogs(&dialogs);
+    EXPECT_EQ(workfiles::OpenWorkFileReporting(w.doc, path), std::vector<std::string>());
+    const DocWindows& windows = w.doc.Windows();
+    ASSERT_EQ(windows.findAttr != nullptr, c.text);
+    ASSERT_EQ(windows.findAttrNum != nullptr, c.number);
+    const SearchWindow* window = c.text ? windows.findAttr.get() : windows.findAttrNum.get();
+    if (window) {
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_EQ(static_cast<const FakeSearchWindow*>(window)->retitles, 1) << "named after the edit layer";
+      EXPECT_EQ(window->width() == 300 && window->height() == 200, c.placed);
+    }
+    w.doc.SetAttributeDialogs(nullptr);
+  }
 }

@@ -1,0 +1,55 @@
+#include "attributes/AppAttributeDialogs.h"
+
+#include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrDlg2.h"
+#include "attributes/search/FindAttrNumDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
+#include "attributes/search/FindDateDlg.h"
+
+namespace {
+
+template <class Window>
+std::unique_ptr<vn::CDialog> MakeSearchWindow(const AppAttributeDialogs::SearchContext& context) {
+  auto window = std::make_unique<Window>(&context.doc, context.parent);
+  window->SetKeyForwarder(context.forwardKey);
+  return window;
+}
+
+struct SearchWindowEntry {
+  AttributeDialogs::Dialog dialog;
+  AppAttributeDialogs::SearchFactory make;
+};
+
+// The search windows the program has.
+constexpr SearchWindowEntry kSearchWindows[] = {
+    {AttributeDialogs::SEARCH_STRING, &MakeSearchWindow<CFindAttrDlg>},
+    {AttributeDialogs::SEARCH_STRING_ROAD, &MakeSearchWindow<CFindAttrDlg2>},
+    {AttributeDialogs::SEARCH_TEXT, &MakeSearchWindow<CFindAttrTxtDlg>},
+    {AttributeDialogs::SEARCH_NUMBER, &MakeSearchWindow<CFindAttrNumDlg>},
+    {AttributeDialogs::SEARCH_DATE, &MakeSearchWindow<CFindDateDlg>},
+};
+
+}  // namespace
+
+AppAttributeDialogs::AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey)
+    : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {}
+
+AppAttributeDialogs::~AppAttributeDialogs() = default;
+
+AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog search) {
+  for (const SearchWindowEntry& entry : kSearchWindows) {
+    if (entry.dialog == search) return entry.make;
+  }
+  return nullptr;
+}
+
+bool AppAttributeDialogs::Offers(Dialog dialog) const { return SearchFactoryFor(dialog) != nullptr; }
+
+std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog search) {
+  SearchFactory make = SearchFactoryFor(search);
+  if (!make) return nullptr;
+  std::unique_ptr<vn::CDialog> window = make(SearchContext{m_doc, m_parent, m_forwardKey});
+  // Made hidden; the document shows it.
+  if (window) window->hide();
+  return window;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The attribute dialogs the application installs in the document. Only the windows that exist are
+// offered; every other command stays disabled. A search window is made by the factory of its entry in
+// the table of AppAttributeDialogs.cpp: a new search adds one line there.
+#include <functional>
+#include <memory>
+
+#include "document/windows/AttributeDialogs.h"
+
+class CPuxDoc;
+class QKeyEvent;
+class QWidget;
+
+class AppAttributeDialogs : public AttributeDialogs {
+ public:
+  // Gives a key of a floating window to the map view's tool first (Space pans, Shift zooms); true when
+  // the tool took it.
+  using KeyForwarder = std::function<bool(const QKeyEvent&)>;
+
+  // What a search window is made from: the document it searches, the window it floats over, and the
+  // key forwarder of the map view.
+  struct SearchContext {
+    CPuxDoc& doc;
+    QWidget* parent;
+    const KeyForwarder& forwardKey;
+  };
+  using SearchFactory = std::unique_ptr<vn::CDialog> (*)(const SearchContext& context);
+
+  AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey);
+  ~AppAttributeDialogs() override;
+
+  bool Offers(Dialog dialog) const override;
+  std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override;
+
+  // The factory of a search window, or null when the program has none.
+  static SearchFactory SearchFactoryFor(Dialog search);
+
+ private:
+  CPuxDoc& m_doc;
+  QWidget* m_parent;  // not owned
+  KeyForwarder m_forwardKey;
+};

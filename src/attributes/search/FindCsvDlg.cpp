@@ -1,0 +1,68 @@
+#include "attributes/search/FindCsvDlg.h"
+
+#include "layer/FindRequest.h"
+#include "layer/PuxData.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "userlayer/Gen.h"
+#include "util/PathUtil.h"
+
+namespace {
+
+// Field names are asked for one by one; a table has far fewer.
+constexpr int kTableSearchColumnLimit = 4096;
+
+bool IsShapefileBacked(const PuxData& layer) {
+  const auto* gen = dynamic_cast<const Gen*>(&layer);
+  return gen && gen->HasDbfTable();
+}
+
+}  // namespace
+
+std::vector<std::string> TableSearchItemNames(const PuxData& layer) {
+  std::vector<std::string> names;
+  for (int i = 0; i < kTableSearchColumnLimit; ++i) {
+    const char* name = layer.GetFieldName(1, i);
+    if (!name) break;
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+std::string TableSearchCaption(const PuxData& layer, bool numeric) {
+  std::string caption = numeric ? "数値検索"_sj : "文字列検索"_sj;
+  if (IsShapefileBacked(layer)) return caption + "（DBF）"_sj + layer.GetName();
+  return caption + "（結合CSV）"_sj + layer.GetName() + "  " + GetFileNameExt(layer.GetJoinedPath().c_str());
+}
+
+CFindCsvDlg::CFindCsvDlg(PuxData* layer, QWidget* parent) : FindCondDlg(IDD, false, parent), m_pLayer(layer) {
+  Build();
+}
+
+CFindCsvDlg::~CFindCsvDlg() = default;
+
+bool CFindCsvDlg::OnInitDialog() {
+  RefreshTitle();
+  return true;
+}
+
+void CFindCsvDlg::RefreshTitle() {
+  if (m_pLayer) setWindowTitle(vn::ToQString(TableSearchCaption(*m_pLayer, false)));
+}
+
+std::vector<std::string> CFindCsvDlg::ItemNames() const {
+  return m_pLayer ? TableSearchItemNames(*m_pLayer) : std::vector<std::string>{};
+}
+
+std::vector<FindCondDlg::OptionBox> CFindCsvDlg::OptionBoxes() const {
+  return {{IDC_CASE, "大文字と小文字を区別する"_sj}, {IDC_HIDDEN, "レイヤが非表示でも検索する"_sj}};
+}
+
+void CFindCsvDlg::ReadOptions(FindRequest& request) const {
+  request.caseSensitive = IsDlgButtonChecked(IDC_CASE) ? 1 : 0;
+  request.includeHidden = IsDlgButtonChecked(IDC_HIDDEN) ? 1 : 0;
+}
+
+void CFindCsvDlg::RunSearch(const FindRequest& request) {
+  if (m_pLayer) m_pLayer->SelectTableMatches(request);
+}

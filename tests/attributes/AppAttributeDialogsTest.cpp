@@ -1,0 +1,80 @@
+// The attribute dialogs the application installs: which it offers and the windows it makes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "TestSupport.h"
+#include "attributes/AppAttributeDialogs.h"
+#include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrDlg2.h"
+#include "attributes/search/FindAttrNumDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
+#include "attributes/search/FindDateDlg.h"
+#include "document/DocFakes.h"
+#include "platform/windows/CommandRouter.h"
+
+TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
+  struct Case {
+    AttributeDialogs::Dialog dialog;
+    int templateId;  // 0: not offered
+  };
+  const Case cases[] = {
+      {AttributeDialogs::SEARCH_STRING, CFindAttrDlg::IDD},
+      {AttributeDialogs::SEARCH_NUMBER, CFindAttrNumDlg::IDD},
+      {AttributeDialogs::SEARCH_DATE, CFindDateDlg::IDD},
+      {AttributeDialogs::SEARCH_STRING_ROAD, CFindAttrDlg2::IDD},
+      {AttributeDialogs::SEARCH_TEXT, CFindAttrTxtDlg::IDD},
+      {AttributeDialogs::BULK_CHANGE, 0},
+      {AttributeDialogs::JOINED_BULK_CHANGE, 0},
+      {AttributeDialogs::JOINED_TO_ATTRIBUTES, 0},
+      {AttributeDialogs::CHART, 0},
+      {AttributeDialogs::RANK_CLASS, 0},
+      {AttributeDialogs::RANK_UNIQUE, 0},
+      {AttributeDialogs::PHOTO_LIST, 0},
+      {AttributeDialogs::PHOTO_EDIT, 0},
+  };
+  QWidget parent;
+  DocFixture f;
+  int forwarded = 0;
+  AppAttributeDialogs dialogs(f.doc, &parent, [&](const QKeyEvent&) {
+    ++forwarded;
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.dialog));
+    EXPECT_EQ(dialogs.Offers(c.dialog), c.templateId != 0);
+    std::unique_ptr<vn::CDialog> window = dialogs.CreateSearchWindow(c.dialog);
+    if (c.templateId == 0) {
+      EXPECT_EQ(window, nullptr);
+      continue;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->TemplateId(), c.templateId);
+    EXPECT_EQ(window->parentWidget(), &parent);
+    EXPECT_FALSE(window->isVisible()) << "the document shows it";
+    // The map view's key forwarder reaches the window.
+    const int before = forwarded;
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(window->GetDlgItem(1071), &shift);
+    EXPECT_EQ(forwarded, before + 1);
+  }
+}
+
+TEST(AppAttributeDialogs, InstalledTheyEnableTheSearchCommands) {
+  QWidget parent;  // outlives the document, which deletes the windows it holds
+  DocFixture f;
+  AppAttributeDialogs dialogs(f.doc, &parent, nullptr);
+  FakeLayer* layer = f.AddUserLayer("/d/points.gen", LK_GEN, GEOM_POINT);
+  f.doc.SetEditLayer(layer);
+  f.doc.SetAttributeDialogs(&dialogs);
+  vn::CommandRouter router;
+  f.doc.RegisterFrameCommands(router);
+  for (int id : {33052, 33053, 33056}) EXPECT_TRUE(router.IsEnabled(id)) << id;
+  for (int id : {33073, 32891, 33014}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  router.Execute(33052);
+  ASSERT_NE(f.doc.Windows().findAttr, nullptr);
+  EXPECT_TRUE(f.doc.Windows().findAttr->isVisible());
+  EXPECT_EQ(f.doc.Windows().findAttr->TemplateId(), CFindAttrDlg::IDD);
+  f.doc.SetAttributeDialogs(nullptr);
+}
