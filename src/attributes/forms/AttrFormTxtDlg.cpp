@@ -1,6 +1,8 @@
 #include "attributes/forms/AttrFormTxtDlg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

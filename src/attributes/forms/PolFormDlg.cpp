@@ -1,5 +1,7 @@
 #include "attributes/forms/PolFormDlg.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QComboBox>
 #include <QGridLayout>
