@@ -21,6 +21,7 @@
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
 #include "attributes/AppAttributeDialogs.h"
+#include "attributes/forms/AttributeFormFactory.h"
 #include "controls/CheckListBox.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
@@ -202,6 +203,9 @@ bool CPuxApp::InitInstance() {
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
+  // Adding a feature and the attribute tool open the attribute forms.
+  m_attributeForms = std::make_unique<AttributeFormFactory>();
+  SetGenFormFactory(m_attributeForms.get());
   // Installed before the commands are registered: a command without its dialog is never enabled.
   m_attrDialogs = std::make_unique<AppAttributeDialogs>(
       *m_doc, m_mainFrame.get(), [view = dynamic_cast<CPuxView*>(m_view)](const QKeyEvent& key) {
@@ -288,6 +292,8 @@ int CPuxApp::ExitInstance() {
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
   m_attrDialogs.reset();
+  if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
+  m_attributeForms.reset();
   m_hooks.reset();
   m_mainFrame.reset();
   m_view = nullptr;

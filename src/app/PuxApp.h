@@ -11,6 +11,7 @@
 
 #include "view/AppSettings.h"
 
+class AttributeFormFactory;
 class QApplication;
 class QTranslator;
 class AttributeDialogs;
@@ -111,6 +112,7 @@ class CPuxApp {
   std::unique_ptr<NumericInputDialogSet> m_numericDialogs;
   // The document's attribute and search dialogs; outlives the document that points at it.
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
+  std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

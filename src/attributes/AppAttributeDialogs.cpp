@@ -1,9 +1,11 @@
 #include "attributes/AppAttributeDialogs.h"
 
 #include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrDlg2.h"
 #include "attributes/search/FindAttrNumDlg.h"
 #include "attributes/search/FindCsvDlg.h"
 #include "attributes/search/FindCsvNumDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
 #include "attributes/search/FindDateDlg.h"
 
 namespace {
@@ -23,6 +25,8 @@ struct SearchWindowEntry {
 // The search windows the program has.
 constexpr SearchWindowEntry kSearchWindows[] = {
     {AttributeDialogs::SEARCH_STRING, &MakeSearchWindow<CFindAttrDlg>},
+    {AttributeDialogs::SEARCH_STRING_ROAD, &MakeSearchWindow<CFindAttrDlg2>},
+    {AttributeDialogs::SEARCH_TEXT, &MakeSearchWindow<CFindAttrTxtDlg>},
     {AttributeDialogs::SEARCH_NUMBER, &MakeSearchWindow<CFindAttrNumDlg>},
     {AttributeDialogs::SEARCH_DATE, &MakeSearchWindow<CFindDateDlg>},
 };

@@ -731,6 +731,14 @@ class Gen : public PuxData {
   // while the layer's tooltip is off.
   void GetTooltipText(int i, std::string& text) const;
 
+  // ---- Attribute forms of single features (GenFormEdit.cpp) ---------------------------------------------
+  // Open the installed form of feature id; a form confirmed with a change is stored as one undo step (and
+  // the class refreshed while classified). True when the feature changed; false without a form.
+  bool EditPointAttributes(int id) override;
+  bool EditLineAttributes(int id) override;
+  bool EditPolygonAttributes(int id) override;
+  bool EditTextAttributes(int id) override;
+
   // ---- Bulk changes (GenBulkChange.cpp) ------------------------------------------------------------------
   // Each opens one undo group (emptying the redo log) and records every feature it touches in place; when
   // anything changed the change count grows by one. Field number n above 0 sets attribute text n - 1, 0

@@ -21,6 +21,7 @@
 #include "userlayer/Gen.h"
 #include "view/track/ToolIds.h"
 #include "view/track/VcTrack.h"
+#include "userlayer/table/GenForms.h"
 
 namespace commandmapx11 {
 
@@ -29,7 +30,13 @@ using namespace xdriver;
 TEST(App, TheFileMenuMakesALayerReadyToDrawAndTheEditMenuNamesTheUndoStep) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
+  int forms = 0;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    // The new point's attribute form, confirmed as the user would.
+    if (dynamic_cast<GenAttributeForm*>(&d)) {
+      ++forms;
+      return d.PressOK();
+    }
     if (d.TemplateId() != CLayerNewDlg::IDD) return;
     d.SetDlgItemText(CLayerNewDlg::IDC_NAME, "wells");
     d.CheckDlgButton(CLayerNewDlg::IDC_POINT, true);
@@ -52,6 +59,7 @@ TEST(App, TheFileMenuMakesALayerReadyToDrawAndTheEditMenuNamesTheUndoStep) {
   ASSERT_TRUE(ClickAt(*a.view, QPoint(300, 250)));
   auto* layer = dynamic_cast<Gen*>(a.s.app.Document()->GetEditLayer());
   ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(forms, 1) << "the point's attribute form opens";
   ASSERT_EQ(layer->GetUndoCount(), 1);
   QMenu* edit = a.Frame().TopMenu(1);
   QAction* undo = a.Frame().Action(res::ID_EDIT_UNDO);

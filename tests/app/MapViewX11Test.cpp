@@ -78,6 +78,7 @@
 #include "tools/VcToolCalc.h"
 #include "userlayer/Gen.h"
 #include "view/track/VcTrack.h"
+#include "userlayer/table/GenForms.h"
 
 // Named, not anonymous, with the tests inside: the test program is compiled as one unit with the other X
 // walk, whose helpers have the same names.
@@ -282,6 +283,8 @@ TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDraw
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    // The new polygon's attribute form, confirmed as the user would.
+    if (dynamic_cast<GenAttributeForm*>(&d)) return d.PressOK();
     if (d.TemplateId() != CLayerNewDlg::IDD) return;
     d.SetDlgItemText(CLayerNewDlg::IDC_NAME, "blocks");
     d.CheckDlgButton(CLayerNewDlg::IDC_POLYGON, true);

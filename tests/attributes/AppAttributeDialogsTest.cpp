@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 #include "attributes/AppAttributeDialogs.h"
 #include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrDlg2.h"
 #include "attributes/search/FindAttrNumDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
 #include "attributes/search/FindDateDlg.h"
 #include "attributes/search/FindCsvDlg.h"
 #include "attributes/search/FindCsvNumDlg.h"
@@ -24,6 +26,8 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
       {AttributeDialogs::SEARCH_STRING, CFindAttrDlg::IDD},
       {AttributeDialogs::SEARCH_NUMBER, CFindAttrNumDlg::IDD},
       {AttributeDialogs::SEARCH_DATE, CFindDateDlg::IDD},
+      {AttributeDialogs::SEARCH_STRING_ROAD, CFindAttrDlg2::IDD},
+      {AttributeDialogs::SEARCH_TEXT, CFindAttrTxtDlg::IDD},
       {AttributeDialogs::BULK_CHANGE, 0},
       {AttributeDialogs::JOINED_BULK_CHANGE, 0},
       {AttributeDialogs::JOINED_TO_ATTRIBUTES, 0},

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrNumDlg.h"
-#include "attributes/FindAttrTxtDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
 #include "attributes/search/FindDateDlg.h"
 #include "document/DocFakes.h"
 #include "platform/QtText.h"

@@ -20,6 +20,8 @@ class GenAttributeForm : public vn::CDialog {
   using vn::CDialog::CDialog;
   // Writes the form's values into the record and the attribute record it was made with.
   virtual void StoreAttributes() = 0;
+  // After OK: whether any value differs from the records. An edit stores and records only a changed form.
+  virtual bool IsModified() const { return true; }
 };
 
 class GenFormFactory {
