@@ -10,6 +10,8 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 
+using vntest::Sj;
+
 namespace {
 
 std::vector<int> CadUserIds(const Gen& g) {
