@@ -1,6 +1,7 @@
 // GPX waypoints, routes and tracks as user layers, and user layers written out as GPX.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,16 @@ std::unique_ptr<Gen> ExportLines() {
   return g;
 }
 
+// Whether GDAL's ogrinfo, when installed, opens the file as GPX and lists `layer` with `features` features.
+void ExpectOgrReadsGpx(const std::string& path, const char* layer, int features) {
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return;
+  const std::string report = path + ".ogr";
+  const std::string cmd = "ogrinfo -ro -so '" + path + "' " + layer + " > '" + report + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << GpxReadFile(report);
+  EXPECT_NE(GpxReadFile(report).find("Feature Count: " + std::to_string(features)), std::string::npos)
+      << GpxReadFile(report);
+}
+
 TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
   struct Case {
     const char* name;
@@ -178,25 +189,27 @@ TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
     int kind;
     std::vector<std::string> present;
     std::vector<std::string> absent;
+    const char* ogrLayer;  // what GDAL lists, with how many features
+    int ogrFeatures;
   };
   const Case cases[] = {
       {"waypoints", false, 8,
        {" <wpt lat=\"35.00000000\" lon=\"-170.00000000\">\n  <time>2020-05-01T00:00:00Z</time>\n  <name>a&amp;b</name>\n",
         " <wpt lat=\"-85.00000000\" lon=\"139.00000000\">\n  <ele>-3</ele>\n  <time>2020-05-01T12:00:00Z</time>\n"},
-       {"12.5m", "140.00000000", "<rte>"}},
+       {"12.5m", "140.00000000", "<rte>"}, "waypoints", 2},
       {"route of points", false, 9,
        {" <rte>\n  <name>out</name>\n  <number>1</number>\n  <rtept lat=\"35.00000000\" lon=\"-170.00000000\">\n"},
-       {"<wpt"}},
+       {"<wpt"}, "routes", 1},
       {"track of points", false, 10,
        {"  <trkseg>\n   <trkpt lat=\"35.00000000\" lon=\"-170.00000000\">\n    <time>2020-05-01T00:00:00Z</time>\n"},
-       {"<name>a&amp;b"}},
+       {"<name>a&amp;b"}, "tracks", 1},
       {"routes of lines", true, 11,
        {" <rte>\n  <number>12</number>\n   <rtept lat=\"35.00000000\" lon=\"179.50000000\">\n   </rtept>\n"
         "   <rtept lat=\"35.50000000\" lon=\"-179.50000000\">\n"},
-       {"12a", "<trk>"}},
-      {"tracks of lines", true, 12, {" <trk>\n  <number>12</number>\n  <trkseg>\n   <trkpt lat=\"35.00000000\""}, {"<rte>"}},
-      {"line kind on a point layer", false, 11, {"</gpx>\n"}, {"<rte>", "<trk>", "<wpt"}},
-      {"point kind on a line layer", true, 8, {"</gpx>\n"}, {"<rte>", "<trk>", "<wpt"}},
+       {"12a", "<trk>"}, "routes", 2},
+      {"tracks of lines", true, 12, {" <trk>\n  <number>12</number>\n  <trkseg>\n   <trkpt lat=\"35.00000000\""}, {"<rte>"}, "tracks", 2},
+      {"line kind on a point layer", false, 11, {"</gpx>\n"}, {"<rte>", "<trk>", "<wpt"}, "routes", 0},
+      {"point kind on a line layer", true, 8, {"</gpx>\n"}, {"<rte>", "<trk>", "<wpt"}, "waypoints", 0},
   };
   for (const Case& c : cases) {
     vntest::TempDir dir;
@@ -207,6 +220,8 @@ TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\"", 0), 0u) << c.name;
     for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << c.name << ": " << s << "\n" << text;
     for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << c.name << ": " << s;
+    SCOPED_TRACE(c.name);
+    ExpectOgrReadsGpx(path, c.ogrLayer, c.ogrFeatures);
   }
 }
 
