@@ -79,16 +79,6 @@ std::string ComPortDevicePath(int port) {
   return kFamilies[(port - 1) / 10] + std::to_string((port - 1) % 10);
 }
 
-std::vector<int> ExistingComPorts() {
-  std::vector<int> ports;
-  for (int port = kComPortFirst; port <= kComPortLast; ++port) {
-    const std::string path = ComPortDevicePath(port);
-    struct stat st {};
-    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) ports.push_back(port);
-  }
-  return ports;
-}
-
 std::vector<std::string> ListSerialDevices() {
   // Families in the order a GPS receiver most likely is: USB adapters first, built-in ports last.
   static const char* const kSerialFamilies[] = {"ttyUSB", "ttyACM", "rfcomm", "ttyAMA", "ttyS"};

@@ -16,8 +16,6 @@ inline constexpr int kComPortLast = 30;
 
 // The device path of a port number; empty outside 1-30.
 std::string ComPortDevicePath(int port);
-// The port numbers whose device exists, in number order.
-std::vector<int> ExistingComPorts();
 // The serial devices present, by family (ttyUSB, ttyACM, rfcomm, ttyAMA, then the built-in ttyS that have
 // a UART behind them) and number.
 std::vector<std::string> ListSerialDevices();
