@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "exchange/GpxWriter.h"
 #include "platform/ComPort.h"
 #include "platform/Sjis.h"
+#include "platform/files/FileSys.h"
+#include "platform/windows/MessageBox.h"
 #include "util/text/Csv.h"
 #include "util/text/DateTimeText.h"
 #include "util/Messages.h"
@@ -16,13 +19,7 @@
 
 namespace {
 
-constexpr std::size_t kGpsPathLimit = 259;
-
-std::string GpsSettingsPath(const char* text) {
-  std::string s = text ? text : "";
-  if (s.size() > kGpsPathLimit) s.resize(kGpsPathLimit);
-  return s;
-}
+std::string GpsSettingsPath(const char* text) { return text ? text : ""; }
 
 // A quoted field; a double quote inside is doubled, as the CSV reader expects.
 std::string QuoteGpsSetting(const std::string& text) {
@@ -83,10 +80,17 @@ std::string GpsNmea::FormatSettings() const {
 bool GpsNmea::Start() {
   vn::CloseComPort();
   CloseLog();
-  if (!vn::OpenComPort(m_settings.port, kBaud)) return false;
+  // Asked before the port is taken, so that nothing is held while the question waits.
+  if (m_settings.writeLog && vn::FileSize(m_settings.logPath.c_str()) > 0) {
+    const std::string question = FormatMessageText("%s は既に存在します。\n上書きしますか？"_sj, m_settings.logPath.c_str());
+    if (vn::AfxMessageBox(question, vn::MB_YESNO | vn::MB_ICONQUESTION) != vn::IDYES) return false;
+  }
+  const bool opened = m_settings.device.empty() ? vn::OpenComPort(m_settings.port, kBaud)
+                                                : vn::OpenComPort(vn::SjisToUtf8(m_settings.device), kBaud);
+  if (!opened) return false;
   Reset();
   if (m_settings.writeLog) {
-    m_log = std::fopen(vn::SjisToUtf8(m_settings.logPath).c_str(), "wb");
+    m_log = vn::OpenFile(m_settings.logPath.c_str(), "wb");
     if (!m_log) {
       ShowWarning("%s\nNMEAログファイルを開けません。"_sj, m_settings.logPath.c_str());
       ClosePort();
@@ -105,25 +109,24 @@ bool GpsNmea::Start() {
 
 int GpsNmea::Poll() {
   char buffer[kTickBuffer];
-  int total = 0;
-  // Bytes beyond the buffer stay queued for the next tick.
+  int result = kNothingRead;
+  // Everything queued is taken in pieces that leave room for the terminating NUL.
   for (;;) {
-    const int n = vn::ReadComPort(buffer + total, kTickBuffer - 1 - total);
+    const int n = vn::ReadComPort(buffer, kTickBuffer - 1);
     if (n <= 0) break;
-    total += n;
-    if (total >= kTickBuffer - 1) break;
-  }
-  if (total == 0) return kNothingRead;
-  buffer[total] = '\0';
-  if (m_log) {
-    if (std::fwrite(buffer, 1, static_cast<std::size_t>(total), m_log) != static_cast<std::size_t>(total) ||
-        std::fflush(m_log) != 0) {
-      // A log that cannot be written is given up; the tracking goes on.
-      CloseLog();
-      ShowWarning("%s\nNMEAログファイルを開けません。"_sj, m_settings.logPath.c_str());
+    buffer[n] = '\0';
+    if (m_log) {
+      if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), m_log) != static_cast<std::size_t>(n) ||
+          std::fflush(m_log) != 0) {
+        // A log that cannot be written is given up; the tracking goes on.
+        CloseLog();
+        ShowWarning("%s\nNMEAログファイルを開けません。"_sj, m_settings.logPath.c_str());
+      }
     }
+    // The codes rank as the tick reports them: a grown track, else a pair without position, else bytes.
+    result = std::max(result, FeedTick(buffer, n));
   }
-  return FeedTick(buffer, total);
+  return result;
 }
 
 int GpsNmea::FeedTick(const char* bytes, int count) {

@@ -22,6 +22,9 @@ struct GpsSettings {
   std::string lineLayer;
   std::string gpxPath;
   std::string logPath;
+  // The serial device picked from those present; empty: the device of the port number. Kept in its own
+  // profile value, so the settings text stays as it was.
+  std::string device;
 };
 
 struct GpsTrackPoint {
@@ -51,9 +54,11 @@ class GpsNmea {
   std::string FormatSettings() const;
 
   // Opens the port, resets the parser and the track, opens the log and checks that the GPX file can be
-  // written. False after the failure was shown (the port is closed again).
+  // written. A log file that already holds something is emptied only when the user agrees. False after
+  // the failure was shown or the user declined (the port is closed again).
   bool Start();
-  // Reads what waits at the port; see the result codes.
+  // Reads what waits at the port, piece by piece through the tick buffer until nothing is left; see the
+  // result codes.
   int Poll();
   bool GetLastPoint(FPOINT& out) const;
   // Writes the track as the GPX file when that is asked for: true when written.

@@ -31,6 +31,15 @@ void CGpsNmeaDlg::CreateControls() {
   auto* port = new QComboBox(this);
   RegisterControl(IDC_PORT, port);
   portRow->addWidget(port, 1);
+  // Receivers come and go while the dialog is open: the list is read again on request.
+  auto* refresh = new QPushButton(vn::ToQString("更新"_sj), this);
+  RegisterControl(IDC_REFRESH_PORTS, refresh);
+  connect(refresh, &QPushButton::clicked, this, [this] {
+    const int sel = GetCurSel(IDC_PORT);
+    FillPortList(sel >= 0 && sel < static_cast<int>(m_devices.size()) ? m_devices[static_cast<std::size_t>(sel)]
+                                                                        : std::string());
+  });
+  portRow->addWidget(refresh);
   layout->addLayout(portRow);
 
   const auto addCheck = [&](int id, const char* text) {
@@ -76,14 +85,7 @@ void CGpsNmeaDlg::CreateControls() {
 bool CGpsNmeaDlg::OnInitDialog() {
   setWindowTitle(vn::ToQString("GPSナビゲーション"_sj));
   const GpsSettings& s = m_gps.Settings();
-  // The devices present, and the stored port even when its device is unplugged now.
-  m_ports = vn::ExistingComPorts();
-  const int stored = std::clamp(s.port, vn::kComPortFirst, vn::kComPortLast);
-  if (std::find(m_ports.begin(), m_ports.end(), stored) == m_ports.end()) {
-    m_ports.insert(std::upper_bound(m_ports.begin(), m_ports.end(), stored), stored);
-  }
-  for (int port : m_ports) AddString(IDC_PORT, vn::Utf8ToSjis(vn::ComPortLabel(port)));
-  SetCurSel(IDC_PORT, static_cast<int>(std::find(m_ports.begin(), m_ports.end(), stored) - m_ports.begin()));
+  FillPortList(s.device.empty() ? vn::ComPortDevicePath(s.port) : vn::SjisToUtf8(s.device));
   CheckDlgButton(IDC_FOLLOW, s.follow != 0);
   CheckDlgButton(IDC_SHOW_TRACK, s.showTrack != 0);
   CheckDlgButton(IDC_MAKE_POINTS, s.makePoints != 0);
@@ -96,6 +98,17 @@ bool CGpsNmeaDlg::OnInitDialog() {
   SetDlgItemText(IDC_LOG_PATH, s.logPath);
   UpdateEnables();
   return true;
+}
+
+void CGpsNmeaDlg::FillPortList(const std::string& keep) {
+  m_devices = vn::ListSerialDevices();
+  if (!keep.empty() && std::find(m_devices.begin(), m_devices.end(), keep) == m_devices.end()) {
+    m_devices.insert(m_devices.begin(), keep);
+  }
+  Item<QComboBox>(IDC_PORT)->clear();
+  for (const std::string& device : m_devices) AddString(IDC_PORT, vn::Utf8ToSjis(device));
+  const auto at = std::find(m_devices.begin(), m_devices.end(), keep);
+  SetCurSel(IDC_PORT, at == m_devices.end() ? (m_devices.empty() ? -1 : 0) : static_cast<int>(at - m_devices.begin()));
 }
 
 void CGpsNmeaDlg::UpdateEnables() {
@@ -139,7 +152,12 @@ void CGpsNmeaDlg::OnOK() {
   }
   GpsSettings& s = m_gps.Settings();
   const int sel = GetCurSel(IDC_PORT);
-  if (sel >= 0 && sel < static_cast<int>(m_ports.size())) s.port = m_ports[static_cast<std::size_t>(sel)];
+  if (sel >= 0 && sel < static_cast<int>(m_devices.size())) {
+    const std::string& device = m_devices[static_cast<std::size_t>(sel)];
+    s.device = vn::Utf8ToSjis(device);
+    // The number stays meaningful in the settings text where the device has one.
+    if (const int port = vn::ComPortNumberOfDevice(device); port != 0) s.port = port;
+  }
   s.follow = IsDlgButtonChecked(IDC_FOLLOW) ? 1 : 0;
   s.showTrack = IsDlgButtonChecked(IDC_SHOW_TRACK) ? 1 : 0;
   s.makePoints = IsDlgButtonChecked(IDC_MAKE_POINTS) ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The settings of a GPS navigation run: port, following, track display and what is made of the track.
+#include <string>
 #include <vector>
 
 #include "platform/windows/Dialog.h"
@@ -18,6 +19,7 @@ class CGpsNmeaDlg : public vn::CDialog {
     IDC_WRITE_LOG = 1026,
     IDC_GPX_BROWSE = 1071,
     IDC_LOG_BROWSE = 1072,
+    IDC_REFRESH_PORTS = 1073,
     IDC_POINT_LAYER = 1121,
     IDC_LINE_LAYER = 1122,
     IDC_GPX_PATH = 1123,
@@ -28,8 +30,8 @@ class CGpsNmeaDlg : public vn::CDialog {
   explicit CGpsNmeaDlg(GpsNmea& gps, QWidget* parent = nullptr);
   ~CGpsNmeaDlg() override;
 
-  // The port numbers of the list's entries, in list order.
-  const std::vector<int>& PortNumbers() const { return m_ports; }
+  // The device paths of the list's entries (UTF-8), in list order.
+  const std::vector<std::string>& Devices() const { return m_devices; }
 
  protected:
   void CreateControls() override;
@@ -38,9 +40,12 @@ class CGpsNmeaDlg : public vn::CDialog {
 
  private:
   void UpdateEnables();
+  // Lists the serial devices present, keeping `keep` (the chosen one) even when it is unplugged now, and
+  // selects it.
+  void FillPortList(const std::string& keep);
   // A save-file dialog starting in the folder of the edit's path; the chosen path goes into the edit.
   void BrowseSavePath(int editId, const char* title, const char* filter, const char* defaultExt);
 
   GpsNmea& m_gps;
-  std::vector<int> m_ports;
+  std::vector<std::string> m_devices;
 };

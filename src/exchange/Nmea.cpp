@@ -195,14 +195,14 @@ double NmeaLongitude(const char* value, const char* hemisphere) { return NmeaDeg
 std::int64_t NmeaDateTime(const Nmea& nmea) {
   const NmeaRecord& r = nmea.Record();
   if (std::strlen(r.rmcDate) < 6 || std::strlen(r.ggaTime) < 6) return 0;
+  // The receiver sends UTC: the instant does not depend on the machine's zone.
   std::tm tm{};
   tm.tm_mday = ParseIntField(r.rmcDate, 2);
   tm.tm_mon = ParseIntField(r.rmcDate + 2, 2) - 1;
   tm.tm_year = ParseIntField(r.rmcDate + 4, 2);
   if (tm.tm_year < 70) tm.tm_year += 100;
-  tm.tm_hour = ParseIntField(r.ggaTime, 2) + 9;
+  tm.tm_hour = ParseIntField(r.ggaTime, 2);
   tm.tm_min = ParseIntField(r.ggaTime + 2, 2);
   tm.tm_sec = ParseIntField(r.ggaTime + 4, 2);
-  tm.tm_isdst = 0;
-  return static_cast<std::int64_t>(std::mktime(&tm));
+  return static_cast<std::int64_t>(::timegm(&tm));
 }

@@ -66,6 +66,6 @@ class Nmea {
 // Negative unless the hemisphere begins with "N" (latitude) or "E" (longitude).
 double NmeaLatitude(const char* value, const char* hemisphere);
 double NmeaLongitude(const char* value, const char* hemisphere);
-// The RMC date with the GGA time, read as Japan Standard Time wall clock (UTC + 9 h) in local standard
-// time, so that on a machine in that zone it is the instant of the fix; 0 when either is missing.
+// The instant of the fix from the RMC date and the GGA time (both UTC), in seconds since 1970; 0 when
+// either is missing.
 std::int64_t NmeaDateTime(const Nmea& nmea);

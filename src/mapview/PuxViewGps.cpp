@@ -25,6 +25,7 @@ constexpr int kGpsRepaintMargin = 32;
 constexpr int kGpsStopMargin = 4;
 const char kGpsProfileSection[] = "Settings";
 const char kGpsProfileEntry[] = "gpsNmea";
+const char kGpsDeviceProfileEntry[] = "gpsNmeaDevice";
 
 }  // namespace
 
@@ -35,12 +36,14 @@ void CPuxView::CreateGps() {
   m_pGpsTimer->setInterval(kGpsTimerMs);
   QObject::connect(m_pGpsTimer.get(), &QTimer::timeout, this, [this] { OnTimer(kGpsTimerId); });
   m_pGps->ParseSettings(vn::GetProfileString(kGpsProfileSection, kGpsProfileEntry, "").c_str());
+  m_pGps->Settings().device = vn::GetProfileString(kGpsProfileSection, kGpsDeviceProfileEntry, "");
 }
 
 void CPuxView::DestroyGps() {
   m_pGpsTimer->stop();
   m_nGpsTimer = 0;
   vn::WriteProfileString(kGpsProfileSection, kGpsProfileEntry, m_pGps->FormatSettings().c_str());
+  vn::WriteProfileString(kGpsProfileSection, kGpsDeviceProfileEntry, m_pGps->Settings().device.c_str());
   // The receiver link's own end writes a GPX file of a run still going, and closes the port.
   m_pGps.reset();
   m_pGpsDraw.reset();

@@ -1,5 +1,6 @@
 #include "platform/ComPort.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -7,10 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
@@ -36,6 +40,21 @@ speed_t ComPortSpeed(int baud) {
   }
 }
 
+std::string g_serialDevRoot = "/dev";
+std::string g_serialSysRoot = "/sys/class/tty";
+
+// Most machines have ttyS0-31 whether or not a UART is behind them; the kernel reports the port type, 0
+// for none. Without that report the device is offered.
+bool HasSerialHardware(const std::string& name) {
+  const std::string folder = g_serialSysRoot.back() == '/' ? g_serialSysRoot : g_serialSysRoot + "/";
+  FILE* f = std::fopen((folder + name + "/type").c_str(), "r");
+  if (!f) return true;
+  int type = 0;
+  const bool read = std::fscanf(f, "%d", &type) == 1;
+  std::fclose(f);
+  return !read || type != 0;
+}
+
 std::string ComPortMessage(const char* utf8Format, int port) {
   char text[256];
   std::snprintf(text, sizeof text, Utf8ToSjis(utf8Format).c_str(), port);
@@ -43,11 +62,11 @@ std::string ComPortMessage(const char* utf8Format, int port) {
 }
 
 // The message of a failed step; the handle is closed afterwards.
-bool FailComPort(const char* utf8Format, int port, int fd) {
+bool FailComPort(const std::string& message, int fd) {
   const int saved = errno;
   if (fd >= 0) ::close(fd);
   errno = saved;
-  ShowComError(ComPortMessage(utf8Format, port));
+  ShowComError(message);
   return false;
 }
 
@@ -60,14 +79,48 @@ std::string ComPortDevicePath(int port) {
   return kFamilies[(port - 1) / 10] + std::to_string((port - 1) % 10);
 }
 
-std::vector<int> ExistingComPorts() {
-  std::vector<int> ports;
-  for (int port = kComPortFirst; port <= kComPortLast; ++port) {
-    const std::string path = ComPortDevicePath(port);
-    struct stat st {};
-    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) ports.push_back(port);
+std::vector<std::string> ListSerialDevices() {
+  // Families in the order a GPS receiver most likely is: USB adapters first, built-in ports last.
+  static const char* const kSerialFamilies[] = {"ttyUSB", "ttyACM", "rfcomm", "ttyAMA", "ttyS"};
+  struct Found {
+    std::size_t family;
+    long number;
+    std::string name;
+  };
+  std::vector<Found> found;
+  DIR* dir = ::opendir(g_serialDevRoot.c_str());
+  if (!dir) return {};
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    for (std::size_t f = 0; f < std::size(kSerialFamilies); ++f) {
+      const std::size_t len = std::strlen(kSerialFamilies[f]);
+      if (name.size() <= len || name.compare(0, len, kSerialFamilies[f]) != 0) continue;
+      if (name.find_first_not_of("0123456789", len) != std::string::npos) continue;
+      if (f == std::size(kSerialFamilies) - 1 && !HasSerialHardware(name)) continue;
+      found.push_back({f, std::strtol(name.c_str() + len, nullptr, 10), name});
+    }
   }
-  return ports;
+  ::closedir(dir);
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.family != b.family ? a.family < b.family : a.number < b.number;
+  });
+  std::vector<std::string> paths;
+  paths.reserve(found.size());
+  const std::string folder = g_serialDevRoot.back() == '/' ? g_serialDevRoot : g_serialDevRoot + "/";
+  for (const Found& f : found) paths.push_back(folder + f.name);
+  return paths;
+}
+
+void SetSerialDeviceRoots(std::string devRoot, std::string sysRoot) {
+  g_serialDevRoot = devRoot.empty() ? "/dev" : std::move(devRoot);
+  g_serialSysRoot = sysRoot.empty() ? "/sys/class/tty" : std::move(sysRoot);
+}
+
+int ComPortNumberOfDevice(const std::string& device) {
+  for (int port = kComPortFirst; port <= kComPortLast; ++port) {
+    if (ComPortDevicePath(port) == device) return port;
+  }
+  return 0;
 }
 
 std::string ComPortLabel(int port) {
@@ -75,20 +128,21 @@ std::string ComPortLabel(int port) {
   return path.empty() ? "COM" + std::to_string(port) : path;
 }
 
-bool OpenComPort(int port, int baud) {
-  CloseComPort();
-  const std::string path = ComPortDevicePath(port);
+namespace {
+
+// Opens `path`; the messages name the port by `label` ("COM%d" with the number, or the device path).
+bool OpenComPortAt(const std::string& path, int baud, const std::function<std::string(const char*)>& message) {
   g_comPath = path;
   if (path.empty()) {
     errno = ENODEV;
-    return FailComPort("COM%d ポートのオープンに失敗しました。", port, -1);
+    return FailComPort(message("ポートのオープンに失敗しました。"), -1);
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FailComPort("COM%d ポートのオープンに失敗しました。", port, -1);
+  if (fd < 0) return FailComPort(message("ポートのオープンに失敗しました。"), -1);
   // Not shared: a second open of the device is refused while we hold it.
-  if (::ioctl(fd, TIOCEXCL) != 0) return FailComPort("COM%d ポートのオープンに失敗しました。", port, fd);
+  if (::ioctl(fd, TIOCEXCL) != 0) return FailComPort(message("ポートのオープンに失敗しました。"), fd);
   termios tio {};
-  if (::tcgetattr(fd, &tio) != 0) return FailComPort("COM%d ポートのDCB取得に失敗しました。", port, fd);
+  if (::tcgetattr(fd, &tio) != 0) return FailComPort(message("ポートのDCB取得に失敗しました。"), fd);
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -98,10 +152,10 @@ bool OpenComPort(int port, int baud) {
   // Reads return at once with what is there.
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return FailComPort("COM%d ポートのDCB設定に失敗しました。", port, fd);
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return FailComPort(message("ポートのDCB設定に失敗しました。"), fd);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-    return FailComPort("COM%d ポートのタイムアウト設定に失敗しました。", port, fd);
+    return FailComPort(message("ポートのタイムアウト設定に失敗しました。"), fd);
   }
   // Receivers powered from the handshake lines need DTR and RTS; a device without modem lines (a
   // pseudo-terminal) refuses this, which does not matter.
@@ -111,13 +165,27 @@ bool OpenComPort(int port, int baud) {
   return true;
 }
 
+}  // namespace
+
+bool OpenComPort(int port, int baud) {
+  CloseComPort();
+  return OpenComPortAt(ComPortDevicePath(port), baud, [port](const char* rest) {
+    return ComPortMessage((std::string("COM%d ") + rest).c_str(), port);
+  });
+}
+
+bool OpenComPort(const std::string& device, int baud) {
+  CloseComPort();
+  return OpenComPortAt(device, baud, [&device](const char* rest) { return Utf8ToSjis(device + " " + rest); });
+}
+
 bool IsComPortOpen() { return g_comFd >= 0; }
 
 int ReadComPort(char* buffer, int capacity) {
   if (g_comFd < 0 || !buffer || capacity <= 0) return 0;
-  int waiting = 0;
-  if (::ioctl(g_comFd, FIONREAD, &waiting) != 0 || waiting <= 0) return 0;
-  const ssize_t n = ::read(g_comFd, buffer, static_cast<std::size_t>(waiting < capacity ? waiting : capacity));
+  // A plain non-blocking read, not a look at the queue size first: the driver moves what it still holds
+  // into the queue as the read finds the queue empty, so a read of 0 means nothing is waiting at all.
+  const ssize_t n = ::read(g_comFd, buffer, static_cast<std::size_t>(capacity));
   return n > 0 ? static_cast<int>(n) : 0;
 }
 

@@ -16,8 +16,13 @@ inline constexpr int kComPortLast = 30;
 
 // The device path of a port number; empty outside 1-30.
 std::string ComPortDevicePath(int port);
-// The port numbers whose device exists, in number order.
-std::vector<int> ExistingComPorts();
+// The serial devices present, by family (ttyUSB, ttyACM, rfcomm, ttyAMA, then the built-in ttyS that have
+// a UART behind them) and number.
+std::vector<std::string> ListSerialDevices();
+// Where ListSerialDevices looks instead of /dev and /sys/class/tty (tests); empty texts restore them.
+void SetSerialDeviceRoots(std::string devRoot, std::string sysRoot);
+// The port number whose device is `device`; 0 when none is.
+int ComPortNumberOfDevice(const std::string& device);
 // The list entry of a port: its device path, e.g. "/dev/ttyUSB0".
 std::string ComPortLabel(int port);
 
@@ -25,9 +30,11 @@ std::string ComPortLabel(int port);
 // DTR and RTS raised, exclusive. On failure shows one of the port messages with the system's reason and
 // returns false.
 bool OpenComPort(int port, int baud);
+// The same for a device path; the messages name the device instead of "COM" and a number.
+bool OpenComPort(const std::string& device, int baud);
 bool IsComPortOpen();
-// Reads the bytes waiting, at most `capacity`; 0 when none (or no port is open). Bytes beyond `capacity`
-// stay queued for the next read.
+// Reads the bytes waiting, at most `capacity`; 0 only when none wait (or no port is open). Bytes beyond
+// `capacity` stay queued for the next read.
 int ReadComPort(char* buffer, int capacity);
 // Drops both queues and closes the port.
 void CloseComPort();

@@ -60,9 +60,47 @@ TEST(GpsNmea, SettingsTextRoundTrip) {
   keep.ParseSettings("3,0,1,1,0,0,0,\"p\",\"l\",\"g\",\"n\"");
   EXPECT_EQ(keep.Settings().port, 3);
   EXPECT_EQ(keep.Settings().logPath, "n");
-  // Over-long paths are held to 259 bytes.
-  keep.ParseSettings(("1,1,1,0,0,0,0,\"" + std::string(2000, 'a') + "\",\"\",\"\",\"\"").c_str());
-  EXPECT_EQ(keep.Settings().pointLayer.size(), 259u);
+  // A text far past a thousand bytes is read whole: long paths come back as they were stored.
+  GpsNmea longPaths;
+  longPaths.Settings().pointLayer = "/deep/" + std::string(1500, 'a') + " b/points";
+  longPaths.Settings().logPath = "/deep/" + std::string(700, 'c') + "/run, \"1\".nmea";
+  ASSERT_GT(longPaths.FormatSettings().size(), 2000u);
+  keep.ParseSettings(longPaths.FormatSettings().c_str());
+  EXPECT_EQ(keep.Settings().pointLayer, longPaths.Settings().pointLayer);
+  EXPECT_EQ(keep.Settings().logPath, longPaths.Settings().logPath);
+}
+
+TEST(GpsNmea, StartAsksBeforeEmptyingALogThatHoldsSomething) {
+  const struct {
+    const char* name;
+    bool exists;
+    const char* before;
+    int answer;
+    bool started;
+    bool asked;
+  } cases[] = {
+      {"no file", false, "", vn::IDNO, true, false},
+      {"empty file", true, "", vn::IDNO, true, false},
+      {"earlier run, kept", true, "$GPGGA,1\r\n", vn::IDNO, false, true},
+      {"earlier run, emptied", true, "$GPGGA,1\r\n", vn::IDYES, true, true},
+  };
+  for (const auto& c : cases) {
+    vntest::TempDir dir;
+    vntest::FakeGpsReceiver receiver;
+    vntest::ScopedMessageBoxes boxes;
+    boxes.Answer(c.answer);
+    GpsNmea gps;
+    gps.Settings().writeLog = 1;
+    gps.Settings().logPath = c.exists ? dir.Write("old run.log", c.before) : dir.Path() + "new.log";
+    EXPECT_EQ(gps.Start(), c.started) << c.name;
+    EXPECT_EQ(vn::IsComPortOpen(), c.started) << c.name;
+    ASSERT_EQ(boxes.Boxes().size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked) {
+      EXPECT_EQ(boxes.Boxes()[0].text, gps.Settings().logPath + vntest::Sj(" は既に存在します。\n上書きしますか？"));
+    }
+    gps.ClosePort();
+    EXPECT_EQ(ReadGpsTestFile(gps.Settings().logPath), c.started ? "" : c.before) << c.name;
+  }
 }
 
 TEST(GpsNmea, PollResultsFollowWhatTheReceiverSends) {
@@ -246,8 +284,42 @@ TEST(GpsNmeaDlg, ChecksTheNamesAndStoresTheChoices) {
                                                 vntest::Sj("NMEAログファイル名を入力して下さい。")}));
   const GpsSettings& s = gps.Settings();
   EXPECT_EQ(s.port, 4);
+  EXPECT_EQ(s.device, receiver.SlavePath());
   EXPECT_EQ(s.follow, 0);
   EXPECT_EQ(s.makePoints + s.makeLines + s.writeGpx + s.writeLog, 4);
   EXPECT_EQ(s.gpxPath, "/tmp/x2");
   EXPECT_EQ(s.logPath, "/tmp/x3");
+}
+
+TEST(GpsNmeaDlg, ThePortListShowsTheDevicesPresentAndIsReadAgainOnRequest) {
+  vntest::TempDir dev;
+  vntest::TempDir sys;
+  vn::SetSerialDeviceRoots(dev.Path(), sys.Path());
+  const vntest::ScopeGuard roots([] { vn::SetSerialDeviceRoots("", ""); });
+  dev.Write("ttyUSB1", "");
+  GpsNmea gps;
+  gps.Settings().device = "/dev/ttyUSB7";  // stored, unplugged now
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    auto& dlg = static_cast<CGpsNmeaDlg&>(d);
+    first = dlg.Devices();
+    EXPECT_EQ(d.GetCurSel(CGpsNmeaDlg::IDC_PORT), 0);
+    // A receiver plugged in while the dialog is open; the user picks it after the refresh.
+    dev.Write("ttyACM0", "");
+    d.SetCurSel(CGpsNmeaDlg::IDC_PORT, 1);
+    d.ClickButton(CGpsNmeaDlg::IDC_REFRESH_PORTS);
+    second = dlg.Devices();
+    // Only what is present, and the entry chosen.
+    ASSERT_EQ(d.GetCount(CGpsNmeaDlg::IDC_PORT), 2);
+    EXPECT_EQ(d.GetItemText(CGpsNmeaDlg::IDC_PORT, d.GetCurSel(CGpsNmeaDlg::IDC_PORT)), dev.Path() + "ttyUSB1")
+        << "the selection survives the refresh";
+    d.SetCurSel(CGpsNmeaDlg::IDC_PORT, 1);
+    d.PressOK();
+  });
+  CGpsNmeaDlg dlg(gps);
+  ASSERT_EQ(dlg.DoModal(), vn::IDOK);
+  EXPECT_EQ(first, (std::vector<std::string>{"/dev/ttyUSB7", dev.Path() + "ttyUSB1"}));
+  EXPECT_EQ(second, (std::vector<std::string>{dev.Path() + "ttyUSB1", dev.Path() + "ttyACM0"}));
+  EXPECT_EQ(gps.Settings().device, dev.Path() + "ttyACM0");
 }

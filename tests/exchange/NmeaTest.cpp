@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -149,8 +150,7 @@ TEST(Nmea, CoordinatesAndHeights) {
   EXPECT_NEAR(empty.Record().ggaLongitude, 139.775, 1e-12);
 }
 
-TEST(Nmea, DateAndTimeAreJapanStandardTime) {
-  // The tests run with TZ=Asia/Tokyo: the value is the instant of the fix.
+TEST(Nmea, DateAndTimeGiveTheInstantInAnyZone) {
   const struct {
     const char* date;
     const char* time;
@@ -159,15 +159,29 @@ TEST(Nmea, DateAndTimeAreJapanStandardTime) {
       {"010100", "153000", 946740600},   // 2000-01-01 15:30 UTC, 00:30 on 2 January in Japan
       {"311299", "120000", 946641600},   // 1999-12-31 12:00 UTC
       {"150626", "033000.50", 1781494200},  // 2026-06-15 03:30 UTC, fraction dropped
+      {"150626", "233000", 1781566200},  // late in the UTC day: the next day in Japan
       {"15062", "033000", 0},
       {"150626", "0330", 0},
   };
-  for (const auto& c : cases) {
-    Nmea nmea;
-    FeedAll(nmea, vntest::NmeaSentence(std::string("GPGGA,") + c.time + ",3539,N,13946,E,1,8,1,1,M,,,,") +
-                      vntest::NmeaSentence(std::string("GPRMC,") + c.time + ",A,3539,N,13946,E,0,0," + c.date + ",,"));
-    EXPECT_EQ(NmeaDateTime(nmea), c.expected) << c.date << " " << c.time;
+  // The value must not follow the machine's zone, summer time included.
+  const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+  for (const char* zone : {"Asia/Tokyo", "UTC", "America/New_York", "Europe/London"}) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+    for (const auto& c : cases) {
+      Nmea nmea;
+      FeedAll(nmea, vntest::NmeaSentence(std::string("GPGGA,") + c.time + ",3539,N,13946,E,1,8,1,1,M,,,,") +
+                        vntest::NmeaSentence(std::string("GPRMC,") + c.time + ",A,3539,N,13946,E,0,0," + c.date +
+                                             ",,"));
+      EXPECT_EQ(NmeaDateTime(nmea), c.expected) << zone << " " << c.date << " " << c.time;
+    }
   }
+  if (saved.empty()) {
+    ::unsetenv("TZ");
+  } else {
+    ::setenv("TZ", saved.c_str(), 1);
+  }
+  ::tzset();
 }
 
 TEST(Nmea, AnOverlongSentenceIsDroppedAndTheOverflowingByteStartsAgain) {

@@ -300,6 +300,7 @@ TEST(PuxViewGps, ElevenSilentTicksEndTheRunKeepingTheTrack) {
 TEST(PuxViewGps, SettingsAreReadAtCreationAndWrittenAtTheEnd) {
   DocProfileReset profile;
   vn::WriteProfileString("Settings", "gpsNmea", "7,0,0,1,0,0,0,\"/a b/p\",\"\",\"\",\"\"");
+  vn::WriteProfileString("Settings", "gpsNmeaDevice", "/dev/ttyACM3");
   {
     FakeHooks hooks;
     CPuxDoc doc;
@@ -308,7 +309,10 @@ TEST(PuxViewGps, SettingsAreReadAtCreationAndWrittenAtTheEnd) {
     CPuxView view(doc, nullptr, std::move(links));
     EXPECT_EQ(view.Gps().Settings().port, 7);
     EXPECT_EQ(view.Gps().Settings().pointLayer, "/a b/p");
+    EXPECT_EQ(view.Gps().Settings().device, "/dev/ttyACM3");
     view.Gps().Settings().writeLog = 1;
+    view.Gps().Settings().device = "/dev/serial/by-id/usb-GPS receiver";
   }
   EXPECT_EQ(vn::GetProfileString("Settings", "gpsNmea"), "7,0,0,1,0,0,1,\"/a b/p\",\"\",\"\",\"\"");
+  EXPECT_EQ(vn::GetProfileString("Settings", "gpsNmeaDevice"), "/dev/serial/by-id/usb-GPS receiver");
 }

@@ -1,12 +1,15 @@
 #pragma once
 // A GPS receiver stand-in: a pseudo-terminal whose slave side every port number opens while the receiver
 // lives. Send writes NMEA bytes to the master side and waits until the port has them queued.
+// A write of more than the pseudo-terminal holds (64 KB) would block: keep each Send below that.
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -45,7 +48,30 @@ class FakeGpsReceiver {
       ASSERT_GT(n, 0);
       done += static_cast<std::size_t>(n);
     }
-    ASSERT_TRUE(vn::WaitComPortInput(static_cast<int>(bytes.size()), 5000)) << "the port did not receive";
+    // The terminal's input queue shows at most 4095 bytes; the rest waits in the driver, where a read
+    // finds it.
+    const int shown = static_cast<int>(std::min<std::size_t>(bytes.size(), 4095));
+    ASSERT_TRUE(vn::WaitComPortInput(shown, 5000)) << "the port did not receive";
+  }
+
+  // Writes as much of the bytes as the pseudo-terminal holds (about 20 KB when written in small pieces)
+  // without blocking, and returns how many that was. All of them then wait for the port's reads.
+  std::size_t Queue(const std::string& bytes) {
+    const int flags = ::fcntl(m_master, F_GETFL);
+    ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(m_master, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 256));
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      // Full, or the driver is still moving bytes into the port's queue: look once more when it says so.
+      pollfd p{m_master, POLLOUT, 0};
+      if (::poll(&p, 1, 200) <= 0) break;
+    }
+    ::fcntl(m_master, F_SETFL, flags);
+    return done;
   }
 
  private:
