@@ -49,7 +49,8 @@ class OrvCSPool {
 };
 
 // n x n cells over an extent enlarged by 1% (one cell on an axis without size); each cell lists its items
-// in insertion order. Cells are walked column by column, within a column row by row.
+// in insertion order, each with the box it was entered with, so that a search passes over items that
+// cannot be near without touching them. Cells are walked column by column, within a column row by row.
 template <class T>
 class OrvCSGrid {
  public:
@@ -65,38 +66,44 @@ class OrvCSGrid {
   std::int32_t Rows() const { return m_cells.rows; }
 
   // Into the one cell of the position.
-  void InsertAt(T* item, double x, double y) { m_lists[Index(m_cells.Column(x), m_cells.Row(y))].push_back(item); }
+  void InsertAt(T* item, double x, double y) {
+    m_lists[Index(m_cells.Column(x), m_cells.Row(y))].push_back(Entry{item, x, y, x, y});
+  }
   // Into every cell the box covers.
   void InsertBox(T* item, const OrvBBox& box) {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
+    const Entry entry{item, box.x, box.y, box.x + box.width, box.y + box.height};
     for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r) m_lists[Index(c, r)].push_back(item);
+      for (std::int32_t r = r0; r < r1; ++r) m_lists[Index(c, r)].push_back(entry);
   }
   // The items of the cells the box covers in walk order, each cell's in list order, until fn returns true
-  // (then the result is that item).
+  // (then the result is that item). Items whose entry box lies farther than margin from the box are
+  // passed over.
   template <class Fn>
-  T* Find(const OrvBBox& box, Fn&& fn) const {
+  T* Find(const OrvBBox& box, double margin, Fn&& fn) const {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
+    const Bounds b = BoundsOf(box, margin);
     for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r) {
-        const std::vector<T*>& list = m_lists[Index(c, r)];
-        for (std::size_t i = 0; i < list.size(); ++i)
-          if (fn(list[i])) return list[i];
-      }
+      for (std::int32_t r = r0; r < r1; ++r)
+        for (const Entry& e : m_lists[Index(c, r)])
+          if (b.Meets(e) && fn(e.item)) return e.item;
     return nullptr;
   }
-  // As Find over a snapshot-free list: items appended to a scanned cell meanwhile are seen too.
+  // As Find; items appended to a scanned cell meanwhile are seen too.
   template <class Fn>
-  bool Visit(const OrvBBox& box, Fn&& fn) {
+  bool Visit(const OrvBBox& box, double margin, Fn&& fn) {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
+    const Bounds b = BoundsOf(box, margin);
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r) {
         const std::size_t cell = Index(c, r);
-        for (std::size_t i = 0; i < m_lists[cell].size(); ++i)
-          if (fn(m_lists[cell][i])) return true;
+        for (std::size_t i = 0; i < m_lists[cell].size(); ++i) {
+          const Entry e = m_lists[cell][i];
+          if (b.Meets(e) && fn(e.item)) return true;
+        }
       }
     return false;
   }
@@ -115,7 +122,7 @@ class OrvCSGrid {
       for (std::int32_t r = 0; r < m_cells.rows; ++r) {
         const std::size_t cell = Index(c, r);
         for (std::size_t i = 0; i < m_lists[cell].size(); ++i)
-          if (proc.Apply(m_lists[cell][i])) break;
+          if (proc.Apply(m_lists[cell][i].item)) break;
       }
     }
     if (sink) sink->End();
@@ -124,14 +131,14 @@ class OrvCSGrid {
   // Every item of every cell, no progress.
   void ForEach(SCTabSimpleProc<T>& proc) { Walk(proc, false); }
   void ClearMarks() {
-    for (std::vector<T*>& list : m_lists)
-      for (T* item : list) item->mark = 0;
+    for (std::vector<Entry>& list : m_lists)
+      for (Entry& e : list) e.item->mark = 0;
   }
   // Each item whose mark is 0 once, in walk order; its mark becomes 1.
   void ForEachUnmarked(SCTabSimpleProc<T>& proc) {
-    for (std::vector<T*>& list : m_lists)
+    for (std::vector<Entry>& list : m_lists)
       for (std::size_t i = 0; i < list.size(); ++i) {
-        T* item = list[i];
+        T* item = list[i].item;
         if (item->mark != 0) continue;
         proc.Apply(item);
         item->mark = 1;
@@ -139,6 +146,17 @@ class OrvCSGrid {
   }
 
  private:
+  struct Entry {
+    T* item;
+    double x0, y0, x1, y1;
+  };
+  struct Bounds {
+    double x0, y0, x1, y1;
+    bool Meets(const Entry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
+  };
+  static Bounds BoundsOf(const OrvBBox& box, double margin) {
+    return Bounds{box.x - margin, box.y - margin, box.x + box.width + margin, box.y + box.height + margin};
+  }
   std::size_t Index(std::int32_t c, std::int32_t r) const { return static_cast<std::size_t>(m_cells.CellIndex(c, r)); }
   void Range(const OrvBBox& box, std::int32_t& c0, std::int32_t& c1, std::int32_t& r0, std::int32_t& r1) const {
     m_cells.ColumnRange(box.x, box.width, c0, c1);
@@ -146,7 +164,7 @@ class OrvCSGrid {
   }
 
   OrvGridCells m_cells;
-  std::vector<std::vector<T*>> m_lists;
+  std::vector<std::vector<Entry>> m_lists;
 };
 
 }  // namespace orvlib

@@ -11,6 +11,13 @@ namespace {
 
 OrvPoint PositionOf(const OrvCSNode* n) { return OrvPoint{n->x, n->y}; }
 
+OrvBBox NodeSpanBox(const OrvCSNode& a, const OrvCSNode& b, double d) {
+  OrvBBox box;
+  box.Set(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  box.Inflate(d);
+  return box;
+}
+
 // Where X lies along the edge, by its longer axis; 0 and 1 at the ends (within OrvEpsilon) and beyond.
 double EdgeParameter(const OrvCSEdge& e, const OrvPoint& p) {
   const OrvPoint a = PositionOf(e.from), b = PositionOf(e.to);
@@ -51,18 +58,21 @@ bool Node2EdgeProc::Apply(OrvCSEdge* e) {
   OrvCSNode* const to = e->to;
   const std::int32_t id = e->id;
   OrvAttrRecord* const userData = e->userData;
-  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), [&](OrvCSEdge* c) {
+  const OrvBBox reach = NodeSpanBox(*from, *to, t);
+  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), m_system.Drift(), [&](OrvCSEdge* c) {
     if (c->mark == visit || c == e || c->deleted) return false;
     c->mark = visit;
     bool split = false;
     for (int end = 0; end < 2; ++end) {
       OrvCSNode* p = end == 0 ? c->from : c->to;
+      // Farther than the tolerance from the segment's box: not near the segment either.
+      if (p->x < reach.x || p->x > reach.x + reach.width || p->y < reach.y || p->y > reach.y + reach.height)
+        continue;
       const OrvPoint a = PositionOf(from), b = PositionOf(to), pp = PositionOf(p);
       OrvPoint foot;
       if (!SnapsOnto(pp, a, b, t, foot)) continue;
       if (PointsCoincide(pp, a) || PointsCoincide(pp, b)) return true;
-      p->x = foot.x;
-      p->y = foot.y;
+      m_system.MoveNode(p, foot.x, foot.y);
       e->deleted = 1;
       if (m_system.AddEdge(from, p, id, userData)) split = true;
       OrvCSEdge* second = m_system.AddEdge(p, to, id, userData);
@@ -77,7 +87,7 @@ bool Node2EdgeProc::Apply(OrvCSEdge* e) {
 bool CrossEdgeProc::Apply(OrvCSEdge* e) {
   if (e->deleted) return false;
   const std::int32_t visit = ++stamp;
-  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), [&](OrvCSEdge* c) {
+  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), m_system.Drift(), [&](OrvCSEdge* c) {
     if (c->mark == visit || c == e || c->deleted) return false;
     const OrvPoint e0 = PositionOf(e->from), e1 = PositionOf(e->to);
     const OrvPoint c0 = PositionOf(c->from), c1 = PositionOf(c->to);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvlib {
 
@@ -21,12 +22,57 @@ OrvNodePositionSys::OrvNodePositionSys(double tolerance) : tolerance(tolerance >
 
 OrvNodePositionSys::~OrvNodePositionSys() = default;
 
+// Wide enough that a lookup mostly asks one bucket, narrow enough that nodes (more than the tolerance
+// apart) are few in one.
+double OrvNodePositionSys::BucketSize() const { return tolerance > 0.0 ? 16.0 * tolerance : 1.0; }
+
+std::int64_t OrvNodePositionSys::BucketOf(double v, double size) {
+  const double q = std::floor(v / size);
+  // Far or not finite: one shared bucket at the end of the range (found, only slowly).
+  if (!(q > -4e18 && q < 4e18)) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(q);
+}
+
 OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   if (!nodeGrid.IsSetUp()) return nullptr;
   const double t = tolerance;
   OrvBBox box;
   box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
-  return nodeGrid.Find(box, [&](const OrvCSNode* n) { return std::fabs(n->x - x) <= t && std::fabs(n->y - y) <= t; });
+  std::int32_t c0, c1, r0, r1;
+  nodeGrid.Cells().ColumnRange(box.x, box.width, c0, c1);
+  nodeGrid.Cells().RowRange(box.y, box.height, r0, r1);
+  const double size = BucketSize(), reach = t + m_drift;
+  const std::int64_t kx0 = BucketOf(x - reach, size), kx1 = BucketOf(x + reach, size);
+  const std::int64_t ky0 = BucketOf(y - reach, size), ky1 = BucketOf(y + reach, size);
+  OrvCSNode* best = nullptr;
+  auto consider = [&](OrvCSNode* n) {
+    for (; n; n = n->nextInBucket) {
+      if (!(std::fabs(n->x - x) <= t && std::fabs(n->y - y) <= t)) continue;
+      if (n->column < c0 || n->column >= c1 || n->row < r0 || n->row >= r1) continue;
+      if (!best || n->column < best->column || (n->column == best->column && n->row < best->row) ||
+          (n->column == best->column && n->row == best->row && n->id < best->id))
+        best = n;
+    }
+  };
+  if (kx1 - kx0 > 4 || ky1 - ky0 > 4) {
+    // Too many buckets to ask one by one (a node moved far, or a huge coordinate).
+    for (const auto& [key, head] : m_buckets) consider(head);
+    return best;
+  }
+  for (std::int64_t kx = kx0; kx <= kx1; ++kx)
+    for (std::int64_t ky = ky0; ky <= ky1; ++ky) {
+      const auto it = m_buckets.find(BucketKey{kx, ky});
+      if (it != m_buckets.end()) consider(it->second);
+    }
+  return best;
+}
+
+void OrvNodePositionSys::MoveNode(OrvCSNode* node, double x, double y) {
+  node->shift += std::hypot(x - node->x, y - node->y);
+  // Rounding of the sums aside, no entry box is off by more than this.
+  m_drift = std::max(m_drift, node->shift * (1.0 + 1e-12));
+  node->x = x;
+  node->y = y;
 }
 
 OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
@@ -37,7 +83,12 @@ OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
   node->y = y;
   node->id = nextNodeId++;
   node->fixed = 0;
+  node->column = nodeGrid.Cells().Column(x);
+  node->row = nodeGrid.Cells().Row(y);
   nodeGrid.InsertAt(node, x, y);
+  OrvCSNode*& head = m_buckets[BucketKey{BucketOf(x, BucketSize()), BucketOf(y, BucketSize())}];
+  node->nextInBucket = head;
+  head = node;
   return node;
 }
 
@@ -56,6 +107,8 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
   SetEpsilonFromExtent(extent);
   tolerance = std::max(tolerance, OrvEpsilon);
   const std::int32_t n = GridSide(vertices);
+  ReserveNodes(vertices);
+  m_edgeByNodes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0)));
   nodeGrid.Setup(extent, n);
   edgeGrid.Setup(extent, n);
 }
@@ -68,10 +121,10 @@ OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id
   if (!a || !b || a == b) return nullptr;
   if (!edgeGrid.IsSetUp()) edgeGrid.Setup(OrvBBox{}, 1);
   const OrvBBox box = SpanBox(a->x, a->y, b->x, b->y, 1.1 * tolerance);
-  OrvCSEdge* found = edgeGrid.Find(box, [&](const OrvCSEdge* e) {
-    return !e->deleted && ((e->from == a && e->to == b) || (e->from == b && e->to == a));
-  });
-  if (found) return found;
+  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a->id, b->id))) << 32 |
+                            static_cast<std::uint32_t>(std::max(a->id, b->id));
+  OrvCSEdge*& latest = m_edgeByNodes[key];
+  if (latest && !latest->deleted) return latest;
   OrvCSEdge* e = edgePool.Take();
   e->from = a;
   e->to = b;
@@ -80,6 +133,7 @@ OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id
   e->mark = 0;
   e->id = id;
   edgeGrid.InsertBox(e, box);
+  latest = e;
   return e;
 }
 

@@ -6,6 +6,7 @@
 // CreateLayer at most once.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "orvlib/OrvCleanGrid.h"
@@ -20,6 +21,11 @@ struct OrvCSNode {
   double y = 0.0;
   std::int32_t id = 0;
   std::int32_t fixed = 0;  // an input line's end while keep-ends is on
+  double shift = 0.0;      // how far the snapping pass has moved it in all
+  // The grid cell it was entered in, and the next node of its bucket in the position hash.
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+  OrvCSNode* nextInBucket = nullptr;
   // Incident live edges, filled by the network pass; a loop edge is listed twice.
   std::vector<OrvCSEdge*> edges;
 };
@@ -49,7 +55,13 @@ class OrvNodePositionSys {
   // FindNode, or a new node at exactly (x, y).
   OrvCSNode* AddNode(double x, double y);
 
+  // How far any node has moved from where it was entered: the grids' entry boxes may be off by that much.
+  double Drift() const { return m_drift; }
+  // Moves the node and keeps Drift.
+  void MoveNode(OrvCSNode* node, double x, double y);
+
   double Tolerance() const { return tolerance; }
+  void ReserveNodes(std::int64_t n) { m_buckets.reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
   std::int64_t NodeCount() const { return nodePool.Taken(); }
   const OrvCSGrid<OrvCSNode>& NodeGrid() const { return nodeGrid; }
 
@@ -58,6 +70,23 @@ class OrvNodePositionSys {
   double tolerance;
   OrvCSPool<OrvCSNode> nodePool{kNodeBlock};
   std::int32_t nextNodeId = 1;
+  double m_drift = 0.0;
+
+ private:
+  struct BucketKey {
+    std::int64_t x, y;
+    bool operator==(const BucketKey&) const = default;
+  };
+  struct BucketHash {
+    std::size_t operator()(const BucketKey& k) const {
+      return std::hash<std::int64_t>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y);
+    }
+  };
+  // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
+  // cells, and pick the node the scan would have met first (cell walk order, then entry order).
+  double BucketSize() const;
+  static std::int64_t BucketOf(double v, double size);
+  std::unordered_map<BucketKey, OrvCSNode*, BucketHash> m_buckets;
 };
 
 class OrvCleanSystemIS : public OrvNodePositionSys {
@@ -104,6 +133,8 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
  private:
   OrvCSGrid<OrvCSEdge> edgeGrid;
   OrvCSPool<OrvCSEdge> edgePool;
+  // The latest edge made between two nodes (by node ids), in place of scanning the edge cells.
+  std::unordered_map<std::uint64_t, OrvCSEdge*> m_edgeByNodes;
   std::int32_t passCounter = 0;
   bool keepEnds = true;
 };
