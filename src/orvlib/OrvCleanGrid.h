@@ -48,6 +48,72 @@ class OrvCSPool {
   std::int64_t m_taken = 0;
 };
 
+// An open-addressing hash map of small keys and values (linear probing, at most half full): no allocation
+// per entry. A reference from operator[] holds until the next insertion.
+template <class Key, class Value, class Hash>
+class OrvCSFlatMap {
+ public:
+  void Reserve(std::size_t n) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * n) capacity <<= 1;
+    if (capacity > m_slots.size()) Rehash(capacity);
+  }
+  const Value* Find(const Key& key) const {
+    if (m_slots.empty()) return nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Hash()(key) & mask; m_slots[i].used; i = (i + 1) & mask)
+      if (m_slots[i].key == key) return &m_slots[i].value;
+    return nullptr;
+  }
+  Value& operator[](const Key& key) {
+    if (2 * (m_count + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = Hash()(key) & mask;
+    for (; m_slots[i].used; i = (i + 1) & mask)
+      if (m_slots[i].key == key) return m_slots[i].value;
+    m_slots[i].used = true;
+    m_slots[i].key = key;
+    m_slots[i].value = Value{};
+    ++m_count;
+    return m_slots[i].value;
+  }
+  template <class Fn>
+  void ForEach(Fn&& fn) const {
+    for (const Slot& slot : m_slots)
+      if (slot.used) fn(slot.key, slot.value);
+  }
+
+ private:
+  struct Slot {
+    Key key{};
+    Value value{};
+    bool used = false;
+  };
+  void Rehash(std::size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(m_slots);
+    const std::size_t mask = capacity - 1;
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      std::size_t i = Hash()(slot.key) & mask;
+      while (m_slots[i].used) i = (i + 1) & mask;
+      m_slots[i] = slot;
+    }
+  }
+
+  std::vector<Slot> m_slots;
+  std::size_t m_count = 0;
+};
+
+// Mixes the bits of a 64-bit value so that nearby keys spread over the table.
+inline std::uint64_t OrvCSMix(std::uint64_t v) {
+  v ^= v >> 30;
+  v *= 0xBF58476D1CE4E5B9ull;
+  v ^= v >> 27;
+  v *= 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+
 // n x n cells over an extent enlarged by 1% (one cell on an axis without size); each cell lists its items
 // in insertion order, each with the box it was entered with, so that a search passes over items that
 // cannot be near without touching them. Cells are walked column by column, within a column row by row.

@@ -56,13 +56,12 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   };
   if (kx1 - kx0 > 4 || ky1 - ky0 > 4) {
     // Too many buckets to ask one by one (a node moved far, or a huge coordinate).
-    for (const auto& [key, head] : m_buckets) consider(head);
+    m_buckets.ForEach([&](const BucketKey&, OrvCSNode* head) { consider(head); });
     return best;
   }
   for (std::int64_t kx = kx0; kx <= kx1; ++kx)
     for (std::int64_t ky = ky0; ky <= ky1; ++ky) {
-      const auto it = m_buckets.find(BucketKey{kx, ky});
-      if (it != m_buckets.end()) consider(it->second);
+      if (OrvCSNode* const* head = m_buckets.Find(BucketKey{kx, ky})) consider(*head);
     }
   return best;
 }
@@ -108,7 +107,7 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
   tolerance = std::max(tolerance, OrvEpsilon);
   const std::int32_t n = GridSide(vertices);
   ReserveNodes(vertices);
-  m_edgeByNodes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0)));
+  m_edgeByNodes.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0)));
   nodeGrid.Setup(extent, n);
   edgeGrid.Setup(extent, n);
 }

@@ -6,7 +6,6 @@
 // CreateLayer at most once.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "orvlib/OrvCleanGrid.h"
@@ -61,7 +60,7 @@ class OrvNodePositionSys {
   void MoveNode(OrvCSNode* node, double x, double y);
 
   double Tolerance() const { return tolerance; }
-  void ReserveNodes(std::int64_t n) { m_buckets.reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
+  void ReserveNodes(std::int64_t n) { m_buckets.Reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
   std::int64_t NodeCount() const { return nodePool.Taken(); }
   const OrvCSGrid<OrvCSNode>& NodeGrid() const { return nodeGrid; }
 
@@ -79,14 +78,15 @@ class OrvNodePositionSys {
   };
   struct BucketHash {
     std::size_t operator()(const BucketKey& k) const {
-      return std::hash<std::int64_t>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y);
+      return static_cast<std::size_t>(OrvCSMix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
+                                               static_cast<std::uint64_t>(k.y)));
     }
   };
   // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
   // cells, and pick the node the scan would have met first (cell walk order, then entry order).
   double BucketSize() const;
   static std::int64_t BucketOf(double v, double size);
-  std::unordered_map<BucketKey, OrvCSNode*, BucketHash> m_buckets;
+  OrvCSFlatMap<BucketKey, OrvCSNode*, BucketHash> m_buckets;
 };
 
 class OrvCleanSystemIS : public OrvNodePositionSys {
@@ -134,7 +134,10 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   OrvCSGrid<OrvCSEdge> edgeGrid;
   OrvCSPool<OrvCSEdge> edgePool;
   // The latest edge made between two nodes (by node ids), in place of scanning the edge cells.
-  std::unordered_map<std::uint64_t, OrvCSEdge*> m_edgeByNodes;
+  struct PairHash {
+    std::size_t operator()(std::uint64_t v) const { return static_cast<std::size_t>(OrvCSMix(v)); }
+  };
+  OrvCSFlatMap<std::uint64_t, OrvCSEdge*, PairHash> m_edgeByNodes;
   std::int32_t passCounter = 0;
   bool keepEnds = true;
 };
