@@ -164,11 +164,10 @@ void CreateLayerProc::AppendChain(OrvCSNode* node) {
     m_buffer.push_back(PositionOf(node));
     if (node->edges.size() != 2 || node->fixed) return;
     OrvCSEdge* next = nullptr;
-    for (OrvCSEdge* e : node->edges)
-      if (e->mark == 0 && e->from == node) {
-        next = e;
-        break;
-      }
+    for (std::size_t i = 0; i < 2 && !next; ++i) {
+      OrvCSEdge* e = node->edges[i];
+      if (e->mark == 0 && e->from == node) next = e;
+    }
     if (!next) return;
     next->mark = 1;
     node = next->to;

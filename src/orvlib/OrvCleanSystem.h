@@ -15,6 +15,26 @@ namespace orvlib {
 
 struct OrvCSEdge;
 
+// The edges at a node: most nodes have two, kept in place; more go to the heap.
+class OrvCSEdgeList {
+ public:
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : m_more[i - 2]; }
+  void push_back(OrvCSEdge* e) {
+    if (m_count < 2)
+      m_first[m_count] = e;
+    else
+      m_more.push_back(e);
+    ++m_count;
+  }
+
+ private:
+  OrvCSEdge* m_first[2] = {nullptr, nullptr};
+  std::vector<OrvCSEdge*> m_more;
+  std::size_t m_count = 0;
+};
+
 struct OrvCSNode {
   double x = 0.0;
   double y = 0.0;
@@ -26,7 +46,7 @@ struct OrvCSNode {
   std::int32_t row = 0;
   OrvCSNode* nextInBucket = nullptr;
   // Incident live edges, filled by the network pass; a loop edge is listed twice.
-  std::vector<OrvCSEdge*> edges;
+  OrvCSEdgeList edges;
 };
 
 struct OrvCSEdge {
