@@ -1,0 +1,215 @@
+#pragma once
+// Line cleaning: turns any line layer into a fully noded network. Vertices within the tolerance (a square
+// test) become one node, a node near another edge's interior moves onto it and splits it, crossing edges
+// are split at the crossing, repeated edges collapse into one, and the output lines are the chains between
+// junctions, input line ends (keep-ends) and direction changes. A system is used once: Build, then
+// CreateLayer at most once.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "orvlib/OrvCleanGrid.h"
+#include "orvlib/OrvLayer.h"
+
+namespace orvlib {
+
+struct OrvCSEdge;
+
+// The edges at a node: most nodes have two, kept in place; more go to the heap.
+class OrvCSEdgeList {
+ public:
+  std::size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : m_more[i - 2]; }
+  void push_back(OrvCSEdge* e) {
+    if (m_count < 2)
+      m_first[m_count] = e;
+    else
+      m_more.push_back(e);
+    ++m_count;
+  }
+
+ private:
+  OrvCSEdge* m_first[2] = {nullptr, nullptr};
+  std::vector<OrvCSEdge*> m_more;
+  std::size_t m_count = 0;
+};
+
+struct OrvCSNode {
+  double x = 0.0;
+  double y = 0.0;
+  std::int32_t id = 0;
+  std::int32_t fixed = 0;  // an input line's end while keep-ends is on
+  double shift = 0.0;      // how far the snapping pass has moved it in all
+  // The grid cell it was entered in, and the next node of its bucket in the position hash.
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+  OrvCSNode* nextInBucket = nullptr;
+  // Incident live edges, filled by the network pass; a loop edge is listed twice.
+  OrvCSEdgeList edges;
+};
+
+struct OrvCSEdge {
+  OrvCSNode* from = nullptr;
+  OrvCSNode* to = nullptr;
+  OrvAttrRecord* userData = nullptr;
+  std::int32_t deleted = 0;  // replaced by two shorter edges
+  // The stamp of the visit that last tested the edge; in the network and output passes the visited or
+  // written flag.
+  std::int32_t mark = 0;
+  std::int32_t id = 0;
+};
+
+class OrvNodePositionSys {
+ public:
+  static constexpr std::uint32_t kNodeBlock = 8192;
+
+  explicit OrvNodePositionSys(double tolerance);
+  virtual ~OrvNodePositionSys();
+  OrvNodePositionSys(const OrvNodePositionSys&) = delete;
+  OrvNodePositionSys& operator=(const OrvNodePositionSys&) = delete;
+
+  // The first node within the tolerance in x and in y, in grid scan order; none when there is none.
+  OrvCSNode* FindNode(double x, double y) const;
+  // FindNode, or a new node at exactly (x, y).
+  OrvCSNode* AddNode(double x, double y);
+
+  // How far any node has moved from where it was entered: the grids' entry boxes may be off by that much.
+  double Drift() const { return m_drift; }
+  // Moves the node and keeps Drift.
+  void MoveNode(OrvCSNode* node, double x, double y);
+
+  double Tolerance() const { return tolerance; }
+  void ReserveNodes(std::int64_t n) { m_buckets.Reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
+  std::int64_t NodeCount() const { return nodePool.Taken(); }
+  const OrvCSGrid<OrvCSNode>& NodeGrid() const { return nodeGrid; }
+
+ protected:
+  OrvCSGrid<OrvCSNode> nodeGrid;
+  double tolerance;
+  OrvCSPool<OrvCSNode> nodePool{kNodeBlock};
+  std::int32_t nextNodeId = 1;
+  double m_drift = 0.0;
+
+ private:
+  struct BucketKey {
+    std::int64_t x, y;
+    bool operator==(const BucketKey&) const = default;
+  };
+  struct BucketHash {
+    std::size_t operator()(const BucketKey& k) const {
+      return static_cast<std::size_t>(OrvCSMix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
+                                               static_cast<std::uint64_t>(k.y)));
+    }
+  };
+  // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
+  // cells, and pick the node the scan would have met first (cell walk order, then entry order).
+  double BucketSize() const;
+  static std::int64_t BucketOf(double v, double size);
+  OrvCSFlatMap<BucketKey, OrvCSNode*, BucketHash> m_buckets;
+};
+
+class OrvCleanSystemIS : public OrvNodePositionSys {
+ public:
+  OrvCleanSystemIS(double tolerance, std::uint32_t edgeBlock);
+  ~OrvCleanSystemIS() override;
+
+  void SetKeepEnds(bool keep) { keepEnds = keep; }
+  bool KeepEnds() const { return keepEnds; }
+
+  // Cleans the borrowed layer (which stays as it is; OrvEpsilon is set from its extent). Without crossing
+  // only the nodes and edges are entered. False when a pass was cancelled.
+  bool Build(const OrvLineLayer& lines, bool crossing);
+  // The chains of the network as a new layer; call once after a successful Build.
+  std::unique_ptr<OrvLineLayer> CreateLayer();
+
+  // Sets the tolerance and OrvEpsilon from the extent and both grids for `vertices` vertices in all.
+  void Prepare(const OrvBBox& extent, std::int64_t vertices);
+  // Cells per side for that many vertices: int(sqrt(V)) / 2, at least 1.
+  static std::int32_t GridSide(std::int64_t vertices);
+
+  // The edge between the two nodes (either direction) when there is a live one, else a new edge; none
+  // when a and b are one node.
+  OrvCSEdge* AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData);
+  // Enters one line (fewer than two vertices: nothing).
+  void AddLine(const OrvMapLine& line);
+
+  // The passes Build runs after entering the lines; each false when cancelled.
+  bool SnapNodesToEdges();
+  bool SplitCrossings();
+  void MakeNetwork();
+
+  // Replaces the live edge e by e.from-n and n-e.to; true when either is an edge.
+  bool SplitEdge(OrvCSEdge* e, OrvCSNode* n);
+  std::int32_t NextStamp() { return ++passCounter; }
+  std::int32_t PassCounter() const { return passCounter; }
+  void SetPassCounter(std::int32_t v) { passCounter = v; }
+  OrvCSGrid<OrvCSEdge>& EdgeGrid() { return edgeGrid; }
+  OrvCSGrid<OrvCSNode>& MutableNodeGrid() { return nodeGrid; }
+  std::int64_t EdgeCount() const { return edgePool.Taken(); }
+  // The box of the edge's node positions inflated by 1.1 x tolerance.
+  OrvBBox EdgeSearchBox(const OrvCSEdge& e) const;
+
+ private:
+  OrvCSGrid<OrvCSEdge> edgeGrid;
+  OrvCSPool<OrvCSEdge> edgePool;
+  // The latest edge made between two nodes (by node ids), in place of scanning the edge cells.
+  struct PairHash {
+    std::size_t operator()(std::uint64_t v) const { return static_cast<std::size_t>(OrvCSMix(v)); }
+  };
+  OrvCSFlatMap<std::uint64_t, OrvCSEdge*, PairHash> m_edgeByNodes;
+  std::int32_t passCounter = 0;
+  bool keepEnds = true;
+};
+
+// The pass procedures, applied to the items of a grid.
+class Node2EdgeProc : public SCTabSimpleProc<OrvCSEdge> {
+ public:
+  Node2EdgeProc(OrvCleanSystemIS& system, std::int32_t stamp) : m_system(system), stamp(stamp) {}
+  bool Apply(OrvCSEdge* e) override;
+
+ private:
+  OrvCleanSystemIS& m_system;
+
+ public:
+  std::int32_t stamp;
+};
+
+class CrossEdgeProc : public SCTabSimpleProc<OrvCSEdge> {
+ public:
+  CrossEdgeProc(OrvCleanSystemIS& system, std::int32_t stamp) : m_system(system), stamp(stamp) {}
+  bool Apply(OrvCSEdge* e) override;
+
+ private:
+  OrvCleanSystemIS& m_system;
+
+ public:
+  std::int32_t stamp;
+};
+
+class MkNetProc : public SCTabSimpleProc<OrvCSEdge> {
+ public:
+  bool Apply(OrvCSEdge* e) override;
+};
+
+class CreateLayerProc : public SCTabSimpleProc<OrvCSNode> {
+ public:
+  // mode 1: end nodes, 3: junctions, -1: fixed nodes, 2: pass-through nodes.
+  CreateLayerProc(OrvLineLayer& layer, std::int32_t mode) : m_layer(layer), m_mode(mode) {}
+  bool Apply(OrvCSNode* node) override;
+  // Follows the chain from node onto the buffer as far as it runs through unfixed degree-2 nodes.
+  void AppendChain(OrvCSNode* node);
+
+ private:
+  void Emit(const OrvCSEdge& first);
+
+  OrvLineLayer& m_layer;
+  std::int32_t m_mode;
+  std::vector<OrvPoint> m_buffer;
+};
+
+// Cleans the layer into a new one (tolerance 0: coincidence within OrvEpsilon of the extent); keepEnds
+// keeps every input line end a node. None when cancelled.
+std::unique_ptr<OrvLineLayer> CleanLines(const OrvLineLayer& lines, double tolerance, bool keepEnds);
+
+}  // namespace orvlib
