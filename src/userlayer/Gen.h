@@ -25,14 +25,6 @@
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/TFile.h"
 
-namespace orvlib {
-class OrvCoordConv;
-class OrvMapLine;
-class OrvMapPoint;
-class OrvMapPolygon;
-class OrvPointLayer;
-}  // namespace orvlib
-
 class Bkl;
 namespace orvlib {
 class OrvCoordConv;
@@ -310,23 +302,6 @@ class Gen : public PuxData {
                          const std::array<int, 13>& map, const std::vector<std::vector<std::string>>& rows);
   // x' = a x + c, y' = b y + d for every coordinate but the annotations'; the layer is then in degrees.
   void TransformLinear(double a, double b, double c, double d);
-
-  // ---- Features of the geometry library (io/GenOrvFeatures.cpp) ------------------------------------------
-  // Raw records appended after the last ones, every coordinate passed through the converter when one is
-  // given; no undo entry, attribute record, node or layer extent is made here. A line without points
-  // appends nothing. A polygon appends a point at its label point, a line for its outer ring and one with
-  // UserID -99999 per hole, and the polygon over them.
-  bool AddOrvPoint(int userId, const orvlib::OrvMapPoint& point);
-  bool AddOrvLine(int userId, const orvlib::OrvMapLine& line);
-  bool AddOrvLineTransformed(int userId, const orvlib::OrvMapLine& line, const orvlib::OrvCoordConv* conv);
-  bool AddOrvPolygon(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon);
-  bool AddOrvPolygonTM(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
-                       const orvlib::OrvCoordConv& conv);
-  bool AddOrvPolygonTransformed(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
-                                const orvlib::OrvCoordConv* conv);
-  // A circle of 36 vertices (closed by a 37th) of the radius around every point of the layer, as a line
-  // and a polygon with the point's id; the label point is the centre.
-  bool AddCirclePolygons(const orvlib::OrvPointLayer& points, double radius, const orvlib::OrvCoordConv* conv);
 
   // ---- ".gen" and ".csv" files -------------------------------------------------------------------------
   // Reads the ".gen" geometry, names the layer, computes the extent and reads the ".csv" beside it (found
