@@ -4,6 +4,7 @@
 // the readers report to.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orvlib/OrvAttrMap.h"
@@ -139,6 +140,13 @@ class AppErrorListener {
 class StdOutListener : public AppErrorListener {
  public:
   void Report(const char* text) override;
+};
+
+// Keeps every report, in order, for the command to show.
+class CollectingListener : public AppErrorListener {
+ public:
+  void Report(const char* text) override { texts.emplace_back(text ? text : ""); }
+  std::vector<std::string> texts;
 };
 
 }  // namespace orvlib

@@ -24,6 +24,14 @@
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/TFile.h"
 
+namespace orvlib {
+class OrvCoordConv;
+class OrvMapLine;
+class OrvMapPoint;
+class OrvMapPolygon;
+class OrvPointLayer;
+}  // namespace orvlib
+
 class Bkl;
 class GenMeasureScope;
 class GpsNmea;
@@ -93,6 +101,23 @@ class Gen : public PuxData {
   // vertex is always kept. Returns the position after the last point, or `start` when fewer than 4 points
   // remain (the ring is dropped); 0 while either scale is 0.
   int RingToDevicePoints(int i, int ring, std::vector<POINT>& points, int start) const;
+
+  // ---- Features from the geometry library (orv/GenOrv.cpp) ------------------------------------------------
+  // Raw records appended after growing the table: no undo, attributes, nodes or layer extent. A converter,
+  // when given, maps every coordinate first.
+  bool AddOrvPoint(int userId, const orvlib::OrvMapPoint& point);
+  // Nothing for a line without vertices.
+  bool AddOrvLine(int userId, const orvlib::OrvMapLine& line);
+  bool AddOrvLineTransformed(int userId, const orvlib::OrvMapLine& line, const orvlib::OrvCoordConv* conv);
+  // A label point record, a line per ring (holes with UserID -99999) and the polygon.
+  bool AddOrvPolygon(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon);
+  bool AddOrvPolygonTM(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
+                       const orvlib::OrvCoordConv& conv);
+  bool AddOrvPolygonTransformed(int userId, double labelX, double labelY, const orvlib::OrvMapPolygon& polygon,
+                                const orvlib::OrvCoordConv* conv);
+  // A 36-sided circle polygon of that radius around every point of the layer (the ring is round in the
+  // layer's own coordinates, then converted); no point records.
+  bool AddCirclePolygons(const orvlib::OrvPointLayer& points, double radius, const orvlib::OrvCoordConv* conv);
 
   // ---- PuxData operations ------------------------------------------------------------------------------
   int GetLineCount() const override;

@@ -1,0 +1,177 @@
+// The passes of the line-cleaning system: nodes snapped onto nearby edges, crossings split, the network
+// of incident edges, and the chains written out.
+#include <cmath>
+
+#include "orvlib/OrvCleanSystem.h"
+#include "orvlib/OrvSegment.h"
+
+namespace orvlib {
+
+namespace {
+
+OrvPoint PositionOf(const OrvCSNode* n) { return OrvPoint{n->x, n->y}; }
+
+// Where X lies along the edge, by its longer axis; 0 and 1 at the ends (within OrvEpsilon) and beyond.
+double EdgeParameter(const OrvCSEdge& e, const OrvPoint& p) {
+  const OrvPoint a = PositionOf(e.from), b = PositionOf(e.to);
+  double t = 0.0;
+  if (a.x != b.x) {
+    t = std::fabs(b.x - a.x) > std::fabs(b.y - a.y) ? (p.x - a.x) / (b.x - a.x) : (p.y - a.y) / (b.y - a.y);
+  } else if (a.y != b.y) {
+    t = (p.y - a.y) / (b.y - a.y);
+  }
+  if (PointsCoincide(p, a) || t < 0.0) t = 0.0;
+  if (PointsCoincide(p, b) || t > 1.0) t = 1.0;
+  return t;
+}
+
+// The box of the edge's nodes inflated by OrvEpsilon holds p (lower and left sides only).
+bool EdgeBoxHolds(const OrvCSEdge& e, const OrvPoint& p) {
+  OrvBBox box;
+  box.Set(std::fmin(e.from->x, e.to->x), std::fmin(e.from->y, e.to->y), std::fabs(e.to->x - e.from->x),
+          std::fabs(e.to->y - e.from->y));
+  box.Inflate(OrvEpsilon);
+  return box.Contains(p.x, p.y);
+}
+
+// Whether the node p lies near the interior of a-b, away from both ends; the foot point in foot.
+bool SnapsOnto(const OrvPoint& p, const OrvPoint& a, const OrvPoint& b, double tolerance, OrvPoint& foot) {
+  bool interior = false;
+  const double d = NearestOnSegment(p, a, b, interior, foot);
+  return d < tolerance && interior && PointDistance(foot, a) >= tolerance && PointDistance(foot, b) >= tolerance;
+}
+
+}  // namespace
+
+bool Node2EdgeProc::Apply(OrvCSEdge* e) {
+  if (e->deleted) return false;
+  const std::int32_t visit = ++stamp;
+  const double t = m_system.Tolerance();
+  OrvCSNode* const from = e->from;
+  OrvCSNode* const to = e->to;
+  const std::int32_t id = e->id;
+  OrvAttrRecord* const userData = e->userData;
+  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), [&](OrvCSEdge* c) {
+    if (c->mark == visit || c == e || c->deleted) return false;
+    c->mark = visit;
+    bool split = false;
+    for (int end = 0; end < 2; ++end) {
+      OrvCSNode* p = end == 0 ? c->from : c->to;
+      const OrvPoint a = PositionOf(from), b = PositionOf(to), pp = PositionOf(p);
+      OrvPoint foot;
+      if (!SnapsOnto(pp, a, b, t, foot)) continue;
+      if (PointsCoincide(pp, a) || PointsCoincide(pp, b)) return true;
+      p->x = foot.x;
+      p->y = foot.y;
+      e->deleted = 1;
+      if (m_system.AddEdge(from, p, id, userData)) split = true;
+      OrvCSEdge* second = m_system.AddEdge(p, to, id, userData);
+      if (second) split = true;
+      if (end == 1 && second) return true;
+    }
+    return split;
+  });
+  return false;
+}
+
+bool CrossEdgeProc::Apply(OrvCSEdge* e) {
+  if (e->deleted) return false;
+  const std::int32_t visit = ++stamp;
+  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), [&](OrvCSEdge* c) {
+    if (c->mark == visit || c == e || c->deleted) return false;
+    const OrvPoint e0 = PositionOf(e->from), e1 = PositionOf(e->to);
+    const OrvPoint c0 = PositionOf(c->from), c1 = PositionOf(c->to);
+    // Boxes apart: no meeting (the cheap test most candidates fail).
+    if (std::fmax(e0.x, e1.x) + OrvEpsilon < std::fmin(c0.x, c1.x) ||
+        std::fmax(c0.x, c1.x) + OrvEpsilon < std::fmin(e0.x, e1.x) ||
+        std::fmax(e0.y, e1.y) + OrvEpsilon < std::fmin(c0.y, c1.y) ||
+        std::fmax(c0.y, c1.y) + OrvEpsilon < std::fmin(e0.y, e1.y)) {
+      c->mark = visit;
+      return false;
+    }
+    if (SegmentsIntersect(e0, e1, c0, c1)) {
+      OrvPoint points[2];
+      const int found = SegmentIntersection(e0, e1, c0, c1, points[0], points[1]);
+      for (int k = 0; k < found; ++k) {
+        const OrvPoint x = points[k];
+        const double tE = EdgeParameter(*e, x), tC = EdgeParameter(*c, x);
+        bool split = false;
+        if (tE > 0.0 && tE < 1.0) {
+          if (!EdgeBoxHolds(*e, x)) continue;
+          OrvCSNode* n = m_system.AddNode(x.x, x.y);
+          if (n != e->from && n != e->to && m_system.SplitEdge(e, n)) split = true;
+        }
+        if (tC > 0.0 && tC < 1.0) {
+          if (!EdgeBoxHolds(*c, x)) continue;
+          OrvCSNode* m = m_system.AddNode(x.x, x.y);
+          if (m != c->from && m != c->to && m_system.SplitEdge(c, m)) split = true;
+        }
+        if (split) {
+          c->mark = visit;
+          return true;
+        }
+      }
+    }
+    c->mark = visit;
+    return false;
+  });
+  return false;
+}
+
+bool MkNetProc::Apply(OrvCSEdge* e) {
+  if (e->deleted) return false;
+  e->from->edges.push_back(e);
+  e->to->edges.push_back(e);
+  return false;
+}
+
+bool CreateLayerProc::Apply(OrvCSNode* node) {
+  const std::size_t degree = node->edges.size();
+  if (degree == 0) return false;
+  bool fits = false;
+  switch (m_mode) {
+    case 1: fits = degree == 1; break;
+    case 3: fits = degree >= 3; break;
+    case -1: fits = node->fixed != 0; break;
+    case 2: fits = degree == 2; break;
+    default: break;
+  }
+  if (!fits) return false;
+  for (std::size_t i = 0; i < node->edges.size(); ++i) {
+    OrvCSEdge* e = node->edges[i];
+    if (e->mark != 0 || e->from != node) continue;
+    e->mark = 1;
+    m_buffer.clear();
+    m_buffer.push_back(PositionOf(node));
+    AppendChain(e->to);
+    Emit(*e);
+  }
+  return false;
+}
+
+void CreateLayerProc::AppendChain(OrvCSNode* node) {
+  for (;;) {
+    m_buffer.push_back(PositionOf(node));
+    if (node->edges.size() != 2 || node->fixed) return;
+    OrvCSEdge* next = nullptr;
+    for (OrvCSEdge* e : node->edges)
+      if (e->mark == 0 && e->from == node) {
+        next = e;
+        break;
+      }
+    if (!next) return;
+    next->mark = 1;
+    node = next->to;
+  }
+}
+
+void CreateLayerProc::Emit(const OrvCSEdge& first) {
+  OrvMapLine* line = m_layer.NewFeature(static_cast<std::uint32_t>(m_buffer.size()));
+  if (!line) return;
+  line->id = first.id;
+  line->userData = first.userData;
+  for (const OrvPoint& p : m_buffer) line->AddPointNoGrow(p.x, p.y);
+  m_layer.Add(line);
+}
+
+}  // namespace orvlib

@@ -1,0 +1,156 @@
+#include "orvlib/OrvCleanSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvlib {
+
+namespace {
+
+// The box of two positions inflated by d.
+OrvBBox SpanBox(double x0, double y0, double x1, double y1, double d) {
+  OrvBBox box;
+  box.Set(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
+  box.Inflate(d);
+  return box;
+}
+
+}  // namespace
+
+OrvNodePositionSys::OrvNodePositionSys(double tolerance) : tolerance(tolerance > 0.0 ? tolerance : 0.0) {}
+
+OrvNodePositionSys::~OrvNodePositionSys() = default;
+
+OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
+  if (!nodeGrid.IsSetUp()) return nullptr;
+  const double t = tolerance;
+  OrvBBox box;
+  box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
+  return nodeGrid.Find(box, [&](const OrvCSNode* n) { return std::fabs(n->x - x) <= t && std::fabs(n->y - y) <= t; });
+}
+
+OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
+  if (OrvCSNode* found = FindNode(x, y)) return found;
+  if (!nodeGrid.IsSetUp()) nodeGrid.Setup(OrvBBox{}, 1);
+  OrvCSNode* node = nodePool.Take();
+  node->x = x;
+  node->y = y;
+  node->id = nextNodeId++;
+  node->fixed = 0;
+  nodeGrid.InsertAt(node, x, y);
+  return node;
+}
+
+OrvCleanSystemIS::OrvCleanSystemIS(double tolerance, std::uint32_t edgeBlock)
+    : OrvNodePositionSys(tolerance), edgePool(edgeBlock) {}
+
+OrvCleanSystemIS::~OrvCleanSystemIS() = default;
+
+std::int32_t OrvCleanSystemIS::GridSide(std::int64_t vertices) {
+  const std::int64_t root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(std::max<std::int64_t>(vertices, 0))));
+  const std::int64_t n = std::min<std::int64_t>(root / 2, 1 << 15);
+  return n > 0 ? static_cast<std::int32_t>(n) : 1;
+}
+
+void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
+  SetEpsilonFromExtent(extent);
+  tolerance = std::max(tolerance, OrvEpsilon);
+  const std::int32_t n = GridSide(vertices);
+  nodeGrid.Setup(extent, n);
+  edgeGrid.Setup(extent, n);
+}
+
+OrvBBox OrvCleanSystemIS::EdgeSearchBox(const OrvCSEdge& e) const {
+  return SpanBox(e.from->x, e.from->y, e.to->x, e.to->y, 1.1 * tolerance);
+}
+
+OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData) {
+  if (!a || !b || a == b) return nullptr;
+  if (!edgeGrid.IsSetUp()) edgeGrid.Setup(OrvBBox{}, 1);
+  const OrvBBox box = SpanBox(a->x, a->y, b->x, b->y, 1.1 * tolerance);
+  OrvCSEdge* found = edgeGrid.Find(box, [&](const OrvCSEdge* e) {
+    return !e->deleted && ((e->from == a && e->to == b) || (e->from == b && e->to == a));
+  });
+  if (found) return found;
+  OrvCSEdge* e = edgePool.Take();
+  e->from = a;
+  e->to = b;
+  e->userData = userData;
+  e->deleted = 0;
+  e->mark = 0;
+  e->id = id;
+  edgeGrid.InsertBox(e, box);
+  return e;
+}
+
+void OrvCleanSystemIS::AddLine(const OrvMapLine& line) {
+  const std::int64_t count = line.Count();
+  if (count < 2) return;
+  const OrvPoint* p = line.Data();
+  OrvCSNode* previous = AddNode(p[0].x, p[0].y);
+  if (keepEnds) previous->fixed = 1;
+  for (std::int64_t i = 1; i < count; ++i) {
+    OrvCSNode* node = AddNode(p[i].x, p[i].y);
+    if (keepEnds && i == count - 1) node->fixed = 1;
+    AddEdge(previous, node, line.id, line.userData);
+    previous = node;
+  }
+}
+
+bool OrvCleanSystemIS::SplitEdge(OrvCSEdge* e, OrvCSNode* n) {
+  e->deleted = 1;
+  OrvCSEdge* first = AddEdge(e->from, n, e->id, e->userData);
+  OrvCSEdge* second = AddEdge(n, e->to, e->id, e->userData);
+  return first || second;
+}
+
+bool OrvCleanSystemIS::Build(const OrvLineLayer& lines, bool crossing) {
+  std::int64_t vertices = 0;
+  for (const OrvMapLine* line : lines.features) vertices += line->Count();
+  Prepare(lines.extent, vertices);
+  for (const OrvMapLine* line : lines.features) AddLine(*line);
+  if (!crossing) return true;
+  if (!SnapNodesToEdges()) return false;
+  if (!SplitCrossings()) return false;
+  MakeNetwork();
+  return true;
+}
+
+bool OrvCleanSystemIS::SnapNodesToEdges() {
+  Node2EdgeProc proc(*this, ++passCounter);
+  const bool finished = edgeGrid.Walk(proc);
+  passCounter = proc.stamp;
+  return finished;
+}
+
+bool OrvCleanSystemIS::SplitCrossings() {
+  CrossEdgeProc proc(*this, ++passCounter);
+  const bool finished = edgeGrid.Walk(proc);
+  passCounter = proc.stamp;
+  return finished;
+}
+
+void OrvCleanSystemIS::MakeNetwork() {
+  edgeGrid.ClearMarks();
+  MkNetProc proc;
+  edgeGrid.ForEachUnmarked(proc);
+}
+
+std::unique_ptr<OrvLineLayer> OrvCleanSystemIS::CreateLayer() {
+  auto layer = std::make_unique<OrvLineLayer>();
+  edgeGrid.ClearMarks();
+  for (const std::int32_t mode : {1, 3, -1, 2}) {
+    CreateLayerProc proc(*layer, mode);
+    nodeGrid.ForEach(proc);
+  }
+  return layer;
+}
+
+std::unique_ptr<OrvLineLayer> CleanLines(const OrvLineLayer& lines, double tolerance, bool keepEnds) {
+  OrvCleanSystemIS system(tolerance, 4096);
+  system.SetKeepEnds(keepEnds);
+  if (!system.Build(lines, true)) return nullptr;
+  return system.CreateLayer();
+}
+
+}  // namespace orvlib

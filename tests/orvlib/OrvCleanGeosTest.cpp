@@ -1,0 +1,158 @@
+// The cleaning of the world shorelines (VN_WORLD_LINES names world_h_lines.shp; skipped without it, and
+// where GEOS's C library is not installed) against GEOS's noding of the same lines: the same nodes where
+// other than two lines meet, with the same degrees, and the same total length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "orvlib/OrvCleanSystem.h"
+#include "orvlib/OrvLayer.h"
+
+#ifdef VN_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+using namespace orvlib;
+
+namespace {
+
+using Polyline = std::vector<OrvPoint>;
+
+// The PolyLine parts of a Shapefile, one line each.
+std::vector<Polyline> ReadShpLines(const char* path) {
+  std::vector<Polyline> lines;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return lines;
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto le32 = [&](std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, &bytes[at], 4);
+    return v;
+  };
+  auto be32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+                                     bytes[at + 2] << 8 | bytes[at + 3]);
+  };
+  std::size_t at = 100;
+  while (at + 8 <= bytes.size()) {
+    const std::size_t length = static_cast<std::size_t>(be32(at + 4)) * 2, content = at + 8;
+    if (length < 4 || content + length > bytes.size()) break;
+    if (le32(content) == 3 && length >= 44) {
+      const std::int32_t parts = le32(content + 36), points = le32(content + 40);
+      const std::size_t xy = content + 44 + 4 * static_cast<std::size_t>(parts);
+      if (parts < 0 || points < 0 || xy + 16 * static_cast<std::size_t>(points) > content + length) break;
+      for (std::int32_t k = 0; k < parts; ++k) {
+        const std::int32_t from = le32(content + 44 + 4 * k);
+        const std::int32_t to = k + 1 < parts ? le32(content + 44 + 4 * (k + 1)) : points;
+        if (from < 0 || to > points || to - from < 2) continue;
+        Polyline line(static_cast<std::size_t>(to - from));
+        std::memcpy(line.data(), &bytes[xy + 16 * static_cast<std::size_t>(from)], 16 * line.size());
+        lines.push_back(std::move(line));
+      }
+    }
+    at = content + length;
+  }
+  return lines;
+}
+
+// Line ends counted per position (rounded to 1e-7, far below the data's vertex spacing), those met by
+// other than two line ends kept.
+using NodeDegrees = std::map<std::pair<long long, long long>, int>;
+
+struct Network {
+  NodeDegrees oddNodes;
+  double length = 0.0;
+};
+
+Network Summarise(const std::vector<Polyline>& lines) {
+  NodeDegrees all;
+  Network net;
+  auto key = [](const OrvPoint& p) { return std::make_pair(std::llround(p.x * 1e7), std::llround(p.y * 1e7)); };
+  for (const Polyline& l : lines) {
+    if (l.size() < 2) continue;
+    ++all[key(l.front())];
+    ++all[key(l.back())];
+    for (std::size_t i = 1; i < l.size(); ++i) net.length += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
+  }
+  for (const auto& [at, degree] : all)
+    if (degree != 2) net.oddNodes.emplace(at, degree);
+  return net;
+}
+
+#ifdef VN_HAVE_GEOS
+std::vector<Polyline> GeosNode(const std::vector<Polyline>& lines) {
+  GEOSContextHandle_t h = GEOS_init_r();
+  std::vector<GEOSGeometry*> parts;
+  for (const Polyline& pts : lines) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(pts.size()), 2);
+    for (std::size_t i = 0; i < pts.size(); ++i) GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), pts[i].x, pts[i].y);
+    parts.push_back(GEOSGeom_createLineString_r(h, seq));
+  }
+  GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(), static_cast<unsigned>(parts.size()));
+  GEOSGeometry* noded = GEOSNode_r(h, all);
+  std::vector<Polyline> out;
+  const int n = noded ? GEOSGetNumGeometries_r(h, noded) : 0;
+  for (int i = 0; i < n; ++i) {
+    const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(h, GEOSGetGeometryN_r(h, noded, i));
+    unsigned size = 0;
+    GEOSCoordSeq_getSize_r(h, seq, &size);
+    Polyline l(size);
+    for (unsigned k = 0; k < size; ++k) GEOSCoordSeq_getXY_r(h, seq, k, &l[k].x, &l[k].y);
+    out.push_back(std::move(l));
+  }
+  if (noded) GEOSGeom_destroy_r(h, noded);
+  GEOSGeom_destroy_r(h, all);
+  GEOS_finish_r(h);
+  return out;
+}
+#endif
+
+}  // namespace
+
+TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
+#ifndef VN_HAVE_GEOS
+  GTEST_SKIP() << "GEOS's C library is not installed";
+#else
+  const char* path = std::getenv("VN_WORLD_LINES");
+  if (!path) GTEST_SKIP() << "VN_WORLD_LINES does not name world_h_lines.shp";
+  const std::vector<Polyline> input = ReadShpLines(path);
+  ASSERT_FALSE(input.empty()) << path;
+
+  OrvLineLayer layer;
+  std::int32_t id = 0;
+  for (const Polyline& pts : input) {
+    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
+    line->id = ++id;
+    layer.Add(line);
+  }
+  std::unique_ptr<OrvLineLayer> cleaned = CleanLines(layer, 0.0, true);
+  ASSERT_TRUE(cleaned);
+  std::vector<Polyline> ours;
+  for (const OrvMapLine* line : cleaned->features) ours.emplace_back(line->Data(), line->Data() + line->Count());
+
+  const Network mine = Summarise(ours), theirs = Summarise(GeosNode(input));
+  EXPECT_NEAR(mine.length, theirs.length, 1e-9 * theirs.length);
+  EXPECT_EQ(mine.oddNodes.size(), theirs.oddNodes.size());
+  int shown = 0;
+  for (const auto& [at, degree] : theirs.oddNodes) {
+    const auto it = mine.oddNodes.find(at);
+    const int found = it == mine.oddNodes.end() ? 0 : it->second;
+    if (found != degree && shown++ < 10)
+      ADD_FAILURE() << "node (" << at.first * 1e-7 << ", " << at.second * 1e-7 << "): GEOS " << degree << ", ours "
+                    << found;
+  }
+  for (const auto& [at, degree] : mine.oddNodes)
+    if (!theirs.oddNodes.count(at) && shown++ < 20)
+      ADD_FAILURE() << "node (" << at.first * 1e-7 << ", " << at.second * 1e-7 << ") of degree " << degree
+                    << " only in ours";
+#endif
+}

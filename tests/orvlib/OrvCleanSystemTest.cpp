@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "OrvTestUtil.h"
+#include "orvlib/OrvCleanSystem.h"
+#include "orvlib/OrvLayer.h"
+#include "orvlib/OrvProgress.h"
+
+using namespace orvlib;
+using orvtest::MakeLine;
+using orvtest::ScopedEpsilon;
+
+namespace {
+
+struct CleanLine {
+  std::int32_t id;
+  std::vector<OrvPoint> points;
+};
+
+std::vector<CleanLine> Lines(const OrvLineLayer& layer) {
+  std::vector<CleanLine> out;
+  for (const OrvMapLine* line : layer.features) {
+    CleanLine c{line->id, {}};
+    for (std::int64_t i = 0; i < line->Count(); ++i) c.points.push_back(line->At(i));
+    out.push_back(c);
+  }
+  return out;
+}
+
+double TotalLength(const OrvLineLayer& layer) {
+  double sum = 0.0;
+  for (const OrvMapLine* line : layer.features)
+    for (std::int64_t i = 1; i < line->Count(); ++i)
+      sum += std::hypot(line->At(i).x - line->At(i - 1).x, line->At(i).y - line->At(i - 1).y);
+  return sum;
+}
+
+bool Same(const OrvPoint& a, const OrvPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// The output lines that end (either way round) at p.
+int LinesEndingAt(const OrvLineLayer& layer, const OrvPoint& p) {
+  int n = 0;
+  for (const OrvMapLine* line : layer.features)
+    n += Same(line->At(0), p) + Same(line->At(line->Count() - 1), p);
+  return n;
+}
+
+class CancelAfter : public OrvProgressSink {
+ public:
+  explicit CancelAfter(int steps) : m_left(steps) {}
+  void Begin(std::int32_t range) override { ranges.push_back(range); }
+  bool Step(std::int32_t) override { return m_left-- > 0; }
+  void End() override { ++ended; }
+  std::vector<std::int32_t> ranges;
+  int ended = 0;
+
+ private:
+  int m_left;
+};
+
+}  // namespace
+
+TEST(OrvCleanSystem, EndsMergeWithinTheToleranceSquare) {
+  struct Case {
+    double dx, dy;
+    bool merged;
+  };
+  const double t = 0.5;
+  const Case cases[] = {
+      {0.9 * t, 0.9 * t, true},  // square test: the diagonal 1.27 t still merges
+      {-0.9 * t, 0.9 * t, true},
+      {t, 0.0, true},            // bounds included
+      {1.01 * t, 0.0, false},
+      {0.0, -1.01 * t, false},
+  };
+  for (const Case& c : cases) {
+    ScopedEpsilon eps(OrvEpsilon);
+    OrvLineLayer layer;
+    MakeLine(layer, {{0, 0}, {10, 0}}, 1);
+    MakeLine(layer, {{10 + c.dx, c.dy}, {20, 5}}, 2);
+    OrvCleanSystemIS system(t, 16);
+    ASSERT_TRUE(system.Build(layer, false));
+    EXPECT_EQ(system.NodeCount(), c.merged ? 3 : 4) << c.dx << "," << c.dy;
+  }
+}
+
+TEST(OrvCleanSystem, ToleranceZeroIsTheCoordinateMagnitude) {
+  ScopedEpsilon eps(OrvEpsilon);
+  struct Case {
+    double gap;
+    bool merged;
+  };
+  for (const Case c : {Case{1.3e-11, true}, Case{1.5e-11, false}}) {
+    OrvLineLayer layer;
+    MakeLine(layer, {{139, 35}, {139.5, 35.5}}, 1);
+    MakeLine(layer, {{139.5 + c.gap, 35.5}, {140, 36}}, 2);
+    OrvCleanSystemIS system(0.0, 16);
+    ASSERT_TRUE(system.Build(layer, false));
+    EXPECT_NEAR(system.Tolerance(), 1.4e-11, 1e-24);
+    EXPECT_NEAR(OrvEpsilon, 1.4e-11, 1e-24);
+    EXPECT_EQ(system.NodeCount(), c.merged ? 3 : 4) << c.gap;
+  }
+}
+
+TEST(OrvCleanSystem, GridSideFollowsTheVertexCount) {
+  struct Case {
+    std::int64_t vertices;
+    std::int32_t side;
+  };
+  for (const Case c : {Case{10000, 50}, Case{15, 1}, Case{3, 1}, Case{0, 1}, Case{16, 2}})
+    EXPECT_EQ(OrvCleanSystemIS::GridSide(c.vertices), c.side) << c.vertices;
+
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer layer;
+  for (int i = 0; i < 100; ++i) {
+    OrvMapLine* line = layer.NewFeature(100);
+    for (int k = 0; k < 100; ++k) line->AddPoint(k, i * 2.0 + (k % 2));
+    line->id = i + 1;
+    layer.Add(line);
+  }
+  OrvCleanSystemIS system(0.0, 64);
+  ASSERT_TRUE(system.Build(layer, false));
+  EXPECT_EQ(system.EdgeGrid().Columns(), 50);
+  EXPECT_EQ(system.EdgeGrid().Rows(), 50);
+  EXPECT_EQ(system.NodeGrid().Columns(), 50);
+}
+
+// All vertices on one vertical (or horizontal) line: the extent has no width, and the grid gets a single
+// column instead of dividing by it.
+TEST(OrvCleanSystem, ExtentWithoutWidthOrHeightCleans) {
+  struct Case {
+    bool vertical;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    ScopedEpsilon eps(OrvEpsilon);
+    auto at = [&](double along) { return c.vertical ? OrvPoint{5, along} : OrvPoint{along, 5}; };
+    OrvLineLayer layer;
+    for (int i = 0; i < 60; ++i) MakeLine(layer, {at(i), at(i + 1)}, i + 1);
+    MakeLine(layer, {at(0.5), at(30.5)}, 100);  // overlaps the chain collinearly
+    OrvCleanSystemIS system(0.0, 64);
+    ASSERT_TRUE(system.Build(layer, true));
+    EXPECT_EQ(c.vertical ? system.EdgeGrid().Columns() : system.EdgeGrid().Rows(), 1);
+    EXPECT_EQ(c.vertical ? system.EdgeGrid().Rows() : system.EdgeGrid().Columns(), 5);
+    std::unique_ptr<OrvLineLayer> out = system.CreateLayer();
+    ASSERT_TRUE(out);
+    EXPECT_NEAR(TotalLength(*out), 60.0, 1e-9);
+    for (const OrvMapLine* line : out->features)
+      for (std::int64_t i = 0; i < line->Count(); ++i) {
+        EXPECT_TRUE(std::isfinite(line->At(i).x));
+        EXPECT_EQ(c.vertical ? line->At(i).x : line->At(i).y, 5.0);
+      }
+  }
+}
+
+TEST(OrvCleanSystem, CrossingLinesMeetAtOneUnfixedNode) {
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer layer;
+  MakeLine(layer, {{0, 0}, {10, 10}}, 1);
+  MakeLine(layer, {{0, 10}, {10, 0}}, 2);
+  std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, true);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->Count(), 4);
+  EXPECT_EQ(LinesEndingAt(*out, {5, 5}), 4);
+  for (const CleanLine& l : Lines(*out)) {
+    EXPECT_EQ(l.points.size(), 2u);
+    // Each piece runs from an input end to the crossing (in the input's direction).
+    EXPECT_TRUE(Same(l.points.back(), {5, 5}) || Same(l.points.front(), {5, 5}));
+  }
+  // The crossing node is no line end: with keep-ends off the pieces of one input still break there (four
+  // edges meet), so the count stays.
+  EXPECT_EQ(CleanLines(layer, 0.0, false)->Count(), 4);
+}
+
+TEST(OrvCleanSystem, TEndMovesOntoTheLineAndSplitsIt) {
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer layer;
+  MakeLine(layer, {{0, 0}, {10, 0}}, 1);
+  MakeLine(layer, {{5, 5}, {5, 0.05}}, 2);
+  std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.1, true);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->Count(), 3);
+  EXPECT_EQ(LinesEndingAt(*out, {5, 0}), 3);
+  for (const CleanLine& l : Lines(*out)) {
+    if (l.id == 2) {
+      EXPECT_TRUE(Same(l.points.front(), {5, 5}));
+      EXPECT_TRUE(Same(l.points.back(), {5, 0}));
+    }
+  }
+  EXPECT_NEAR(TotalLength(*out), 15.0, 1e-12);
+}
+
+TEST(OrvCleanSystem, RepeatedAndOverlappingLinesAreWrittenOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<OrvPoint>> lines;
+    int count;
+    double length;
+    std::int32_t firstId;
+  };
+  const Case cases[] = {
+      {"twice, same way", {{{0, 0}, {5, 1}, {10, 0}}, {{0, 0}, {5, 1}, {10, 0}}}, 1, 2 * std::hypot(5, 1), 1},
+      {"twice, reversed", {{{0, 0}, {5, 1}, {10, 0}}, {{10, 0}, {5, 1}, {0, 0}}}, 1, 2 * std::hypot(5, 1), 1},
+      {"collinear overlap", {{{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}}, 3, 15.0, 1},
+      {"one inside another", {{{0, 0}, {10, 0}}, {{2, 0}, {4, 0}}}, 3, 10.0, 1},
+  };
+  for (const Case& c : cases) {
+    ScopedEpsilon eps(OrvEpsilon);
+    OrvLineLayer layer;
+    std::int32_t id = 1;
+    for (const std::vector<OrvPoint>& pts : c.lines) {
+      OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+      for (const OrvPoint& p : pts) line->AddPoint(p.x, p.y);
+      line->id = id++;
+      layer.Add(line);
+    }
+    std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, true);
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_EQ(out->Count(), c.count) << c.what;
+    EXPECT_NEAR(TotalLength(*out), c.length, 1e-12) << c.what;
+    if (c.count == 1) EXPECT_EQ(out->features[0]->id, c.firstId) << c.what;
+  }
+}
+
+TEST(OrvCleanSystem, KeepEndsDecidesWhereChainsBreak) {
+  struct Case {
+    const char* what;
+    OrvPoint secondFrom, secondTo;
+    bool keepEnds;
+    int count;
+  };
+  const OrvPoint a{0, 0}, b{10, 0}, c{20, 5};
+  const Case cases[] = {
+      {"A-B, B-C kept", b, c, true, 2},
+      {"A-B, B-C joined", b, c, false, 1},
+      {"head to head", c, b, false, 2},
+      {"head to head kept", c, b, true, 2},
+  };
+  for (const Case& k : cases) {
+    ScopedEpsilon eps(OrvEpsilon);
+    OrvLineLayer layer;
+    MakeLine(layer, {a, b}, 1);
+    MakeLine(layer, {k.secondFrom, k.secondTo}, 2);
+    std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, k.keepEnds);
+    ASSERT_TRUE(out) << k.what;
+    ASSERT_EQ(out->Count(), k.count) << k.what;
+    if (k.count == 1) {
+      const CleanLine l = Lines(*out)[0];
+      EXPECT_EQ(l.id, 1) << k.what;
+      ASSERT_EQ(l.points.size(), 3u);
+      EXPECT_TRUE(Same(l.points[0], a) && Same(l.points[1], b) && Same(l.points[2], c)) << k.what;
+    }
+  }
+}
+
+TEST(OrvCleanSystem, IsolatedRingIsOneClosedLine) {
+  struct Case {
+    bool keepEnds;
+    OrvPoint start;
+  };
+  // A far line of twelve vertices makes the grid 2 x 2, so that the ring's first vertex (200, 200) is not
+  // the first of its nodes in grid order.
+  for (const Case c : {Case{true, {200, 200}}, Case{false, {0, 0}}}) {
+    ScopedEpsilon eps(OrvEpsilon);
+    OrvLineLayer layer;
+    MakeLine(layer, {{200, 200}, {200, 0}, {0, 0}, {0, 200}, {200, 200}}, 4);
+    OrvMapLine* far = layer.NewFeature(12);
+    for (int i = 0; i < 12; ++i) far->AddPoint(240 + i, 240 + (i % 2));
+    far->id = 9;
+    layer.Add(far);
+    OrvCleanSystemIS system(0.0, 64);
+    system.SetKeepEnds(c.keepEnds);
+    ASSERT_TRUE(system.Build(layer, true));
+    ASSERT_EQ(system.NodeGrid().Columns(), 2);
+    std::unique_ptr<OrvLineLayer> out = system.CreateLayer();
+    ASSERT_EQ(out->Count(), 2);
+    const CleanLine l = Lines(*out)[0].id == 4 ? Lines(*out)[0] : Lines(*out)[1];
+    EXPECT_EQ(l.id, 4);
+    ASSERT_EQ(l.points.size(), 5u);
+    EXPECT_TRUE(Same(l.points.front(), l.points.back()));
+    EXPECT_TRUE(Same(l.points.front(), c.start)) << c.keepEnds;
+  }
+}
+
+TEST(OrvCleanSystem, EmptyAndShortLinesGiveNoEdges) {
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer empty;
+  std::unique_ptr<OrvLineLayer> out = CleanLines(empty, 0.0, true);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Count(), 0);
+
+  OrvLineLayer layer;
+  MakeLine(layer, {{3, 3}}, 1);
+  MakeLine(layer, {{1, 1}, {1, 1}}, 2);
+  out = CleanLines(layer, 0.0, true);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Count(), 0);
+}
+
+TEST(OrvCleanSystem, CancelGivesNoLayer) {
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer layer;
+  MakeLine(layer, {{0, 0}, {10, 10}}, 1);
+  MakeLine(layer, {{0, 10}, {10, 0}}, 2);
+  struct Case {
+    int steps;  // steps before the cancel
+    bool cleaned;
+  };
+  // One column: the snapping pass takes step 1, the crossing pass step 2.
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+    CancelAfter sink(c.steps);
+    OrvProgressScope scope(&sink);
+    std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, true);
+    EXPECT_EQ(out != nullptr, c.cleaned) << c.steps;
+    EXPECT_EQ(sink.ranges, std::vector<std::int32_t>(c.cleaned ? 2 : (c.steps + 1), 1)) << c.steps;
+    EXPECT_EQ(sink.ended, static_cast<int>(sink.ranges.size()));
+  }
+  EXPECT_EQ(CurrentProgressSink(), nullptr);
+}
