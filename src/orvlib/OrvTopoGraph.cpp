@@ -552,7 +552,7 @@ std::unique_ptr<OrvPTopoGraph> PolygonizeSourceLayer(std::unique_ptr<OrvPolygonL
     std::unique_ptr<OrvLineLayer> rings = PolygonRingsToLines(*sources);
     cleaned = CleanLines(*rings, tolerance, true);
   }
-  if (!cleaned) return nullptr;
+  if (!cleaned || cleaned->Count() == 0) return nullptr;
   auto graph = std::make_unique<OrvPTopoGraph>();
   graph->AddLines(cleaned.release(), true);
   OrvPointLayer* labelLayer = labels.release();
