@@ -1,9 +1,13 @@
 // The cleaning of the world shorelines (VN_WORLD_LINES names world_h_lines.shp; skipped without it, and
 // where GEOS's C library is not installed) against GEOS's noding of the same lines: the same nodes where
-// other than two lines meet, with the same degrees, and the same total length.
+// other than two lines meet, with the same degrees, and the same total length. GEOS decides exactly
+// whether a vertex lies on another segment; tolerance 0 here joins a vertex lying within OrvEpsilon (1e-13
+// of the coordinates) of one. A node on which the two differ must be such a near touch in the input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -65,7 +69,11 @@ std::vector<Polyline> ReadShpLines(const char* path) {
 
 // Line ends counted per position (rounded to 1e-7, far below the data's vertex spacing), those met by
 // other than two line ends kept.
-using NodeDegrees = std::map<std::pair<long long, long long>, int>;
+struct NodeEnds {
+  int degree = 0;
+  OrvPoint at;
+};
+using NodeDegrees = std::map<std::pair<long long, long long>, NodeEnds>;
 
 struct Network {
   NodeDegrees oddNodes;
@@ -78,12 +86,15 @@ Network Summarise(const std::vector<Polyline>& lines) {
   auto key = [](const OrvPoint& p) { return std::make_pair(std::llround(p.x * 1e7), std::llround(p.y * 1e7)); };
   for (const Polyline& l : lines) {
     if (l.size() < 2) continue;
-    ++all[key(l.front())];
-    ++all[key(l.back())];
+    for (const OrvPoint& end : {l.front(), l.back()}) {
+      NodeEnds& n = all[key(end)];
+      ++n.degree;
+      n.at = end;
+    }
     for (std::size_t i = 1; i < l.size(); ++i) net.length += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
   }
-  for (const auto& [at, degree] : all)
-    if (degree != 2) net.oddNodes.emplace(at, degree);
+  for (const auto& [at, node] : all)
+    if (node.degree != 2) net.oddNodes.emplace(at, node);
   return net;
 }
 
@@ -115,6 +126,24 @@ std::vector<Polyline> GeosNode(const std::vector<Polyline>& lines) {
 }
 #endif
 
+// Whether p lies within OrvEpsilon of the interior of an input segment that does not end at p.
+bool NearTouch(const std::vector<Polyline>& lines, const OrvPoint& p) {
+  const double eps = OrvEpsilon;
+  for (const Polyline& l : lines)
+    for (std::size_t i = 1; i < l.size(); ++i) {
+      const OrvPoint& a = l[i - 1];
+      const OrvPoint& b = l[i];
+      if (p.x < std::min(a.x, b.x) - eps || p.x > std::max(a.x, b.x) + eps || p.y < std::min(a.y, b.y) - eps ||
+          p.y > std::max(a.y, b.y) + eps)
+        continue;
+      if (std::hypot(p.x - a.x, p.y - a.y) <= 1e-9 || std::hypot(p.x - b.x, p.y - b.y) <= 1e-9) continue;
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double d = std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / std::hypot(dx, dy);
+      if (d <= eps) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
@@ -141,18 +170,28 @@ TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
 
   const Network mine = Summarise(ours), theirs = Summarise(GeosNode(input));
   EXPECT_NEAR(mine.length, theirs.length, 1e-9 * theirs.length);
-  EXPECT_EQ(mine.oddNodes.size(), theirs.oddNodes.size());
-  int shown = 0;
-  for (const auto& [at, degree] : theirs.oddNodes) {
+  std::vector<std::pair<std::pair<long long, long long>, OrvPoint>> differing;
+  for (const auto& [at, node] : theirs.oddNodes) {
     const auto it = mine.oddNodes.find(at);
-    const int found = it == mine.oddNodes.end() ? 0 : it->second;
-    if (found != degree && shown++ < 10)
-      ADD_FAILURE() << "node (" << at.first * 1e-7 << ", " << at.second * 1e-7 << "): GEOS " << degree << ", ours "
-                    << found;
+    if (it == mine.oddNodes.end() || it->second.degree != node.degree) differing.emplace_back(at, node.at);
   }
-  for (const auto& [at, degree] : mine.oddNodes)
-    if (!theirs.oddNodes.count(at) && shown++ < 20)
-      ADD_FAILURE() << "node (" << at.first * 1e-7 << ", " << at.second * 1e-7 << ") of degree " << degree
-                    << " only in ours";
+  for (const auto& [at, node] : mine.oddNodes)
+    if (!theirs.oddNodes.count(at)) differing.emplace_back(at, node.at);
+  std::size_t nearTouches = 0;
+  for (const auto& [at, p] : differing) {
+    if (NearTouch(input, p)) {
+      ++nearTouches;
+      continue;
+    }
+    const auto m = mine.oddNodes.find(at);
+    const auto t = theirs.oddNodes.find(at);
+    ADD_FAILURE() << "node (" << p.x << ", " << p.y << "): GEOS degree "
+                  << (t == theirs.oddNodes.end() ? 2 : t->second.degree) << ", ours "
+                  << (m == mine.oddNodes.end() ? 2 : m->second.degree);
+  }
+  // The near touches are rare: a few in the whole world.
+  EXPECT_LE(nearTouches * 20, theirs.oddNodes.size());
+  std::printf("nodes of degree other than 2: GEOS %zu, ours %zu, near touches %zu\n", theirs.oddNodes.size(),
+              mine.oddNodes.size(), nearTouches);
 #endif
 }
