@@ -1,5 +1,7 @@
 #include "orvlib/OrvOverlay.h"
 
+#include "orvlib/OrvGridCells.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -42,14 +44,56 @@ OrvPoint TestPoint(const OrvMapLine& line) {
   return line.At(0);
 }
 
-OrvMapPolygon* FirstContaining(const OrvPolygonLayer& polygons, const OrvPoint& p) {
-  for (OrvMapPolygon* poly : polygons.features)
-    if (poly->Contains(p.x, p.y)) return poly;
-  return nullptr;
-}
+// The polygons of a layer by grid cell, so that finding the first polygon (in layer order) containing a
+// point looks only at the polygons whose extent covers the point's cell.
+class PolygonOrder {
+ public:
+  explicit PolygonOrder(const OrvPolygonLayer& polygons) : m_polygons(polygons) {
+    const std::int64_t count = polygons.Count();
+    if (count == 0) return;
+    m_boxes.reserve(static_cast<std::size_t>(count));
+    OrvBBox all;
+    for (const OrvMapPolygon* p : polygons.features) {
+      OrvBBox box = p->extent;
+      // A hole lying outside its outer ring still belongs to the polygon.
+      for (const OrvMapPolygon* h : p->holes) box.Extend(h->extent);
+      m_boxes.push_back(box);
+      all.Extend(box);
+    }
+    const std::int32_t n = std::max(1, static_cast<std::int32_t>(std::sqrt(static_cast<double>(count))));
+    if (!m_grid.Setup(all, n)) return;
+    m_cells.assign(static_cast<std::size_t>(m_grid.CellCount()), {});
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+      std::int32_t c0, c1, r0, r1;
+      m_grid.ColumnRange(m_boxes[i].x, m_boxes[i].width, c0, c1);
+      m_grid.RowRange(m_boxes[i].y, m_boxes[i].height, r0, r1);
+      for (std::int32_t c = c0; c < c1; ++c)
+        for (std::int32_t r = r0; r < r1; ++r)
+          m_cells[static_cast<std::size_t>(m_grid.CellIndex(c, r))].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
 
-void Report(OrvMapLine& line, const OrvPolygonLayer& polygons, OvProcLin& proc) {
-  if (OrvMapPolygon* poly = FirstContaining(polygons, TestPoint(line)))
+  OrvMapPolygon* FirstContaining(const OrvPoint& p) const {
+    if (m_cells.empty()) return nullptr;
+    // Cell lists are in layer order, so the first hit is the first polygon of the layer.
+    for (std::uint32_t i : m_cells[static_cast<std::size_t>(m_grid.CellIndex(m_grid.Column(p.x), m_grid.Row(p.y)))]) {
+      const OrvBBox& b = m_boxes[i];
+      if (p.x < b.x || p.x > b.x + b.width || p.y < b.y || p.y > b.y + b.height) continue;
+      OrvMapPolygon* poly = m_polygons.features[i];
+      if (poly->Contains(p.x, p.y)) return poly;
+    }
+    return nullptr;
+  }
+
+ private:
+  const OrvPolygonLayer& m_polygons;
+  std::vector<OrvBBox> m_boxes;
+  OrvGridCells m_grid;
+  std::vector<std::vector<std::uint32_t>> m_cells;
+};
+
+void Report(OrvMapLine& line, const PolygonOrder& polygons, OvProcLin& proc) {
+  if (OrvMapPolygon* poly = polygons.FirstContaining(TestPoint(line)))
     proc.Inside(line, *poly);
   else
     proc.Outside(line);
@@ -68,22 +112,24 @@ void OverlayLines(OrvLineLayer& lines, const OrvPolygonLayer& polygons, OvProcLi
     IntersectProc collect(tolerance);
     table.ForEachPair(lines, collect);
   }
+  const PolygonOrder order(polygons);
   std::vector<OrvMapLine*> cut;
   for (OrvMapLine* line : lines.features) {
     OrvLineLayer temp;
     cut.clear();
     if (line->SplitAtSplits(cut, temp)) {
       for (OrvMapLine* piece : cut)
-        if (piece->Count() >= 2) Report(*piece, polygons, proc);
+        if (piece->Count() >= 2) Report(*piece, order, proc);
     } else {
-      Report(*line, polygons, proc);
+      Report(*line, order, proc);
     }
   }
 }
 
 void OverlayPoints(OrvPointLayer& points, const OrvPolygonLayer& polygons, OvProcPnt& proc) {
+  const PolygonOrder order(polygons);
   for (OrvMapPoint* pt : points.features) {
-    if (OrvMapPolygon* poly = FirstContaining(polygons, OrvPoint{pt->x, pt->y}))
+    if (OrvMapPolygon* poly = order.FirstContaining(OrvPoint{pt->x, pt->y}))
       proc.Inside(*pt, *poly);
     else
       proc.Outside(*pt);

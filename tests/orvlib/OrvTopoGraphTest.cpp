@@ -58,7 +58,7 @@ void PrintTo(const OuterFace& f, std::ostream* os) {
   *os << "{id " << f.polygonId << " area " << f.area << " holes " << f.holes << " labels " << f.labels << "}";
 }
 
-Outcome Summarise(OrvPTopoGraph& g) {
+Outcome SummariseFaces(OrvPTopoGraph& g) {
   Outcome o;
   for (const auto& [key, face] : g.Faces()) {
     const OrvMapPolygon* p = face->polygon;
@@ -112,7 +112,7 @@ std::function<Outcome()> Lines(std::function<void(OrvLineLayer&, OrvPointLayer&)
     auto labels = std::make_unique<OrvPointLayer>();
     build(*lines, *labels);
     std::unique_ptr<OrvPTopoGraph> g = PolygonizeLines(lines.release(), labels.release(), true);
-    return Summarise(*g);
+    return SummariseFaces(*g);
   };
 }
 
@@ -181,7 +181,7 @@ TEST(OrvTopoGraph, FacesHolesBridgesAndLabels) {
          std::vector<OrvMapPolygon*> list = {SourceSquare(src, srcLabels, 0, 0, 10, 10, 1, 1),
                                              SourceSquare(src, srcLabels, 5, 5, 10, 20, 14, 14)};
          std::unique_ptr<OrvPTopoGraph> g = PolygonizePolygons(list, 0.0);
-         return Summarise(*g);
+         return SummariseFaces(*g);
        },
        {{10, 75.0, 0, 1}, {10 + 0x70000000, 25.0, 0, 2}, {20, 75.0, 0, 1}}, 1, 0, 0, 4, -1},
       {"intersection of an overlapping pair", [] {
@@ -269,14 +269,14 @@ TEST(OrvTopoGraph, MergeFacesRemovesEdgesBetweenEqualFaces) {
   Label(*labels, 1.5, 0.5, 1);
   Label(*labels, 2.5, 0.5, 2);
   std::unique_ptr<OrvPTopoGraph> g = PolygonizeLines(lines.release(), labels.release(), true);
-  ASSERT_EQ(Summarise(*g).outer.size(), 3u);
+  ASSERT_EQ(SummariseFaces(*g).outer.size(), 3u);
   SameId cmp;
   OrvLineLayer boundary;
   g->MergeFaces(cmp, &boundary);
   EXPECT_EQ(boundary.Count(), 1);
   EXPECT_EQ(boundary.features[0]->At(0).x, 1.0);
   const std::vector<OuterFace> expected = {{1, 2.0, 0, 2}, {2, 1.0, 0, 1}};
-  EXPECT_EQ(Summarise(*g).outer, expected);
+  EXPECT_EQ(SummariseFaces(*g).outer, expected);
 }
 
 TEST(OrvTopoGraph, DegenerateLinesAreIgnored) {
