@@ -140,7 +140,8 @@ TEST(OrvTopoGraphGeos, WorldShorelinesClippedToDegreeSquaresMatchGeos) {
   LengthPerPolygon ours;
   OverlayLines(*layer, squares, ours, 0.0);
 
-  // GEOS: every line against the squares its envelope meets.
+  // GEOS: every segment against the squares its envelope meets. Segment by segment, because GEOS's
+  // intersection is a point set: a line running out and back over itself would count once.
   GEOSContextHandle_t h = GEOS_init_r();
   std::map<std::int32_t, double> theirs;
   std::map<std::int32_t, GEOSGeometry*> squareGeoms;
@@ -150,25 +151,29 @@ TEST(OrvTopoGraphGeos, WorldShorelinesClippedToDegreeSquaresMatchGeos) {
     return g;
   };
   for (const std::vector<FPOINT>& pts : input) {
-    GEOSGeometry* line = GeosLine(h, pts.data(), pts.size());
-    double xmin = pts[0].x, xmax = xmin, ymin = pts[0].y, ymax = ymin;
-    for (const FPOINT& p : pts) {
-      xmin = std::min(xmin, p.x);
-      xmax = std::max(xmax, p.x);
-      ymin = std::min(ymin, p.y);
-      ymax = std::max(ymax, p.y);
-    }
-    for (int c = std::max(c0, int(std::floor(xmin))); c <= std::min(c1 - 1, int(std::floor(xmax))); ++c)
-      for (int r = std::max(r0, int(std::floor(ymin))); r <= std::min(r1 - 1, int(std::floor(ymax))); ++r) {
-        GEOSGeometry* cut = GEOSIntersection_r(h, line, squareGeom(c, r));
-        double len = 0.0;
-        if (cut) {
-          GEOSLength_r(h, cut, &len);
-          GEOSGeom_destroy_r(h, cut);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      const FPOINT& a = pts[i - 1];
+      const FPOINT& b = pts[i];
+      if (a.x == b.x && a.y == b.y) continue;
+      GEOSGeometry* segment = GeosLine(h, &pts[i - 1], 2);
+      const int cx0 = std::max(c0, int(std::floor(std::min(a.x, b.x))));
+      const int cx1 = std::min(c1 - 1, int(std::floor(std::max(a.x, b.x))));
+      const int ry0 = std::max(r0, int(std::floor(std::min(a.y, b.y))));
+      const int ry1 = std::min(r1 - 1, int(std::floor(std::max(a.y, b.y))));
+      for (int c = cx0; c <= cx1; ++c)
+        for (int r = ry0; r <= ry1; ++r) {
+          double len = 0.0;
+          if (cx0 == cx1 && ry0 == ry1 && a.x > c && a.x < c + 1 && b.x > c && b.x < c + 1 && a.y > r &&
+              a.y < r + 1 && b.y > r && b.y < r + 1) {
+            len = std::hypot(b.x - a.x, b.y - a.y);  // strictly inside one square
+          } else if (GEOSGeometry* cut = GEOSIntersection_r(h, segment, squareGeom(c, r))) {
+            GEOSLength_r(h, cut, &len);
+            GEOSGeom_destroy_r(h, cut);
+          }
+          if (len > 0.0) theirs[SquareId(c - c0, r - r0)] += len;
         }
-        if (len > 0.0) theirs[SquareId(c - c0, r - r0)] += len;
-      }
-    GEOSGeom_destroy_r(h, line);
+      GEOSGeom_destroy_r(h, segment);
+    }
   }
   for (auto& [id, g] : squareGeoms) GEOSGeom_destroy_r(h, g);
   GEOS_finish_r(h);
