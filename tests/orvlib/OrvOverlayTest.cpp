@@ -23,12 +23,12 @@ struct Piece {
       if (points[i].x != o.points[i].x || points[i].y != o.points[i].y) return false;
     return true;
   }
+  friend void PrintTo(const Piece& p, std::ostream* os) {
+    *os << (p.inside ? "in " : "out ") << p.polygonId << ":";
+    for (const OrvPoint& v : p.points) *os << " (" << v.x << "," << v.y << ")";
+  }
 };
 
-void PrintTo(const Piece& p, std::ostream* os) {
-  *os << (p.inside ? "in " : "out ") << p.polygonId << ":";
-  for (const OrvPoint& v : p.points) *os << " (" << v.x << "," << v.y << ")";
-}
 
 std::vector<OrvPoint> Points(const OrvMapLine& l) {
   std::vector<OrvPoint> out;

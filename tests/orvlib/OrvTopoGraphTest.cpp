@@ -43,6 +43,9 @@ struct OuterFace {
   bool operator==(const OuterFace& o) const {
     return polygonId == o.polygonId && std::fabs(area - o.area) < 1e-9 && holes == o.holes && labels == o.labels;
   }
+  friend void PrintTo(const OuterFace& f, std::ostream* os) {
+    *os << "{id " << f.polygonId << " area " << f.area << " holes " << f.holes << " labels " << f.labels << "}";
+  }
 };
 
 struct Outcome {
@@ -54,9 +57,6 @@ struct Outcome {
   std::int32_t count = -1;  // what an intersection handed on, -1 when none was run
 };
 
-void PrintTo(const OuterFace& f, std::ostream* os) {
-  *os << "{id " << f.polygonId << " area " << f.area << " holes " << f.holes << " labels " << f.labels << "}";
-}
 
 Outcome SummariseFaces(OrvPTopoGraph& g) {
   Outcome o;
