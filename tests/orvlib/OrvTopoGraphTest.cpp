@@ -155,7 +155,8 @@ TEST(OrvTopoGraph, FacesHolesBridgesAndLabels) {
          MakeLine(l, {{10, 10}, {10, 0}, {0, 0}});
          MakeLine(l, {{4, 4}, {4, 6}, {6, 6}});
          MakeLine(l, {{6, 6}, {6, 4}, {4, 4}});
-         MakeLine(l, {{0, 0}, {4, 4}});
+         // Met halfway round the outer ring, so the walk leaves over the bridge and comes back.
+         MakeLine(l, {{10, 10}, {6, 6}});
        }),
        {{kNoId, 96.0, 1, 0}, {kNoId, 4.0, 0, 0}}, 1, 1, 1, 4, -1},
       {"three deep: each hole goes to the innermost face", Lines([](OrvLineLayer& l, OrvPointLayer& p) {

@@ -6,6 +6,7 @@
 
 #include "../GenTestUtil.h"
 #include "orvlib/OrvLayer.h"
+#include "orvlib/OrvProj.h"
 #include "orvlib/OrvTopoGraph.h"
 #include "userlayer/Gen.h"
 #include "userlayer/orv/GenFaces.h"
@@ -21,6 +22,15 @@ struct Written {
 };
 
 void PrintTo(const Written& w, std::ostream* os) { *os << "{" << w.userId << " at " << w.labelX << "," << w.labelY << "}"; }
+
+// x doubled, y plus 1000.
+class ShiftBack : public orvlib::OrvCoordConv {
+ public:
+  void Convert(double inX, double inY, double& outX, double& outY) const override {
+    outX = inX * 2.0;
+    outY = inY + 1000.0;
+  }
+};
 
 std::vector<Written> Polygons(const Gen& g) {
   std::vector<Written> out;
@@ -48,7 +58,7 @@ std::unique_ptr<orvlib::OrvPTopoGraph> Square(const std::vector<std::pair<orvlib
 }
 
 TEST(GenFaces, WritersChooseLabelsAndSkipUnlabelledFaces) {
-  enum Writer { kPlain, kPlus };
+  enum Writer { kPlain, kPlus, kPlusTM };
   struct Case {
     const char* name;
     std::vector<std::pair<orvlib::OrvPoint, int>> labels;
@@ -70,15 +80,20 @@ TEST(GenFaces, WritersChooseLabelsAndSkipUnlabelledFaces) {
       {"unlabelled, not asked for", {}, kPlain, false, false, {}},
       {"unlabelled, asked for", {}, kPlain, false, true, {{INT_MIN, 2, 2}}},
       {"unlabelled, plus writer never", {}, kPlus, false, true, {}},
+      {"converted back", {{{1, 1}, 7}}, kPlusTM, false, false, {{7, 2, 1001}}},
+      {"converted back, unlabelled never", {}, kPlusTM, false, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<orvlib::OrvPTopoGraph> graph = Square(c.labels);
     auto g = gentest::NewDegreeLayer(GEOM_POLYGON, "/tmp/orv-faces.gen");
+    const ShiftBack back;
     if (c.writer == kPlain)
       EXPECT_TRUE(WriteFaces(*graph, *g, c.useFirstLabel, c.writeUnlabelled));
-    else
+    else if (c.writer == kPlus)
       EXPECT_TRUE(WriteFacesPlus(*graph, *g, c.useFirstLabel, c.writeUnlabelled));
+    else
+      EXPECT_TRUE(WriteFacesPlusTM(*graph, *g, c.useFirstLabel, c.writeUnlabelled, back));
     EXPECT_EQ(Polygons(*g), c.expected);
   }
 }
