@@ -97,7 +97,45 @@ CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
   setModal(false);
 }
 
+CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent)
+    : vn::CDialog(result ? CFindListDlg::IDD : IDD, parent), m_pDoc(doc), m_pLayer(layer), m_bResult(result) {
+  setModal(false);
+}
+
 CAtrListDlg::~CAtrListDlg() = default;
+
+CFindListDlg::CFindListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent) : CAtrListDlg(doc, layer, true, parent) {}
+
+void CFindListDlg::Refresh(bool full) {
+  Create();
+  if (full) {
+    m_rows.clear();
+    m_pLayer->ListFeatureRows(m_rows, true);
+    UpdateList(true);
+    return;
+  }
+  std::vector<int> ids;
+  m_pLayer->ListLiveRecords(ids);
+  std::vector<char> live(static_cast<std::size_t>(m_pLayer->GetRecordCount()) + 1, 0);
+  for (int id : ids) {
+    if (id >= 0 && static_cast<std::size_t>(id) < live.size()) live[static_cast<std::size_t>(id)] = 1;
+  }
+  m_pLayer->GetSelectedIds(ids);
+  std::vector<char> selected(live.size(), 0);
+  for (int id : ids) {
+    if (id >= 0 && static_cast<std::size_t>(id) < selected.size()) selected[static_cast<std::size_t>(id)] = 1;
+  }
+  m_pModel->BeginReset();
+  std::erase_if(m_rows, [&](const AtrListRow& r) {
+    return r.feature < 0 || static_cast<std::size_t>(r.feature) >= live.size() || !live[static_cast<std::size_t>(r.feature)];
+  });
+  for (AtrListRow& r : m_rows) {
+    r.selected = selected[static_cast<std::size_t>(r.feature)];
+    r.attr = m_pLayer->GetAttribute(r.feature);
+  }
+  m_pModel->EndReset();
+  UpdateList(false);
+}
 
 void CAtrListDlg::Create() {
   if (m_bCreated) return;
@@ -135,6 +173,7 @@ void CAtrListDlg::CreateControls() {
                {IDC_DRAW_SELECTED, "選択データだけを画面表示"_sj},
                {IDC_LINK, "リンクファイルを開く"_sj}};
   for (const auto& b : boxes) {
+    if (m_bResult && b.id != IDC_CENTRE) continue;
     auto* box = new QCheckBox(vn::ToQString(b.text), this);
     RegisterControl(b.id, box);
     const int id = b.id;
@@ -173,9 +212,10 @@ bool CAtrListDlg::OnInitDialog() {
   } else if (layout == 2 || layout == 3) {
     resize(1320, 200);
   } else {
-    resize(750, 200);
+    resize(m_bResult ? 680 : 750, 200);
   }
-  setMinimumSize(200, 140);
+  if (m_bResult) setMinimumSize(200, 120);
+  if (!m_bResult) setMinimumSize(200, 140);
   EnableDlgItem(IDC_INFO, !annotation);
   EnableDlgItem(IDC_LINK, !annotation);
   if (annotation) {
@@ -184,7 +224,10 @@ bool CAtrListDlg::OnInitDialog() {
   }
   const auto& columns = m_pModel->Columns();
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    m_pView->setColumnWidth(static_cast<int>(c), std::max(columns[c].width, 20));
+    int width = columns[c].width;
+    // The result list starts its measures narrow.
+    if (m_bResult && width == 60) width = 20;
+    m_pView->setColumnWidth(static_cast<int>(c), std::max(width, 20));
   }
   m_pView->horizontalHeader()->setSortIndicator(m_nSortColumn,
                                                 m_nSortOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -274,6 +317,10 @@ void CAtrListDlg::OpenLinksOfNewlySelected(bool all) {
 }
 
 void CAtrListDlg::UpdateTitle() {
+  if (m_bResult) {
+    setWindowTitle(vn::ToQString(m_pLayer->GetName()));
+    return;
+  }
   int selected = 0;
   double perimeter = 0.0;
   for (const AtrListRow& r : m_rows) {
@@ -408,6 +455,11 @@ void CAtrListDlg::resizeEvent(QResizeEvent* event) {
   if (!m_pView) return;
   const int w = width();
   const int h = height();
+  if (m_bResult) {
+    m_pView->setGeometry(4, 4, std::max(w - 8, 0), std::max(h - 26, 0));
+    if (QWidget* box = GetDlgItem(IDC_CENTRE)) box->setGeometry(6, h - 20, 180, 20);
+    return;
+  }
   struct Place {
     int x, y, width;
   };

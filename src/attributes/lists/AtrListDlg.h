@@ -55,6 +55,7 @@ class CAtrListDlg : public vn::CDialog {
 
   CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
   ~CAtrListDlg() override;
+  bool IsResultList() const { return m_bResult; }
 
   // Builds the controls and columns once; the window stays hidden.
   void Create();
@@ -85,6 +86,8 @@ class CAtrListDlg : public vn::CDialog {
   void ApplyWindowLine(const ListWindowLine& line);
 
  protected:
+  // The result list's form: only the centring box, rows kept between refreshes.
+  CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent);
   void CreateControls() override;
   bool OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +96,7 @@ class CAtrListDlg : public vn::CDialog {
 
  private:
   void UpdateList(bool sort);
+  friend class CFindListDlg;
   void UpdateTitle();
   // The list's selection from the rows' flags, without reporting it back.
   void ApplyRowSelection();
@@ -111,8 +115,21 @@ class CAtrListDlg : public vn::CDialog {
   bool m_bOnlySelected = false;
   bool m_bApplying = false;
   bool m_bCreated = false;
+  bool m_bResult = false;
   int m_nSortColumn = 0;
   int m_nSortOrder = 1;
   Opener m_opener;
   Centring m_centring;
+};
+
+// The search result list (dialog 449): the features selected when it was asked for. Later selection changes
+// only change which of its rows are highlighted; rows of deleted features drop out.
+class CFindListDlg : public CAtrListDlg {
+  Q_OBJECT
+ public:
+  enum : int { IDD = 449 };
+  CFindListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
+
+  // full: a new snapshot of the layer's selection; otherwise the rows follow the layer.
+  void Refresh(bool full);
 };

@@ -245,3 +245,34 @@ TEST(AtrList, WindowStateRoundTripsThroughTheHeader) {
   EXPECT_EQ(other.SortOrder(), 0);
   EXPECT_EQ(Features(other), (std::vector<int>{3, 1, 2}));
 }
+
+TEST(FindList, KeepsItsRowsWhileTheSelectionChanges) {
+  Gen g;
+  FillLayer(g);
+  for (int i = 1; i <= 3; ++i) g.SelectFeature(GEOM_POINT, i);
+  CFindListDlg dlg(nullptr, &g);
+  dlg.Refresh(true);
+  ASSERT_EQ(dlg.Rows().size(), 3u);
+
+  // A click on the map selects only feature 2.
+  g.SelectFeature(GEOM_POINT, 1);
+  g.SelectFeature(GEOM_POINT, 3);
+  dlg.Refresh(false);
+  ASSERT_EQ(dlg.Rows().size(), 3u);
+  QItemSelectionModel* sm = dlg.View()->selectionModel();
+  EXPECT_FALSE(sm->isRowSelected(0, QModelIndex()));
+  EXPECT_TRUE(sm->isRowSelected(1, QModelIndex()));
+  EXPECT_FALSE(sm->isRowSelected(2, QModelIndex()));
+
+  // A deleted feature's row goes; the others keep their order.
+  dlg.SortByColumn(2, 1);
+  EXPECT_EQ(Features(dlg), (std::vector<int>{2, 1, 3}));
+  g.Points()[1].status = ST_DELETED;
+  dlg.Refresh(false);
+  EXPECT_EQ(Features(dlg), (std::vector<int>{2, 3}));
+
+  // Asked again, it takes a new snapshot of the selection.
+  dlg.Refresh(true);
+  EXPECT_EQ(Features(dlg), (std::vector<int>{2}));
+  EXPECT_EQ(dlg.GetDlgItem(CAtrListDlg::IDC_LINK), nullptr);
+}
