@@ -21,6 +21,7 @@
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
 #include "controls/CheckListBox.h"
+#include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
@@ -208,6 +209,7 @@ bool CPuxApp::InitInstance() {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
+    new AttributeListWindows(*mapView, vn::Commands(), m_mainFrame.get());
     RegisterLayerDispCommand(mapView, vn::Commands());
   }
   m_view->OnInitialUpdate();

@@ -14,17 +14,13 @@ namespace {
 
 std::string Int(int v) { return std::to_string(v); }
 
-std::string Thousands(double v) {
+}  // namespace
+
+std::string FormatListMeasure(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", v);
   return FormatThousands(buf);
 }
-
-const char* Text(const AtrListRow& r, int t) {
-  return r.attr && t >= 0 && t < kGenAttrTexts ? r.attr->texts[t].c_str() : "";
-}
-
-}  // namespace
 
 std::vector<AtrListColumn> AtrListColumns(const Gen& layer) {
   const int kind = layer.GetGeomType();
@@ -61,28 +57,28 @@ std::string AtrListCellText(const Gen& layer, const AtrListRow& r, int column) {
   const int kind = layer.GetGeomType();
   if (kind == GEOM_TEXT) {
     if (column == 0) return Int(r.rowNumber);
-    return column == 1 ? Text(r, 0) : "";
+    return column == 1 ? AtrRowText(r, 0) : "";
   }
   const int layout = layer.GetAttrLayout();
   if (layout == 1) {
     switch (column) {
       case 0: return Int(r.rowNumber);
       case 1: return Int(r.userId);
-      case 2: return Int(RouteNumberOfId(LeadingInt(Text(r, 0))));
-      case 3: return Text(r, 0);
-      case 4: return Text(r, 1);
-      case 5: return Text(r, 2);
-      case 6: return Thousands(r.measure1);
-      case 7: return Text(r, 3);
-      case 8: return Text(r, 4);
+      case 2: return Int(RouteNumberOfId(LeadingInt(AtrRowText(r, 0))));
+      case 3: return AtrRowText(r, 0);
+      case 4: return AtrRowText(r, 1);
+      case 5: return AtrRowText(r, 2);
+      case 6: return FormatListMeasure(r.measure1);
+      case 7: return AtrRowText(r, 3);
+      case 8: return AtrRowText(r, 4);
       case 9: case 10: case 11: case 12: {
         std::vector<std::string> parts;
-        SplitCsvToStrings(Text(r, 5), parts);
+        SplitCsvToStrings(AtrRowText(r, 5), parts);
         const std::size_t k = static_cast<std::size_t>(column - 9);
         return k < parts.size() ? parts[k] : std::string();
       }
-      case 13: return Text(r, 6);
-      case 14: return Text(r, 7);
+      case 13: return AtrRowText(r, 6);
+      case 14: return AtrRowText(r, 7);
       case 15: return Int(r.style[0]);
       case 16: return Int(r.style[1]);
       default: return {};
@@ -91,16 +87,16 @@ std::string AtrListCellText(const Gen& layer, const AtrListRow& r, int column) {
   if (layout != 0) return {};
   if (column == 0) return Int(r.rowNumber);
   if (column == 1) return Int(r.userId);
-  if (column >= 2 && column <= 10) return Text(r, column - 2);
+  if (column >= 2 && column <= 10) return AtrRowText(r, column - 2);
   if (column == 11) return Int(r.style[0]);
   if (column == 12 && kind != GEOM_NONE) return Int(r.style[1]);
-  if (kind == GEOM_LINE) return column == 13 ? Thousands(r.measure1) : "";
+  if (kind == GEOM_LINE) return column == 13 ? FormatListMeasure(r.measure1) : "";
   if (kind != GEOM_POLYGON) return {};
   switch (column) {
     case 13: return Int(r.style[2]);
     case 14: return Int(r.style[3]);
-    case 15: return Thousands(r.measure1);
-    case 16: return Thousands(r.measure2);
+    case 15: return FormatListMeasure(r.measure1);
+    case 16: return FormatListMeasure(r.measure2);
     default: return {};
   }
 }
@@ -114,9 +110,9 @@ std::string FormatAtrListCaption(const char* layerName, int selectedRows, int re
   if (selectedRows <= 0) return s;
   auto lengthPart = [&s](const char* label, double v) {
     if (v < 1000000.0) {
-      s += "   " + std::string(label) + " " + Thousands(v) + "m";
+      s += "   " + std::string(label) + " " + FormatListMeasure(v) + "m";
     } else {
-      s += "   " + std::string(label) + " " + Thousands(v / 1000.0) + "km";
+      s += "   " + std::string(label) + " " + FormatListMeasure(v / 1000.0) + "km";
     }
   };
   if (geomKind == GEOM_LINE) {
@@ -125,9 +121,9 @@ std::string FormatAtrListCaption(const char* layerName, int selectedRows, int re
     if (area < 0) {
       s += "   面積集計不可"_sj;
     } else if (area < 1e9) {
-      s += "   面積 "_sj + Thousands(area) + "㎡"_sj;
+      s += "   面積 "_sj + FormatListMeasure(area) + "㎡"_sj;
     } else {
-      s += "   面積 "_sj + Thousands(area / 1e6) + "k㎡"_sj;
+      s += "   面積 "_sj + FormatListMeasure(area / 1e6) + "k㎡"_sj;
     }
     lengthPart("周長"_sj, perimeter);
   }

@@ -20,6 +20,8 @@ struct AtrListColumn {
 std::vector<AtrListColumn> AtrListColumns(const Gen& layer);
 // The text of one cell, as the list shows it (CP932); empty for a column the layout lacks.
 std::string AtrListCellText(const Gen& layer, const AtrListRow& row, int column);
+// A length or area as the lists write it: no decimals, thousands commas.
+std::string FormatListMeasure(double value);
 // The caption: name, selected rows and live records, then the selected lines' length or the selected
 // polygons' area and perimeter (area below 0: not computable).
 std::string FormatAtrListCaption(const char* layerName, int selectedRows, int records, int geomKind,

@@ -62,11 +62,6 @@ void OrderByTexts(std::vector<Row>& rows, int order, const std::vector<const cha
             [&](std::uint32_t a, std::uint32_t b) { return CompareBytes(keys[a], keys[b]); });
 }
 
-const char* TextOf(const AtrListRow& r, int t) {
-  if (!r.attr || t < 0 || t >= kGenAttrTexts) return "";
-  return r.attr->texts[t].c_str();
-}
-
 template <class Field>
 void OrderByField(std::vector<AtrListRow>& rows, int order, Field field) {
   using Key = decltype(field(rows.front()));
@@ -77,6 +72,11 @@ void OrderByField(std::vector<AtrListRow>& rows, int order, Field field) {
 }
 
 }  // namespace
+
+const char* AtrRowText(const AtrListRow& r, int t) {
+  if (!r.attr || t < 0 || t >= kGenAttrTexts) return "";
+  return r.attr->texts[t].c_str();
+}
 
 int LeadingInt(const char* text) {
   if (!text) return 0;
@@ -108,17 +108,17 @@ void SortAttributeTextColumn(const Gen& layer, std::vector<AtrListRow>& rows, in
   if (layer.IsAttributeFieldNumeric(t)) {
     std::vector<double> keys;
     keys.reserve(rows.size());
-    for (const AtrListRow& r : rows) keys.push_back(ParseNumberText(TextOf(r, t)));
+    for (const AtrListRow& r : rows) keys.push_back(ParseNumberText(AtrRowText(r, t)));
     OrderByKeys(rows, order, keys);
   } else if (column == 3 || column == 10) {
     std::vector<int> keys;
     keys.reserve(rows.size());
-    for (const AtrListRow& r : rows) keys.push_back(ParseDateToYmd(TextOf(r, t)));
+    for (const AtrListRow& r : rows) keys.push_back(ParseDateToYmd(AtrRowText(r, t)));
     OrderByKeys(rows, order, keys);
   } else {
     std::vector<const char*> keys;
     keys.reserve(rows.size());
-    for (const AtrListRow& r : rows) keys.push_back(TextOf(r, t));
+    for (const AtrListRow& r : rows) keys.push_back(AtrRowText(r, t));
     OrderByTexts(rows, order, keys);
   }
 }
@@ -131,7 +131,7 @@ void SortStandardRows(const Gen& layer, std::vector<AtrListRow>& rows, int order
     } else if (column == 1) {
       std::vector<const char*> keys;
       keys.reserve(rows.size());
-      for (const AtrListRow& r : rows) keys.push_back(TextOf(r, 0));
+      for (const AtrListRow& r : rows) keys.push_back(AtrRowText(r, 0));
       OrderByTexts(rows, order, keys);
     }
     return;
@@ -163,7 +163,7 @@ void SortRoadRows(std::vector<AtrListRow>& rows, int order, int column) {
   if (rows.empty()) return;
   std::vector<int> ids;
   ids.reserve(rows.size());
-  for (const AtrListRow& r : rows) ids.push_back(LeadingInt(TextOf(r, 0)));
+  for (const AtrListRow& r : rows) ids.push_back(LeadingInt(AtrRowText(r, 0)));
   auto byInt = [&](auto field) {
     std::vector<int> keys;
     keys.reserve(rows.size());
@@ -173,7 +173,7 @@ void SortRoadRows(std::vector<AtrListRow>& rows, int order, int column) {
   auto byText = [&](int t) {
     std::vector<const char*> keys;
     keys.reserve(rows.size());
-    for (const AtrListRow& r : rows) keys.push_back(TextOf(r, t));
+    for (const AtrListRow& r : rows) keys.push_back(AtrRowText(r, t));
     OrderByTexts(rows, order, keys, &ids);
   };
   std::vector<std::string> parts;
@@ -205,14 +205,14 @@ void SortRoadRows(std::vector<AtrListRow>& rows, int order, int column) {
       return OrderByKeys(rows, order, keys, &ids);
     }
     case 9:
-      return byInt([&](std::size_t k) { return LeadingInt(TextOf(rows[k], 5)); });
+      return byInt([&](std::size_t k) { return LeadingInt(AtrRowText(rows[k], 5)); });
     case 10:
     case 11:
     case 12: {
       const std::size_t element = static_cast<std::size_t>(column - 9);
       return byInt([&](std::size_t k) {
         parts.clear();
-        SplitCsvToStrings(TextOf(rows[k], 5), parts);
+        SplitCsvToStrings(AtrRowText(rows[k], 5), parts);
         return element < parts.size() ? LeadingInt(parts[element].c_str()) : 0;
       });
     }

@@ -27,6 +27,9 @@ void SortJoinedRows(const Gen& layer, std::vector<TableListRow>& rows, int colum
 void RenumberRows(std::vector<AtrListRow>& rows);
 void RenumberRows(std::vector<TableListRow>& rows);
 
+// Attribute text t of a row; empty without a record.
+const char* AtrRowText(const AtrListRow& row, int t);
+
 // The route number shown for a route-number ID.
 int RouteNumberOfId(int id);
 // The integer a text starts with (blanks and a sign allowed), 0 when none.

@@ -11,6 +11,10 @@
 
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/AtrListModel.h"
+#include "attributes/lists/AtrListPicker.h"
+#include "TestSupport.h"
+#include "platform/windows/MessageBox.h"
+#include <QMouseEvent>
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
@@ -275,4 +279,80 @@ TEST(FindList, KeepsItsRowsWhileTheSelectionChanges) {
   dlg.Refresh(true);
   EXPECT_EQ(Features(dlg), (std::vector<int>{2}));
   EXPECT_EQ(dlg.GetDlgItem(CAtrListDlg::IDC_LINK), nullptr);
+}
+
+namespace {
+
+// Runs the picker modally; `act` clicks in it. The result, or -1 when nothing was chosen.
+template <class Picker, class Act>
+int RunPicker(Gen& g, QWidget* parent, Act act) {
+  int result = -1;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) { act(static_cast<Picker&>(d)); });
+  Picker picker(&g, &result, parent);
+  const int answer = picker.DoModal();
+  return answer == vn::IDOK ? result : -1;
+}
+
+void ClickHeader(QTableView* view, int logical) {
+  view->window()->show();  // the header lays out its sections once shown
+  QCoreApplication::processEvents();
+  QHeaderView* header = view->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(header->viewport(), &press);
+  QCoreApplication::sendEvent(header->viewport(), &release);
+}
+
+int LogicalOf(const CAtrColumnPicker& p, const char* heading) {
+  for (std::size_t k = 0; k < p.Headings().size(); ++k) {
+    if (p.Headings()[k] == heading) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(AtrPicker, ReturnsTheColumnsOwnIndex) {
+  Gen l;
+  l.SetGeomType(GEOM_LINE);
+  AddLine(l, {{0, 0}, {1, 0}}, 4);
+  AddEmptyAttributes(l, 2);
+  QWidget main;
+  main.resize(2000, 600);
+  EXPECT_EQ(RunPicker<CAtrListDlg2>(l, &main, [](CAtrListDlg2& p) { ClickHeader(p.View(), LogicalOf(p, "線種"_sj)); }),
+            11);
+  EXPECT_EQ(RunPicker<CAtrListDlg2>(l, &main, [](CAtrListDlg2& p) { ClickHeader(p.View(), 0); }), 0);
+  // "表示色" dragged to the front still answers its own index.
+  EXPECT_EQ(RunPicker<CAtrListDlg2>(l, &main,
+                                    [](CAtrListDlg2& p) {
+                                      const int colour = LogicalOf(p, "表示色"_sj);
+                                      QHeaderView* h = p.View()->horizontalHeader();
+                                      h->moveSection(h->visualIndex(colour), 0);
+                                      ASSERT_EQ(h->logicalIndex(0), colour);
+                                      ClickHeader(p.View(), colour);
+                                    }),
+            10);
+  EXPECT_EQ(RunPicker<CAtrListDlg3>(l, &main, [](CAtrListDlg3& p) {
+              EXPECT_EQ(p.Headings().size(), 9u);
+              ClickHeader(p.View(), 3);
+            }),
+            3);
+  EXPECT_EQ(RunPicker<CAtrListDlg3>(l, &main, [](CAtrListDlg3&) {}), -1) << "closed without a choice";
+}
+
+TEST(AtrPicker, NoWiderThanTheMainWindow) {
+  Gen g;
+  g.SetGeomType(GEOM_POLYGON);
+  AddPolygon(g, {Square(0, 0, 1)}, 1);
+  AddEmptyAttributes(g, 2);
+  for (std::string& t : g.Attributes()[1]->texts) t = std::string(80, 'x');
+  QWidget main;
+  main.resize(500, 400);
+  int width = 0;
+  RunPicker<CAtrListDlg2>(g, &main, [&](CAtrListDlg2& p) { width = p.width(); });
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, 500);
 }
