@@ -6,6 +6,7 @@
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
+#include "view/PuxDraw.h"
 
 namespace {
 
@@ -24,13 +25,13 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
     : QObject(parent), m_view(view) {
   router.OnCommand(vn::CmdTarget::View, kAttributeListCommand, [this](int) { ShowAttributeList(); });
   router.OnCommand(vn::CmdTarget::View, kResultListCommand, [this](int) { ShowResultList(); });
-  PuxData::ListWindowHooks hooks;
+  PuxDraw::ListWindowHooks hooks;
   hooks.refresh = [this](PuxData& layer, vn::CDialog* window) { RefreshLayer(layer, window); };
   hooks.destroyed = [this](PuxData& layer) { Drop(layer); };
-  PuxData::SetListWindowHooks(std::move(hooks));
+  PuxDraw::SetListWindowHooks(std::move(hooks));
 }
 
-AttributeListWindows::~AttributeListWindows() { PuxData::SetListWindowHooks({}); }
+AttributeListWindows::~AttributeListWindows() { PuxDraw::SetListWindowHooks({}); }
 
 CAtrListDlg* AttributeListWindows::AttributeList(PuxData* layer) const {
   auto it = m_lists.find(layer);

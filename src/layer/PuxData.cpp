@@ -103,17 +103,7 @@ bool StoreInRange(int& field, int value, int lo, int hi) {
 
 PuxData::PuxData() = default;
 
-namespace {
-PuxData::ListWindowHooks& InstalledListWindowHooks() {
-  static PuxData::ListWindowHooks hooks;
-  return hooks;
-}
-}  // namespace
-
-void PuxData::SetListWindowHooks(ListWindowHooks hooks) { InstalledListWindowHooks() = std::move(hooks); }
-
 PuxData::~PuxData() {
-  if (InstalledListWindowHooks().destroyed) InstalledListWindowHooks().destroyed(*this);
   ReleaseHeldFile();
   m_members.clear();
 }
@@ -269,7 +259,6 @@ void PuxData::ShowSelectionAttributes() {
 }
 
 bool PuxData::RefreshAttributeWindows(vn::CDialog* window) {
-  if (InstalledListWindowHooks().refresh) InstalledListWindowHooks().refresh(*this, window);
   if (!m_pDraw) return false;
   m_pDraw->RefreshLayerWindows(window);
   return true;

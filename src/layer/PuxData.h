@@ -201,13 +201,6 @@ class PuxData : public VcCoord {
   void ShowSelectionAttributes();
   // False without a drawer.
   bool RefreshAttributeWindows(vn::CDialog* window);
-  // The list windows of the layers live above this library; the application installs how they are
-  // refreshed (every window of the layer but `window`) and dropped when their layer goes.
-  struct ListWindowHooks {
-    std::function<void(PuxData& layer, vn::CDialog* window)> refresh;
-    std::function<void(PuxData& layer)> destroyed;
-  };
-  static void SetListWindowHooks(ListWindowHooks hooks);
   bool UsesVectorSymbols() const;
   // Whether a change on this layer must repaint the whole map rather than the changed rectangles.
   bool NeedsFullRedraw() const;

@@ -87,6 +87,11 @@ TEST(App, TheAttributeListAndTheMapSelectEachOther) {
   // The second point selected by a rectangle on the map: the list follows.
   const int second = points[1];
   const QPoint at = mapviewx11::ClientOf(*a.view, MapPoint{layer->Points()[second].x, layer->Points()[second].y});
+  // The keyboard back to the map, which takes E as the select tool.
+  a.Frame().raise();
+  a.Frame().activateWindow();
+  a.view->setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return a.view->hasFocus(); }));
   ASSERT_TRUE(MoveTo(*a.view, at - QPoint(4, 4)));
   ASSERT_TRUE(Keys("e"));
   ASSERT_TRUE(PumpUntil([&] { return a.Track().GetToolId() == TOOL_SELECT; }));

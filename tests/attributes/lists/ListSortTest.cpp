@@ -26,7 +26,7 @@ std::vector<std::string> ColumnTexts(const std::vector<AtrListRow>& rows, int fi
   return out;
 }
 
-std::vector<int> Features(const std::vector<AtrListRow>& rows) {
+std::vector<int> SortedFeatures(const std::vector<AtrListRow>& rows) {
   std::vector<int> out;
   for (const AtrListRow& r : rows) out.push_back(r.feature);
   return out;
@@ -72,15 +72,15 @@ TEST(ListSort, EqualKeysKeepTheirOrderAscendingAndSwapDescending) {
   std::vector<AtrListRow> rows;
   g.ListFeatureRows(rows, false);
   SortAtrListRows(g, rows, 2, SORT_ASCENDING, 13);
-  EXPECT_EQ(Features(rows), (std::vector<int>{2, 4, 1, 3}));
+  EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{2, 4, 1, 3}));
   SortAtrListRows(g, rows, 2, SORT_DESCENDING, 13);
-  EXPECT_EQ(Features(rows), (std::vector<int>{3, 1, 4, 2}));
+  EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{3, 1, 4, 2}));
 
   // "No" descending reverses; ascending afterwards keeps the new numbering.
   SortAtrListRows(g, rows, 0, SORT_DESCENDING, 13);
-  EXPECT_EQ(Features(rows), (std::vector<int>{2, 4, 1, 3}));
+  EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{2, 4, 1, 3}));
   SortAtrListRows(g, rows, 0, SORT_ASCENDING, 13);
-  EXPECT_EQ(Features(rows), (std::vector<int>{2, 4, 1, 3}));
+  EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{2, 4, 1, 3}));
 }
 
 TEST(ListSort, StyleAndMeasureColumnsByGeometry) {
@@ -107,10 +107,10 @@ TEST(ListSort, StyleAndMeasureColumnsByGeometry) {
   };
   for (const Case& c : std::vector<Case>{{1, {2, 1, 3}}, {14, {3, 1, 2}}, {15, {2, 3, 1}}, {16, {2, 3, 1}}}) {
     SortAtrListRows(g, rows, c.column, SORT_ASCENDING, 17);
-    EXPECT_EQ(Features(rows), c.ascending) << "column " << c.column;
+    EXPECT_EQ(SortedFeatures(rows), c.ascending) << "column " << c.column;
   }
   SortAtrListRows(g, rows, 17, SORT_DESCENDING, 17);
-  EXPECT_EQ(Features(rows), (std::vector<int>{2, 3, 1})) << "a column outside the window keeps the order";
+  EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{2, 3, 1})) << "a column outside the window keeps the order";
 }
 
 TEST(ListSort, AnnotationsSortByTheirTextAsText) {
@@ -124,7 +124,7 @@ TEST(ListSort, AnnotationsSortByTheirTextAsText) {
   std::vector<AtrListRow> rows;
   t.ListFeatureRows(rows, false);
   SortAtrListRows(t, rows, 1, SORT_ASCENDING, 2);
-  EXPECT_EQ(Features(rows), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{2, 3, 1}));
 }
 
 TEST(ListSort, RoadRowsTieOnTheRouteNumberId) {
@@ -161,9 +161,9 @@ TEST(ListSort, RoadRowsTieOnTheRouteNumberId) {
   };
   for (const Case& c : cases) {
     SortAtrListRows(g, rows, c.column, SORT_ASCENDING, 17);
-    EXPECT_EQ(Features(rows), c.ascending) << "column " << c.column;
+    EXPECT_EQ(SortedFeatures(rows), c.ascending) << "column " << c.column;
     SortAtrListRows(g, rows, c.column, SORT_DESCENDING, 17);
-    EXPECT_EQ(Features(rows), std::vector<int>(c.ascending.rbegin(), c.ascending.rend()))
+    EXPECT_EQ(SortedFeatures(rows), std::vector<int>(c.ascending.rbegin(), c.ascending.rend()))
         << "column " << c.column << " descending";
   }
 }
@@ -176,9 +176,9 @@ TEST(ListSort, LayoutsTwoAndThreeKeepTheirOrder) {
     std::vector<AtrListRow> rows;
     g.ListFeatureRows(rows, false);
     SortAtrListRows(g, rows, 2, SORT_ASCENDING, 13);
-    EXPECT_EQ(Features(rows), (std::vector<int>{1, 2, 3})) << layout;
+    EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{1, 2, 3})) << layout;
     SortAtrListRows(g, rows, 1, SORT_DESCENDING, 13);
-    EXPECT_EQ(Features(rows), (std::vector<int>{1, 2, 3})) << layout;
+    EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{1, 2, 3})) << layout;
   }
 }
 
