@@ -23,6 +23,7 @@
 #include "attributes/AppAttributeDialogs.h"
 #include "attributes/forms/AttributeFormFactory.h"
 #include "controls/CheckListBox.h"
+#include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
@@ -219,6 +220,7 @@ bool CPuxApp::InitInstance() {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
+    new AttributeListWindows(*mapView, vn::Commands(), m_mainFrame.get());
     RegisterLayerDispCommand(mapView, vn::Commands());
   }
   m_view->OnInitialUpdate();

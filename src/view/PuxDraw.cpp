@@ -27,7 +27,19 @@ PuxDraw::PuxDraw(CPuxView* view, PuxData* layer)
   FillMarkColours();
 }
 
-PuxDraw::~PuxDraw() { m_legends->DestroyAll(); }
+namespace {
+PuxDraw::ListWindowHooks& InstalledListWindowHooks() {
+  static PuxDraw::ListWindowHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void PuxDraw::SetListWindowHooks(ListWindowHooks hooks) { InstalledListWindowHooks() = std::move(hooks); }
+
+PuxDraw::~PuxDraw() {
+  if (m_pLayer && InstalledListWindowHooks().destroyed) InstalledListWindowHooks().destroyed(*m_pLayer);
+  m_legends->DestroyAll();
+}
 
 bool PuxDraw::SetDisplaySettings(const VectorDispInfo& disp) {
   if (disp == m_disp) return false;
@@ -281,8 +293,10 @@ void PuxDraw::DrawNodeMark(const MapPoint& p) {
 }
 
 void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
-void PuxDraw::ShowSelectionAttributes() {}
-void PuxDraw::RefreshLayerWindows(vn::CDialog*) {}
+void PuxDraw::ShowSelectionAttributes() { RefreshLayerWindows(nullptr); }
+void PuxDraw::RefreshLayerWindows(vn::CDialog* window) {
+  if (m_pLayer && InstalledListWindowHooks().refresh) InstalledListWindowHooks().refresh(*m_pLayer, window);
+}
 bool PuxDraw::UsesVectorSymbols() const { return false; }
 bool PuxDraw::GetLabelAnchor(int, POINT&) { return false; }
 bool PuxDraw::IsPointInWindows(const POINT&) const { return false; }

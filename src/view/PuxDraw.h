@@ -3,6 +3,7 @@
 // paints, and holds the layer's display settings (with the previous copy, to tell what changed), the
 // attribute-tooltip settings and the drawing switches. The layer reaches its display settings and
 // attribute windows only through here.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -155,6 +156,13 @@ class PuxDraw : public VcCoord {
   virtual void ShowSelectionAttributes();
   // Refreshes every attribute window of the layer except `window`, then activates that one.
   virtual void RefreshLayerWindows(vn::CDialog* window);
+  // The list windows a drawer owns live above this library: the application installs how they are
+  // refreshed (every one of the layer but `window`) and dropped with their drawer.
+  struct ListWindowHooks {
+    std::function<void(PuxData& layer, vn::CDialog* window)> refresh;
+    std::function<void(PuxData& layer)> destroyed;
+  };
+  static void SetListWindowHooks(ListWindowHooks hooks);
   // Point layers: whether points are drawn with scaled map symbols.
   virtual bool UsesVectorSymbols() const;
   // The device point where feature `feature` (1-based) of the layer carries its label (charts and callout

@@ -7,6 +7,7 @@
 // ".cpg"), "pts.shp" (points in plane zone 9 with a ".dbf" and no ".prj"), "utm.shp" (lines in UTM zone 54
 // with ".dbf" and ".prj"), the ".gen" pair "a.gen" and "a.csv" (polygons) and "v.vnt" (points). Inputs of
 // odd length are read in Web-Mercator display, the others in degrees.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "FuzzSupport.h"
+#include "attributes/lists/AtrListDlg.h"
 #include "document/PuxDoc.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"
@@ -95,6 +97,64 @@ void WriteLayerFiles(const std::string& folder) {
   std::filesystem::remove(pointsGen, ec);
 }
 
+// The list-window lines of the input: whatever their fields, a window of any column count takes from
+// them only widths of its own columns, an order that is a permutation of them, and a sort column it has;
+// and what it takes is written back as it was read.
+void CheckListWindowLines(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    if (key != "AtrListWnd" && key != "CsvListWnd") continue;
+    std::vector<std::string> fields;
+    std::size_t f = eq + 1;
+    for (;;) {
+      const std::size_t comma = line.find(',', f);
+      fields.push_back(line.substr(f, comma == std::string::npos ? std::string::npos : comma - f));
+      if (comma == std::string::npos) break;
+      f = comma + 1;
+    }
+    for (int columns = 0; columns <= 17; ++columns) {
+      ListWindowLine parsed;
+      if (!ParseListWindowLine(fields, columns, parsed)) continue;
+      if (parsed.widths.size() > static_cast<std::size_t>(columns)) __builtin_trap();
+      if (parsed.hasSort && (parsed.sortColumn < 0 || parsed.sortColumn >= columns)) __builtin_trap();
+      if (!parsed.order.empty()) {
+        if (parsed.order.size() != static_cast<std::size_t>(columns)) __builtin_trap();
+        std::vector<char> seen(parsed.order.size(), 0);
+        for (int o : parsed.order) {
+          if (o < 0 || o >= columns || seen[static_cast<std::size_t>(o)]) __builtin_trap();
+          seen[static_cast<std::size_t>(o)] = 1;
+        }
+      }
+      for (int w : parsed.widths) {
+        if (w < -1 || w > 4000) __builtin_trap();
+      }
+      if (parsed.widths.size() == static_cast<std::size_t>(columns) && parsed.hasSort && parsed.hasChecks &&
+          parsed.order.size() == static_cast<std::size_t>(columns) &&
+          std::find(parsed.widths.begin(), parsed.widths.end(), -1) == parsed.widths.end()) {
+        std::vector<std::string> again;
+        const std::string written = FormatListWindowLine(parsed);
+        std::size_t p = 0;
+        for (;;) {
+          const std::size_t comma = written.find(',', p);
+          again.push_back(written.substr(p, comma == std::string::npos ? std::string::npos : comma - p));
+          if (comma == std::string::npos) break;
+          p = comma + 1;
+        }
+        ListWindowLine back;
+        if (!ParseListWindowLine(again, columns, back) || FormatListWindowLine(back) != written) __builtin_trap();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -111,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.Settings().mercator = size % 2 == 1;
   const std::string in = folder + "in.wrk";
   WriteFile("workfile/in.wrk", std::string(reinterpret_cast<const char*>(data), size));
+  CheckListWindowLines(std::string(reinterpret_cast<const char*>(data), size));
   const int read = doc.ReadWorkFile(in);
   // A file without a record (empty, or ended by 0x1A at once) or without a single work-file line is
   // refused; anything else is read.

@@ -28,3 +28,7 @@ struct JoinedListRow {
   std::uint8_t allUnmatched = 0;  // every listed feature is in no class
   JoinedCsvRow* row = nullptr;    // not owned
 };
+
+// The list windows' names for the same rows.
+using AtrListRow = FeatureListRow;
+using TableListRow = JoinedListRow;

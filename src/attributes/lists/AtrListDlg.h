@@ -1,0 +1,135 @@
+#pragma once
+// "属性情報" (dialog 426): the modeless table of one user layer's features, kept in step with the layer's
+// selection both ways. Clicking rows selects the features on the map; a selection on the map reselects the
+// rows and keeps the user's sort and scroll. The boxes open link files of newly selected rows, centre the
+// map on the selection, restrict the list or the map to the selection.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/draw/Gdi.h"
+#include "platform/windows/Dialog.h"
+#include "userlayer/table/GenRows.h"
+
+class AtrListModel;
+class CPuxDoc;
+class Gen;
+class QTableView;
+struct MapRect;
+
+// One work-file line of a list window, after the key: what of it the window may apply.
+struct ListWindowLine {
+  bool visible = false;
+  int rect[4] = {0, 0, 0, 0};
+  std::vector<int> widths;      // empty: keep the window's widths; -1 entries: that width is kept
+  bool hasSort = false;
+  int sortColumn = 0;
+  int sortOrder = 1;
+  bool hasChecks = false;
+  int checks[2] = {0, 0};
+  std::vector<int> order;       // a permutation of the window's columns, or empty
+};
+// Reads the fields of an "AtrListWnd" (or "CsvListWnd") line for a window of `columns` columns; false when
+// it has fewer than the visibility and rectangle. A column count outside 0..columns drops everything after
+// the rectangle, a width outside 0..4000 is kept as it is, an order that is no permutation is dropped.
+bool ParseListWindowLine(const std::vector<std::string>& fields, int columns, ListWindowLine& out);
+// The fields in the same layout, each followed by a comma except the last.
+std::string FormatListWindowLine(const ListWindowLine& line);
+
+class CAtrListDlg : public vn::CDialog {
+  Q_OBJECT
+ public:
+  enum : int {
+    IDD = 426,
+    IDC_LIST = 1011,
+    IDC_INFO = 1021,
+    IDC_CENTRE = 1022,
+    IDC_ONLY_SELECTED = 1023,
+    IDC_DRAW_SELECTED = 1024,
+    IDC_LINK = 1025,
+  };
+  // Opens a link text whole; replaced in tests.
+  using Opener = std::function<int(const char*)>;
+  // Centres the map on a rectangle; true when the view moved.
+  using Centring = std::function<bool(const MapRect&)>;
+
+  CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
+  ~CAtrListDlg() override;
+  bool IsResultList() const { return m_bResult; }
+
+  // Builds the controls and columns once; the window stays hidden.
+  void Create();
+  Gen* GetLayer() const { return m_pLayer; }
+
+  // Rebuilds the rows from the layer: a refresh that lists the same features only takes their selection
+  // and keeps the order.
+  void Refresh();
+  void SortByColumn(int column, int order);
+  // A header click: a new column sorts ascending, the same one again reverses.
+  void OnColumnClick(int column);
+  // The list's selection into the layer.
+  void SyncSelectionFromList();
+  // Esc: every feature of the layer deselected, and no rows.
+  void OnEscape();
+
+  void SetOpener(Opener opener) { m_opener = std::move(opener); }
+  void SetCentring(Centring centring) { m_centring = std::move(centring); }
+
+  const std::vector<AtrListRow>& Rows() const { return m_rows; }
+  int SortColumn() const { return m_nSortColumn; }
+  int SortOrder() const { return m_nSortOrder; }
+  QTableView* View() const { return m_pView; }
+  int ColumnCount() const;
+
+  // The work-file line after the key, and its application.
+  std::string WriteWindowState(const RECT& clientRect) const;
+  void ApplyWindowLine(const ListWindowLine& line);
+
+ protected:
+  // The result list's form: only the centring box, rows kept between refreshes.
+  CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent);
+  void CreateControls() override;
+  bool OnInitDialog() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void reject() override;
+
+ private:
+  void UpdateList(bool sort);
+  friend class CFindListDlg;
+  void UpdateTitle();
+  // The list's selection from the rows' flags, without reporting it back.
+  void ApplyRowSelection();
+  void OpenLinksOfNewlySelected(bool all);
+  void OnCheck(int id);
+  void OnDoubleClick(int row);
+  void CentreOnSelection();
+  bool IsEditLayer() const;
+
+  CPuxDoc* m_pDoc;   // not owned
+  Gen* m_pLayer;     // not owned
+  std::vector<AtrListRow> m_rows;
+  AtrListModel* m_pModel = nullptr;
+  QTableView* m_pView = nullptr;
+  std::vector<char> m_linkOpened;  // by feature: selected when the links were last looked at
+  bool m_bOnlySelected = false;
+  bool m_bApplying = false;
+  bool m_bCreated = false;
+  bool m_bResult = false;
+  int m_nSortColumn = 0;
+  int m_nSortOrder = 1;
+  Opener m_opener;
+  Centring m_centring;
+};
+
+// The search result list (dialog 449): the features selected when it was asked for. Later selection changes
+// only change which of its rows are highlighted; rows of deleted features drop out.
+class CFindListDlg : public CAtrListDlg {
+  Q_OBJECT
+ public:
+  enum : int { IDD = 449 };
+  CFindListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
+
+  // full: a new snapshot of the layer's selection; otherwise the rows follow the layer.
+  void Refresh(bool full);
+};
