@@ -26,6 +26,7 @@ struct RankFixture {
     gentest::AddEmptyAttributes(*g, 1);
     for (int id : {5, 50, 95}) {
       if (geom == GEOM_POINT) gentest::AddPoint(*g, 139.0, 35.0, id);
+      else if (geom == GEOM_POLYGON) gentest::AddPolygon(*g, {gentest::Square(139.0, 35.0, 0.01)}, id);
       else gentest::AddLine(*g, {{139.0, 35.0}, {139.1, 35.0}}, id);
       gentest::AddEmptyAttributes(*g, 1);
     }
@@ -269,5 +270,42 @@ TEST(RankClassDlgTest, CancelRestoresWhatPreviewsChangedAndOtherwiseChangesNothi
     EXPECT_EQ(dialog.PreviewCount(), previews);
     EXPECT_EQ(f.draw().GetDisplaySettings().displayFlags, dispBefore.displayFlags);
     EXPECT_EQ(std::memcmp(before.get(), &f.stored(), sizeof(RankStyle)), 0);
+  }
+}
+
+TEST(RankClassDlgTest, DisplayFlagFourIsClearedForPointsAndLinesAndKeptForPolygons) {
+  for (int geom : {GEOM_LINE, GEOM_POLYGON}) {
+    SCOPED_TRACE(geom);
+    RankFixture f(geom);
+    VectorDispInfo disp = f.draw().GetDisplaySettings();
+    disp.displayFlags |= VDD_FLAG4;
+    f.draw().SetDisplaySettings(disp);
+    const bool polygon = geom == GEOM_POLYGON;
+    std::unique_ptr<CRankClassDlg> dialog;
+    if (polygon) dialog = std::make_unique<CRankClassPolDlg>(nullptr, *f.g);
+    else dialog = std::make_unique<CRankClassDlg>(nullptr, *f.g);
+    const int result = RunRankDialog<CRankClassDlg>(*dialog, [&](CRankClassDlg& d) {
+      if (polygon) {
+        d.SetCurSel(CRankClassPolDlg::IDC_FILL, 3);
+        d.SetCurSel(CRankClassPolDlg::IDC_BOUNDARY_LINE, 2);
+        d.Item<ColorButton>(CRankClassPolDlg::IDC_BOUNDARY_COLOR)->SetColor(RGB(7, 7, 7));
+      } else {
+        d.SetCurSel(CRankClassDlg::IDC_LINE_STYLE, 4);
+      }
+      d.PressOK();
+    });
+    ASSERT_EQ(result, vn::IDOK);
+    const RankStyle& r = f.stored();
+    EXPECT_EQ((f.draw().GetDisplaySettings().displayFlags & VDD_FLAG4) != 0, polygon);
+    if (polygon) {
+      EXPECT_EQ(r.style, 3);
+      EXPECT_EQ(r.boundaryStyle, 2);
+      EXPECT_EQ(r.boundaryColors[1], RGB(7, 7, 7));
+      EXPECT_EQ(r.boundaryStyles[1], 2);
+      EXPECT_EQ(f.g->Polygons()[3].classFillPattern, 3) << "UserID 95 lies in the top class";
+    } else {
+      EXPECT_EQ(r.style, 5) << "the fifth line style";
+      EXPECT_EQ(r.styles[1], 5);
+    }
   }
 }
