@@ -1,5 +1,10 @@
 #include "attributes/AppAttributeDialogs.h"
 
+#include "attributes/rank/RankClassDlg.h"
+#include "attributes/rank/RankToAtrDlg.h"
+#include "layer/PuxData.h"
+#include "platform/windows/MessageBox.h"
+
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrDlg2.h"
 #include "attributes/search/FindAttrNumDlg.h"
@@ -46,7 +51,13 @@ AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog 
 }
 
 bool AppAttributeDialogs::Offers(Dialog dialog) const {
-  return SearchFactoryFor(dialog) != nullptr || dialog == SEARCH_TABLE_STRING || dialog == SEARCH_TABLE_NUMBER;
+  switch (dialog) {
+    case SEARCH_TABLE_STRING:
+    case SEARCH_TABLE_NUMBER:
+    case RANK_CLASS:
+    case RANK_TO_ATTRIBUTES: return true;
+    default: return SearchFactoryFor(dialog) != nullptr;
+  }
 }
 
 std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog search) {
@@ -66,4 +77,17 @@ std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateTableSearchWindow(PuxDat
   window->SetKeyForwarder(m_forwardKey);
   window->hide();
   return window;
+}
+
+void AppAttributeDialogs::OpenRankDialog(PuxData& layer, bool unique) {
+  // Road-layout and named-field layers keep their own styles: the commands are greyed for them.
+  if (unique || layer.GetAttrLayout() != 0) return;
+  OpenRankClassDialog(m_doc, layer, m_parent);
+}
+
+int AppAttributeDialogs::RunRankToAttributes(PuxData& layer) {
+  CRankToAtrDlg dialog(layer, m_rankToAttributes, m_parent);
+  if (dialog.DoModal() != vn::IDOK) return 0;
+  m_rankToAttributes = dialog.GetFlags();
+  return m_rankToAttributes;
 }

@@ -32,6 +32,8 @@ class AppAttributeDialogs : public AttributeDialogs {
   bool Offers(Dialog dialog) const override;
   std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override;
   std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) override;
+  void OpenRankDialog(PuxData& layer, bool unique) override;
+  int RunRankToAttributes(PuxData& layer) override;
 
   // The factory of a search window, or null when the program has none.
   static SearchFactory SearchFactoryFor(Dialog search);
@@ -40,4 +42,5 @@ class AppAttributeDialogs : public AttributeDialogs {
   CPuxDoc& m_doc;
   QWidget* m_parent;  // not owned
   KeyForwarder m_forwardKey;
+  int m_rankToAttributes = 15;  // the last choice, offered again
 };

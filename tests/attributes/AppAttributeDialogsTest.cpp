@@ -20,7 +20,8 @@
 TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
   struct Case {
     AttributeDialogs::Dialog dialog;
-    int templateId;  // 0: not offered
+    int templateId;  // 0: no search window
+    bool offered = false;  // offered without being a search window
   };
   const Case cases[] = {
       {AttributeDialogs::SEARCH_STRING, CFindAttrDlg::IDD},
@@ -32,7 +33,8 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
       {AttributeDialogs::JOINED_BULK_CHANGE, 0},
       {AttributeDialogs::JOINED_TO_ATTRIBUTES, 0},
       {AttributeDialogs::CHART, 0},
-      {AttributeDialogs::RANK_CLASS, 0},
+      {AttributeDialogs::RANK_CLASS, 0, true},
+      {AttributeDialogs::RANK_TO_ATTRIBUTES, 0, true},
       {AttributeDialogs::RANK_UNIQUE, 0},
       {AttributeDialogs::PHOTO_LIST, 0},
       {AttributeDialogs::PHOTO_EDIT, 0},
@@ -46,7 +48,7 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.dialog));
-    EXPECT_EQ(dialogs.Offers(c.dialog), c.templateId != 0);
+    EXPECT_EQ(dialogs.Offers(c.dialog), c.templateId != 0 || c.offered);
     std::unique_ptr<vn::CDialog> window = dialogs.CreateSearchWindow(c.dialog);
     if (c.templateId == 0) {
       EXPECT_EQ(window, nullptr);

@@ -20,6 +20,7 @@ class AttributeDialogs {
     CHART,                 // the chart settings
     RANK_CLASS,            // classification by class breaks
     RANK_UNIQUE,           // classification by unique values
+    RANK_TO_ATTRIBUTES,    // which class styles the features take over as their own
     PHOTO_LIST,            // the list of photos to write a position into (new or moved)
     PHOTO_EDIT,            // the list of geotagged photos to edit
     SEARCH_STRING,         // string search over the standard attribute fields
@@ -51,6 +52,8 @@ class AttributeDialogs {
   // The chart and classification dialogs of the layer (the classification record already exists).
   virtual void OpenChartDialog(PuxData& layer) {}
   virtual void OpenRankDialog(PuxData& layer, bool unique) {}
+  // The class styles to copy into the layer's features (bits of Gen::CopyRankToAttributes), 0 for Cancel.
+  virtual int RunRankToAttributes(PuxData& layer) { return 0; }
 
   // A search window, created once and then kept by the document; null when it could not be made.
   virtual std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) { return nullptr; }

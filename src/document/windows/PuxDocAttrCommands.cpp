@@ -45,6 +45,7 @@ enum AttrCommand : int {
   CMD_RANK_CLASS = 32893,
   CMD_RANK_UNIQUE = 32894,
   CMD_RANK_CLEAR = 32895,
+  CMD_RANK_TO_ATTRIBUTES = 32896,
   CMD_PHOTO_OPEN = 33011,
   CMD_PHOTO_SAVE_MOVED = 33012,
   CMD_PHOTO_EDIT = 33013,
@@ -119,6 +120,16 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
   on(CMD_RANK_CLASS, [](CPuxDoc& doc, int) { doc.OnClassify(false); });
   on(CMD_RANK_UNIQUE, [](CPuxDoc& doc, int) { doc.OnClassify(true); });
   on(CMD_RANK_CLEAR, plain(&CPuxDoc::OnClearClassification));
+  on(CMD_RANK_TO_ATTRIBUTES, [](CPuxDoc& doc, int) {
+    auto* gen = dynamic_cast<Gen*>(doc.EditLayerOrNull());
+    const PuxDraw* draw = gen ? gen->GetDrawer() : nullptr;
+    if (!draw || !(draw->GetDisplaySettings().displayFlags & VDD_RANK) || !doc.m_pAttrDialogs) return;
+    const int mask = doc.m_pAttrDialogs->RunRankToAttributes(*gen);
+    if (mask == 0 || gen->CopyRankToAttributes(mask) == 0) return;
+    doc.UpdateFrameTitle();
+    gen->RefreshAttributeWindows(nullptr);
+    doc.RepaintAll();
+  });
   on(CMD_PHOTO_OPEN, plain(&CPuxDoc::OnOpenPhotoPoints));
   on(CMD_PHOTO_NEW, [](CPuxDoc& doc, int) { doc.OnPhotoCommand(Gen::PHOTO_WITHOUT_POSITION); });
   on(CMD_PHOTO_SAVE_MOVED, [](CPuxDoc& doc, int) { doc.OnPhotoCommand(Gen::PHOTO_MOVED); });
@@ -156,6 +167,7 @@ bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
     case CMD_CHART: return offers(AttributeDialogs::CHART);
     case CMD_RANK_CLASS: return offers(AttributeDialogs::RANK_CLASS);
     case CMD_RANK_UNIQUE: return offers(AttributeDialogs::RANK_UNIQUE);
+    case CMD_RANK_TO_ATTRIBUTES: return offers(AttributeDialogs::RANK_TO_ATTRIBUTES);
     case CMD_PHOTO_OPEN: return m_pImporter != nullptr;
     case CMD_PHOTO_NEW:
     case CMD_PHOTO_SAVE_MOVED: return offers(AttributeDialogs::PHOTO_LIST);

@@ -1,0 +1,128 @@
+#pragma once
+// The class-break classification dialogs: points and lines (CRankClassDlg) and polygons (CRankClassPolDlg).
+// They edit a heap copy of the drawer's classification record, preview it on the map, read and write the
+// classification settings file, and on OK store it with classification display on and show the legend.
+// Cancel after a preview puts the record and display settings back as they were on entry.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/windows/Dialog.h"
+#include "styling/FontRecord.h"
+#include "styling/RankStyle.h"
+#include "styling/VectorDispInfo.h"
+
+class CPuxDoc;
+class ComboBoxImageList;
+class ComboBrush;
+class ComboLinePol;
+class PuxData;
+class PuxDraw;
+
+class CRankClassDlg : public vn::CDialog {
+  Q_OBJECT
+ public:
+  enum { IDD = 451 };
+  enum : int {
+    IDC_UNMATCH = 1021,
+    IDC_SLIDER = 1005,
+    IDC_COLOR_FIRST = 1071,  // 1071-1090
+    IDC_ITEM = 1091,
+    IDC_MARK = 1092,  // polygons: the boundary colour
+    IDC_GRADATION = 1093,
+    IDC_DEFAULT_COLORS = 1094,
+    IDC_LOAD = 1095,
+    IDC_SAVE = 1096,
+    IDC_PREVIEW = 1097,
+    IDC_FONTS = 1098,
+    IDC_BREAK_FIRST = 1121,  // 1121-1141
+    IDC_ITEM_NAME = 1142,
+    IDC_UNIT = 1143,
+    IDC_TITLE = 1144,
+    IDC_STYLE_LABEL = 1171,
+    IDC_ALPHA_LABEL = 1172,
+    IDC_COUNT = 1231,
+    IDC_DECIMALS = 1232,
+    IDC_LINE_STYLE = 1281,  // polygons: the fill pattern
+    IDC_BOUNDARY_LINE = 1282,
+  };
+
+  // Picks the item to classify by: starts from the current source and item (-1 none), returns false for
+  // Cancel or sets both.
+  using ItemChooser = std::function<bool(PuxData& layer, int& source, int& item, QWidget* parent)>;
+  // Replaces the item choice (tests, or the program's column pickers); returns the previous chooser.
+  static ItemChooser SetItemChooser(ItemChooser chooser);
+
+  // The layer's drawer must already hold a classification record.
+  CRankClassDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent = nullptr);
+  ~CRankClassDlg() override;
+
+  // The record being edited and the number of previews so far.
+  const RankStyle& WorkingRecord() const { return *m_rank; }
+  int PreviewCount() const { return m_previews; }
+
+  // Collects the controls into `out`; false, with the message shown, when an item is missing or the
+  // breaks are out of order.
+  bool CollectSettings(RankStyle& out);
+
+ protected:
+  CRankClassDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int templateId, QWidget* parent);
+  void CreateControls() override;
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  void OnChooseItem();
+  void OnCountChanged();
+  void OnDecimalsChanged();
+  void OnGradation();
+  void OnDefaultColors();
+  void OnSliderMoved(int position);
+  void OnSliderReleased();
+  void OnLoad();
+  void OnSave();
+  bool Preview();
+  void OnFonts();
+
+  int CountFromCombo() const;
+  int DecimalsFromCombo() const;
+  void ShowRows(int count);
+  void RecomputeBreaks();
+  void PrintBreaks(const double* breaks, int count, int decimals);
+  void RampColors(COLORREF first, COLORREF last, int count);
+  void SetStyleControls(const RankStyle& rank);
+  // Stores the display flag and the record, recomputes the classes; true when anything changed.
+  bool StoreInDrawer(const RankStyle& rank);
+
+  CPuxDoc* m_pDoc;  // may be null
+  PuxData& m_layer;
+  PuxDraw* m_pDraw;
+  bool m_polygon;
+  bool m_point;
+  VectorDispInfo m_entryDisp;
+  std::unique_ptr<RankStyle> m_entryRank;
+  std::unique_ptr<RankStyle> m_rank;
+  FontRecord m_titleFont;
+  FontRecord m_itemFont;
+  int m_source = 0;
+  int m_item = -1;
+  int m_count = 10;
+  int m_previews = 0;
+  bool m_filling = false;
+  std::unique_ptr<ComboBoxImageList> m_lineImages;
+  std::unique_ptr<ComboBrush> m_fillImages;
+  std::unique_ptr<ComboLinePol> m_boundaryImages;
+};
+
+class CRankClassPolDlg : public CRankClassDlg {
+  Q_OBJECT
+ public:
+  enum { IDD = 452 };
+  enum : int { IDC_BOUNDARY_COLOR = IDC_MARK, IDC_FILL = IDC_LINE_STYLE };
+  CRankClassPolDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent = nullptr);
+};
+
+// Runs the dialog that fits the layer (polygons their own); after OK the browse tool is selected and the
+// main window activated again. True on OK.
+bool OpenRankClassDialog(CPuxDoc& doc, PuxData& layer, QWidget* parent);
