@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using vntest::Sj;
 
 // Nine attribute texts per feature, by index.
@@ -222,8 +221,8 @@ TEST(GpxWriter, AWriteIntoAFullFileSystemGives12AndLeavesNoFile) {
   signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(opened, FR_SUCCESS);
   EXPECT_EQ(closed, FR_WRITE_FAILED);
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_TRUE(fs::is_empty(dir.Path()));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 // A second reader: GDAL reads every waypoint, route and track of the golden files.
