@@ -450,6 +450,7 @@ class CPuxDoc {
   void RegisterNumericInputCommands(vn::CommandRouter& router);
   // "設定の保存" (33048): the corner files of the moved images.
   void RegisterImageMapCommands(vn::CommandRouter& router);
+  void RegisterExportCommands(vn::CommandRouter& router);
   void OnSaveImagePositions();
 
   // ---- Floating and modeless windows (PuxDocWindows.cpp) ------------------------------------------------
@@ -901,6 +902,8 @@ class CPuxDoc {
   // The split and move dialogs do their work themselves.
   void OnDivideLayerByAttribute();
   void OnMoveSelectionToLayer();
+  // Command 32775: the edit layer written to another format.
+  void OnExportEditLayer();
   void OnCloseAllInfoWindows();
 
   // ---- Attribute, table, classification and photo commands (PuxDocAttrCommands.cpp) ---------------------
@@ -1168,6 +1171,7 @@ class CPuxDoc {
   BackgroundDisplayFlags m_displayFlags;
   RasterDispSettings m_imageKindSettings[4];  // kinds 51, 52, 50, 58
   std::unique_ptr<KmlExportOptions> m_pKmlOptions;
+  std::string m_exportFolder;  // where the last export went
   FontRecord m_fonts[FONT_COUNT];
   MapRect m_downloadRect;
   int m_nDownloadLayer = 0;

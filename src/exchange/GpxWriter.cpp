@@ -1,5 +1,6 @@
 #include "exchange/GpxWriter.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -14,8 +15,9 @@ namespace {
 
 const char kGpxHeader[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<gpx version=\"1.1\" creator=\"VeldeNoka - https://veldenoka.github.io/\" "
+    "<gpx version=\"1.1\" creator=\"VeldeNoka\" "
     "xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:vnx=\"" GPX_VNX_NAMESPACE "\" "
     "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
 
 // Positions of layer features may run past the antimeridian (kept continuous in the layer); the file takes
@@ -24,9 +26,15 @@ FPOINT GpxWorldPosition(const FPOINT& p) {
   FPOINT q = p;
   if (q.x > 180.0) q.x -= 360.0;
   if (q.x < -180.0) q.x += 360.0;
-  if (q.y > 90.0) q.y -= 180.0;
-  if (q.y < -90.0) q.y += 180.0;
   return q;
+}
+
+// A latitude past a pole has no place to fold to: such a feature is left out rather than moved.
+bool GpxLatitudesFit(const GpxFeature& f) {
+  for (int i = 0; i < f.vertexCount; ++i) {
+    if (!(f.vertices[i].y >= -90.0 && f.vertices[i].y <= 90.0)) return false;
+  }
+  return f.vertexCount > 0;
 }
 
 // The first 99 bytes of a text with blanks, tabs and line ends trimmed off both ends.
@@ -49,28 +57,39 @@ FileResult GpxWriter::Open(const char* path, const GpxItemMap* items) {
   auto file = std::make_unique<vn::AtomicFileWriter>(path);
   if (!file->File()) return FR_CANNOT_OPEN;
   m_file = std::move(file);
+  m_ok = true;
+  m_skipped = 0;
   m_title = GetFileBaseName(path);
-  if (m_title.size() > 259) m_title.resize(259);
   if (items) m_items = *items;
-  std::fputs(kGpxHeader, m_file->File());
+  Put(kGpxHeader);
   return FR_SUCCESS;
+}
+
+void GpxWriter::Put(const char* text) {
+  if (std::fputs(text, m_file->File()) < 0) m_ok = false;
+}
+
+void GpxWriter::Print(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  if (std::vfprintf(m_file->File(), format, args) < 0) m_ok = false;
+  va_end(args);
 }
 
 void GpxWriter::WriteGpsTrack(int count, const GpsTrackPoint* points) {
   if (!m_file) return;
-  FILE* f = m_file->File();
-  std::fprintf(f, " <trk>\n  <name>%s</name>\n  <trkseg>\n", GpxText(m_title.c_str()).c_str());
+  Print(" <trk>\n  <name>%s</name>\n  <trkseg>\n", GpxText(m_title.c_str()).c_str());
   for (int i = 0; i < count; ++i) {
     const GpsTrackPoint& p = points[i];
-    std::fprintf(f, "   <trkpt lat=\"%.8f\" lon=\"%.8f\">\n    <ele>%.1f</ele>\n    <time>%s</time>\n   </trkpt>\n",
+    Print("   <trkpt lat=\"%.8f\" lon=\"%.8f\">\n    <ele>%.1f</ele>\n    <time>%s</time>\n   </trkpt>\n",
                  p.y, p.x, p.z, FormatIsoDateTime(true, p.time).c_str());
   }
-  std::fputs("  </trkseg>\n </trk>\n", f);
+  Put("  </trkseg>\n </trk>\n");
 }
 
 void GpxWriter::WritePointHead(const char* indent, const char* tag, const FPOINT& p) {
   const FPOINT q = GpxWorldPosition(p);
-  std::fprintf(m_file->File(), "%s<%s lat=\"%.8f\" lon=\"%.8f\">\n", indent, tag, q.y, q.x);
+  Print("%s<%s lat=\"%.8f\" lon=\"%.8f\">\n", indent, tag, q.y, q.x);
 }
 
 void GpxWriter::WriteItem(const GpxFeature& feature, int item, const char* indent, const char* tag) {
@@ -90,111 +109,132 @@ void GpxWriter::WriteItem(const GpxFeature& feature, int item, const char* inden
     value = GpxText(text);
   }
   if (value.empty()) return;
-  std::fprintf(m_file->File(), "%s<%s>%s</%s>\n", indent, tag, value.c_str(), tag);
+  if (item == GPX_SPEED) {
+    // GPX 1.1 has no speed in a track point; it goes into the extensions under our own namespace.
+    Print("%s<extensions><vnx:speed>%s</vnx:speed></extensions>\n", indent, value.c_str());
+    return;
+  }
+  Print("%s<%s>%s</%s>\n", indent, tag, value.c_str(), tag);
 }
 
 void GpxWriter::WriteWaypoints(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   for (const GpxFeature& f : features) {
-    if (f.vertexCount < 1) continue;
+    if (!Fits(f)) continue;
     WritePointHead(" ", "wpt", f.vertices[0]);
     WriteItem(f, GPX_ELE, "  ", "ele");
     WriteItem(f, GPX_TIME, "  ", "time");
     WriteItem(f, GPX_NAME, "  ", "name");
     WriteItem(f, GPX_CMT, "  ", "cmt");
     WriteItem(f, GPX_DESC, "  ", "desc");
-    WriteItem(f, GPX_TYPE, "  ", "type");
     WriteItem(f, GPX_SYM, "  ", "sym");
-    std::fputs(" </wpt>\n", m_file->File());
+    WriteItem(f, GPX_TYPE, "  ", "type");
+    Put(" </wpt>\n");
   }
 }
 
 void GpxWriter::WriteRoute(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
-  FILE* file = m_file->File();
-  std::fprintf(file, " <rte>\n  <name>%s</name>\n  <number>1</number>\n", GpxText(m_title.c_str()).c_str());
+  Print(" <rte>\n  <name>%s</name>\n  <number>1</number>\n", GpxText(m_title.c_str()).c_str());
   for (const GpxFeature& f : features) {
-    if (f.vertexCount < 1) continue;
+    if (!Fits(f)) continue;
     WritePointHead("  ", "rtept", f.vertices[0]);
     WriteItem(f, GPX_ELE, "   ", "ele");
     WriteItem(f, GPX_TIME, "   ", "time");
     WriteItem(f, GPX_NAME, "   ", "name");
     WriteItem(f, GPX_CMT, "   ", "cmt");
     WriteItem(f, GPX_DESC, "   ", "desc");
-    WriteItem(f, GPX_TYPE, "   ", "type");
     WriteItem(f, GPX_SYM, "   ", "sym");
-    std::fputs("  </rtept>\n", file);
+    WriteItem(f, GPX_TYPE, "   ", "type");
+    Put("  </rtept>\n");
   }
-  std::fputs(" </rte>\n", file);
+  Put(" </rte>\n");
 }
 
 void GpxWriter::WriteTrack(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
-  FILE* file = m_file->File();
-  std::fprintf(file, " <trk>\n  <name>%s</name>\n  <number>1</number>\n  <trkseg>\n",
-               GpxText(m_title.c_str()).c_str());
+  Print(" <trk>\n  <name>%s</name>\n  <number>1</number>\n  <trkseg>\n", GpxText(m_title.c_str()).c_str());
   for (const GpxFeature& f : features) {
-    if (f.vertexCount < 1) continue;
+    if (!Fits(f)) continue;
     WritePointHead("   ", "trkpt", f.vertices[0]);
     WriteItem(f, GPX_ELE, "    ", "ele");
     WriteItem(f, GPX_TIME, "    ", "time");
     WriteItem(f, GPX_SPEED, "    ", "speed");
-    std::fputs("   </trkpt>\n", file);
+    Put("   </trkpt>\n");
   }
-  std::fputs("  </trkseg>\n </trk>\n", file);
+  Put("  </trkseg>\n </trk>\n");
 }
 
 void GpxWriter::WritePathItems(const GpxFeature& feature) {
   WriteItem(feature, GPX_NAME, "  ", "name");
   WriteItem(feature, GPX_CMT, "  ", "cmt");
   WriteItem(feature, GPX_DESC, "  ", "desc");
-  WriteItem(feature, GPX_TYPE, "  ", "type");
   WriteItem(feature, GPX_NUMBER, "  ", "number");
+  WriteItem(feature, GPX_TYPE, "  ", "type");
 }
 
 void GpxWriter::WriteLineRoutes(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
-  FILE* file = m_file->File();
   for (const GpxFeature& f : features) {
-    std::fputs(" <rte>\n", file);
+    if (!Fits(f)) continue;
+    Put(" <rte>\n");
     WritePathItems(f);
     for (int i = 0; i < f.vertexCount; ++i) {
       WritePointHead("   ", "rtept", f.vertices[i]);
-      std::fputs("   </rtept>\n", file);
+      Put("   </rtept>\n");
     }
-    std::fputs(" </rte>\n", file);
+    Put(" </rte>\n");
   }
 }
 
 void GpxWriter::WriteLineTracks(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
-  FILE* file = m_file->File();
   for (const GpxFeature& f : features) {
-    std::fputs(" <trk>\n", file);
+    if (!Fits(f)) continue;
+    Put(" <trk>\n");
     WritePathItems(f);
-    std::fputs("  <trkseg>\n", file);
+    Put("  <trkseg>\n");
     for (int i = 0; i < f.vertexCount; ++i) {
       WritePointHead("   ", "trkpt", f.vertices[i]);
-      std::fputs("   </trkpt>\n", file);
+      Put("   </trkpt>\n");
     }
-    std::fputs("  </trkseg>\n </trk>\n", file);
+    Put("  </trkseg>\n </trk>\n");
   }
 }
 
 FileResult GpxWriter::Close() {
   if (!m_file) return FR_WRITE_FAILED;
-  std::fputs("</gpx>\n", m_file->File());
-  const bool ok = m_file->Commit();
+  Put("</gpx>\n");
+  // A failed write drops the temporary file with the writer, so no partial file is left behind.
+  const bool ok = m_ok && m_file->Commit();
   m_file.reset();
   return ok ? FR_SUCCESS : FR_WRITE_FAILED;
+}
+
+bool GpxWriter::Fits(const GpxFeature& feature) {
+  if (feature.vertexCount < 1) return false;
+  if (GpxLatitudesFit(feature)) return true;
+  ++m_skipped;
+  return false;
 }
 
 std::string GpxText(const char* text) {
   if (!text || !*text) return {};
   const std::string escaped = EscapeXml(text);
   std::string utf8;
-  if (!vn::SjisToUtf8(escaped, utf8)) return escaped;
-  return utf8;
+  if (vn::SjisToUtf8(escaped, utf8)) return utf8;
+  // The file is UTF-8: bytes that did not convert must not reach it as they are.
+  std::string ascii;
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(escaped[i]);
+    if (c < 0x80) {
+      ascii += static_cast<char>(c);
+      continue;
+    }
+    if (vn::IsLeadByte(c) && i + 1 < escaped.size()) ++i;
+    ascii += '?';
+  }
+  return ascii;
 }
 
 std::string GpxNumberText(const char* text) {
@@ -203,6 +243,8 @@ std::string GpxNumberText(const char* text) {
   const std::size_t digits = !t.empty() && t[0] == '-' ? 1 : 0;
   if (t.size() == digits) return {};
   if (t.find_first_not_of("0123456789.", digits) != std::string::npos) return {};
+  // The element is a decimal: one point at most and a digit somewhere.
+  if (t.find('.') != t.rfind('.') || t.find_first_of("0123456789") == std::string::npos) return {};
   return t;
 }
 

@@ -35,6 +35,9 @@ struct GpxFeature {
   std::array<const char*, 9> texts{};
 };
 
+// The namespace of this program's own GPX extension elements (prefix "vnx").
+#define GPX_VNX_NAMESPACE "urn:veldenoka:gpx:1"
+
 class GpxWriter {
  public:
   GpxWriter();
@@ -44,7 +47,8 @@ class GpxWriter {
   // 10 when it cannot be created. The item map is copied when given.
   FileResult Open(const char* path, const GpxItemMap* items);
   // The bodies of the layer exports: points as waypoints, as one route or as one track; lines as routes
-  // or as tracks. Longitudes and latitudes beyond the world are written back within it.
+  // or as tracks. Longitudes beyond the world are written back within it; a feature with a latitude
+  // beyond a pole is left out and counted.
   void WriteWaypoints(const std::vector<GpxFeature>& features);
   void WriteRoute(const std::vector<GpxFeature>& features);
   void WriteTrack(const std::vector<GpxFeature>& features);
@@ -55,8 +59,14 @@ class GpxWriter {
   // Writes the closing tag and replaces the target: 1, or 12 when any write or the close failed (the
   // target then stays as it was).
   FileResult Close();
+  // Features left out since Open for a latitude beyond a pole.
+  int SkippedCount() const { return m_skipped; }
 
  private:
+  // Every write goes through these so that one failure fails the file.
+  void Put(const char* text);
+  void Print(const char* format, ...) VN_PRINTF_FORMAT(2, 3);
+  bool Fits(const GpxFeature& feature);
   // The mapped element `item` of a feature as "<indent><tag>text</tag>", when it has a text to write.
   void WriteItem(const GpxFeature& feature, int item, const char* indent, const char* tag);
   void WritePointHead(const char* indent, const char* tag, const FPOINT& p);
@@ -66,9 +76,11 @@ class GpxWriter {
   std::unique_ptr<vn::AtomicFileWriter> m_file;
   std::string m_title;
   GpxItemMap m_items;
+  bool m_ok = true;
+  int m_skipped = 0;
 };
 
-// An element text: XML-escaped and in UTF-8 (the escaped CP932 when it does not convert).
+// An element text: XML-escaped and in UTF-8; a character without a UTF-8 form becomes "?".
 std::string GpxText(const char* text);
 // ele and speed: the text (first 99 bytes, trimmed) when it is a plain decimal number, else empty.
 std::string GpxNumberText(const char* text);

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "exchange/GpsNmea.h"
+#include "exchange/GpxWriter.h"
 #include "exchange/GpsNmeaDlg.h"
 #include "platform/FakeGpsReceiver.h"
 #include "platform/Sjis.h"
@@ -213,8 +214,9 @@ TEST(GpsNmea, StopWritesTheTrackAsGpx) {
   ASSERT_TRUE(gps.Stop());
   EXPECT_EQ(ReadGpsTestFile(gpx),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<gpx version=\"1.1\" creator=\"VeldeNoka - https://veldenoka.github.io/\" "
+            "<gpx version=\"1.1\" creator=\"VeldeNoka\" "
             "xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xmlns:vnx=\"" GPX_VNX_NAMESPACE "\" "
             "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n"
             " <trk>\n"
             "  <name>trip &amp; back</name>\n"

@@ -118,6 +118,7 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   RegisterBackgroundCommands(router);
   RegisterAttributeCommands(router);
   RegisterImageMapCommands(router);
+  RegisterExportCommands(router);
   router.OnCommand(CmdTarget::Document, res::ID_EDITLAYER_COMBO, [this](int) { OnEditLayerCombo(); });
   router.OnCommand(CmdTarget::Document, res::ID_SEARCH_MENU, [this](int) { OnSearchMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_LIST_MENU, [this](int) { OnListMenu(); });

@@ -5,7 +5,9 @@
 
 #include "exchange/GpxWriter.h"
 #include "geodesy/WebMercator.h"
+#include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "util/Messages.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -160,5 +162,9 @@ FileResult Gen::ExportGpx(const char* path, const GpxItemMap& options, const std
       default: break;
     }
   }
-  return writer.Close();
+  const FileResult closed = writer.Close();
+  if (closed == FR_SUCCESS && writer.SkippedCount() > 0) {
+    ShowWarning("緯度が範囲外の%d件は書き出しませんでした。"_sj, writer.SkippedCount());
+  }
+  return closed;
 }

@@ -194,9 +194,8 @@ TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
   };
   const Case cases[] = {
       {"waypoints", false, 8,
-       {" <wpt lat=\"35.00000000\" lon=\"-170.00000000\">\n  <time>2020-05-01T00:00:00Z</time>\n  <name>a&amp;b</name>\n",
-        " <wpt lat=\"-85.00000000\" lon=\"139.00000000\">\n  <ele>-3</ele>\n  <time>2020-05-01T12:00:00Z</time>\n"},
-       {"12.5m", "140.00000000", "<rte>"}, "waypoints", 2},
+       {" <wpt lat=\"35.00000000\" lon=\"-170.00000000\">\n  <time>2020-05-01T00:00:00Z</time>\n  <name>a&amp;b</name>\n"},
+       {"12.5m", "140.00000000", "<rte>", "-85.0", "139.00000000"}, "waypoints", 1},
       {"route of points", false, 9,
        {" <rte>\n  <name>out</name>\n  <number>1</number>\n  <rtept lat=\"35.00000000\" lon=\"-170.00000000\">\n"},
        {"<wpt"}, "routes", 1},
@@ -215,7 +214,14 @@ TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
     vntest::TempDir dir;
     auto g = c.lines ? ExportLines() : ExportPoints();
     const std::string path = dir.Path() + "out.gpx";
+    vntest::ScopedMessageBoxes boxes;
     ASSERT_EQ(g->ExportGpx(path.c_str(), ExportOptions(c.kind), {1, 2, 3}), FR_SUCCESS) << c.name;
+    // The point beyond the pole is left out and said once.
+    const bool poleSkipped = !c.lines && c.kind >= 8 && c.kind <= 10;
+    ASSERT_EQ(boxes.Boxes().size(), poleSkipped ? 1u : 0u) << c.name;
+    if (poleSkipped) {
+      EXPECT_NE(boxes.OnlyText().find(vntest::Sj("範囲外の1件")), std::string::npos) << c.name;
+    }
     const std::string text = GpxReadFile(path);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\"", 0), 0u) << c.name;
     for (const std::string& s : c.present) EXPECT_NE(text.find(s), std::string::npos) << c.name << ": " << s << "\n" << text;

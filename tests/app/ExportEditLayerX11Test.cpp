@@ -1,0 +1,83 @@
+// On a real X server: the bundled sample's points written through ファイル > 他形式で編集レイヤを書き出し as a GPX
+// file and as a KMZ file.
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "RealApp.h"
+#include "TestSupport.h"
+#include "XDriver.h"
+#include "document/files/ExportMenuDlg.h"
+#include "document/files/ExportOptionDlgs.h"
+#include "platform/Sjis.h"
+#include "userlayer/Gen.h"
+
+namespace mapviewx11 {
+bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
+}  // namespace mapviewx11
+
+namespace exportx11 {
+
+using namespace xdriver;
+
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(App, TheSamplesPointsAreExportedAsGpxAndKmz) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  vntest::ScopedMessageBoxes boxes;
+  for (int i = 0; i < 2; ++i) boxes.Answer(vn::IDYES);
+  vntest::ScopedFileDialogs files;
+  files.Answer({dir.Path() + "points.gpx"});
+  files.Answer({dir.Path() + "points.kmz"});
+  int menus = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (d.TemplateId() == CExportMenuDlg::IDD) {
+      d.ClickButton(menus++ == 0 ? 1076 : 1074);
+    } else {
+      d.PressOK();
+    }
+  });
+
+  RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(900, 650));
+  ASSERT_TRUE(a.started);
+  CPuxDoc& doc = a.Doc();
+  Gen* points = nullptr;
+  for (PuxData* layer : doc.UserLayers()) {
+    if (layer->GetGeomType() == GEOM_POINT && dynamic_cast<Gen*>(layer)) points = dynamic_cast<Gen*>(layer);
+  }
+  ASSERT_NE(points, nullptr) << "the sample has a point layer";
+  doc.SetEditLayer(points);
+  int live = 0;
+  for (int i = 1; i <= points->GetRecordCount(); ++i) live += points->IsLiveFeature(i) ? 1 : 0;
+  ASSERT_GT(live, 0);
+
+  QAction* command = a.Frame().Action(32775);
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), command, "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.Path() + "points.gpx"); }));
+  ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), command, "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.Path() + "points.kmz"); }));
+
+  ASSERT_EQ(boxes.Boxes().size(), 2u) << "only the two confirmations";
+  const std::string gpx = vntest::ReadFileBytes(dir.Path() + "points.gpx");
+  EXPECT_EQ(CountOf(gpx, "<wpt "), live);
+  EXPECT_NE(gpx.find("</gpx>\n"), std::string::npos);
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") == 0) {
+    const std::string out = dir.Path() + "ogr.txt";
+    const std::string cmd = "ogrinfo -ro -so '" + dir.Path() + "points.gpx' waypoints > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(vntest::ReadFileBytes(out).find("Feature Count: " + std::to_string(live) + "\n"), std::string::npos);
+  }
+  EXPECT_GT(std::filesystem::file_size(dir.Path() + "points.kmz"), 100u);
+}
+
+}  // namespace exportx11
