@@ -565,6 +565,8 @@ class CPuxDoc {
   // datum 0 world, 1 Japan. Records whose coordinates cannot be read are left out and counted in one
   // warning. True when the layer was added.
   bool ImportCsvFile(const char* path, int geometry, int datum, bool plane, int zone, bool zoneFromName);
+  // The command "他形式を編集レイヤに読み込み" (ImportMenuDlg.cpp): the format menu, then its file dialog and import.
+  void OnImportOtherFormats();
 
   // ---- Opening data files ----------------------------------------------------------------------------------
   // The kind of data in a file, as ClassifyFileStart tells it (LK_VNT_V3 or LK_VNT, LK_GEN, LK_SHP_LATLON,

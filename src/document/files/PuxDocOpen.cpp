@@ -42,6 +42,9 @@ constexpr const char* kCsvFilterUtf8 = "カンマ区切りテキストファイ�
 
 using Paths = std::vector<std::string>;
 
+// "他形式を編集レイヤに読み込み".
+constexpr int kImportOtherFormatsCommand = 32774;
+
 // Opens the files chosen for a data type (or the list files of a folder kind); type is the entry's own.
 using TypeOpener = void (*)(CPuxDoc& doc, const Paths& paths, int type);
 
@@ -326,7 +329,9 @@ void CPuxDoc::RegisterLayerFileCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_FILE_CLOSE, [this](int) { OnCloseEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE, [this](int) { OnSaveEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE_AS, [this](int) { OnSaveEditLayerAs(); });
-  for (int id : {res::ID_FILE_NEW, res::ID_FILE_OPEN, res::ID_FILE_CLOSE, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS}) {
+  router.OnCommand(CmdTarget::Document, kImportOtherFormatsCommand, [this](int) { OnImportOtherFormats(); });
+  for (int id : {res::ID_FILE_NEW, res::ID_FILE_OPEN, res::ID_FILE_CLOSE, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS,
+                 kImportOtherFormatsCommand}) {
     RegisterCommandUpdate(router, id);
   }
 }
