@@ -1,6 +1,7 @@
 // GeoJSON feature collections imported as up to three user layers per file (points, lines, polygons), the
 // properties of each kind becoming the layer's joined table.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,10 @@ struct GeoJsonKindTable {
     if (header.empty()) {
       header.emplace_back("UserID");
       if (properties.kind == JSON_OBJECT) {
+        std::set<std::string> seen;
         for (const std::string& name : properties.memberNames) {
           // A repeated name is one member of the object: one column.
-          bool seen = false;
-          for (const std::string& k : keys) seen = seen || k == name;
-          if (seen) continue;
+          if (!seen.insert(name).second) continue;
           std::string sjis;
           if (!vn::Utf8ToSjis(name, sjis)) sjis.clear();
           header.push_back(std::move(sjis));
