@@ -553,6 +553,22 @@ class CPuxDoc {
   // more); true when a layer was added.
   bool ImportGpsTrack(const GpsNmea& gps, int kind);
 
+  // ---- GeoJSON and CSV imports (PuxDocImportGeoJson.cpp, PuxDocImportCsv.cpp) -----------------------------
+  // Each FeatureCollection file as up to three user layers "<base>_point.gen", "_line.gen", "_polygon.gen"
+  // whose properties become the joined tables; a file with a syntax error imports nothing. True when a
+  // layer was added.
+  bool ImportGeoJson(const std::vector<std::string>& paths);
+  // Latitude/longitude and plane X/Y coordinate lists: the kind prompt per file (unless the previous answer
+  // holds for the following files), then ImportCsvFile. True when a layer was added.
+  bool ImportCsvLatLon(const std::vector<std::string>& paths);
+  bool ImportCsvPlane(const std::vector<std::string>& paths, int zone);
+  // One file as points (geometry 0), one line (1) or one polygon (2) after the column mapping dialog;
+  // datum 0 world, 1 Japan. Records whose coordinates cannot be read are left out and counted in one
+  // warning. True when the layer was added.
+  bool ImportCsvFile(const char* path, int geometry, int datum, bool plane, int zone, bool zoneFromName);
+  // The command "他形式を編集レイヤに読み込み" (ImportMenuDlg.cpp): the format menu, then its file dialog and import.
+  void OnImportOtherFormats();
+
   // ---- Opening data files ----------------------------------------------------------------------------------
   // The kind of data in a file, as ClassifyFileStart tells it (LK_VNT_V3 or LK_VNT, LK_GEN, LK_SHP_LATLON,
   // LK_DXF, LK_CHOOSE_KML, LK_CHOOSE_GPX, LK_CHOOSE_MAPXML); 0 after "%s を開くことができません。" (cannot

@@ -42,6 +42,9 @@ constexpr const char* kCsvFilterUtf8 = "カンマ区切りテキストファイ�
 
 using Paths = std::vector<std::string>;
 
+// "他形式を編集レイヤに読み込み".
+constexpr int kImportOtherFormatsCommand = 32774;
+
 // Opens the files chosen for a data type (or the list files of a folder kind); type is the entry's own.
 using TypeOpener = void (*)(CPuxDoc& doc, const Paths& paths, int type);
 
@@ -63,6 +66,9 @@ constexpr TypeOpener kOpenKmlOverlays = [](CPuxDoc& d, const Paths& p, int) { d.
 constexpr TypeOpener kOpenKkd = [](CPuxDoc& d, const Paths& p, int) { d.OpenKkdFolders(p); };
 constexpr TypeOpener kOpenSal = [](CPuxDoc& d, const Paths& p, int) { d.OpenSalFolders(p); };
 constexpr TypeOpener kOpenKbn = [](CPuxDoc& d, const Paths& p, int kind) { d.OpenKbnFiles(p, kind); };
+constexpr TypeOpener kImportGeoJson = [](CPuxDoc& d, const Paths& p, int) { d.ImportGeoJson(p); };
+constexpr TypeOpener kImportCsvLatLon = [](CPuxDoc& d, const Paths& p, int) { d.ImportCsvLatLon(p); };
+constexpr TypeOpener kImportCsvPlane = [](CPuxDoc& d, const Paths& p, int) { d.ImportCsvPlane(p, 0); };
 
 // A data type of the file dialogs: title, filter, start folder and what opens the chosen files.
 struct OpenTypeDialog {
@@ -91,14 +97,14 @@ constexpr OpenTypeDialog kOpenTypeDialogs[] = {
     {LK_DM, "DM（デジタルマッピング）の選択", "DM（デジタルマッピング） (*.dm)|*.dm||", DF_DM, kOpenDm},
     {LK_DXF, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF, kOpenDxf},
     {LK_CHOOSE_GEOJSON, "GeoJSONファイルの選択", "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", DF_GEOJSON,
-     kByImporter},
+     kImportGeoJson},
     {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kByImporter},
     {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML, kByImporter},
     {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX, kByImporter},
     {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM, kByImporter},
     {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN, kByImporter},
-    {LK_CHOOSE_CSV_LATLON, "Csvファイル（経緯度座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kByImporter},
-    {LK_CHOOSE_CSV_PLANE, "Csvファイル（平面直角座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kByImporter},
+    {LK_CHOOSE_CSV_LATLON, "Csvファイル（経緯度座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kImportCsvLatLon},
+    {LK_CHOOSE_CSV_PLANE, "Csvファイル（平面直角座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kImportCsvPlane},
     {LK_DEM_ASTER, "ASTER GDEMファイルの選択", "ASTER GDEMファイル(*.tif)|*.tif||", DF_DEMASTER, kOpenDem},
     {LK_DEM_TIFF, "GeoTIFF（標高）ファイルの選択", "GeoTIFF（標高）ファイル(*.tif)|*.tif||", DF_DEMTIFF, kOpenDem},
     {LK_IMG_JMC, "25000段彩・陰影画像（日本地図センター）ファイルの選択", kImageFilterUtf8, DF_IMG_JMC, kOpenImageJmc},
@@ -323,7 +329,9 @@ void CPuxDoc::RegisterLayerFileCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_FILE_CLOSE, [this](int) { OnCloseEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE, [this](int) { OnSaveEditLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_FILE_SAVE_AS, [this](int) { OnSaveEditLayerAs(); });
-  for (int id : {res::ID_FILE_NEW, res::ID_FILE_OPEN, res::ID_FILE_CLOSE, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS}) {
+  router.OnCommand(CmdTarget::Document, kImportOtherFormatsCommand, [this](int) { OnImportOtherFormats(); });
+  for (int id : {res::ID_FILE_NEW, res::ID_FILE_OPEN, res::ID_FILE_CLOSE, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS,
+                 kImportOtherFormatsCommand}) {
     RegisterCommandUpdate(router, id);
   }
 }

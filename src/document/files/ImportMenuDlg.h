@@ -1,0 +1,19 @@
+#pragma once
+// The choice of the foreign format whose files are imported as user layers: each button ends the dialog
+// with the format's import code.
+#include "platform/windows/Dialog.h"
+
+class CImportMenuDlg : public vn::CDialog {
+ public:
+  enum : int { IDD = 341, IDC_FIRST = 1071, IDC_LAST = 1083 };
+  static constexpr int kFormatCount = IDC_LAST - IDC_FIRST + 1;
+
+  explicit CImportMenuDlg(QWidget* parent = nullptr);
+  ~CImportMenuDlg() override;
+
+  // The import code of a button id, 0 for none.
+  static int CodeOfButton(int id);
+
+ protected:
+  void CreateControls() override;
+};

@@ -1,0 +1,86 @@
+// On a real X server: GeoJSON and CSV files imported through ファイル > 他形式を編集レイヤに読み込み are drawn.
+#include <QAction>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RealApp.h"
+#include "TestSupport.h"
+#include "XDriver.h"
+#include "document/files/ImportCsvDlg.h"
+#include "document/files/ImportMenuDlg.h"
+#include "formats/shapefile/FileXyDlg.h"
+#include "userlayer/Gen.h"
+
+class CPuxView;
+
+namespace mapviewx11 {
+bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
+QImage ViewRepaintedFromScratch(CPuxView& view);
+}  // namespace mapviewx11
+
+namespace importmenux11 {
+
+using namespace xdriver;
+
+int ChangedPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height() && y < b.height(); ++y) {
+    for (int x = 0; x < a.width() && x < b.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return n;
+}
+
+TEST(App, GeoJsonAndCsvImportsFromTheImportMenuAreDrawn) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  const std::string geojson = dir.Write(
+      "area.geojson",
+      R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"name": "a"},
+          "geometry": {"type": "Polygon", "coordinates": [[[139.70, 35.60], [139.80, 35.60], [139.80, 35.70],
+          [139.70, 35.70], [139.70, 35.60]]]}}]})");
+  const std::string csv = dir.Write("walk.csv", "lat,lon\n35.60,139.70\n35.70,139.80\n35.60,139.80\n");
+  int button = CImportMenuDlg::IDC_FIRST + 6;  // GeoJSON
+  vntest::ScopedMessageBoxes boxes;
+  vntest::ScopedFileDialogs files;
+  files.Answer({geojson});
+  files.Answer({csv});
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (dynamic_cast<CImportMenuDlg*>(&d)) {
+      d.ClickButton(button);
+    } else if (dynamic_cast<CFileBlCsvDlg*>(&d)) {
+      d.CheckDlgButton(CFileBlCsvDlg::IDC_LINE, true);
+      d.PressOK();
+    } else if (auto* map = dynamic_cast<CImportCsvDlg*>(&d)) {
+      map->m_map[0] = 1;
+      map->m_map[1] = 2;
+      d.PressOK();
+    }
+  });
+  RealApp a({"--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  CPuxDoc& doc = a.Doc();
+  QAction* menu = a.Frame().Action(32774);
+  ASSERT_TRUE(menu) << "他形式を編集レイヤに読み込み in the menus";
+  a.ParkPointer();
+  const QImage empty = mapviewx11::ViewRepaintedFromScratch(*a.view);
+
+  ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), menu, "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return doc.UserLayers().size() == 1; }));
+  const QImage polygon = mapviewx11::ViewRepaintedFromScratch(*a.view);
+  EXPECT_GT(ChangedPixels(empty, polygon), 1000) << "the polygon is drawn";
+
+  button = CImportMenuDlg::IDC_FIRST + 8;  // CSV latitude/longitude
+  ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), menu, "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return doc.UserLayers().size() == 2; }));
+  const auto* line = dynamic_cast<const Gen*>(doc.GetEditLayer());
+  ASSERT_TRUE(line && line->GetLineCount() == 1);
+  const QImage both = mapviewx11::ViewRepaintedFromScratch(*a.view);
+  EXPECT_GT(ChangedPixels(polygon, both), 50) << "the line is drawn";
+  // Only the joined-table note of the GeoJSON import.
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+}  // namespace importmenux11
