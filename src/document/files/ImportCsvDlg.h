@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/Gdi.h"
 #include "platform/windows/Dialog.h"
 #include "util/Messages.h"
 
