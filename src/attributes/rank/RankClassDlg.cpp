@@ -28,6 +28,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
+#include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"

@@ -1,9 +1,11 @@
 #include "attributes/rank/RankToAtrDlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QVBoxLayout>
 
 #include "layer/PuxData.h"
+#include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "view/track/GeomKind.h"
 

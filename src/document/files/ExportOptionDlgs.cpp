@@ -1,5 +1,6 @@
 #include "document/files/ExportOptionDlgs.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
