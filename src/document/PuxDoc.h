@@ -569,6 +569,14 @@ class CPuxDoc {
   // The command "他形式を編集レイヤに読み込み" (ImportMenuDlg.cpp): the format menu, then its file dialog and import.
   void OnImportOtherFormats();
 
+  // ---- KML, KMZ and GPX imports (PuxDocImportKml.cpp, PuxDocImportGpx.cpp) -------------------------------
+  // Each file's placemarks as up to three new text user layers (points, lines, polygons), then the closing
+  // steps of opened user layers when the list grew. A KMZ is unpacked first and its "doc.kml" read.
+  void ImportKml(const std::vector<std::string>& paths);
+  void ImportKmz(const std::vector<std::string>& paths);
+  // One KML file; displayPath names it in messages and layer names. True when a layer was added.
+  bool ImportKmlFile(const char* displayPath, const char* kmlPath);
+
   // ---- Opening data files ----------------------------------------------------------------------------------
   // The kind of data in a file, as ClassifyFileStart tells it (LK_VNT_V3 or LK_VNT, LK_GEN, LK_SHP_LATLON,
   // LK_DXF, LK_CHOOSE_KML, LK_CHOOSE_GPX, LK_CHOOSE_MAPXML); 0 after "%s を開くことができません。" (cannot

@@ -62,6 +62,8 @@ constexpr TypeOpener kOpenDem = [](CPuxDoc& d, const Paths& p, int type) { d.Ope
 constexpr TypeOpener kOpenImageJmc = [](CPuxDoc& d, const Paths& p, int) { d.OpenImageJmc(p); };
 constexpr TypeOpener kOpenImageNrm = [](CPuxDoc& d, const Paths& p, int) { d.OpenImageNrm(p); };
 constexpr TypeOpener kOpenImageMaps = [](CPuxDoc& d, const Paths& p, int type) { d.OpenImageMaps(p, type, 0); };
+constexpr TypeOpener kImportKml = [](CPuxDoc& d, const Paths& p, int) { d.ImportKml(p); };
+constexpr TypeOpener kImportKmz = [](CPuxDoc& d, const Paths& p, int) { d.ImportKmz(p); };
 constexpr TypeOpener kOpenKmlOverlays = [](CPuxDoc& d, const Paths& p, int) { d.OpenKmlOverlays(p); };
 constexpr TypeOpener kOpenKkd = [](CPuxDoc& d, const Paths& p, int) { d.OpenKkdFolders(p); };
 constexpr TypeOpener kOpenSal = [](CPuxDoc& d, const Paths& p, int) { d.OpenSalFolders(p); };
@@ -98,8 +100,8 @@ constexpr OpenTypeDialog kOpenTypeDialogs[] = {
     {LK_DXF, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF, kOpenDxf},
     {LK_CHOOSE_GEOJSON, "GeoJSONファイルの選択", "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", DF_GEOJSON,
      kImportGeoJson},
-    {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kByImporter},
-    {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML, kByImporter},
+    {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kImportKml},
+    {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML, kImportKmz},
     {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX, kByImporter},
     {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM, kByImporter},
     {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN, kByImporter},

@@ -1,0 +1,279 @@
+#include "exchange/GpxHandler.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Sjis.h"
+#include "util/text/DateTimeText.h"
+
+namespace {
+
+constexpr int kGpxMaxWidth = 6;
+
+bool IsGpxBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view TrimGpxText(std::string_view text) {
+  while (!text.empty() && IsGpxBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsGpxBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string GpxAnsi(std::string_view text) {
+  std::string out;
+  WideToAnsi(TrimGpxText(text), out);
+  return out;
+}
+
+// 日付 and 時刻 of a GPX time, local; both empty when the time does not read.
+void AppendDateAndTime(const std::string& time, std::vector<std::string>& row) {
+  const std::int64_t t = ParseIsoDateTime(time.c_str());
+  row.push_back(t ? FormatDate(t) : std::string());
+  row.push_back(t ? FormatTime(t) : std::string());
+}
+
+std::string GpxNumberText(int number) { return number == -1 ? std::string() : std::to_string(number); }
+
+std::vector<std::string> PointColumns() {
+  return {"name", "cmt", "desc", "type", "sym", "ele", "time", "日付"_sj, "時刻"_sj};
+}
+
+std::vector<std::string> PathColumns() {
+  return {"name", "cmt", "desc", "type", "number", "time", "日付"_sj, "時刻"_sj};
+}
+
+const char* const kExtensionColumns[] = {"vnx:ImageSrc", "vnx:Url", "vnx:Keywords"};
+
+std::vector<std::string> WaypointRow(const GpxWaypoint& w) {
+  std::vector<std::string> row{w.name, w.cmt, w.desc, w.type, w.sym, w.ele, w.time};
+  AppendDateAndTime(w.time, row);
+  return row;
+}
+
+bool PathHasExtensions(const GpxPath& p) {
+  return !p.image.empty() || !p.url.empty() || !p.keywords.empty() || p.colour != -1 || p.width != -1;
+}
+
+void PathRows(const std::vector<GpxPath>& paths, bool track, GpxRows& rows, std::vector<std::string>& columns) {
+  columns = PathColumns();
+  const bool extensions = std::any_of(paths.begin(), paths.end(), PathHasExtensions);
+  if (extensions) columns.insert(columns.end(), std::begin(kExtensionColumns), std::end(kExtensionColumns));
+  rows.clear();
+  rows.reserve(paths.size());
+  for (const GpxPath& p : paths) {
+    std::string time;
+    if (track && !p.trackPoints.empty()) time = p.trackPoints.front().time;
+    if (!track && !p.routePoints.empty()) time = p.routePoints.front().time;
+    std::vector<std::string> row{p.name, p.cmt, p.desc, p.type, GpxNumberText(p.number), time};
+    AppendDateAndTime(time, row);
+    if (extensions) row.insert(row.end(), {p.image, p.url, p.keywords});
+    rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
+GpxHandler::GpxHandler() = default;
+GpxHandler::~GpxHandler() = default;
+
+void GpxHandler::ReadLatLon(const SAXAttributes& attributes, double& x, double& y) {
+  for (int i = 0; i < attributes.getLength(); ++i) {
+    if (attributes.getLocalName(i) == "lat") y = WideToDouble(attributes.getValue(i));
+    if (attributes.getLocalName(i) == "lon") x = WideToDouble(attributes.getValue(i));
+  }
+}
+
+void GpxHandler::OpenText(Text text, std::string_view name) {
+  m_open = text;
+  m_openName.assign(name);
+  m_text.clear();
+}
+
+int GpxHandler::startElement(std::string_view, std::string_view localName, std::string_view qName,
+                             const SAXAttributes& attributes) {
+  if (localName == "gpx") {
+    m_inGpx = true;
+    return 0;
+  }
+  if (!m_inGpx || m_open != kNoText) return 0;
+  if (m_inTrkpt) {
+    if (localName == "ele") return OpenText(kEle, localName), 0;
+    if (localName == "time") return OpenText(kTime, localName), 0;
+    if (localName == "speed") return OpenText(kSpeed, localName), 0;
+  }
+  if (m_inExtensions && !m_inTrkseg) {
+    if (qName == "vnx:ImageSrc") return OpenText(kImage, qName), 0;
+    if (qName == "vnx:Url") return OpenText(kUrl, qName), 0;
+    if (qName == "vnx:Keywords") return OpenText(kKeywords, qName), 0;
+    if (qName == "vnx:Color") return OpenText(kColour, qName), 0;
+    if (qName == "vnx:Width") return OpenText(kWidth, qName), 0;
+  }
+  if ((m_inWpt || m_inRtept) && !m_inExtensions) {
+    static const std::pair<const char*, Text> kPointTexts[] = {{"ele", kEle},   {"time", kTime}, {"name", kName},
+                                                               {"cmt", kCmt},   {"desc", kDesc}, {"sym", kSym},
+                                                               {"type", kType}};
+    for (const auto& [name, text] : kPointTexts) {
+      if (localName == name) return OpenText(text, localName), 0;
+    }
+  }
+  if (!m_inWpt && !m_inRte && !m_inTrk) {
+    if (localName == "trk") {
+      m_inTrk = true;
+      ClearPath();
+    } else if (localName == "rte") {
+      m_inRte = true;
+      ClearPath();
+    } else if (localName == "wpt") {
+      m_inWpt = true;
+      ClearPoint();
+      ReadLatLon(attributes, m_point.x, m_point.y);
+    }
+    return 0;
+  }
+  if ((m_inRte || m_inTrk) && !m_inRtept && !m_inTrkpt && !m_inTrkseg && !m_inExtensions) {
+    static const std::pair<const char*, Text> kPathTexts[] = {
+        {"name", kName}, {"cmt", kCmt}, {"desc", kDesc}, {"type", kType}, {"number", kNumber}};
+    for (const auto& [name, text] : kPathTexts) {
+      if (localName == name) return OpenText(text, localName), 0;
+    }
+    if (m_inTrk && localName == "trkseg") {
+      m_inTrkseg = true;
+      return 0;
+    }
+    if (m_inRte && localName == "rtept") {
+      m_inRtept = true;
+      ClearPoint();
+      ReadLatLon(attributes, m_point.x, m_point.y);
+      return 0;
+    }
+  }
+  if ((m_inWpt || m_inRtept || m_inRte || m_inTrk) && localName == "extensions") {
+    m_inExtensions = true;
+    return 0;
+  }
+  if (m_inTrkseg && !m_inTrkpt && localName == "trkpt") {
+    m_inTrkpt = true;
+    ClearTrackPoint();
+    ReadLatLon(attributes, m_trackPoint.x, m_trackPoint.y);
+  }
+  return 0;
+}
+
+int GpxHandler::characters(std::string_view chars) {
+  if (m_open != kNoText) m_text.append(chars);
+  return 0;
+}
+
+void GpxHandler::CloseText() {
+  const bool inPoint = m_inWpt || m_inRtept || m_inTrkpt;
+  switch (m_open) {
+    case kEle: (m_inTrkpt ? m_trackPoint.ele : m_point.ele) = GpxAnsi(m_text); break;
+    case kTime: (m_inTrkpt ? m_trackPoint.time : m_point.time) = GpxAnsi(m_text); break;
+    case kSpeed: m_trackPoint.speed = GpxAnsi(m_text); break;
+    case kSym: m_point.sym = GpxAnsi(m_text); break;
+    case kNumber: m_path.number = WideToInt(m_text); break;
+    case kName: (inPoint ? m_point.name : m_path.name) = GpxAnsi(m_text); break;
+    case kCmt: (inPoint ? m_point.cmt : m_path.cmt) = GpxAnsi(m_text); break;
+    case kDesc: (inPoint ? m_point.desc : m_path.desc) = GpxAnsi(m_text); break;
+    case kType: (inPoint ? m_point.type : m_path.type) = GpxAnsi(m_text); break;
+    case kImage: (inPoint ? m_point.image : m_path.image) = GpxAnsi(m_text); break;
+    case kUrl: (inPoint ? m_point.url : m_path.url) = GpxAnsi(m_text); break;
+    case kKeywords: (inPoint ? m_point.keywords : m_path.keywords) = GpxAnsi(m_text); break;
+    case kColour: (inPoint ? m_point.colour : m_path.colour) = WideToInt(m_text); break;
+    case kWidth: m_path.width = std::min(WideToInt(m_text), kGpxMaxWidth); break;
+    case kNoText: break;
+  }
+  m_open = kNoText;
+  m_openName.clear();
+  m_text.clear();
+}
+
+int GpxHandler::endElement(std::string_view, std::string_view localName, std::string_view qName) {
+  if (!m_inGpx) return 0;
+  if (m_open != kNoText) {
+    const bool extension = m_open == kImage || m_open == kUrl || m_open == kKeywords || m_open == kColour ||
+                           m_open == kWidth;
+    if ((extension ? qName : localName) == m_openName) CloseText();
+    return 0;
+  }
+  if (m_inExtensions) {
+    if (localName == "extensions") m_inExtensions = false;
+    return 0;
+  }
+  if (m_inWpt && localName == "wpt") {
+    m_waypoints.push_back(std::move(m_point));
+    ClearPoint();
+    m_inWpt = false;
+  } else if (m_inRtept && localName == "rtept") {
+    GpxWaypoint p = std::move(m_point);
+    p.image.clear();
+    p.url.clear();
+    p.keywords.clear();
+    p.colour = -1;
+    m_path.routePoints.push_back(std::move(p));
+    ClearPoint();
+    m_inRtept = false;
+  } else if (m_inRte && !m_inRtept && localName == "rte") {
+    if (!m_path.routePoints.empty()) m_routes.push_back(std::move(m_path));
+    ClearPath();
+    m_inRte = false;
+  } else if (m_inTrkpt && localName == "trkpt") {
+    m_path.trackPoints.push_back(std::move(m_trackPoint));
+    ClearTrackPoint();
+    m_inTrkpt = false;
+  } else if (m_inTrkseg && !m_inTrkpt && localName == "trkseg") {
+    m_inTrkseg = false;
+  } else if (m_inTrk && !m_inTrkseg && localName == "trk") {
+    if (!m_path.trackPoints.empty()) m_tracks.push_back(std::move(m_path));
+    ClearPath();
+    m_inTrk = false;
+  } else if (localName == "gpx") {
+    m_inGpx = false;
+  }
+  return 0;
+}
+
+void GpxHandler::WaypointRows(GpxRows& rows, std::vector<std::string>& columns) const {
+  columns = PointColumns();
+  const bool extensions = std::any_of(m_waypoints.begin(), m_waypoints.end(), [](const GpxWaypoint& w) {
+    return !w.image.empty() || !w.url.empty() || !w.keywords.empty() || w.colour != -1;
+  });
+  if (extensions) columns.insert(columns.end(), std::begin(kExtensionColumns), std::end(kExtensionColumns));
+  rows.clear();
+  rows.reserve(m_waypoints.size());
+  for (const GpxWaypoint& w : m_waypoints) {
+    std::vector<std::string> row = WaypointRow(w);
+    if (extensions) row.insert(row.end(), {w.image, w.url, w.keywords});
+    rows.push_back(std::move(row));
+  }
+}
+
+void GpxHandler::RoutePointRows(GpxRows& rows, std::vector<std::string>& columns) const {
+  columns = PointColumns();
+  rows.clear();
+  for (const GpxPath& r : m_routes) {
+    for (const GpxWaypoint& w : r.routePoints) rows.push_back(WaypointRow(w));
+  }
+}
+
+void GpxHandler::RouteRows(GpxRows& rows, std::vector<std::string>& columns) const {
+  PathRows(m_routes, false, rows, columns);
+}
+
+void GpxHandler::TrackPointRows(GpxRows& rows, std::vector<std::string>& columns) const {
+  columns = {"name", "ele", "speed", "time", "日付"_sj, "時刻"_sj};
+  rows.clear();
+  std::size_t n = 0;
+  for (const GpxPath& t : m_tracks) n += t.trackPoints.size();
+  rows.reserve(n);
+  for (const GpxPath& t : m_tracks) {
+    for (const GpxTrackPoint& p : t.trackPoints) {
+      std::vector<std::string> row{t.name, p.ele, p.speed, p.time};
+      AppendDateAndTime(p.time, row);
+      rows.push_back(std::move(row));
+    }
+  }
+}
+
+void GpxHandler::TrackRows(GpxRows& rows, std::vector<std::string>& columns) const {
+  PathRows(m_tracks, true, rows, columns);
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TestSupport.h"
+#include "exchange/GpxHandler.h"
+#include "util/text/Sax.h"
+
+namespace {
+
+using vntest::Sj;
+
+// Hands every text to the handler one byte at a time, as a parser that splits text anywhere may.
+class ByteByByteGpx : public SAXContentHandlerImpl {
+ public:
+  explicit ByteByByteGpx(GpxHandler& target) : m_target(target) {}
+  int startElement(std::string_view uri, std::string_view localName, std::string_view qName,
+                   const SAXAttributes& attributes) override {
+    return m_target.startElement(uri, localName, qName, attributes);
+  }
+  int endElement(std::string_view uri, std::string_view localName, std::string_view qName) override {
+    return m_target.endElement(uri, localName, qName);
+  }
+  int characters(std::string_view chars) override {
+    for (std::size_t i = 0; i < chars.size(); ++i) m_target.characters(chars.substr(i, 1));
+    return 0;
+  }
+
+ private:
+  GpxHandler& m_target;
+};
+
+std::string GpxDoc(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+         "xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:vnx=\"http://example.org/vnx\" "
+         "xmlns:oth=\"http://example.org/other\">" + body + "</gpx>";
+}
+
+void ParseGpx(const std::string& xml, GpxHandler& handler, bool byteByByte) {
+  SAXErrorHandlerImpl errors;
+  if (byteByByte) {
+    ByteByByteGpx splitter(handler);
+    ASSERT_TRUE(SaxParseText(xml, splitter, errors)) << errors.ErrorText();
+  } else {
+    ASSERT_TRUE(SaxParseText(xml, handler, errors)) << errors.ErrorText();
+  }
+}
+
+const std::string kFullGpx = GpxDoc(
+    "<wpt lat=\"35.5\" lon=\"139.25\"><ele>12.5</ele><time>2020-05-01T03:00:00Z</time><name> A &amp; B </name>"
+    "<cmt>c</cmt><desc>東京</desc><sym>Flag</sym><type>t</type>"
+    "<extensions><vnx:Color>255</vnx:Color><oth:Url>no</oth:Url><name>inner</name></extensions></wpt>"
+    "<rte><name>R</name><number>12</number><extensions><vnx:Width>10</vnx:Width><vnx:Url>http://u</vnx:Url>"
+    "</extensions><rtept lat=\"1\" lon=\"2\"><name>r1</name><time>2020-05-01T15:00:00Z</time></rtept>"
+    "<rtept lat=\"3\" lon=\"4\"/></rte>"
+    "<rte><name>empty</name></rte>"
+    "<trk><name>T</name><trkseg><trkpt lat=\"10.125\" lon=\"20.5\"><ele>5</ele><time>2020-05-01T03:00:00Z</time>"
+    "<extensions><vnx:speed>1.5</vnx:speed></extensions></trkpt><trkpt lat=\"11\" lon=\"21\"/></trkseg>"
+    "<trkseg><trkpt lat=\"12\" lon=\"22\"/></trkseg></trk>");
+
+TEST(GpxHandlerTest, RecordsReadWholeTextsWhateverTheSplit) {
+  for (bool byteByByte : {false, true}) {
+    SCOPED_TRACE(byteByByte);
+    GpxHandler h;
+    ParseGpx(kFullGpx, h, byteByByte);
+    ASSERT_EQ(h.Waypoints().size(), 1u);
+    const GpxWaypoint& w = h.Waypoints()[0];
+    EXPECT_DOUBLE_EQ(w.x, 139.25);
+    EXPECT_DOUBLE_EQ(w.y, 35.5);
+    EXPECT_EQ(w.ele, "12.5");
+    EXPECT_EQ(w.time, "2020-05-01T03:00:00Z");
+    EXPECT_EQ(w.name, "A & B") << "blanks around the entity kept, the ends trimmed";
+    EXPECT_EQ(w.desc, Sj("東京"));
+    EXPECT_EQ(w.sym, "Flag");
+    EXPECT_EQ(w.colour, 255);
+    EXPECT_TRUE(w.url.empty()) << "another prefix than vnx is not an extension of ours";
+
+    ASSERT_EQ(h.Routes().size(), 1u) << "a route without points is dropped";
+    const GpxPath& r = h.Routes()[0];
+    EXPECT_EQ(r.name, "R");
+    EXPECT_EQ(r.number, 12);
+    EXPECT_EQ(r.width, 6) << "widths above 6 become 6";
+    EXPECT_EQ(r.url, "http://u");
+    ASSERT_EQ(r.routePoints.size(), 2u);
+    EXPECT_EQ(r.routePoints[0].name, "r1");
+    EXPECT_DOUBLE_EQ(r.routePoints[1].x, 4.0);
+
+    ASSERT_EQ(h.Tracks().size(), 1u);
+    const GpxPath& t = h.Tracks()[0];
+    ASSERT_EQ(t.trackPoints.size(), 3u) << "two segments feed one line";
+    EXPECT_DOUBLE_EQ(t.trackPoints[0].x, 20.5);
+    EXPECT_DOUBLE_EQ(t.trackPoints[0].y, 10.125);
+    EXPECT_EQ(t.trackPoints[0].ele, "5");
+    EXPECT_EQ(t.trackPoints[0].speed, "1.5");
+    EXPECT_DOUBLE_EQ(t.trackPoints[2].y, 12.0);
+  }
+}
+
+TEST(GpxHandlerTest, RowsOfEachConversion) {
+  GpxHandler h;
+  ParseGpx(kFullGpx, h, false);
+  struct Case {
+    const char* what;
+    void (GpxHandler::*rows)(GpxRows&, std::vector<std::string>&) const;
+    std::vector<std::string> columns;
+    std::vector<std::string> firstRow;
+    std::size_t count;
+  };
+  const std::string date = Sj("日付"), time = Sj("時刻");
+  const Case cases[] = {
+      {"waypoints", &GpxHandler::WaypointRows,
+       {"name", "cmt", "desc", "type", "sym", "ele", "time", date, time, "vnx:ImageSrc", "vnx:Url", "vnx:Keywords"},
+       {"A & B", "c", Sj("東京"), "t", "Flag", "12.5", "2020-05-01T03:00:00Z", "2020-05-01", "12:00:00", "", "", ""},
+       1},
+      {"route points", &GpxHandler::RoutePointRows,
+       {"name", "cmt", "desc", "type", "sym", "ele", "time", date, time},
+       {"r1", "", "", "", "", "", "2020-05-01T15:00:00Z", "2020-05-02", "00:00:00"}, 2},
+      {"routes", &GpxHandler::RouteRows,
+       {"name", "cmt", "desc", "type", "number", "time", date, time, "vnx:ImageSrc", "vnx:Url", "vnx:Keywords"},
+       {"R", "", "", "", "12", "2020-05-01T15:00:00Z", "2020-05-02", "00:00:00", "", "http://u", ""}, 1},
+      {"track points", &GpxHandler::TrackPointRows, {"name", "ele", "speed", "time", date, time},
+       {"T", "5", "1.5", "2020-05-01T03:00:00Z", "2020-05-01", "12:00:00"}, 3},
+      {"tracks", &GpxHandler::TrackRows, {"name", "cmt", "desc", "type", "number", "time", date, time},
+       {"T", "", "", "", "", "2020-05-01T03:00:00Z", "2020-05-01", "12:00:00"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GpxRows rows;
+    std::vector<std::string> columns;
+    (h.*c.rows)(rows, columns);
+    EXPECT_EQ(columns, c.columns);
+    ASSERT_EQ(rows.size(), c.count);
+    EXPECT_EQ(rows[0], c.firstRow);
+  }
+}
+
+TEST(GpxHandlerTest, WholeTextsOfSplitNumbersAndTimes) {
+  // Numbers, times and colours split anywhere read whole, never as their last piece.
+  const std::string xml = GpxDoc(
+      "<wpt lat=\"1\" lon=\"2\"><time>\n 2021-12-31T23:59:59Z\n</time><extensions><vnx:Color>16711680</vnx:Color>"
+      "</extensions></wpt><trk><number>\n345\n</number><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>");
+  GpxHandler h;
+  ParseGpx(xml, h, true);
+  ASSERT_EQ(h.Waypoints().size(), 1u);
+  EXPECT_EQ(h.Waypoints()[0].time, "2021-12-31T23:59:59Z");
+  EXPECT_EQ(h.Waypoints()[0].colour, 16711680);
+  ASSERT_EQ(h.Tracks().size(), 1u);
+  EXPECT_EQ(h.Tracks()[0].number, 345);
+}
+
+TEST(GpxHandlerTest, WaypointsOnlyAndNothingBeforeGpx) {
+  GpxHandler h;
+  ParseGpx("<?xml version=\"1.0\"?><root><wpt lat=\"9\" lon=\"9\"/><gpx><wpt lat=\"1\" lon=\"2\"/></gpx>"
+           "<wpt lat=\"8\" lon=\"8\"/></root>",
+           h, false);
+  ASSERT_EQ(h.Waypoints().size(), 1u);
+  EXPECT_TRUE(h.Routes().empty());
+  EXPECT_TRUE(h.Tracks().empty());
+  GpxRows rows;
+  std::vector<std::string> columns;
+  h.WaypointRows(rows, columns);
+  EXPECT_EQ(columns.size(), 9u) << "no extension columns without extensions";
+  EXPECT_EQ(rows[0][7], "") << "no date without a time";
+}
+
+TEST(GpxHandlerTest, DeclaredEntitiesAreRefused) {
+  const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                          "<gpx><wpt lat=\"1\" lon=\"2\"><name>&e;</name></wpt></gpx>";
+  GpxHandler h;
+  SAXErrorHandlerImpl errors;
+  EXPECT_FALSE(SaxParseText(xml, h, errors));
+  EXPECT_TRUE(h.Waypoints().empty());
+}
+
+}  // namespace

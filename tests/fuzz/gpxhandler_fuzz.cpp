@@ -1,0 +1,82 @@
+// GPX reader: any document is read or refused; what is read does not depend on how the text is split, and
+// the rows of every conversion line up with their columns and records.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "exchange/GpxHandler.h"
+#include "util/text/Sax.h"
+
+namespace {
+
+// Feeds every text in pieces of one byte.
+class SplitGpxText : public SAXContentHandlerImpl {
+ public:
+  explicit SplitGpxText(GpxHandler& target) : m_target(target) {}
+  int startElement(std::string_view u, std::string_view l, std::string_view q, const SAXAttributes& a) override {
+    return m_target.startElement(u, l, q, a);
+  }
+  int endElement(std::string_view u, std::string_view l, std::string_view q) override {
+    return m_target.endElement(u, l, q);
+  }
+  int characters(std::string_view chars) override {
+    for (std::size_t i = 0; i < chars.size(); ++i) m_target.characters(chars.substr(i, 1));
+    return 0;
+  }
+
+ private:
+  GpxHandler& m_target;
+};
+
+void CheckGpxRows(const GpxRows& rows, const std::vector<std::string>& columns, std::size_t count) {
+  if (rows.size() != count) __builtin_trap();
+  for (const auto& row : rows) {
+    if (row.size() != columns.size()) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vnfuzz::Init();
+  const std::string_view xml(reinterpret_cast<const char*>(data), size);
+  GpxHandler whole, split;
+  SAXErrorHandlerImpl errors1, errors2;
+  SplitGpxText splitter(split);
+  const bool ok = SaxParseText(xml, whole, errors1);
+  if (SaxParseText(xml, splitter, errors2) != ok) __builtin_trap();
+  if (!ok) return 0;
+  if (whole.Waypoints().size() != split.Waypoints().size() || whole.Routes().size() != split.Routes().size() ||
+      whole.Tracks().size() != split.Tracks().size())
+    __builtin_trap();
+  for (std::size_t i = 0; i < whole.Waypoints().size(); ++i) {
+    const GpxWaypoint& a = whole.Waypoints()[i];
+    const GpxWaypoint& b = split.Waypoints()[i];
+    if (a.name != b.name || a.time != b.time || a.colour != b.colour) __builtin_trap();
+  }
+  std::size_t routePoints = 0, trackPoints = 0;
+  for (const GpxPath& r : whole.Routes()) {
+    if (r.routePoints.empty() || r.width > 6) __builtin_trap();
+    routePoints += r.routePoints.size();
+  }
+  for (const GpxPath& t : whole.Tracks()) {
+    if (t.trackPoints.empty() || t.width > 6) __builtin_trap();
+    trackPoints += t.trackPoints.size();
+  }
+  GpxRows rows;
+  std::vector<std::string> columns;
+  whole.WaypointRows(rows, columns);
+  CheckGpxRows(rows, columns, whole.Waypoints().size());
+  whole.RoutePointRows(rows, columns);
+  CheckGpxRows(rows, columns, routePoints);
+  whole.RouteRows(rows, columns);
+  CheckGpxRows(rows, columns, whole.Routes().size());
+  whole.TrackPointRows(rows, columns);
+  CheckGpxRows(rows, columns, trackPoints);
+  whole.TrackRows(rows, columns);
+  CheckGpxRows(rows, columns, whole.Tracks().size());
+  return 0;
+}

@@ -1,0 +1,69 @@
+// KML reader: any document is read or refused; what is read does not depend on how the text is split, and
+// every feature has geometry and a main picture that names one of its pictures.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "exchange/KmlHandler.h"
+#include "util/text/Sax.h"
+
+namespace {
+
+// Feeds every text in pieces of one byte.
+class SplitKmlText : public SAXContentHandlerImpl {
+ public:
+  explicit SplitKmlText(KmlHandler& target) : m_target(target) {}
+  int startElement(std::string_view u, std::string_view l, std::string_view q, const SAXAttributes& a) override {
+    return m_target.startElement(u, l, q, a);
+  }
+  int endElement(std::string_view u, std::string_view l, std::string_view q) override {
+    return m_target.endElement(u, l, q);
+  }
+  int characters(std::string_view chars) override {
+    for (std::size_t i = 0; i < chars.size(); ++i) m_target.characters(chars.substr(i, 1));
+    return 0;
+  }
+
+ private:
+  KmlHandler& m_target;
+};
+
+template <class Feature>
+void CheckKmlFeature(const Feature& f) {
+  if (f.pictures.empty() ? f.mainPicture != -1
+                         : (f.mainPicture < 0 || f.mainPicture >= static_cast<int>(f.pictures.size())))
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vnfuzz::Init();
+  const std::string_view xml(reinterpret_cast<const char*>(data), size);
+  KmlHandler whole, split;
+  SAXErrorHandlerImpl errors1, errors2;
+  SplitKmlText splitter(split);
+  const bool ok = SaxParseText(xml, whole, errors1);
+  if (SaxParseText(xml, splitter, errors2) != ok) __builtin_trap();
+  if (!ok) return 0;
+  if (whole.Points().size() != split.Points().size() || whole.Lines().size() != split.Lines().size() ||
+      whole.Polygons().size() != split.Polygons().size() || whole.Overlays().size() != split.Overlays().size())
+    __builtin_trap();
+  for (std::size_t i = 0; i < whole.Lines().size(); ++i) {
+    if (whole.Lines()[i].points.empty() || whole.Lines()[i].points != split.Lines()[i].points) __builtin_trap();
+  }
+  for (const KmlPointFeature& f : whole.Points()) CheckKmlFeature(f);
+  for (const KmlLineFeature& f : whole.Lines()) CheckKmlFeature(f);
+  for (const KmlPolygonFeature& f : whole.Polygons()) {
+    CheckKmlFeature(f);
+    if (f.parts.empty()) __builtin_trap();
+    for (const KmlPolygonRings& part : f.parts) {
+      if (part.outer.empty()) __builtin_trap();
+    }
+  }
+  for (std::size_t i = 0; i < whole.Points().size(); ++i) {
+    if (whole.Points()[i].name != split.Points()[i].name) __builtin_trap();
+  }
+  return 0;
+}
