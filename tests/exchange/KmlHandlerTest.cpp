@@ -151,8 +151,12 @@ TEST(KmlHandlerTest, GeometryOfAPlacemark) {
       ASSERT_EQ(h.Points().size(), c.points);
       ASSERT_EQ(h.Lines().size(), c.lines);
       ASSERT_EQ(h.Polygons().size(), c.polygons);
-      if (c.lines) EXPECT_EQ(h.Lines()[0].points, c.vertices);
-      if (c.points) EXPECT_EQ(Pts({{h.Points()[0].x, h.Points()[0].y}}), c.vertices);
+      if (c.lines) {
+        EXPECT_EQ(h.Lines()[0].points, c.vertices);
+      }
+      if (c.points) {
+        EXPECT_EQ(Pts({{h.Points()[0].x, h.Points()[0].y}}), c.vertices);
+      }
       if (c.polygons) {
         std::vector<std::size_t> rings;
         for (const KmlPolygonRings& part : h.Polygons()[0].parts) rings.push_back(1 + part.inner.size());

@@ -221,7 +221,9 @@ TEST(OrvCleanSystem, RepeatedAndOverlappingLinesAreWrittenOnce) {
     ASSERT_TRUE(out) << c.what;
     EXPECT_EQ(out->Count(), c.count) << c.what;
     EXPECT_NEAR(TotalLength(*out), c.length, 1e-12) << c.what;
-    if (c.count == 1) EXPECT_EQ(out->features[0]->id, c.firstId) << c.what;
+    if (c.count == 1) {
+      EXPECT_EQ(out->features[0]->id, c.firstId) << c.what;
+    }
   }
 }
 

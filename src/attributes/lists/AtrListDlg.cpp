@@ -98,7 +98,11 @@ CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
 }
 
 CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent)
-    : vn::CDialog(result ? CFindListDlg::IDD : IDD, parent), m_pDoc(doc), m_pLayer(layer), m_bResult(result) {
+    : vn::CDialog(result ? static_cast<int>(CFindListDlg::IDD) : static_cast<int>(IDD), parent),
+      m_pDoc(doc),
+      m_pLayer(layer),
+      m_bResult(result),
+      m_opener(OpenUrlOrFile) {
   setModal(false);
 }
 
