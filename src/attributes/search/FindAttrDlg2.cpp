@@ -1,7 +1,6 @@
 #include "attributes/search/FindAttrDlg2.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,18 +80,6 @@ void CFindAttrDlg2::CreateControls() {
 }
 
 void CFindAttrDlg2::SetKeyForwarder(SearchKeyForwarder forward) { m_keys->SetForwarder(std::move(forward)); }
-
-void CFindAttrDlg2::keyPressEvent(QKeyEvent* event) {
-  // A search window has no OK or Cancel: Enter and Esc neither search nor close it.
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-  SearchWindow::keyPressEvent(event);
-}
-
-void CFindAttrDlg2::closeEvent(QCloseEvent* event) {
-  // Closing only hides: the texts and options stay for the next search.
-  event->ignore();
-  hide();
-}
 
 void CFindAttrDlg2::showEvent(QShowEvent* event) {
   if (!m_placed) {

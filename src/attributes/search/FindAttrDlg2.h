@@ -35,8 +35,6 @@ class CFindAttrDlg2 : public SearchWindow {
  protected:
   void CreateControls() override;
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   CPuxDoc* m_pDoc;  // not owned

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,18 +69,6 @@ void CFindAttrTxtDlg::CreateControls() {
 }
 
 void CFindAttrTxtDlg::SetKeyForwarder(SearchKeyForwarder forward) { m_keys->SetForwarder(std::move(forward)); }
-
-void CFindAttrTxtDlg::keyPressEvent(QKeyEvent* event) {
-  // A search window has no OK or Cancel: Enter and Esc neither search nor close it.
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-  SearchWindow::keyPressEvent(event);
-}
-
-void CFindAttrTxtDlg::closeEvent(QCloseEvent* event) {
-  // Closing only hides: the texts and options stay for the next search.
-  event->ignore();
-  hide();
-}
 
 void CFindAttrTxtDlg::showEvent(QShowEvent* event) {
   if (!m_placed) {

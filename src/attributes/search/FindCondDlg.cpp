@@ -1,7 +1,6 @@
 #include "attributes/search/FindCondDlg.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -187,14 +186,3 @@ bool FindCondDlg::eventFilter(QObject* watched, QEvent* event) {
   return SearchWindow::eventFilter(watched, event);
 }
 
-void FindCondDlg::keyPressEvent(QKeyEvent* event) {
-  // A search window has no OK or Cancel: Enter and Esc neither search nor close it.
-  if (event->key() == Qt::Key_Escape || IsEnterKey(event->key())) return;
-  SearchWindow::keyPressEvent(event);
-}
-
-void FindCondDlg::closeEvent(QCloseEvent* event) {
-  // The close box only hides: the rows and options are kept for the next search.
-  event->ignore();
-  hide();
-}

@@ -79,8 +79,6 @@ class FindCondDlg : public SearchWindow {
   bool IsValueField(const QObject* object) const;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   std::vector<std::string> ListEntries(int id) const;

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,13 +157,3 @@ bool CFindDateDlg::eventFilter(QObject* watched, QEvent* event) {
   return SearchWindow::eventFilter(watched, event);
 }
 
-void CFindDateDlg::keyPressEvent(QKeyEvent* event) {
-  // No OK or Cancel: Enter and Esc neither search nor close the window.
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-  SearchWindow::keyPressEvent(event);
-}
-
-void CFindDateDlg::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  hide();
-}

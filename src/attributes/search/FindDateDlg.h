@@ -36,8 +36,6 @@ class CFindDateDlg : public SearchWindow {
   void CreateControls() override;
   bool OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The radio buttons' choice: 0 登録日, 1 更新日, -1 none.

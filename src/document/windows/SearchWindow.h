@@ -10,4 +10,10 @@ class SearchWindow : public vn::CDialog {
 
   // The search's name, followed by the edit layer's name when there is one.
   virtual void RefreshTitle() = 0;
+
+ protected:
+  // A search window has no OK or Cancel: Enter and Esc neither search nor close it.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The close box only hides: the texts and options are kept for the next search.
+  void closeEvent(QCloseEvent* event) override;
 };
