@@ -6,31 +6,12 @@
 
 #include "TestSupport.h"
 #include "exchange/GpxHandler.h"
+#include "support/SaxByteByByte.h"
 #include "util/text/Sax.h"
 
 namespace {
 
 using vntest::Sj;
-
-// Hands every text to the handler one byte at a time, as a parser that splits text anywhere may.
-class ByteByByteGpx : public SAXContentHandlerImpl {
- public:
-  explicit ByteByByteGpx(GpxHandler& target) : m_target(target) {}
-  int startElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                   const SAXAttributes& attributes) override {
-    return m_target.startElement(uri, localName, qName, attributes);
-  }
-  int endElement(std::string_view uri, std::string_view localName, std::string_view qName) override {
-    return m_target.endElement(uri, localName, qName);
-  }
-  int characters(std::string_view chars) override {
-    for (std::size_t i = 0; i < chars.size(); ++i) m_target.characters(chars.substr(i, 1));
-    return 0;
-  }
-
- private:
-  GpxHandler& m_target;
-};
 
 std::string GpxDoc(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"t\" "
@@ -41,7 +22,7 @@ std::string GpxDoc(const std::string& body) {
 void ParseGpx(const std::string& xml, GpxHandler& handler, bool byteByByte) {
   SAXErrorHandlerImpl errors;
   if (byteByByte) {
-    ByteByByteGpx splitter(handler);
+    SaxByteByByte splitter(handler);
     ASSERT_TRUE(SaxParseText(xml, splitter, errors)) << errors.ErrorText();
   } else {
     ASSERT_TRUE(SaxParseText(xml, handler, errors)) << errors.ErrorText();

@@ -8,28 +8,10 @@
 
 #include "FuzzSupport.h"
 #include "exchange/GpxHandler.h"
+#include "support/SaxByteByByte.h"
 #include "util/text/Sax.h"
 
 namespace {
-
-// Feeds every text in pieces of one byte.
-class SplitGpxText : public SAXContentHandlerImpl {
- public:
-  explicit SplitGpxText(GpxHandler& target) : m_target(target) {}
-  int startElement(std::string_view u, std::string_view l, std::string_view q, const SAXAttributes& a) override {
-    return m_target.startElement(u, l, q, a);
-  }
-  int endElement(std::string_view u, std::string_view l, std::string_view q) override {
-    return m_target.endElement(u, l, q);
-  }
-  int characters(std::string_view chars) override {
-    for (std::size_t i = 0; i < chars.size(); ++i) m_target.characters(chars.substr(i, 1));
-    return 0;
-  }
-
- private:
-  GpxHandler& m_target;
-};
 
 void CheckGpxRows(const GpxRows& rows, const std::vector<std::string>& columns, std::size_t count) {
   if (rows.size() != count) __builtin_trap();
@@ -45,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view xml(reinterpret_cast<const char*>(data), size);
   GpxHandler whole, split;
   SAXErrorHandlerImpl errors1, errors2;
-  SplitGpxText splitter(split);
+  SaxByteByByte splitter(split);
   const bool ok = SaxParseText(xml, whole, errors1);
   if (SaxParseText(xml, splitter, errors2) != ok) __builtin_trap();
   if (!ok) return 0;

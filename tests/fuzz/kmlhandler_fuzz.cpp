@@ -6,28 +6,10 @@
 
 #include "FuzzSupport.h"
 #include "exchange/KmlHandler.h"
+#include "support/SaxByteByByte.h"
 #include "util/text/Sax.h"
 
 namespace {
-
-// Feeds every text in pieces of one byte.
-class SplitKmlText : public SAXContentHandlerImpl {
- public:
-  explicit SplitKmlText(KmlHandler& target) : m_target(target) {}
-  int startElement(std::string_view u, std::string_view l, std::string_view q, const SAXAttributes& a) override {
-    return m_target.startElement(u, l, q, a);
-  }
-  int endElement(std::string_view u, std::string_view l, std::string_view q) override {
-    return m_target.endElement(u, l, q);
-  }
-  int characters(std::string_view chars) override {
-    for (std::size_t i = 0; i < chars.size(); ++i) m_target.characters(chars.substr(i, 1));
-    return 0;
-  }
-
- private:
-  KmlHandler& m_target;
-};
 
 template <class Feature>
 void CheckKmlFeature(const Feature& f) {
@@ -43,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view xml(reinterpret_cast<const char*>(data), size);
   KmlHandler whole, split;
   SAXErrorHandlerImpl errors1, errors2;
-  SplitKmlText splitter(split);
+  SaxByteByByte splitter(split);
   const bool ok = SaxParseText(xml, whole, errors1);
   if (SaxParseText(xml, splitter, errors2) != ok) __builtin_trap();
   if (!ok) return 0;
