@@ -12,7 +12,9 @@
 
 #include "TestSupport.h"
 #include "attributes/search/FindAttrDlg.h"
+#include "attributes/search/FindAttrDlg2.h"
 #include "attributes/search/FindAttrNumDlg.h"
+#include "attributes/search/FindAttrTxtDlg.h"
 #include "attributes/search/FindDateDlg.h"
 #include "document/DocFakes.h"
 #include "layer/FindRequest.h"
@@ -368,3 +370,22 @@ TEST(FindCondDlg, TheCloseBoxOnlyHides) {
   dlg.show();
   EXPECT_EQ(dlg.GetDlgItemText(FindCondDlg::ValueId(1)), "kept");
 }
+
+TEST(FindCondDlg, EnterAndEscNeitherSearchNorCloseAnySearchWindow) {
+  DocFixture f;
+  std::vector<std::unique_ptr<SearchWindow>> windows;
+  windows.push_back(std::make_unique<CFindAttrDlg>(&f.doc));
+  windows.push_back(std::make_unique<CFindAttrNumDlg>(&f.doc));
+  windows.push_back(std::make_unique<CFindDateDlg>(&f.doc));
+  windows.push_back(std::make_unique<CFindAttrDlg2>(&f.doc));
+  windows.push_back(std::make_unique<CFindAttrTxtDlg>(&f.doc));
+  for (auto& window : windows) {
+    window->show();
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(window.get(), &press);
+      EXPECT_TRUE(window->isVisible()) << window->windowTitle().toStdString() << " key " << key;
+    }
+  }
+}
+
