@@ -36,22 +36,12 @@ CFindAttrDlg2::CFindAttrDlg2(CPuxDoc* doc, QWidget* parent) : SearchWindow(IDD, 
 
 CFindAttrDlg2::~CFindAttrDlg2() = default;
 
+static_assert(CFindAttrDlg2::IDC_TEXT == 1231 && CFindAttrDlg2::IDC_SEARCH == 1071, "AddSearchTextRow's ids");
+
 void CFindAttrDlg2::CreateControls() {
   setWindowTitle(vn::ToQString("文字列検索"_sj));
   auto* top = new QVBoxLayout(this);
-  auto* row = new QHBoxLayout;
-  top->addLayout(row);
-  m_searchText = new QComboBox(this);
-  m_searchText->setEditable(true);
-  m_searchText->setInsertPolicy(QComboBox::NoInsert);
-  m_searchText->setMinimumContentsLength(24);
-  RegisterControl(IDC_TEXT, m_searchText);
-  row->addWidget(m_searchText, 1);
-  auto* search = new QPushButton(vn::ToQString("検索"_sj), this);
-  search->setAutoDefault(false);
-  RegisterControl(IDC_SEARCH, search);
-  row->addWidget(search);
-  connect(search, &QPushButton::clicked, this, [this] { OnSearch(); });
+  m_searchText = AddSearchTextRow(*this, *top, [this] { OnSearch(); });
 
   auto* targets = new QGroupBox(vn::ToQString("検索対象"_sj), this);
   auto* grid = new QGridLayout(targets);

@@ -25,22 +25,12 @@ CFindAttrTxtDlg::CFindAttrTxtDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(I
 
 CFindAttrTxtDlg::~CFindAttrTxtDlg() = default;
 
+static_assert(CFindAttrTxtDlg::IDC_TEXT == 1231 && CFindAttrTxtDlg::IDC_SEARCH == 1071, "AddSearchTextRow's ids");
+
 void CFindAttrTxtDlg::CreateControls() {
   setWindowTitle(vn::ToQString("注記検索"_sj));
   auto* top = new QVBoxLayout(this);
-  auto* row = new QHBoxLayout;
-  top->addLayout(row);
-  m_searchText = new QComboBox(this);
-  m_searchText->setEditable(true);
-  m_searchText->setInsertPolicy(QComboBox::NoInsert);
-  m_searchText->setMinimumContentsLength(24);
-  RegisterControl(IDC_TEXT, m_searchText);
-  row->addWidget(m_searchText, 1);
-  auto* search = new QPushButton(vn::ToQString("検索"_sj), this);
-  search->setAutoDefault(false);
-  RegisterControl(IDC_SEARCH, search);
-  row->addWidget(search);
-  connect(search, &QPushButton::clicked, this, [this] { OnSearch(); });
+  m_searchText = AddSearchTextRow(*this, *top, [this] { OnSearch(); });
 
   auto* matches = new QHBoxLayout;
   top->addLayout(matches);

@@ -2,11 +2,16 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "platform/windows/Dialog.h"
 
 SearchKeyFilter::SearchKeyFilter(QWidget& window, QComboBox& searchText, std::function<void()> search)
     : QObject(&window), m_window(window), m_searchText(searchText), m_search(std::move(search)) {}
@@ -35,3 +40,20 @@ void RememberSearchText(QComboBox& combo, const std::string& text) {
 }
 
 void PlaceSearchWindowAtCursor(QWidget& window) { window.move(QCursor::pos() + QPoint(-16, 16)); }
+
+QComboBox* AddSearchTextRow(vn::CDialog& window, QVBoxLayout& top, std::function<void()> search) {
+  auto* row = new QHBoxLayout;
+  top.addLayout(row);
+  auto* text = new QComboBox(&window);
+  text->setEditable(true);
+  text->setInsertPolicy(QComboBox::NoInsert);
+  text->setMinimumContentsLength(24);
+  window.RegisterControl(1231, text);
+  row->addWidget(text, 1);
+  auto* button = new QPushButton(vn::ToQString("検索"_sj), &window);
+  button->setAutoDefault(false);
+  window.RegisterControl(1071, button);
+  row->addWidget(button);
+  QObject::connect(button, &QPushButton::clicked, &window, std::move(search));
+  return text;
+}

@@ -10,7 +10,11 @@
 #include "attributes/search/FindCondDlg.h"
 
 class QComboBox;
+class QVBoxLayout;
 class QWidget;
+namespace vn {
+class CDialog;
+}
 
 class SearchKeyFilter : public QObject {
  public:
@@ -34,3 +38,5 @@ class SearchKeyFilter : public QObject {
 void RememberSearchText(QComboBox& combo, const std::string& text);
 // A search window opens beside the cursor: 16 pixels left of it and 16 below.
 void PlaceSearchWindowAtCursor(QWidget& window);
+// The search text (1231) and its 検索 button (1071) in one row on top of `top`; the button runs `search`.
+QComboBox* AddSearchTextRow(vn::CDialog& window, QVBoxLayout& top, std::function<void()> search);
