@@ -69,8 +69,6 @@ int KkdSplitFields(char* line, char** fields) {
   return SplitCsvLine(cursor, line, kKkdMaxFields, fields);
 }
 
-bool KkdIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 template <class T>
 void KkdSortById(std::vector<T>& table, std::size_t from) {
   std::stable_sort(table.begin() + static_cast<std::ptrdiff_t>(from), table.end(),
@@ -458,7 +456,7 @@ bool Kkd::ReadAttributes(const char* path, int elementKind) {
     for (int i = 0; i < values; ++i) {
       const char* v = f[3 + i];
       // Block numbers written in full-width digits read as the numbers they are.
-      if (a.code == 1108 && i >= 3 && KkdIsLeadByte(static_cast<unsigned char>(v[0]))) {
+      if (a.code == 1108 && i >= 3 && vn::IsLeadByte(static_cast<unsigned char>(v[0]))) {
         half.assign(std::strlen(v) + 1, '\0');
         ToHalfWidthKana(half.data(), v);
         a.values.emplace_back(half.c_str());
