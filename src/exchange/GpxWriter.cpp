@@ -117,18 +117,23 @@ void GpxWriter::WriteItem(const GpxFeature& feature, int item, const char* inden
   Print("%s<%s>%s</%s>\n", indent, tag, value.c_str(), tag);
 }
 
+// The elements of a waypoint or route point, in the order the GPX 1.1 schema gives them.
+void GpxWriter::WritePointItems(const GpxFeature& f, const char* indent) {
+  WriteItem(f, GPX_ELE, indent, "ele");
+  WriteItem(f, GPX_TIME, indent, "time");
+  WriteItem(f, GPX_NAME, indent, "name");
+  WriteItem(f, GPX_CMT, indent, "cmt");
+  WriteItem(f, GPX_DESC, indent, "desc");
+  WriteItem(f, GPX_SYM, indent, "sym");
+  WriteItem(f, GPX_TYPE, indent, "type");
+}
+
 void GpxWriter::WriteWaypoints(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   for (const GpxFeature& f : features) {
     if (!Fits(f)) continue;
     WritePointHead(" ", "wpt", f.vertices[0]);
-    WriteItem(f, GPX_ELE, "  ", "ele");
-    WriteItem(f, GPX_TIME, "  ", "time");
-    WriteItem(f, GPX_NAME, "  ", "name");
-    WriteItem(f, GPX_CMT, "  ", "cmt");
-    WriteItem(f, GPX_DESC, "  ", "desc");
-    WriteItem(f, GPX_SYM, "  ", "sym");
-    WriteItem(f, GPX_TYPE, "  ", "type");
+    WritePointItems(f, "  ");
     Put(" </wpt>\n");
   }
 }
@@ -139,13 +144,7 @@ void GpxWriter::WriteRoute(const std::vector<GpxFeature>& features) {
   for (const GpxFeature& f : features) {
     if (!Fits(f)) continue;
     WritePointHead("  ", "rtept", f.vertices[0]);
-    WriteItem(f, GPX_ELE, "   ", "ele");
-    WriteItem(f, GPX_TIME, "   ", "time");
-    WriteItem(f, GPX_NAME, "   ", "name");
-    WriteItem(f, GPX_CMT, "   ", "cmt");
-    WriteItem(f, GPX_DESC, "   ", "desc");
-    WriteItem(f, GPX_SYM, "   ", "sym");
-    WriteItem(f, GPX_TYPE, "   ", "type");
+    WritePointItems(f, "   ");
     Put("  </rtept>\n");
   }
   Put(" </rte>\n");

@@ -70,6 +70,7 @@ class GpxWriter {
   // The mapped element `item` of a feature as "<indent><tag>text</tag>", when it has a text to write.
   void WriteItem(const GpxFeature& feature, int item, const char* indent, const char* tag);
   void WritePointHead(const char* indent, const char* tag, const FPOINT& p);
+  void WritePointItems(const GpxFeature& feature, const char* indent);
   // name, cmt, desc, type and number of a route or track of a line.
   void WritePathItems(const GpxFeature& feature);
 
