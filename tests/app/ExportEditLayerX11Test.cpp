@@ -11,8 +11,8 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/files/ExportMenuDlg.h"
-#include "document/files/ExportOptionDlgs.h"
+#include "document/exchange/ExportMenuDlg.h"
+#include "document/exchange/ExportOptionDlgs.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

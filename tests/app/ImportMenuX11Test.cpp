@@ -9,8 +9,8 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/files/ImportCsvDlg.h"
-#include "document/files/ImportMenuDlg.h"
+#include "document/exchange/ImportCsvDlg.h"
+#include "document/exchange/ImportMenuDlg.h"
 #include "formats/shapefile/FileXyDlg.h"
 #include "userlayer/Gen.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "document/files/DataImporter.h"
+#include "document/exchange/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/files/FileKind.h"

@@ -9,7 +9,7 @@
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
-#include "document/files/DataImporter.h"
+#include "document/exchange/DataImporter.h"
 #include "document/windows/AttributeDialogs.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/files/DataImporter.h"
+#include "document/exchange/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/windows/AttributeDialogs.h"

@@ -7,7 +7,7 @@
 
 #include "document/DocFakes.h"
 #include "TestSupport.h"
-#include "document/files/DataImporter.h"
+#include "document/exchange/DataImporter.h"
 #include "layer/FindRequest.h"
 #include "layer/PuxUndo.h"
 #include "styling/VectorDispInfo.h"

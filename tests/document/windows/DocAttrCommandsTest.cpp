@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/DocFakes.h"
-#include "document/files/DataImporter.h"
+#include "document/exchange/DataImporter.h"
 #include "document/windows/AttributeDialogs.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "platform/windows/CommandRouter.h"

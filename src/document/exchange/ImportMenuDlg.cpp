@@ -1,4 +1,4 @@
-#include "document/files/ImportMenuDlg.h"
+#include "document/exchange/ImportMenuDlg.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

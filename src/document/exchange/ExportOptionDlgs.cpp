@@ -1,4 +1,4 @@
-#include "document/files/ExportOptionDlgs.h"
+#include "document/exchange/ExportOptionDlgs.h"
 
 #include <QDialogButtonBox>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/files/ImportMenuDlg.h"
+#include "document/exchange/ImportMenuDlg.h"
 #include "platform/Sjis.h"
 
 TEST(ImportMenuDlg, EachButtonOpensTheFileDialogOfItsFormat) {

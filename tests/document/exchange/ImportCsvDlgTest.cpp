@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "document/files/ImportCsvDlg.h"
+#include "document/exchange/ImportCsvDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"

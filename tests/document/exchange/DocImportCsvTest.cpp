@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
-#include "document/files/ImportCsvDlg.h"
+#include "document/exchange/ImportCsvDlg.h"
 #include "formats/shapefile/FileXyDlg.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"

@@ -1,4 +1,4 @@
-#include "document/files/ExportMenuDlg.h"
+#include "document/exchange/ExportMenuDlg.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

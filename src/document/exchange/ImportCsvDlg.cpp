@@ -1,4 +1,4 @@
-#include "document/files/ImportCsvDlg.h"
+#include "document/exchange/ImportCsvDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
-#include "document/files/ImportCsvDlg.h"
+#include "document/exchange/ImportCsvDlg.h"
 #include "formats/shapefile/FileXyDlg.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"

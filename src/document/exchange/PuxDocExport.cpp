@@ -6,8 +6,8 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/files/ExportMenuDlg.h"
-#include "document/files/ExportOptionDlgs.h"
+#include "document/exchange/ExportMenuDlg.h"
+#include "document/exchange/ExportOptionDlgs.h"
 #include "exchange/GpxWriter.h"
 #include "layer/KmlExportOptions.h"
 #include "layer/PuxData.h"
