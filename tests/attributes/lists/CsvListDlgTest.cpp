@@ -361,13 +361,18 @@ TEST(CsvList, ReloadFieldsKeepsTheWidthsOfTheirSources) {
 
 namespace {
 
-// Runs a picker modally; `act` clicks in it. The result, or -1 when nothing was chosen.
+constexpr int kNoAnswer = -100;
+
+// Runs a picker modally; `act` clicks in it. The result, or kNoAnswer when the picker was not ended by a
+// choice (then the result must be untouched).
 template <class Picker, class Make, class Act>
 int RunTablePicker(Make make, Act act) {
-  int result = -1;
+  int result = 4711;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) { act(static_cast<Picker&>(d)); });
   std::unique_ptr<Picker> picker = make(&result);
-  return picker->DoModal() == vn::IDOK ? result : -1;
+  if (picker->DoModal() == vn::IDOK) return result;
+  EXPECT_EQ(result, 4711) << "Cancel leaves the result";
+  return kNoAnswer;
 }
 
 void ClickTableHeader(CTableColumnPicker& p, int logical) { emit p.View()->horizontalHeader()->sectionClicked(logical); }
@@ -386,7 +391,7 @@ TEST(TablePicker, ReturnsTheClickedColumn) {
   auto dbfPicker = [&](int* r) { return std::make_unique<CDbfListDlg2>(dbf.get(), r, &main); };
   auto csvPicker = [&](int* r) { return std::make_unique<CCsvListDlg3>("/d/j.csv", header, rows, r, &main); };
 
-  EXPECT_EQ(RunTablePicker<CCsvListDlg2>(joinedPicker, [](CCsvListDlg2& p) { ClickTableHeader(p, 0); }), -1)
+  EXPECT_EQ(RunTablePicker<CCsvListDlg2>(joinedPicker, [](CCsvListDlg2& p) { ClickTableHeader(p, 0); }), kNoAnswer)
       << "the key column is not offered";
   EXPECT_EQ(RunTablePicker<CCsvListDlg2>(joinedPicker, [](CCsvListDlg2& p) {
               EXPECT_EQ(p.Columns().size(), 3u);
@@ -414,7 +419,7 @@ TEST(TablePicker, ReturnsTheClickedColumn) {
               EXPECT_EQ(p.View()->model()->columnCount(), 0);
               EXPECT_EQ(p.View()->model()->rowCount(), 0);
             }),
-            -1);
+            kNoAnswer);
 }
 
 TEST(TablePicker, WideDbfNoWiderThanTheMainWindow) {
