@@ -87,6 +87,10 @@ CCsvListDlg* AttributeListWindows::ShowTableList() {
     slot = std::make_unique<CCsvListDlg>(&m_view.GetDocument(), layer, m_view.window());
     slot->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
     slot->SetBoxChanged([this, layer](int id, bool on) { OnTableBox(layer, id, on); });
+    slot->SetMapRepaint([this] {
+      m_view.SetFullRedraw();
+      m_view.InvalidateMap();
+    });
     slot->Create();
     if (CAtrListDlg* list = AttributeList(layer); list && list->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE)) {
       slot->SetSharedBox(CCsvListDlg::IDC_CENTRE, true);

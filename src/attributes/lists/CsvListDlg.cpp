@@ -82,6 +82,8 @@ void CCsvListDlg::CreateControls() {
   SetUpListView(*m_pView, true);
   RegisterControl(IDC_LIST, m_pView);
   m_pView->installEventFilter(this);
+  m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_pView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { OnRightClick(at); });
 
   const struct {
     int id;
@@ -122,9 +124,7 @@ void CCsvListDlg::CreateControls() {
     s->setContext(Qt::WidgetWithChildrenShortcut);
     connect(s, &QShortcut::activated, this, std::move(run));
   };
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
-    if (IsEditLayer() && m_pDoc->EditLayerHasSelection()) m_pLayer->CopyToClipboard();
-  });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { OnCopyFeatures(); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
     if (m_pDoc) m_pDoc->OnEditUndo();
   });
@@ -475,7 +475,7 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
         MoveSelection(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
         return true;
       case Qt::Key_Delete:
-        if (IsEditLayer()) m_pDoc->DeleteSelection();
+        OnDeleteFeatures();
         return true;
       default:
         return true;  // typing in the list does nothing

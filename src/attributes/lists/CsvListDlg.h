@@ -16,6 +16,7 @@ class CPuxDoc;
 class CsvListModel;
 class Dbase;
 class Gen;
+class QPoint;
 class QTableView;
 struct MapRect;
 
@@ -43,6 +44,19 @@ class CCsvListDlg : public vn::CDialog {
   using CommandSink = std::function<void(int id)>;
   // One of the boxes shared with the layer's other attribute windows changed (1022, 1024).
   using BoxChanged = std::function<void(int id, bool on)>;
+  // The context menu's commands and what of them is enabled.
+  enum : int {
+    ID_COPY_RECORD = 32855,
+    ID_PASTE_RECORD = 32856,
+    ID_COPY_FIELD = 32857,
+    ID_PASTE_FIELD = 32858,
+    ID_DELETE_FEATURES = 32859,
+    ID_COPY_FEATURES = 57634,
+  };
+  struct MenuState {
+    bool copyRecord = true, copyField = true, pasteRecord = true, pasteField = true;
+    bool deleteFeatures = true, copyFeatures = true;
+  };
 
   CCsvListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
   ~CCsvListDlg() override;
@@ -76,6 +90,18 @@ class CCsvListDlg : public vn::CDialog {
   void SetCentring(Centring centring) { m_centring = std::move(centring); }
   void SetCommandSink(CommandSink sink) { m_send = std::move(sink); }
   void SetBoxChanged(BoxChanged changed) { m_boxChanged = std::move(changed); }
+  // Repaints the whole map after a paste changed the table.
+  void SetMapRepaint(std::function<void()> repaint) { m_mapRepaint = std::move(repaint); }
+
+  // A right click on list row `row` (-1: not on a row): aims the menu's commands at the rows and says
+  // which of them are enabled; false when no menu opens.
+  bool PrepareContextMenu(int row, MenuState& state);
+  void OnCopyRecord();
+  void OnCopyField();
+  void OnPasteRecord();
+  void OnPasteField();
+  void OnDeleteFeatures();
+  void OnCopyFeatures();
   // Sets a shared box without telling the other windows.
   void SetSharedBox(int id, bool on);
 
@@ -111,6 +137,9 @@ class CCsvListDlg : public vn::CDialog {
   bool IsEditLayer() const;
   int CountLiveFeatures() const;
   void SizeColumnsToHeaders(int from);
+  void OnRightClick(const QPoint& at);
+  int CurrentColumn() const;
+  void AfterPaste(bool changed);
 
   CPuxDoc* m_pDoc;            // not owned
   Gen* m_pLayer;              // not owned
@@ -126,4 +155,8 @@ class CCsvListDlg : public vn::CDialog {
   Centring m_centring;
   CommandSink m_send;
   BoxChanged m_boxChanged;
+  std::function<void()> m_mapRepaint;
+  // The rows the last context menu aimed at: the rows (joined CSV) or their records (DBF).
+  std::vector<TableListRow> m_aimedRows;
+  std::vector<int> m_aimedRecords;
 };

@@ -451,3 +451,78 @@ TEST(TablePicker, SourceChoiceNamesTheTable) {
     EXPECT_EQ(dlg.Choice(), 1);
   }
 }
+
+TEST(CsvListMenu, DbfRecordsAndFieldsThroughTheClipboard) {
+  vntest::ScopedMessageBoxes boxes;
+  auto g = DbfLayer(3, {dbftest::Def("NAME", 'C', 8)});
+  const char* names[] = {"a", "b", "c"};
+  for (int r = 1; r <= 3; ++r) g->Table().SetText(r, 0, names[r - 1]);
+  CCsvListDlg dlg(nullptr, g.get());
+  dlg.Refresh();
+  QTableView* view = dlg.View();
+  CCsvListDlg::MenuState state;
+  EXPECT_FALSE(dlg.PrepareContextMenu(0, state)) << "no row selected: no menu";
+
+  SelectListRow(dlg, 0, QItemSelectionModel::ClearAndSelect);
+  view->selectionModel()->setCurrentIndex(view->model()->index(0, 1), QItemSelectionModel::NoUpdate);
+  EXPECT_FALSE(dlg.PrepareContextMenu(-1, state)) << "one row selected, the click beside the rows";
+  ASSERT_TRUE(dlg.PrepareContextMenu(0, state));
+  EXPECT_TRUE(state.copyRecord);
+  EXPECT_TRUE(state.copyField);
+  EXPECT_FALSE(state.deleteFeatures) << "not the edit layer";
+  EXPECT_FALSE(state.copyFeatures);
+  dlg.OnCopyRecord();
+
+  SelectListRow(dlg, 2, QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(dlg.PrepareContextMenu(2, state));
+  EXPECT_TRUE(state.pasteRecord);
+  dlg.OnPasteRecord();
+  EXPECT_EQ(dbftest::Text(g->Table(), 3, 0), "a");
+  EXPECT_EQ(dbftest::Text(g->Table(), 2, 0), "b");
+
+  // A field onto two rows, one of whose features is locked.
+  SelectListRow(dlg, 1, QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(dlg.PrepareContextMenu(1, state));
+  dlg.OnCopyField();
+  SelectListRow(dlg, 0, QItemSelectionModel::ClearAndSelect);
+  SelectListRow(dlg, 2, QItemSelectionModel::Select);
+  g->Points()[1].status = ST_LOCKED;
+  ASSERT_TRUE(dlg.PrepareContextMenu(0, state));
+  EXPECT_FALSE(state.copyRecord) << "copying takes one row";
+  EXPECT_FALSE(state.copyField);
+  EXPECT_TRUE(state.pasteField);
+  dlg.OnPasteField();
+  EXPECT_EQ(dbftest::Text(g->Table(), 1, 0), "a") << "locked";
+  EXPECT_EQ(dbftest::Text(g->Table(), 3, 0), "b");
+
+  // One locked row aimed at: nothing to paste onto.
+  SelectListRow(dlg, 0, QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(dlg.PrepareContextMenu(0, state));
+  EXPECT_FALSE(state.pasteRecord);
+  EXPECT_FALSE(state.pasteField);
+  // The row-number column offers no field.
+  view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  ASSERT_TRUE(dlg.PrepareContextMenu(0, state));
+  EXPECT_FALSE(state.copyField);
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+}
+
+TEST(CsvListMenu, JoinedRecordThroughTheClipboard) {
+  vntest::ScopedMessageBoxes boxes;
+  Gen g;
+  FillJoinedLayer(g);
+  CCsvListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  CCsvListDlg::MenuState state;
+  SelectListRow(dlg, 0, QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(dlg.PrepareContextMenu(0, state));
+  dlg.OnCopyRecord();
+  SelectListRow(dlg, 1, QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(dlg.PrepareContextMenu(1, state));
+  EXPECT_TRUE(state.pasteRecord);
+  dlg.OnPasteRecord();
+  EXPECT_EQ(g.JoinedRows()[1]->values, (std::vector<std::string>{"a", "3"}));
+  EXPECT_EQ(g.JoinedRows()[1]->key, 8) << "the key stays";
+  EXPECT_NE(g.GetJoinedModifiedCount(), 0);
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+}
