@@ -272,10 +272,11 @@ void CAtrListDlg::OnColumnClick(int column) {
 
 void CAtrListDlg::SyncSelectionFromList() {
   QItemSelectionModel* sm = m_pView->selectionModel();
+  const std::vector<char> listed = SelectedListRows(*m_pView, static_cast<int>(m_rows.size()));
   const int kind = m_pLayer->GetGeomType();
   bool changed = false;
   for (std::size_t k = 0; k < m_rows.size(); ++k) {
-    const int inList = sm->isRowSelected(static_cast<int>(k), QModelIndex()) ? 1 : 0;
+    const int inList = listed[k] ? 1 : 0;
     if (inList == m_rows[k].selected) continue;
     m_rows[k].selected = inList;
     m_pLayer->SelectFeature(kind, m_rows[k].feature);

@@ -276,11 +276,12 @@ void CCsvListDlg::OnColumnClick(int column) {
 
 void CCsvListDlg::ApplyListSelection() {
   QItemSelectionModel* sm = m_pView->selectionModel();
+  const std::vector<char> listed = SelectedListRows(*m_pView, static_cast<int>(m_rows.size()));
   const int kind = m_pLayer->GetGeomType();
   bool changed = false;
   if (m_pTable) {
     for (std::size_t k = 0; k < m_rows.size(); ++k) {
-      const std::uint8_t inList = sm->isRowSelected(static_cast<int>(k), QModelIndex()) ? 1 : 0;
+      const std::uint8_t inList = listed[k] ? 1 : 0;
       if (inList == m_rows[k].anySelected) continue;
       m_rows[k].anySelected = inList;
       m_pLayer->SelectFeature(kind, m_rows[k].position);
@@ -294,7 +295,7 @@ void CCsvListDlg::ApplyListSelection() {
     std::unordered_set<std::string> addWords, keepWords;
     for (std::size_t k = 0; k < m_rows.size(); ++k) {
       TableListRow& r = m_rows[k];
-      const std::uint8_t inList = sm->isRowSelected(static_cast<int>(k), QModelIndex()) ? 1 : 0;
+      const std::uint8_t inList = listed[k] ? 1 : 0;
       const bool noted = inList != r.anySelected;
       changed = changed || noted;
       r.anySelected = inList;

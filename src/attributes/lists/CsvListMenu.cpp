@@ -7,6 +7,7 @@
 
 #include "attributes/lists/CsvListDlg.h"
 #include "attributes/lists/CsvListModel.h"
+#include "attributes/lists/ListWindowLine.h"
 #include "document/PuxDoc.h"
 #include "formats/shapefile/Dbase.h"
 #include "formats/shapefile/DbfRecordBlock.h"
@@ -34,10 +35,10 @@ bool CCsvListDlg::PrepareContextMenu(int row, MenuState& state) {
 
   m_aimedRows.clear();
   m_aimedRecords.clear();
-  QItemSelectionModel* sm = m_pView->selectionModel();
+  const std::vector<char> listed = SelectedListRows(*m_pView, static_cast<int>(m_rows.size()));
   std::vector<int> selected;
   for (int k = 0; k < static_cast<int>(m_rows.size()); ++k) {
-    if (sm->isRowSelected(k, QModelIndex())) selected.push_back(k);
+    if (listed[static_cast<std::size_t>(k)]) selected.push_back(k);
   }
   auto aim = [this](int k) {
     const TableListRow& r = m_rows[static_cast<std::size_t>(k)];

@@ -156,3 +156,13 @@ int SelectListRows(QTableView& view, int rows, const std::function<bool(int)>& s
   }
   return first;
 }
+
+std::vector<char> SelectedListRows(const QTableView& view, int rows) {
+  std::vector<char> selected(static_cast<std::size_t>(std::max(rows, 0)), 0);
+  for (const QItemSelectionRange& range : view.selectionModel()->selection()) {
+    const int top = std::max(range.top(), 0);
+    const int bottom = std::min(range.bottom(), rows - 1);
+    for (int r = top; r <= bottom; ++r) selected[static_cast<std::size_t>(r)] = 1;
+  }
+  return selected;
+}

@@ -38,6 +38,9 @@ void ApplyHeaderState(QHeaderView& header, const ListWindowLine& line);
 // Selects exactly the rows for which `selected` holds, without a signal of the owner's own; the first of
 // them becomes current (keeping the current column) and is scrolled to. The first row, or -1.
 int SelectListRows(QTableView& view, int rows, const std::function<bool(int)>& selected);
+// Per row of the view's `rows`: 1 when some cell of it is selected; from the selection's ranges, so a
+// scattered selection of a long list costs no more than its rows.
+std::vector<char> SelectedListRows(const QTableView& view, int rows);
 // Full-row selection, grid, no editing, movable clickable headers, no row header.
 void SetUpListView(QTableView& view, bool sortIndicator);
 // The widest a list window or picker may open: the main window's client area (the screen without one).
