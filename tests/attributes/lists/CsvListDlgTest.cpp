@@ -190,6 +190,23 @@ TEST(CsvList, CtrlDownJumpsToTheNextValue) {
   }
 }
 
+TEST(CsvList, GivenRowsAndTheSelectedOnlyBox) {
+  Gen g;
+  FillJoinedLayer(g);
+  g.SelectFeature(GEOM_POINT, 5);
+  std::vector<TableListRow> found;
+  g.ListJoinedRows(found, false, false);
+  ASSERT_EQ(found.size(), 3u);
+  CCsvListDlg dlg(nullptr, &g);
+  dlg.SetRows(found);
+  EXPECT_EQ(dlg.Rows().size(), 3u);
+  dlg.ClickButton(CCsvListDlg::IDC_ONLY_SELECTED);
+  dlg.SetRows(found);
+  ASSERT_EQ(dlg.Rows().size(), 1u);
+  EXPECT_EQ(dlg.Rows()[0].rowNumber, 1);
+  EXPECT_EQ(dlg.CellText(dlg.Rows()[0], 0), "9");
+}
+
 TEST(CsvList, BoxRowsFollowTheWidth) {
   Gen g;
   FillJoinedLayer(g);
@@ -325,6 +342,14 @@ TEST(CsvList, DbfRowsSortSelectAndEscape) {
   EXPECT_EQ(Positions(dlg), (std::vector<int>{3, 1, 2}));
   EXPECT_FALSE(dlg.View()->selectionModel()->isRowSelected(1, QModelIndex()));
   EXPECT_TRUE(dlg.View()->selectionModel()->isRowSelected(2, QModelIndex()));
+
+  // Shift+Enter moves the selection up a row, Enter down; not past the last.
+  SendKey(dlg.View(), Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedFeatures(*g), (std::set<int>{1}));
+  SendKey(dlg.View(), Qt::Key_Return);
+  EXPECT_EQ(SelectedFeatures(*g), (std::set<int>{2}));
+  SendKey(dlg.View(), Qt::Key_Enter);
+  EXPECT_EQ(SelectedFeatures(*g), (std::set<int>{2}));
 
   SendKey(dlg.View(), Qt::Key_A);
   EXPECT_EQ(dlg.Rows().size(), 3u) << "typing does nothing";
