@@ -2,6 +2,7 @@
 #include "app/AttributeListWindows.h"
 
 #include "attributes/lists/AtrListDlg.h"
+#include "attributes/lists/CsvListDlg.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kAttributeListCommand = 33071;
 constexpr int kResultListCommand = 33057;
+constexpr int kJoinedListCommand = 32863;
+constexpr int kDbfListCommand = 32871;
 
 Gen* EditUserLayer(CPuxView& view) {
   PuxData* edit = view.GetDocument().GetEditLayer();
@@ -25,6 +28,9 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
     : QObject(parent), m_view(view) {
   router.OnCommand(vn::CmdTarget::View, kAttributeListCommand, [this](int) { ShowAttributeList(); });
   router.OnCommand(vn::CmdTarget::View, kResultListCommand, [this](int) { ShowResultList(); });
+  for (int id : {kJoinedListCommand, kDbfListCommand}) {
+    router.OnCommand(vn::CmdTarget::View, id, [this](int) { ShowTableList(); });
+  }
   PuxDraw::ListWindowHooks hooks;
   hooks.refresh = [this](PuxData& layer, vn::CDialog* window) { RefreshLayer(layer, window); };
   hooks.destroyed = [this](PuxData& layer) { Drop(layer); };
@@ -68,7 +74,49 @@ CFindListDlg* AttributeListWindows::ShowResultList() {
   return slot.get();
 }
 
+CCsvListDlg* AttributeListWindows::TableList(PuxData* layer) const {
+  auto it = m_tables.find(layer);
+  return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+CCsvListDlg* AttributeListWindows::ShowTableList() {
+  Gen* layer = EditUserLayer(m_view);
+  if (!layer || layer->GetJoinedRecordCount() <= 0) return nullptr;
+  auto& slot = m_tables[layer];
+  if (!slot) {
+    slot = std::make_unique<CCsvListDlg>(&m_view.GetDocument(), layer, m_view.window());
+    slot->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
+    slot->SetBoxChanged([this, layer](int id, bool on) { OnTableBox(layer, id, on); });
+    slot->SetMapRepaint([this] {
+      m_view.SetFullRedraw();
+      m_view.InvalidateMap();
+    });
+    slot->Create();
+    if (CAtrListDlg* list = AttributeList(layer); list && list->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE)) {
+      slot->SetSharedBox(CCsvListDlg::IDC_CENTRE, true);
+    }
+  }
+  slot->Refresh();
+  slot->show();
+  slot->raise();
+  slot->activateWindow();
+  return slot.get();
+}
+
+void AttributeListWindows::OnTableBox(PuxData* layer, int id, bool on) {
+  if (id == CCsvListDlg::IDC_CENTRE) {
+    if (CAtrListDlg* list = AttributeList(layer)) list->CheckDlgButton(CAtrListDlg::IDC_CENTRE, on);
+  } else if (id == CCsvListDlg::IDC_DRAW_SELECTED) {
+    m_view.InvalidateMap();
+  }
+}
+
 void AttributeListWindows::RefreshLayer(PuxData& layer, QObject* except) {
+  if (auto it = m_tables.find(&layer); it != m_tables.end()) {
+    CCsvListDlg* list = it->second.get();
+    if (list != except && list->isVisible()) list->Refresh();
+    if (list == except) list->activateWindow();
+  }
   if (auto it = m_lists.find(&layer); it != m_lists.end()) {
     CAtrListDlg* list = it->second.get();
     if (list != except && list->isVisible()) list->Refresh();
@@ -84,4 +132,5 @@ void AttributeListWindows::RefreshLayer(PuxData& layer, QObject* except) {
 void AttributeListWindows::Drop(PuxData& layer) {
   m_lists.erase(&layer);
   m_results.erase(&layer);
+  m_tables.erase(&layer);
 }

@@ -24,73 +24,8 @@
 namespace {
 
 constexpr int kLinkText = 6;  // リンクファイル
-constexpr int kMaxColumnWidth = 4000;
-
-bool ParseInt(const std::string& s, int& out) {
-  const char* p = s.c_str();
-  while (*p == ' ') ++p;
-  char* end = nullptr;
-  const long v = std::strtol(p, &end, 10);
-  if (end == p || v < -2147483647L || v > 2147483647L) return false;
-  out = static_cast<int>(v);
-  return true;
-}
 
 }  // namespace
-
-bool ParseListWindowLine(const std::vector<std::string>& fields, int columns, ListWindowLine& out) {
-  out = ListWindowLine();
-  if (fields.size() < 5) return false;
-  int v = 0;
-  if (!ParseInt(fields[0], v)) return false;
-  out.visible = v != 0;
-  for (int k = 0; k < 4; ++k) {
-    if (!ParseInt(fields[static_cast<std::size_t>(k) + 1], out.rect[k])) return false;
-  }
-  int n = -1;
-  if (fields.size() < 6 || !ParseInt(fields[5], n) || n < 0 || n > columns) return true;
-  const std::size_t count = static_cast<std::size_t>(n);
-  if (fields.size() < 6 + count) return true;
-  for (std::size_t k = 0; k < count; ++k) {
-    int w = -1;
-    if (!ParseInt(fields[6 + k], w) || w < 0 || w > kMaxColumnWidth) w = -1;
-    out.widths.push_back(w);
-  }
-  std::size_t pos = 6 + count;
-  if (fields.size() >= pos + 2 && ParseInt(fields[pos], out.sortColumn) && ParseInt(fields[pos + 1], out.sortOrder)) {
-    out.hasSort = out.sortColumn >= 0 && out.sortColumn < columns;
-    out.sortOrder = out.sortOrder == 0 ? 0 : 1;
-  }
-  pos += 2;
-  if (fields.size() >= pos + 2 && ParseInt(fields[pos], out.checks[0]) && ParseInt(fields[pos + 1], out.checks[1])) {
-    out.hasChecks = true;
-  }
-  pos += 2;
-  if (fields.size() >= pos + count && count == static_cast<std::size_t>(columns)) {
-    std::vector<char> seen(count, 0);
-    for (std::size_t k = 0; k < count; ++k) {
-      int o = -1;
-      if (!ParseInt(fields[pos + k], o) || o < 0 || o >= n || seen[static_cast<std::size_t>(o)]) {
-        out.order.clear();
-        break;
-      }
-      seen[static_cast<std::size_t>(o)] = 1;
-      out.order.push_back(o);
-    }
-  }
-  return true;
-}
-
-std::string FormatListWindowLine(const ListWindowLine& line) {
-  std::string s = std::to_string(line.visible ? 1 : 0);
-  for (int v : line.rect) s += "," + std::to_string(v);
-  s += "," + std::to_string(line.widths.size()) + ",";
-  for (int w : line.widths) s += std::to_string(w) + ",";
-  s += std::to_string(line.sortColumn) + "," + std::to_string(line.sortOrder) + "," +
-       std::to_string(line.checks[0]) + "," + std::to_string(line.checks[1]);
-  for (int o : line.order) s += "," + std::to_string(o);
-  return s;
-}
 
 CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
     : vn::CDialog(IDD, parent), m_pDoc(doc), m_pLayer(layer), m_opener(OpenUrlOrFile) {
@@ -154,17 +89,8 @@ void CAtrListDlg::CreateControls() {
   m_pModel = new AtrListModel(*m_pLayer, m_rows, this);
   m_pView = new QTableView(this);
   m_pView->setModel(m_pModel);
-  m_pView->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_pView->setShowGrid(true);
-  m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_pView->verticalHeader()->hide();
-  m_pView->verticalHeader()->setDefaultSectionSize(m_pView->fontMetrics().height() + 4);
+  SetUpListView(*m_pView, true);
   QHeaderView* header = m_pView->horizontalHeader();
-  header->setSectionsMovable(true);
-  header->setSectionsClickable(true);
-  header->setSortIndicatorShown(true);
-  header->setHighlightSections(false);
   RegisterControl(IDC_LIST, m_pView);
   m_pView->installEventFilter(this);
 
@@ -285,22 +211,9 @@ void CAtrListDlg::UpdateList(bool sort) {
 
 void CAtrListDlg::ApplyRowSelection() {
   m_bApplying = true;
-  QItemSelection selection;
-  int first = -1;
-  const int columns = ColumnCount();
-  for (std::size_t k = 0; k < m_rows.size(); ++k) {
-    if (!m_rows[k].selected) continue;
-    const int row = static_cast<int>(k);
-    if (first < 0) first = row;
-    selection.select(m_pModel->index(row, 0), m_pModel->index(row, columns - 1));
-  }
-  QItemSelectionModel* sm = m_pView->selectionModel();
-  sm->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (first >= 0) {
-    sm->setCurrentIndex(m_pModel->index(first, 0), QItemSelectionModel::NoUpdate);
-    m_pView->scrollTo(m_pModel->index(first, 0));
-    m_pView->setFocus();
-  }
+  const int first = SelectListRows(*m_pView, static_cast<int>(m_rows.size()),
+                                   [this](int row) { return m_rows[static_cast<std::size_t>(row)].selected != 0; });
+  if (first >= 0) m_pView->setFocus();
   m_bApplying = false;
 }
 
@@ -359,10 +272,11 @@ void CAtrListDlg::OnColumnClick(int column) {
 
 void CAtrListDlg::SyncSelectionFromList() {
   QItemSelectionModel* sm = m_pView->selectionModel();
+  const std::vector<char> listed = SelectedListRows(*m_pView, static_cast<int>(m_rows.size()));
   const int kind = m_pLayer->GetGeomType();
   bool changed = false;
   for (std::size_t k = 0; k < m_rows.size(); ++k) {
-    const int inList = sm->isRowSelected(static_cast<int>(k), QModelIndex()) ? 1 : 0;
+    const int inList = listed[k] ? 1 : 0;
     if (inList == m_rows[k].selected) continue;
     m_rows[k].selected = inList;
     m_pLayer->SelectFeature(kind, m_rows[k].feature);
@@ -502,32 +416,22 @@ std::string CAtrListDlg::WriteWindowState(const RECT& rect) const {
   line.rect[1] = rect.top;
   line.rect[2] = rect.right;
   line.rect[3] = rect.bottom;
-  const int n = ColumnCount();
-  QHeaderView* header = m_pView->horizontalHeader();
-  for (int c = 0; c < n; ++c) line.widths.push_back(header->sectionSize(c));
+  ReadHeaderState(*m_pView->horizontalHeader(), ColumnCount(), line);
   line.sortColumn = m_nSortColumn;
   line.sortOrder = m_nSortOrder;
   line.checks[0] = IsDlgButtonChecked(IDC_INFO) ? 1 : 0;
   line.checks[1] = IsDlgButtonChecked(IDC_CENTRE) ? 1 : 0;
-  for (int v = 0; v < n; ++v) line.order.push_back(header->logicalIndex(v));
   return FormatListWindowLine(line);
 }
 
 void CAtrListDlg::ApplyWindowLine(const ListWindowLine& line) {
   Create();
   setGeometry(line.rect[0], line.rect[1], line.rect[2] - line.rect[0], line.rect[3] - line.rect[1]);
-  QHeaderView* header = m_pView->horizontalHeader();
-  for (std::size_t c = 0; c < line.widths.size() && static_cast<int>(c) < ColumnCount(); ++c) {
-    if (line.widths[c] >= 0) header->resizeSection(static_cast<int>(c), line.widths[c]);
-  }
   if (line.hasSort) SortByColumn(line.sortColumn, line.sortOrder);
   if (line.hasChecks) {
     if (line.checks[0]) CheckDlgButton(IDC_INFO, true);
     if (line.checks[1]) CheckDlgButton(IDC_CENTRE, true);
   }
-  for (std::size_t v = 0; v < line.order.size(); ++v) {
-    const int from = header->visualIndex(line.order[v]);
-    if (from != static_cast<int>(v)) header->moveSection(from, static_cast<int>(v));
-  }
+  ApplyHeaderState(*m_pView->horizontalHeader(), line);
   setVisible(line.visible);
 }

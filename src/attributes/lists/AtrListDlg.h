@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/lists/ListWindowLine.h"
 #include "platform/draw/Gdi.h"
 #include "platform/windows/Dialog.h"
 #include "userlayer/table/GenRows.h"
@@ -16,25 +17,6 @@ class CPuxDoc;
 class Gen;
 class QTableView;
 struct MapRect;
-
-// One work-file line of a list window, after the key: what of it the window may apply.
-struct ListWindowLine {
-  bool visible = false;
-  int rect[4] = {0, 0, 0, 0};
-  std::vector<int> widths;      // empty: keep the window's widths; -1 entries: that width is kept
-  bool hasSort = false;
-  int sortColumn = 0;
-  int sortOrder = 1;
-  bool hasChecks = false;
-  int checks[2] = {0, 0};
-  std::vector<int> order;       // a permutation of the window's columns, or empty
-};
-// Reads the fields of an "AtrListWnd" (or "CsvListWnd") line for a window of `columns` columns; false when
-// it has fewer than the visibility and rectangle. A column count outside 0..columns drops everything after
-// the rectangle, a width outside 0..4000 is kept as it is, an order that is no permutation is dropped.
-bool ParseListWindowLine(const std::vector<std::string>& fields, int columns, ListWindowLine& out);
-// The fields in the same layout, each followed by a comma except the last.
-std::string FormatListWindowLine(const ListWindowLine& line);
 
 class CAtrListDlg : public vn::CDialog {
   Q_OBJECT

@@ -12,6 +12,7 @@
 
 #include "attributes/lists/AtrListModel.h"
 #include "attributes/lists/ListSort.h"
+#include "attributes/lists/ListWindowLine.h"
 #include "platform/QtText.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
@@ -141,12 +142,7 @@ bool CAtrColumnPicker::OnInitDialog() {
   int width = 50;
   for (int c = 0; c < m_pModel->columnCount(QModelIndex()); ++c) width += m_pView->columnWidth(c);
   // No wider than the main window's client area.
-  int limit = 0;
-  if (QWidget* owner = parentWidget()) {
-    limit = owner->window()->width();
-  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    limit = screen->availableGeometry().width();
-  }
+  const int limit = ListWindowWidthLimit(parentWidget());
   if (limit > 0) {
     setMinimumSize(std::min(400, limit), 200);
     width = std::min(std::max(width, 400), limit);

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string>
 
+#include "formats/shapefile/Dbase.h"
 #include "userlayer/Gen.h"
 #include "util/text/Csv.h"
 #include "util/text/DateTimeText.h"
@@ -281,5 +282,43 @@ void SortJoinedRows(const Gen& layer, std::vector<TableListRow>& rows, int colum
       keys.push_back(text ? text : "");
     }
     OrderByTexts(rows, order, keys);
+  }
+}
+
+void SortDbfRows(const Dbase& table, std::vector<TableListRow>& rows, int column, int order, int columnCount) {
+  if (column < 0 || column >= columnCount || rows.empty()) return RenumberRows(rows);
+  if (column == 0) {
+    std::vector<int> keys;
+    keys.reserve(rows.size());
+    for (const TableListRow& r : rows) keys.push_back(r.rowNumber);
+    return OrderByKeys(rows, order, keys);
+  }
+  const int field = column - 1;
+  const DbfFieldDef* def = table.GetField(field);
+  if (!def) return RenumberRows(rows);
+  switch (def->kind) {
+    case DBF_TEXT: {
+      std::vector<std::string> texts;
+      texts.reserve(rows.size());
+      for (const TableListRow& r : rows) texts.push_back(table.GetText(r.position, field).value_or(std::string()));
+      std::vector<const char*> keys;
+      keys.reserve(rows.size());
+      for (const std::string& t : texts) keys.push_back(t.c_str());
+      return OrderByTexts(rows, order, keys);
+    }
+    case DBF_INTEGER: {
+      std::vector<int> keys;
+      keys.reserve(rows.size());
+      for (const TableListRow& r : rows) keys.push_back(table.GetInt(r.position, field));
+      return OrderByKeys(rows, order, keys);
+    }
+    case DBF_REAL: {
+      std::vector<double> keys;
+      keys.reserve(rows.size());
+      for (const TableListRow& r : rows) keys.push_back(table.GetDouble(r.position, field));
+      return OrderByKeys(rows, order, keys);
+    }
+    default:
+      return RenumberRows(rows);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "userlayer/table/GenRows.h"
 
+class Dbase;
 class Gen;
 
 enum : int { SORT_DESCENDING = 0, SORT_ASCENDING = 1 };
@@ -23,6 +24,9 @@ void SortAtrListRows(const Gen& layer, std::vector<AtrListRow>& rows, int column
 
 // Rows of the joined CSV: column 0 the join key, column c the c-th value after it.
 void SortJoinedRows(const Gen& layer, std::vector<TableListRow>& rows, int column, int order, int columnCount);
+// Rows of a DBF table (each row's position is its record): column 0 the row number, column c field c - 1
+// by its storage kind. A column outside 0..columnCount-1 leaves the order; the rows are renumbered.
+void SortDbfRows(const Dbase& table, std::vector<TableListRow>& rows, int column, int order, int columnCount);
 
 void RenumberRows(std::vector<AtrListRow>& rows);
 void RenumberRows(std::vector<TableListRow>& rows);

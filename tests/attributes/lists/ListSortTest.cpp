@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "attributes/lists/ListSort.h"
+#include "formats/shapefile/DbfTestUtil.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
@@ -207,4 +208,46 @@ TEST(ListSort, JoinedColumns) {
   EXPECT_EQ(keys(), (std::vector<int>{4, 3, 2, 1}));
   SortJoinedRows(g, rows, 3, SORT_ASCENDING, 3);
   EXPECT_EQ(keys(), (std::vector<int>{4, 3, 2, 1})) << "outside the columns: unchanged";
+}
+
+TEST(ListSort, DbfColumnsByFieldKind) {
+  Dbase t;
+  dbftest::Make(t, {dbftest::Def("NAME", 'C', 10), dbftest::Def("CODE", 'N', 6), dbftest::Def("MEAS", 'N', 12, 2)}, 4);
+  const char* names[] = {"あ", "Ａ", "b", "Ａ"};
+  const char* codes[] = {"10", "9", "100", "9"};
+  const char* measures[] = {"0.25", "-1.5", "", "3"};
+  for (int r = 1; r <= 4; ++r) {
+    t.SetText(r, 0, vntest::Sj(names[r - 1]).c_str());
+    t.SetText(r, 1, codes[r - 1]);
+    t.SetText(r, 2, measures[r - 1]);
+  }
+  std::vector<TableListRow> rows(4);
+  for (int r = 1; r <= 4; ++r) rows[static_cast<std::size_t>(r - 1)].position = r;
+  RenumberRows(rows);
+  auto records = [&] {
+    std::vector<int> out;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_EQ(rows[k].rowNumber, static_cast<int>(k) + 1) << "renumbered from the top";
+      out.push_back(rows[k].position);
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    int column, order;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {"text as CP932 bytes", 1, SORT_ASCENDING, {3, 2, 4, 1}},
+      {"equal texts swap descending", 1, SORT_DESCENDING, {1, 4, 2, 3}},
+      {"integers as numbers", 2, SORT_ASCENDING, {4, 2, 1, 3}},
+      {"reals, the empty value as read", 3, SORT_ASCENDING, {2, 3, 1, 4}},
+      {"No descending reverses", 0, SORT_DESCENDING, {4, 1, 3, 2}},
+      {"No ascending keeps the numbers given", 0, SORT_ASCENDING, {4, 1, 3, 2}},
+      {"outside the columns", 4, SORT_ASCENDING, {4, 1, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    SortDbfRows(t, rows, c.column, c.order, 4);
+    EXPECT_EQ(records(), c.expected) << c.name;
+  }
 }
