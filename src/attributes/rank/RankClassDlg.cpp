@@ -4,6 +4,7 @@
 #include "attributes/rank/RankPreview.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

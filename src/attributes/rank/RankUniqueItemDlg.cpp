@@ -1,6 +1,7 @@
 #include "attributes/rank/RankUniqueItemDlg.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "controls/MarkButton.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
 #include "styling/Legend.h"
 #include "util/Messages.h"
 #include "view/marks/MarkLib.h"
