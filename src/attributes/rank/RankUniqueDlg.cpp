@@ -204,8 +204,9 @@ void CRankUniqueDlg::CreateControls() {
     mark->setAutoDefault(false);
     RegisterControl(IDC_MARK, mark);
     connect(mark, &MarkButton::markChanged, this, [this](int code) { OnStyleControlChanged(IDC_MARK, code); });
+    // Points show the mark, lines the line style, in the same place.
     style->addWidget(mark, 0, 1);
-    style->addWidget(styleCombo, 0, 2);
+    style->addWidget(styleCombo, 0, 1);
   }
   auto* alphaLabel = new QLabel(vn::ToQString("透明度"_sj), this);
   RegisterControl(IDC_ALPHA_LABEL, alphaLabel);
