@@ -229,6 +229,48 @@ TEST(RankUniqueDlgTest, ChoosingAnItemListsItsValuesInOrderUpToAThousand) {
   });
 }
 
+TEST(RankUniqueDlgTest, JoinedTableColumnsSortAsNumbersUnlessOneValueIsText) {
+  struct Case {
+    std::vector<std::string> cells;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {{"10", "9", "100"}, {"9", "10", "100"}},
+      {{"10", "9", "100", "abc"}, {"10", "100", "9", "abc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells.size());
+    std::vector<Feature> features(c.cells.size());
+    UniqueFixture f(GEOM_POINT, features);
+    f.g->JoinedHeader() = {"id", "code", "kind"};
+    int id = 0;
+    for (const std::string& cell : c.cells) {
+      ++id;
+      gentest::AddJoinedRow(*f.g, {cell, "k"}, id);
+    }
+    int answers = 0;
+    const RankItemChooser previous = SetRankItemChooser([&](PuxData&, int& source, int& item, QWidget*) {
+      ++answers;
+      source = answers == 2 ? 0 : 1;  // the second answer names another source
+      item = 0;
+      return true;
+    });
+    CRankUniqueDlg dialog(nullptr, *f.g);
+    RunUnique(dialog, [&](CRankUniqueDlg& d) {
+      d.ClickButton(CRankUniqueDlg::IDC_ITEM1);
+      EXPECT_EQ(d.Source(), 1);
+      EXPECT_EQ(d.GetDlgItemText(CRankUniqueDlg::IDC_ITEM1_NAME), "code");
+      std::vector<std::string> order = Column(d, &Legend::text);
+      order.erase(order.begin());
+      EXPECT_EQ(order, c.order);
+      // Item 2 comes from the source of item 1: an answer from another is no answer.
+      d.ClickButton(CRankUniqueDlg::IDC_ITEM2);
+      EXPECT_EQ(d.Item2(), -1);
+    });
+    SetRankItemChooser(previous);
+  }
+}
+
 TEST(RankUniqueDlgTest, TheDisplayColourItemKeepsTheFeaturesColoursAndOthersDrawRandomOnes) {
   const std::vector<Feature> features = {{"b", "", RGB(10, 0, 0)}, {"a", "", RGB(9, 0, 0)}, {"b", "", RGB(100, 0, 0)}};
   UniqueFixture f(GEOM_POINT, features);
