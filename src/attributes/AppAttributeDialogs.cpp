@@ -2,6 +2,7 @@
 
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
+#include "attributes/rank/RankUniqueDlg.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
 
@@ -55,6 +56,7 @@ bool AppAttributeDialogs::Offers(Dialog dialog) const {
     case SEARCH_TABLE_STRING:
     case SEARCH_TABLE_NUMBER:
     case RANK_CLASS:
+    case RANK_UNIQUE:
     case RANK_TO_ATTRIBUTES: return true;
     default: return SearchFactoryFor(dialog) != nullptr;
   }
@@ -81,8 +83,9 @@ std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateTableSearchWindow(PuxDat
 
 void AppAttributeDialogs::OpenRankDialog(PuxData& layer, bool unique) {
   // Road-layout and named-field layers keep their own styles: the commands are greyed for them.
-  if (unique || layer.GetAttrLayout() != 0) return;
-  OpenRankClassDialog(m_doc, layer, m_parent);
+  if (layer.GetAttrLayout() != 0) return;
+  if (unique) OpenRankUniqueDialog(m_doc, layer, m_parent);
+  else OpenRankClassDialog(m_doc, layer, m_parent);
 }
 
 int AppAttributeDialogs::RunRankToAttributes(PuxData& layer) {

@@ -35,7 +35,7 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
       {AttributeDialogs::CHART, 0},
       {AttributeDialogs::RANK_CLASS, 0, true},
       {AttributeDialogs::RANK_TO_ATTRIBUTES, 0, true},
-      {AttributeDialogs::RANK_UNIQUE, 0},
+      {AttributeDialogs::RANK_UNIQUE, 0, true},
       {AttributeDialogs::PHOTO_LIST, 0},
       {AttributeDialogs::PHOTO_EDIT, 0},
   };

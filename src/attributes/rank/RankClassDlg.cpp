@@ -1,5 +1,8 @@
 #include "attributes/rank/RankClassDlg.h"
 
+#include "attributes/rank/RankItemChoice.h"
+#include "attributes/rank/RankPreview.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -7,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -30,7 +32,6 @@
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
 #include "util/ColorSpace.h"
 #include "util/Messages.h"
@@ -41,13 +42,10 @@
 namespace {
 
 constexpr int kTitleBytes = 63;
-// Attribute items: UserID, nine texts and the derived style and measure items.
-constexpr int kGenAttrColumns = 16;
 constexpr int kUnitBytes = 15;
 constexpr int kMaxDecimals = 10;
 // The slider runs over the transparency: alpha is 255 minus its position, so never below 20.
 constexpr int kSliderMax = 235;
-constexpr const char* kRankFileFilterUtf8 = "色分け設定ファイル (*.txt)|*.txt||";
 
 // The text cut to `bytes` without splitting a double-byte character.
 std::string ClipText(const std::string& text, int bytes) {
@@ -64,62 +62,10 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
   std::snprintf(out, size, "%s", text.c_str());
 }
 
-// The name of a classification item: attribute items are numbered from "UserID" (0) on.
-const char* RankItemName(const PuxData& layer, int source, int item) {
-  if (item < 0) return nullptr;
-  if (source == 0) {
-    if (const auto* gen = dynamic_cast<const Gen*>(&layer)) return gen->GetAttributeColumnName(item);
-    return nullptr;
-  }
-  return layer.GetFieldName(source, item);
-}
-
-// The item choice until a column picker is installed: one list of the attribute items, then the joined
-// table's columns when the layer has a table.
-bool ChooseItemFromList(PuxData& layer, int& source, int& item, QWidget* parent) {
-  vn::CDialog picker(0, parent);
-  picker.setWindowTitle(vn::ToQString("項目"_sj));
-  auto* top = new QVBoxLayout(&picker);
-  auto* list = new QListWidget(&picker);
-  top->addWidget(list);
-  std::vector<std::pair<int, int>> entries;
-  const int sources = layer.GetJoinedRecordCount() > 0 ? 2 : 1;
-  for (int s = 0; s < sources; ++s) {
-    for (int i = 0; i < 4096; ++i) {
-      const char* name = RankItemName(layer, s, i);
-      if (!name) {
-        if (s == 0 && i < kGenAttrColumns) continue;  // lines have no item 13, points none from 12
-        break;
-      }
-      if (s == source && i == item) list->setCurrentRow(list->count());
-      entries.emplace_back(s, i);
-      list->addItem(vn::ToQString(name));
-    }
-  }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &picker);
-  top->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
-  picker.RegisterControl(1000, list);
-  if (picker.DoModal() != vn::IDOK) return false;
-  const int row = list->currentRow();
-  if (row < 0 || row >= static_cast<int>(entries.size())) return false;
-  source = entries[static_cast<std::size_t>(row)].first;
-  item = entries[static_cast<std::size_t>(row)].second;
-  return true;
-}
-
-CRankClassDlg::ItemChooser& ItemChooserSlot() {
-  static CRankClassDlg::ItemChooser chooser;
-  return chooser;
-}
-
 }  // namespace
 
 CRankClassDlg::ItemChooser CRankClassDlg::SetItemChooser(ItemChooser chooser) {
-  ItemChooser previous = std::move(ItemChooserSlot());
-  ItemChooserSlot() = std::move(chooser);
-  return previous;
+  return SetRankItemChooser(std::move(chooser));
 }
 
 CRankClassDlg::CRankClassDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent)
@@ -132,12 +78,8 @@ CRankClassDlg::CRankClassDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int tem
       m_pDraw(layer.GetDrawer()),
       m_polygon(polygon),
       m_point(!polygon && layer.GetGeomType() == GEOM_POINT),
-      m_entryRank(std::make_unique<RankStyle>()),
+      m_preview(std::make_unique<RankPreview>(doc, layer, polygon)),
       m_rank(std::make_unique<RankStyle>()) {
-  if (m_pDraw) {
-    m_entryDisp = m_pDraw->GetDisplaySettings();
-    if (const RankStyle* rank = m_pDraw->GetRankSettings()) *m_entryRank = *rank;
-  }
   if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
   setWindowTitle(vn::ToQString(polygon ? "色分け表示（クラス）：面"_sj : "色分け表示（クラス）"_sj));
 }
@@ -387,7 +329,7 @@ void CRankClassDlg::OnSliderMoved(int position) {
 }
 
 void CRankClassDlg::OnSliderReleased() {
-  if (!m_pDraw || !(m_pDraw->GetDisplaySettings().displayFlags & VDD_RANK)) return;
+  if (!m_preview->IsShown()) return;
   if (m_polygon && m_count < 1) return;
   Preview();
 }
@@ -395,9 +337,7 @@ void CRankClassDlg::OnSliderReleased() {
 void CRankClassDlg::OnChooseItem() {
   int source = m_source;
   int item = m_item;
-  const ItemChooser& chooser = ItemChooserSlot();
-  const bool chosen = chooser ? chooser(m_layer, source, item, this) : ChooseItemFromList(m_layer, source, item, this);
-  if (!chosen) return;
+  if (!ChooseRankItem(m_layer, source, item, false, this)) return;
   const char* name = RankItemName(m_layer, source, item);
   if (!name) return;
   m_source = source;
@@ -454,60 +394,33 @@ bool CRankClassDlg::CollectSettings(RankStyle& out) {
   return true;
 }
 
-bool CRankClassDlg::StoreInDrawer(const RankStyle& rank) {
-  if (!m_pDraw) return false;
-  VectorDispInfo disp = m_pDraw->GetDisplaySettings();
-  disp.displayFlags |= VDD_RANK;
-  if (!m_polygon) disp.displayFlags &= ~VDD_FLAG4;
-  bool changed = m_pDraw->SetDisplaySettings(disp);
-  changed = m_pDraw->SetRankSettings(rank) || changed;
-  changed = m_layer.UpdateClassification() || changed;
-  return changed;
-}
+int CRankClassDlg::PreviewCount() const { return m_preview->Count(); }
 
 bool CRankClassDlg::Preview() {
   auto rank = std::make_unique<RankStyle>();
   if (!CollectSettings(*rank)) return false;
-  ++m_previews;
-  StoreInDrawer(*rank);
-  if (m_pDoc && m_pDoc->GetViewHooks()) m_pDoc->GetViewHooks()->InvalidateLayerExtent(&m_layer);
+  m_preview->Preview(*rank);
   return true;
 }
 
 void CRankClassDlg::OnOK() {
   auto rank = std::make_unique<RankStyle>();
   if (!CollectSettings(*rank)) return;
-  if (StoreInDrawer(*rank) && m_pDoc && m_pDoc->GetViewHooks()) {
-    m_pDoc->GetViewHooks()->InvalidateLayerExtent(&m_layer);
-  }
-  if (m_pDoc) m_pDoc->SetRankLegendFonts(m_titleFont, m_itemFont);
-  if (m_pDraw) {
-    m_pDraw->ShowClassLegend(nullptr);
-    m_pDraw->DestroyLegendCheckWindow();
-  }
+  m_preview->Accept(*rank, m_titleFont, m_itemFont);
   vn::CDialog::OnOK();
 }
 
 void CRankClassDlg::OnCancel() {
-  if (m_previews != 0 && m_pDraw) {
-    bool changed = m_pDraw->SetDisplaySettings(m_entryDisp);
-    changed = m_pDraw->SetRankSettings(*m_entryRank) || changed;
-    changed = m_layer.UpdateClassification() || changed;
-    if (changed && m_pDoc && m_pDoc->GetViewHooks()) m_pDoc->GetViewHooks()->InvalidateLayerExtent(&m_layer);
-  }
+  m_preview->Restore();
   vn::CDialog::OnCancel();
 }
 
 void CRankClassDlg::OnLoad() {
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kOpen;
-  request.title = "色分け設定ファイルの選択"_sj;
-  request.filter = vn::Utf8ToSjis(kRankFileFilterUtf8);
-  vn::FileDialogResult chosen;
-  if (vn::RunFileDialog(request, chosen) != vn::IDOK || chosen.paths.empty()) return;
+  std::string path;
+  if (!AskRankSettingsPath(false, path)) return;
   auto file = std::make_unique<RankStyle>();
   file->Init(m_polygon);
-  if (!ReadRankSettingsFile(*file, chosen.paths.front().c_str())) return;
+  if (!ReadRankSettingsFile(*file, path.c_str())) return;
   if (file->method == RANK_UNIQUE_VALUES) {
     ShowWarning("%s", "色分け設定ファイルは、個別値です。"_sj);
     return;
@@ -540,15 +453,9 @@ void CRankClassDlg::OnLoad() {
 void CRankClassDlg::OnSave() {
   auto rank = std::make_unique<RankStyle>();
   if (!CollectSettings(*rank)) return;
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kSave;
-  request.title = "色分け設定ファイルの保存"_sj;
-  request.filter = vn::Utf8ToSjis(kRankFileFilterUtf8);
-  request.defaultExt = "txt";
-  request.overwritePrompt = true;
-  vn::FileDialogResult chosen;
-  if (vn::RunFileDialog(request, chosen) != vn::IDOK || chosen.paths.empty()) return;
-  SaveRankSettingsFile(*rank, m_polygon, chosen.paths.front().c_str());
+  std::string path;
+  if (!AskRankSettingsPath(true, path)) return;
+  SaveRankSettingsFile(*rank, m_polygon, path.c_str());
 }
 
 void CRankClassDlg::OnFonts() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "attributes/rank/RankItemChoice.h"
 #include "platform/windows/Dialog.h"
 #include "styling/FontRecord.h"
 #include "styling/RankStyle.h"
@@ -18,6 +19,7 @@ class ComboBrush;
 class ComboLinePol;
 class PuxData;
 class PuxDraw;
+class RankPreview;
 
 class CRankClassDlg : public vn::CDialog {
   Q_OBJECT
@@ -49,7 +51,7 @@ class CRankClassDlg : public vn::CDialog {
 
   // Picks the item to classify by: starts from the current source and item (-1 none), returns false for
   // Cancel or sets both.
-  using ItemChooser = std::function<bool(PuxData& layer, int& source, int& item, QWidget* parent)>;
+  using ItemChooser = RankItemChooser;
   // Replaces the item choice (tests, or the program's column pickers); returns the previous chooser.
   static ItemChooser SetItemChooser(ItemChooser chooser);
 
@@ -59,7 +61,7 @@ class CRankClassDlg : public vn::CDialog {
 
   // The record being edited and the number of previews so far.
   const RankStyle& WorkingRecord() const { return *m_rank; }
-  int PreviewCount() const { return m_previews; }
+  int PreviewCount() const;
 
   // Collects the controls into `out`; false, with the message shown, when an item is missing or the
   // breaks are out of order.
@@ -92,23 +94,19 @@ class CRankClassDlg : public vn::CDialog {
   void PrintBreaks(const double* breaks, int count, int decimals);
   void RampColors(COLORREF first, COLORREF last, int count);
   void SetStyleControls(const RankStyle& rank);
-  // Stores the display flag and the record, recomputes the classes; true when anything changed.
-  bool StoreInDrawer(const RankStyle& rank);
 
   CPuxDoc* m_pDoc;  // may be null
   PuxData& m_layer;
   PuxDraw* m_pDraw;
   bool m_polygon;
   bool m_point;
-  VectorDispInfo m_entryDisp;
-  std::unique_ptr<RankStyle> m_entryRank;
+  std::unique_ptr<RankPreview> m_preview;
   std::unique_ptr<RankStyle> m_rank;
   FontRecord m_titleFont;
   FontRecord m_itemFont;
   int m_source = 0;
   int m_item = -1;
   int m_count = 10;
-  int m_previews = 0;
   bool m_filling = false;
   std::unique_ptr<ComboBoxImageList> m_lineImages;
   std::unique_ptr<ComboBrush> m_fillImages;

@@ -2,6 +2,8 @@
 // values of one or two keys, stored in the classification fields of the feature records (-1: no class).
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "layer/PuxUndo.h"
 #include "platform/CLocaleNumber.h"
@@ -21,6 +23,17 @@ std::string RankKeyText(const char* text) {
   s.resize(std::strlen(s.c_str()));
   return TruncatedMbcs(s.c_str(), 63);
 }
+
+// A real key as it compares: equal reals give equal bytes (both zeros the same); false for a NaN, which
+// equals nothing.
+bool AppendRealKey(std::string& out, double value) {
+  if (value != value) return false;
+  if (value == 0.0) value = 0.0;
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+  return true;
+}
+
+void AppendIntegerKey(std::string& out, int value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
 
 }  // namespace
 
@@ -206,27 +219,96 @@ void Gen::ApplyRankStyleFromRow(const JoinedListRow& joined) {
 
 bool Gen::UpdateClassification() {
   if (m_nAttrLayout == 1 || !GetRankSettings()) return false;
-  RankStyle& rank = GetDrawer()->CreateRankSettings();
+  RankStyle& stored = GetDrawer()->CreateRankSettings();
   const bool polygon = m_nGeomType == GEOM_POLYGON;
-  const bool twoKeys = rank.method == RANK_UNIQUE_VALUES && rank.item2 != -1;
-  if (rank.method == RANK_UNIQUE_VALUES) {
-    if (rank.source == 1) {
-      rank.valueKind[0] = RANK_VALUE_TEXT;
-      if (twoKeys) rank.valueKind[1] = RANK_VALUE_TEXT;
+  const bool unique = stored.method == RANK_UNIQUE_VALUES;
+  const bool twoKeys = unique && stored.item2 != -1;
+  if (unique) {
+    if (stored.source == 1) {
+      stored.valueKind[0] = RANK_VALUE_TEXT;
+      if (twoKeys) stored.valueKind[1] = RANK_VALUE_TEXT;
     } else {
-      rank.ConvertUniqueValues(1, polygon);
-      if (twoKeys) rank.ConvertUniqueValues(2, polygon);
+      stored.ConvertUniqueValues(1, polygon);
+      if (twoKeys) stored.ConvertUniqueValues(2, polygon);
     }
   }
+
+  // Unique values are looked up by their key, first entry first, instead of each feature passing over up to
+  // a thousand values. Keys are fixed-width numbers or texts without NULs, joined by a NUL.
+  const RankStyle& rank = *GetRankSettings();
+  const int keys = twoKeys ? 2 : 1;
+  auto entryKey = [&](int e, std::string& out) {
+    out.clear();
+    for (int k = 0; k < keys; ++k) {
+      if (k > 0) out.push_back('\0');
+      switch (rank.valueKind[k]) {
+        case RANK_VALUE_INTEGER: AppendIntegerKey(out, rank.intValues[k][e]); break;
+        case RANK_VALUE_REAL:
+          if (!AppendRealKey(out, rank.realValues[k][e])) return false;
+          break;
+        default: {
+          const char(&text)[kRankTextBytes] = k == 0 ? rank.values1[e] : rank.values2[e];
+          out.append(text, strnlen(text, kRankTextBytes));
+          break;
+        }
+      }
+    }
+    return true;
+  };
+  // False when the row has no text for a key, or a NaN: such a feature takes no class.
+  auto rowKey = [&](const FeatureListRow& row, std::string& out) {
+    out.clear();
+    for (int k = 0; k < keys; ++k) {
+      if (k > 0) out.push_back('\0');
+      const int item = k == 0 ? rank.item1 : rank.item2;
+      switch (rank.valueKind[k]) {
+        case RANK_VALUE_INTEGER:
+          AppendIntegerKey(out, item >= 10 && item <= 13 ? row.style[item - 10] : row.userId);
+          break;
+        case RANK_VALUE_REAL: {
+          const double measure = (item == 15 && polygon) ? row.measure2 : row.measure1;
+          char text[64];
+          std::snprintf(text, sizeof text, "%.0f", measure);
+          if (!AppendRealKey(out, vn::StrtodC(text, nullptr))) return false;
+          break;
+        }
+        default: {
+          const char* text = GetRowCellText(rank.source, item, row);
+          if (!text) return false;
+          out += RankKeyText(text);
+          break;
+        }
+      }
+    }
+    return true;
+  };
+  std::unordered_map<std::string, int> entries;
+  if (unique) {
+    const int n = rank.count < 0 ? 0 : (rank.count > kRankMaxValues ? kRankMaxValues : rank.count);
+    entries.reserve(static_cast<std::size_t>(n));
+    std::string key;
+    for (int e = 0; e < n; ++e) {
+      if (entryKey(e, key)) entries.emplace(key, e);
+    }
+  }
+
   bool changed = false;
   const int n = GetRecordCount();
   FeatureListRow row;
+  std::string key;
   for (int i = 1; i <= n; ++i) {
     if (!IsLiveFeature(i)) continue;
     BuildFeatureRow(i, row);
     int colour = -1, style = -1, borderColour = -1, borderLine = -1;
-    if (twoKeys) {
-      EvaluateRankStyleTwoKeys(row, colour, style, &borderColour, &borderLine);
+    if (unique) {
+      const auto found = rowKey(row, key) ? entries.find(key) : entries.end();
+      if (found != entries.end()) {
+        const int e = found->second;
+        colour = static_cast<int>(rank.colors[e]);
+        style = rank.styles[e];
+        borderColour = static_cast<int>(rank.boundaryColors[e]);
+        borderLine = rank.boundaryStyles[e];
+      }
     } else {
       EvaluateRankStyle(row, colour, style, &borderColour, &borderLine);
     }
