@@ -1,6 +1,7 @@
 #include "document/exchange/ImportDbfDlg.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>

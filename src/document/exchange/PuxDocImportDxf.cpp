@@ -13,6 +13,7 @@
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
@@ -63,13 +64,17 @@ bool CPuxDoc::ImportDxf(const std::vector<std::string>& paths, int zone) {
   const int unitCode = DxfUnitCode(m_nDxfUnit);
   const bool tokyo = m_nDxfDatum == 1;
 
-  DocWaitCursor wait(m_pHooks);
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     const char* p = path.c_str();
     if (RefuseUnlessKind(p, LK_DXF, "DXFファイル ではありません。\n"_sj)) continue;
     auto dxf = std::make_unique<Dxf>();
-    const FileResult read = dxf->Read(p);
+    FileResult read = FR_SUCCESS;
+    {
+      // The wait cursor covers the reading only: the messages keep the arrow.
+      DocWaitCursor wait(m_pHooks);
+      read = dxf->Read(p);
+    }
     if (read != FR_SUCCESS) {
       ShowFileError(read, p);
       continue;

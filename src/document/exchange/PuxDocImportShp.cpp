@@ -14,16 +14,22 @@
 #include "geodesy/ZahyokeiDlg.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
 namespace {
 
-// The whole set with its table; null after the message.
-std::unique_ptr<Shp> ReadShpForImport(const char* path) {
+// The whole set with its table; null after the message. The wait cursor covers the reading only: the
+// prompts and messages around it keep the arrow.
+std::unique_ptr<Shp> ReadShpForImport(const char* path, DocViewHooks* hooks) {
   auto shp = std::make_unique<Shp>();
-  const FileResult r = shp->Read(path, true);
+  FileResult r = FR_SUCCESS;
+  {
+    DocWaitCursor wait(hooks);
+    r = shp->Read(path, true);
+  }
   if (r != FR_SUCCESS) {
     ShowFileError(r, path);
     return nullptr;
@@ -56,12 +62,16 @@ std::unique_ptr<PuxData> CPuxDoc::NewShpImportLayer(const Shp& shp, int& result)
   std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
   auto* gen = dynamic_cast<Gen*>(layer.get());
   if (!gen) return nullptr;
+  DocWaitCursor wait(m_pHooks);
   result = gen->ConvertFromShp(shp);
   return layer;
 }
 
 bool CPuxDoc::AddImportedLayer(std::unique_ptr<PuxData> layer, LayerKind kind, int folder, const char* path) {
-  if (!AddUserLayer(std::move(layer), kind)) return false;
+  {
+    DocWaitCursor wait(m_pHooks);
+    if (!AddUserLayer(std::move(layer), kind)) return false;
+  }
   SetDataFolder(folder, GetFileFolder(path));
   return true;
 }
@@ -81,12 +91,11 @@ bool CPuxDoc::AddShpImportLayer(const Shp& shp, LayerKind kind) {
 
 bool CPuxDoc::ImportShpLatLon(const std::vector<std::string>& paths) {
   InstallImportDbfDialogs();
-  DocWaitCursor wait(m_pHooks);
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     const char* p = path.c_str();
     if (CheckAlreadyOpen(p, LK_GEN) || !CheckShpImportFile(p, true)) continue;
-    std::unique_ptr<Shp> shp = ReadShpForImport(p);
+    std::unique_ptr<Shp> shp = ReadShpForImport(p, m_pHooks);
     if (!shp) continue;
     if (shp->GetDatum() == DATUM_TOKYO) shp->TokyoToJgd2011();
     AddShpImportLayer(*shp, LK_GEN_SHP_LATLON);
@@ -98,12 +107,11 @@ bool CPuxDoc::ImportShpLatLon(const std::vector<std::string>& paths) {
 
 bool CPuxDoc::ImportShpPlane(const std::vector<std::string>& paths, int zone) {
   InstallImportDbfDialogs();
-  DocWaitCursor wait(m_pHooks);
   const std::size_t before = m_userLayers.size();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const char* p = paths[i].c_str();
     if (CheckAlreadyOpen(p, LK_GEN) || !CheckShpImportFile(p, false)) continue;
-    std::unique_ptr<Shp> shp = ReadShpForImport(p);
+    std::unique_ptr<Shp> shp = ReadShpForImport(p, m_pHooks);
     if (!shp) continue;
     if (shp->GetDatum() == DATUM_NONE) shp->SetDatum(DATUM_JGD2011);
     if (shp->GetPlaneZone() == 0) {
@@ -129,12 +137,11 @@ bool CPuxDoc::ImportShpPlane(const std::vector<std::string>& paths, int zone) {
 
 bool CPuxDoc::ImportShpUtm(const std::vector<std::string>& paths) {
   InstallImportDbfDialogs();
-  DocWaitCursor wait(m_pHooks);
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     const char* p = path.c_str();
     if (CheckAlreadyOpen(p, LK_GEN) || !CheckShpImportFile(p, false)) continue;
-    std::unique_ptr<Shp> shp = ReadShpForImport(p);
+    std::unique_ptr<Shp> shp = ReadShpForImport(p, m_pHooks);
     if (!shp) continue;
     // Only the ".prj" tells the zone and the datum of UTM coordinates.
     if (shp->GetDatum() == DATUM_NONE || shp->GetCoordSystem() != COORD_UTM || shp->GetUtmZone() == 0) {
@@ -151,14 +158,13 @@ bool CPuxDoc::ImportShpUtm(const std::vector<std::string>& paths) {
 }
 
 bool CPuxDoc::ImportStatShp(const std::vector<std::string>& paths) {
-  DocWaitCursor wait(m_pHooks);
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     const char* p = path.c_str();
     if (CheckAlreadyOpen(p, LK_GEN)) continue;
     if (RefuseUnlessKind(p, LK_SHP_LATLON, "シェープファイル ではありません。\n"_sj)) continue;
     // A file that cannot be read, placed or built ends the batch: the later files are not read.
-    std::unique_ptr<Shp> shp = ReadShpForImport(p);
+    std::unique_ptr<Shp> shp = ReadShpForImport(p, m_pHooks);
     if (!shp) break;
     if (shp->GetCoordSystem() == COORD_PLANE && !shp->PlaneToLatLon()) break;
     int result = FR_SUCCESS;

@@ -77,8 +77,11 @@ struct ShpImpScript {
   std::vector<std::string> promptCaptions;
   std::vector<bool> followingShown;
   int mappings = 0;
+  const int* waitCursor = nullptr;
+  int waitingDialogs = 0;  // dialogs shown under the wait cursor
 
   void operator()(vn::CDialog& d) {
+    if (waitCursor && *waitCursor != 0) ++waitingDialogs;
     if (d.TemplateId() == CZahyokeiDlg::IDD) {
       promptCaptions.push_back(vn::FromQString(d.windowTitle()));
       followingShown.push_back(!d.GetDlgItem(CZahyokeiDlg::IDC_FOLLOWING)->isHidden());
@@ -115,7 +118,10 @@ struct ShpImportDoc {
   GenLayerFactory factory;
   ShpImpScript script;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) { script(d); }};
-  ShpImportDoc() { f.doc.SetUserLayerFactory(&factory); }
+  ShpImportDoc() {
+    f.doc.SetUserLayerFactory(&factory);
+    script.waitCursor = &f.hooks.waitCursor;
+  }
 
   std::vector<const Gen*> Layers() {
     std::vector<const Gen*> out;
@@ -232,6 +238,8 @@ TEST(DocImportShp, PlaneFilesWithoutProjectionAskTheZone) {
       EXPECT_EQ(d.script.promptCaptions[0], "p0.shp");
     }
     EXPECT_EQ(d.script.followingShown, c.followingShown);
+    EXPECT_EQ(d.script.waitingDialogs, 0) << "the prompts show the arrow";
+    EXPECT_EQ(d.f.hooks.waitCursor, 0);
     const std::vector<const Gen*> layers = d.Layers();
     ASSERT_EQ(layers.size(), c.imported.size());
     for (std::size_t k = 0; k < layers.size(); ++k) {
