@@ -569,6 +569,18 @@ class CPuxDoc {
   // The command "他形式を編集レイヤに読み込み" (ImportMenuDlg.cpp): the format menu, then its file dialog and import.
   void OnImportOtherFormats();
 
+  // ---- Shapefile and DXF imports (PuxDocImportShp.cpp, PuxDocImportDxf.cpp) -------------------------------
+  // Shapefiles as user layers of kind 7 (degrees), 8 (plane rectangular: zone 0 asks for the files that
+  // state none, 1 to 19 serves them), 9 (UTM as the ".prj" states it) and 12 (statistical boundaries);
+  // the table becomes the joined table and, mapped, the attributes. True when a layer was added.
+  bool ImportShpLatLon(const std::vector<std::string>& paths);
+  bool ImportShpPlane(const std::vector<std::string>& paths, int zone);
+  bool ImportShpUtm(const std::vector<std::string>& paths);
+  bool ImportStatShp(const std::vector<std::string>& paths);
+  // DXF drawings after one unit, datum and zone prompt (a zone of 1 to 19 is its first choice): a line
+  // layer and an annotation layer per drawing, each when it has such entities. True when a layer was added.
+  bool ImportDxf(const std::vector<std::string>& paths, int zone);
+
   // ---- KML, KMZ and GPX imports (PuxDocImportKml.cpp, PuxDocImportGpx.cpp) -------------------------------
   // Each file's placemarks as up to three new text user layers (points, lines, polygons), then the closing
   // steps of opened user layers when the list grew. A KMZ is unpacked first and its "doc.kml" read.
@@ -1086,6 +1098,14 @@ class CPuxDoc {
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
   std::unique_ptr<Shp> ReadShpLayer(const char* path, bool degrees);
+  // Shapefile imports: the checks before reading (false after the message); the user layer made from a
+  // Shapefile in JGD2011 degrees with the conversion's result (null without a user-layer factory); the
+  // layer with its attributes appended as an import of `kind` (false after the message); an import
+  // appended, its folder remembered.
+  bool CheckShpImportFile(const char* path, bool degrees);
+  std::unique_ptr<PuxData> NewShpImportLayer(const Shp& shp, int& result);
+  bool AddShpImportLayer(const Shp& shp, LayerKind kind);
+  bool AddImportedLayer(std::unique_ptr<PuxData> layer, LayerKind kind, int folder, const char* path);
   // Undo and redo: one step of the edit layer's log.
   void ApplyEditLayerStep(bool redo);
   // Edit helpers: the edit layer when it may be changed; the commit steps; the repaints.

@@ -1,4 +1,4 @@
-// On a real X server: GeoJSON and CSV files imported through ファイル > 他形式を編集レイヤに読み込み are drawn.
+// On a real X server: GeoJSON, CSV and Shapefiles imported through ファイル > 他形式を編集レイヤに読み込み are drawn.
 #include <QAction>
 #include <QImage>
 
@@ -10,8 +10,12 @@
 #include "TestSupport.h"
 #include "XDriver.h"
 #include "document/exchange/ImportCsvDlg.h"
+#include "document/exchange/ImportDbfDlg.h"
 #include "document/exchange/ImportMenuDlg.h"
+#include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/FileXyDlg.h"
+#include "formats/shapefile/Shp.h"
+#include "formats/shapefile/ShpTestUtil.h"
 #include "userlayer/Gen.h"
 
 class CPuxView;
@@ -81,6 +85,62 @@ TEST(App, GeoJsonAndCsvImportsFromTheImportMenuAreDrawn) {
   EXPECT_GT(ChangedPixels(polygon, both), 50) << "the line is drawn";
   // Only the joined-table note of the GeoJSON import.
   EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST(App, ALatLonShapefileImportedFromTheImportMenuIsDrawn) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  // A square polygon in degrees with its table, written by the program's own writer.
+  Shp shp;
+  shp.SetGeomType(GEOM_POLYGON);
+  shp.SetShapeType(SHPT_POLYGON);
+  shp.SetDatum(DATUM_JGD2011);
+  shp.SetCoordSystem(COORD_LATLON);
+  shp.SetCoordUnit(UNIT_DEGREE);
+  ShpPart ring;
+  ring.record = 1;
+  const std::vector<MapPoint> square = shptest::Square(139.70, 35.60, 0.1);
+  ring.points.assign(square.begin(), square.end());
+  ring.UpdateExtent();
+  ShpPolygon polygon;
+  polygon.record = 1;
+  polygon.rings = {shp.AddPart(ring)};
+  polygon.ringsPerRegion = {1};
+  shp.AddPolygon(polygon);
+  shp.UpdateRecordExtents();
+  shp.UpdateExtent();
+  dbftest::Make(shp.GetTable(), {dbftest::Def("NAME", 'C', 8)}, 1);
+  shp.GetTable().SetText(1, 0, "park");
+  const std::string path = dir.Path() + "park.shp";
+  ASSERT_EQ(shp.Write(path.c_str()), FR_SUCCESS);
+
+  vntest::ScopedMessageBoxes boxes;
+  vntest::ScopedFileDialogs files;
+  files.Answer({path});
+  bool mapped = false;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (dynamic_cast<CImportMenuDlg*>(&d)) {
+      d.ClickButton(CImportMenuDlg::IDC_FIRST);  // Shapefile, latitude/longitude
+    } else if (dynamic_cast<CImportDbfPolMapDlg*>(&d)) {
+      mapped = true;
+      d.PressOK();
+    }
+  });
+  RealApp a({"--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(a.started);
+  CPuxDoc& doc = a.Doc();
+  QAction* menu = a.Frame().Action(32774);
+  ASSERT_TRUE(menu);
+  a.ParkPointer();
+  const QImage empty = mapviewx11::ViewRepaintedFromScratch(*a.view);
+  ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), menu, "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return doc.UserLayers().size() == 1; }));
+  EXPECT_TRUE(mapped) << "the table dialog ran";
+  EXPECT_EQ(doc.UserLayers().front()->GetKind(), LK_GEN_SHP_LATLON);
+  EXPECT_EQ(doc.GetEditLayer(), doc.UserLayers().front());
+  const QImage drawn = mapviewx11::ViewRepaintedFromScratch(*a.view);
+  EXPECT_GT(ChangedPixels(empty, drawn), 1000) << "the polygon is drawn";
+  EXPECT_EQ(boxes.Boxes().size(), 1u) << "the table note";
 }
 
 }  // namespace importmenux11

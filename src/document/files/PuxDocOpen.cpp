@@ -71,6 +71,11 @@ constexpr TypeOpener kOpenKbn = [](CPuxDoc& d, const Paths& p, int kind) { d.Ope
 constexpr TypeOpener kImportGeoJson = [](CPuxDoc& d, const Paths& p, int) { d.ImportGeoJson(p); };
 constexpr TypeOpener kImportCsvLatLon = [](CPuxDoc& d, const Paths& p, int) { d.ImportCsvLatLon(p); };
 constexpr TypeOpener kImportCsvPlane = [](CPuxDoc& d, const Paths& p, int) { d.ImportCsvPlane(p, 0); };
+constexpr TypeOpener kImportShpLatLon = [](CPuxDoc& d, const Paths& p, int) { d.ImportShpLatLon(p); };
+constexpr TypeOpener kImportShpPlane = [](CPuxDoc& d, const Paths& p, int) { d.ImportShpPlane(p, 0); };
+constexpr TypeOpener kImportShpUtm = [](CPuxDoc& d, const Paths& p, int) { d.ImportShpUtm(p); };
+constexpr TypeOpener kImportStatShp = [](CPuxDoc& d, const Paths& p, int) { d.ImportStatShp(p); };
+constexpr TypeOpener kImportDxf = [](CPuxDoc& d, const Paths& p, int) { d.ImportDxf(p, 0); };
 
 // A data type of the file dialogs: title, filter, start folder and what opens the chosen files.
 struct OpenTypeDialog {
@@ -87,12 +92,12 @@ constexpr OpenTypeDialog kOpenTypeDialogs[] = {
     {LK_CHOOSE_VNK, "VeldeNoka用 基盤地図情報ファイルの選択", "VeldeNoka用 基盤地図情報 (*.vnk)|*.vnk||", DF_VNK,
      kOpenVnk},
     {LK_BKL, "VeldeNoka用 背景ラインファイルの選択", "VeldeNoka用 背景ライン (*.vnb)|*.vnb||", DF_VNB, kOpenVnb},
-    {LK_GEN_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_GENSHP, kByImporter},
-    {LK_GEN_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_GENSHP, kByImporter},
-    {LK_GEN_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_GENSHP, kByImporter},
-    {LK_CHOOSE_DXF_IMPORT, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF, kByImporter},
+    {LK_GEN_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_GENSHP, kImportShpLatLon},
+    {LK_GEN_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_GENSHP, kImportShpPlane},
+    {LK_GEN_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_GENSHP, kImportShpUtm},
+    {LK_CHOOSE_DXF_IMPORT, "DXFファイルの選択", kDxfFilterUtf8, DF_DXF, kImportDxf},
     {LK_GEN_STAT_SHP, "統計地理情報システムからダウンロードしたシェープファイルの選択", kShpFilterUtf8, DF_VASZO,
-     kByImporter},
+     kImportStatShp},
     {LK_SHP_LATLON, "シェープファイル（経緯度座標系）の選択", kShpFilterUtf8, DF_SHP, kOpenShpLatLon},
     {LK_SHP_PLANE, "シェープファイル（平面直角座標系）の選択", kShpFilterUtf8, DF_SHP, kOpenShpPlane},
     {LK_SHP_UTM, "シェープファイル（UTM座標系）の選択", kShpFilterUtf8, DF_SHP, kOpenShpUtm},

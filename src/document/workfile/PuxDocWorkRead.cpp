@@ -483,8 +483,11 @@ bool CPuxDoc::HasUserLayerReader(int key) const {
   switch (key) {
     case WK_GEN_FILE:
     case WK_GENEX_FILE:
-    case WK_VNT_FILE: return true;
-    // Imports come with the importer.
+    case WK_VNT_FILE:
+    case WK_IMPORT_SHP_FILE:
+    case WK_IMPORT_SHPXY_FILE:
+    case WK_IMPORT_SHPUTM_FILE:
+    case WK_GIS_VASZO_FILE: return true;
     default: return m_pImporter != nullptr;
   }
 }
@@ -564,14 +567,11 @@ void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int nu
     case WK_GEN_FILE:
     case WK_VNT_FILE: OpenUserLayerFiles({path}); break;
     case WK_GENEX_FILE: OpenUserLayerFiles({path}, true); break;
-    default: {
-      int type = LK_GEN_STAT_SHP;
-      if (key == WK_IMPORT_SHP_FILE) type = LK_GEN_SHP_LATLON;
-      if (key == WK_IMPORT_SHPXY_FILE) type = LK_GEN_SHP_PLANE;
-      if (key == WK_IMPORT_SHPUTM_FILE) type = LK_GEN_SHP_UTM;
-      m_pImporter->ImportWorkFileLayer(type, path, type == LK_GEN_SHP_PLANE ? number : 0);
-      break;
-    }
+    case WK_IMPORT_SHP_FILE: ImportShpLatLon({path}); break;
+    case WK_IMPORT_SHPXY_FILE: ImportShpPlane({path}, number); break;
+    case WK_IMPORT_SHPUTM_FILE: ImportShpUtm({path}); break;
+    case WK_GIS_VASZO_FILE: ImportStatShp({path}); break;
+    default: break;
   }
   if (m_userLayers.size() > before) return;
   // A placeholder keeps the layer's place, so that the edit, snap and read-only lists stay aligned with

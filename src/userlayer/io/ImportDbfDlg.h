@@ -2,8 +2,10 @@
 // The dialogs that map the columns of an imported Shapefile's DBF (joined to the new user layer as its
 // table) onto the attribute texts and styles, with the default styles for features whose style is not
 // mapped. Only the values the user layer reads after OK are declared here; the dialogs' controls belong
-// with the import commands.
+// with the import commands, which install the dialogs that have them.
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "platform/windows/Dialog.h"
 #include "platform/draw/Gdi.h"
@@ -20,6 +22,12 @@ class CImportDbfDlg : public vn::CDialog {
   enum : int { IDD = 345 };
   explicit CImportDbfDlg(Gen* layer, bool pointLayer, QWidget* parent = nullptr);
 
+  // The dialog the user layer runs: the installed one, or without one this dialog with its values as they
+  // stand.
+  using Factory = std::function<std::unique_ptr<CImportDbfDlg>(Gen* layer, bool pointLayer)>;
+  static void SetFactory(Factory factory);
+  static std::unique_ptr<CImportDbfDlg> Create(Gen* layer, bool pointLayer);
+
   Gen* m_pLayer;
   DbfColumnMap m_map;
   COLORREF m_color;  // 255 for points, 0 for lines
@@ -31,6 +39,10 @@ class CImportDbfPolDlg : public vn::CDialog {
  public:
   enum : int { IDD = 346 };
   explicit CImportDbfPolDlg(Gen* layer, QWidget* parent = nullptr);
+
+  using Factory = std::function<std::unique_ptr<CImportDbfPolDlg>(Gen* layer)>;
+  static void SetFactory(Factory factory);
+  static std::unique_ptr<CImportDbfPolDlg> Create(Gen* layer);
 
   Gen* m_pLayer;
   DbfColumnMap m_map;

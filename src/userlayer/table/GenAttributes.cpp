@@ -326,26 +326,26 @@ bool Gen::MapDbfColumnsToAttributes(int n) {
   std::array<int, 13> map{};
   map.fill(-1);
   if (m_nGeomType == GEOM_POLYGON) {
-    CImportDbfPolDlg dlg(this);
-    if (dlg.DoModal() != vn::IDOK) return false;
-    map = dlg.m_map;
+    std::unique_ptr<CImportDbfPolDlg> dlg = CImportDbfPolDlg::Create(this);
+    if (dlg->DoModal() != vn::IDOK) return false;
+    map = dlg->m_map;
     for (int i = 1; i <= m_polygons.Count(); ++i) {
-      m_polygons[i].fillColor = dlg.m_fillColor;
-      m_polygons[i].fillPattern = dlg.m_fillPattern;
-      m_polygons[i].borderColor = dlg.m_borderColor;
-      m_polygons[i].borderLine = dlg.m_borderLine;
+      m_polygons[i].fillColor = dlg->m_fillColor;
+      m_polygons[i].fillPattern = dlg->m_fillPattern;
+      m_polygons[i].borderColor = dlg->m_borderColor;
+      m_polygons[i].borderLine = dlg->m_borderLine;
     }
   } else {
-    CImportDbfDlg dlg(this, m_nGeomType == GEOM_POINT);
-    if (dlg.DoModal() != vn::IDOK) return false;
-    map = dlg.m_map;
+    std::unique_ptr<CImportDbfDlg> dlg = CImportDbfDlg::Create(this, m_nGeomType == GEOM_POINT);
+    if (dlg->DoModal() != vn::IDOK) return false;
+    map = dlg->m_map;
     for (int i = 1; i <= m_points.Count(); ++i) {
-      m_points[i].color = dlg.m_color;
-      m_points[i].mark = dlg.m_style;
+      m_points[i].color = dlg->m_color;
+      m_points[i].mark = dlg->m_style;
     }
     for (int i = 1; i <= m_lines.Count(); ++i) {
-      m_lines[i].color = dlg.m_color;
-      m_lines[i].lineStyle = dlg.m_style;
+      m_lines[i].color = dlg->m_color;
+      m_lines[i].lineStyle = dlg->m_style;
     }
   }
   FreeAttributeRecords();

@@ -13,6 +13,7 @@
 #include "document/GenLayerFactory.h"
 #include "document/windows/AttributeDialogs.h"
 #include "document/workfile/WorkFileText.h"
+#include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "platform/windows/KeyState.h"
 #include "platform/files/RecentFileList.h"
@@ -476,15 +477,33 @@ TEST(WorkFileRead, LayersHeldByAnotherProgramAreToldAndNotStoredAsReadOnly) {
   EXPECT_FALSE(layers[2]->IsReadOnly());
 }
 
-TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
+TEST(WorkFileRead, ImportedUserLayersAreImportedAgainInTheirPlaces) {
   vntest::TempDir dir;
   docfiles::WriteTokyoPoints(dir, "a.gen");
   docfiles::WriteTokyoPoints(dir, "b.gen");
+  // The imported Shapefiles with their tables: a line in degrees, the same line in zone 9 metres, and a
+  // boundary table of the statistics service.
+  const std::vector<MapPoint> line{{139.70, 35.65}, {139.75, 35.70}};
+  const std::string names = dbftest::File({dbftest::Descriptor("NAME", 'C', 8)}, {" road    "}, 9);
+  shptest::WriteLineSet(dir, "data/bin", line);
+  dir.Write("data/bin.dbf", names);
+  shptest::WriteLineSet(dir, "shp/roads", shptest::Projected(line, 9));
+  dir.Write("shp/roads.dbf", names);
+  shptest::WriteLineSet(dir, "dbf/parcels", line);
+  dir.Write("dbf/parcels.dbf",
+            dbftest::File({dbftest::Descriptor("KEY_CODE", 'C', 5), dbftest::Descriptor("PREF_NAME", 'C', 2),
+                           dbftest::Descriptor("CITY_NAME", 'C', 2), dbftest::Descriptor("S_NAME", 'C', 2)},
+                          {" 13101P C S "}, 12));
+  dir.Write("tbl.csv", "UserID,X\r\n1,a\r\n");
+  // The tables of the first two are mapped onto nothing.
+  vntest::ScopedModalHook tables([](vn::CDialog& d) { d.ClickButton(vn::IDOK); });
   const std::string font = "-12,400,0,128,ＭＳ Ｐゴシック,16711680,1,0,1,16777215";
   const std::string genDisp = "GenDisp=8,9,9,11,0,1,0,0,1,0,1,12632256,6," + font +
                               ",9,0,0,10526880,1,0,0,0,0,0,0,100000000,1,100000000,1,,\"\"";
   const std::string tip = "InfoToolTip=0,0,0,0,0" + std::string(",0,0,0,0") + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0" +
                           ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+  const std::string lineDisp = "GenDisp=8,1,1,3,0,0,0,4227327,3,255,1,12632256,6,-13,400,0,128,ＭＳ Ｐゴシック,0,2,0,1,"
+                               "16777215,9,0,0,10526880,1,1,0,0,0,0,0,100000000,1,100000000,1,,\"\"";
   // Imported user layers, one in a group with a layer the program opens, two in a group of their own.
   const std::vector<std::string> lines = {
       "EditLayer=6",
@@ -501,7 +520,11 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
       "GenGroup=混在,2,1",
       "ImportShpXyFile=shp\\roads.shp,9",
       "CsvFile=tbl.csv,1",
+      lineDisp,
+      tip,
       "GisVaszoFile=dbf\\parcels.shp",
+      lineDisp,
+      tip,
       "GenGroup=取込,2,0",
       "GenFile=b.gen",
       genDisp,
@@ -511,17 +534,30 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   const std::string path = dir.Write("w.wrk", text);
   workfiles::WorkDoc w;
   CPuxDoc& doc = w.doc;
-  EXPECT_TRUE(workfiles::OpenWorkFileReporting(doc, path).empty())
-      << "kept layers are not opened, so nothing is reported";
+  const std::string emptyTable =
+      vntest::Sj("空の属性データを作成しました。\n\nShapeファイルの属性データはCSVデータとして結合しています。");
+  EXPECT_EQ(workfiles::OpenWorkFileReporting(doc, path), (std::vector<std::string>{emptyTable, emptyTable}));
   std::vector<PuxData*> layers = UserLayerVector(doc);
-  ASSERT_EQ(layers.size(), 3u);
-  EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + "a.gen");
-  EXPECT_TRUE(layers[1]->IsGroup());
-  EXPECT_EQ(layers[2]->GetPathName(), dir.Path() + "b.gen");
-  EXPECT_EQ(doc.GetEditLayer(), layers[2]);
-  EXPECT_EQ(layers[0]->GetEditModeFlags(), 3) << "the flags still reach the right layers";
-  EXPECT_TRUE(layers[0]->IsReadOnly());
+  ASSERT_EQ(layers.size(), 7u);
+  EXPECT_EQ(layers[0]->GetPathName(), dir.Path() + "data/bin.shp");
+  EXPECT_EQ(layers[0]->GetKind(), LK_GEN_SHP_LATLON);
+  EXPECT_EQ(layers[1]->GetPathName(), dir.Path() + "a.gen");
+  EXPECT_TRUE(layers[2]->IsGroup());
+  EXPECT_EQ(layers[3]->GetPathName(), dir.Path() + "shp/roads.shp");
+  EXPECT_EQ(layers[3]->GetKind(), LK_GEN_SHP_PLANE);
+  EXPECT_EQ(layers[3]->GetPlaneZone(), 9);
+  EXPECT_EQ(layers[3]->GetJoinedPath(), dir.Path() + "tbl.csv") << "the table line follows its layer";
+  EXPECT_EQ(layers[4]->GetKind(), LK_GEN_STAT_SHP);
+  EXPECT_TRUE(layers[5]->IsGroup());
+  EXPECT_EQ(layers[6]->GetPathName(), dir.Path() + "b.gen");
+  EXPECT_EQ(doc.GetEditLayer(), layers[6]);
+  EXPECT_EQ(layers[1]->GetEditModeFlags(), 3) << "the flags reach the right layers";
+  EXPECT_EQ(layers[4]->GetEditModeFlags(), 3);
+  EXPECT_TRUE(layers[1]->IsReadOnly());
+  EXPECT_FALSE(layers[4]->IsReadOnly());
   EXPECT_TRUE(doc.Placeholders().empty());
+  // Reading again imports again.
+  vntest::ScopedMessageBoxes notices;
 
   // Written back in the same folder: the same lines after the settings the writer adds; read and written
   // again: the same lines.
@@ -542,7 +578,8 @@ TEST(WorkFileRead, UserLayersOfKindsNotOpenedYetAreKeptInTheirPlaces) {
   EXPECT_TRUE(HasLine(out, "ImportShpXyFile=..\\shp\\roads.shp,9"));
   EXPECT_TRUE(HasLine(out, "CsvFile=..\\tbl.csv,1"));
   EXPECT_TRUE(HasLine(out, "GisVaszoFile=..\\dbf\\parcels.shp"));
-  EXPECT_TRUE(HasLine(out, "EditLayer=1"));
+  EXPECT_EQ(doc.GetEditLayer(), UserLayerVector(doc)[4]) << "the newest plain layer, the boundaries";
+  EXPECT_TRUE(HasLine(out, "EditLayer=4"));
   EXPECT_TRUE(HasLine(out, "SnapLayer=1,3,0,1,3,0"));
   EXPECT_TRUE(HasLine(out, "GenGroup=混在,2,1"));
   EXPECT_TRUE(HasLine(out, "GenGroup=取込,2,0"));

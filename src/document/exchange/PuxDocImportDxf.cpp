@@ -1,0 +1,119 @@
+// DXF drawings in plane rectangular coordinates imported as user layers: the lines with their layer,
+// colour and elevation as a joined table, and the texts as annotations.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "document/DocWaitCursor.h"
+#include "document/PuxDoc.h"
+#include "document/UserLayerFactory.h"
+#include "formats/dxf/Dxf.h"
+#include "formats/shapefile/FileXyDlg.h"
+#include "geodesy/GridSysTbl.h"
+#include "layer/LayerKind.h"
+#include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
+#include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
+#include "util/Messages.h"
+#include "util/PathUtil.h"
+
+namespace {
+
+std::vector<DxfSourceLine> DxfImportLines(const Dxf& dxf) {
+  std::vector<DxfSourceLine> out;
+  out.reserve(dxf.Lines().size());
+  for (const DxfLine& line : dxf.Lines()) {
+    DxfSourceLine& s = out.emplace_back();
+    s.layer = line.layer;
+    s.aci = line.colour;
+    s.colour = DxfAciToColorref(line.colour);
+    s.elevation = line.elevation;
+    s.vertices.reserve(line.points.size());
+    for (const MapPoint& p : line.points) s.vertices.push_back(FPOINT{p.x, p.y});
+  }
+  return out;
+}
+
+std::vector<DxfSourceText> DxfImportTexts(const Dxf& dxf) {
+  std::vector<DxfSourceText> out;
+  out.reserve(dxf.Texts().size());
+  for (const DxfText& text : dxf.Texts()) {
+    DxfSourceText& s = out.emplace_back();
+    s.aci = text.colour;
+    s.colour = DxfAciToColorref(text.colour);
+    s.vertical = text.vertical != 0;
+    // The drawing height is in metres once the drawing was scaled; the map height is in degrees by now.
+    s.height = text.drawHeight;
+    s.rotation = text.rotation;
+    s.position = FPOINT{text.position.x, text.position.y};
+    s.text = text.text;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CPuxDoc::ImportDxf(const std::vector<std::string>& paths, int zone) {
+  if (paths.empty() || !m_pLayerFactory) return false;
+  if (zone >= 1 && zone <= 19) m_nDxfZone = zone;
+  CFileXyDxfDlg prompt(&m_nDxfUnit, &m_nDxfDatum, &m_nDxfZone, &m_nDxfZoneFromName,
+                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  if (prompt.DoModal() != vn::IDOK) return false;
+  const int unitCode = DxfUnitCode(m_nDxfUnit);
+  const bool tokyo = m_nDxfDatum == 1;
+
+  const std::size_t before = m_userLayers.size();
+  for (const std::string& path : paths) {
+    const char* p = path.c_str();
+    if (RefuseUnlessKind(p, LK_DXF, "DXFファイル ではありません。\n"_sj)) continue;
+    auto dxf = std::make_unique<Dxf>();
+    FileResult read = FR_SUCCESS;
+    {
+      // The wait cursor covers the reading only: the messages keep the arrow.
+      DocWaitCursor wait(m_pHooks);
+      read = dxf->Read(p);
+    }
+    if (read != FR_SUCCESS) {
+      ShowFileError(read, p);
+      continue;
+    }
+    if (dxf->Lines().empty() && dxf->Texts().empty()) {
+      ShowWarning("%s\nユーザーレイヤに読み込めるデータがありませんでした。"_sj, p);
+      continue;
+    }
+    int fileZone = m_nDxfZone;
+    if (m_nDxfZoneFromName) {
+      const int named = ParseZoneNumber(GetFileBaseName(p).substr(0, 2).c_str());
+      if (named >= 1 && named <= 19) fileZone = named;
+    }
+    dxf->SetDatum(tokyo ? DATUM_TOKYO : DATUM_JGD2011);
+    dxf->SetCoordSystem(COORD_PLANE);
+    dxf->SetPlaneZone(fileZone);
+    dxf->SetCoordUnit(unitCode);
+    dxf->ScaleToMetres();
+    dxf->SetSourceUnit(unitCode);
+    dxf->SetCoordUnit(UNIT_METRE);
+    if (!dxf->PlaneToLatLon()) continue;
+    if (tokyo) dxf->TokyoToJgd2011();
+
+    if (!dxf->Lines().empty()) {
+      std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
+      auto* gen = dynamic_cast<Gen*>(layer.get());
+      if (gen && gen->ImportDxfLines(*dxf, DxfImportLines(*dxf)) == 1) {
+        AddImportedLayer(std::move(layer), LK_GEN, DF_DXF, p);
+      }
+    }
+    if (!dxf->Texts().empty()) {
+      std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
+      auto* gen = dynamic_cast<Gen*>(layer.get());
+      if (gen && gen->ImportDxfTexts(*dxf, DxfImportTexts(*dxf)) == 1) {
+        AddImportedLayer(std::move(layer), LK_GEN, DF_DXF, p);
+      }
+    }
+  }
+  if (m_userLayers.size() == before) return false;
+  OnUserLayersOpened(before == 0);
+  return true;
+}
