@@ -1,9 +1,11 @@
 #include "attributes/AppAttributeDialogs.h"
 
+#include "attributes/lists/AtrListPicker.h"
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
+#include "userlayer/Gen.h"
 
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrDlg2.h"
@@ -39,9 +41,25 @@ constexpr SearchWindowEntry kSearchWindows[] = {
 }  // namespace
 
 AppAttributeDialogs::AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey)
-    : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {}
+    : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {
+  m_previousChooser = CRankClassDlg::SetItemChooser(ChooseRankItem);
+}
 
-AppAttributeDialogs::~AppAttributeDialogs() = default;
+AppAttributeDialogs::~AppAttributeDialogs() { CRankClassDlg::SetItemChooser(std::move(m_previousChooser)); }
+
+bool AppAttributeDialogs::ChooseRankItem(PuxData& layer, int& source, int& item, QWidget* parent) {
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  // A joined table adds its columns as a second source: those are chosen from the plain list.
+  if (!gen || layer.IsGroup() || layer.GetJoinedRecordCount() > 0) {
+    return CRankClassDlg::ChooseItemFromPlainList(layer, source, item, parent);
+  }
+  int chosen = -1;
+  CAtrListDlg2 picker(gen, &chosen, parent);
+  if (picker.DoModal() != vn::IDOK || chosen < 0) return false;
+  source = 0;
+  item = chosen;
+  return true;
+}
 
 AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog search) {
   for (const SearchWindowEntry& entry : kSearchWindows) {

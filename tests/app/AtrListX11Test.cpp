@@ -14,6 +14,7 @@
 #include "mapview/PuxView.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
+#include "util/Messages.h"
 #include "view/track/VcTrack.h"
 
 namespace mapviewx11 {
@@ -109,6 +110,59 @@ TEST(App, TheAttributeListAndTheMapSelectEachOther) {
               layer->Points()[feature].status == ST_SELECTED)
         << feature;
   }
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+}
+
+TEST(App, TheAttributeListComesBackWithTheWorkFile) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  vntest::TempDir dir;
+  const std::string saved = dir.Path() + "again.wrk";
+  std::string layerPath;
+  {
+    RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+    ASSERT_TRUE(a.started);
+    Gen* layer = nullptr;
+    for (PuxData* candidate : a.Doc().UserLayers()) {
+      auto* gen = dynamic_cast<Gen*>(candidate);
+      if (gen && !gen->IsGroup() && gen->GetGeomType() == GEOM_POINT && gen->CountAttributeRecords() >= 2) {
+        layer = gen;
+        break;
+      }
+    }
+    ASSERT_NE(layer, nullptr) << "a point layer in the sample";
+    layerPath = layer->GetPathName();
+    a.Doc().SetEditLayer(layer);
+    Pump(10);
+    QAction* open = a.Frame().Action(res::ID_ATR_LIST);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isChecked());
+    open->trigger();
+    ASSERT_TRUE(PumpUntil([] { return FindList() != nullptr; }));
+    CAtrListDlg* list = FindList();
+    ASSERT_TRUE(PumpUntil([&] { return open->isChecked(); })) << "ticked while the list is shown";
+    list->SortByColumn(2, 0);
+    list->ClickButton(CAtrListDlg::IDC_CENTRE);
+    list->resize(520, 260);
+    Pump(10);
+    ASSERT_EQ(a.Doc().WriteWorkFile(saved), FR_SUCCESS);
+    const std::string text = vntest::ReadFileBytes(saved);
+    const std::size_t at = text.find("AtrListWnd=1,");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("AtrListWnd=", at + 1), std::string::npos) << "one line for the one list";
+    list->hide();
+    EXPECT_TRUE(PumpUntil([&] { return !open->isChecked(); })) << "no tick once hidden";
+  }
+  RealApp b({saved, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(b.started);
+  ASSERT_TRUE(PumpUntil([] { return FindList() != nullptr; })) << "the list opens with the work file";
+  CAtrListDlg* list = FindList();
+  EXPECT_EQ(list->GetLayer()->GetPathName(), layerPath);
+  EXPECT_EQ(list->SortColumn(), 2);
+  EXPECT_EQ(list->SortOrder(), 0);
+  EXPECT_TRUE(list->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE));
+  EXPECT_EQ(list->size(), QSize(520, 260));
+  EXPECT_EQ(list->Rows().size(), static_cast<std::size_t>(list->GetLayer()->CountAttributeRecords()));
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 

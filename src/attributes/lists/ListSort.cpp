@@ -27,39 +27,72 @@ int CompareBytes(const char* a, const char* b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Orders the rows by cmp(i, j) over their current positions, then by `second` when given, then by the row
-// number; descending reverses the whole comparison. The rows are renumbered afterwards.
-template <class Row, class Cmp>
-void OrderRows(std::vector<Row>& rows, int order, const std::vector<int>* second, Cmp cmp) {
+// One row's sort entry: its key, the second key, the row number and where the row stands now. Sorting
+// these small records in place keeps the comparisons in cache for a million rows.
+template <class Key>
+struct SortEntry {
+  Key key;
+  int second;
+  int rowNumber;
+  std::uint32_t index;
+};
+
+// A text key: its first eight bytes as one big-endian number (zero-padded), then the text itself.
+struct TextKey {
+  std::uint64_t head;
+  const char* text;
+};
+
+TextKey MakeTextKey(const char* text) {
+  std::uint64_t head = 0;
+  std::size_t k = 0;
+  for (; k < 8 && text[k]; ++k) head = (head << 8) | static_cast<unsigned char>(text[k]);
+  if (k > 0 && k < 8) head <<= 8 * (8 - k);
+  return TextKey{head, text};
+}
+
+int Compare3(const TextKey& a, const TextKey& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  // Equal heads that end before eight bytes are equal texts.
+  if ((a.head & 0xFF) == 0) return 0;
+  return CompareBytes(a.text + 8, b.text + 8);
+}
+
+// Orders the rows by their keys, then by `second` when given, then by the row number; descending
+// reverses the whole comparison. The rows are renumbered afterwards.
+template <class Row, class Key>
+void OrderByKeys(std::vector<Row>& rows, int order, const std::vector<Key>& keys,
+                 const std::vector<int>* second = nullptr) {
   const std::size_t n = rows.size();
-  std::vector<std::uint32_t> perm(n);
-  std::iota(perm.begin(), perm.end(), 0u);
-  const bool ascending = order != SORT_DESCENDING;
-  auto full = [&](std::uint32_t a, std::uint32_t b) {
-    int c = cmp(a, b);
-    if (c == 0 && second) c = Compare3((*second)[a], (*second)[b]);
-    if (c == 0) c = Compare3(rows[a].rowNumber, rows[b].rowNumber);
-    return ascending ? c < 0 : c > 0;
+  std::vector<SortEntry<Key>> entries(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    entries[k] = SortEntry<Key>{keys[k], second ? (*second)[k] : 0, rows[k].rowNumber, static_cast<std::uint32_t>(k)};
+  }
+  const auto compare = [](const SortEntry<Key>& a, const SortEntry<Key>& b) {
+    int c = Compare3(a.key, b.key);
+    if (c == 0) c = Compare3(a.second, b.second);
+    if (c == 0) c = Compare3(a.rowNumber, b.rowNumber);
+    return c;
   };
-  std::sort(perm.begin(), perm.end(), full);
+  if (order != SORT_DESCENDING) {
+    std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+  } else {
+    std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return compare(a, b) > 0; });
+  }
   std::vector<Row> sorted;
   sorted.reserve(n);
-  for (std::uint32_t i : perm) sorted.push_back(std::move(rows[i]));
+  for (const SortEntry<Key>& e : entries) sorted.push_back(std::move(rows[e.index]));
   rows = std::move(sorted);
   for (std::size_t k = 0; k < n; ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
 }
 
-template <class Row, class Key>
-void OrderByKeys(std::vector<Row>& rows, int order, const std::vector<Key>& keys,
-                 const std::vector<int>* second = nullptr) {
-  OrderRows(rows, order, second, [&](std::uint32_t a, std::uint32_t b) { return Compare3(keys[a], keys[b]); });
-}
-
 template <class Row>
-void OrderByTexts(std::vector<Row>& rows, int order, const std::vector<const char*>& keys,
+void OrderByTexts(std::vector<Row>& rows, int order, const std::vector<const char*>& texts,
                   const std::vector<int>* second = nullptr) {
-  OrderRows(rows, order, second,
-            [&](std::uint32_t a, std::uint32_t b) { return CompareBytes(keys[a], keys[b]); });
+  std::vector<TextKey> keys;
+  keys.reserve(texts.size());
+  for (const char* t : texts) keys.push_back(MakeTextKey(t));
+  OrderByKeys(rows, order, keys, second);
 }
 
 template <class Field>

@@ -116,6 +116,10 @@ CRankClassDlg::ItemChooser& ItemChooserSlot() {
 
 }  // namespace
 
+bool CRankClassDlg::ChooseItemFromPlainList(PuxData& layer, int& source, int& item, QWidget* parent) {
+  return ChooseItemFromList(layer, source, item, parent);
+}
+
 CRankClassDlg::ItemChooser CRankClassDlg::SetItemChooser(ItemChooser chooser) {
   ItemChooser previous = std::move(ItemChooserSlot());
   ItemChooserSlot() = std::move(chooser);
