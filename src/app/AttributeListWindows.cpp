@@ -42,10 +42,8 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
   m_view.GetDocument().SetLayerListWindows(this);
 }
 
-AttributeListWindows::~AttributeListWindows() {
-  m_view.GetDocument().SetLayerListWindows(nullptr);
-  PuxDraw::SetListWindowHooks({});
-}
+// The document goes before the frame that owns this object, so it is not told.
+AttributeListWindows::~AttributeListWindows() { PuxDraw::SetListWindowHooks({}); }
 
 CAtrListDlg* AttributeListWindows::AttributeList(PuxData* layer) const {
   auto it = m_lists.find(layer);
