@@ -12,6 +12,7 @@
 #include "XDriver.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "mapview/PuxView.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
@@ -113,6 +114,13 @@ TEST(App, TheAttributeListAndTheMapSelectEachOther) {
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 
+// The tick the menu would show for the command.
+bool Ticked(int id) {
+  vn::CCmdUI ui(id);
+  vn::Commands().Update(ui);
+  return ui.GetCheck() != 0;
+}
+
 TEST(App, TheAttributeListComesBackWithTheWorkFile) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
@@ -136,11 +144,11 @@ TEST(App, TheAttributeListComesBackWithTheWorkFile) {
     Pump(10);
     QAction* open = a.Frame().Action(res::ID_ATR_LIST);
     ASSERT_NE(open, nullptr);
-    EXPECT_FALSE(open->isChecked());
+    EXPECT_FALSE(Ticked(res::ID_ATR_LIST));
     open->trigger();
     ASSERT_TRUE(PumpUntil([] { return FindList() != nullptr; }));
     CAtrListDlg* list = FindList();
-    ASSERT_TRUE(PumpUntil([&] { return open->isChecked(); })) << "ticked while the list is shown";
+    EXPECT_TRUE(Ticked(res::ID_ATR_LIST)) << "ticked while the list is shown";
     list->SortByColumn(2, 0);
     list->ClickButton(CAtrListDlg::IDC_CENTRE);
     list->resize(520, 260);
@@ -151,7 +159,7 @@ TEST(App, TheAttributeListComesBackWithTheWorkFile) {
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find("AtrListWnd=", at + 1), std::string::npos) << "one line for the one list";
     list->hide();
-    EXPECT_TRUE(PumpUntil([&] { return !open->isChecked(); })) << "no tick once hidden";
+    EXPECT_FALSE(Ticked(res::ID_ATR_LIST)) << "no tick once hidden";
   }
   RealApp b({saved, "--no-splash"}, QSize(800, 600));
   ASSERT_TRUE(b.started);
