@@ -28,7 +28,7 @@ int CompareBytes(const char* a, const char* b) {
 }
 
 // One row's sort entry: its key, the second key, the row number and where the row stands now. Sorting
-// these small records in place keeps the comparisons in cache for a million rows.
+// these small records keeps the comparisons in cache for a million rows.
 template <class Key>
 struct SortEntry {
   Key key;
@@ -37,36 +37,43 @@ struct SortEntry {
   std::uint32_t index;
 };
 
-// A text key: its first eight bytes as one big-endian number (zero-padded), then the text itself.
+// A text key: its first sixteen bytes as two big-endian numbers (zero-padded), then the text itself, so
+// that most comparisons never reach the text.
 struct TextKey {
-  std::uint64_t head;
+  std::uint64_t head[2];
   const char* text;
 };
 
 TextKey MakeTextKey(const char* text) {
-  std::uint64_t head = 0;
-  std::size_t k = 0;
-  for (; k < 8 && text[k]; ++k) head = (head << 8) | static_cast<unsigned char>(text[k]);
-  if (k > 0 && k < 8) head <<= 8 * (8 - k);
-  return TextKey{head, text};
+  TextKey key{{0, 0}, text};
+  const char* p = text;
+  for (std::uint64_t& word : key.head) {
+    int k = 0;
+    for (; k < 8 && *p; ++k) word = (word << 8) | static_cast<unsigned char>(*p++);
+    if (k > 0 && k < 8) word <<= 8 * (8 - k);
+    if (k < 8) break;
+  }
+  return key;
 }
 
 int Compare3(const TextKey& a, const TextKey& b) {
-  if (a.head != b.head) return a.head < b.head ? -1 : 1;
-  // Equal heads that end before eight bytes are equal texts.
-  if ((a.head & 0xFF) == 0) return 0;
-  return CompareBytes(a.text + 8, b.text + 8);
+  for (int w = 0; w < 2; ++w) {
+    if (a.head[w] != b.head[w]) return a.head[w] < b.head[w] ? -1 : 1;
+    // Equal words that end before eight bytes are equal texts.
+    if ((a.head[w] & 0xFF) == 0) return 0;
+  }
+  return CompareBytes(a.text + 16, b.text + 16);
 }
 
-// Orders the rows by their keys, then by `second` when given, then by the row number; descending
+// Orders the rows by keyOf(position), then by `second` when given, then by the row number; descending
 // reverses the whole comparison. The rows are renumbered afterwards.
-template <class Row, class Key>
-void OrderByKeys(std::vector<Row>& rows, int order, const std::vector<Key>& keys,
-                 const std::vector<int>* second = nullptr) {
+template <class Row, class KeyOf>
+void OrderBy(std::vector<Row>& rows, int order, const std::vector<int>* second, KeyOf keyOf) {
+  using Key = decltype(keyOf(std::size_t{0}));
   const std::size_t n = rows.size();
   std::vector<SortEntry<Key>> entries(n);
   for (std::size_t k = 0; k < n; ++k) {
-    entries[k] = SortEntry<Key>{keys[k], second ? (*second)[k] : 0, rows[k].rowNumber, static_cast<std::uint32_t>(k)};
+    entries[k] = SortEntry<Key>{keyOf(k), second ? (*second)[k] : 0, rows[k].rowNumber, static_cast<std::uint32_t>(k)};
   }
   const auto compare = [](const SortEntry<Key>& a, const SortEntry<Key>& b) {
     int c = Compare3(a.key, b.key);
@@ -79,20 +86,36 @@ void OrderByKeys(std::vector<Row>& rows, int order, const std::vector<Key>& keys
   } else {
     std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return compare(a, b) > 0; });
   }
-  std::vector<Row> sorted;
-  sorted.reserve(n);
-  for (const SortEntry<Key>& e : entries) sorted.push_back(std::move(rows[e.index]));
-  rows = std::move(sorted);
+  // The rows move into their places cycle by cycle, without a second copy of them; a place that is done
+  // points to itself.
+  for (std::size_t start = 0; start < n; ++start) {
+    if (entries[start].index == start) continue;
+    Row moving = std::move(rows[start]);
+    std::size_t k = start;
+    for (;;) {
+      const std::size_t from = entries[k].index;
+      entries[k].index = static_cast<std::uint32_t>(k);
+      if (from == start) {
+        rows[k] = std::move(moving);
+        break;
+      }
+      rows[k] = std::move(rows[from]);
+      k = from;
+    }
+  }
   for (std::size_t k = 0; k < n; ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
+}
+
+template <class Row, class Key>
+void OrderByKeys(std::vector<Row>& rows, int order, const std::vector<Key>& keys,
+                 const std::vector<int>* second = nullptr) {
+  OrderBy(rows, order, second, [&](std::size_t k) { return keys[k]; });
 }
 
 template <class Row>
 void OrderByTexts(std::vector<Row>& rows, int order, const std::vector<const char*>& texts,
                   const std::vector<int>* second = nullptr) {
-  std::vector<TextKey> keys;
-  keys.reserve(texts.size());
-  for (const char* t : texts) keys.push_back(MakeTextKey(t));
-  OrderByKeys(rows, order, keys, second);
+  OrderBy(rows, order, second, [&](std::size_t k) { return MakeTextKey(texts[k]); });
 }
 
 template <class Field>
