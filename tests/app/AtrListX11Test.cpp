@@ -151,6 +151,28 @@ TEST(App, TheAttributeListComesBackWithTheWorkFile) {
     EXPECT_TRUE(Ticked(res::ID_ATR_LIST)) << "ticked while the list is shown";
     list->SortByColumn(2, 0);
     list->ClickButton(CAtrListDlg::IDC_CENTRE);
+
+    // The result list of a selection shares the centring box, and its command is ticked while it shows.
+    constexpr int kResultList = 33057;
+    layer->SelectFeature(GEOM_POINT, list->Rows().front().feature);
+    EXPECT_FALSE(Ticked(kResultList));
+    vn::Commands().Execute(kResultList);
+    CFindListDlg* results = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* found = qobject_cast<CFindListDlg*>(w);
+        if (found && found->isVisible()) results = found;
+      }
+      return results != nullptr;
+    }));
+    EXPECT_EQ(results->Rows().size(), 1u);
+    EXPECT_TRUE(results->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE)) << "taken from the attribute list";
+    EXPECT_TRUE(Ticked(kResultList));
+    results->ClickButton(CAtrListDlg::IDC_CENTRE);
+    EXPECT_FALSE(list->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE)) << "cleared in both";
+    list->ClickButton(CAtrListDlg::IDC_CENTRE);
+    EXPECT_TRUE(results->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE));
+    results->hide();
     list->resize(520, 260);
     Pump(10);
     ASSERT_EQ(a.Doc().WriteWorkFile(saved), FR_SUCCESS);
