@@ -42,10 +42,15 @@ constexpr SearchWindowEntry kSearchWindows[] = {
 
 AppAttributeDialogs::AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey)
     : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {
-  m_previousChooser = CRankClassDlg::SetItemChooser(ChooseRankItem);
+  // A chooser installed before the application (a test's) stays.
+  CRankClassDlg::ItemChooser previous = CRankClassDlg::SetItemChooser(ChooseRankItem);
+  m_chooserInstalled = !previous;
+  if (previous) CRankClassDlg::SetItemChooser(std::move(previous));
 }
 
-AppAttributeDialogs::~AppAttributeDialogs() { CRankClassDlg::SetItemChooser(std::move(m_previousChooser)); }
+AppAttributeDialogs::~AppAttributeDialogs() {
+  if (m_chooserInstalled) CRankClassDlg::SetItemChooser(nullptr);
+}
 
 bool AppAttributeDialogs::ChooseRankItem(PuxData& layer, int& source, int& item, QWidget* parent) {
   auto* gen = dynamic_cast<Gen*>(&layer);

@@ -47,5 +47,5 @@ class AppAttributeDialogs : public AttributeDialogs {
   QWidget* m_parent;  // not owned
   KeyForwarder m_forwardKey;
   int m_rankToAttributes = 15;  // the last choice, offered again
-  std::function<bool(PuxData&, int&, int&, QWidget*)> m_previousChooser;
+  bool m_chooserInstalled = false;
 };

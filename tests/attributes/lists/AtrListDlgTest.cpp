@@ -16,6 +16,8 @@
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/AtrListModel.h"
 #include "attributes/lists/AtrListPicker.h"
+#include "attributes/rank/RankClassDlg.h"
+#include "document/DocFakes.h"
 #include "TestSupport.h"
 #include "platform/windows/MessageBox.h"
 #include <QMouseEvent>
@@ -659,4 +661,30 @@ TEST(AtrList, RankItemIsChosenFromTheColumnPicker) {
     EXPECT_EQ(item, c.item);
     EXPECT_EQ(source, c.chosen ? 0 : 1);
   }
+}
+
+TEST(AtrList, TheApplicationsDialogsInstallTheColumnPicker) {
+  using Fn = bool (*)(PuxData&, int&, int&, QWidget*);
+  const auto isPicker = [](const CRankClassDlg::ItemChooser& c) {
+    return c && c.target<Fn>() && *c.target<Fn>() == &AppAttributeDialogs::ChooseRankItem;
+  };
+  QWidget parent;
+  DocFixture f;
+  {
+    AppAttributeDialogs dialogs(f.doc, &parent, {});
+    const CRankClassDlg::ItemChooser installed = CRankClassDlg::SetItemChooser(nullptr);
+    EXPECT_TRUE(isPicker(installed));
+    CRankClassDlg::SetItemChooser(installed);
+  }
+  EXPECT_FALSE(CRankClassDlg::SetItemChooser(nullptr)) << "gone with the dialogs";
+
+  // A chooser installed before them stays.
+  CRankClassDlg::SetItemChooser([](PuxData&, int&, int&, QWidget*) { return false; });
+  {
+    AppAttributeDialogs dialogs(f.doc, &parent, {});
+    const CRankClassDlg::ItemChooser kept = CRankClassDlg::SetItemChooser(nullptr);
+    EXPECT_TRUE(kept && !isPicker(kept));
+    CRankClassDlg::SetItemChooser(kept);
+  }
+  EXPECT_TRUE(CRankClassDlg::SetItemChooser(nullptr));
 }
