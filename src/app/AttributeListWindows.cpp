@@ -1,9 +1,12 @@
 // The per-layer list windows of the application.
 #include "app/AttributeListWindows.h"
 
+#include <QWidget>
+
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/CsvListDlg.h"
 #include "document/PuxDoc.h"
+#include "document/workfile/WorkFileKeys.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
@@ -15,11 +18,18 @@ constexpr int kAttributeListCommand = 33071;
 constexpr int kResultListCommand = 33057;
 constexpr int kJoinedListCommand = 32863;
 constexpr int kDbfListCommand = 32871;
+// A new list window opens this far below the main window's client origin.
+constexpr int kFirstLeft = 0;
+constexpr int kFirstTop = 50;
 
-Gen* EditUserLayer(CPuxView& view) {
-  PuxData* edit = view.GetDocument().GetEditLayer();
-  if (!edit || edit->IsGroup()) return nullptr;
-  return dynamic_cast<Gen*>(edit);
+Gen* UserLayerOf(PuxData* layer) {
+  if (!layer || layer->IsGroup()) return nullptr;
+  return dynamic_cast<Gen*>(layer);
+}
+
+RECT ScreenRectOf(const QWidget* w) {
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return RECT{at.x(), at.y(), at.x() + w->width(), at.y() + w->height()};
 }
 
 }  // namespace
@@ -35,8 +45,10 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
   hooks.refresh = [this](PuxData& layer, vn::CDialog* window) { RefreshLayer(layer, window); };
   hooks.destroyed = [this](PuxData& layer) { Drop(layer); };
   PuxDraw::SetListWindowHooks(std::move(hooks));
+  m_view.GetDocument().SetLayerListWindows(this);
 }
 
+// The document goes before the frame that owns this object, so it is not told.
 AttributeListWindows::~AttributeListWindows() { PuxDraw::SetListWindowHooks({}); }
 
 CAtrListDlg* AttributeListWindows::AttributeList(PuxData* layer) const {
@@ -44,28 +56,64 @@ CAtrListDlg* AttributeListWindows::AttributeList(PuxData* layer) const {
   return it == m_lists.end() ? nullptr : it->second.get();
 }
 
-CAtrListDlg* AttributeListWindows::ShowAttributeList() {
-  Gen* layer = EditUserLayer(m_view);
+CFindListDlg* AttributeListWindows::ResultList(PuxData* layer) const {
+  auto it = m_results.find(layer);
+  return it == m_results.end() ? nullptr : it->second.get();
+}
+
+CAtrListDlg* AttributeListWindows::EnsureAttributeList(PuxData& data) {
+  Gen* layer = UserLayerOf(&data);
   if (!layer) return nullptr;
   auto& slot = m_lists[layer];
-  if (!slot) {
-    slot = std::make_unique<CAtrListDlg>(&m_view.GetDocument(), layer, m_view.window());
-    slot->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
+  if (slot) return slot.get();
+  QWidget* main = m_view.window();
+  slot = std::make_unique<CAtrListDlg>(&m_view.GetDocument(), layer, main);
+  CAtrListDlg* list = slot.get();
+  list->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
+  list->SetCheckShare([this, &data](int id, bool on) { ShareCheck(data, id, on); });
+  list->Create();
+  TakeSharedChecks(data, *list);
+  // Cascaded over the other user layers' visible lists that stand on the same place.
+  const QPoint origin = main ? main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+  const RECT start{origin.x() + kFirstLeft, origin.y() + kFirstTop, origin.x() + kFirstLeft + list->width(),
+                   origin.y() + kFirstTop + list->height()};
+  std::vector<RECT> others;
+  for (const auto& [other, window] : m_lists) {
+    if (other != layer && window && window->isVisible()) others.push_back(ScreenRectOf(window.get()));
   }
-  slot->Refresh();
-  slot->show();
-  slot->raise();
-  slot->activateWindow();
-  return slot.get();
+  const RECT bounds = main ? ScreenRectOf(main) : RECT{start.left, start.top, 1 << 20, 1 << 20};
+  const RECT r = CascadeListRect(start, others, bounds);
+  list->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return list;
+}
+
+CAtrListDlg* AttributeListWindows::ShowAttributeList() {
+  PuxData* edit = m_view.GetDocument().GetEditLayer();
+  CAtrListDlg* list = edit ? EnsureAttributeList(*edit) : nullptr;
+  if (!list) return nullptr;
+  list->Refresh();
+  list->show();
+  list->raise();
+  list->activateWindow();
+  return list;
 }
 
 CFindListDlg* AttributeListWindows::ShowResultList() {
-  Gen* layer = EditUserLayer(m_view);
+  PuxData* edit = m_view.GetDocument().GetEditLayer();
+  Gen* layer = UserLayerOf(edit);
   if (!layer || !layer->HasSelection()) return nullptr;
   auto& slot = m_results[layer];
   if (!slot) {
-    slot = std::make_unique<CFindListDlg>(&m_view.GetDocument(), layer, m_view.window());
+    QWidget* main = m_view.window();
+    slot = std::make_unique<CFindListDlg>(&m_view.GetDocument(), layer, main);
     slot->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
+    slot->SetCheckShare([this, edit](int id, bool on) { ShareCheck(*edit, id, on); });
+    slot->Create();
+    TakeSharedChecks(*edit, *slot);
+    if (main) {
+      const QPoint origin = main->mapToGlobal(QPoint(0, 0));
+      slot->move(origin.x() + kFirstLeft, origin.y() + kFirstTop);
+    }
   }
   slot->Refresh(true);
   slot->show();
@@ -80,7 +128,7 @@ CCsvListDlg* AttributeListWindows::TableList(PuxData* layer) const {
 }
 
 CCsvListDlg* AttributeListWindows::ShowTableList() {
-  Gen* layer = EditUserLayer(m_view);
+  Gen* layer = UserLayerOf(m_view.GetDocument().GetEditLayer());
   if (!layer || layer->GetJoinedRecordCount() <= 0) return nullptr;
   auto& slot = m_tables[layer];
   if (!slot) {
@@ -105,9 +153,28 @@ CCsvListDlg* AttributeListWindows::ShowTableList() {
 
 void AttributeListWindows::OnTableBox(PuxData* layer, int id, bool on) {
   if (id == CCsvListDlg::IDC_CENTRE) {
-    if (CAtrListDlg* list = AttributeList(layer)) list->CheckDlgButton(CAtrListDlg::IDC_CENTRE, on);
+    ShareCheck(*layer, CAtrListDlg::IDC_CENTRE, on);
   } else if (id == CCsvListDlg::IDC_DRAW_SELECTED) {
     m_view.InvalidateMap();
+  }
+}
+
+void AttributeListWindows::ShareCheck(PuxData& layer, int id, bool on) {
+  for (CAtrListDlg* window : {static_cast<CAtrListDlg*>(AttributeList(&layer)),
+                              static_cast<CAtrListDlg*>(ResultList(&layer))}) {
+    if (window && window->GetDlgItem(id) && window->IsDlgButtonChecked(id) != on) window->CheckDlgButton(id, on);
+  }
+}
+
+void AttributeListWindows::TakeSharedChecks(PuxData& layer, CAtrListDlg& window) {
+  for (CAtrListDlg* other : {static_cast<CAtrListDlg*>(AttributeList(&layer)),
+                             static_cast<CAtrListDlg*>(ResultList(&layer))}) {
+    if (!other || other == &window) continue;
+    for (int id : {CAtrListDlg::IDC_INFO, CAtrListDlg::IDC_CENTRE}) {
+      if (window.GetDlgItem(id) && other->GetDlgItem(id) && other->IsDlgButtonChecked(id)) {
+        window.CheckDlgButton(id, true);
+      }
+    }
   }
 }
 
@@ -133,4 +200,52 @@ void AttributeListWindows::Drop(PuxData& layer) {
   m_lists.erase(&layer);
   m_results.erase(&layer);
   m_tables.erase(&layer);
+}
+
+bool AttributeListWindows::IsShown(const PuxData& layer, Window window) const {
+  auto* key = const_cast<PuxData*>(&layer);
+  const QWidget* w = window == ATTRIBUTE_LIST ? static_cast<const QWidget*>(AttributeList(key))
+                                              : static_cast<const QWidget*>(ResultList(key));
+  return w && w->isVisible();
+}
+
+bool AttributeListWindows::ReadsLine(int key) const { return key == WK_ATR_LIST_WND; }
+
+void AttributeListWindows::ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields,
+                                     const RECT* screen) {
+  if (key != WK_ATR_LIST_WND) return;
+  CAtrListDlg* list = EnsureAttributeList(layer);
+  if (!list) return;
+  list->Refresh();
+  ListWindowLine line;
+  if (!ParseListWindowLine(fields, list->ColumnCount(), line)) return;
+  if (screen) {
+    line.rect[0] = screen->left;
+    line.rect[1] = screen->top;
+    line.rect[2] = screen->right;
+    line.rect[3] = screen->bottom;
+  } else {
+    // An empty rectangle leaves the window where it opens.
+    const RECT here = ScreenRectOf(list);
+    line.rect[0] = here.left;
+    line.rect[1] = here.top;
+    line.rect[2] = here.right;
+    line.rect[3] = here.bottom;
+  }
+  list->ApplyWindowLine(line);
+  if (line.hasChecks) {
+    // Ticked boxes tick the layer's other windows too.
+    if (line.checks[0]) ShareCheck(layer, CAtrListDlg::IDC_INFO, true);
+    if (line.checks[1]) ShareCheck(layer, CAtrListDlg::IDC_CENTRE, true);
+  }
+}
+
+const QWidget* AttributeListWindows::LineWindow(const PuxData& layer, int key) const {
+  if (key != WK_ATR_LIST_WND) return nullptr;
+  return AttributeList(const_cast<PuxData*>(&layer));
+}
+
+std::string AttributeListWindows::LineValue(const PuxData& layer, int key, const RECT& rect) const {
+  const CAtrListDlg* list = key == WK_ATR_LIST_WND ? AttributeList(const_cast<PuxData*>(&layer)) : nullptr;
+  return list ? list->WriteWindowState(rect) : std::string();
 }

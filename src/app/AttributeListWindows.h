@@ -1,10 +1,13 @@
 #pragma once
 // The attribute list, the search result list and the table list of each user layer: created on their
-// commands, refreshed whenever the layer's attribute windows are, dropped with their layer.
+// commands, refreshed whenever the layer's attribute windows are, dropped with their layer. The document
+// reaches them through LayerListWindows: the commands' ticks and the list windows' work-file lines.
 #include <map>
 #include <memory>
 
 #include <QObject>
+
+#include "document/windows/LayerListWindows.h"
 
 class CAtrListDlg;
 class CCsvListDlg;
@@ -15,10 +18,11 @@ namespace vn {
 class CommandRouter;
 }
 
-class AttributeListWindows : public QObject {
+class AttributeListWindows : public QObject, public LayerListWindows {
   Q_OBJECT
  public:
-  // Registers 33071, 33057, 32863 and 32871 and installs the layers' refresh hooks; owned by `parent`.
+  // Registers 33071, 33057, 32863 and 32871, installs the layers' refresh hooks and itself in the view's
+  // document; owned by `parent`.
   AttributeListWindows(CPuxView& view, vn::CommandRouter& router, QObject* parent);
   ~AttributeListWindows() override;
 
@@ -30,12 +34,25 @@ class AttributeListWindows : public QObject {
   // no attached table.
   CCsvListDlg* ShowTableList();
   CCsvListDlg* TableList(PuxData* layer) const;
+  CFindListDlg* ResultList(PuxData* layer) const;
+
+  bool IsShown(const PuxData& layer, Window window) const override;
+  bool ReadsLine(int key) const override;
+  void ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields, const RECT* screen) override;
+  const QWidget* LineWindow(const PuxData& layer, int key) const override;
+  std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override;
 
  private:
+  // The layer's attribute list, made (hidden, cascaded) when there is none; null for no user layer.
+  CAtrListDlg* EnsureAttributeList(PuxData& layer);
   void RefreshLayer(PuxData& layer, QObject* except);
   void Drop(PuxData& layer);
   // A table list's shared box changed.
   void OnTableBox(PuxData* layer, int id, bool on);
+  // A shared box set in one window of the layer: the same state in the others.
+  void ShareCheck(PuxData& layer, int id, bool on);
+  // A new window of the layer takes the shared boxes from its others.
+  void TakeSharedChecks(PuxData& layer, CAtrListDlg& window);
 
   CPuxView& m_view;
   std::map<PuxData*, std::unique_ptr<CAtrListDlg>> m_lists;

@@ -1,10 +1,12 @@
 #include "attributes/AppAttributeDialogs.h"
 
+#include "attributes/lists/AtrListPicker.h"
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
 #include "attributes/rank/RankUniqueDlg.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
+#include "userlayer/Gen.h"
 
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrDlg2.h"
@@ -40,9 +42,30 @@ constexpr SearchWindowEntry kSearchWindows[] = {
 }  // namespace
 
 AppAttributeDialogs::AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey)
-    : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {}
+    : m_doc(doc), m_parent(parent), m_forwardKey(std::move(forwardKey)) {
+  // A chooser installed before the application (a test's) stays.
+  CRankClassDlg::ItemChooser previous = CRankClassDlg::SetItemChooser(ChooseRankItem);
+  m_chooserInstalled = !previous;
+  if (previous) CRankClassDlg::SetItemChooser(std::move(previous));
+}
 
-AppAttributeDialogs::~AppAttributeDialogs() = default;
+AppAttributeDialogs::~AppAttributeDialogs() {
+  if (m_chooserInstalled) CRankClassDlg::SetItemChooser(nullptr);
+}
+
+bool AppAttributeDialogs::ChooseRankItem(PuxData& layer, int& source, int& item, QWidget* parent) {
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  // A joined table adds its columns as a second source: those are chosen from the plain list.
+  if (!gen || layer.IsGroup() || layer.GetJoinedRecordCount() > 0) {
+    return CRankClassDlg::ChooseItemFromPlainList(layer, source, item, parent);
+  }
+  int chosen = -1;
+  CAtrListDlg2 picker(gen, &chosen, parent);
+  if (picker.DoModal() != vn::IDOK || chosen < 0) return false;
+  source = 0;
+  item = chosen;
+  return true;
+}
 
 AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog search) {
   for (const SearchWindowEntry& entry : kSearchWindows) {

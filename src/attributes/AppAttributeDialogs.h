@@ -8,6 +8,7 @@
 #include "document/windows/AttributeDialogs.h"
 
 class CPuxDoc;
+class PuxData;
 class QKeyEvent;
 class QWidget;
 
@@ -37,10 +38,14 @@ class AppAttributeDialogs : public AttributeDialogs {
 
   // The factory of a search window, or null when the program has none.
   static SearchFactory SearchFactoryFor(Dialog search);
+  // The item of a class-break classification, installed while the dialogs are: a user layer's attribute
+  // column picker, or the plain list when the layer has a joined table. False for Cancel.
+  static bool ChooseRankItem(PuxData& layer, int& source, int& item, QWidget* parent);
 
  private:
   CPuxDoc& m_doc;
   QWidget* m_parent;  // not owned
   KeyForwarder m_forwardKey;
   int m_rankToAttributes = 15;  // the last choice, offered again
+  bool m_chooserInstalled = false;
 };

@@ -28,6 +28,7 @@ class CDC;
 class GsiDemMesh;
 class DataImporter;
 class AttributeDialogs;
+class LayerListWindows;
 class DxfReader;
 class GpsNmea;
 class GenLayerFactory;
@@ -184,6 +185,9 @@ class CPuxDoc {
   // registered; a command whose dialog (or, for the photo import, the importer) is missing then gets no
   // handler and stays disabled.
   void SetAttributeDialogs(AttributeDialogs* dialogs) { m_pAttrDialogs = dialogs; }
+  // The user layers' list windows (not owned; null: their commands are never ticked and their work-file
+  // lines are kept as read).
+  void SetLayerListWindows(LayerListWindows* windows) { m_pListWindows = windows; }
   // A DXF reader in place of the built-in one (not owned; null restores the built-in reader).
   void SetDxfReader(DxfReader* reader) { m_pDxfReader = reader; }
   // The application settings the document reads.
@@ -1195,6 +1199,7 @@ class CPuxDoc {
   UserLayerFactory* m_pLayerFactory = nullptr;  // not owned
   DataImporter* m_pImporter = nullptr;          // not owned
   AttributeDialogs* m_pAttrDialogs = nullptr;   // not owned
+  LayerListWindows* m_pListWindows = nullptr;   // not owned
   DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   NumericInputMemory m_numericInput;

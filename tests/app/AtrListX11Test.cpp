@@ -12,8 +12,10 @@
 #include "XDriver.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "mapview/PuxView.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
+#include "util/Messages.h"
 #include "view/track/VcTrack.h"
 
 namespace mapviewx11 {
@@ -109,6 +111,88 @@ TEST(App, TheAttributeListAndTheMapSelectEachOther) {
               layer->Points()[feature].status == ST_SELECTED)
         << feature;
   }
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+}
+
+// The tick the menu would show for the command.
+bool Ticked(int id) {
+  vn::CCmdUI ui(id);
+  vn::Commands().Update(ui);
+  return ui.GetCheck() != 0;
+}
+
+TEST(App, TheAttributeListComesBackWithTheWorkFile) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  vntest::TempDir dir;
+  const std::string saved = dir.Path() + "again.wrk";
+  std::string layerPath;
+  {
+    RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+    ASSERT_TRUE(a.started);
+    Gen* layer = nullptr;
+    for (PuxData* candidate : a.Doc().UserLayers()) {
+      auto* gen = dynamic_cast<Gen*>(candidate);
+      if (gen && !gen->IsGroup() && gen->GetGeomType() == GEOM_POINT && gen->CountAttributeRecords() >= 2) {
+        layer = gen;
+        break;
+      }
+    }
+    ASSERT_NE(layer, nullptr) << "a point layer in the sample";
+    layerPath = layer->GetPathName();
+    a.Doc().SetEditLayer(layer);
+    Pump(10);
+    QAction* open = a.Frame().Action(res::ID_ATR_LIST);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(Ticked(res::ID_ATR_LIST));
+    open->trigger();
+    ASSERT_TRUE(PumpUntil([] { return FindList() != nullptr; }));
+    CAtrListDlg* list = FindList();
+    EXPECT_TRUE(Ticked(res::ID_ATR_LIST)) << "ticked while the list is shown";
+    list->SortByColumn(2, 0);
+    list->ClickButton(CAtrListDlg::IDC_CENTRE);
+
+    // The result list of a selection shares the centring box, and its command is ticked while it shows.
+    constexpr int kResultList = 33057;
+    layer->SelectFeature(GEOM_POINT, list->Rows().front().feature);
+    EXPECT_FALSE(Ticked(kResultList));
+    vn::Commands().Execute(kResultList);
+    CFindListDlg* results = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* found = qobject_cast<CFindListDlg*>(w);
+        if (found && found->isVisible()) results = found;
+      }
+      return results != nullptr;
+    }));
+    EXPECT_EQ(results->Rows().size(), 1u);
+    EXPECT_TRUE(results->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE)) << "taken from the attribute list";
+    EXPECT_TRUE(Ticked(kResultList));
+    results->ClickButton(CAtrListDlg::IDC_CENTRE);
+    EXPECT_FALSE(list->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE)) << "cleared in both";
+    list->ClickButton(CAtrListDlg::IDC_CENTRE);
+    EXPECT_TRUE(results->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE));
+    results->hide();
+    list->resize(520, 260);
+    Pump(10);
+    ASSERT_EQ(a.Doc().WriteWorkFile(saved), FR_SUCCESS);
+    const std::string text = vntest::ReadFileBytes(saved);
+    const std::size_t at = text.find("AtrListWnd=1,");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("AtrListWnd=", at + 1), std::string::npos) << "one line for the one list";
+    list->hide();
+    EXPECT_FALSE(Ticked(res::ID_ATR_LIST)) << "no tick once hidden";
+  }
+  RealApp b({saved, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(b.started);
+  ASSERT_TRUE(PumpUntil([] { return FindList() != nullptr; })) << "the list opens with the work file";
+  CAtrListDlg* list = FindList();
+  EXPECT_EQ(list->GetLayer()->GetPathName(), layerPath);
+  EXPECT_EQ(list->SortColumn(), 2);
+  EXPECT_EQ(list->SortOrder(), 0);
+  EXPECT_TRUE(list->IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE));
+  EXPECT_EQ(list->size(), QSize(520, 260));
+  EXPECT_EQ(list->Rows().size(), static_cast<std::size_t>(list->GetLayer()->CountAttributeRecords()));
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 

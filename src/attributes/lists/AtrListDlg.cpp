@@ -14,11 +14,16 @@
 
 #include "attributes/lists/AtrListModel.h"
 #include "attributes/lists/ListSort.h"
+#include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "platform/Clipboard.h"
 #include "platform/QtText.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "util/ClipboardFormats.h"
 #include "util/Geometry.h"
+#include "view/PuxDraw.h"
 #include "util/ShellUtil.h"
 
 namespace {
@@ -115,6 +120,10 @@ void CAtrListDlg::CreateControls() {
     if (!m_bApplying) SyncSelectionFromList();
   });
   connect(m_pView, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { OnDoubleClick(i.row()); });
+  if (!m_bResult) {
+    m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { OnRightClick(pos); });
+  }
 
   auto shortcut = [this](const QKeySequence& keys, std::function<void()> run) {
     auto* s = new QShortcut(keys, this);
@@ -146,6 +155,9 @@ bool CAtrListDlg::OnInitDialog() {
   }
   if (m_bResult) setMinimumSize(200, 120);
   if (!m_bResult) setMinimumSize(200, 140);
+  if (const PuxDraw* draw = m_pLayer->GetDrawer(); draw && !m_bResult) {
+    CheckDlgButton(IDC_DRAW_SELECTED, draw->IsSelectedOnly());
+  }
   EnableDlgItem(IDC_INFO, !annotation);
   EnableDlgItem(IDC_LINK, !annotation);
   if (annotation) {
@@ -205,7 +217,7 @@ void CAtrListDlg::UpdateList(bool sort) {
     m_pModel->EndReset();
   }
   ApplyRowSelection();
-  OpenLinksOfNewlySelected(false);
+  OpenForNewlySelected(false, false);
   UpdateTitle();
 }
 
@@ -217,18 +229,22 @@ void CAtrListDlg::ApplyRowSelection() {
   m_bApplying = false;
 }
 
-void CAtrListDlg::OpenLinksOfNewlySelected(bool all) {
+void CAtrListDlg::OpenForNewlySelected(bool allInfo, bool allLinks) {
   const std::size_t n = static_cast<std::size_t>(m_pLayer->GetRecordCount()) + 1;
   if (m_linkOpened.size() != n) m_linkOpened.assign(n, 0);
-  const bool open = IsDlgButtonChecked(IDC_LINK) && m_pLayer->GetGeomType() != GEOM_TEXT;
+  const bool annotation = m_pLayer->GetGeomType() == GEOM_TEXT;
+  const bool info = !m_bResult && !annotation && IsDlgButtonChecked(IDC_INFO) && m_infoShower;
+  const bool open = !m_bResult && !annotation && IsDlgButtonChecked(IDC_LINK) && m_opener;
   std::vector<char> now(n, 0);
   for (const AtrListRow& r : m_rows) {
     const std::size_t f = static_cast<std::size_t>(r.feature);
     if (!r.selected || f >= n) continue;
     now[f] = 1;
-    if (!open || (!all && m_linkOpened[f])) continue;
+    const bool fresh = !m_linkOpened[f];
+    if (info && (allInfo || fresh) && m_pLayer->IsSelected(r.feature)) m_infoShower(r.feature);
+    if (!open || !(allLinks || fresh)) continue;
     const char* link = r.attr ? r.attr->texts[kLinkText].c_str() : "";
-    if (*link && m_opener) m_opener(link);
+    if (*link) m_opener(link);
   }
   m_linkOpened = std::move(now);
 }
@@ -283,7 +299,7 @@ void CAtrListDlg::SyncSelectionFromList() {
     changed = true;
   }
   if (!changed) return;
-  OpenLinksOfNewlySelected(false);
+  OpenForNewlySelected(false, false);
   if (IsDlgButtonChecked(IDC_CENTRE) && sm->hasSelection() && m_centring) {
     MapRect extent;
     if (m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) {
@@ -303,16 +319,27 @@ void CAtrListDlg::CentreOnSelection() {
 }
 
 void CAtrListDlg::OnCheck(int id) {
+  const bool on = IsDlgButtonChecked(id);
   switch (id) {
+    case IDC_INFO:
+      if (m_checkShare) m_checkShare(id, on);
+      if (on) OpenForNewlySelected(true, false);
+      break;
     case IDC_CENTRE:
+      if (m_checkShare) m_checkShare(id, on);
       CentreOnSelection();
       break;
     case IDC_ONLY_SELECTED:
-      m_bOnlySelected = IsDlgButtonChecked(IDC_ONLY_SELECTED);
+      m_bOnlySelected = on;
       Refresh();
       break;
+    case IDC_DRAW_SELECTED:
+      if (m_checkShare) m_checkShare(id, on);
+      if (PuxDraw* draw = m_pLayer->GetDrawer()) draw->SetSelectedOnly(on);
+      if (DocViewHooks* hooks = m_pDoc ? m_pDoc->GetViewHooks() : nullptr) hooks->InvalidateLayerExtent(m_pLayer);
+      break;
     case IDC_LINK:
-      if (IsDlgButtonChecked(IDC_LINK)) OpenLinksOfNewlySelected(true);
+      if (on) OpenForNewlySelected(false, true);
       break;
     default:
       break;
@@ -333,6 +360,99 @@ void CAtrListDlg::OnDoubleClick(int row) {
   m_pModel->RowsChanged();
   m_pLayer->RefreshAttributeWindows(this);
   if (m_pDoc) m_pDoc->UpdateFrameTitle();
+}
+
+CAtrListDlg::RecordMenu CAtrListDlg::PrepareRecordMenu(int hitRow) {
+  RecordMenu menu;
+  m_picked.clear();
+  if (m_bResult) return menu;
+  const bool readOnly = m_pLayer->IsReadOnly();
+  const bool edit = IsEditLayer();
+  menu.pasteRecord = !readOnly && vn::IsClipboardFormatAvailable(GetClipFormat(CLIP_GEN_ATR));
+  menu.deleteFeatures = !readOnly && edit;
+  menu.copyFeatures = edit;
+  QItemSelectionModel* sm = m_pView->selectionModel();
+  std::vector<std::size_t> selected;
+  for (std::size_t k = 0; k < m_rows.size(); ++k) {
+    if (sm->isRowSelected(static_cast<int>(k), QModelIndex())) selected.push_back(k);
+  }
+  if (selected.size() == 1) {
+    // One selected row: the menu is for the row under the cursor.
+    if (hitRow < 0 || hitRow >= static_cast<int>(m_rows.size())) return menu;
+    const AtrListRow& row = m_rows[static_cast<std::size_t>(hitRow)];
+    m_picked.push_back(row);
+    if (m_pLayer->IsLocked(row.feature)) menu.pasteRecord = menu.deleteFeatures = false;
+  } else if (selected.size() >= 2) {
+    // One record is copied, and a copied record can be pasted onto many.
+    for (std::size_t k : selected) m_picked.push_back(m_rows[k]);
+    menu.copyRecord = false;
+  } else {
+    return menu;
+  }
+  menu.show = true;
+  return menu;
+}
+
+void CAtrListDlg::OnRecordCommand(int id) {
+  switch (id) {
+    case ID_COPY_RECORD:
+      if (!m_picked.empty()) m_pLayer->CopyRecordsToClipboard(m_picked.front());
+      break;
+    case ID_PASTE_RECORD:
+      if (m_picked.empty() || !m_pLayer->PasteRecordsFromClipboard(m_picked)) break;
+      if (m_pDoc) m_pDoc->UpdateFrameTitle();
+      if (DocViewHooks* hooks = m_pDoc ? m_pDoc->GetViewHooks() : nullptr) hooks->InvalidateLayerExtent(m_pLayer);
+      break;
+    case ID_DELETE_FEATURES:
+      if (IsEditLayer()) m_pDoc->DeleteSelection();
+      break;
+    case ID_COPY_FEATURES:
+      if (IsEditLayer() && m_pDoc->EditLayerHasSelection()) m_pLayer->CopyToClipboard();
+      break;
+    default:
+      break;
+  }
+}
+
+void CAtrListDlg::OnRightClick(const QPoint& pos) {
+  const QModelIndex hit = m_pView->indexAt(pos);
+  const RecordMenu state = PrepareRecordMenu(hit.isValid() ? hit.row() : -1);
+  if (!state.show) return;
+  const struct {
+    int id;
+    const char* text;
+    bool enabled;
+  } items[] = {{ID_COPY_RECORD, "属性のコピー（レコード）"_sj, state.copyRecord},
+               {ID_PASTE_RECORD, "属性の貼り付け（レコード）"_sj, state.pasteRecord},
+               {0, "", true},
+               {ID_DELETE_FEATURES, "図形の削除"_sj, state.deleteFeatures},
+               {ID_COPY_FEATURES, "図形のコピー"_sj, state.copyFeatures}};
+  vn::PopupMenu menu;
+  for (const auto& item : items) {
+    vn::PopupItem entry;
+    entry.id = item.id;
+    entry.text = item.text;
+    entry.grayed = !item.enabled;
+    menu.items.push_back(std::move(entry));
+  }
+  const int chosen = vn::TrackPopupMenu(menu, false);
+  const vn::PopupItem* item = chosen ? menu.Find(chosen) : nullptr;
+  if (item && !item->grayed) OnRecordCommand(chosen);
+}
+
+RECT CascadeListRect(const RECT& start, const std::vector<RECT>& others, const RECT& bounds) {
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  RECT r = start;
+  // Each step moves past one window at most: the loop ends after as many steps as there are windows.
+  for (std::size_t step = 0; step <= others.size(); ++step) {
+    if (std::none_of(others.begin(), others.end(), [&](const RECT& o) { return same(o, r); })) return r;
+    RECT next{r.left + 10, r.top + 20, r.right + 10, r.bottom + 20};
+    if (next.right > bounds.right || next.bottom > bounds.bottom) return start;
+    r = next;
+  }
+  return r;
 }
 
 void CAtrListDlg::OnEscape() {
@@ -375,38 +495,42 @@ void CAtrListDlg::resizeEvent(QResizeEvent* event) {
   const int h = height();
   if (m_bResult) {
     m_pView->setGeometry(4, 4, std::max(w - 8, 0), std::max(h - 26, 0));
-    if (QWidget* box = GetDlgItem(IDC_CENTRE)) box->setGeometry(6, h - 20, 180, 20);
+    if (QWidget* box = GetDlgItem(IDC_CENTRE)) box->setGeometry(6, h - 20, std::max(180, box->sizeHint().width()), 20);
     return;
   }
+  LayOutBoxes(w, h);
+}
+
+void CAtrListDlg::LayOutBoxes(int w, int h) {
+  // The boxes flow in rows from the left, as many to a row as the width holds; each is at least as
+  // wide as its text needs. With the standard font this gives one row from 750 pixels, two from 470,
+  // three from 330 and one box a row below.
+  constexpr int kLeft = 6, kGap = 2, kRow = 20, kStacked = 330;
+  const int least[5] = {130, 170, 160, 160, 120};
   struct Place {
-    int x, y, width;
+    QWidget* box;
+    int x, row, width;
   };
-  int listBottom = 26;
-  Place p[5];
-  if (w < 330) {
-    listBottom = 106;
-    p[0] = {6, h - 100, 130}, p[1] = {6, h - 80, 170}, p[2] = {6, h - 60, 160}, p[3] = {6, h - 40, 160},
-    p[4] = {6, h - 20, 130};
-  } else if (w < 470) {
-    listBottom = 66;
-    p[0] = {6, h - 60, 130}, p[1] = {138, h - 60, 170}, p[2] = {6, h - 40, 160}, p[3] = {168, h - 40, 160},
-    p[4] = {6, h - 20, 130};
-  } else if (w < 630) {
-    listBottom = 46;
-    p[0] = {6, h - 40, 130}, p[1] = {138, h - 40, 170}, p[2] = {310, h - 40, 160}, p[3] = {6, h - 20, 160},
-    p[4] = {168, h - 20, 130};
-  } else if (w < 750) {
-    listBottom = 46;
-    p[0] = {6, h - 40, 130}, p[1] = {138, h - 40, 170}, p[2] = {310, h - 40, 160}, p[3] = {472, h - 40, 160},
-    p[4] = {6, h - 20, 130};
-  } else {
-    p[0] = {6, h - 20, 130}, p[1] = {138, h - 20, 170}, p[2] = {310, h - 20, 160}, p[3] = {472, h - 20, 160},
-    p[4] = {634, h - 20, 120};
-  }
-  m_pView->setGeometry(2, 3, std::max(w - 4, 0), std::max(h - listBottom, 0));
+  std::vector<Place> places;
+  int x = kLeft;
+  int row = 0;
   for (int k = 0; k < 5; ++k) {
-    if (QWidget* box = GetDlgItem(IDC_INFO + k)) box->setGeometry(p[k].x, p[k].y, p[k].width, 20);
+    QWidget* box = GetDlgItem(IDC_INFO + k);
+    if (!box || box->isHidden()) continue;
+    // The last box keeps 130 pixels when it starts a row of its own.
+    const int width = std::max(k == 4 && x == kLeft ? 130 : least[k], box->sizeHint().width());
+    // A box may reach a few pixels past the client edge: its text ends before the box does. A narrow
+    // window stacks them all.
+    if (x > kLeft && (x + width > w + 4 || w < kStacked)) {
+      ++row;
+      x = kLeft;
+    }
+    places.push_back({box, x, row, width});
+    x += width + kGap;
   }
+  const int rows = places.empty() ? 0 : row + 1;
+  m_pView->setGeometry(2, 3, std::max(w - 4, 0), std::max(h - 6 - kRow * rows, 0));
+  for (const Place& p : places) p.box->setGeometry(p.x, h - kRow * (rows - p.row), p.width, kRow);
 }
 
 std::string CAtrListDlg::WriteWindowState(const RECT& rect) const {

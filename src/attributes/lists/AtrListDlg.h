@@ -15,6 +15,7 @@
 class AtrListModel;
 class CPuxDoc;
 class Gen;
+class QPoint;
 class QTableView;
 struct MapRect;
 
@@ -34,6 +35,20 @@ class CAtrListDlg : public vn::CDialog {
   using Opener = std::function<int(const char*)>;
   // Centres the map on a rectangle; true when the view moved.
   using Centring = std::function<bool(const MapRect&)>;
+  // Shows the information window of a feature, in place of the one shown last.
+  using InfoShower = std::function<void(int feature)>;
+  // A box the layer's attribute windows share was set by the user: the owner sets it in the others.
+  using CheckShare = std::function<void(int id, bool on)>;
+  // The commands of the list's right-click menu.
+  enum : int { ID_COPY_RECORD = 32851, ID_PASTE_RECORD = 32852, ID_DELETE_FEATURES = 32853, ID_COPY_FEATURES = 57634 };
+  // What the right-click menu offers: shown at all, and which commands are enabled.
+  struct RecordMenu {
+    bool show = false;
+    bool copyRecord = true;
+    bool pasteRecord = true;
+    bool deleteFeatures = true;
+    bool copyFeatures = true;
+  };
 
   CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
   ~CAtrListDlg() override;
@@ -56,6 +71,15 @@ class CAtrListDlg : public vn::CDialog {
 
   void SetOpener(Opener opener) { m_opener = std::move(opener); }
   void SetCentring(Centring centring) { m_centring = std::move(centring); }
+  void SetInfoShower(InfoShower shower) { m_infoShower = std::move(shower); }
+  void SetCheckShare(CheckShare share) { m_checkShare = std::move(share); }
+
+  // The right-click on list row `hitRow` (-1 beside the rows): picks the rows the record commands work
+  // on and tells what the menu offers.
+  RecordMenu PrepareRecordMenu(int hitRow);
+  // A command of that menu on the picked rows.
+  void OnRecordCommand(int id);
+  const std::vector<AtrListRow>& PickedRows() const { return m_picked; }
 
   const std::vector<AtrListRow>& Rows() const { return m_rows; }
   int SortColumn() const { return m_nSortColumn; }
@@ -82,7 +106,11 @@ class CAtrListDlg : public vn::CDialog {
   void UpdateTitle();
   // The list's selection from the rows' flags, without reporting it back.
   void ApplyRowSelection();
-  void OpenLinksOfNewlySelected(bool all);
+  // Information windows and link files of the rows that became selected since the last look (all of
+  // the selected ones for a box just ticked).
+  void OpenForNewlySelected(bool allInfo, bool allLinks);
+  void OnRightClick(const QPoint& pos);
+  void LayOutBoxes(int w, int h);
   void OnCheck(int id);
   void OnDoubleClick(int row);
   void CentreOnSelection();
@@ -93,6 +121,7 @@ class CAtrListDlg : public vn::CDialog {
   std::vector<AtrListRow> m_rows;
   AtrListModel* m_pModel = nullptr;
   QTableView* m_pView = nullptr;
+  std::vector<AtrListRow> m_picked;
   std::vector<char> m_linkOpened;  // by feature: selected when the links were last looked at
   bool m_bOnlySelected = false;
   bool m_bApplying = false;
@@ -102,7 +131,13 @@ class CAtrListDlg : public vn::CDialog {
   int m_nSortOrder = 1;
   Opener m_opener;
   Centring m_centring;
+  InfoShower m_infoShower;
+  CheckShare m_checkShare;
 };
+
+// Where a new list window goes: moved 10 right and 20 down while another list window stands on exactly
+// that rectangle; back at the start, and no further, once it would reach beyond `bounds` right or below.
+RECT CascadeListRect(const RECT& start, const std::vector<RECT>& others, const RECT& bounds);
 
 // The search result list (dialog 449): the features selected when it was asked for. Later selection changes
 // only change which of its rows are highlighted; rows of deleted features drop out.

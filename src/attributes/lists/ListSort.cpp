@@ -28,39 +28,95 @@ int CompareBytes(const char* a, const char* b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Orders the rows by cmp(i, j) over their current positions, then by `second` when given, then by the row
-// number; descending reverses the whole comparison. The rows are renumbered afterwards.
-template <class Row, class Cmp>
-void OrderRows(std::vector<Row>& rows, int order, const std::vector<int>* second, Cmp cmp) {
+// One row's sort entry: its key, the second key, the row number and where the row stands now. Sorting
+// these small records keeps the comparisons in cache for a million rows.
+template <class Key>
+struct SortEntry {
+  Key key;
+  int second;
+  int rowNumber;
+  std::uint32_t index;
+};
+
+// A text key: its first sixteen bytes as two big-endian numbers (zero-padded), then the text itself, so
+// that most comparisons never reach the text.
+struct TextKey {
+  std::uint64_t head[2];
+  const char* text;
+};
+
+TextKey MakeTextKey(const char* text) {
+  TextKey key{{0, 0}, text};
+  const char* p = text;
+  for (std::uint64_t& word : key.head) {
+    int k = 0;
+    for (; k < 8 && *p; ++k) word = (word << 8) | static_cast<unsigned char>(*p++);
+    if (k > 0 && k < 8) word <<= 8 * (8 - k);
+    if (k < 8) break;
+  }
+  return key;
+}
+
+int Compare3(const TextKey& a, const TextKey& b) {
+  for (int w = 0; w < 2; ++w) {
+    if (a.head[w] != b.head[w]) return a.head[w] < b.head[w] ? -1 : 1;
+    // Equal words that end before eight bytes are equal texts.
+    if ((a.head[w] & 0xFF) == 0) return 0;
+  }
+  return CompareBytes(a.text + 16, b.text + 16);
+}
+
+// Orders the rows by keyOf(position), then by `second` when given, then by the row number; descending
+// reverses the whole comparison. The rows are renumbered afterwards.
+template <class Row, class KeyOf>
+void OrderBy(std::vector<Row>& rows, int order, const std::vector<int>* second, KeyOf keyOf) {
+  using Key = decltype(keyOf(std::size_t{0}));
   const std::size_t n = rows.size();
-  std::vector<std::uint32_t> perm(n);
-  std::iota(perm.begin(), perm.end(), 0u);
-  const bool ascending = order != SORT_DESCENDING;
-  auto full = [&](std::uint32_t a, std::uint32_t b) {
-    int c = cmp(a, b);
-    if (c == 0 && second) c = Compare3((*second)[a], (*second)[b]);
-    if (c == 0) c = Compare3(rows[a].rowNumber, rows[b].rowNumber);
-    return ascending ? c < 0 : c > 0;
+  std::vector<SortEntry<Key>> entries(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    entries[k] = SortEntry<Key>{keyOf(k), second ? (*second)[k] : 0, rows[k].rowNumber, static_cast<std::uint32_t>(k)};
+  }
+  const auto compare = [](const SortEntry<Key>& a, const SortEntry<Key>& b) {
+    int c = Compare3(a.key, b.key);
+    if (c == 0) c = Compare3(a.second, b.second);
+    if (c == 0) c = Compare3(a.rowNumber, b.rowNumber);
+    return c;
   };
-  std::sort(perm.begin(), perm.end(), full);
-  std::vector<Row> sorted;
-  sorted.reserve(n);
-  for (std::uint32_t i : perm) sorted.push_back(std::move(rows[i]));
-  rows = std::move(sorted);
+  if (order != SORT_DESCENDING) {
+    std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+  } else {
+    std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return compare(a, b) > 0; });
+  }
+  // The rows move into their places cycle by cycle, without a second copy of them; a place that is done
+  // points to itself.
+  for (std::size_t start = 0; start < n; ++start) {
+    if (entries[start].index == start) continue;
+    Row moving = std::move(rows[start]);
+    std::size_t k = start;
+    for (;;) {
+      const std::size_t from = entries[k].index;
+      entries[k].index = static_cast<std::uint32_t>(k);
+      if (from == start) {
+        rows[k] = std::move(moving);
+        break;
+      }
+      rows[k] = std::move(rows[from]);
+      k = from;
+    }
+  }
   for (std::size_t k = 0; k < n; ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
 }
 
 template <class Row, class Key>
 void OrderByKeys(std::vector<Row>& rows, int order, const std::vector<Key>& keys,
                  const std::vector<int>* second = nullptr) {
-  OrderRows(rows, order, second, [&](std::uint32_t a, std::uint32_t b) { return Compare3(keys[a], keys[b]); });
+  OrderBy(rows, order, second, [&](std::size_t k) { return keys[k]; });
 }
 
 template <class Row>
-void OrderByTexts(std::vector<Row>& rows, int order, const std::vector<const char*>& keys,
+void OrderByTexts(std::vector<Row>& rows, int order, const std::vector<const char*>& texts,
                   const std::vector<int>* second = nullptr) {
-  OrderRows(rows, order, second,
-            [&](std::uint32_t a, std::uint32_t b) { return CompareBytes(keys[a], keys[b]); });
+  OrderBy(rows, order, second, [&](std::size_t k) { return MakeTextKey(texts[k]); });
 }
 
 template <class Field>

@@ -71,12 +71,15 @@ bool ParseListWindowLine(const std::vector<std::string>& fields, int columns, Li
 
 std::string FormatListWindowLine(const ListWindowLine& line) {
   std::string s = std::to_string(line.visible ? 1 : 0);
-  for (int v : line.rect) s += "," + std::to_string(v);
-  s += "," + std::to_string(line.widths.size()) + ",";
-  for (int w : line.widths) s += std::to_string(w) + ",";
-  s += std::to_string(line.sortColumn) + "," + std::to_string(line.sortOrder) + "," +
-       std::to_string(line.checks[0]) + "," + std::to_string(line.checks[1]);
-  for (int o : line.order) s += "," + std::to_string(o);
+  const auto field = [&s](long long v) {
+    s += ',';
+    s += std::to_string(v);
+  };
+  for (int v : line.rect) field(v);
+  field(static_cast<long long>(line.widths.size()));
+  for (int w : line.widths) field(w);
+  for (int v : {line.sortColumn, line.sortOrder, line.checks[0], line.checks[1]}) field(v);
+  for (int o : line.order) field(o);
   return s;
 }
 

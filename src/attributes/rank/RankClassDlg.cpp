@@ -64,6 +64,10 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
 
 }  // namespace
 
+bool CRankClassDlg::ChooseItemFromPlainList(PuxData& layer, int& source, int& item, QWidget* parent) {
+  return ChooseRankItemFromList(layer, source, item, false, parent);
+}
+
 CRankClassDlg::ItemChooser CRankClassDlg::SetItemChooser(ItemChooser chooser) {
   return SetRankItemChooser(std::move(chooser));
 }

@@ -54,6 +54,8 @@ class CRankClassDlg : public vn::CDialog {
   using ItemChooser = RankItemChooser;
   // Replaces the item choice (tests, or the program's column pickers); returns the previous chooser.
   static ItemChooser SetItemChooser(ItemChooser chooser);
+  // The choice from one plain list of the attribute items and the joined table's columns.
+  static bool ChooseItemFromPlainList(PuxData& layer, int& source, int& item, QWidget* parent);
 
   // The layer's drawer must already hold a classification record.
   CRankClassDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent = nullptr);

@@ -26,8 +26,17 @@ RankItemChooser& RankItemChooserSlot() {
   return chooser;
 }
 
-// The item choice until a column picker is installed: one list of the attribute items, then the joined
-// table's columns when the layer has a table.
+}  // namespace
+
+const char* RankItemName(const PuxData& layer, int source, int item) {
+  if (item < 0) return nullptr;
+  if (source == 0) {
+    if (const auto* gen = dynamic_cast<const Gen*>(&layer)) return gen->GetAttributeColumnName(item);
+    return nullptr;
+  }
+  return layer.GetFieldName(source, item);
+}
+
 bool ChooseRankItemFromList(PuxData& layer, int& source, int& item, bool sameSource, QWidget* parent) {
   vn::CDialog picker(0, parent);
   picker.setWindowTitle(vn::ToQString("項目"_sj));
@@ -60,17 +69,6 @@ bool ChooseRankItemFromList(PuxData& layer, int& source, int& item, bool sameSou
   source = entries[static_cast<std::size_t>(row)].first;
   item = entries[static_cast<std::size_t>(row)].second;
   return true;
-}
-
-}  // namespace
-
-const char* RankItemName(const PuxData& layer, int source, int item) {
-  if (item < 0) return nullptr;
-  if (source == 0) {
-    if (const auto* gen = dynamic_cast<const Gen*>(&layer)) return gen->GetAttributeColumnName(item);
-    return nullptr;
-  }
-  return layer.GetFieldName(source, item);
 }
 
 RankItemChooser SetRankItemChooser(RankItemChooser chooser) {

@@ -18,6 +18,8 @@ RankItemChooser SetRankItemChooser(RankItemChooser chooser);
 // Runs the installed chooser or the built-in list. With `sameSource` only items of `source` are offered, and a
 // choice from another source counts as Cancel.
 bool ChooseRankItem(PuxData& layer, int& source, int& item, bool sameSource, QWidget* parent);
+// The built-in choice: one list of the attribute items, then the joined table's columns when the layer has one.
+bool ChooseRankItemFromList(PuxData& layer, int& source, int& item, bool sameSource, QWidget* parent);
 
 // Asks for a classification settings file to read (`save` false) or write; false for Cancel.
 bool AskRankSettingsPath(bool save, std::string& path);

@@ -9,6 +9,7 @@
 #include "document/files/LayerNewDlg.h"
 #include "geodesy/MeasureSettings.h"
 #include "document/windows/LayerWindow.h"
+#include "document/windows/LayerListWindows.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
 #include "layer/PuxUndo.h"
@@ -147,12 +148,17 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
       ui.SetCheck(draw && IsWindowOpenAndVisible(draw->TableSearchWindow(numeric).get()));
       return;
     }
-    // The layer's other windows (attribute lists and cards, joined tables, results, coordinates) are not
-    // told to the document yet: no check until they are.
-    case CheckRule::CoordinateList:
     case CheckRule::AttributeList:
+    case CheckRule::ResultList: {
+      const auto window =
+          row.check == CheckRule::AttributeList ? LayerListWindows::ATTRIBUTE_LIST : LayerListWindows::RESULT_LIST;
+      ui.SetCheck(edit && m_pListWindows && m_pListWindows->IsShown(*edit, window));
+      return;
+    }
+    // The layer's other windows (attribute cards, joined tables, coordinates) are not told to the document
+    // yet: no check until they are.
+    case CheckRule::CoordinateList:
     case CheckRule::AttributeCard:
-    case CheckRule::ResultList:
     case CheckRule::JoinedList:
     case CheckRule::JoinedCard:
       ui.SetCheck(false);

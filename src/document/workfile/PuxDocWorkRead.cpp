@@ -13,6 +13,7 @@
 #include "document/windows/AttributeDialogs.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
+#include "document/windows/LayerListWindows.h"
 #include "document/windows/SearchWindow.h"
 #include "document/workfile/WorkFileKept.h"
 #include "document/workfile/WorkFileKeys.h"
@@ -682,6 +683,20 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     case WK_RANK_LEGEND_CHK:
       if (v.Count() < 10) return true;
       break;
+    case WK_ATR_LIST_WND:
+    case WK_CSV_LIST_WND: {
+      // Without the window the line is kept, as the other window lines of the layer are.
+      if (!m_pListWindows || !m_pListWindows->ReadsLine(st.key)) break;
+      // Visibility, rectangle, the column count and at least its first widths.
+      if (v.Count() < 12) return true;
+      std::vector<std::string> fields;
+      fields.reserve(static_cast<std::size_t>(v.Count()));
+      for (int i = 0; i < v.Count(); ++i) fields.push_back(v.Text(i));
+      RECT r;
+      const bool placed = WindowRectAt(v, 1, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r);
+      m_pListWindows->ApplyLine(*edit, st.key, fields, placed ? &r : nullptr);
+      return true;
+    }
     case WK_FIND_CSV_WND:
     case WK_FIND_CSV_NUM_WND: {
       const bool numeric = st.key == WK_FIND_CSV_NUM_WND;

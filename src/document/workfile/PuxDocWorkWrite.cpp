@@ -14,6 +14,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/FontInfo.h"
+#include "document/windows/LayerListWindows.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
@@ -62,12 +63,17 @@ std::string WorkPathText(const std::string& workFile, const std::string& path) {
 }
 
 // A window's rectangle in client coordinates of the main window (screen coordinates without one).
-void AddWindowRect(WorkFileLineBuilder& line, const QWidget* window, const QWidget* main) {
+RECT ClientRectOf(const QWidget* window, const QWidget* main) {
   const QPoint at = window->mapToGlobal(QPoint(0, 0));
   const QPoint origin = main ? main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
   const int left = at.x() - origin.x();
   const int top = at.y() - origin.y();
-  line.Int(left).Int(top).Int(left + window->width()).Int(top + window->height());
+  return RECT{left, top, left + window->width(), top + window->height()};
+}
+
+void AddWindowRect(WorkFileLineBuilder& line, const QWidget* window, const QWidget* main) {
+  const RECT r = ClientRectOf(window, main);
+  line.Int(r.left).Int(r.top).Int(r.right).Int(r.bottom);
 }
 
 // A user layer with no live feature is written as a new layer.
@@ -599,9 +605,26 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       AddWindowRect(line, window, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
       out += line.Line();
     };
+    // The layer's list windows, one line each, in the places of their lines.
+    const auto listWindowOf = [&](int key) -> const QWidget* {
+      if (!m_pListWindows || !m_pListWindows->ReadsLine(key)) return nullptr;
+      return m_pListWindows->LineWindow(*layer, key);
+    };
+    const auto listWindowLine = [&](int slot) {
+      for (int key : {WK_ATR_LIST_WND, WK_CSV_LIST_WND}) {
+        if (slot != KeptLayerSlot(key)) continue;
+        const QWidget* window = listWindowOf(key);
+        if (!window) continue;
+        const RECT r = ClientRectOf(window, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+        out += WorkLine(key).Raw(m_pListWindows->LineValue(*layer, key, r)).Line();
+      }
+    };
     const std::vector<WorkFileKeptLine>* kept = m_pKept->FindLayerLines(layer);
     if (!kept) {
-      for (int key : {WK_FIND_CSV_WND, WK_FIND_CSV_NUM_WND}) tableSearchLine(KeptLayerSlot(key));
+      for (int key : {WK_ATR_LIST_WND, WK_CSV_LIST_WND, WK_FIND_CSV_WND, WK_FIND_CSV_NUM_WND}) {
+        listWindowLine(KeptLayerSlot(key));
+        tableSearchLine(KeptLayerSlot(key));
+      }
       continue;
     }
     const int flags = layer->GetDisplaySettings().displayFlags;
@@ -615,9 +638,12 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       if (slot == KeptLayerSlot(WK_RANK_LEGEND_CHK) && !classesWritten) continue;
       for (const WorkFileKeptLine& line : *kept) {
         if (KeptLayerSlot(line.key) != slot) continue;
+        // A window that writes its own line replaces one kept from before it was there.
+        if ((line.key == WK_ATR_LIST_WND || line.key == WK_CSV_LIST_WND) && listWindowOf(line.key)) continue;
         WriteKeptLine(out, line, path, layer);
         if (slot == KeptLayerSlot(WK_RANK3)) classesWritten = true;
       }
+      listWindowLine(slot);
       tableSearchLine(slot);
     }
   }

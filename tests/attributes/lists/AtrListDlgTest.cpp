@@ -3,19 +3,26 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "attributes/AppAttributeDialogs.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/AtrListModel.h"
 #include "attributes/lists/AtrListPicker.h"
+#include "attributes/rank/RankClassDlg.h"
+#include "document/DocFakes.h"
 #include "TestSupport.h"
 #include "platform/windows/MessageBox.h"
 #include <QMouseEvent>
 #include "platform/Sjis.h"
+#include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 
@@ -175,7 +182,279 @@ TEST(AtrList, AnnotationListHasNoInfoOrLinkBox) {
   EXPECT_EQ(dlg.ColumnCount(), 2);
   EXPECT_FALSE(dlg.IsDlgItemEnabled(CAtrListDlg::IDC_INFO));
   EXPECT_FALSE(dlg.IsDlgItemEnabled(CAtrListDlg::IDC_LINK));
+  EXPECT_TRUE(dlg.GetDlgItem(CAtrListDlg::IDC_INFO)->isHidden());
+  EXPECT_TRUE(dlg.GetDlgItem(CAtrListDlg::IDC_LINK)->isHidden());
+  EXPECT_FALSE(dlg.GetDlgItem(CAtrListDlg::IDC_CENTRE)->isHidden());
 }
+
+TEST(AtrList, MapSelectionKeepsSortAndScroll) {
+  Gen g;
+  g.SetGeomType(GEOM_POINT);
+  constexpr int kPoints = 300;
+  for (int i = 1; i <= kPoints; ++i) AddPoint(g, i, i, i);
+  AddEmptyAttributes(g, kPoints + 1);
+  for (int i = 1; i <= kPoints; ++i) {
+    char title[16];
+    std::snprintf(title, sizeof title, "t%03d", (i * 7) % kPoints);
+    g.Attributes()[static_cast<std::size_t>(i)]->texts[0] = title;
+  }
+  CAtrListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  dlg.show();
+  QCoreApplication::processEvents();
+  dlg.SortByColumn(2, 0);
+  const std::vector<int> sorted = Features(dlg);
+  QTableView* view = dlg.View();
+  view->scrollTo(view->model()->index(150, 0), QAbstractItemView::PositionAtTop);
+  QCoreApplication::processEvents();
+  const int scroll = view->verticalScrollBar()->value();
+  ASSERT_GT(scroll, 0);
+
+  // A feature on the visible page selected on the map.
+  const int feature = sorted[151];
+  g.SelectFeature(GEOM_POINT, feature);
+  dlg.Refresh();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Features(dlg), sorted);
+  EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+  EXPECT_TRUE(view->selectionModel()->isRowSelected(151, QModelIndex()));
+  EXPECT_EQ(dlg.SortColumn(), 2);
+  EXPECT_EQ(dlg.SortOrder(), 0);
+}
+
+TEST(AtrList, ShortWindowLineSetsOnlyPlaceAndVisibility) {
+  Gen g;
+  g.SetGeomType(GEOM_POLYGON);
+  AddPolygon(g, {Square(0, 0, 1)}, 1);
+  AddPolygon(g, {Square(2, 0, 1)}, 2);
+  AddEmptyAttributes(g, 3);
+  g.Attributes()[1]->texts[0] = "z";
+  g.Attributes()[2]->texts[0] = "a";
+  CAtrListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  ASSERT_EQ(dlg.ColumnCount(), 17);
+  QHeaderView* header = dlg.View()->horizontalHeader();
+  std::vector<int> widths;
+  for (int c = 0; c < 17; ++c) widths.push_back(header->sectionSize(c));
+
+  const std::vector<std::string> fields = {"1", "10", "20", "410", "320", "17", "99", "99", "99", "99", "99", "99"};
+  ListWindowLine line;
+  ASSERT_TRUE(ParseListWindowLine(fields, dlg.ColumnCount(), line));
+  dlg.ApplyWindowLine(line);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.geometry(), QRect(10, 20, 400, 300));
+  for (int c = 0; c < 17; ++c) {
+    EXPECT_EQ(header->sectionSize(c), widths[static_cast<std::size_t>(c)]) << c;
+    EXPECT_EQ(header->logicalIndex(c), c);
+  }
+  EXPECT_EQ(dlg.SortColumn(), 0);
+  EXPECT_EQ(dlg.SortOrder(), 1);
+  EXPECT_EQ(Features(dlg), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(dlg.IsDlgButtonChecked(CAtrListDlg::IDC_INFO));
+  EXPECT_FALSE(dlg.IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE));
+}
+
+TEST(AtrList, InfoWindowShowsOnceWhenItsRowBecomesSelected) {
+  Gen g;
+  FillLayer(g);
+  CAtrListDlg dlg(nullptr, &g);
+  std::vector<int> shown;
+  dlg.SetInfoShower([&](int feature) { shown.push_back(feature); });
+  g.SelectFeature(GEOM_POINT, 2);
+  g.SelectFeature(GEOM_POINT, 3);
+  dlg.Refresh();
+  EXPECT_TRUE(shown.empty()) << "the box is not ticked";
+  dlg.ClickButton(CAtrListDlg::IDC_INFO);
+  EXPECT_EQ(shown, (std::vector<int>{2, 3})) << "ticking it shows every selected feature";
+  dlg.Refresh();
+  EXPECT_EQ(shown.size(), 2u) << "a refresh that keeps the selection shows nothing again";
+  g.SelectFeature(GEOM_POINT, 1);  // from the map
+  dlg.Refresh();
+  EXPECT_EQ(shown, (std::vector<int>{2, 3, 1}));
+  ClickRow(dlg, 0, QItemSelectionModel::ClearAndSelect);  // only feature 1 stays
+  EXPECT_EQ(shown.size(), 3u);
+  ClickRow(dlg, 1, QItemSelectionModel::Select);  // feature 2 again, from the list
+  EXPECT_EQ(shown, (std::vector<int>{2, 3, 1, 2}));
+}
+
+TEST(AtrList, RecordMenuFollowsTheSelection) {
+  struct Case {
+    const char* name;
+    std::vector<int> selectedRows;
+    int hitRow;
+    bool readOnly;
+    bool lockHit;
+    bool show;
+    std::vector<int> picked;  // features
+    bool copyRecord;
+    bool pasteRecord;
+  };
+  const std::vector<Case> cases = {
+      {"no selected row", {}, 0, false, false, false, {}, true, true},
+      {"one row, clicked on it", {1}, 1, false, false, true, {2}, true, true},
+      {"one row, clicked on another", {1}, 2, false, false, true, {3}, true, true},
+      {"one row, clicked beside the rows", {1}, -1, false, false, false, {}, true, true},
+      {"one locked row", {1}, 1, false, true, true, {2}, true, false},
+      {"two rows", {0, 2}, 0, false, false, true, {1, 3}, false, true},
+      {"read-only layer", {0, 2}, 0, true, false, true, {1, 3}, false, false},
+  };
+  // A record on the clipboard, so that pasting is offered where it may be.
+  {
+    Gen source;
+    FillLayer(source);
+    AtrListRow row;
+    source.BuildFeatureRow(1, row);
+    ASSERT_TRUE(source.CopyRecordsToClipboard(row));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gen g;
+    FillLayer(g);
+    if (c.lockHit) g.Points()[2].status = ST_LOCKED;
+    g.SetReadOnly(c.readOnly);
+    CAtrListDlg dlg(nullptr, &g);
+    dlg.Refresh();
+    for (int row : c.selectedRows) ClickRow(dlg, row, QItemSelectionModel::Select);
+    const CAtrListDlg::RecordMenu menu = dlg.PrepareRecordMenu(c.hitRow);
+    EXPECT_EQ(menu.show, c.show);
+    std::vector<int> picked;
+    for (const AtrListRow& r : dlg.PickedRows()) picked.push_back(r.feature);
+    EXPECT_EQ(picked, c.picked);
+    if (!c.show) continue;
+    EXPECT_EQ(menu.copyRecord, c.copyRecord);
+    EXPECT_EQ(menu.pasteRecord, c.pasteRecord);
+    EXPECT_FALSE(menu.deleteFeatures) << "not the edit layer";
+    EXPECT_FALSE(menu.copyFeatures);
+  }
+}
+
+TEST(AtrList, RecordCopiedFromOneRowPastesOntoMany) {
+  Gen g;
+  FillLayer(g);
+  CAtrListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  dlg.show();
+  QCoreApplication::processEvents();
+  std::vector<vn::PopupMenu> shown;
+  int choose = 0;
+  const vn::PopupMenuHook previous = vn::SetPopupMenuHook([&](const vn::PopupMenu& m) {
+    shown.push_back(m);
+    return choose;
+  });
+  QTableView* view = dlg.View();
+  const auto rightClick = [&](int row) {
+    emit view->customContextMenuRequested(view->visualRect(view->model()->index(row, 1)).center());
+  };
+  ClickRow(dlg, 1, QItemSelectionModel::ClearAndSelect);
+  choose = CAtrListDlg::ID_COPY_RECORD;
+  rightClick(1);
+  ASSERT_EQ(shown.size(), 1u);
+  std::vector<int> ids;
+  for (const vn::PopupItem& item : shown[0].items) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<int>{32851, 32852, 0, 32853, 57634}));
+  ClickRow(dlg, 0, QItemSelectionModel::ClearAndSelect);
+  ClickRow(dlg, 2, QItemSelectionModel::Select);
+  choose = CAtrListDlg::ID_PASTE_RECORD;
+  rightClick(0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].Find(CAtrListDlg::ID_COPY_RECORD)->grayed) << "one record is copied, not many";
+  EXPECT_FALSE(shown[1].Find(CAtrListDlg::ID_PASTE_RECORD)->grayed);
+  vn::SetPopupMenuHook(previous);
+  EXPECT_EQ(g.Attributes()[1]->texts[0], "a");
+  EXPECT_EQ(g.Attributes()[3]->texts[0], "a");
+  EXPECT_EQ(g.Attributes()[3]->texts[6], "/tmp/a b,c 2.txt");
+  EXPECT_EQ(g.Attributes()[2]->texts[0], "a");
+}
+
+TEST(AtrList, CascadesOverWindowsOnTheSamePlace) {
+  const RECT start{100, 100, 400, 300};
+  const RECT bounds{0, 0, 440, 350};
+  struct Case {
+    const char* name;
+    std::vector<RECT> others;
+    RECT expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", {}, start},
+      {"another place", {{100, 100, 400, 301}}, start},
+      {"one on it", {start}, {110, 120, 410, 320}},
+      {"two in a cascade, in any order", {{110, 120, 410, 320}, start}, {120, 140, 420, 340}},
+      {"past the bottom: back to the start", {start, {110, 120, 410, 320}, {120, 140, 420, 340}}, start},
+  };
+  for (const Case& c : cases) {
+    const RECT r = CascadeListRect(start, c.others, bounds);
+    EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
+              std::vector<int>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+        << c.name;
+  }
+}
+
+namespace {
+
+// The boxes' rows, top to bottom, each with its box ids left to right.
+std::vector<std::vector<int>> BoxRows(const CAtrListDlg& dlg) {
+  std::map<int, std::vector<int>> byTop;
+  for (int id = CAtrListDlg::IDC_INFO; id <= CAtrListDlg::IDC_LINK; ++id) {
+    const QWidget* box = dlg.GetDlgItem(id);
+    if (box && !box->isHidden()) byTop[box->geometry().top()].push_back(id);
+  }
+  std::vector<std::vector<int>> rows;
+  for (auto& [top, ids] : byTop) rows.push_back(ids);
+  return rows;
+}
+
+}  // namespace
+
+TEST(AtrList, BoxesShowTheirWholeTexts) {
+  Gen g;
+  FillLayer(g);
+  CAtrListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  dlg.show();
+  for (int width : {750, 600, 400, 250}) {
+    SCOPED_TRACE(width);
+    dlg.resize(width, 200);
+    int previousRight = 0;
+    int previousTop = -1;
+    int lowest = 0;
+    for (int id = CAtrListDlg::IDC_INFO; id <= CAtrListDlg::IDC_LINK; ++id) {
+      const QWidget* box = dlg.GetDlgItem(id);
+      const QRect r = box->geometry();
+      EXPECT_GE(r.width(), box->sizeHint().width()) << id;
+      if (r.top() == previousTop) {
+        EXPECT_GT(r.left(), previousRight) << id << " overlaps the box before it";
+      }
+      previousTop = r.top();
+      previousRight = r.right();
+      lowest = std::max(lowest, r.bottom());
+    }
+    EXPECT_EQ(lowest, dlg.height() - 1) << "the last row ends at the bottom";
+    EXPECT_LT(dlg.View()->geometry().bottom(), dlg.GetDlgItem(CAtrListDlg::IDC_INFO)->geometry().top())
+        << "the list ends above the boxes";
+  }
+
+  // Where the texts are short enough, the rows fall at the window's own widths.
+  QFont tiny = dlg.font();
+  tiny.setPixelSize(6);
+  for (int id = CAtrListDlg::IDC_INFO; id <= CAtrListDlg::IDC_LINK; ++id) dlg.GetDlgItem(id)->setFont(tiny);
+  struct Case {
+    int width;
+    std::vector<std::vector<int>> rows;
+  };
+  const std::vector<Case> cases = {
+      {750, {{1021, 1022, 1023, 1024, 1025}}},
+      {640, {{1021, 1022, 1023, 1024}, {1025}}},
+      {500, {{1021, 1022, 1023}, {1024, 1025}}},
+      {400, {{1021, 1022}, {1023, 1024}, {1025}}},
+      {300, {{1021}, {1022}, {1023}, {1024}, {1025}}},
+  };
+  for (const Case& c : cases) {
+    dlg.resize(c.width, 200);
+    EXPECT_EQ(BoxRows(dlg), c.rows) << c.width;
+    EXPECT_EQ(dlg.View()->geometry().height(), 200 - 6 - 20 * static_cast<int>(c.rows.size())) << c.width;
+  }
+}
+
 
 TEST(AtrList, WindowLineFields) {
   auto fields = [](std::vector<int> v) {
@@ -355,4 +634,57 @@ TEST(AtrPicker, NoWiderThanTheMainWindow) {
   RunPicker<CAtrListDlg2>(g, &main, [&](CAtrListDlg2& p) { width = p.width(); });
   EXPECT_GT(width, 0);
   EXPECT_LE(width, 500);
+}
+
+TEST(AtrList, RankItemIsChosenFromTheColumnPicker) {
+  Gen l;
+  l.SetGeomType(GEOM_LINE);
+  AddLine(l, {{0, 0}, {1, 0}}, 4);
+  AddEmptyAttributes(l, 2);
+  QWidget main;
+  main.resize(2000, 600);
+  struct Case {
+    const char* heading;  // null: closed without a choice
+    bool chosen;
+    int item;
+  };
+  for (const Case c : {Case{"線種", true, 11}, Case{"UserID", true, 0}, Case{nullptr, false, 7}}) {
+    SCOPED_TRACE(c.heading ? c.heading : "closed");
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      auto* picker = dynamic_cast<CAtrListDlg2*>(&d);
+      ASSERT_NE(picker, nullptr) << "the attribute column picker";
+      if (c.heading) ClickHeader(picker->View(), LogicalOf(*picker, vn::Utf8ToSjis(c.heading).c_str()));
+    });
+    int source = 1;
+    int item = 7;
+    EXPECT_EQ(AppAttributeDialogs::ChooseRankItem(l, source, item, &main), c.chosen);
+    EXPECT_EQ(item, c.item);
+    EXPECT_EQ(source, c.chosen ? 0 : 1);
+  }
+}
+
+TEST(AtrList, TheApplicationsDialogsInstallTheColumnPicker) {
+  using Fn = bool (*)(PuxData&, int&, int&, QWidget*);
+  const auto isPicker = [](const CRankClassDlg::ItemChooser& c) {
+    return c && c.target<Fn>() && *c.target<Fn>() == &AppAttributeDialogs::ChooseRankItem;
+  };
+  QWidget parent;
+  DocFixture f;
+  {
+    AppAttributeDialogs dialogs(f.doc, &parent, {});
+    const CRankClassDlg::ItemChooser installed = CRankClassDlg::SetItemChooser(nullptr);
+    EXPECT_TRUE(isPicker(installed));
+    CRankClassDlg::SetItemChooser(installed);
+  }
+  EXPECT_FALSE(CRankClassDlg::SetItemChooser(nullptr)) << "gone with the dialogs";
+
+  // A chooser installed before them stays.
+  CRankClassDlg::SetItemChooser([](PuxData&, int&, int&, QWidget*) { return false; });
+  {
+    AppAttributeDialogs dialogs(f.doc, &parent, {});
+    const CRankClassDlg::ItemChooser kept = CRankClassDlg::SetItemChooser(nullptr);
+    EXPECT_TRUE(kept && !isPicker(kept));
+    CRankClassDlg::SetItemChooser(kept);
+  }
+  EXPECT_TRUE(CRankClassDlg::SetItemChooser(nullptr));
 }

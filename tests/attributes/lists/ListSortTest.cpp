@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -250,4 +252,26 @@ TEST(ListSort, DbfColumnsByFieldKind) {
     SortDbfRows(t, rows, c.column, c.order, 4);
     EXPECT_EQ(records(), c.expected) << c.name;
   }
+}
+
+TEST(ListSort, LongTextsCompareToTheirLastByte) {
+  // Texts that share their first 8 or 16 bytes, end at those lengths, or differ only beyond them; two
+  // equal ones keep their order ascending.
+  const std::vector<std::string> texts = {
+      "abcdefghijklmnopq", "abcdefgh", "", "abcdefghijklmnop", "abcdefg", "abcdefghijklmnopa",
+      "abcdefgh\x01", "abcdefghijklmnop", "\xff", "abcdefghijklmnoo\xff", "\x82\xa0", "abcdefghijklmnopq",
+  };
+  Gen g;
+  FillPoints(g, 2, texts);  // column 4, 登録者: a text item
+  std::vector<AtrListRow> rows;
+  g.ListFeatureRows(rows, false);
+  std::vector<int> expected(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) expected[k] = static_cast<int>(k) + 1;
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+    return std::strcmp(texts[static_cast<std::size_t>(a - 1)].c_str(), texts[static_cast<std::size_t>(b - 1)].c_str()) < 0;
+  });
+  SortAtrListRows(g, rows, 4, SORT_ASCENDING, 13);
+  EXPECT_EQ(SortedFeatures(rows), expected);
+  SortAtrListRows(g, rows, 4, SORT_DESCENDING, 13);
+  EXPECT_EQ(SortedFeatures(rows), std::vector<int>(expected.rbegin(), expected.rend()));
 }
