@@ -47,6 +47,11 @@ struct GpsViewFixture {
     ASSERT_TRUE(router.Execute(res::ID_GPS_START));
     ASSERT_TRUE(view->IsGpsRunning());
   }
+  // The stop command; the attribute dialogs of the new layers are confirmed as they stand.
+  void Stop() {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
+    router.Execute(res::ID_GPS_STOP);
+  }
   void Tick(const std::string& bytes) {
     if (!bytes.empty()) receiver.Send(bytes);
     view->OnTimer(CPuxView::kGpsTimerId);  // as the window timer ticks
@@ -129,7 +134,7 @@ TEST(PuxViewGps, CommandStatesFollowTheTimer) {
   EXPECT_TRUE(vn::IsComPortOpen());
   EXPECT_FALSE(f.router.IsEnabled(res::ID_GPS_START));
   EXPECT_TRUE(f.router.IsEnabled(res::ID_GPS_STOP));
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   EXPECT_FALSE(f.view->IsGpsRunning());
   EXPECT_FALSE(vn::IsComPortOpen());
   EXPECT_TRUE(f.router.IsEnabled(res::ID_GPS_START));
@@ -222,7 +227,7 @@ TEST(PuxViewGps, StopTurnsTheTrackIntoLayersAndAGpxFile) {
   f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon, "153000", "010100"));
   f.Tick(vntest::NmeaFixPair(kPlaceB.lat, kPlaceB.lon, "153001", "010100"));
   f.Settle();
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   EXPECT_EQ(f.view->GpsDrawer().Count(), 0) << "the drawn track is cleared";
   EXPECT_FALSE(f.view->GetPendingRepaint().isEmpty());
   EXPECT_EQ(f.view->Gps().TrackCount(), 0);
@@ -260,12 +265,12 @@ TEST(PuxViewGps, ALineNeedsTwoPointsAndAnEmptyTrackMakesNothing) {
   GpsViewFixture f;
   const GpsSettings& s = f.AskForEverything(dir.Path(), "none");
   f.Start();
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   EXPECT_TRUE(f.NewLayers().empty());
   EXPECT_FALSE(std::ifstream(s.gpxPath).good()) << "no GPX file for an empty track";
   f.Start();
   f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon));
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   ASSERT_EQ(f.NewLayers().size(), 1u);
   EXPECT_EQ(f.NewLayers()[0]->GetGeomType(), GEOM_POINT);
 }
@@ -284,7 +289,10 @@ TEST(PuxViewGps, ElevenSilentTicksEndTheRunKeepingTheTrack) {
   for (int i = 0; i < 10; ++i) f.Tick("");
   EXPECT_TRUE(f.view->IsGpsRunning()) << "ten silent ticks are tolerated";
   EXPECT_TRUE(boxes.Boxes().empty());
-  f.Tick("");
+  {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
+    f.Tick("");
+  }
   EXPECT_FALSE(f.view->IsGpsRunning());
   EXPECT_EQ(boxes.OnlyText(), vntest::Sj("GPSとの通信に失敗しました。\nCOMポートの設定を確認して下さい。"));
   EXPECT_TRUE(f.router.IsEnabled(res::ID_GPS_START));
