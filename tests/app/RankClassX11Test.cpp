@@ -9,6 +9,7 @@
 #include "attributes/rank/RankClassDlg.h"
 #include "controls/ColorButton.h"
 #include "document/files/LayerNewDlg.h"
+#include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"

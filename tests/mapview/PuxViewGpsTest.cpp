@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
+#include "document/exchange/ImportGpxDlg.h"
+#include "controls/ColorButton.h"
 #include "exchange/GpsNmea.h"
 #include "exchange/GpsNmeaDlg.h"
 #include "mapview/PuxView.h"
@@ -258,6 +260,37 @@ TEST(PuxViewGps, StopTurnsTheTrackIntoLayersAndAGpxFile) {
   const std::string gpx = GpsViewTestFile(s.gpxPath);
   EXPECT_NE(gpx.find("<time>2000-01-01T15:30:01Z</time>"), std::string::npos) << gpx;
   EXPECT_NE(gpx.find("</gpx>\n"), std::string::npos);
+}
+
+TEST(PuxViewGps, EachLayerOfTheTrackIsMappedInItsOwnDialog) {
+  vntest::TempDir dir;
+  GpsViewFixture f;
+  f.AskForEverything(dir.Path(), "walk");
+  f.Start();
+  f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon, "153000", "010100"));
+  f.Tick(vntest::NmeaFixPair(kPlaceB.lat, kPlaceB.lon, "153001", "010100"));
+  std::vector<std::string> lastColumns;
+  {
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      auto* map = dynamic_cast<CImportGpxDlg*>(&d);
+      ASSERT_NE(map, nullptr);
+      lastColumns.push_back(map->Columns().back());
+      if (map->m_styleType == 1) return;  // the points are cancelled
+      map->m_map.fill(0);
+      map->m_map[4] = 4;  // 内容 from the point count
+      d.Item<ColorButton>(CImportGpxDlg::IDC_COLOR)->SetColor(RGB(0, 128, 0));
+      d.PressOK();
+    });
+    f.router.Execute(res::ID_GPS_STOP);
+  }
+  EXPECT_EQ(lastColumns, (std::vector<std::string>{vntest::Sj("標高"), vntest::Sj("点数")}));
+  const std::vector<Gen*> layers = f.NewLayers();
+  ASSERT_EQ(layers.size(), 1u) << "the cancelled points make no layer";
+  ASSERT_EQ(layers[0]->GetGeomType(), GEOM_LINE);
+  ASSERT_EQ(layers[0]->Lines().Count(), 1);
+  EXPECT_EQ(layers[0]->Lines()[1].color, RGB(0, 128, 0));
+  EXPECT_EQ(layers[0]->GetAttribute(1)->texts[4], "2");
+  EXPECT_EQ(layers[0]->GetAttribute(1)->texts[0], "") << "the default mapping was replaced";
 }
 
 TEST(PuxViewGps, ALineNeedsTwoPointsAndAnEmptyTrackMakesNothing) {

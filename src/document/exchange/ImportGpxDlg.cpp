@@ -34,9 +34,9 @@ const char* const kGpxLayerSuffixes[CImportGpxMenuDlg::kKindCount] = {
 // Which count of the file a kind draws on: 0 waypoints, 1 routes, 2 tracks.
 int GpxKindSource(int kind) { return kind == 1 ? 0 : kind <= 4 ? 1 : 2; }
 
-int GpxSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
+int GpxMapSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
 
-void GpxSelectRow(vn::CListCtrl* list, int row) {
+void GpxMapSelectRow(vn::CListCtrl* list, int row) {
   if (!list || row < 0 || row >= list->GetItemCount()) return;
   for (int r = list->GetNextItem(-1, vn::LVNI_SELECTED); r >= 0; r = list->GetNextItem(r, vn::LVNI_SELECTED)) {
     list->SetItemState(r, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
@@ -192,7 +192,6 @@ void CImportGpxDlg::CreateControls() {
   m_itemList->InsertColumn(1, "対応項目"_sj, vn::LVCFMT_LEFT, 67);
   RegisterControl(IDC_ITEMS, m_itemList);
   auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel(vn::ToQString("VeldeNokaの属性項目"_sj), this));
   left->addWidget(m_itemList);
   lists->addLayout(left);
 
@@ -306,7 +305,7 @@ bool CImportGpxDlg::OnInitDialog() {
 }
 
 void CImportGpxDlg::FillItemList() {
-  const int selected = GpxSelectedRow(m_itemList);
+  const int selected = GpxMapSelectedRow(m_itemList);
   m_itemList->DeleteAllItems();
   for (int i = 0; i < kItemCount; ++i) {
     m_itemList->InsertItem(i, GpxAttributeItem(i));
@@ -314,11 +313,11 @@ void CImportGpxDlg::FillItemList() {
     const bool named = column > 0 && column <= static_cast<int>(m_columns.size());
     m_itemList->SetItemText(i, 1, named ? m_columns[static_cast<std::size_t>(column - 1)] : std::string());
   }
-  GpxSelectRow(m_itemList, selected);
+  GpxMapSelectRow(m_itemList, selected);
 }
 
 void CImportGpxDlg::FillRecordList() {
-  const int selected = GpxSelectedRow(m_columnList);
+  const int selected = GpxMapSelectedRow(m_columnList);
   m_columnList->DeleteAllItems();
   const int count = static_cast<int>(m_rows.size());
   const std::vector<std::string>* record = count > 0 ? &m_rows[static_cast<std::size_t>(m_record)] : nullptr;
@@ -330,7 +329,7 @@ void CImportGpxDlg::FillRecordList() {
   char counter[48];
   std::snprintf(counter, sizeof counter, "%d/%d", count > 0 ? m_record + 1 : 0, count);
   SetDlgItemText(IDC_COUNTER, counter);
-  GpxSelectRow(m_columnList, selected);
+  GpxMapSelectRow(m_columnList, selected);
 }
 
 void CImportGpxDlg::Step(int delta) {
@@ -341,23 +340,23 @@ void CImportGpxDlg::Step(int delta) {
 }
 
 void CImportGpxDlg::OnSet() {
-  const int item = GpxSelectedRow(m_itemList);
+  const int item = GpxMapSelectedRow(m_itemList);
   if (item < 0) {
     vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
     return;
   }
-  const int column = GpxSelectedRow(m_columnList);
+  const int column = GpxMapSelectedRow(m_columnList);
   if (column < 0) {
     vn::AfxMessageBox(m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
     return;
   }
   m_map[static_cast<std::size_t>(item)] = column + 1;
   FillItemList();
-  GpxSelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item);
+  GpxMapSelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item);
 }
 
 void CImportGpxDlg::OnClear() {
-  const int item = GpxSelectedRow(m_itemList);
+  const int item = GpxMapSelectedRow(m_itemList);
   if (item < 0) {
     vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
     return;

@@ -50,7 +50,7 @@ GpxSource GpxSourceOf(const GpxHandler& handler) {
   return source;
 }
 
-void GpxRowsOfKind(const GpxHandler& handler, int kind, GpxRows& rows, std::vector<std::string>& columns) {
+void GpxImportRowsOfKind(const GpxHandler& handler, int kind, GpxRows& rows, std::vector<std::string>& columns) {
   switch (kind) {
     case 1: handler.WaypointRows(rows, columns); break;
     case 2: handler.RoutePointRows(rows, columns); break;
@@ -84,7 +84,7 @@ bool CPuxDoc::ImportGpxLayers(const char* path, const GpxHandler& handler) {
     items.kind = kind;
     GpxRows rows;
     std::vector<std::string> columns;
-    GpxRowsOfKind(handler, kind, rows, columns);
+    GpxImportRowsOfKind(handler, kind, rows, columns);
 
     std::unique_ptr<CImportGpxDlg> dialog;
     if (kind == 4 || kind == 7) {
