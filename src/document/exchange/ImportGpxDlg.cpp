@@ -268,7 +268,7 @@ void CImportGpxDlg::InitStyleControls() {
     Item<MarkButton>(IDC_MARK)->SetMarkCode(m_mark);
     OnMarkChanged(m_mark);
   } else {
-    m_lineImages = std::make_unique<ComboLine>();
+    m_lineImages = std::make_unique<ComboLineStd>();
     m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
     SetCurSel(IDC_LINE_STYLE, 2);
   }

@@ -12,7 +12,7 @@
 
 struct GpxItemMap;
 class ComboBrush;
-class ComboLine;
+class ComboBoxImageList;
 class ComboLinePol;
 
 namespace vn {
@@ -116,7 +116,7 @@ class CImportGpxDlg : public vn::CDialog {
   int m_record = 0;
   vn::CListCtrl* m_itemList = nullptr;
   vn::CListCtrl* m_columnList = nullptr;
-  std::unique_ptr<ComboLine> m_lineImages;
+  std::unique_ptr<ComboBoxImageList> m_lineImages;
 };
 
 // The attribute mapping of a polygon conversion.

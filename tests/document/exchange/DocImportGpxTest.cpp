@@ -140,7 +140,9 @@ TEST(DocImportGpx, TheMenuOffersTheConversionsOfWhatTheFileHolds) {
 TEST(DocImportGpx, WaypointsBecomePointsWithTheirLocalDateAndTime) {
   GpxTimeZone zone("Asia/Tokyo");
   vntest::TempDir dir;
-  const std::string path = dir.Write("x.gpx", GpxFile(kWaypoint));
+  const std::string path = dir.Write(
+      "x.gpx", GpxFile(std::string(kWaypoint) +
+                       "<wpt lat=\"36\" lon=\"140\"><extensions><vnx:Color>65280</vnx:Color></extensions></wpt>"));
   DocFixture f;
   vntest::ScopedMessageBoxes boxes;
   GpxRun run{.kinds = {1}};
@@ -152,10 +154,11 @@ TEST(DocImportGpx, WaypointsBecomePointsWithTheirLocalDateAndTime) {
   ASSERT_NE(points, nullptr);
   EXPECT_EQ(points->GetKind(), LK_GEN);
   EXPECT_EQ(points->GetPathName(), dir.Path() + "x_wpt.gen") << "beside the GPX file";
-  ASSERT_EQ(points->Points().Count(), 1);
+  ASSERT_EQ(points->Points().Count(), 2);
   EXPECT_DOUBLE_EQ(points->Points()[1].x, 139.25);
   EXPECT_DOUBLE_EQ(points->Points()[1].y, 35.5);
   EXPECT_EQ(points->Points()[1].color, 255u) << "the dialog's colour";
+  EXPECT_EQ(points->Points()[2].color, 65280u) << "the waypoint's own colour";
   const GENATR* a = points->GetAttribute(1);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->texts[0], "A & B") << "the name whole, blanks around the entity kept";

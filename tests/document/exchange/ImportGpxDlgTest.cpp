@@ -166,6 +166,7 @@ TEST(ImportGpxDlg, StylesOfPointsLinesAndPolygons) {
       EXPECT_FALSE(d.GetDlgItem(CImportGpxDlg::IDC_MARK)->isVisibleTo(&d));
       auto* combo = d.Item<QComboBox>(CImportGpxDlg::IDC_LINE_STYLE);
       ASSERT_TRUE(combo->isVisibleTo(&d));
+      EXPECT_EQ(combo->count(), 10) << "the plain widths and thin dashes";
       EXPECT_EQ(combo->currentIndex(), 2);
       secondEntry = combo->itemData(2).toInt();
       EXPECT_EQ(d.Item<ColorButton>(CImportGpxDlg::IDC_COLOR)->GetColor(), 4227327u);
