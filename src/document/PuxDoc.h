@@ -27,6 +27,7 @@ class PuxData;
 class CDC;
 class GsiDemMesh;
 class DataImporter;
+class GpxHandler;
 class AttributeDialogs;
 class LayerListWindows;
 class DxfReader;
@@ -592,6 +593,11 @@ class CPuxDoc {
   void ImportKmz(const std::vector<std::string>& paths);
   // One KML file; displayPath names it in messages and layer names. True when a layer was added.
   bool ImportKmlFile(const char* displayPath, const char* kmlPath);
+  // Each GPX file read, then its conversions chosen and mapped by the user (ImportGpxLayers), then the
+  // closing steps of opened user layers when the list grew.
+  void ImportGpx(const std::vector<std::string>& paths);
+  // The dialogs and conversions of one read file: false, after a message, when it holds nothing to import.
+  bool ImportGpxLayers(const char* path, const GpxHandler& handler);
 
   // ---- Opening data files ----------------------------------------------------------------------------------
   // The kind of data in a file, as ClassifyFileStart tells it (LK_VNT_V3 or LK_VNT, LK_GEN, LK_SHP_LATLON,

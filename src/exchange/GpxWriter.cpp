@@ -47,6 +47,14 @@ std::string GpxTrimmedItem(const char* text) {
 
 }  // namespace
 
+std::string GpxItemMap::KindCaption() const {
+  static const char* const kCaptions[] = {"ウェイポイント→ 点データ", "ルート → 点データ", "ルート → 線データ",
+                                          "ルート → 面データ",      "トラック → 点データ", "トラック → 線データ",
+                                          "トラック → 面データ"};
+  if (kind < 1 || kind > 7) return {};
+  return vn::Utf8ToSjis(kCaptions[kind - 1]);
+}
+
 GpxWriter::GpxWriter() = default;
 
 GpxWriter::~GpxWriter() = default;

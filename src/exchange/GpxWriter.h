@@ -22,6 +22,9 @@ struct GpxItemMap {
   std::array<int, 9> items{-1, -1, -1, -1, -1, -1, -1, -1, -1};
   std::array<std::string, 7> layerNames;
   std::array<int, 4> style{};
+
+  // The caption of the current import kind (1-7), CP932; empty for other kinds.
+  std::string KindCaption() const;
 };
 
 // Item numbers of GpxItemMap::items.

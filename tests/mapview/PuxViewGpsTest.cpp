@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
+#include "document/exchange/ImportGpxDlg.h"
+#include "controls/ColorButton.h"
 #include "exchange/GpsNmea.h"
 #include "exchange/GpsNmeaDlg.h"
 #include "mapview/PuxView.h"
@@ -46,6 +48,11 @@ struct GpsViewFixture {
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
     ASSERT_TRUE(router.Execute(res::ID_GPS_START));
     ASSERT_TRUE(view->IsGpsRunning());
+  }
+  // The stop command; the attribute dialogs of the new layers are confirmed as they stand.
+  void Stop() {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
+    router.Execute(res::ID_GPS_STOP);
   }
   void Tick(const std::string& bytes) {
     if (!bytes.empty()) receiver.Send(bytes);
@@ -129,7 +136,7 @@ TEST(PuxViewGps, CommandStatesFollowTheTimer) {
   EXPECT_TRUE(vn::IsComPortOpen());
   EXPECT_FALSE(f.router.IsEnabled(res::ID_GPS_START));
   EXPECT_TRUE(f.router.IsEnabled(res::ID_GPS_STOP));
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   EXPECT_FALSE(f.view->IsGpsRunning());
   EXPECT_FALSE(vn::IsComPortOpen());
   EXPECT_TRUE(f.router.IsEnabled(res::ID_GPS_START));
@@ -222,7 +229,7 @@ TEST(PuxViewGps, StopTurnsTheTrackIntoLayersAndAGpxFile) {
   f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon, "153000", "010100"));
   f.Tick(vntest::NmeaFixPair(kPlaceB.lat, kPlaceB.lon, "153001", "010100"));
   f.Settle();
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   EXPECT_EQ(f.view->GpsDrawer().Count(), 0) << "the drawn track is cleared";
   EXPECT_FALSE(f.view->GetPendingRepaint().isEmpty());
   EXPECT_EQ(f.view->Gps().TrackCount(), 0);
@@ -255,17 +262,48 @@ TEST(PuxViewGps, StopTurnsTheTrackIntoLayersAndAGpxFile) {
   EXPECT_NE(gpx.find("</gpx>\n"), std::string::npos);
 }
 
+TEST(PuxViewGps, EachLayerOfTheTrackIsMappedInItsOwnDialog) {
+  vntest::TempDir dir;
+  GpsViewFixture f;
+  f.AskForEverything(dir.Path(), "walk");
+  f.Start();
+  f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon, "153000", "010100"));
+  f.Tick(vntest::NmeaFixPair(kPlaceB.lat, kPlaceB.lon, "153001", "010100"));
+  std::vector<std::string> lastColumns;
+  {
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      auto* map = dynamic_cast<CImportGpxDlg*>(&d);
+      ASSERT_NE(map, nullptr);
+      lastColumns.push_back(map->Columns().back());
+      if (map->m_styleType == 1) return;  // the points are cancelled
+      map->m_map.fill(0);
+      map->m_map[4] = 4;  // 内容 from the point count
+      d.Item<ColorButton>(CImportGpxDlg::IDC_COLOR)->SetColor(RGB(0, 128, 0));
+      d.PressOK();
+    });
+    f.router.Execute(res::ID_GPS_STOP);
+  }
+  EXPECT_EQ(lastColumns, (std::vector<std::string>{vntest::Sj("標高"), vntest::Sj("点数")}));
+  const std::vector<Gen*> layers = f.NewLayers();
+  ASSERT_EQ(layers.size(), 1u) << "the cancelled points make no layer";
+  ASSERT_EQ(layers[0]->GetGeomType(), GEOM_LINE);
+  ASSERT_EQ(layers[0]->Lines().Count(), 1);
+  EXPECT_EQ(layers[0]->Lines()[1].color, RGB(0, 128, 0));
+  EXPECT_EQ(layers[0]->GetAttribute(1)->texts[4], "2");
+  EXPECT_EQ(layers[0]->GetAttribute(1)->texts[0], "") << "the default mapping was replaced";
+}
+
 TEST(PuxViewGps, ALineNeedsTwoPointsAndAnEmptyTrackMakesNothing) {
   vntest::TempDir dir;
   GpsViewFixture f;
   const GpsSettings& s = f.AskForEverything(dir.Path(), "none");
   f.Start();
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   EXPECT_TRUE(f.NewLayers().empty());
   EXPECT_FALSE(std::ifstream(s.gpxPath).good()) << "no GPX file for an empty track";
   f.Start();
   f.Tick(vntest::NmeaFixPair(kPlaceA.lat, kPlaceA.lon));
-  f.router.Execute(res::ID_GPS_STOP);
+  f.Stop();
   ASSERT_EQ(f.NewLayers().size(), 1u);
   EXPECT_EQ(f.NewLayers()[0]->GetGeomType(), GEOM_POINT);
 }
@@ -284,7 +322,10 @@ TEST(PuxViewGps, ElevenSilentTicksEndTheRunKeepingTheTrack) {
   for (int i = 0; i < 10; ++i) f.Tick("");
   EXPECT_TRUE(f.view->IsGpsRunning()) << "ten silent ticks are tolerated";
   EXPECT_TRUE(boxes.Boxes().empty());
-  f.Tick("");
+  {
+    vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
+    f.Tick("");
+  }
   EXPECT_FALSE(f.view->IsGpsRunning());
   EXPECT_EQ(boxes.OnlyText(), vntest::Sj("GPSとの通信に失敗しました。\nCOMポートの設定を確認して下さい。"));
   EXPECT_TRUE(f.router.IsEnabled(res::ID_GPS_START));

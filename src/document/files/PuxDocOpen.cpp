@@ -64,6 +64,7 @@ constexpr TypeOpener kOpenImageNrm = [](CPuxDoc& d, const Paths& p, int) { d.Ope
 constexpr TypeOpener kOpenImageMaps = [](CPuxDoc& d, const Paths& p, int type) { d.OpenImageMaps(p, type, 0); };
 constexpr TypeOpener kImportKml = [](CPuxDoc& d, const Paths& p, int) { d.ImportKml(p); };
 constexpr TypeOpener kImportKmz = [](CPuxDoc& d, const Paths& p, int) { d.ImportKmz(p); };
+constexpr TypeOpener kImportGpx = [](CPuxDoc& d, const Paths& p, int) { d.ImportGpx(p); };
 constexpr TypeOpener kOpenKmlOverlays = [](CPuxDoc& d, const Paths& p, int) { d.OpenKmlOverlays(p); };
 constexpr TypeOpener kOpenKkd = [](CPuxDoc& d, const Paths& p, int) { d.OpenKkdFolders(p); };
 constexpr TypeOpener kOpenSal = [](CPuxDoc& d, const Paths& p, int) { d.OpenSalFolders(p); };
@@ -107,7 +108,7 @@ constexpr OpenTypeDialog kOpenTypeDialogs[] = {
      kImportGeoJson},
     {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kImportKml},
     {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML, kImportKmz},
-    {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX, kByImporter},
+    {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX, kImportGpx},
     {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM, kByImporter},
     {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN, kByImporter},
     {LK_CHOOSE_CSV_LATLON, "Csvファイル（経緯度座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kImportCsvLatLon},

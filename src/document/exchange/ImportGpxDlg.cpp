@@ -1,0 +1,425 @@
+#include "document/exchange/ImportGpxDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "controls/ColorButton.h"
+#include "controls/ComboBoxImageList.h"
+#include "controls/ComboBrush.h"
+#include "controls/ComboLinePol.h"
+#include "controls/MarkButton.h"
+#include "exchange/GpxWriter.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "platform/windows/ListCtrl.h"
+#include "platform/windows/MessageBox.h"
+#include "util/PathUtil.h"
+#include "view/marks/MarkLib.h"
+
+namespace {
+
+const char* const kGpxLayerSuffixes[CImportGpxMenuDlg::kKindCount] = {
+    "_wpt.gen", "_rte_p.gen", "_rte.gen", "_rte_a.gen", "_trk_p.gen", "_trk.gen", "_trk_a.gen"};
+
+// Which count of the file a kind draws on: 0 waypoints, 1 routes, 2 tracks.
+int GpxKindSource(int kind) { return kind == 1 ? 0 : kind <= 4 ? 1 : 2; }
+
+int GpxMapSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
+
+void GpxMapSelectRow(vn::CListCtrl* list, int row) {
+  if (!list || row < 0 || row >= list->GetItemCount()) return;
+  for (int r = list->GetNextItem(-1, vn::LVNI_SELECTED); r >= 0; r = list->GetNextItem(r, vn::LVNI_SELECTED)) {
+    list->SetItemState(r, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
+  }
+  list->SetItemState(row, vn::LVIS_SELECTED | vn::LVIS_FOCUSED, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
+}
+
+const char* GpxAttributeItem(int i) {
+  static const char* const kItems[CImportGpxDlg::kItemCount] = {
+      "タイトル"_sj, "登録日"_sj, "登録者"_sj, "キーワード"_sj, "内容"_sj, "画像ファイル"_sj, "リンクファイル"_sj, "備考"_sj, "更新日"_sj};
+  return kItems[i];
+}
+
+}  // namespace
+
+// ---- Conversions of a file ----------------------------------------------------------------------------------
+
+CImportGpxMenuDlg::CImportGpxMenuDlg(QWidget* parent) : vn::CDialog(IDD, parent) {}
+
+CImportGpxMenuDlg::~CImportGpxMenuDlg() = default;
+
+void CImportGpxMenuDlg::Init(GpxItemMap* items, const char* path, int waypoints, int routes, int tracks) {
+  m_items = items;
+  m_path = path ? path : "";
+  m_waypoints = waypoints;
+  m_routes = routes;
+  m_tracks = tracks;
+}
+
+bool CImportGpxMenuDlg::KindEnabled(int kind) const {
+  const int counts[] = {m_waypoints, m_routes, m_tracks};
+  return kind >= 1 && kind <= kKindCount && counts[GpxKindSource(kind)] > 0;
+}
+
+void CImportGpxMenuDlg::CreateControls() {
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  GpxItemMap captions;
+  for (int k = 1; k <= kKindCount; ++k) {
+    captions.kind = k;
+    auto* check = new QCheckBox(vn::ToQString(captions.KindCaption()), this);
+    RegisterControl(IDC_FIRST_KIND + k - 1, check);
+    grid->addWidget(check, k - 1, 0);
+    auto* name = new QLineEdit(this);
+    name->setMinimumWidth(220);
+    RegisterControl(IDC_FIRST_NAME + k - 1, name);
+    grid->addWidget(name, k - 1, 1);
+  }
+  top->addLayout(grid);
+  top->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
+}
+
+bool CImportGpxMenuDlg::OnInitDialog() {
+  const std::string fileName = GetFileNameExt(m_path.c_str());
+  char title[1024];
+  std::snprintf(title, sizeof title, "GPXファイル %s の読み込み"_sj, fileName.c_str());
+  setWindowTitle(vn::ToQString(title));
+  const std::string base = GetFileBaseName(m_path.c_str());
+  for (int k = 1; k <= kKindCount; ++k) {
+    const bool enabled = KindEnabled(k);
+    CheckDlgButton(IDC_FIRST_KIND + k - 1, false);
+    EnableDlgItem(IDC_FIRST_KIND + k - 1, enabled);
+    EnableDlgItem(IDC_FIRST_NAME + k - 1, enabled);
+    SetDlgItemText(IDC_FIRST_NAME + k - 1, enabled ? base + kGpxLayerSuffixes[k - 1] : std::string());
+  }
+  return true;
+}
+
+void CImportGpxMenuDlg::OnOK() {
+  bool any = false;
+  for (int k = 1; k <= kKindCount; ++k) any = any || (KindEnabled(k) && IsDlgButtonChecked(IDC_FIRST_KIND + k - 1));
+  if (!any) {
+    vn::AfxMessageBox("読み込むデータ形式にチェックを入れて下さい。"_sj);
+    return;
+  }
+  for (int k = 1; k <= kKindCount; ++k) {
+    if (!KindEnabled(k) || !IsDlgButtonChecked(IDC_FIRST_KIND + k - 1)) continue;
+    if (GetDlgItemText(IDC_FIRST_NAME + k - 1).find_first_not_of(' ') == std::string::npos) {
+      vn::AfxMessageBox("レイヤの名称を入力して下さい。"_sj);
+      SetFocusTo(IDC_FIRST_NAME + k - 1);
+      return;
+    }
+  }
+  if (m_items) {
+    for (int k = 1; k <= kKindCount; ++k) {
+      if (!KindEnabled(k)) continue;
+      const auto i = static_cast<std::size_t>(k - 1);
+      m_items->importKinds[i] = IsDlgButtonChecked(IDC_FIRST_KIND + k - 1) ? 1 : 0;
+      m_items->layerNames[i] = GetDlgItemText(IDC_FIRST_NAME + k - 1);
+    }
+  }
+  vn::CDialog::OnOK();
+}
+
+// ---- Attribute mapping --------------------------------------------------------------------------------------
+
+CImportGpxDlg::CImportGpxDlg(const Rows& rows, QWidget* parent) : CImportGpxDlg(IDD, rows, parent) {}
+
+CImportGpxDlg::CImportGpxDlg(int templateId, const Rows& rows, QWidget* parent)
+    : vn::CDialog(templateId, parent), m_rows(rows) {}
+
+CImportGpxDlg::~CImportGpxDlg() = default;
+
+void CImportGpxDlg::SetDefaults(const std::vector<const char*>& itemColumns) {
+  m_map.fill(0);
+  for (std::size_t i = 0; i < itemColumns.size() && i < m_map.size(); ++i) {
+    if (!itemColumns[i]) continue;
+    const auto found = std::find(m_columns.begin(), m_columns.end(), itemColumns[i]);
+    if (found != m_columns.end()) m_map[i] = static_cast<int>(found - m_columns.begin()) + 1;
+  }
+}
+
+void CImportGpxDlg::SetupGpxColumns(const GpxItemMap* items, const std::vector<std::string>& columns) {
+  m_items = items;
+  m_columns = columns;
+  const int kind = items ? items->kind : 0;
+  m_styleType = kind == 3 || kind == 6 ? 2 : 1;
+  if (m_styleType == 2) m_colour = 4227327;
+  const char* date = "日付"_sj;
+  const char* time = "時刻"_sj;
+  // Extension columns are only there when the file has such values; a missing column maps to nothing.
+  if (kind == 5) {
+    SetDefaults({"name", date, nullptr, "ele", "speed", nullptr, nullptr, "time", time});
+  } else if (kind == 1 || kind == 2) {
+    SetDefaults({"name", date, "sym", "ele", "desc", "vnx:ImageSrc", "vnx:Url", "time", time});
+  } else {
+    SetDefaults({"name", date, "type", "number", "desc", "vnx:ImageSrc", "vnx:Url", "time", time});
+  }
+}
+
+void CImportGpxDlg::SetupGpsColumns(int kind) {
+  m_items = nullptr;
+  m_styleType = kind == 2 ? 2 : 1;
+  m_colour = m_styleType == 2 ? 4227327 : 255;
+  const char* amount = m_styleType == 2 ? "点数"_sj : "標高"_sj;
+  m_columns = {"日付"_sj, "時刻"_sj, "time", amount};
+  SetDefaults({"時刻"_sj, "日付"_sj, nullptr, amount, nullptr, nullptr, nullptr, "time", nullptr});
+}
+
+std::array<int, 13> CImportGpxDlg::AttributeMap() const {
+  std::array<int, 13> map;
+  std::copy_n(m_map.begin(), map.size(), map.begin());
+  return map;
+}
+
+void CImportGpxDlg::CreateControls() {
+  setWindowTitle(vn::ToQString("GPXファイルのインポート"_sj));
+  auto* top = new QVBoxLayout(this);
+  auto* lists = new QHBoxLayout;
+  m_itemList = new vn::CListCtrl(this);
+  m_itemList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
+  m_itemList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 90);
+  m_itemList->InsertColumn(1, "対応項目"_sj, vn::LVCFMT_LEFT, 67);
+  RegisterControl(IDC_ITEMS, m_itemList);
+  auto* left = new QVBoxLayout;
+  left->addWidget(m_itemList);
+  lists->addLayout(left);
+
+  auto addButton = [&](QBoxLayout* layout, int id, const char* text, std::function<void()> handler) {
+    auto* b = new QPushButton(vn::ToQString(text), this);
+    RegisterControl(id, b);
+    layout->addWidget(b);
+    connect(b, &QPushButton::clicked, this, std::move(handler));
+  };
+  auto* middle = new QVBoxLayout;
+  middle->addStretch();
+  addButton(middle, IDC_SET, "<<  設定"_sj, [this] { OnSet(); });
+  addButton(middle, IDC_CLEAR, "解除"_sj, [this] { OnClear(); });
+  middle->addStretch();
+  lists->addLayout(middle);
+
+  auto* right = new QVBoxLayout;
+  auto* columnsLabel = new QLabel(this);
+  RegisterControl(IDC_COLUMNS_LABEL, columnsLabel);
+  right->addWidget(columnsLabel);
+  m_columnList = new vn::CListCtrl(this);
+  m_columnList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
+  m_columnList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 48);
+  m_columnList->InsertColumn(1, "内容"_sj, vn::LVCFMT_LEFT, 155);
+  RegisterControl(IDC_COLUMNS, m_columnList);
+  right->addWidget(m_columnList);
+  auto* nav = new QHBoxLayout;
+  auto* counter = new QLineEdit(this);
+  counter->setReadOnly(true);
+  RegisterControl(IDC_COUNTER, counter);
+  nav->addWidget(counter);
+  addButton(nav, IDC_PREV, "前へ"_sj, [this] { Step(-1); });
+  addButton(nav, IDC_NEXT, "次へ"_sj, [this] { Step(1); });
+  right->addLayout(nav);
+  lists->addLayout(right);
+  top->addLayout(lists);
+
+  for (const char* note : {"time（GPXタグ）： 協定世界時（UTC）の日時", "日付： time から作成した日本時間の日付",
+                           "時刻： time から作成した日本時間の時刻"}) {
+    top->addWidget(new QLabel(QString::fromUtf8(note), this));
+  }
+
+  auto* grid = new QGridLayout;
+  CreateStyleControls(grid);
+  top->addLayout(grid);
+  top->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
+}
+
+void CImportGpxDlg::CreateStyleControls(QGridLayout* grid) {
+  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
+  auto* colour = new ColorButton(this);
+  RegisterControl(IDC_COLOR, colour);
+  grid->addWidget(colour, 0, 1);
+  auto* label = new QLabel(this);
+  RegisterControl(IDC_STYLE_LABEL, label);
+  grid->addWidget(label, 0, 2);
+  // Both style controls exist; the style type shows one of them.
+  auto* mark = new MarkButton(GetMarkLib(), this);
+  RegisterControl(IDC_MARK, mark);
+  grid->addWidget(mark, 0, 3);
+  connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
+  auto* style = new QComboBox(this);
+  RegisterControl(IDC_LINE_STYLE, style);
+  grid->addWidget(style, 0, 4);
+}
+
+void CImportGpxDlg::InitStyleControls() {
+  const bool points = m_styleType != 2;
+  SetDlgItemText(IDC_STYLE_LABEL, points ? "記号"_sj : "線種"_sj);
+  ShowDlgItem(IDC_MARK, points);
+  ShowDlgItem(IDC_LINE_STYLE, !points);
+  Item<ColorButton>(IDC_COLOR)->SetColor(m_colour);
+  if (points) {
+    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_mark);
+    OnMarkChanged(m_mark);
+  } else {
+    m_lineImages = std::make_unique<ComboLineStd>();
+    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
+    SetCurSel(IDC_LINE_STYLE, 2);
+  }
+}
+
+void CImportGpxDlg::TakeStyle() {
+  m_colour = Item<ColorButton>(IDC_COLOR)->GetColor();
+  if (m_styleType != 2) {
+    m_mark = Item<MarkButton>(IDC_MARK)->MarkCode();
+  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
+    const int sel = combo->currentIndex();
+    m_lineStyle = sel >= 0 ? combo->itemData(sel).toInt() : 0;
+  }
+}
+
+bool CImportGpxDlg::OnInitDialog() {
+  if (m_items) {
+    char title[1024];
+    std::snprintf(title, sizeof title, "%s %s に読み込み"_sj, m_items->KindCaption().c_str(),
+                  m_items->kind >= 1 && m_items->kind <= 7
+                      ? m_items->layerNames[static_cast<std::size_t>(m_items->kind - 1)].c_str()
+                      : "");
+    setWindowTitle(vn::ToQString(title));
+    SetDlgItemText(IDC_COLUMNS_LABEL, "GPXファイルの項目一覧"_sj);
+  } else {
+    setWindowTitle(vn::ToQString("VeldeNokaの属性情報へ転記"_sj));
+    SetDlgItemText(IDC_COLUMNS_LABEL, "GPSデータの項目一覧"_sj);
+  }
+  m_record = 0;
+  InitStyleControls();
+  FillItemList();
+  FillRecordList();
+  return true;
+}
+
+void CImportGpxDlg::FillItemList() {
+  const int selected = GpxMapSelectedRow(m_itemList);
+  m_itemList->DeleteAllItems();
+  for (int i = 0; i < kItemCount; ++i) {
+    m_itemList->InsertItem(i, GpxAttributeItem(i));
+    const int column = m_map[static_cast<std::size_t>(i)];
+    const bool named = column > 0 && column <= static_cast<int>(m_columns.size());
+    m_itemList->SetItemText(i, 1, named ? m_columns[static_cast<std::size_t>(column - 1)] : std::string());
+  }
+  GpxMapSelectRow(m_itemList, selected);
+}
+
+void CImportGpxDlg::FillRecordList() {
+  const int selected = GpxMapSelectedRow(m_columnList);
+  m_columnList->DeleteAllItems();
+  const int count = static_cast<int>(m_rows.size());
+  const std::vector<std::string>* record = count > 0 ? &m_rows[static_cast<std::size_t>(m_record)] : nullptr;
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    const int row = static_cast<int>(i);
+    m_columnList->InsertItem(row, m_columns[i]);
+    m_columnList->SetItemText(row, 1, record && i < record->size() ? (*record)[i] : std::string());
+  }
+  char counter[48];
+  std::snprintf(counter, sizeof counter, "%d/%d", count > 0 ? m_record + 1 : 0, count);
+  SetDlgItemText(IDC_COUNTER, counter);
+  GpxMapSelectRow(m_columnList, selected);
+}
+
+void CImportGpxDlg::Step(int delta) {
+  const int count = static_cast<int>(m_rows.size());
+  if (count == 0) return;
+  m_record = ((m_record + delta) % count + count) % count;
+  FillRecordList();
+}
+
+void CImportGpxDlg::OnSet() {
+  const int item = GpxMapSelectedRow(m_itemList);
+  if (item < 0) {
+    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
+    return;
+  }
+  const int column = GpxMapSelectedRow(m_columnList);
+  if (column < 0) {
+    vn::AfxMessageBox(m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
+    return;
+  }
+  m_map[static_cast<std::size_t>(item)] = column + 1;
+  FillItemList();
+  GpxMapSelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item);
+}
+
+void CImportGpxDlg::OnClear() {
+  const int item = GpxMapSelectedRow(m_itemList);
+  if (item < 0) {
+    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
+    return;
+  }
+  m_map[static_cast<std::size_t>(item)] = 0;
+  FillItemList();
+}
+
+void CImportGpxDlg::OnMarkChanged(int code) {
+  if (m_styleType == 2) return;
+  if (IsVectorMark(code)) {
+    Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
+    EnableDlgItem(IDC_COLOR, false);
+  } else {
+    EnableDlgItem(IDC_COLOR, true);
+  }
+}
+
+void CImportGpxDlg::OnOK() {
+  for (int& column : m_map) column -= 1;
+  TakeStyle();
+  vn::CDialog::OnOK();
+}
+
+// ---- Polygons -----------------------------------------------------------------------------------------------
+
+CImportGpxPolDlg::CImportGpxPolDlg(const Rows& rows, QWidget* parent) : CImportGpxDlg(IDD, rows, parent) {}
+
+CImportGpxPolDlg::~CImportGpxPolDlg() = default;
+
+void CImportGpxPolDlg::SetupGpxColumns(const GpxItemMap* items, const std::vector<std::string>& columns) {
+  CImportGpxDlg::SetupGpxColumns(items, columns);
+  m_styleType = 3;
+}
+
+void CImportGpxPolDlg::CreateStyleControls(QGridLayout* grid) {
+  auto addRow = [&](int row, const char* title, int colourId, int listId) {
+    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
+    auto* colour = new ColorButton(this);
+    RegisterControl(colourId, colour);
+    grid->addWidget(colour, row, 1);
+    auto* list = new QComboBox(this);
+    RegisterControl(listId, list);
+    grid->addWidget(list, row, 2);
+  };
+  addRow(0, "塗り"_sj, IDC_FILL_COLOR, IDC_FILL_PATTERN);
+  addRow(1, "境界線"_sj, IDC_BORDER_COLOR, IDC_BORDER_LINE);
+}
+
+void CImportGpxPolDlg::InitStyleControls() {
+  m_fillImages = std::make_unique<ComboBrush>();
+  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
+  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
+  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColour);
+  m_borderImages = std::make_unique<ComboLinePol>();
+  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
+  SetCurSel(IDC_BORDER_LINE, m_borderStyle);
+  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColour);
+}
+
+void CImportGpxPolDlg::TakeStyle() {
+  m_fillColour = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
+  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
+  m_borderColour = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
+  m_borderStyle = std::max(0, GetCurSel(IDC_BORDER_LINE));
+}
