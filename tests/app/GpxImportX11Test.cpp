@@ -15,6 +15,7 @@
 #include "document/exchange/ImportGpxDlg.h"
 #include "document/exchange/ImportMenuDlg.h"
 #include "layer/LayerKind.h"
+#include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 
