@@ -2,6 +2,7 @@
 // feature built into its own user layer with the properties as its joined table. Whatever the file holds,
 // every layer added is a user layer with at least one feature, each feature of it meets its own table row,
 // no line has fewer than 2 vertices, no ring fewer than 4 points, and all of them are dropped again cleanly.
+// The streamed read of the features agrees with the whole-tree read of the same text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "document/GenLayerFactory.h"
 #include "document/PuxDoc.h"
 #include "userlayer/Gen.h"
+#include "util/text/Json.h"
 
 namespace {
 
@@ -35,6 +37,32 @@ void DocGeoJsonCheck(const Gen& g) {
   }
 }
 
+// The features handed over one by one are the elements the tree holds, in order.
+void DocGeoJsonCompareReads(const std::string& text) {
+  JsonValue tree;
+  const bool treeOk = ParseJson(tree, text);
+  JsonValue rest;
+  std::size_t streamed = 0;
+  bool same = true;
+  const bool ok = ParseJsonStreaming(rest, text, "features", [&](JsonValue& e) {
+    const JsonValue& features = tree.GetMember("features");
+    if (streamed >= features.elements.size() || features.elements[streamed].kind != e.kind ||
+        features.elements[streamed].memberNames != e.memberNames ||
+        features.elements[streamed].elements.size() != e.elements.size()) {
+      same = false;
+    }
+    ++streamed;
+  });
+  if (ok != treeOk) DocGeoJsonFail(__LINE__);
+  if (!ok) return;
+  if (!same) DocGeoJsonFail(__LINE__);
+  const JsonValue& features = tree.GetMember("features");
+  if (tree.kind == JSON_OBJECT && features.kind == JSON_ARRAY && streamed != features.elements.size()) {
+    DocGeoJsonFail(__LINE__);
+  }
+  if (rest.kind != tree.kind || rest.memberNames != tree.memberNames) DocGeoJsonFail(__LINE__);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d->SetUserLayerFactory(&factory);
     return *d;
   }();
+  DocGeoJsonCompareReads(std::string(reinterpret_cast<const char*>(data), size));
   const std::string path = vnfuzz::WriteScratch("in.geojson", data, size);
   const bool added = doc.ImportGeoJson({path});
   if (added != !doc.UserLayers().empty()) DocGeoJsonFail(__LINE__);
