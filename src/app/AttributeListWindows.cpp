@@ -44,6 +44,13 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
   PuxDraw::ListWindowHooks hooks;
   hooks.refresh = [this](PuxData& layer, vn::CDialog* window) { RefreshLayer(layer, window); };
   hooks.destroyed = [this](PuxData& layer) { Drop(layer); };
+  hooks.listed = [this](PuxData& layer, std::vector<int>& features) {
+    const CAtrListDlg* list = AttributeList(&layer);
+    if (!list || !list->isVisible()) return false;
+    features.clear();
+    for (const AtrListRow& row : list->Rows()) features.push_back(row.feature);
+    return true;
+  };
   PuxDraw::SetListWindowHooks(std::move(hooks));
   m_view.GetDocument().SetLayerListWindows(this);
 }

@@ -1227,6 +1227,9 @@ class CPuxDoc {
   RasterDispSettings m_imageKindSettings[4];  // kinds 51, 52, 50, 58
   std::unique_ptr<KmlExportOptions> m_pKmlOptions;
   std::string m_exportFolder;  // where the last export went
+  // The GeoJSON export's last choice of attribute items and table fields, offered again.
+  std::vector<int> m_geoJsonItems;
+  std::vector<int> m_geoJsonTableFields;
   FontRecord m_fonts[FONT_COUNT];
   MapRect m_downloadRect;
   int m_nDownloadLayer = 0;

@@ -44,6 +44,9 @@ class GenEx : public Gen {
   // Table flag set: the name of DBF field n (null out of range); else as Gen.
   const char* GetFieldName(int tableFlag, int n) const override;
   const char* GetExportTableFieldName(int field) const override { return GetFieldName(1, field); }
+  // The GeoJSON members of DBF fields: field name and the text of the feature's record.
+  void WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature,
+                           int userId) const override;
   // The DBF record count.
   int GetMaxUserId() const override;
   double GetRowCellNumber(int tableFlag, int column, const FeatureListRow& row) const override;

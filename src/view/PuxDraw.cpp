@@ -36,6 +36,11 @@ PuxDraw::ListWindowHooks& InstalledListWindowHooks() {
 
 void PuxDraw::SetListWindowHooks(ListWindowHooks hooks) { InstalledListWindowHooks() = std::move(hooks); }
 
+bool PuxDraw::GetListedFeatures(PuxData& layer, std::vector<int>& features) {
+  const ListWindowHooks& hooks = InstalledListWindowHooks();
+  return hooks.listed && hooks.listed(layer, features);
+}
+
 PuxDraw::~PuxDraw() {
   if (m_pLayer && InstalledListWindowHooks().destroyed) InstalledListWindowHooks().destroyed(*m_pLayer);
   m_legends->DestroyAll();

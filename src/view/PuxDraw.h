@@ -161,8 +161,11 @@ class PuxDraw : public VcCoord {
   struct ListWindowHooks {
     std::function<void(PuxData& layer, vn::CDialog* window)> refresh;
     std::function<void(PuxData& layer)> destroyed;
+    // The features of the layer's shown attribute list, in its row order; false when none is shown.
+    std::function<bool(PuxData& layer, std::vector<int>& features)> listed;
   };
   static void SetListWindowHooks(ListWindowHooks hooks);
+  static bool GetListedFeatures(PuxData& layer, std::vector<int>& features);
   // Point layers: whether points are drawn with scaled map symbols.
   virtual bool UsesVectorSymbols() const;
   // The device point where feature `feature` (1-based) of the layer carries its label (charts and callout

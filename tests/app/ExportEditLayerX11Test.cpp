@@ -1,5 +1,5 @@
 // On a real X server: the bundled sample's points written through ファイル > 他形式で編集レイヤを書き出し as a GPX
-// file and as a KMZ file.
+// file, a KMZ file and a GeoJSON file.
 #include <QAction>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
+#include "document/exchange/ExportGeoJsonDlg.h"
 #include "document/exchange/ExportMenuDlg.h"
 #include "document/exchange/ExportOptionDlgs.h"
 #include "platform/Sjis.h"
@@ -30,18 +31,23 @@ int CountOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(App, TheSamplesPointsAreExportedAsGpxAndKmz) {
+TEST(App, TheSamplesPointsAreExportedAsGpxKmzAndGeoJson) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::TempDir dir;
   vntest::ScopedMessageBoxes boxes;
-  for (int i = 0; i < 2; ++i) boxes.Answer(vn::IDYES);
+  for (int i = 0; i < 3; ++i) boxes.Answer(vn::IDYES);
   vntest::ScopedFileDialogs files;
   files.Answer({dir.Path() + "points.gpx"});
   files.Answer({dir.Path() + "points.kmz"});
+  files.Answer({dir.Path() + "points.geojson"});
   int menus = 0;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (d.TemplateId() == CExportMenuDlg::IDD) {
-      d.ClickButton(menus++ == 0 ? 1076 : 1074);
+      const int buttons[] = {1076, 1074, 1075};
+      d.ClickButton(buttons[menus++ % 3]);
+    } else if (d.TemplateId() == CExportGeoJsonDlg::IDD) {
+      d.ClickButton(CExportGeoJsonDlg::IDC_ITEMS_ON);
+      d.PressOK();
     } else {
       d.PressOK();
     }
@@ -66,8 +72,10 @@ TEST(App, TheSamplesPointsAreExportedAsGpxAndKmz) {
   ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.Path() + "points.gpx"); }));
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), command, "alt+f"));
   ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.Path() + "points.kmz"); }));
+  ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), command, "alt+f"));
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.Path() + "points.geojson"); }));
 
-  ASSERT_EQ(boxes.Boxes().size(), 2u) << "only the two confirmations";
+  ASSERT_EQ(boxes.Boxes().size(), 3u) << "only the three confirmations";
   const std::string gpx = vntest::ReadFileBytes(dir.Path() + "points.gpx");
   EXPECT_EQ(CountOf(gpx, "<wpt "), live);
   EXPECT_NE(gpx.find("</gpx>\n"), std::string::npos);
@@ -78,6 +86,17 @@ TEST(App, TheSamplesPointsAreExportedAsGpxAndKmz) {
     EXPECT_NE(vntest::ReadFileBytes(out).find("Feature Count: " + std::to_string(live) + "\n"), std::string::npos);
   }
   EXPECT_GT(std::filesystem::file_size(dir.Path() + "points.kmz"), 100u);
+  const std::string json = vntest::ReadFileBytes(dir.Path() + "points.geojson");
+  EXPECT_EQ(CountOf(json, "\"type\":\"Point\""), live);
+  EXPECT_EQ(CountOf(json, "\"UserID\":"), live);
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") == 0) {
+    const std::string out = dir.Path() + "ogr-json.txt";
+    const std::string cmd = "ogrinfo -ro -so -al '" + dir.Path() + "points.geojson' > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string info = vntest::ReadFileBytes(out);
+    EXPECT_NE(info.find("Feature Count: " + std::to_string(live) + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Geometry: Point"), std::string::npos) << info;
+  }
 }
 
 }  // namespace exportx11

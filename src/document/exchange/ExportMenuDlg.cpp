@@ -32,8 +32,7 @@ const ExportMenuButton kExportMenuButtons[] = {
 
 }  // namespace
 
-CExportMenuDlg::CExportMenuDlg(int geomType, bool tableBacked, QWidget* parent)
-    : vn::CDialog(IDD, parent), m_geomType(geomType), m_tableBacked(tableBacked) {}
+CExportMenuDlg::CExportMenuDlg(int geomType, QWidget* parent) : vn::CDialog(IDD, parent), m_geomType(geomType) {}
 
 CExportMenuDlg::~CExportMenuDlg() = default;
 
@@ -63,10 +62,6 @@ void CExportMenuDlg::CreateControls() {
 
 bool CExportMenuDlg::OnInitDialog() {
   setWindowTitle(vn::ToQString("他形式で書き出し"_sj));
-  EnableDlgItem(1073, !m_tableBacked);
-  EnableDlgItem(1074, !m_tableBacked);
-  // The GeoJSON attribute choice has no dialog in this program yet.
-  EnableDlgItem(1075, false);
   EnableDlgItem(1076, m_geomType != GEOM_POLYGON);
   EnableDlgItem(1077, m_geomType == GEOM_POINT);
   EnableDlgItem(1078, m_geomType == GEOM_POINT);

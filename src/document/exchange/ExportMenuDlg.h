@@ -19,9 +19,8 @@ class CExportMenuDlg : public vn::CDialog {
     kCsvPlane = 31,
   };
 
-  // `geomType` is the edit layer's GEOM_* kind; `tableBacked` a layer kept with a dBase table, whose KML
-  // options this program does not offer yet.
-  explicit CExportMenuDlg(int geomType, bool tableBacked = false, QWidget* parent = nullptr);
+  // `geomType` is the edit layer's GEOM_* kind.
+  explicit CExportMenuDlg(int geomType, QWidget* parent = nullptr);
   ~CExportMenuDlg() override;
 
   // The code of the button with that control id (1071-1079), 0 for none.
@@ -33,5 +32,4 @@ class CExportMenuDlg : public vn::CDialog {
 
  private:
   int m_geomType;
-  bool m_tableBacked;
 };

@@ -15,9 +15,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "controls/CheckListBox.h"
 #include "controls/ColorButton.h"
+#include "formats/shapefile/Dbase.h"
 #include "layer/KmlExportOptions.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -93,7 +96,10 @@ const int kKmlImageSizes[] = {160, 240, 320, 640, 800, 1024, 1280, 1600};
 }  // namespace
 
 CExportKmlDlg::CExportKmlDlg(KmlExportOptions* options, bool pointLayer, QWidget* parent)
-    : vn::CDialog(IDD, parent), m_options(options), m_point(pointLayer) {}
+    : CExportKmlDlg(IDD, options, pointLayer, parent) {}
+
+CExportKmlDlg::CExportKmlDlg(int templateId, KmlExportOptions* options, bool pointLayer, QWidget* parent)
+    : vn::CDialog(templateId, parent), m_options(options), m_point(pointLayer) {}
 
 CExportKmlDlg::~CExportKmlDlg() = default;
 
@@ -197,6 +203,11 @@ bool CExportKmlDlg::OnInitDialog() {
 }
 
 void CExportKmlDlg::OnOK() {
+  StoreOptions();
+  vn::CDialog::OnOK();
+}
+
+void CExportKmlDlg::StoreOptions() {
   if (m_options) {
     m_options->nameItem = GetCurSel(IDC_NAME_ITEM) < 0 ? 0 : GetCurSel(IDC_NAME_ITEM);
     const int image = GetCurSel(IDC_IMAGE_MAX);
@@ -212,6 +223,101 @@ void CExportKmlDlg::OnOK() {
       m_options->itemFlags[i] = (IsDlgButtonChecked(IDC_SHOW_FIRST + i) ? 1 : 0) + (IsDlgButtonChecked(IDC_BOLD_FIRST + i) ? 2 : 0);
     }
     m_options->mapLink = IsDlgButtonChecked(IDC_MAP_LINK) ? 1 : 0;
+  }
+}
+
+CExportKmlDlg2::CExportKmlDlg2(KmlExportOptions* options, bool pointLayer, const Dbase* table, QWidget* parent)
+    : CExportKmlDlg(IDD, options, pointLayer, parent), m_table(table) {}
+
+CExportKmlDlg2::~CExportKmlDlg2() = default;
+
+void CExportKmlDlg2::CreateControls() {
+  CExportKmlDlg::CreateControls();
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  auto* source = new QHBoxLayout;
+  source->addWidget(new QLabel(vn::ToQString("名前"_sj), this));
+  auto* fromTable = new QRadioButton(vn::ToQString("DBFデータ"_sj), this);
+  auto* fromAttributes = new QRadioButton(vn::ToQString("属性情報"_sj), this);
+  RegisterControl(IDC_FROM_TABLE, fromTable);
+  RegisterControl(IDC_FROM_ATTRIBUTES, fromAttributes);
+  source->addWidget(fromTable);
+  source->addWidget(fromAttributes);
+  source->addStretch(1);
+  layout->insertLayout(0, source);
+  connect(fromTable, &QRadioButton::clicked, this, [this] { FillNames(0, GetCurSel(IDC_NAME_ITEM)); });
+  connect(fromAttributes, &QRadioButton::clicked, this, [this] { FillNames(1, GetCurSel(IDC_NAME_ITEM)); });
+
+  auto* table = new QGridLayout;
+  table->addWidget(new QLabel(vn::ToQString("DBFデータ"_sj), this), 0, 0);
+  m_fields = new CheckListBox2(this);
+  m_fields->setMinimumHeight(120);
+  RegisterControl(IDC_FIELDS, m_fields);
+  table->addWidget(m_fields, 1, 0, 3, 1);
+  auto* allOn = new QPushButton(vn::ToQString("全てON"_sj), this);
+  auto* allOff = new QPushButton(vn::ToQString("全てOFF"_sj), this);
+  allOn->setAutoDefault(false);
+  allOff->setAutoDefault(false);
+  RegisterControl(IDC_FIELDS_ON, allOn);
+  RegisterControl(IDC_FIELDS_OFF, allOff);
+  table->addWidget(allOn, 1, 1);
+  table->addWidget(allOff, 2, 1);
+  auto* widthRow = new QHBoxLayout;
+  widthRow->addWidget(new QLabel(vn::ToQString("DBFデータの表示幅"_sj), this));
+  auto* width = new QLineEdit(this);
+  width->setMaximumWidth(80);
+  RegisterControl(IDC_TABLE_WIDTH, width);
+  widthRow->addWidget(width);
+  widthRow->addStretch(1);
+  table->addLayout(widthRow, 4, 0, 1, 2);
+  layout->insertLayout(layout->count() - 1, table);
+  const auto checkAll = [this](bool on) {
+    for (int i = 0; i < m_fields->count(); ++i) m_fields->SetCheck(i, on);
+  };
+  connect(allOn, &QPushButton::clicked, this, [checkAll] { checkAll(true); });
+  connect(allOff, &QPushButton::clicked, this, [checkAll] { checkAll(false); });
+}
+
+bool CExportKmlDlg2::OnInitDialog() {
+  CExportKmlDlg::OnInitDialog();
+  if (!m_options) return true;
+  const int fields = m_table ? m_table->GetFieldCount() : 0;
+  for (int f = 0; f < fields; ++f) {
+    const DbfFieldDef* def = m_table->GetField(f);
+    m_fields->AddString(def ? std::string(def->name, strnlen(def->name, sizeof def->name)) : std::string());
+  }
+  for (int f : m_options->dbfFields) {
+    if (f >= 0 && f < fields) m_fields->SetCheck(f, true);
+  }
+  const int source = m_options->nameSource == 1 ? 1 : 0;
+  CheckDlgButton(IDC_FROM_TABLE, source == 0);
+  CheckDlgButton(IDC_FROM_ATTRIBUTES, source == 1);
+  FillNames(source, m_options->nameItem);
+  SetDlgItemInt(IDC_TABLE_WIDTH, m_options->tableWidth);
+  return true;
+}
+
+void CExportKmlDlg2::FillNames(int source, int selected) {
+  auto* combo = Item<QComboBox>(IDC_NAME_ITEM);
+  if (!combo) return;
+  combo->clear();
+  if (source == 0) {
+    const int fields = m_table ? m_table->GetFieldCount() : 0;
+    for (int f = 0; f < fields; ++f) AddString(IDC_NAME_ITEM, m_fields->GetText(f));
+  } else {
+    for (int i = 0; i < 7; ++i) AddString(IDC_NAME_ITEM, KmlItemName(i));
+  }
+  SetCurSel(IDC_NAME_ITEM, selected >= 0 && selected < combo->count() ? selected : 0);
+}
+
+void CExportKmlDlg2::OnOK() {
+  StoreOptions();
+  if (m_options) {
+    m_options->nameSource = IsDlgButtonChecked(IDC_FROM_ATTRIBUTES) ? 1 : 0;
+    m_options->dbfFields.clear();
+    for (int i = 0; i < m_fields->count(); ++i) {
+      if (m_fields->GetCheck(i)) m_options->dbfFields.push_back(i);
+    }
+    m_options->tableWidth = std::atoi(GetDlgItemText(IDC_TABLE_WIDTH).c_str());
   }
   vn::CDialog::OnOK();
 }
@@ -298,7 +404,7 @@ bool CExportGpxDlg::OnInitDialog() {
     }
   }
   m_rows = &m_allRows;
-  EnableDlgItem(IDC_LIST_ORDER, !m_listRows.empty());
+  EnableDlgItem(IDC_LIST_ORDER, m_hasList);
   EnableDlgItem(IDC_WAYPOINTS, !m_lines);
   for (int k = 0; k < kGenAttrTexts; ++k) {
     auto* item = new QTreeWidgetItem(m_attrList);

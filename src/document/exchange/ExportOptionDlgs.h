@@ -1,6 +1,7 @@
 #pragma once
 // The option dialogs of the edit-layer export. CExportKmlDlg (dialog 332) sets the KML and KMZ options of a
-// layer without a dBase table. CExportGpxDlg (dialog 334) chooses the GPX output and which
+// layer without a dBase table, CExportKmlDlg2 (dialog 333) those of a Shapefile-backed layer, whose names
+// and description table may come from its dBase fields. CExportGpxDlg (dialog 334) chooses the GPX output and which
 // attribute text feeds each GPX element, and fills the writer's item map and feature rows.
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "exchange/GpxWriter.h"
 #include "platform/windows/Dialog.h"
 
+class CheckListBox2;
+class Dbase;
 class Gen;
 class QTreeWidget;
 struct KmlExportOptions;
@@ -32,15 +35,49 @@ class CExportKmlDlg : public vn::CDialog {
   ~CExportKmlDlg() override;
 
  protected:
+  CExportKmlDlg(int templateId, KmlExportOptions* options, bool pointLayer, QWidget* parent);
+  void CreateControls() override;
+  bool OnInitDialog() override;
+  void OnOK() override;
+  // The controls both dialogs share into the options.
+  void StoreOptions();
+
+  KmlExportOptions* m_options;
+  bool m_point;
+
+ private:
+  void ClampScale(int id);
+};
+
+class CExportKmlDlg2 : public CExportKmlDlg {
+ public:
+  enum : int {
+    IDD = 333,
+    IDC_FIELDS = 1011,
+    IDC_FIELDS_ON = 1072,
+    IDC_FIELDS_OFF = 1073,
+    IDC_TABLE_WIDTH = 1123,
+    IDC_FROM_TABLE = 1301,
+    IDC_FROM_ATTRIBUTES = 1302,
+  };
+
+  // `table` is the layer's dBase table (not owned); OK also stores the name source, the fields of the
+  // description table and its width.
+  CExportKmlDlg2(KmlExportOptions* options, bool pointLayer, const Dbase* table, QWidget* parent = nullptr);
+  ~CExportKmlDlg2() override;
+
+ protected:
   void CreateControls() override;
   bool OnInitDialog() override;
   void OnOK() override;
 
  private:
-  void ClampScale(int id);
+  // Combo 1231 with the dBase field names (source 0) or the seven item names, keeping `selected` when it
+  // is within the list.
+  void FillNames(int source, int selected);
 
-  KmlExportOptions* m_options;
-  bool m_point;
+  const Dbase* m_table;  // not owned
+  CheckListBox2* m_fields = nullptr;
 };
 
 class CExportGpxDlg : public vn::CDialog {
@@ -64,8 +101,12 @@ class CExportGpxDlg : public vn::CDialog {
   CExportGpxDlg(GpxItemMap* items, Gen* layer, QWidget* parent = nullptr);
   ~CExportGpxDlg() override;
 
-  // The rows of an open attribute list, in its order; offered through the list-order check box.
-  void SetListRows(std::vector<int> rows) { m_listRows = std::move(rows); }
+  // The rows of the shown attribute list, in its order; offered through the list-order check box, which
+  // stays disabled without them.
+  void SetListRows(std::vector<int> rows) {
+    m_listRows = std::move(rows);
+    m_hasList = true;
+  }
   // The feature rows to export (valid after OK).
   const std::vector<int>& Rows() const { return *m_rows; }
 
@@ -98,6 +139,7 @@ class CExportGpxDlg : public vn::CDialog {
   std::vector<int> m_rowMap;    // attribute text of each row, -1 none
   std::vector<int> m_allRows;
   std::vector<int> m_listRows;
+  bool m_hasList = false;
   const std::vector<int>* m_rows = &m_allRows;
   int m_record = 0;
 };

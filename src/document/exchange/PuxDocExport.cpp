@@ -1,11 +1,13 @@
 // "他形式で編集レイヤを書き出し": the edit layer written to another format, through the format menu, a save
 // dialog and the format's option dialog.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "document/exchange/ExportGeoJsonDlg.h"
 #include "document/exchange/ExportMenuDlg.h"
 #include "document/exchange/ExportOptionDlgs.h"
 #include "exchange/GpxWriter.h"
@@ -16,8 +18,10 @@
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenEx.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
+#include "view/PuxDraw.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ const ExportFileKind kExportFileKinds[] = {
     {CExportMenuDlg::kBackLine, "VeldeNoka用 背景ライン (*.vnb)|*.vnb||", "vnb"},
     {CExportMenuDlg::kShpLatLon, "シェープファイル (*.shp)|*.shp||", "shp"},
     {CExportMenuDlg::kShpPlane, "シェープファイル (*.shp)|*.shp||", "shp"},
+    {CExportMenuDlg::kGeoJson, "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", "geojson"},
     {CExportMenuDlg::kKml, "KMLファイル (*.kml)|*.kml||", "kml"},
     {CExportMenuDlg::kKmz, "KMZファイル (*.kmz)|*.kmz||", "kmz"},
     {CExportMenuDlg::kGpx, "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", "gpx"},
@@ -53,7 +58,7 @@ void CPuxDoc::OnExportEditLayer() {
       FormatMessageText("他形式で書き出すレイヤは ［ %s ］です。\n\n続行しますか？"_sj, layer->GetName().c_str());
   if (vn::AfxMessageBox(question, vn::MB_YESNO | vn::MB_ICONWARNING) != vn::IDYES) return;
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CExportMenuDlg menu(layer->GetGeomType(), layer->GetKind() == LK_GENEX, parent);
+  CExportMenuDlg menu(layer->GetGeomType(), parent);
   const int code = menu.DoModal();
   const ExportFileKind* kind = nullptr;
   for (const ExportFileKind& k : kExportFileKinds) {
@@ -62,7 +67,6 @@ void CPuxDoc::OnExportEditLayer() {
   if (!kind) return;
   const int geom = layer->GetGeomType();
   if (code == CExportMenuDlg::kBackLine && geom != GEOM_LINE) return;
-  if ((code == CExportMenuDlg::kKml || code == CExportMenuDlg::kKmz) && layer->GetKind() == LK_GENEX) return;
   if ((code == CExportMenuDlg::kCsvLatLon || code == CExportMenuDlg::kCsvPlane) && geom != GEOM_POINT) return;
 
   vn::FileDialogRequest request;
@@ -83,20 +87,39 @@ void CPuxDoc::OnExportEditLayer() {
     case CExportMenuDlg::kBackLine: result = layer->ExportBackLine(path.c_str()); break;
     case CExportMenuDlg::kShpLatLon:
     case CExportMenuDlg::kShpPlane: result = layer->ExportShp(path.c_str(), code == CExportMenuDlg::kShpPlane); break;
+    case CExportMenuDlg::kGeoJson: {
+      CExportGeoJsonDlg dlg(layer, &m_geoJsonItems, &m_geoJsonTableFields, parent);
+      if (dlg.DoModal() != vn::IDOK) return;
+      result = layer->ExportGeoJson(path.c_str(), m_geoJsonItems, m_geoJsonTableFields);
+      break;
+    }
     case CExportMenuDlg::kKml:
     case CExportMenuDlg::kKmz: {
       KmlExportOptions& options = KmlOptions();
+      auto* shp = layer->GetKind() == LK_GENEX ? dynamic_cast<GenEx*>(layer) : nullptr;
+      options.dbfTable = shp ? &shp->Table() : nullptr;
+      std::unique_ptr<CExportKmlDlg> dlg;
+      if (shp) {
+        dlg = std::make_unique<CExportKmlDlg2>(&options, geom == GEOM_POINT, &shp->Table(), parent);
+      } else {
+        dlg = std::make_unique<CExportKmlDlg>(&options, geom == GEOM_POINT, parent);
+      }
+      const int answer = dlg->DoModal();
+      if (answer == vn::IDOK) {
+        options.documentName = GetFileBaseName(path.c_str());
+        options.kmz = code == CExportMenuDlg::kKmz ? 1 : 0;
+        result = options.kmz ? layer->ExportKmz(path.c_str(), options) : layer->ExportKml(path.c_str(), options);
+      }
+      // The options outlive the layer.
       options.dbfTable = nullptr;
-      CExportKmlDlg dlg(&options, geom == GEOM_POINT, parent);
-      if (dlg.DoModal() != vn::IDOK) return;
-      options.documentName = GetFileBaseName(path.c_str());
-      options.kmz = code == CExportMenuDlg::kKmz ? 1 : 0;
-      result = options.kmz ? layer->ExportKmz(path.c_str(), options) : layer->ExportKml(path.c_str(), options);
+      if (answer != vn::IDOK) return;
       break;
     }
     case CExportMenuDlg::kGpx: {
       GpxItemMap items;
       CExportGpxDlg dlg(&items, layer, parent);
+      std::vector<int> listed;
+      if (PuxDraw::GetListedFeatures(*layer, listed)) dlg.SetListRows(std::move(listed));
       if (dlg.DoModal() != vn::IDOK) return;
       result = layer->ExportGpx(path.c_str(), items, dlg.Rows());
       break;

@@ -151,20 +151,21 @@ bool CPuxDoc::ImportGeoJson(const std::vector<std::string>& paths) {
     std::string text;
     if (ReadWholeFile(path.c_str(), text) != FR_SUCCESS) continue;
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    // Each feature is taken as it is read: a tree of the whole file would take many times its size.
     JsonValue root;
+    GeoJsonFileContent content;
+    const bool parsed =
+        ParseJsonStreaming(root, text, "features", [&](JsonValue& feature) { GeoJsonReadFeature(feature, content); });
+    std::string().swap(text);
     // A half-read file would import a part of its features as if it were whole.
-    if (!ParseJson(root, text)) {
+    if (!parsed) {
       ShowWarning("%s を開けませんでした。"_sj, path.c_str());
       continue;
     }
     const JsonValue& rootType = root.GetMember("type");
     if (root.kind != JSON_OBJECT || rootType.kind != JSON_STRING || rootType.text != "FeatureCollection") continue;
-
-    GeoJsonFileContent content;
-    JsonValue& features = root.GetMember("features");
-    if (features.kind == JSON_ARRAY) {
-      for (JsonValue& feature : features.elements) GeoJsonReadFeature(feature, content);
-    }
+    // The features count only when the member ended as their array.
+    if (root.GetMember("features").kind != JSON_ARRAY) content = GeoJsonFileContent();
 
     const std::string base = GetFileBaseName(path.c_str());
     bool added = false;

@@ -16,6 +16,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
 #include "userlayer/GenEx.h"
+#include "userlayer/io/GeoJsonOutput.h"
 #include "util/Messages.h"
 #include "util/ShellUtil.h"
 #include "view/PuxDraw.h"
@@ -372,5 +373,15 @@ void GenEx::CollectFieldValues(int tableFlag, int column, int second, std::vecto
     values.push_back(UniqueValue{std::move(value), std::move(label), 1});
     colours.push_back(static_cast<COLORREF>(r.style[0]));
     if (values.size() > kGenExDbfValueLimit) break;
+  }
+}
+
+void GenEx::WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature, int) const {
+  for (std::size_t k = 0; k < tableFields.size(); ++k) {
+    if (k) out.Put(',');
+    const int field = tableFields[k];
+    out.Key(GetFieldName(1, field));
+    const std::optional<std::string> text = m_dbf.GetText(feature, field);
+    out.String(text ? text->c_str() : nullptr);
   }
 }

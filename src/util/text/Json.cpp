@@ -43,6 +43,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 class JsonParser {
  public:
   JsonParser(const char* begin, const char* end) : m_pos(begin), m_end(end) {}
+  JsonParser(const char* begin, const char* end, const std::string& member,
+             const std::function<void(JsonValue&)>& element)
+      : m_pos(begin), m_end(end), m_streamMember(&member), m_stream(&element) {}
 
   bool Document(JsonValue& value) {
     if (!Value(value)) return false;
@@ -152,6 +155,9 @@ class JsonParser {
   }
 
   bool Array(JsonValue& value) {
+    // Only the streamed member's own array hands its elements over, not arrays nested in them.
+    const bool stream = m_streamNext;
+    m_streamNext = false;
     if (++m_depth > kJsonMaxDepth) return false;
     value.kind = JSON_ARRAY;
     ++m_pos;
@@ -162,8 +168,14 @@ class JsonParser {
       return true;
     }
     for (;;) {
-      value.elements.emplace_back();
-      if (!Value(value.elements.back())) return false;
+      if (stream) {
+        JsonValue element;
+        if (!Value(element)) return false;
+        (*m_stream)(element);
+      } else {
+        value.elements.emplace_back();
+        if (!Value(value.elements.back())) return false;
+      }
       if (m_pos == m_end) return false;
       char c = *m_pos;
       if (c == ']') break;
@@ -190,7 +202,10 @@ class JsonParser {
       SkipSpace();
       if (m_pos == m_end || *m_pos != ':') return false;
       ++m_pos;
+      // The top-level object is at depth 1.
+      m_streamNext = m_stream && m_depth == 1 && name == *m_streamMember;
       bool ok = Value(value.members[name]);
+      m_streamNext = false;
       value.memberNames.push_back(std::move(name));
       if (!ok || m_pos == m_end) return false;
       char c = *m_pos;
@@ -206,6 +221,9 @@ class JsonParser {
   const char* m_pos;
   const char* m_end;
   int m_depth = 0;
+  const std::string* m_streamMember = nullptr;
+  const std::function<void(JsonValue&)>* m_stream = nullptr;
+  bool m_streamNext = false;  // the value about to be read is the streamed member's
 };
 
 }  // namespace
@@ -221,5 +239,12 @@ JsonValue& JsonValue::GetMember(const std::string& name) {
 bool ParseJson(JsonValue& target, const std::string& text) {
   target = JsonValue();
   JsonParser parser(text.data(), text.data() + text.size());
+  return parser.Document(target);
+}
+
+bool ParseJsonStreaming(JsonValue& target, const std::string& text, const std::string& member,
+                        const std::function<void(JsonValue&)>& element) {
+  target = JsonValue();
+  JsonParser parser(text.data(), text.data() + text.size(), member, element);
   return parser.Document(target);
 }

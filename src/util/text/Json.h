@@ -2,6 +2,7 @@
 // A small tolerant JSON reader for the GeoJSON import and the vector tiles: the whole text becomes a tree
 // of JsonValue. Texts stay in the file's encoding (UTF-8 for JSON; escapes are decoded to UTF-8): the
 // callers convert what they show or store.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,3 +39,10 @@ constexpr int kJsonMaxDepth = 256;
 // What was read before the error stays in the tree. A repeated member name reads into the same member
 // again (texts append, arrays grow, objects merge).
 bool ParseJson(JsonValue& target, const std::string& text);
+
+// As ParseJson, but each element of the array held by the top-level object's member `member` is handed to
+// `element` as soon as it is read and not kept: that member stays an empty array in the tree. The elements
+// handed over are those ParseJson would have put there, in the same order, and the result is the same; an
+// element with a syntax error is not handed over.
+bool ParseJsonStreaming(JsonValue& target, const std::string& text, const std::string& member,
+                        const std::function<void(JsonValue&)>& element);

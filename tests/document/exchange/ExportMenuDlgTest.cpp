@@ -61,8 +61,7 @@ TEST(ExportMenuDlg, ButtonsFollowTheLayersGeometry) {
     CExportMenuDlg dlg(c.geom);
     const int code = dlg.DoModal();
     ASSERT_EQ(enabled.size(), 9u);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(enabled[static_cast<std::size_t>(i)]) << c.geom << " " << 1071 + i;
-    EXPECT_FALSE(enabled[4]) << "GeoJSON has no option dialog yet";
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(enabled[static_cast<std::size_t>(i)]) << c.geom << " " << 1071 + i;
     EXPECT_EQ(enabled[5], c.gpx) << c.geom;
     EXPECT_EQ(enabled[6], c.csv) << c.geom;
     EXPECT_EQ(enabled[7], c.csv) << c.geom;
