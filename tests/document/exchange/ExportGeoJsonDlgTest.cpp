@@ -135,7 +135,9 @@ TEST(ExportGeoJsonDlg, TheGeometryDecidesTheItemsOffered) {
     ASSERT_EQ(dlg.DoModal(), vn::IDOK);
     for (int i = 0; i < CExportGeoJsonDlg::kItems; ++i) EXPECT_EQ(shown[i], i < c.offered) << c.geom << " " << i;
     EXPECT_EQ(caption11, Sj(c.item11)) << c.geom;
-    if (c.item12) EXPECT_EQ(caption12, Sj(c.item12)) << c.geom;
+    if (c.item12) {
+      EXPECT_EQ(caption12, Sj(c.item12)) << c.geom;
+    }
     std::vector<int> all;
     for (int i = 0; i < c.offered; ++i) all.push_back(i);
     EXPECT_EQ(items, all) << "hidden boxes are never written, even when all were turned on";
@@ -180,7 +182,9 @@ TEST(ExportGeoJsonDlg, TheTableListIsTheJoinedCsvOrTheDbf) {
     EXPECT_EQ(entries, c.entries) << c.name;
     EXPECT_EQ(checked, c.checked) << c.name;
     EXPECT_EQ(enabled, !c.entries.empty()) << c.name;
-    if (c.layer == dbf.get()) EXPECT_EQ(label, Sj("DBFデータ"));
+    if (c.layer == dbf.get()) {
+      EXPECT_EQ(label, Sj("DBFデータ"));
+    }
     EXPECT_EQ(table, c.stored) << c.name;
     EXPECT_EQ(items, std::vector<int>{0}) << c.name;
   }
@@ -405,7 +409,9 @@ TEST(ExportEditLayer, GpxFollowsTheShownAttributeListWhenAsked) {
     });
     run.f.doc.OnExportEditLayer();
     EXPECT_EQ(boxEnabled, c.listShown) << c.name;
-    if (c.listOrder) EXPECT_EQ(counter, c.counter) << c.name << ": back to the first record";
+    if (c.listOrder) {
+      EXPECT_EQ(counter, c.counter) << c.name << ": back to the first record";
+    }
     const std::string gpx = vntest::ReadFileBytes(run.dir.Path() + "walk.gpx");
     std::vector<std::string> written;
     for (std::size_t at = gpx.find("<name>t"); at != std::string::npos; at = gpx.find("<name>t", at + 1)) {
