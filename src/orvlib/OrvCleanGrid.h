@@ -117,6 +117,8 @@ inline std::uint64_t OrvCSMix(std::uint64_t v) {
 // n x n cells over an extent enlarged by 1% (one cell on an axis without size); each cell lists its items
 // in insertion order, each with the box it was entered with, so that a search passes over items that
 // cannot be near without touching them. Cells are walked column by column, within a column row by row.
+// Entries made before the first search or walk are sorted by cell into one array at that moment (the
+// bulk of them, without a list per cell); later ones are chained per cell in a second array.
 template <class T>
 class OrvCSGrid {
  public:
@@ -125,7 +127,12 @@ class OrvCSGrid {
   void Setup(const OrvBBox& extent, std::int32_t n) {
     if (IsSetUp()) return;
     if (!m_cells.Setup(extent, n)) m_cells.Setup(extent, 1);
-    m_lists.assign(static_cast<std::size_t>(m_cells.CellCount()), {});
+  }
+  // Room for that many entries before the first search.
+  void Reserve(std::size_t n) {
+    if (m_sealed) return;
+    m_staged.reserve(n);
+    m_stagedCell.reserve(n);
   }
   const OrvGridCells& Cells() const { return m_cells; }
   std::int32_t Columns() const { return m_cells.columns; }
@@ -133,7 +140,7 @@ class OrvCSGrid {
 
   // Into the one cell of the position.
   void InsertAt(T* item, double x, double y) {
-    m_lists[Index(m_cells.Column(x), m_cells.Row(y))].push_back(Entry{item, x, y, x, y});
+    Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
   }
   // Into every cell the box covers.
   void InsertBox(T* item, const OrvBBox& box) {
@@ -141,42 +148,45 @@ class OrvCSGrid {
     Range(box, c0, c1, r0, r1);
     const Entry entry{item, box.x, box.y, box.x + box.width, box.y + box.height};
     for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r) m_lists[Index(c, r)].push_back(entry);
+      for (std::int32_t r = r0; r < r1; ++r) Append(Index(c, r), entry);
   }
   // The items of the cells the box covers in walk order, each cell's in list order, until fn returns true
   // (then the result is that item). Items whose entry box lies farther than margin from the box are
   // passed over.
   template <class Fn>
   T* Find(const OrvBBox& box, double margin, Fn&& fn) const {
+    Seal();
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
+    T* found = nullptr;
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r)
-        for (const Entry& e : m_lists[Index(c, r)])
-          if (b.Meets(e) && fn(e.item)) return e.item;
+        if (ScanCell(Index(c, r), [&](const Entry& e) {
+              if (!b.Meets(e) || !fn(e.item)) return false;
+              found = e.item;
+              return true;
+            }))
+          return found;
     return nullptr;
   }
   // As Find; items appended to a scanned cell meanwhile are seen too.
   template <class Fn>
   bool Visit(const OrvBBox& box, double margin, Fn&& fn) {
+    Seal();
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
     for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r) {
-        const std::size_t cell = Index(c, r);
-        for (std::size_t i = 0; i < m_lists[cell].size(); ++i) {
-          const Entry e = m_lists[cell][i];
-          if (b.Meets(e) && fn(e.item)) return true;
-        }
-      }
+      for (std::int32_t r = r0; r < r1; ++r)
+        if (ScanCell(Index(c, r), [&](const Entry& e) { return b.Meets(e) && fn(e.item); })) return true;
     return false;
   }
 
   // Every item of every cell (an item in several cells once per cell), items appended to the current cell
   // during the walk included. With an installed progress sink one step per column; false when cancelled.
   bool Walk(SCTabSimpleProc<T>& proc, bool progress = true) {
+    Seal();
     OrvProgressSink* sink = progress ? CurrentProgressSink() : nullptr;
     if (sink) sink->Begin(m_cells.columns);
     bool finished = true;
@@ -185,11 +195,8 @@ class OrvCSGrid {
         finished = false;
         break;
       }
-      for (std::int32_t r = 0; r < m_cells.rows; ++r) {
-        const std::size_t cell = Index(c, r);
-        for (std::size_t i = 0; i < m_lists[cell].size(); ++i)
-          if (proc.Apply(m_lists[cell][i].item)) break;
-      }
+      for (std::int32_t r = 0; r < m_cells.rows; ++r)
+        ScanCell(Index(c, r), [&](const Entry& e) { return proc.Apply(e.item); });
     }
     if (sink) sink->End();
     return finished;
@@ -197,24 +204,32 @@ class OrvCSGrid {
   // Every item of every cell, no progress.
   void ForEach(SCTabSimpleProc<T>& proc) { Walk(proc, false); }
   void ClearMarks() {
-    for (std::vector<Entry>& list : m_lists)
-      for (Entry& e : list) e.item->mark = 0;
+    Seal();
+    for (const Entry& e : m_sorted) e.item->mark = 0;
+    for (const Link& l : m_more) l.entry.item->mark = 0;
   }
   // Each item whose mark is 0 once, in walk order; its mark becomes 1.
   void ForEachUnmarked(SCTabSimpleProc<T>& proc) {
-    for (std::vector<Entry>& list : m_lists)
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        T* item = list[i].item;
-        if (item->mark != 0) continue;
-        proc.Apply(item);
-        item->mark = 1;
-      }
+    Seal();
+    const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
+    for (std::size_t cell = 0; cell < cells; ++cell)
+      ScanCell(cell, [&](const Entry& e) {
+        if (e.item->mark == 0) {
+          proc.Apply(e.item);
+          e.item->mark = 1;
+        }
+        return false;
+      });
   }
 
  private:
   struct Entry {
     T* item;
     double x0, y0, x1, y1;
+  };
+  struct Link {
+    Entry entry;
+    std::int32_t next;
   };
   struct Bounds {
     double x0, y0, x1, y1;
@@ -229,8 +244,58 @@ class OrvCSGrid {
     m_cells.RowRange(box.y, box.height, r0, r1);
   }
 
+  void Append(std::size_t cell, const Entry& entry) {
+    if (!m_sealed) {
+      m_staged.push_back(entry);
+      m_stagedCell.push_back(static_cast<std::uint32_t>(cell));
+      return;
+    }
+    const std::int32_t at = static_cast<std::int32_t>(m_more.size());
+    m_more.push_back(Link{entry, -1});
+    if (m_tail[cell] < 0)
+      m_head[cell] = at;
+    else
+      m_more[static_cast<std::size_t>(m_tail[cell])].next = at;
+    m_tail[cell] = at;
+  }
+  // The entries of the sorted array, then those chained later; fn returning true ends the scan (true).
+  // Entries chained while the scan runs are met too.
+  template <class Fn>
+  bool ScanCell(std::size_t cell, Fn&& fn) const {
+    for (std::size_t i = m_start[cell], end = m_start[cell + 1]; i < end; ++i)
+      if (fn(m_sorted[i])) return true;
+    for (std::int32_t j = m_head[cell]; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
+      const Entry e = m_more[static_cast<std::size_t>(j)].entry;
+      if (fn(e)) return true;
+    }
+    return false;
+  }
+  // A stable counting sort of the staged entries by cell.
+  void Seal() const {
+    if (m_sealed || !IsSetUp()) return;
+    m_sealed = true;
+    const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
+    m_start.assign(cells + 1, 0);
+    for (const std::uint32_t cell : m_stagedCell) ++m_start[cell + 1];
+    for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
+    std::vector<std::size_t> next(m_start.begin(), m_start.end() - (cells > 0 ? 1 : 0));
+    m_sorted.resize(m_staged.size());
+    for (std::size_t i = 0; i < m_staged.size(); ++i) m_sorted[next[m_stagedCell[i]]++] = m_staged[i];
+    std::vector<Entry>().swap(m_staged);
+    std::vector<std::uint32_t>().swap(m_stagedCell);
+    m_head.assign(cells, -1);
+    m_tail.assign(cells, -1);
+  }
+
   OrvGridCells m_cells;
-  std::vector<std::vector<Entry>> m_lists;
+  mutable bool m_sealed = false;
+  mutable std::vector<Entry> m_staged;
+  mutable std::vector<std::uint32_t> m_stagedCell;
+  mutable std::vector<std::size_t> m_start;
+  mutable std::vector<Entry> m_sorted;
+  mutable std::vector<std::int32_t> m_head;
+  mutable std::vector<std::int32_t> m_tail;
+  std::vector<Link> m_more;
 };
 
 }  // namespace orvlib

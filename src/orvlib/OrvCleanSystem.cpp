@@ -110,6 +110,10 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
   m_edgeByNodes.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0)));
   nodeGrid.Setup(extent, n);
   edgeGrid.Setup(extent, n);
+  // Most edges lie in one cell.
+  const std::size_t entries = static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0));
+  nodeGrid.Reserve(entries);
+  edgeGrid.Reserve(entries + entries / 4);
 }
 
 OrvBBox OrvCleanSystemIS::EdgeSearchBox(const OrvCSEdge& e) const {
