@@ -49,7 +49,8 @@ class OrvCSPool {
 };
 
 // An open-addressing hash map of small keys and values (linear probing, at most half full): no allocation
-// per entry. A reference from operator[] holds until the next insertion.
+// per entry. A reference from operator[] holds until the next insertion. A slot whose value is Value{}
+// is free: the caller of operator[] stores a value other than that.
 template <class Key, class Value, class Hash>
 class OrvCSFlatMap {
  public:
@@ -61,7 +62,7 @@ class OrvCSFlatMap {
   const Value* Find(const Key& key) const {
     if (m_slots.empty()) return nullptr;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = Hash()(key) & mask; m_slots[i].used; i = (i + 1) & mask)
+    for (std::size_t i = Hash()(key) & mask; Used(m_slots[i]); i = (i + 1) & mask)
       if (m_slots[i].key == key) return &m_slots[i].value;
     return nullptr;
   }
@@ -69,9 +70,8 @@ class OrvCSFlatMap {
     if (2 * (m_count + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = Hash()(key) & mask;
-    for (; m_slots[i].used; i = (i + 1) & mask)
+    for (; Used(m_slots[i]); i = (i + 1) & mask)
       if (m_slots[i].key == key) return m_slots[i].value;
-    m_slots[i].used = true;
     m_slots[i].key = key;
     m_slots[i].value = Value{};
     ++m_count;
@@ -80,23 +80,23 @@ class OrvCSFlatMap {
   template <class Fn>
   void ForEach(Fn&& fn) const {
     for (const Slot& slot : m_slots)
-      if (slot.used) fn(slot.key, slot.value);
+      if (Used(slot)) fn(slot.key, slot.value);
   }
 
  private:
   struct Slot {
     Key key{};
     Value value{};
-    bool used = false;
   };
+  static bool Used(const Slot& slot) { return !(slot.value == Value{}); }
   void Rehash(std::size_t capacity) {
     std::vector<Slot> old(capacity);
     old.swap(m_slots);
     const std::size_t mask = capacity - 1;
     for (const Slot& slot : old) {
-      if (!slot.used) continue;
+      if (!Used(slot)) continue;
       std::size_t i = Hash()(slot.key) & mask;
-      while (m_slots[i].used) i = (i + 1) & mask;
+      while (Used(m_slots[i])) i = (i + 1) & mask;
       m_slots[i] = slot;
     }
   }

@@ -107,7 +107,6 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
   tolerance = std::max(tolerance, OrvEpsilon);
   const std::int32_t n = GridSide(vertices);
   ReserveNodes(vertices);
-  m_edgeByNodes.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0)));
   nodeGrid.Setup(extent, n);
   edgeGrid.Setup(extent, n);
   // Most edges lie in one cell.
@@ -120,14 +119,31 @@ OrvBBox OrvCleanSystemIS::EdgeSearchBox(const OrvCSEdge& e) const {
   return SpanBox(e.from->x, e.from->y, e.to->x, e.to->y, 1.1 * tolerance);
 }
 
+OrvCSEdge* OrvCleanSystemIS::LiveEdgeBetween(OrvCSNode* a, OrvCSNode* b) {
+  // Both lists in step, so that a node with many edges costs no more than its partner's list.
+  OrvCSEdge** links[2] = {&a->madeEdges, &b->madeEdges};
+  OrvCSNode* const ends[2] = {a, b};
+  OrvCSNode* const others[2] = {b, a};
+  for (;;) {
+    for (int k = 0; k < 2; ++k) {
+      OrvCSEdge** link = links[k];
+      while (*link && (*link)->deleted) {
+        OrvCSEdge* dead = *link;
+        *link = dead->from == ends[k] ? dead->nextAtFrom : dead->nextAtTo;
+      }
+      OrvCSEdge* x = *link;
+      if (!x) return nullptr;
+      if (x->from == others[k] || x->to == others[k]) return x;
+      links[k] = x->from == ends[k] ? &x->nextAtFrom : &x->nextAtTo;
+    }
+  }
+}
+
 OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData) {
   if (!a || !b || a == b) return nullptr;
   if (!edgeGrid.IsSetUp()) edgeGrid.Setup(OrvBBox{}, 1);
+  if (OrvCSEdge* live = LiveEdgeBetween(a, b)) return live;
   const OrvBBox box = SpanBox(a->x, a->y, b->x, b->y, 1.1 * tolerance);
-  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a->id, b->id))) << 32 |
-                            static_cast<std::uint32_t>(std::max(a->id, b->id));
-  OrvCSEdge*& latest = m_edgeByNodes[key];
-  if (latest && !latest->deleted) return latest;
   OrvCSEdge* e = edgePool.Take();
   e->from = a;
   e->to = b;
@@ -135,8 +151,11 @@ OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id
   e->deleted = 0;
   e->mark = 0;
   e->id = id;
+  e->nextAtFrom = a->madeEdges;
+  a->madeEdges = e;
+  e->nextAtTo = b->madeEdges;
+  b->madeEdges = e;
   edgeGrid.InsertBox(e, box);
-  latest = e;
   return e;
 }
 
@@ -207,7 +226,9 @@ std::unique_ptr<OrvLineLayer> CleanLines(const OrvLineLayer& lines, double toler
   OrvCleanSystemIS system(tolerance, 4096);
   system.SetKeepEnds(keepEnds);
   if (!system.Build(lines, true)) return nullptr;
-  return system.CreateLayer();
+  auto out = system.CreateLayer();
+
+  return out;
 }
 
 }  // namespace orvlib

@@ -20,19 +20,21 @@ class OrvCSEdgeList {
  public:
   std::size_t size() const { return m_count; }
   bool empty() const { return m_count == 0; }
-  OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : m_more[i - 2]; }
+  OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : (*m_more)[i - 2]; }
   void push_back(OrvCSEdge* e) {
-    if (m_count < 2)
+    if (m_count < 2) {
       m_first[m_count] = e;
-    else
-      m_more.push_back(e);
+    } else {
+      if (!m_more) m_more = std::make_unique<std::vector<OrvCSEdge*>>();
+      m_more->push_back(e);
+    }
     ++m_count;
   }
 
  private:
   OrvCSEdge* m_first[2] = {nullptr, nullptr};
-  std::vector<OrvCSEdge*> m_more;
-  std::size_t m_count = 0;
+  std::unique_ptr<std::vector<OrvCSEdge*>> m_more;
+  std::uint32_t m_count = 0;
 };
 
 struct OrvCSNode {
@@ -45,6 +47,9 @@ struct OrvCSNode {
   std::int32_t column = 0;
   std::int32_t row = 0;
   OrvCSNode* nextInBucket = nullptr;
+  // The edges made at the node, through OrvCSEdge::nextAtFrom or nextAtTo; deleted ones are dropped
+  // from it as it is read.
+  OrvCSEdge* madeEdges = nullptr;
   // Incident live edges, filled by the network pass; a loop edge is listed twice.
   OrvCSEdgeList edges;
 };
@@ -58,6 +63,9 @@ struct OrvCSEdge {
   // written flag.
   std::int32_t mark = 0;
   std::int32_t id = 0;
+  // The next edge made at `from` and at `to` (see OrvCSNode::madeEdges).
+  OrvCSEdge* nextAtFrom = nullptr;
+  OrvCSEdge* nextAtTo = nullptr;
 };
 
 class OrvNodePositionSys {
@@ -128,6 +136,8 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   // Cells per side for that many vertices: int(sqrt(V)) / 2, at least 1.
   static std::int32_t GridSide(std::int64_t vertices);
 
+  // The live edge between the two nodes (either direction; there is at most one) or none.
+  static OrvCSEdge* LiveEdgeBetween(OrvCSNode* a, OrvCSNode* b);
   // The edge between the two nodes (either direction) when there is a live one, else a new edge; none
   // when a and b are one node.
   OrvCSEdge* AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData);
@@ -153,11 +163,6 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
  private:
   OrvCSGrid<OrvCSEdge> edgeGrid;
   OrvCSPool<OrvCSEdge> edgePool;
-  // The latest edge made between two nodes (by node ids), in place of scanning the edge cells.
-  struct PairHash {
-    std::size_t operator()(std::uint64_t v) const { return static_cast<std::size_t>(OrvCSMix(v)); }
-  };
-  OrvCSFlatMap<std::uint64_t, OrvCSEdge*, PairHash> m_edgeByNodes;
   std::int32_t passCounter = 0;
   bool keepEnds = true;
 };
