@@ -1,8 +1,11 @@
 #pragma once
 // The storage and index of the line-cleaning system: block pools of node and edge records, and the
 // uniform grid that holds pointers to them. Walks hand every item to a small procedure object.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "orvlib/OrvBBox.h"
@@ -19,30 +22,48 @@ class SCTabSimpleProc {
   virtual bool Apply(T* item) = 0;
 };
 
-// Records handed out in order from blocks that double in size; nothing is freed before the pool goes.
+// Records handed out in order from blocks that double in size; nothing is freed before the pool goes. A
+// record is built when it is taken, so the untaken rest of a block is never touched.
 template <class T>
 class OrvCSPool {
  public:
   explicit OrvCSPool(std::uint32_t firstBlock) : m_nextSize(firstBlock > 0 ? firstBlock : 1) {}
+  ~OrvCSPool() {
+    std::allocator<T> alloc;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+      const Block& block = m_blocks[b];
+      if constexpr (!std::is_trivially_destructible_v<T>) {
+        const std::uint32_t built = b + 1 == m_blocks.size() ? m_used : block.size;
+        for (std::uint32_t i = 0; i < built; ++i) block.records[i].~T();
+      }
+      alloc.deallocate(block.records, block.size);
+    }
+  }
   OrvCSPool(const OrvCSPool&) = delete;
   OrvCSPool& operator=(const OrvCSPool&) = delete;
 
+  // The first block holds at least n records (before the first Take only).
+  void Reserve(std::int64_t n) {
+    if (m_blocks.empty() && n > m_nextSize) m_nextSize = static_cast<std::uint32_t>(std::min<std::int64_t>(n, 0x40000000));
+  }
   T* Take() {
-    if (m_blocks.empty() || m_used == m_size) {
-      m_blocks.push_back(std::make_unique<T[]>(m_nextSize));
-      m_size = m_nextSize;
+    if (m_blocks.empty() || m_used == m_blocks.back().size) {
+      m_blocks.push_back(Block{std::allocator<T>().allocate(m_nextSize), m_nextSize});
       m_used = 0;
       if (m_nextSize <= 0x40000000u) m_nextSize *= 2;
     }
     ++m_taken;
-    return &m_blocks.back()[m_used++];
+    return ::new (static_cast<void*>(&m_blocks.back().records[m_used++])) T();
   }
   std::size_t BlockCount() const { return m_blocks.size(); }
   std::int64_t Taken() const { return m_taken; }
 
  private:
-  std::vector<std::unique_ptr<T[]>> m_blocks;
-  std::uint32_t m_size = 0;
+  struct Block {
+    T* records;
+    std::uint32_t size;
+  };
+  std::vector<Block> m_blocks;
   std::uint32_t m_used = 0;
   std::uint32_t m_nextSize;
   std::int64_t m_taken = 0;
@@ -117,8 +138,8 @@ inline std::uint64_t OrvCSMix(std::uint64_t v) {
 // n x n cells over an extent enlarged by 1% (one cell on an axis without size); each cell lists its items
 // in insertion order, each with the box it was entered with, so that a search passes over items that
 // cannot be near without touching them. Cells are walked column by column, within a column row by row.
-// Entries made before the first search or walk are sorted by cell into one array at that moment (the
-// bulk of them, without a list per cell); later ones are chained per cell in a second array.
+// Entries announced before the first insertion get their place in one array laid out by cell; the rest
+// are chained per cell in a second array after them.
 template <class T>
 class OrvCSGrid {
  public:
@@ -127,12 +148,23 @@ class OrvCSGrid {
   void Setup(const OrvBBox& extent, std::int32_t n) {
     if (IsSetUp()) return;
     if (!m_cells.Setup(extent, n)) m_cells.Setup(extent, 1);
+    const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
+    m_start.assign(cells + 1, 0);
+    m_fill.assign(cells, 0);
+    m_head.assign(cells, -1);
+    m_tail.assign(cells, -1);
   }
-  // Room for that many entries before the first search.
-  void Reserve(std::size_t n) {
-    if (m_sealed) return;
-    m_staged.reserve(n);
-    m_stagedCell.reserve(n);
+  // Announce an entry that InsertAt or InsertBox will make (before the first insertion only; an
+  // announcement that is not followed by its entry only costs room).
+  void ExpectAt(double x, double y) {
+    if (!m_laid && IsSetUp()) ++m_start[Index(m_cells.Column(x), m_cells.Row(y)) + 1];
+  }
+  void ExpectBox(const OrvBBox& box) {
+    if (m_laid || !IsSetUp()) return;
+    std::int32_t c0, c1, r0, r1;
+    Range(box, c0, c1, r0, r1);
+    for (std::int32_t c = c0; c < c1; ++c)
+      for (std::int32_t r = r0; r < r1; ++r) ++m_start[Index(c, r) + 1];
   }
   const OrvGridCells& Cells() const { return m_cells; }
   std::int32_t Columns() const { return m_cells.columns; }
@@ -155,7 +187,6 @@ class OrvCSGrid {
   // passed over.
   template <class Fn>
   T* Find(const OrvBBox& box, double margin, Fn&& fn) const {
-    Seal();
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
@@ -173,7 +204,6 @@ class OrvCSGrid {
   // As Find; items appended to a scanned cell meanwhile are seen too.
   template <class Fn>
   bool Visit(const OrvBBox& box, double margin, Fn&& fn) {
-    Seal();
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
@@ -186,7 +216,6 @@ class OrvCSGrid {
   // Every item of every cell (an item in several cells once per cell), items appended to the current cell
   // during the walk included. With an installed progress sink one step per column; false when cancelled.
   bool Walk(SCTabSimpleProc<T>& proc, bool progress = true) {
-    Seal();
     OrvProgressSink* sink = progress ? CurrentProgressSink() : nullptr;
     if (sink) sink->Begin(m_cells.columns);
     bool finished = true;
@@ -204,14 +233,14 @@ class OrvCSGrid {
   // Every item of every cell, no progress.
   void ForEach(SCTabSimpleProc<T>& proc) { Walk(proc, false); }
   void ClearMarks() {
-    Seal();
-    for (const Entry& e : m_sorted) e.item->mark = 0;
+    const std::size_t cells = m_fill.size();
+    for (std::size_t cell = 0; cell < cells; ++cell)
+      for (std::size_t i = m_start[cell], end = i + m_fill[cell]; i < end; ++i) m_laidOut[i].item->mark = 0;
     for (const Link& l : m_more) l.entry.item->mark = 0;
   }
   // Each item whose mark is 0 once, in walk order; its mark becomes 1.
   void ForEachUnmarked(SCTabSimpleProc<T>& proc) {
-    Seal();
-    const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
+    const std::size_t cells = m_fill.size();
     for (std::size_t cell = 0; cell < cells; ++cell)
       ScanCell(cell, [&](const Entry& e) {
         if (e.item->mark == 0) {
@@ -244,10 +273,17 @@ class OrvCSGrid {
     m_cells.RowRange(box.y, box.height, r0, r1);
   }
 
+  // The announced counts become the cells' places (left untouched until written).
+  void LayOut() {
+    m_laid = true;
+    const std::size_t cells = m_fill.size();
+    for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
+    if (m_start[cells] > 0) m_laidOut = std::make_unique_for_overwrite<Entry[]>(m_start[cells]);
+  }
   void Append(std::size_t cell, const Entry& entry) {
-    if (!m_sealed) {
-      m_staged.push_back(entry);
-      m_stagedCell.push_back(static_cast<std::uint32_t>(cell));
+    if (!m_laid) LayOut();
+    if (m_start[cell] + m_fill[cell] < m_start[cell + 1] && m_tail[cell] < 0) {
+      m_laidOut[m_start[cell] + m_fill[cell]++] = entry;
       return;
     }
     const std::int32_t at = static_cast<std::int32_t>(m_more.size());
@@ -258,43 +294,28 @@ class OrvCSGrid {
       m_more[static_cast<std::size_t>(m_tail[cell])].next = at;
     m_tail[cell] = at;
   }
-  // The entries of the sorted array, then those chained later; fn returning true ends the scan (true).
-  // Entries chained while the scan runs are met too.
+  // The entries in the cell's place, then those chained; fn returning true ends the scan (true). Entries
+  // added while the scan runs are met too.
   template <class Fn>
   bool ScanCell(std::size_t cell, Fn&& fn) const {
-    for (std::size_t i = m_start[cell], end = m_start[cell + 1]; i < end; ++i)
-      if (fn(m_sorted[i])) return true;
+    for (std::size_t i = m_start[cell]; i < m_start[cell] + m_fill[cell]; ++i)
+      if (fn(m_laidOut[i])) return true;
     for (std::int32_t j = m_head[cell]; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
       const Entry e = m_more[static_cast<std::size_t>(j)].entry;
       if (fn(e)) return true;
     }
     return false;
   }
-  // A stable counting sort of the staged entries by cell.
-  void Seal() const {
-    if (m_sealed || !IsSetUp()) return;
-    m_sealed = true;
-    const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
-    m_start.assign(cells + 1, 0);
-    for (const std::uint32_t cell : m_stagedCell) ++m_start[cell + 1];
-    for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
-    std::vector<std::size_t> next(m_start.begin(), m_start.end() - (cells > 0 ? 1 : 0));
-    m_sorted.resize(m_staged.size());
-    for (std::size_t i = 0; i < m_staged.size(); ++i) m_sorted[next[m_stagedCell[i]]++] = m_staged[i];
-    std::vector<Entry>().swap(m_staged);
-    std::vector<std::uint32_t>().swap(m_stagedCell);
-    m_head.assign(cells, -1);
-    m_tail.assign(cells, -1);
-  }
 
   OrvGridCells m_cells;
-  mutable bool m_sealed = false;
-  mutable std::vector<Entry> m_staged;
-  mutable std::vector<std::uint32_t> m_stagedCell;
-  mutable std::vector<std::size_t> m_start;
-  mutable std::vector<Entry> m_sorted;
-  mutable std::vector<std::int32_t> m_head;
-  mutable std::vector<std::int32_t> m_tail;
+  bool m_laid = false;
+  // Before LayOut m_start[c + 1] counts the announcements for cell c; after, cell c owns
+  // [m_start[c], m_start[c + 1]) of m_laidOut, of which the first m_fill[c] are written.
+  std::vector<std::size_t> m_start;
+  std::vector<std::uint32_t> m_fill;
+  std::unique_ptr<Entry[]> m_laidOut;
+  std::vector<std::int32_t> m_head;
+  std::vector<std::int32_t> m_tail;
   std::vector<Link> m_more;
 };
 

@@ -107,12 +107,11 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
   tolerance = std::max(tolerance, OrvEpsilon);
   const std::int32_t n = GridSide(vertices);
   ReserveNodes(vertices);
+  // Lines make at most one node and one edge per vertex; crossings add a few.
+  nodePool.Reserve(vertices);
+  edgePool.Reserve(vertices);
   nodeGrid.Setup(extent, n);
   edgeGrid.Setup(extent, n);
-  // Most edges lie in one cell.
-  const std::size_t entries = static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0));
-  nodeGrid.Reserve(entries);
-  edgeGrid.Reserve(entries + entries / 4);
 }
 
 OrvBBox OrvCleanSystemIS::EdgeSearchBox(const OrvCSEdge& e) const {
@@ -159,6 +158,21 @@ OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id
   return e;
 }
 
+void OrvCleanSystemIS::ExpectLines(const OrvLineLayer& lines) {
+  // A vertex's node lies within the tolerance of it, so these boxes hold the edges' boxes.
+  const double reach = 2.1 * tolerance;
+  for (const OrvMapLine* line : lines.features) {
+    const std::int64_t count = line->Count();
+    if (count < 2) continue;
+    const OrvPoint* p = line->Data();
+    nodeGrid.ExpectAt(p[0].x, p[0].y);
+    for (std::int64_t i = 1; i < count; ++i) {
+      nodeGrid.ExpectAt(p[i].x, p[i].y);
+      edgeGrid.ExpectBox(SpanBox(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, reach));
+    }
+  }
+}
+
 void OrvCleanSystemIS::AddLine(const OrvMapLine& line) {
   const std::int64_t count = line.Count();
   if (count < 2) return;
@@ -184,6 +198,7 @@ bool OrvCleanSystemIS::Build(const OrvLineLayer& lines, bool crossing) {
   std::int64_t vertices = 0;
   for (const OrvMapLine* line : lines.features) vertices += line->Count();
   Prepare(lines.extent, vertices);
+  ExpectLines(lines);
   for (const OrvMapLine* line : lines.features) AddLine(*line);
   if (!crossing) return true;
   if (!SnapNodesToEdges()) return false;

@@ -141,6 +141,8 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   // The edge between the two nodes (either direction) when there is a live one, else a new edge; none
   // when a and b are one node.
   OrvCSEdge* AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData);
+  // Announces to the grids the entries the lines will make (after Prepare, before AddLine).
+  void ExpectLines(const OrvLineLayer& lines);
   // Enters one line (fewer than two vertices: nothing).
   void AddLine(const OrvMapLine& line);
 
