@@ -139,8 +139,8 @@ inline std::uint64_t OrvCSMix(std::uint64_t v) {
 // in insertion order, each with the box it was entered with, so that a search passes over items that
 // cannot be near without touching them. Cells are walked column by column, within a column row by row.
 // Entries announced before the first insertion get their place in one array laid out by cell; the rest
-// are chained per cell in a second array after them.
-template <class T>
+// are chained per cell in a second array after them. A grid of Points holds positions only (InsertAt).
+template <class T, bool Points = false>
 class OrvCSGrid {
  public:
   bool IsSetUp() const { return m_cells.columns > 0; }
@@ -159,7 +159,9 @@ class OrvCSGrid {
   void ExpectAt(double x, double y) {
     if (!m_laid && IsSetUp()) ++m_start[Index(m_cells.Column(x), m_cells.Row(y)) + 1];
   }
-  void ExpectBox(const OrvBBox& box) {
+  void ExpectBox(const OrvBBox& box)
+    requires(!Points)
+  {
     if (m_laid || !IsSetUp()) return;
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
@@ -172,10 +174,15 @@ class OrvCSGrid {
 
   // Into the one cell of the position.
   void InsertAt(T* item, double x, double y) {
-    Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
+    if constexpr (Points)
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y});
+    else
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
   }
   // Into every cell the box covers.
-  void InsertBox(T* item, const OrvBBox& box) {
+  void InsertBox(T* item, const OrvBBox& box)
+    requires(!Points)
+  {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Entry entry{item, box.x, box.y, box.x + box.width, box.y + box.height};
@@ -252,17 +259,23 @@ class OrvCSGrid {
   }
 
  private:
-  struct Entry {
+  struct BoxEntry {
     T* item;
     double x0, y0, x1, y1;
   };
+  struct PointEntry {
+    T* item;
+    double x, y;
+  };
+  using Entry = std::conditional_t<Points, PointEntry, BoxEntry>;
   struct Link {
     Entry entry;
     std::int32_t next;
   };
   struct Bounds {
     double x0, y0, x1, y1;
-    bool Meets(const Entry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
+    bool Meets(const BoxEntry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
+    bool Meets(const PointEntry& e) const { return e.x >= x0 && e.x <= x1 && e.y >= y0 && e.y <= y1; }
   };
   static Bounds BoundsOf(const OrvBBox& box, double margin) {
     return Bounds{box.x - margin, box.y - margin, box.x + box.width + margin, box.y + box.height + margin};

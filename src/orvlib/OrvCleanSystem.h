@@ -90,10 +90,10 @@ class OrvNodePositionSys {
   double Tolerance() const { return tolerance; }
   void ReserveNodes(std::int64_t n) { m_buckets.Reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
   std::int64_t NodeCount() const { return nodePool.Taken(); }
-  const OrvCSGrid<OrvCSNode>& NodeGrid() const { return nodeGrid; }
+  const OrvCSGrid<OrvCSNode, true>& NodeGrid() const { return nodeGrid; }
 
  protected:
-  OrvCSGrid<OrvCSNode> nodeGrid;
+  OrvCSGrid<OrvCSNode, true> nodeGrid;
   double tolerance;
   OrvCSPool<OrvCSNode> nodePool{kNodeBlock};
   std::int32_t nextNodeId = 1;
@@ -157,7 +157,7 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   std::int32_t PassCounter() const { return passCounter; }
   void SetPassCounter(std::int32_t v) { passCounter = v; }
   OrvCSGrid<OrvCSEdge>& EdgeGrid() { return edgeGrid; }
-  OrvCSGrid<OrvCSNode>& MutableNodeGrid() { return nodeGrid; }
+  OrvCSGrid<OrvCSNode, true>& MutableNodeGrid() { return nodeGrid; }
   std::int64_t EdgeCount() const { return edgePool.Taken(); }
   // The box of the edge's node positions inflated by 1.1 x tolerance.
   OrvBBox EdgeSearchBox(const OrvCSEdge& e) const;
