@@ -100,21 +100,19 @@ class OrvNodePositionSys {
   double m_drift = 0.0;
 
  private:
-  struct BucketKey {
-    std::int64_t x, y;
-    bool operator==(const BucketKey&) const = default;
-  };
+  // A bucket's key is a mix of its two indices; two buckets that share one share a chain, which only
+  // costs a few more distance tests.
   struct BucketHash {
-    std::size_t operator()(const BucketKey& k) const {
-      return static_cast<std::size_t>(OrvCSMix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
-                                               static_cast<std::uint64_t>(k.y)));
-    }
+    std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(key); }
   };
+  static std::uint64_t BucketKey(std::int64_t kx, std::int64_t ky) {
+    return OrvCSMix(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(ky));
+  }
   // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
   // cells, and pick the node the scan would have met first (cell walk order, then entry order).
   double BucketSize() const;
   static std::int64_t BucketOf(double v, double size);
-  OrvCSFlatMap<BucketKey, OrvCSNode*, BucketHash> m_buckets;
+  OrvCSFlatMap<std::uint64_t, OrvCSNode*, BucketHash> m_buckets;
 };
 
 class OrvCleanSystemIS : public OrvNodePositionSys {
