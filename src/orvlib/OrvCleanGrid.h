@@ -151,8 +151,7 @@ class OrvCSGrid {
     const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
     m_start.assign(cells + 1, 0);
     m_fill.assign(cells, 0);
-    m_head.assign(cells, -1);
-    m_tail.assign(cells, -1);
+    m_chained.assign((cells + 63) / 64, 0);
   }
   // Announce an entry that InsertAt or InsertBox will make (before the first insertion only; an
   // announcement that is not followed by its entry only costs room).
@@ -295,17 +294,20 @@ class OrvCSGrid {
   }
   void Append(std::size_t cell, const Entry& entry) {
     if (!m_laid) LayOut();
-    if (m_start[cell] + m_fill[cell] < m_start[cell + 1] && m_tail[cell] < 0) {
+    if (m_start[cell] + m_fill[cell] < m_start[cell + 1]) {
       m_laidOut[m_start[cell] + m_fill[cell]++] = entry;
       return;
     }
     const std::int32_t at = static_cast<std::int32_t>(m_more.size());
     m_more.push_back(Link{entry, -1});
-    if (m_tail[cell] < 0)
-      m_head[cell] = at;
-    else
-      m_more[static_cast<std::size_t>(m_tail[cell])].next = at;
-    m_tail[cell] = at;
+    Chain& chain = m_chains[cell];
+    if (chain.tail == 0) {
+      chain.head = at + 1;
+      m_chained[cell / 64] |= std::uint64_t{1} << (cell % 64);
+    } else {
+      m_more[static_cast<std::size_t>(chain.tail - 1)].next = at;
+    }
+    chain.tail = at + 1;
   }
   // The entries in the cell's place, then those chained; fn returning true ends the scan (true). Entries
   // added while the scan runs are met too.
@@ -313,7 +315,8 @@ class OrvCSGrid {
   bool ScanCell(std::size_t cell, Fn&& fn) const {
     for (std::size_t i = m_start[cell]; i < m_start[cell] + m_fill[cell]; ++i)
       if (fn(m_laidOut[i])) return true;
-    for (std::int32_t j = m_head[cell]; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
+    if (!(m_chained[cell / 64] >> (cell % 64) & 1)) return false;
+    for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
       const Entry e = m_more[static_cast<std::size_t>(j)].entry;
       if (fn(e)) return true;
     }
@@ -327,8 +330,17 @@ class OrvCSGrid {
   std::vector<std::size_t> m_start;
   std::vector<std::uint32_t> m_fill;
   std::unique_ptr<Entry[]> m_laidOut;
-  std::vector<std::int32_t> m_head;
-  std::vector<std::int32_t> m_tail;
+  // The chains of the cells whose place is full: first and last entry of m_more, each plus 1.
+  struct Chain {
+    std::int32_t head = 0;
+    std::int32_t tail = 0;
+    bool operator==(const Chain&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(std::uint64_t cell) const { return static_cast<std::size_t>(OrvCSMix(cell)); }
+  };
+  OrvCSFlatMap<std::uint64_t, Chain, CellHash> m_chains;
+  std::vector<std::uint64_t> m_chained;  // a bit per cell that has a chain
   std::vector<Link> m_more;
 };
 
