@@ -15,26 +15,27 @@ namespace orvlib {
 
 struct OrvCSEdge;
 
-// The edges at a node: most nodes have two, kept in place; more go to the heap.
+// The edges at a node: most nodes have two, kept in place; more go to the heap. No edge is null, so the
+// count needs no field of its own.
 class OrvCSEdgeList {
  public:
-  std::size_t size() const { return m_count; }
-  bool empty() const { return m_count == 0; }
+  std::size_t size() const { return !m_first[0] ? 0 : !m_first[1] ? 1 : 2 + (m_more ? m_more->size() : 0); }
+  bool empty() const { return !m_first[0]; }
   OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : (*m_more)[i - 2]; }
   void push_back(OrvCSEdge* e) {
-    if (m_count < 2) {
-      m_first[m_count] = e;
+    if (!m_first[0]) {
+      m_first[0] = e;
+    } else if (!m_first[1]) {
+      m_first[1] = e;
     } else {
       if (!m_more) m_more = std::make_unique<std::vector<OrvCSEdge*>>();
       m_more->push_back(e);
     }
-    ++m_count;
   }
 
  private:
   OrvCSEdge* m_first[2] = {nullptr, nullptr};
   std::unique_ptr<std::vector<OrvCSEdge*>> m_more;
-  std::uint32_t m_count = 0;
 };
 
 struct OrvCSNode {
