@@ -1,8 +1,11 @@
 #pragma once
 // The storage and index of the line-cleaning system: block pools of node and edge records, and the
 // uniform grid that holds pointers to them. Walks hand every item to a small procedure object.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "orvlib/OrvBBox.h"
@@ -19,37 +22,56 @@ class SCTabSimpleProc {
   virtual bool Apply(T* item) = 0;
 };
 
-// Records handed out in order from blocks that double in size; nothing is freed before the pool goes.
+// Records handed out in order from blocks that double in size; nothing is freed before the pool goes. A
+// record is built when it is taken, so the untaken rest of a block is never touched.
 template <class T>
 class OrvCSPool {
  public:
   explicit OrvCSPool(std::uint32_t firstBlock) : m_nextSize(firstBlock > 0 ? firstBlock : 1) {}
+  ~OrvCSPool() {
+    std::allocator<T> alloc;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+      const Block& block = m_blocks[b];
+      if constexpr (!std::is_trivially_destructible_v<T>) {
+        const std::uint32_t built = b + 1 == m_blocks.size() ? m_used : block.size;
+        for (std::uint32_t i = 0; i < built; ++i) block.records[i].~T();
+      }
+      alloc.deallocate(block.records, block.size);
+    }
+  }
   OrvCSPool(const OrvCSPool&) = delete;
   OrvCSPool& operator=(const OrvCSPool&) = delete;
 
+  // The first block holds at least n records (before the first Take only).
+  void Reserve(std::int64_t n) {
+    if (m_blocks.empty() && n > m_nextSize) m_nextSize = static_cast<std::uint32_t>(std::min<std::int64_t>(n, 0x40000000));
+  }
   T* Take() {
-    if (m_blocks.empty() || m_used == m_size) {
-      m_blocks.push_back(std::make_unique<T[]>(m_nextSize));
-      m_size = m_nextSize;
+    if (m_blocks.empty() || m_used == m_blocks.back().size) {
+      m_blocks.push_back(Block{std::allocator<T>().allocate(m_nextSize), m_nextSize});
       m_used = 0;
       if (m_nextSize <= 0x40000000u) m_nextSize *= 2;
     }
     ++m_taken;
-    return &m_blocks.back()[m_used++];
+    return ::new (static_cast<void*>(&m_blocks.back().records[m_used++])) T();
   }
   std::size_t BlockCount() const { return m_blocks.size(); }
   std::int64_t Taken() const { return m_taken; }
 
  private:
-  std::vector<std::unique_ptr<T[]>> m_blocks;
-  std::uint32_t m_size = 0;
+  struct Block {
+    T* records;
+    std::uint32_t size;
+  };
+  std::vector<Block> m_blocks;
   std::uint32_t m_used = 0;
   std::uint32_t m_nextSize;
   std::int64_t m_taken = 0;
 };
 
 // An open-addressing hash map of small keys and values (linear probing, at most half full): no allocation
-// per entry. A reference from operator[] holds until the next insertion.
+// per entry. A reference from operator[] holds until the next insertion. A slot whose value is Value{}
+// is free: the caller of operator[] stores a value other than that.
 template <class Key, class Value, class Hash>
 class OrvCSFlatMap {
  public:
@@ -61,7 +83,7 @@ class OrvCSFlatMap {
   const Value* Find(const Key& key) const {
     if (m_slots.empty()) return nullptr;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = Hash()(key) & mask; m_slots[i].used; i = (i + 1) & mask)
+    for (std::size_t i = Hash()(key) & mask; Used(m_slots[i]); i = (i + 1) & mask)
       if (m_slots[i].key == key) return &m_slots[i].value;
     return nullptr;
   }
@@ -69,9 +91,8 @@ class OrvCSFlatMap {
     if (2 * (m_count + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = Hash()(key) & mask;
-    for (; m_slots[i].used; i = (i + 1) & mask)
+    for (; Used(m_slots[i]); i = (i + 1) & mask)
       if (m_slots[i].key == key) return m_slots[i].value;
-    m_slots[i].used = true;
     m_slots[i].key = key;
     m_slots[i].value = Value{};
     ++m_count;
@@ -80,23 +101,23 @@ class OrvCSFlatMap {
   template <class Fn>
   void ForEach(Fn&& fn) const {
     for (const Slot& slot : m_slots)
-      if (slot.used) fn(slot.key, slot.value);
+      if (Used(slot)) fn(slot.key, slot.value);
   }
 
  private:
   struct Slot {
     Key key{};
     Value value{};
-    bool used = false;
   };
+  static bool Used(const Slot& slot) { return !(slot.value == Value{}); }
   void Rehash(std::size_t capacity) {
     std::vector<Slot> old(capacity);
     old.swap(m_slots);
     const std::size_t mask = capacity - 1;
     for (const Slot& slot : old) {
-      if (!slot.used) continue;
+      if (!Used(slot)) continue;
       std::size_t i = Hash()(slot.key) & mask;
-      while (m_slots[i].used) i = (i + 1) & mask;
+      while (Used(m_slots[i])) i = (i + 1) & mask;
       m_slots[i] = slot;
     }
   }
@@ -117,7 +138,9 @@ inline std::uint64_t OrvCSMix(std::uint64_t v) {
 // n x n cells over an extent enlarged by 1% (one cell on an axis without size); each cell lists its items
 // in insertion order, each with the box it was entered with, so that a search passes over items that
 // cannot be near without touching them. Cells are walked column by column, within a column row by row.
-template <class T>
+// Entries announced before the first insertion get their place in one array laid out by cell; the rest
+// are chained per cell in a second array after them. A grid of Points holds positions only (InsertAt).
+template <class T, bool Points = false>
 class OrvCSGrid {
  public:
   bool IsSetUp() const { return m_cells.columns > 0; }
@@ -125,7 +148,24 @@ class OrvCSGrid {
   void Setup(const OrvBBox& extent, std::int32_t n) {
     if (IsSetUp()) return;
     if (!m_cells.Setup(extent, n)) m_cells.Setup(extent, 1);
-    m_lists.assign(static_cast<std::size_t>(m_cells.CellCount()), {});
+    const std::size_t cells = static_cast<std::size_t>(m_cells.CellCount());
+    m_start.assign(cells + 1, 0);
+    m_fill.assign(cells, 0);
+    m_chained.assign((cells + 63) / 64, 0);
+  }
+  // Announce an entry that InsertAt or InsertBox will make (before the first insertion only; an
+  // announcement that is not followed by its entry only costs room).
+  void ExpectAt(double x, double y) {
+    if (!m_laid && IsSetUp()) ++m_start[Index(m_cells.Column(x), m_cells.Row(y)) + 1];
+  }
+  void ExpectBox(const OrvBBox& box)
+    requires(!Points)
+  {
+    if (m_laid || !IsSetUp()) return;
+    std::int32_t c0, c1, r0, r1;
+    Range(box, c0, c1, r0, r1);
+    for (std::int32_t c = c0; c < c1; ++c)
+      for (std::int32_t r = r0; r < r1; ++r) ++m_start[Index(c, r) + 1];
   }
   const OrvGridCells& Cells() const { return m_cells; }
   std::int32_t Columns() const { return m_cells.columns; }
@@ -133,15 +173,20 @@ class OrvCSGrid {
 
   // Into the one cell of the position.
   void InsertAt(T* item, double x, double y) {
-    m_lists[Index(m_cells.Column(x), m_cells.Row(y))].push_back(Entry{item, x, y, x, y});
+    if constexpr (Points)
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y});
+    else
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
   }
   // Into every cell the box covers.
-  void InsertBox(T* item, const OrvBBox& box) {
+  void InsertBox(T* item, const OrvBBox& box)
+    requires(!Points)
+  {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Entry entry{item, box.x, box.y, box.x + box.width, box.y + box.height};
     for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r) m_lists[Index(c, r)].push_back(entry);
+      for (std::int32_t r = r0; r < r1; ++r) Append(Index(c, r), entry);
   }
   // The items of the cells the box covers in walk order, each cell's in list order, until fn returns true
   // (then the result is that item). Items whose entry box lies farther than margin from the box are
@@ -151,10 +196,15 @@ class OrvCSGrid {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
+    T* found = nullptr;
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r)
-        for (const Entry& e : m_lists[Index(c, r)])
-          if (b.Meets(e) && fn(e.item)) return e.item;
+        if (ScanCell(Index(c, r), [&](const Entry& e) {
+              if (!b.Meets(e) || !fn(e.item)) return false;
+              found = e.item;
+              return true;
+            }))
+          return found;
     return nullptr;
   }
   // As Find; items appended to a scanned cell meanwhile are seen too.
@@ -164,13 +214,8 @@ class OrvCSGrid {
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
     for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r) {
-        const std::size_t cell = Index(c, r);
-        for (std::size_t i = 0; i < m_lists[cell].size(); ++i) {
-          const Entry e = m_lists[cell][i];
-          if (b.Meets(e) && fn(e.item)) return true;
-        }
-      }
+      for (std::int32_t r = r0; r < r1; ++r)
+        if (ScanCell(Index(c, r), [&](const Entry& e) { return b.Meets(e) && fn(e.item); })) return true;
     return false;
   }
 
@@ -185,11 +230,8 @@ class OrvCSGrid {
         finished = false;
         break;
       }
-      for (std::int32_t r = 0; r < m_cells.rows; ++r) {
-        const std::size_t cell = Index(c, r);
-        for (std::size_t i = 0; i < m_lists[cell].size(); ++i)
-          if (proc.Apply(m_lists[cell][i].item)) break;
-      }
+      for (std::int32_t r = 0; r < m_cells.rows; ++r)
+        ScanCell(Index(c, r), [&](const Entry& e) { return proc.Apply(e.item); });
     }
     if (sink) sink->End();
     return finished;
@@ -197,28 +239,42 @@ class OrvCSGrid {
   // Every item of every cell, no progress.
   void ForEach(SCTabSimpleProc<T>& proc) { Walk(proc, false); }
   void ClearMarks() {
-    for (std::vector<Entry>& list : m_lists)
-      for (Entry& e : list) e.item->mark = 0;
+    const std::size_t cells = m_fill.size();
+    for (std::size_t cell = 0; cell < cells; ++cell)
+      for (std::size_t i = m_start[cell], end = i + m_fill[cell]; i < end; ++i) m_laidOut[i].item->mark = 0;
+    for (const Link& l : m_more) l.entry.item->mark = 0;
   }
   // Each item whose mark is 0 once, in walk order; its mark becomes 1.
   void ForEachUnmarked(SCTabSimpleProc<T>& proc) {
-    for (std::vector<Entry>& list : m_lists)
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        T* item = list[i].item;
-        if (item->mark != 0) continue;
-        proc.Apply(item);
-        item->mark = 1;
-      }
+    const std::size_t cells = m_fill.size();
+    for (std::size_t cell = 0; cell < cells; ++cell)
+      ScanCell(cell, [&](const Entry& e) {
+        if (e.item->mark == 0) {
+          proc.Apply(e.item);
+          e.item->mark = 1;
+        }
+        return false;
+      });
   }
 
  private:
-  struct Entry {
+  struct BoxEntry {
     T* item;
     double x0, y0, x1, y1;
   };
+  struct PointEntry {
+    T* item;
+    double x, y;
+  };
+  using Entry = std::conditional_t<Points, PointEntry, BoxEntry>;
+  struct Link {
+    Entry entry;
+    std::int32_t next;
+  };
   struct Bounds {
     double x0, y0, x1, y1;
-    bool Meets(const Entry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
+    bool Meets(const BoxEntry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
+    bool Meets(const PointEntry& e) const { return e.x >= x0 && e.x <= x1 && e.y >= y0 && e.y <= y1; }
   };
   static Bounds BoundsOf(const OrvBBox& box, double margin) {
     return Bounds{box.x - margin, box.y - margin, box.x + box.width + margin, box.y + box.height + margin};
@@ -229,8 +285,63 @@ class OrvCSGrid {
     m_cells.RowRange(box.y, box.height, r0, r1);
   }
 
+  // The announced counts become the cells' places (left untouched until written).
+  void LayOut() {
+    m_laid = true;
+    const std::size_t cells = m_fill.size();
+    for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
+    if (m_start[cells] > 0) m_laidOut = std::make_unique_for_overwrite<Entry[]>(m_start[cells]);
+  }
+  void Append(std::size_t cell, const Entry& entry) {
+    if (!m_laid) LayOut();
+    if (m_start[cell] + m_fill[cell] < m_start[cell + 1]) {
+      m_laidOut[m_start[cell] + m_fill[cell]++] = entry;
+      return;
+    }
+    const std::int32_t at = static_cast<std::int32_t>(m_more.size());
+    m_more.push_back(Link{entry, -1});
+    Chain& chain = m_chains[cell];
+    if (chain.tail == 0) {
+      chain.head = at + 1;
+      m_chained[cell / 64] |= std::uint64_t{1} << (cell % 64);
+    } else {
+      m_more[static_cast<std::size_t>(chain.tail - 1)].next = at;
+    }
+    chain.tail = at + 1;
+  }
+  // The entries in the cell's place, then those chained; fn returning true ends the scan (true). Entries
+  // added while the scan runs are met too.
+  template <class Fn>
+  bool ScanCell(std::size_t cell, Fn&& fn) const {
+    for (std::size_t i = m_start[cell]; i < m_start[cell] + m_fill[cell]; ++i)
+      if (fn(m_laidOut[i])) return true;
+    if (!(m_chained[cell / 64] >> (cell % 64) & 1)) return false;
+    for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
+      const Entry e = m_more[static_cast<std::size_t>(j)].entry;
+      if (fn(e)) return true;
+    }
+    return false;
+  }
+
   OrvGridCells m_cells;
-  std::vector<std::vector<Entry>> m_lists;
+  bool m_laid = false;
+  // Before LayOut m_start[c + 1] counts the announcements for cell c; after, cell c owns
+  // [m_start[c], m_start[c + 1]) of m_laidOut, of which the first m_fill[c] are written.
+  std::vector<std::size_t> m_start;
+  std::vector<std::uint32_t> m_fill;
+  std::unique_ptr<Entry[]> m_laidOut;
+  // The chains of the cells whose place is full: first and last entry of m_more, each plus 1.
+  struct Chain {
+    std::int32_t head = 0;
+    std::int32_t tail = 0;
+    bool operator==(const Chain&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(std::uint64_t cell) const { return static_cast<std::size_t>(OrvCSMix(cell)); }
+  };
+  OrvCSFlatMap<std::uint64_t, Chain, CellHash> m_chains;
+  std::vector<std::uint64_t> m_chained;  // a bit per cell that has a chain
+  std::vector<Link> m_more;
 };
 
 }  // namespace orvlib

@@ -56,12 +56,12 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   };
   if (kx1 - kx0 > 4 || ky1 - ky0 > 4) {
     // Too many buckets to ask one by one (a node moved far, or a huge coordinate).
-    m_buckets.ForEach([&](const BucketKey&, OrvCSNode* head) { consider(head); });
+    m_buckets.ForEach([&](std::uint64_t, OrvCSNode* head) { consider(head); });
     return best;
   }
   for (std::int64_t kx = kx0; kx <= kx1; ++kx)
     for (std::int64_t ky = ky0; ky <= ky1; ++ky) {
-      if (OrvCSNode* const* head = m_buckets.Find(BucketKey{kx, ky})) consider(*head);
+      if (OrvCSNode* const* head = m_buckets.Find(BucketKey(kx, ky))) consider(*head);
     }
   return best;
 }
@@ -85,7 +85,7 @@ OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
   node->column = nodeGrid.Cells().Column(x);
   node->row = nodeGrid.Cells().Row(y);
   nodeGrid.InsertAt(node, x, y);
-  OrvCSNode*& head = m_buckets[BucketKey{BucketOf(x, BucketSize()), BucketOf(y, BucketSize())}];
+  OrvCSNode*& head = m_buckets[BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize()))];
   node->nextInBucket = head;
   head = node;
   return node;
@@ -107,7 +107,9 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
   tolerance = std::max(tolerance, OrvEpsilon);
   const std::int32_t n = GridSide(vertices);
   ReserveNodes(vertices);
-  m_edgeByNodes.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(vertices, 0)));
+  // Lines make at most one node and one edge per vertex; crossings add a few.
+  nodePool.Reserve(vertices);
+  edgePool.Reserve(vertices);
   nodeGrid.Setup(extent, n);
   edgeGrid.Setup(extent, n);
 }
@@ -116,14 +118,31 @@ OrvBBox OrvCleanSystemIS::EdgeSearchBox(const OrvCSEdge& e) const {
   return SpanBox(e.from->x, e.from->y, e.to->x, e.to->y, 1.1 * tolerance);
 }
 
+OrvCSEdge* OrvCleanSystemIS::LiveEdgeBetween(OrvCSNode* a, OrvCSNode* b) {
+  // Both lists in step, so that a node with many edges costs no more than its partner's list.
+  OrvCSEdge** links[2] = {&a->madeEdges, &b->madeEdges};
+  OrvCSNode* const ends[2] = {a, b};
+  OrvCSNode* const others[2] = {b, a};
+  for (;;) {
+    for (int k = 0; k < 2; ++k) {
+      OrvCSEdge** link = links[k];
+      while (*link && (*link)->deleted) {
+        OrvCSEdge* dead = *link;
+        *link = dead->from == ends[k] ? dead->nextAtFrom : dead->nextAtTo;
+      }
+      OrvCSEdge* x = *link;
+      if (!x) return nullptr;
+      if (x->from == others[k] || x->to == others[k]) return x;
+      links[k] = x->from == ends[k] ? &x->nextAtFrom : &x->nextAtTo;
+    }
+  }
+}
+
 OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData) {
   if (!a || !b || a == b) return nullptr;
   if (!edgeGrid.IsSetUp()) edgeGrid.Setup(OrvBBox{}, 1);
+  if (OrvCSEdge* live = LiveEdgeBetween(a, b)) return live;
   const OrvBBox box = SpanBox(a->x, a->y, b->x, b->y, 1.1 * tolerance);
-  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a->id, b->id))) << 32 |
-                            static_cast<std::uint32_t>(std::max(a->id, b->id));
-  OrvCSEdge*& latest = m_edgeByNodes[key];
-  if (latest && !latest->deleted) return latest;
   OrvCSEdge* e = edgePool.Take();
   e->from = a;
   e->to = b;
@@ -131,9 +150,27 @@ OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id
   e->deleted = 0;
   e->mark = 0;
   e->id = id;
+  e->nextAtFrom = a->madeEdges;
+  a->madeEdges = e;
+  e->nextAtTo = b->madeEdges;
+  b->madeEdges = e;
   edgeGrid.InsertBox(e, box);
-  latest = e;
   return e;
+}
+
+void OrvCleanSystemIS::ExpectLines(const OrvLineLayer& lines) {
+  // A vertex's node lies within the tolerance of it, so these boxes hold the edges' boxes.
+  const double reach = 2.1 * tolerance;
+  for (const OrvMapLine* line : lines.features) {
+    const std::int64_t count = line->Count();
+    if (count < 2) continue;
+    const OrvPoint* p = line->Data();
+    nodeGrid.ExpectAt(p[0].x, p[0].y);
+    for (std::int64_t i = 1; i < count; ++i) {
+      nodeGrid.ExpectAt(p[i].x, p[i].y);
+      edgeGrid.ExpectBox(SpanBox(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, reach));
+    }
+  }
 }
 
 void OrvCleanSystemIS::AddLine(const OrvMapLine& line) {
@@ -161,6 +198,7 @@ bool OrvCleanSystemIS::Build(const OrvLineLayer& lines, bool crossing) {
   std::int64_t vertices = 0;
   for (const OrvMapLine* line : lines.features) vertices += line->Count();
   Prepare(lines.extent, vertices);
+  ExpectLines(lines);
   for (const OrvMapLine* line : lines.features) AddLine(*line);
   if (!crossing) return true;
   if (!SnapNodesToEdges()) return false;
@@ -203,7 +241,9 @@ std::unique_ptr<OrvLineLayer> CleanLines(const OrvLineLayer& lines, double toler
   OrvCleanSystemIS system(tolerance, 4096);
   system.SetKeepEnds(keepEnds);
   if (!system.Build(lines, true)) return nullptr;
-  return system.CreateLayer();
+  auto out = system.CreateLayer();
+
+  return out;
 }
 
 }  // namespace orvlib

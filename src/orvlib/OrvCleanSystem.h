@@ -15,24 +15,27 @@ namespace orvlib {
 
 struct OrvCSEdge;
 
-// The edges at a node: most nodes have two, kept in place; more go to the heap.
+// The edges at a node: most nodes have two, kept in place; more go to the heap. No edge is null, so the
+// count needs no field of its own.
 class OrvCSEdgeList {
  public:
-  std::size_t size() const { return m_count; }
-  bool empty() const { return m_count == 0; }
-  OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : m_more[i - 2]; }
+  std::size_t size() const { return !m_first[0] ? 0 : !m_first[1] ? 1 : 2 + (m_more ? m_more->size() : 0); }
+  bool empty() const { return !m_first[0]; }
+  OrvCSEdge* operator[](std::size_t i) const { return i < 2 ? m_first[i] : (*m_more)[i - 2]; }
   void push_back(OrvCSEdge* e) {
-    if (m_count < 2)
-      m_first[m_count] = e;
-    else
-      m_more.push_back(e);
-    ++m_count;
+    if (!m_first[0]) {
+      m_first[0] = e;
+    } else if (!m_first[1]) {
+      m_first[1] = e;
+    } else {
+      if (!m_more) m_more = std::make_unique<std::vector<OrvCSEdge*>>();
+      m_more->push_back(e);
+    }
   }
 
  private:
   OrvCSEdge* m_first[2] = {nullptr, nullptr};
-  std::vector<OrvCSEdge*> m_more;
-  std::size_t m_count = 0;
+  std::unique_ptr<std::vector<OrvCSEdge*>> m_more;
 };
 
 struct OrvCSNode {
@@ -45,6 +48,9 @@ struct OrvCSNode {
   std::int32_t column = 0;
   std::int32_t row = 0;
   OrvCSNode* nextInBucket = nullptr;
+  // The edges made at the node, through OrvCSEdge::nextAtFrom or nextAtTo; deleted ones are dropped
+  // from it as it is read.
+  OrvCSEdge* madeEdges = nullptr;
   // Incident live edges, filled by the network pass; a loop edge is listed twice.
   OrvCSEdgeList edges;
 };
@@ -58,6 +64,9 @@ struct OrvCSEdge {
   // written flag.
   std::int32_t mark = 0;
   std::int32_t id = 0;
+  // The next edge made at `from` and at `to` (see OrvCSNode::madeEdges).
+  OrvCSEdge* nextAtFrom = nullptr;
+  OrvCSEdge* nextAtTo = nullptr;
 };
 
 class OrvNodePositionSys {
@@ -82,31 +91,29 @@ class OrvNodePositionSys {
   double Tolerance() const { return tolerance; }
   void ReserveNodes(std::int64_t n) { m_buckets.Reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
   std::int64_t NodeCount() const { return nodePool.Taken(); }
-  const OrvCSGrid<OrvCSNode>& NodeGrid() const { return nodeGrid; }
+  const OrvCSGrid<OrvCSNode, true>& NodeGrid() const { return nodeGrid; }
 
  protected:
-  OrvCSGrid<OrvCSNode> nodeGrid;
+  OrvCSGrid<OrvCSNode, true> nodeGrid;
   double tolerance;
   OrvCSPool<OrvCSNode> nodePool{kNodeBlock};
   std::int32_t nextNodeId = 1;
   double m_drift = 0.0;
 
  private:
-  struct BucketKey {
-    std::int64_t x, y;
-    bool operator==(const BucketKey&) const = default;
-  };
+  // A bucket's key is a mix of its two indices; two buckets that share one share a chain, which only
+  // costs a few more distance tests.
   struct BucketHash {
-    std::size_t operator()(const BucketKey& k) const {
-      return static_cast<std::size_t>(OrvCSMix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
-                                               static_cast<std::uint64_t>(k.y)));
-    }
+    std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(key); }
   };
+  static std::uint64_t BucketKey(std::int64_t kx, std::int64_t ky) {
+    return OrvCSMix(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(ky));
+  }
   // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
   // cells, and pick the node the scan would have met first (cell walk order, then entry order).
   double BucketSize() const;
   static std::int64_t BucketOf(double v, double size);
-  OrvCSFlatMap<BucketKey, OrvCSNode*, BucketHash> m_buckets;
+  OrvCSFlatMap<std::uint64_t, OrvCSNode*, BucketHash> m_buckets;
 };
 
 class OrvCleanSystemIS : public OrvNodePositionSys {
@@ -128,9 +135,13 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   // Cells per side for that many vertices: int(sqrt(V)) / 2, at least 1.
   static std::int32_t GridSide(std::int64_t vertices);
 
+  // The live edge between the two nodes (either direction; there is at most one) or none.
+  static OrvCSEdge* LiveEdgeBetween(OrvCSNode* a, OrvCSNode* b);
   // The edge between the two nodes (either direction) when there is a live one, else a new edge; none
   // when a and b are one node.
   OrvCSEdge* AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id, OrvAttrRecord* userData);
+  // Announces to the grids the entries the lines will make (after Prepare, before AddLine).
+  void ExpectLines(const OrvLineLayer& lines);
   // Enters one line (fewer than two vertices: nothing).
   void AddLine(const OrvMapLine& line);
 
@@ -145,7 +156,7 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   std::int32_t PassCounter() const { return passCounter; }
   void SetPassCounter(std::int32_t v) { passCounter = v; }
   OrvCSGrid<OrvCSEdge>& EdgeGrid() { return edgeGrid; }
-  OrvCSGrid<OrvCSNode>& MutableNodeGrid() { return nodeGrid; }
+  OrvCSGrid<OrvCSNode, true>& MutableNodeGrid() { return nodeGrid; }
   std::int64_t EdgeCount() const { return edgePool.Taken(); }
   // The box of the edge's node positions inflated by 1.1 x tolerance.
   OrvBBox EdgeSearchBox(const OrvCSEdge& e) const;
@@ -153,11 +164,6 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
  private:
   OrvCSGrid<OrvCSEdge> edgeGrid;
   OrvCSPool<OrvCSEdge> edgePool;
-  // The latest edge made between two nodes (by node ids), in place of scanning the edge cells.
-  struct PairHash {
-    std::size_t operator()(std::uint64_t v) const { return static_cast<std::size_t>(OrvCSMix(v)); }
-  };
-  OrvCSFlatMap<std::uint64_t, OrvCSEdge*, PairHash> m_edgeByNodes;
   std::int32_t passCounter = 0;
   bool keepEnds = true;
 };
