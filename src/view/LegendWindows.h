@@ -29,7 +29,8 @@ class LegendCheckWindow : public vn::CDialog {
 class LegendWindowFactory {
  public:
   virtual ~LegendWindowFactory() = default;
-  // Each returns a new window (not yet shown), or null when it could not be created.
+  // Each returns a new window (not yet shown), or null when it could not be created. The class legend
+  // reads its record (and writes its range texts back) only while it is made.
   virtual CLegendBaseDlg* CreateClassLegend(PuxData* layer, RankStyle* rank) = 0;    // template 480
   virtual CLegendBaseDlg* CreateChartLegend(PuxData* layer, GraphStyle* chart) = 0;  // template 480
   virtual LegendCheckWindow* CreateLegendCheck(PuxData* layer, RankStyle* rank) = 0;

@@ -477,14 +477,14 @@ bool CRankClassDlg::Preview() {
 void CRankClassDlg::OnOK() {
   auto rank = std::make_unique<RankStyle>();
   if (!CollectSettings(*rank)) return;
+  // The check window and the entries it switched off belong to the old classification: gone before the
+  // new one classifies the features.
+  if (m_pDraw) m_pDraw->DestroyLegendCheckWindow();
   if (StoreInDrawer(*rank) && m_pDoc && m_pDoc->GetViewHooks()) {
     m_pDoc->GetViewHooks()->InvalidateLayerExtent(&m_layer);
   }
   if (m_pDoc) m_pDoc->SetRankLegendFonts(m_titleFont, m_itemFont);
-  if (m_pDraw) {
-    m_pDraw->ShowClassLegend(nullptr);
-    m_pDraw->DestroyLegendCheckWindow();
-  }
+  if (m_pDraw) m_pDraw->ShowClassLegend(nullptr);
   vn::CDialog::OnOK();
 }
 

@@ -22,6 +22,13 @@ std::string RankKeyText(const char* text) {
   return TruncatedMbcs(s.c_str(), 63);
 }
 
+// The record features are classified with: the drawer's, less the entries switched off in the legend
+// check window.
+const RankStyle* ClassifyingRank(const Gen& layer) {
+  const PuxDraw* draw = layer.GetDrawer();
+  return draw ? draw->GetClassifyingRankSettings() : nullptr;
+}
+
 }  // namespace
 
 const RankStyle* Gen::GetRankSettings() const {
@@ -58,7 +65,7 @@ bool Gen::EvaluateRankKey(const RankStyle& rank, int key, int kind, const Featur
 
 void Gen::EvaluateRankStyle(const FeatureListRow& row, int& colour, int& style, int* borderColour,
                             int* borderLine) const {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank) return;
   if (rank->method == RANK_CLASS_BREAKS) {
     const double v = GetRowCellNumber(rank->source, rank->item1, row);
@@ -100,7 +107,7 @@ void Gen::EvaluateRankStyle(const FeatureListRow& row, int& colour, int& style, 
 
 void Gen::EvaluateRankStyleTwoKeys(const FeatureListRow& row, int& colour, int& style, int* borderColour,
                                    int* borderLine) const {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank) return;
   const int n = rank->count < 0 ? 0 : (rank->count > kRankMaxValues ? kRankMaxValues : rank->count);
   for (int e = 0; e < n; ++e) {
@@ -119,7 +126,7 @@ void Gen::EvaluateRankStyleTwoKeys(const FeatureListRow& row, int& colour, int& 
 }
 
 bool Gen::GetRankStyle(const FeatureListRow& row, int& colour, int& style, int* borderColour, int* borderLine) const {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank) return false;
   if (rank->method == RANK_UNIQUE_VALUES && rank->item2 != -1) {
     EvaluateRankStyleTwoKeys(row, colour, style, borderColour, borderLine);
@@ -187,7 +194,7 @@ void Gen::ApplyRankStyle(int feature) {
 }
 
 void Gen::ApplyRankStyleFromRow(const JoinedListRow& joined) {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank || rank->source != 1 || joined.features.empty() || !joined.row) return;
   FeatureListRow row;
   row.feature = joined.features.front();
