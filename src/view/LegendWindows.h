@@ -21,6 +21,9 @@ class LegendCheckWindow : public vn::CDialog {
   void SetOpenedByUser(bool on) { m_bOpenedByUser = on; }
   // Restores the window from the fields of its work-file line.
   virtual void RestoreState(const std::vector<std::string>& fields) = 0;
+  // The whole work-file line ("key=..." and the line end), the rectangle in client coordinates of `main`;
+  // empty when the window writes none.
+  virtual std::string WriteState(const char* key, const QWidget* main) const { return {}; }
 
  private:
   bool m_bOpenedByUser = false;

@@ -298,12 +298,10 @@ void CLegendChkDlg::OnModeChange() {
 }
 
 std::string CLegendChkDlg::WriteState(const char* key, const QWidget* main) const {
-  QRect r = frameGeometry();
-  if (isWindow()) {
-    if (main) r.moveTopLeft(main->mapFromGlobal(r.topLeft()));
-  } else if (parentWidget() && main && parentWidget() != main) {
-    r.moveTopLeft(main->mapFromGlobal(parentWidget()->mapToGlobal(r.topLeft())));
-  }
+  // As the other windows of the work file: the client area against the main window's.
+  const QPoint at = mapToGlobal(QPoint(0, 0));
+  const QPoint origin = main ? main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+  const QRect r(at - origin, size());
   std::string line = key ? key : "";
   char head[160];
   std::snprintf(head, sizeof head, "=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", isHidden() ? 0 : 1, r.left(), r.top(),

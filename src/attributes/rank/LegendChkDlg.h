@@ -72,7 +72,7 @@ class CLegendChkDlg : public LegendCheckWindow {
 
   // "key=visible,left,top,right,bottom,entries,mode,0,0,0" and ",check" per entry, CR LF; the rectangle in
   // client coordinates of `main` (screen coordinates without it).
-  std::string WriteState(const char* key, const QWidget* main) const;
+  std::string WriteState(const char* key, const QWidget* main) const override;
   // Fields of the line after its key; a line whose entry count is not this classification's (or is
   // negative, above 1000, or has fewer checks than entries) is ignored.
   void RestoreState(const std::vector<std::string>& fields) override;

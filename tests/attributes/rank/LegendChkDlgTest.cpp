@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "document/WorkFiles.h"
 #include "attributes/rank/LegendChkDlg.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/rank/RankNameDlg.h"
@@ -247,4 +248,55 @@ TEST(LegendChkDlgTest, ClosingOnlyHidesAndTheLayerDoesNotBringItBack) {
   EXPECT_TRUE(check.isHidden());
   f.draw().ShowLegendCheck(nullptr, true);
   EXPECT_FALSE(check.isHidden());
+}
+
+TEST(LegendChkDlgTest, WorkFileOpensTheWindowWithItsChecksAndWritesItBack) {
+  struct Case {
+    const char* line;
+    bool checksTaken;
+  };
+  const Case cases[] = {
+      {"RankLegendChk=1,10,10,200,200,2,1,0,0,0,1,0", true},
+      {"RankLegendChk=1,10,10,200,200,3,1,0,0,0,1,0,1", false},  // the classification has two entries
+      {"RankLegendChk=1,10,10,200,200,-2,1,0,0,0", false},
+      {"RankLegendChk=1,10,10,200,200,1001,1,0,0,0,1,0", false},
+      {"RankLegendChk=1,10,10,200,200,2147483647,1,0,0,0,1,0", false},
+      {"RankLegendChk=1,10,10,200,200,2,1,0,0,0,1", false},  // one check short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RankLegendWindowFactory factory(nullptr, nullptr, {}, {});
+    auto restore = vntest::ScopedSet(InstallLegendWindowFactory, &factory);
+    vntest::TempDir dir;
+    docfiles::WriteTokyoPoints(dir, "pts.gen");
+    // Unique values 1 and 2 of the user id.
+    const std::string path = dir.Write(
+        "work.wrk", workfiles::WorkText({"GenFile=pts.gen",
+                                         "Rank3=1,20,30,220,330,1,0,0,-1,-1,-1,-1,-1,2,1,0,1,255,0,0,,0,0,0,0,"
+                                         "255,1,0,1,a,1,,65280,1,0,1,b,2,,0",
+                                         c.line}));
+    workfiles::WorkDoc w;
+    EXPECT_EQ(workfiles::OpenWorkFileReporting(w.doc, path), std::vector<std::string>());
+    ASSERT_EQ(w.doc.UserLayers().size(), 1u);
+    auto* layer = dynamic_cast<Gen*>(w.doc.UserLayers().front());
+    ASSERT_NE(layer, nullptr);
+    PuxDraw& draw = *layer->GetDrawer();
+    ASSERT_NE(draw.GetRankSettings(), nullptr);
+    EXPECT_TRUE(layer->GetDisplaySettings().displayFlags & VDD_RANK);
+    auto* check = dynamic_cast<CLegendChkDlg*>(draw.GetLegendCheckWindow());
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isHidden());
+    EXPECT_EQ(check->IsEntryOn(1), !c.checksTaken);
+    EXPECT_EQ(layer->Points()[2].classColor, c.checksTaken ? -1 : 65280);
+    EXPECT_EQ(layer->Points()[1].classColor, 255);
+    EXPECT_EQ(draw.GetRankSettings()->count, 2);
+
+    const std::vector<std::string> lines = workfiles::WrittenLines(w.doc, dir.Path() + "/out.wrk");
+    EXPECT_EQ(workfiles::CountPrefix(lines, "RankLegendChk="), 1);
+    for (const std::string& line : lines) {
+      if (line.rfind("RankLegendChk=", 0) != 0) continue;
+      const std::string tail = c.checksTaken ? ",2,1,0,0,0,1,0" : ",2,0,0,0,0,1,1";
+      EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+    }
+  }
 }
