@@ -167,8 +167,9 @@ bool CLegendChkDlg::OnInitDialog() {
   int widest = 0;
   const QFontMetrics metrics(font());
   for (const Legend& item : m_items) widest = std::max(widest, metrics.horizontalAdvance(vn::ToQString(item.name)));
+  // A window of its own: its place is a screen position.
   QPoint at = QCursor::pos() - QPoint(50, 50);
-  if (parentWidget()) at = parentWidget()->mapFromGlobal(at);
+  if (!isWindow() && parentWidget()) at = parentWidget()->mapFromGlobal(at);
   setGeometry(at.x(), at.y(), std::max(190, widest + 40), 400);
   for (const char* mode : {"すべて表示", "ONのみ表示", "OFFはグレー"}) m_mode->addItem(QString::fromUtf8(mode));
   m_mode->setCurrentIndex(MODE_ALL);
@@ -348,4 +349,3 @@ void CLegendChkDlg::keyReleaseEvent(QKeyEvent* event) {
   LegendCheckWindow::keyReleaseEvent(event);
 }
 
-void CLegendChkDlg::resizeEvent(QResizeEvent* event) { LegendCheckWindow::resizeEvent(event); }

@@ -83,7 +83,6 @@ class CLegendChkDlg : public LegendCheckWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   std::vector<std::uint8_t> Checks() const;
