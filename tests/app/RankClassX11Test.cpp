@@ -97,10 +97,17 @@ TEST(App, ClassClassificationOfAPointLayerColoursItsPoints) {
   EXPECT_EQ(std::string(legend->Snapshot().legendTexts[1]), vntest::Sj(" 0～ 50"));
   const QImage shown = legend->grab().toImage();
   KeepShot(shown, "rank-class-legend-x11");
+  // Marks are drawn smoothed: pixels near the class colour count.
   const auto countColour = [&](COLORREF c) {
     int n = 0;
     for (int y = 0; y < shown.height(); ++y) {
-      for (int x = 0; x < shown.width(); ++x) n += (shown.pixel(x, y) & 0xFFFFFF) == qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) ? 1 : 0;
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor p = shown.pixelColor(x, y);
+        n += std::abs(p.red() - GetRValue(c)) < 60 && std::abs(p.green() - GetGValue(c)) < 60 &&
+                     std::abs(p.blue() - GetBValue(c)) < 60
+                 ? 1
+                 : 0;
+      }
     }
     return n;
   };
