@@ -137,6 +137,7 @@ CRankClassDlg::CRankClassDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int tem
   if (m_pDraw) {
     m_entryDisp = m_pDraw->GetDisplaySettings();
     if (const RankStyle* rank = m_pDraw->GetRankSettings()) *m_entryRank = *rank;
+    m_entryFilter = m_pDraw->GetRankFilter();
   }
   if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
   setWindowTitle(vn::ToQString(polygon ? "色分け表示（クラス）：面"_sj : "色分け表示（クラス）"_sj));
@@ -492,6 +493,8 @@ void CRankClassDlg::OnCancel() {
   if (m_previews != 0 && m_pDraw) {
     bool changed = m_pDraw->SetDisplaySettings(m_entryDisp);
     changed = m_pDraw->SetRankSettings(*m_entryRank) || changed;
+    // A preview ended the check window's filter; the window is still there with its checks.
+    m_pDraw->SetRankFilter(m_entryFilter);
     changed = m_layer.UpdateClassification() || changed;
     if (changed && m_pDoc && m_pDoc->GetViewHooks()) m_pDoc->GetViewHooks()->InvalidateLayerExtent(&m_layer);
   }

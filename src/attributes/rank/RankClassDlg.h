@@ -3,9 +3,11 @@
 // They edit a heap copy of the drawer's classification record, preview it on the map, read and write the
 // classification settings file, and on OK store it with classification display on and show the legend.
 // Cancel after a preview puts the record and display settings back as they were on entry.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/windows/Dialog.h"
 #include "styling/FontRecord.h"
@@ -102,6 +104,7 @@ class CRankClassDlg : public vn::CDialog {
   bool m_point;
   VectorDispInfo m_entryDisp;
   std::unique_ptr<RankStyle> m_entryRank;
+  std::vector<std::uint8_t> m_entryFilter;  // the entries the legend check window had switched off
   std::unique_ptr<RankStyle> m_rank;
   FontRecord m_titleFont;
   FontRecord m_itemFont;

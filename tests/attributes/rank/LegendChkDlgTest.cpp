@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
 #include "attributes/rank/LegendChkDlg.h"
+#include "attributes/rank/RankClassDlg.h"
+#include "controls/ColorButton.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/rank/RankNameDlg.h"
 #include "userlayer/GenTestUtil.h"
@@ -47,7 +49,7 @@ struct CheckFixture {
     rank.method = RANK_CLASS_BREAKS;
     rank.item1 = 0;
     rank.count = 5;
-    for (int i = 0; i <= 5; ++i) rank.breaks[i] = 5.5 - i;
+    for (int i = 0; i <= 5; ++i) rank.breaks[i] = 6 - i;
     for (int i = 0; i < 5; ++i) rank.colors[i] = RGB(0, i + 1, 0);
     g->UpdateClassification();
   }
@@ -299,4 +301,41 @@ TEST(LegendChkDlgTest, WorkFileOpensTheWindowWithItsChecksAndWritesItBack) {
       EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
     }
   }
+}
+
+TEST(LegendChkDlgTest, ClassSettingsKeepTheFilterOnCancelAndEndItOnOK) {
+  CheckFixture f;
+  f.Classes();
+  CLegendChkDlg& check = f.Open();
+  check.SetEntryOn(3, false);
+  ASSERT_EQ(f.ClassOf(2), kNoClass);
+  CRankClassDlg dialog(nullptr, *f.g);
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (&d != &dialog) return;
+    d.Item<ColorButton>(CRankClassDlg::IDC_COLOR_FIRST)->SetColor(RGB(9, 9, 9));
+    d.ClickButton(CRankClassDlg::IDC_PREVIEW);
+    EXPECT_EQ(f.ClassOf(5), static_cast<int>(RGB(9, 9, 9)));
+    d.PressCancel();
+  });
+  EXPECT_EQ(dialog.DoModal(), vn::IDCANCEL);
+  EXPECT_TRUE(f.draw().HasRankFilter());
+  EXPECT_EQ(f.ClassOf(2), kNoClass);
+  EXPECT_EQ(f.ClassOf(5), static_cast<int>(RGB(0, 1, 0)));
+
+  // OK, even with the classification as it was: the check window and its filter are gone before the
+  // features are classified again.
+  const auto pressOk = [&] {
+    CRankClassDlg again(nullptr, *f.g);
+    vntest::ScopedModalHook okHook([&](vn::CDialog& d) {
+      if (&d == &again) d.PressOK();
+    });
+    EXPECT_EQ(again.DoModal(), vn::IDOK);
+  };
+  pressOk();
+  f.Open().SetEntryOn(3, false);
+  ASSERT_EQ(f.ClassOf(2), kNoClass);
+  pressOk();
+  EXPECT_EQ(f.draw().GetLegendCheckWindow(), nullptr);
+  EXPECT_FALSE(f.draw().HasRankFilter());
+  EXPECT_EQ(f.ClassOf(2), static_cast<int>(RGB(0, 4, 0)));
 }
