@@ -21,6 +21,7 @@
 #include "app/SplashWnd.h"
 #include "app/ToolbarPictures.h"
 #include "attributes/AppAttributeDialogs.h"
+#include "attributes/rank/RankLegendWindows.h"
 #include "attributes/forms/AttributeFormFactory.h"
 #include "controls/CheckListBox.h"
 #include "app/AttributeListWindows.h"
@@ -213,6 +214,11 @@ bool CPuxApp::InitInstance() {
         return ForwardToolModifierKeys(view, key);
       });
   m_doc->SetAttributeDialogs(m_attrDialogs.get());
+  m_legendWindows = std::make_unique<RankLegendWindowFactory>(
+      m_doc.get(), m_mainFrame.get(),
+      [dialogs = m_attrDialogs.get()](PuxData& layer, bool unique) { dialogs->OpenRankDialog(layer, unique); },
+      [view = dynamic_cast<CPuxView*>(m_view)](const QKeyEvent& key) { return ForwardToolModifierKeys(view, key); });
+  InstallLegendWindowFactory(m_legendWindows.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
@@ -293,6 +299,8 @@ int CPuxApp::ExitInstance() {
   if (m_doc) m_doc->SetViewHooks(nullptr);
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
+  InstallLegendWindowFactory(nullptr);
+  m_legendWindows.reset();
   m_attrDialogs.reset();
   if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
   m_attributeForms.reset();

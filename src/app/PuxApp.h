@@ -12,6 +12,7 @@
 #include "view/AppSettings.h"
 
 class AttributeFormFactory;
+class LegendWindowFactory;
 class QApplication;
 class QTranslator;
 class AttributeDialogs;
@@ -113,6 +114,7 @@ class CPuxApp {
   // The document's attribute and search dialogs; outlives the document that points at it.
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
+  std::unique_ptr<LegendWindowFactory> m_legendWindows;    // installed for the layer drawers
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

@@ -21,6 +21,9 @@ class LegendCheckWindow : public vn::CDialog {
   void SetOpenedByUser(bool on) { m_bOpenedByUser = on; }
   // Restores the window from the fields of its work-file line.
   virtual void RestoreState(const std::vector<std::string>& fields) = 0;
+  // The whole work-file line ("key=..." and the line end), the rectangle in client coordinates of `main`;
+  // empty when the window writes none.
+  virtual std::string WriteState(const char* key, const QWidget* main) const { return {}; }
 
  private:
   bool m_bOpenedByUser = false;
@@ -29,7 +32,8 @@ class LegendCheckWindow : public vn::CDialog {
 class LegendWindowFactory {
  public:
   virtual ~LegendWindowFactory() = default;
-  // Each returns a new window (not yet shown), or null when it could not be created.
+  // Each returns a new window (not yet shown), or null when it could not be created. The class legend
+  // reads its record (and writes its range texts back) only while it is made.
   virtual CLegendBaseDlg* CreateClassLegend(PuxData* layer, RankStyle* rank) = 0;    // template 480
   virtual CLegendBaseDlg* CreateChartLegend(PuxData* layer, GraphStyle* chart) = 0;  // template 480
   virtual LegendCheckWindow* CreateLegendCheck(PuxData* layer, RankStyle* rank) = 0;

@@ -61,6 +61,7 @@ bool PuxDraw::SetLabelFont(const FontRecord& font) {
 }
 
 RankStyle& PuxDraw::CreateRankSettings() {
+  m_bRankFilterStale = true;
   if (m_pRank) return *m_pRank;
   m_pRank = std::make_unique<RankStyle>();
   if (PuxDrawHost* host = GetPuxDrawHost()) {
@@ -76,11 +77,14 @@ bool PuxDraw::SetRankSettings(const RankStyle& rank) {
     return false;
   }
   *m_pRank = rank;
+  // A new classification: the entries switched off belonged to the old one.
+  SetRankFilter({});
   return true;
 }
 
 void PuxDraw::ResetRankSettings() {
   if (!m_pRank) return;
+  SetRankFilter({});
   PuxDrawHost* host = GetPuxDrawHost();
   m_pRank->Init(host && host->GetGeometryKind(m_pLayer) == 3);
 }
@@ -88,6 +92,7 @@ void PuxDraw::ResetRankSettings() {
 void PuxDraw::InvalidateRankAndChart() {
   m_graph.source = 1;
   if (m_pRank) m_pRank->source = 1;
+  m_bRankFilterStale = true;
 }
 
 bool PuxDraw::SetChartSettings(const GraphStyle& g) {

@@ -3,6 +3,7 @@
 // paints, and holds the layer's display settings (with the previous copy, to tell what changed), the
 // attribute-tooltip settings and the drawing switches. The layer reaches its display settings and
 // attribute windows only through here.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,14 +56,27 @@ class PuxDraw : public VcCoord {
 
   // The classification record: none until the layer is first classified.
   const RankStyle* GetRankSettings() const { return m_pRank.get(); }
-  RankStyle* GetRankSettings() { return m_pRank.get(); }
+  // A caller may change the record in place: the filtered copy is made afresh at its next use.
+  RankStyle* GetRankSettings() {
+    m_bRankFilterStale = true;
+    return m_pRank.get();
+  }
   // Creates the record at its defaults when there is none (the polygon variant on a polygon layer, reading
   // the attached table when the layer has one).
   RankStyle& CreateRankSettings();
-  // Stores the record when it differs; false without a classification.
+  // Stores the record when it differs, which ends any entry filter; false without a classification.
   bool SetRankSettings(const RankStyle& rank);
-  // An existing record back at its defaults (the polygon variant on a polygon layer).
+  // An existing record back at its defaults (the polygon variant on a polygon layer), without a filter.
   void ResetRankSettings();
+  // ---- Entries switched off in the legend check window ------------------------------------------------------
+  // The drawer keeps its full record; features are classified with a copy that leaves out the entries
+  // switched off, so every recomputation keeps them out. `on` holds one flag per entry of the record (a
+  // missing flag counts as on); an empty list ends the filter.
+  void SetRankFilter(std::vector<std::uint8_t> on);
+  const std::vector<std::uint8_t>& GetRankFilter() const { return m_rankOn; }
+  bool HasRankFilter() const { return !m_rankOn.empty(); }
+  // The record features are classified with: the filtered copy while a filter is set, else the full record.
+  const RankStyle* GetClassifyingRankSettings() const;
   // A table was attached to the layer: charts and classes take their values from it.
   void InvalidateRankAndChart();
 
@@ -183,6 +197,9 @@ class PuxDraw : public VcCoord {
   // A new class legend in place of the old one: at the rectangle given (which becomes its design size), else
   // where the old one stood, with its own size. The chart legend likewise, a given rectangle only moving it.
   void ShowClassLegend(const RECT* rect);
+  // A new class legend of another record than the drawer's (the legend check window's filtered or greyed
+  // copies), where the old one stood.
+  void ShowClassLegendOf(RankStyle& shown);
   void ShowChartLegend(const RECT* rect);
   // Makes the legend check window when there is none; see the definition for the rectangle and `show`.
   void ShowLegendCheck(const RECT* rect, bool show);
@@ -222,4 +239,13 @@ class PuxDraw : public VcCoord {
   COLORREF m_markColours[MARK_COLOUR_COUNT] = {};
   std::vector<MapPoint> m_markers;
   std::unique_ptr<PuxDrawLegends> m_legends;
+
+ private:
+  std::vector<std::uint8_t> m_rankOn;                // per entry, 0 switched off; empty: no filter
+  mutable std::unique_ptr<RankStyle> m_pRankFiltered;  // made from the full record and the flags
+  mutable bool m_bRankFilterStale = true;
 };
+
+// The record with the entries whose flag in `on` is 0 left out: class breaks hide those classes (and only
+// those); unique values keep the entries switched on, in order, with everything that belongs to them.
+void FilterRankEntries(const RankStyle& full, const std::vector<std::uint8_t>& on, RankStyle& out);

@@ -61,6 +61,12 @@ void PuxDraw::ShowClassLegend(const RECT* rect) {
   });
 }
 
+void PuxDraw::ShowClassLegendOf(RankStyle& shown) {
+  ReplaceLegendWindow(m_legends->classLegend, nullptr, true, [this, &shown](LegendWindowFactory& factory) {
+    return factory.CreateClassLegend(m_pLayer, &shown);
+  });
+}
+
 void PuxDraw::ShowChartLegend(const RECT* rect) {
   ReplaceLegendWindow(m_legends->chartLegend, rect, false, [this](LegendWindowFactory& factory) {
     return factory.CreateChartLegend(m_pLayer, &m_graph);
@@ -118,7 +124,11 @@ bool PuxDraw::IsLegendCheckVisible() const {
   return window && !window->isHidden();
 }
 
-void PuxDraw::DestroyLegendCheckWindow() { PuxDrawLegends::Destroy(m_legends->check); }
+// The entries the window switched off go with it.
+void PuxDraw::DestroyLegendCheckWindow() {
+  PuxDrawLegends::Destroy(m_legends->check);
+  SetRankFilter({});
+}
 
 bool PuxDraw::ClearChart() {
   if (!m_disp.ClearChartFlag()) return false;
@@ -129,7 +139,7 @@ bool PuxDraw::ClearChart() {
 bool PuxDraw::ClearRank() {
   if (!m_disp.ClearRankFlag()) return false;
   PuxDrawLegends::Destroy(m_legends->classLegend);
-  PuxDrawLegends::Destroy(m_legends->check);
+  DestroyLegendCheckWindow();
   return true;
 }
 

@@ -1,4 +1,5 @@
-// On a real X server: 色分け表示（クラス） on a point layer colours its points by their class on the map.
+// On a real X server: 色分け表示（クラス） on a point layer colours its points by their class on the map and
+// shows the class legend over it.
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
+#include "attributes/rank/LegendChkDlg.h"
 #include "attributes/rank/RankClassDlg.h"
+#include "attributes/rank/RankNameDlg.h"
 #include "controls/ColorButton.h"
 #include "document/files/LayerNewDlg.h"
 #include "platform/Sjis.h"
@@ -84,6 +87,40 @@ TEST(App, ClassClassificationOfAPointLayerColoursItsPoints) {
   EXPECT_FALSE(hasColourAround(places[0], high));
   EXPECT_TRUE(hasColourAround(places[1], high)) << "UserID 90 lies in the upper class";
   EXPECT_FALSE(hasColourAround(places[1], low));
+
+  // The floating legend over the map: one row per class with its range and a sample in the class colour.
+  auto* legend = dynamic_cast<CRankNameDlg*>(layer->GetDrawer()->GetClassLegendWindow());
+  ASSERT_NE(legend, nullptr);
+  EXPECT_TRUE(legend->isVisible());
+  EXPECT_EQ(legend->parentWidget(), static_cast<QWidget*>(a.view));
+  EXPECT_EQ(legend->Rows().size(), 2u);
+  EXPECT_EQ(std::string(legend->Snapshot().legendTexts[0]), vntest::Sj("50～100"));
+  EXPECT_EQ(std::string(legend->Snapshot().legendTexts[1]), vntest::Sj(" 0～ 50"));
+  const QImage shown = legend->grab().toImage();
+  KeepShot(shown, "rank-class-legend-x11");
+  // Marks are drawn smoothed: pixels near the class colour count.
+  const auto countColour = [&](COLORREF c) {
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor p = shown.pixelColor(x, y);
+        n += std::abs(p.red() - GetRValue(c)) < 60 && std::abs(p.green() - GetGValue(c)) < 60 &&
+                     std::abs(p.blue() - GetBValue(c)) < 60
+                 ? 1
+                 : 0;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(countColour(high), 0);
+  EXPECT_GT(countColour(low), 0);
+  // Its menu command opens the legend check window with both classes on.
+  legend->OnCommand(CRankNameDlg::ID_LEGEND_CHECK);
+  Pump(10);
+  auto* check = dynamic_cast<CLegendChkDlg*>(layer->GetDrawer()->GetLegendCheckWindow());
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->isVisible());
+  EXPECT_EQ(check->EntryCount(), 2);
   for (const auto& box : boxes.Boxes()) ADD_FAILURE() << vn::SjisToUtf8(box.text);
   CRankClassDlg::SetItemChooser(previous);
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,4 +220,61 @@ TEST(PuxDrawLegend, WorkFileStateFollowingAndHits) {
   // Moving with the frame keeps them inside the view.
   draw.MoveLegendWindowsBy(1000, 0);
   EXPECT_EQ(draw.GetChartLegendWindow()->GetWindowRect().right, 400);
+}
+
+TEST(PuxDrawLegend, ClassifyingRecordLeavesOutTheEntriesSwitchedOff) {
+  struct Case {
+    const char* name;
+    int method;
+    std::vector<std::uint8_t> on;
+    int classifyingCount;
+    std::vector<int> hidden;       // class breaks: the hidden flags of the first five classes
+    std::vector<COLORREF> colours;  // unique values: the colours of the entries kept
+  };
+  const Case cases[] = {
+      {"classes, one off", RANK_CLASS_BREAKS, {1, 1, 1, 0, 1}, 5, {0, 0, 0, 1, 0}, {}},
+      {"classes, flags short of the count", RANK_CLASS_BREAKS, {0}, 5, {1, 0, 0, 0, 0}, {}},
+      {"values, first and last off", RANK_UNIQUE_VALUES, {0, 1, 1, 1, 0}, 3, {}, {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0)}},
+      {"values, all off", RANK_UNIQUE_VALUES, {0, 0, 0, 0, 0}, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PuxDraw draw(nullptr, nullptr);
+    RankStyle& rank = draw.CreateRankSettings();
+    rank.method = c.method;
+    rank.count = 5;
+    for (int i = 0; i < 5; ++i) {
+      rank.colors[i] = RGB(i, 0, 0);
+      std::snprintf(rank.values1[i], kRankTextBytes, "v%d", i);
+      rank.intValues[0][i] = 100 + i;
+    }
+    rank.hidden[2] = 1;  // a flag of the full record the filter does not keep
+    EXPECT_EQ(draw.GetClassifyingRankSettings(), draw.GetRankSettings()) << "no filter";
+    draw.SetRankFilter(c.on);
+    const RankStyle* filtered = draw.GetClassifyingRankSettings();
+    ASSERT_NE(filtered, draw.GetRankSettings());
+    EXPECT_EQ(filtered->count, c.classifyingCount);
+    for (std::size_t i = 0; i < c.hidden.size(); ++i) EXPECT_EQ(filtered->hidden[i], c.hidden[i]) << i;
+    for (std::size_t i = 0; i < c.colours.size(); ++i) {
+      EXPECT_EQ(filtered->colors[i], c.colours[i]) << i;
+      const int from = static_cast<int>(GetRValue(c.colours[i]));
+      EXPECT_EQ(filtered->intValues[0][i], 100 + from) << i;
+      EXPECT_EQ(std::string(filtered->values1[i]), "v" + std::to_string(from)) << i;
+    }
+    EXPECT_EQ(draw.GetRankSettings()->count, 5);
+    EXPECT_EQ(draw.GetRankSettings()->hidden[2], 1);
+
+    // A change made in place shows in the next filtered copy.
+    draw.GetRankSettings()->unmatch = 1;
+    EXPECT_EQ(draw.GetClassifyingRankSettings()->unmatch, 1);
+    // A new record ends the filter; so does the reset.
+    auto other = std::make_unique<RankStyle>(*draw.GetRankSettings());
+    other->alpha = 10;
+    EXPECT_TRUE(draw.SetRankSettings(*other));
+    EXPECT_FALSE(draw.HasRankFilter());
+    draw.SetRankFilter(c.on);
+    draw.ResetRankSettings();
+    EXPECT_FALSE(draw.HasRankFilter());
+    EXPECT_EQ(draw.GetClassifyingRankSettings(), draw.GetRankSettings());
+  }
 }

@@ -3,9 +3,11 @@
 // They edit a heap copy of the drawer's classification record, preview it on the map, read and write the
 // classification settings file, and on OK store it with classification display on and show the legend.
 // Cancel after a preview puts the record and display settings back as they were on entry.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "attributes/rank/RankItemChoice.h"
 #include "platform/windows/Dialog.h"

@@ -14,6 +14,7 @@ RankPreview::RankPreview(CPuxDoc* doc, PuxData& layer, bool keepFlagFour)
   if (m_pDraw) {
     m_entryDisp = m_pDraw->GetDisplaySettings();
     if (const RankStyle* rank = m_pDraw->GetRankSettings()) *m_entryRank = *rank;
+    m_entryFilter = m_pDraw->GetRankFilter();
   }
 }
 
@@ -50,18 +51,20 @@ void RankPreview::PreviewRecord(const RankStyle& rank) {
 }
 
 void RankPreview::Accept(const RankStyle& rank, const FontRecord& titleFont, const FontRecord& itemFont) {
+  // The check window and the entries it switched off belong to the old classification: gone before the new
+  // one classifies the features.
+  if (m_pDraw) m_pDraw->DestroyLegendCheckWindow();
   if (Store(rank)) Redraw();
   if (m_pDoc) m_pDoc->SetRankLegendFonts(titleFont, itemFont);
-  if (m_pDraw) {
-    m_pDraw->ShowClassLegend(nullptr);
-    m_pDraw->DestroyLegendCheckWindow();
-  }
+  if (m_pDraw) m_pDraw->ShowClassLegend(nullptr);
 }
 
 void RankPreview::Restore() {
   if (m_previews == 0 || !m_pDraw) return;
   bool changed = m_pDraw->SetDisplaySettings(m_entryDisp);
   changed = m_pDraw->SetRankSettings(*m_entryRank) || changed;
+  // A preview ended the check window's filter; the window is still there with its checks.
+  m_pDraw->SetRankFilter(m_entryFilter);
   changed = m_layer.UpdateClassification() || changed;
   if (changed) Redraw();
 }

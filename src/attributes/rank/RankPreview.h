@@ -2,7 +2,9 @@
 // What a classification dialog does to the layer's drawer: a preview stores a record with classification
 // display on and recomputes the classes; OK does the same and shows the legend; Cancel puts back the display
 // settings and record the dialog found, but only when a preview changed them.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "styling/FontRecord.h"
 #include "styling/RankStyle.h"
@@ -43,5 +45,6 @@ class RankPreview {
   bool m_keepFlagFour;
   VectorDispInfo m_entryDisp;
   std::unique_ptr<RankStyle> m_entryRank;
+  std::vector<std::uint8_t> m_entryFilter;  // the entries the legend check window had switched off
   int m_previews = 0;
 };

@@ -680,9 +680,24 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     case WK_INFO_WND:
       ReadCalloutKey(st);
       return true;
-    case WK_RANK_LEGEND_CHK:
+    case WK_RANK_LEGEND_CHK: {
       if (v.Count() < 10) return true;
-      break;
+      PuxDraw* draw = edit->GetDrawer();
+      // The window belongs to the classification read before it; without one the line is kept.
+      if (!draw || !draw->GetRankSettings() || !(edit->GetDisplaySettings().displayFlags & VDD_RANK)) break;
+      RECT r{};
+      WindowRectAt(v, 1, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r);
+      draw->ShowLegendCheck(&r, v.Int(0) != 0);
+      if (!draw->GetLegendCheckWindow()) break;  // no window to take it: kept as it is
+      // The checks are taken only for a count that can be one and that the line holds.
+      const int entries = v.Int(5);
+      if (entries < 0 || entries > kRankMaxValues || v.Count() < entries + 10) return true;
+      std::vector<std::string> fields;
+      fields.reserve(static_cast<std::size_t>(v.Count()));
+      for (int i = 0; i < v.Count(); ++i) fields.push_back(v.Text(i));
+      draw->ReadLegendCheckState(fields);
+      return true;
+    }
     case WK_ATR_LIST_WND:
     case WK_CSV_LIST_WND: {
       // Without the window the line is kept, as the other window lines of the layer are.

@@ -46,6 +46,7 @@
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/marks/MarkLib.h"
+#include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -636,6 +637,13 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       if (slot == KeptLayerSlot(WK_GRAPH3) && !charts) continue;
       if (slot == KeptLayerSlot(WK_RANK3) && !classes) continue;
       if (slot == KeptLayerSlot(WK_RANK_LEGEND_CHK) && !classesWritten) continue;
+      if (slot == KeptLayerSlot(WK_RANK_LEGEND_CHK)) {
+        if (const LegendCheckWindow* check = draw->GetLegendCheckWindow()) {
+          out += check->WriteState(GetWorkFileKeyName(WK_RANK_LEGEND_CHK),
+                                   m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+          continue;
+        }
+      }
       for (const WorkFileKeptLine& line : *kept) {
         if (KeptLayerSlot(line.key) != slot) continue;
         // A window that writes its own line replaces one kept from before it was there.

@@ -35,6 +35,13 @@ bool AppendRealKey(std::string& out, double value) {
 
 void AppendIntegerKey(std::string& out, int value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
 
+// The record features are classified with: the drawer's, less the entries switched off in the legend
+// check window.
+const RankStyle* ClassifyingRank(const Gen& layer) {
+  const PuxDraw* draw = layer.GetDrawer();
+  return draw ? draw->GetClassifyingRankSettings() : nullptr;
+}
+
 }  // namespace
 
 const RankStyle* Gen::GetRankSettings() const {
@@ -71,7 +78,7 @@ bool Gen::EvaluateRankKey(const RankStyle& rank, int key, int kind, const Featur
 
 void Gen::EvaluateRankStyle(const FeatureListRow& row, int& colour, int& style, int* borderColour,
                             int* borderLine) const {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank) return;
   if (rank->method == RANK_CLASS_BREAKS) {
     const double v = GetRowCellNumber(rank->source, rank->item1, row);
@@ -113,7 +120,7 @@ void Gen::EvaluateRankStyle(const FeatureListRow& row, int& colour, int& style, 
 
 void Gen::EvaluateRankStyleTwoKeys(const FeatureListRow& row, int& colour, int& style, int* borderColour,
                                    int* borderLine) const {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank) return;
   const int n = rank->count < 0 ? 0 : (rank->count > kRankMaxValues ? kRankMaxValues : rank->count);
   for (int e = 0; e < n; ++e) {
@@ -132,7 +139,7 @@ void Gen::EvaluateRankStyleTwoKeys(const FeatureListRow& row, int& colour, int& 
 }
 
 bool Gen::GetRankStyle(const FeatureListRow& row, int& colour, int& style, int* borderColour, int* borderLine) const {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank) return false;
   if (rank->method == RANK_UNIQUE_VALUES && rank->item2 != -1) {
     EvaluateRankStyleTwoKeys(row, colour, style, borderColour, borderLine);
@@ -200,7 +207,7 @@ void Gen::ApplyRankStyle(int feature) {
 }
 
 void Gen::ApplyRankStyleFromRow(const JoinedListRow& joined) {
-  const RankStyle* rank = GetRankSettings();
+  const RankStyle* rank = ClassifyingRank(*this);
   if (!rank || rank->source != 1 || joined.features.empty() || !joined.row) return;
   FeatureListRow row;
   row.feature = joined.features.front();
@@ -235,7 +242,7 @@ bool Gen::UpdateClassification() {
 
   // Unique values are looked up by their key, first entry first, instead of each feature passing over up to
   // a thousand values. Keys are fixed-width numbers or texts without NULs, joined by a NUL.
-  const RankStyle& rank = *GetRankSettings();
+  const RankStyle& rank = *ClassifyingRank(*this);
   const int keys = twoKeys ? 2 : 1;
   auto entryKey = [&](int e, std::string& out) {
     out.clear();

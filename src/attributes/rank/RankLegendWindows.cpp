@@ -1,0 +1,29 @@
+#include "attributes/rank/RankLegendWindows.h"
+
+#include "attributes/rank/LegendChkDlg.h"
+#include "attributes/rank/RankNameDlg.h"
+
+RankLegendWindowFactory::RankLegendWindowFactory(CPuxDoc* doc, QWidget* checkParent, SettingsOpener openSettings,
+                                                 KeyForwarder forwardKey)
+    : m_pDoc(doc),
+      m_checkParent(checkParent),
+      m_openSettings(std::move(openSettings)),
+      m_forwardKey(std::move(forwardKey)) {}
+
+RankLegendWindowFactory::~RankLegendWindowFactory() = default;
+
+CLegendBaseDlg* RankLegendWindowFactory::CreateClassLegend(PuxData* layer, RankStyle* rank) {
+  if (!layer || !rank) return nullptr;
+  auto* window = new CRankNameDlg(m_pDoc, *layer, *rank);
+  window->SetSettingsOpener(m_openSettings);
+  return window;
+}
+
+CLegendBaseDlg* RankLegendWindowFactory::CreateChartLegend(PuxData*, GraphStyle*) { return nullptr; }
+
+LegendCheckWindow* RankLegendWindowFactory::CreateLegendCheck(PuxData* layer, RankStyle* rank) {
+  if (!layer || !rank) return nullptr;
+  auto* window = new CLegendChkDlg(m_pDoc, *layer, *rank, m_checkParent);
+  window->SetKeyForwarder(m_forwardKey);
+  return window;
+}
