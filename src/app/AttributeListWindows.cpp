@@ -134,8 +134,8 @@ CCsvListDlg* AttributeListWindows::TableList(PuxData* layer) const {
   return it == m_tables.end() ? nullptr : it->second.get();
 }
 
-CCsvListDlg* AttributeListWindows::ShowTableList() {
-  Gen* layer = UserLayerOf(m_view.GetDocument().GetEditLayer());
+CCsvListDlg* AttributeListWindows::EnsureTableList(PuxData& data) {
+  Gen* layer = UserLayerOf(&data);
   if (!layer || layer->GetJoinedRecordCount() <= 0) return nullptr;
   auto& slot = m_tables[layer];
   if (!slot) {
@@ -151,11 +151,18 @@ CCsvListDlg* AttributeListWindows::ShowTableList() {
       slot->SetSharedBox(CCsvListDlg::IDC_CENTRE, true);
     }
   }
-  slot->Refresh();
-  slot->show();
-  slot->raise();
-  slot->activateWindow();
   return slot.get();
+}
+
+CCsvListDlg* AttributeListWindows::ShowTableList() {
+  PuxData* edit = m_view.GetDocument().GetEditLayer();
+  CCsvListDlg* list = edit ? EnsureTableList(*edit) : nullptr;
+  if (!list) return nullptr;
+  list->Refresh();
+  list->show();
+  list->raise();
+  list->activateWindow();
+  return list;
 }
 
 void AttributeListWindows::OnTableBox(PuxData* layer, int id, bool on) {
@@ -216,10 +223,14 @@ bool AttributeListWindows::IsShown(const PuxData& layer, Window window) const {
   return w && w->isVisible();
 }
 
-bool AttributeListWindows::ReadsLine(int key) const { return key == WK_ATR_LIST_WND; }
+bool AttributeListWindows::ReadsLine(int key) const { return key == WK_ATR_LIST_WND || key == WK_CSV_LIST_WND; }
 
 void AttributeListWindows::ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields,
                                      const RECT* screen) {
+  if (key == WK_CSV_LIST_WND) {
+    ApplyTableLine(layer, fields, screen);
+    return;
+  }
   if (key != WK_ATR_LIST_WND) return;
   CAtrListDlg* list = EnsureAttributeList(layer);
   if (!list) return;
@@ -247,12 +258,38 @@ void AttributeListWindows::ApplyLine(PuxData& layer, int key, const std::vector<
   }
 }
 
+void AttributeListWindows::ApplyTableLine(PuxData& layer, const std::vector<std::string>& fields,
+                                          const RECT* screen) {
+  CCsvListDlg* list = EnsureTableList(layer);
+  if (!list) return;
+  list->Refresh();
+  ListWindowLine line;
+  if (!ParseListWindowLine(fields, list->ColumnCount(), line)) return;
+  // An empty rectangle leaves the window where it opens.
+  const RECT r = screen ? *screen : ScreenRectOf(list);
+  line.rect[0] = r.left;
+  line.rect[1] = r.top;
+  line.rect[2] = r.right;
+  line.rect[3] = r.bottom;
+  list->ApplyWindowLine(line);
+}
+
 const QWidget* AttributeListWindows::LineWindow(const PuxData& layer, int key) const {
-  if (key != WK_ATR_LIST_WND) return nullptr;
-  return AttributeList(const_cast<PuxData*>(&layer));
+  auto* data = const_cast<PuxData*>(&layer);
+  if (key == WK_ATR_LIST_WND) return AttributeList(data);
+  if (key == WK_CSV_LIST_WND) return TableList(data);
+  return nullptr;
 }
 
 std::string AttributeListWindows::LineValue(const PuxData& layer, int key, const RECT& rect) const {
-  const CAtrListDlg* list = key == WK_ATR_LIST_WND ? AttributeList(const_cast<PuxData*>(&layer)) : nullptr;
-  return list ? list->WriteWindowState(rect) : std::string();
+  auto* data = const_cast<PuxData*>(&layer);
+  if (key == WK_ATR_LIST_WND) {
+    const CAtrListDlg* list = AttributeList(data);
+    return list ? list->WriteWindowState(rect) : std::string();
+  }
+  if (key == WK_CSV_LIST_WND) {
+    const CCsvListDlg* list = TableList(data);
+    return list ? list->WriteWindowState(rect) : std::string();
+  }
+  return std::string();
 }

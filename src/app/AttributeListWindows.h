@@ -47,6 +47,10 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   CAtrListDlg* EnsureAttributeList(PuxData& layer);
   void RefreshLayer(PuxData& layer, QObject* except);
   void Drop(PuxData& layer);
+  // The layer's table list, made (hidden) when there is none; null without a user layer or an attached table.
+  CCsvListDlg* EnsureTableList(PuxData& layer);
+  // A "CsvListWnd" line for the layer's table list.
+  void ApplyTableLine(PuxData& layer, const std::vector<std::string>& fields, const RECT* screen);
   // A table list's shared box changed.
   void OnTableBox(PuxData* layer, int id, bool on);
   // A shared box set in one window of the layer: the same state in the others.

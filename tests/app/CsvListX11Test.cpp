@@ -17,7 +17,9 @@
 #include "XDriver.h"
 #include "attributes/lists/CsvListDlg.h"
 #include "mapview/PuxView.h"
+#include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
+#include "document/PuxDoc.h"
 #include "userlayer/Gen.h"
 
 namespace csvlistx11 {
@@ -88,6 +90,49 @@ TEST(App, TheJoinedTableListAndTheMapSelectEachOther) {
   layer->RefreshAttributeWindows(nullptr);
   ASSERT_TRUE(PumpUntil([&] { return view->selectionModel()->isRowSelected(1 - row, QModelIndex()); }));
   EXPECT_FALSE(view->selectionModel()->isRowSelected(row, QModelIndex()));
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
+}
+
+// A shown table list is saved with the work file and comes back, sorted as it was, when the file is opened.
+TEST(App, TheJoinedTableListComesBackWithTheWorkFile) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::ScopedMessageBoxes boxes;
+  vntest::TempDir dir;
+  const std::string saved = dir.Path() + "again.wrk";
+  {
+    RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
+    ASSERT_TRUE(a.started);
+    Gen* layer = nullptr;
+    for (PuxData* candidate : a.Doc().UserLayers()) {
+      auto* gen = dynamic_cast<Gen*>(candidate);
+      if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) {
+        layer = gen;
+        break;
+      }
+    }
+    ASSERT_NE(layer, nullptr) << "a point layer in the sample";
+    const std::string csv = dir.Write("join.csv", "ID,NAME\r\n" + std::to_string(layer->Points()[1].userId) +
+                                                      ",p\r\n" + std::to_string(layer->Points()[2].userId) + ",q\r\n");
+    layer->LoadJoinedCsv(csv.c_str());
+    ASSERT_EQ(layer->GetJoinedRecordCount(), 2);
+    a.Doc().SetEditLayer(layer);
+    Pump(10);
+    vn::Commands().Execute(res::ID_CSV_LIST);
+    ASSERT_TRUE(PumpUntil([] { return FindTableList() != nullptr; }));
+    CCsvListDlg* list = FindTableList();
+    list->SortByColumn(1, 0);
+    Pump(10);
+    ASSERT_EQ(a.Doc().WriteWorkFile(saved), FR_SUCCESS);
+    const std::string text = vntest::ReadFileBytes(saved);
+    ASSERT_NE(text.find("CsvListWnd=1,"), std::string::npos) << text;
+  }
+  RealApp b({saved, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(b.started);
+  ASSERT_TRUE(PumpUntil([] { return FindTableList() != nullptr; })) << "the table list opens with the work file";
+  CCsvListDlg* list = FindTableList();
+  EXPECT_EQ(list->SortColumn(), 1);
+  EXPECT_EQ(list->SortOrder(), 0);
+  EXPECT_EQ(list->Rows().size(), 2u);
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
 
