@@ -24,6 +24,7 @@
 #include "view/VcCoord.h"
 
 class PuxData;
+class PuxDraw;
 class CDC;
 class GsiDemMesh;
 class DataImporter;
@@ -1188,6 +1189,9 @@ class CPuxDoc {
   std::string GroupLine(int key, const std::string& name, const PuxData* group, int members) const;
   int GroupExpandedFlag(const PuxData* group) const;
   void WriteKeptLine(std::string& out, const WorkFileKeptLine& line, const std::string& path, PuxData* layer);
+  // The "Rank3" line of a layer showing a classification, from its drawer and class legend (without one, the
+  // legend state of the line read for it, if any).
+  std::string ClassLineOf(const PuxDraw& draw, const std::string* readValue) const;
   void WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,
                          std::size_t& next, std::size_t index, const std::string& path);
   // Closing helpers.

@@ -325,12 +325,18 @@ void CLegendBaseDlg::ReadPinState(const std::vector<std::string>& fields) {
   m_pinnedRect = r;
 }
 
-bool CLegendBaseDlg::WritePinState(FILE* f) const {
-  if (!f) return false;
-  if (!m_nPinned || !HasUsablePinnedRect()) return std::fprintf(f, ",0,0,0,0,0") >= 0;
+std::string CLegendBaseDlg::FormatPinState() const {
+  if (!m_nPinned || !HasUsablePinnedRect()) return ",0,0,0,0,0";
   MapRect r = m_pinnedRect;
   if (m_nWebMercator) MercatorRectToLonLat(r);
-  return std::fprintf(f, ",%d,%.8f,%.8f,%.8f,%.8f", m_nPinned, r.xmin, r.ymin, r.xmax, r.ymax) >= 0;
+  char text[160];
+  std::snprintf(text, sizeof text, ",%d,%.8f,%.8f,%.8f,%.8f", m_nPinned, r.xmin, r.ymin, r.xmax, r.ymax);
+  return text;
+}
+
+bool CLegendBaseDlg::WritePinState(FILE* f) const {
+  if (!f) return false;
+  return std::fputs(FormatPinState().c_str(), f) >= 0;
 }
 
 void CLegendBaseDlg::ReadDesignSize(const std::vector<std::string>& fields) {

@@ -102,6 +102,7 @@ class CLegendBaseDlg : public vn::CDialog {
   // ",%d,%.8f,%.8f,%.8f,%.8f", or ",0,0,0,0,0" for a window without a usable pinned rectangle; false when
   // the write failed.
   bool WritePinState(FILE* f) const;
+  std::string FormatPinState() const;
   // The design-size group, taken only while the window is pinned; fewer than two fields, or a side below 0
   // or above 32767, are not applied.
   void ReadDesignSize(const std::vector<std::string>& fields);

@@ -40,6 +40,7 @@
 #include "util/text/TFile.h"
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
+#include "view/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -814,7 +815,25 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
     kept.spans.push_back(span);
   }
   layer->SetDisplaySettings(disp);
-  if (classified) layer->UpdateClassification();
+  if (classified) {
+    layer->UpdateClassification();
+    // The class legend as it was: shown, or made and hidden (state 2); its rectangle is in view positions.
+    if (state != 0) {
+      const RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
+      draw->ShowClassLegend(&r);
+      if (CLegendBaseDlg* legend = draw->GetClassLegendWindow()) {
+        if (fontsAt >= 0 && n >= fontsAt + 14 + 5) {
+          std::vector<std::string> pin;
+          for (int i = fontsAt + 14; i < fontsAt + 19; ++i) pin.push_back(v.Text(i));
+          draw->ReadClassLegendState(pin);
+          if (legend->IsPinned()) legend->MoveToPinnedRect();
+        }
+        if (state == 2) legend->hide();
+      }
+    }
+  }
+  // Kept for its place and, for a classification, the legend state when no legend window could be made; the
+  // classification itself is written again from the drawer.
   m_pKept->LayerLines(layer).push_back(std::move(kept));
 }
 

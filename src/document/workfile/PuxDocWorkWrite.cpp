@@ -46,6 +46,7 @@
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/marks/MarkLib.h"
+#include "view/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 
@@ -620,14 +621,9 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
         out += WorkLine(key).Raw(m_pListWindows->LineValue(*layer, key, r)).Line();
       }
     };
+    static const std::vector<WorkFileKeptLine> kNoLines;
     const std::vector<WorkFileKeptLine>* kept = m_pKept->FindLayerLines(layer);
-    if (!kept) {
-      for (int key : {WK_ATR_LIST_WND, WK_CSV_LIST_WND, WK_FIND_CSV_WND, WK_FIND_CSV_NUM_WND}) {
-        listWindowLine(KeptLayerSlot(key));
-        tableSearchLine(KeptLayerSlot(key));
-      }
-      continue;
-    }
+    if (!kept) kept = &kNoLines;
     const int flags = layer->GetDisplaySettings().displayFlags;
     const PuxDraw* draw = layer->GetDrawer();
     const bool charts = (flags & VDD_CHART) != 0;
@@ -637,6 +633,17 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       if (slot == KeptLayerSlot(WK_GRAPH3) && !charts) continue;
       if (slot == KeptLayerSlot(WK_RANK3) && !classes) continue;
       if (slot == KeptLayerSlot(WK_RANK_LEGEND_CHK) && !classesWritten) continue;
+      if (slot == KeptLayerSlot(WK_RANK3)) {
+        // Written from the classification the layer shows now; a line read for it gives only the legend's
+        // state when there is no legend window to ask.
+        const WorkFileKeptLine* read = nullptr;
+        for (const WorkFileKeptLine& line : *kept) {
+          if (line.key == WK_RANK3) read = &line;
+        }
+        out += ClassLineOf(*draw, read ? &read->value : nullptr);
+        classesWritten = true;
+        continue;
+      }
       if (slot == KeptLayerSlot(WK_RANK_LEGEND_CHK)) {
         if (const LegendCheckWindow* check = draw->GetLegendCheckWindow()) {
           out += check->WriteState(GetWorkFileKeyName(WK_RANK_LEGEND_CHK),
@@ -649,12 +656,40 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
         // A window that writes its own line replaces one kept from before it was there.
         if ((line.key == WK_ATR_LIST_WND || line.key == WK_CSV_LIST_WND) && listWindowOf(line.key)) continue;
         WriteKeptLine(out, line, path, layer);
-        if (slot == KeptLayerSlot(WK_RANK3)) classesWritten = true;
       }
       listWindowLine(slot);
       tableSearchLine(slot);
     }
   }
+}
+
+std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readValue) const {
+  const CLegendBaseDlg* legend = draw.GetClassLegendWindow();
+  int state = 0;
+  RECT r{};
+  if (legend) {
+    state = legend->isHidden() ? 2 : 1;
+    r = legend->GetWindowRect();
+  } else if (readValue) {
+    int f[5] = {};
+    if (std::sscanf(readValue->c_str(), "%d,%d,%d,%d,%d", &f[0], &f[1], &f[2], &f[3], &f[4]) == 5) {
+      state = f[0];
+      r = RECT{f[1], f[2], f[3], f[4]};
+    }
+  }
+  char head[96];
+  std::snprintf(head, sizeof head, "=%d,%d,%d,%d,%d,", state, static_cast<int>(r.left), static_cast<int>(r.top),
+                static_cast<int>(r.right), static_cast<int>(r.bottom));
+  FontRecord title;
+  FontRecord items;
+  GetFontPair(FONT_RANK_TITLE, &title, &items);
+  std::string line = GetWorkFileKeyName(WK_RANK3);
+  line += head;
+  line += draw.GetRankSettings()->PrintFields();
+  line += FormatShortFontFields(title) + "," + FormatShortFontFields(items);
+  line += legend ? legend->FormatPinState() : ",0,0,0,0,0";
+  line += "\r\n";
+  return line;
 }
 
 // ---- Commands ------------------------------------------------------------------------------------------------

@@ -84,3 +84,54 @@ TEST(WorkFileClasses, ClassLinesOutOfRangeLeaveTheLayerUnclassified) {
     EXPECT_FALSE(f.layer->GetDisplaySettings().displayFlags & VDD_RANK) << line;
   }
 }
+
+// The classification is saved as the layer shows it: one made after opening (no line read for it) and one
+// changed after opening both come back from the saved file.
+TEST(WorkFileClasses, TheClassificationShownIsWhatIsSaved) {
+  struct Case {
+    const char* name;
+    const char* readLine;  // null: the file has no classification
+  };
+  const std::vector<Case> cases = {{"made after opening", nullptr}, {"changed after opening", kTwoClasses}};
+  for (const Case& c : cases) {
+    vntest::TempDir dir;
+    MarkLib marks;
+    auto installed = vntest::ScopedSet(InstallMarkLib, &marks);
+    docfiles::WritePointGen(dir, "p.gen", {{139.70, 35.68}, {139.75, 35.70}});
+    std::vector<std::string> lines = {"GenFile=p.gen"};
+    if (c.readLine) lines.push_back(c.readLine);
+    const std::string first = dir.Write("w.wrk", workfiles::WorkText(lines));
+    std::string saved;
+    {
+      workfiles::WorkDoc w;
+      ASSERT_EQ(w.doc.ReadWorkFile(first), FR_SUCCESS) << c.name;
+      ASSERT_EQ(w.doc.UserLayers().size(), 1u) << c.name;
+      PuxData* layer = w.doc.UserLayers().front();
+      PuxDraw* draw = layer->GetDrawer();
+      RankStyle& rank = draw->CreateRankSettings();
+      rank.Init(false);
+      rank.method = RANK_CLASS_BREAKS;
+      rank.source = 0;
+      rank.item1 = 0;
+      rank.count = 1;
+      rank.colors[0] = kClassBlue;
+      rank.breaks[0] = 10.0;
+      rank.breaks[1] = 0.0;
+      VectorDispInfo disp = layer->GetDisplaySettings();
+      disp.displayFlags |= VDD_RANK;
+      layer->SetDisplaySettings(disp);
+      saved = dir.Path() + "saved.wrk";
+      ASSERT_EQ(w.doc.WriteWorkFile(saved), FR_SUCCESS) << c.name;
+    }
+    const std::string text = vntest::ReadFileBytes(saved);
+    EXPECT_EQ(text.find("Rank3="), text.rfind("Rank3=")) << c.name << ": one line";
+    workfiles::WorkDoc again;
+    ASSERT_EQ(again.doc.ReadWorkFile(saved), FR_SUCCESS) << c.name;
+    ASSERT_EQ(again.doc.UserLayers().size(), 1u) << c.name;
+    const RankStyle* read = again.doc.UserLayers().front()->GetDrawer()->GetRankSettings();
+    ASSERT_NE(read, nullptr) << c.name << ": the classification was saved";
+    EXPECT_EQ(read->count, 1) << c.name;
+    EXPECT_EQ(read->colors[0], kClassBlue) << c.name;
+    EXPECT_EQ(read->breaks[0], 10.0) << c.name;
+  }
+}
