@@ -1,12 +1,14 @@
 #include "attributes/AppAttributeDialogs.h"
 
 #include "attributes/lists/AtrListPicker.h"
+#include "attributes/lists/TablePicker.h"
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
 #include "attributes/rank/RankUniqueDlg.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenEx.h"
 
 #include "attributes/search/FindAttrDlg.h"
 #include "attributes/search/FindAttrDlg2.h"
@@ -55,14 +57,29 @@ AppAttributeDialogs::~AppAttributeDialogs() {
 
 bool AppAttributeDialogs::ChooseRankItem(PuxData& layer, int& source, int& item, QWidget* parent) {
   auto* gen = dynamic_cast<Gen*>(&layer);
-  // A joined table adds its columns as a second source: those are chosen from the plain list.
-  if (!gen || layer.IsGroup() || layer.GetJoinedRecordCount() > 0) {
-    return CRankClassDlg::ChooseItemFromPlainList(layer, source, item, parent);
+  if (!gen || layer.IsGroup()) return CRankClassDlg::ChooseItemFromPlainList(layer, source, item, parent);
+  // With an attached table the user first says which table the item comes from.
+  const bool dbf = dynamic_cast<GenEx*>(gen) != nullptr;
+  int from = 0;
+  if (layer.GetJoinedRecordCount() > 0) {
+    CCsvSrcDlg ask(source, dbf, parent);
+    if (ask.DoModal() != vn::IDOK) return false;
+    from = ask.Choice();
   }
   int chosen = -1;
-  CAtrListDlg2 picker(gen, &chosen, parent);
-  if (picker.DoModal() != vn::IDOK || chosen < 0) return false;
-  source = 0;
+  int answer = vn::IDCANCEL;
+  if (from == 0) {
+    CAtrListDlg2 picker(gen, &chosen, parent);
+    answer = picker.DoModal();
+  } else if (dbf) {
+    CDbfListDlg2 picker(gen, &chosen, parent);
+    answer = picker.DoModal();
+  } else {
+    CCsvListDlg2 picker(gen, &chosen, parent);
+    answer = picker.DoModal();
+  }
+  if (answer != vn::IDOK || chosen < 0) return false;
+  source = from;
   item = chosen;
   return true;
 }

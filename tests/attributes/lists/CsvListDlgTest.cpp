@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "attributes/AppAttributeDialogs.h"
 #include "attributes/lists/CsvListDlg.h"
+#include "attributes/lists/AtrListPicker.h"
 #include "attributes/lists/CsvListModel.h"
 #include "attributes/lists/TablePicker.h"
 #include "formats/shapefile/DbfTestUtil.h"
@@ -474,6 +476,57 @@ TEST(TablePicker, SourceChoiceNamesTheTable) {
     CCsvSrcDlg dlg(0, c.dbf);
     ASSERT_EQ(dlg.DoModal(), vn::IDOK);
     EXPECT_EQ(dlg.Choice(), 1);
+  }
+}
+
+// The classification's item of a layer with an attached table: the table is asked first, then its picker.
+TEST(TablePicker, ClassificationItemComesFromTheChosenTable) {
+  Gen joined;
+  FillJoinedLayer(joined);
+  auto dbf = DbfLayer(2, {dbftest::Def("A", 'C', 4), dbftest::Def("B", 'N', 4)});
+  QWidget main;
+  main.resize(1200, 500);
+  struct Case {
+    const char* name;
+    Gen* layer;
+    bool table;       // the table chosen in the first dialog
+    bool dbfPicker;   // the picker expected after it
+    int column;       // the header clicked in the picker
+    int source, item;
+  };
+  const std::vector<Case> cases = {
+      {"joined CSV", &joined, true, false, 1, 1, 0},
+      {"DBF", dbf.get(), true, true, 1, 1, 1},
+      {"attributes of a joined layer", &joined, false, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int step = 0;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      if (step++ == 0) {
+        ASSERT_NE(dynamic_cast<CCsvSrcDlg*>(&d), nullptr) << "the table is asked first";
+        d.CheckDlgButton(c.table ? CCsvSrcDlg::IDC_TABLE : CCsvSrcDlg::IDC_ATTRIBUTES, true);
+        d.CheckDlgButton(c.table ? CCsvSrcDlg::IDC_ATTRIBUTES : CCsvSrcDlg::IDC_TABLE, false);
+        d.PressOK();
+        return;
+      }
+      if (!c.table) {
+        auto* picker = dynamic_cast<CAtrListDlg2*>(&d);
+        ASSERT_NE(picker, nullptr);
+        emit picker->View()->horizontalHeader()->sectionClicked(c.column);
+        return;
+      }
+      auto* picker = dynamic_cast<CTableColumnPicker*>(&d);
+      ASSERT_NE(picker, nullptr);
+      EXPECT_EQ(dynamic_cast<CDbfListDlg2*>(&d) != nullptr, c.dbfPicker);
+      ClickTableHeader(*picker, c.column);
+    });
+    int source = c.table ? 0 : 1;
+    int item = 7;
+    ASSERT_TRUE(AppAttributeDialogs::ChooseRankItem(*c.layer, source, item, &main));
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(source, c.source);
+    EXPECT_EQ(item, c.item);
   }
 }
 
