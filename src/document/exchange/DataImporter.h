@@ -10,12 +10,9 @@
 class DataImporter {
  public:
   virtual ~DataImporter() = default;
-  // Runs the import of an import chooser type (7-9, 11, 12, 21-26, 30, 31) on the chosen files; false when
-  // it added nothing.
+  // Runs the import of an import chooser type the document does not import itself (SIMA, map XML) on the
+  // chosen files; false when it added nothing.
   virtual bool ImportFiles(int type, const std::vector<std::string>& paths) = 0;
-  // One import named by a work file (types 7-9 and 12), with the plane zone a type-8 line carries (0 none);
-  // false when it added nothing.
-  virtual bool ImportWorkFileLayer(int type, const std::string& path, int zone) { return ImportFiles(type, {path}); }
   // The GPS position of a JPEG photo: 1 when it has one; 10, 100, 101 or 102 otherwise.
   virtual FileResult ReadPhotoPosition(const char* path) = 0;
   // The GPS position of a photo in longitude/latitude degrees: FR_SUCCESS with it; FR_NO_EXIF, FR_NO_GPS or
