@@ -1,6 +1,8 @@
 #include "attributes/rank/RankStyleControls.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QSlider>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "controls/ComboBrush.h"
 #include "controls/ComboLinePol.h"
 #include "controls/MarkButton.h"
+#include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "styling/Legend.h"
@@ -19,6 +22,19 @@ RankStyleControls::RankStyleControls(vn::CDialog& dialog, const Ids& ids, bool p
     : m_dialog(dialog), m_ids(ids), m_polygon(polygon), m_point(point) {}
 
 RankStyleControls::~RankStyleControls() = default;
+
+QSlider* RankStyleControls::AddAlphaRow(QGridLayout& grid, int row) const {
+  auto* label = new QLabel(vn::ToQString("透明度"_sj), &m_dialog);
+  m_dialog.RegisterControl(m_ids.alphaLabel, label);
+  grid.addWidget(label, row, 0);
+  auto* slider = new QSlider(Qt::Horizontal, &m_dialog);
+  slider->setRange(0, kSliderMax);
+  slider->setPageStep(20);
+  slider->setSingleStep(5);
+  m_dialog.RegisterControl(m_ids.slider, slider);
+  grid.addWidget(slider, row, 1, 1, 2);
+  return slider;
+}
 
 void RankStyleControls::Init(bool standardLines) {
   if (m_point) {

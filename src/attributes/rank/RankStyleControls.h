@@ -7,6 +7,8 @@
 class ComboBoxImageList;
 class ComboBrush;
 class ComboLinePol;
+class QGridLayout;
+class QSlider;
 struct Legend;
 struct RankStyle;
 
@@ -33,6 +35,8 @@ class RankStyleControls {
   RankStyleControls(vn::CDialog& dialog, const Ids& ids, bool polygon, bool point);
   ~RankStyleControls();
 
+  // Adds the transparency label and slider to row `row` of `grid`, the slider over two columns.
+  QSlider* AddAlphaRow(QGridLayout& grid, int row) const;
   // Hides what the layer's geometry does without and fills the combos; lines list the first ten line
   // styles when `standardLines`, else all of them.
   void Init(bool standardLines);

@@ -207,15 +207,7 @@ void CRankUniqueDlg::CreateControls() {
     style->addWidget(mark, 0, 1);
     style->addWidget(styleCombo, 0, 1);
   }
-  auto* alphaLabel = new QLabel(vn::ToQString("透明度"_sj), this);
-  RegisterControl(IDC_ALPHA_LABEL, alphaLabel);
-  style->addWidget(alphaLabel, 2, 0);
-  auto* slider = new QSlider(Qt::Horizontal, this);
-  slider->setRange(0, RankStyleControls::kSliderMax);
-  slider->setPageStep(20);
-  slider->setSingleStep(5);
-  RegisterControl(IDC_SLIDER, slider);
-  style->addWidget(slider, 2, 1, 1, 2);
+  QSlider* slider = m_style->AddAlphaRow(*style, 2);
   connect(slider, &QSlider::sliderReleased, this, [this] { OnTransparencyReleased(); });
 
   auto* tools = new QHBoxLayout;
