@@ -171,8 +171,7 @@ bool CAtrListDlg::OnInitDialog() {
     if (m_bResult && width == 60) width = 20;
     m_pView->setColumnWidth(static_cast<int>(c), std::max(width, 20));
   }
-  m_pView->horizontalHeader()->setSortIndicator(m_nSortColumn,
-                                                m_nSortOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
+  ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
   UpdateTitle();
   return true;
 }
@@ -277,13 +276,11 @@ void CAtrListDlg::SortByColumn(int column, int order) {
   SortAtrListRows(*m_pLayer, m_rows, m_nSortColumn, m_nSortOrder, ColumnCount());
   m_pModel->EndReset();
   ApplyRowSelection();
-  m_pView->horizontalHeader()->setSortIndicator(m_nSortColumn,
-                                                m_nSortOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
+  ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
 }
 
 void CAtrListDlg::OnColumnClick(int column) {
-  const int order = column != m_nSortColumn || m_nSortOrder == 0 ? 1 : 0;
-  SortByColumn(column, order);
+  SortByColumn(column, ClickedSortOrder(column, m_nSortColumn, m_nSortOrder));
 }
 
 void CAtrListDlg::SyncSelectionFromList() {
@@ -534,18 +531,9 @@ void CAtrListDlg::LayOutBoxes(int w, int h) {
 }
 
 std::string CAtrListDlg::WriteWindowState(const RECT& rect) const {
-  ListWindowLine line;
-  line.visible = isVisible();
-  line.rect[0] = rect.left;
-  line.rect[1] = rect.top;
-  line.rect[2] = rect.right;
-  line.rect[3] = rect.bottom;
-  ReadHeaderState(*m_pView->horizontalHeader(), ColumnCount(), line);
-  line.sortColumn = m_nSortColumn;
-  line.sortOrder = m_nSortOrder;
-  line.checks[0] = IsDlgButtonChecked(IDC_INFO) ? 1 : 0;
-  line.checks[1] = IsDlgButtonChecked(IDC_CENTRE) ? 1 : 0;
-  return FormatListWindowLine(line);
+  const int r[4] = {rect.left, rect.top, rect.right, rect.bottom};
+  return FormatListWindowState(isVisible(), r, *m_pView->horizontalHeader(), ColumnCount(), m_nSortColumn,
+                               m_nSortOrder, IsDlgButtonChecked(IDC_INFO), IsDlgButtonChecked(IDC_CENTRE));
 }
 
 void CAtrListDlg::ApplyWindowLine(const ListWindowLine& line) {

@@ -156,8 +156,7 @@ bool CCsvListDlg::OnInitDialog() {
   const int limit = ListWindowWidthLimit(parentWidget());
   if (limit > 0 && width > limit) width = limit;
   resize(width, 200);
-  m_pView->horizontalHeader()->setSortIndicator(m_nSortColumn,
-                                                m_nSortOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
+  ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
   return true;
 }
 
@@ -265,13 +264,11 @@ void CCsvListDlg::SortByColumn(int column, int order) {
   SortRows();
   m_pModel->EndReset();
   ApplyRowSelection();
-  m_pView->horizontalHeader()->setSortIndicator(m_nSortColumn,
-                                                m_nSortOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
+  ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
 }
 
 void CCsvListDlg::OnColumnClick(int column) {
-  const int order = column != m_nSortColumn || m_nSortOrder == 0 ? 1 : 0;
-  SortByColumn(column, order);
+  SortByColumn(column, ClickedSortOrder(column, m_nSortColumn, m_nSortOrder));
 }
 
 void CCsvListDlg::ApplyListSelection() {
@@ -542,18 +539,10 @@ bool CCsvListDlg::ReloadFields(const std::vector<int>* sources) {
 }
 
 std::string CCsvListDlg::WriteWindowState(const RECT& rect) const {
-  ListWindowLine line;
-  line.visible = isVisible();
-  line.rect[0] = rect.left;
-  line.rect[1] = rect.top;
-  line.rect[2] = rect.right;
-  line.rect[3] = rect.bottom;
-  ReadHeaderState(*m_pView->horizontalHeader(), ColumnCount(), line);
-  line.sortColumn = m_nSortColumn;
-  line.sortOrder = m_nSortOrder;
-  line.checks[0] = 0;  // no information box in this window
-  line.checks[1] = IsDlgButtonChecked(IDC_CENTRE) ? 1 : 0;
-  return FormatListWindowLine(line);
+  // No information box in this window.
+  const int r[4] = {rect.left, rect.top, rect.right, rect.bottom};
+  return FormatListWindowState(isVisible(), r, *m_pView->horizontalHeader(), ColumnCount(), m_nSortColumn,
+                               m_nSortOrder, false, IsDlgButtonChecked(IDC_CENTRE));
 }
 
 void CCsvListDlg::RestoreColumns(const std::vector<int>& widths, const std::vector<int>* order) {

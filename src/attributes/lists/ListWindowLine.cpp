@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -94,6 +95,19 @@ std::vector<std::string> SplitListWindowFields(const std::string& text) {
   }
 }
 
+std::string FormatListWindowState(bool visible, const int (&rect)[4], const QHeaderView& header, int columns,
+                                  int sortColumn, int sortOrder, bool firstBox, bool secondBox) {
+  ListWindowLine line;
+  line.visible = visible;
+  std::copy(std::begin(rect), std::end(rect), line.rect);
+  ReadHeaderState(header, columns, line);
+  line.sortColumn = sortColumn;
+  line.sortOrder = sortOrder;
+  line.checks[0] = firstBox ? 1 : 0;
+  line.checks[1] = secondBox ? 1 : 0;
+  return FormatListWindowLine(line);
+}
+
 void ReadHeaderState(const QHeaderView& header, int columns, ListWindowLine& line) {
   line.widths.clear();
   line.order.clear();
@@ -111,6 +125,14 @@ void ApplyHeaderState(QHeaderView& header, const ListWindowLine& line) {
     const int from = header.visualIndex(line.order[v]);
     if (from != static_cast<int>(v)) header.moveSection(from, static_cast<int>(v));
   }
+}
+
+int ClickedSortOrder(int column, int sortColumn, int sortOrder) {
+  return column != sortColumn || sortOrder == 0 ? 1 : 0;
+}
+
+void ShowSortIndicator(QTableView& view, int column, int order) {
+  view.horizontalHeader()->setSortIndicator(column, order ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void SetUpListView(QTableView& view, bool sortIndicator) {

@@ -30,6 +30,11 @@ std::string FormatListWindowLine(const ListWindowLine& line);
 // The text after "key=" split at its commas.
 std::vector<std::string> SplitListWindowFields(const std::string& text);
 
+// A window's own line: its visibility, rectangle (left, top, right, bottom), the header's widths and order,
+// its sort and its two boxes.
+std::string FormatListWindowState(bool visible, const int (&rect)[4], const QHeaderView& header, int columns,
+                                  int sortColumn, int sortOrder, bool firstBox, bool secondBox);
+
 // The widths of the header's `columns` logical columns and their display order, into the line.
 void ReadHeaderState(const QHeaderView& header, int columns, ListWindowLine& line);
 // The line's widths (those given) and its order (when it has one) onto the header.
@@ -41,6 +46,10 @@ int SelectListRows(QTableView& view, int rows, const std::function<bool(int)>& s
 // Per row of the view's `rows`: 1 when some cell of it is selected; from the selection's ranges, so a
 // scattered selection of a long list costs no more than its rows.
 std::vector<char> SelectedListRows(const QTableView& view, int rows);
+// The order a header click on `column` sorts in: a new column ascending (1), the sorted one reversed.
+int ClickedSortOrder(int column, int sortColumn, int sortOrder);
+// The header's arrow on `column`, pointing up for order 1.
+void ShowSortIndicator(QTableView& view, int column, int order);
 // Full-row selection, grid, no editing, movable clickable headers, no row header.
 void SetUpListView(QTableView& view, bool sortIndicator);
 // The widest a list window or picker may open: the main window's client area (the screen without one).

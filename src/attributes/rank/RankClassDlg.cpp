@@ -2,6 +2,7 @@
 
 #include "attributes/rank/RankItemChoice.h"
 #include "attributes/rank/RankPreview.h"
+#include "attributes/rank/RankStyleControls.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,12 +23,7 @@
 #include <algorithm>
 
 #include "controls/ColorButton.h"
-#include "controls/ComboBoxImageList.h"
-#include "controls/ComboBrush.h"
-#include "controls/ComboLinePol.h"
 #include "controls/MarkButton.h"
-#include "dispdlg/LegendFont.h"
-#include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
@@ -44,8 +40,6 @@ namespace {
 constexpr int kTitleBytes = 63;
 constexpr int kUnitBytes = 15;
 constexpr int kMaxDecimals = 10;
-// The slider runs over the transparency: alpha is 255 minus its position, so never below 20.
-constexpr int kSliderMax = 235;
 
 // The text cut to `bytes` without splitting a double-byte character.
 std::string ClipText(const std::string& text, int bytes) {
@@ -83,7 +77,12 @@ CRankClassDlg::CRankClassDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int tem
       m_polygon(polygon),
       m_point(!polygon && layer.GetGeomType() == GEOM_POINT),
       m_preview(std::make_unique<RankPreview>(doc, layer, polygon)),
-      m_rank(std::make_unique<RankStyle>()) {
+      m_rank(std::make_unique<RankStyle>()),
+      m_style(std::make_unique<RankStyleControls>(
+          *this,
+          RankStyleControls::Ids{IDC_MARK, IDC_LINE_STYLE, IDC_BOUNDARY_LINE, IDC_SLIDER, IDC_STYLE_LABEL,
+                                 IDC_ALPHA_LABEL},
+          polygon, m_point)) {
   if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
   setWindowTitle(vn::ToQString(polygon ? "色分け表示（クラス）：面"_sj : "色分け表示（クラス）"_sj));
 }
@@ -162,15 +161,7 @@ void CRankClassDlg::CreateControls() {
     RegisterControl(IDC_LINE_STYLE, line);
     style->addWidget(line, 0, 2);
   }
-  auto* alphaLabel = new QLabel(vn::ToQString("透明度"_sj), this);
-  RegisterControl(IDC_ALPHA_LABEL, alphaLabel);
-  style->addWidget(alphaLabel, 2, 0);
-  auto* slider = new QSlider(Qt::Horizontal, this);
-  slider->setRange(0, kSliderMax);
-  slider->setPageStep(20);
-  slider->setSingleStep(5);
-  RegisterControl(IDC_SLIDER, slider);
-  style->addWidget(slider, 2, 1, 1, 2);
+  QSlider* slider = m_style->AddAlphaRow(*style, 2);
   connect(slider, &QSlider::valueChanged, this, [this](int position) { OnSliderMoved(position); });
   connect(slider, &QSlider::sliderReleased, this, [this] { OnSliderReleased(); });
 
@@ -210,29 +201,9 @@ void CRankClassDlg::CreateControls() {
   });
 }
 
-void CRankClassDlg::SetStyleControls(const RankStyle& rank) {
-  if (m_polygon) {
-    SetCurSel(IDC_LINE_STYLE, rank.style);
-    SetCurSel(IDC_BOUNDARY_LINE, rank.boundaryStyle);
-    Item<ColorButton>(IDC_MARK)->SetColor(rank.boundaryColor);
-  } else if (m_point) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(rank.style);
-  } else if (m_lineImages) {
-    SetCurSel(IDC_LINE_STYLE, m_lineImages->FindCode(rank.style));
-  }
-  if (!m_point) Item<QSlider>(IDC_SLIDER)->setValue(255 - std::clamp(rank.alpha, 255 - kSliderMax, 255));
-}
-
 bool CRankClassDlg::OnInitDialog() {
   m_filling = true;
-  if (m_point) {
-    ShowDlgItem(IDC_LINE_STYLE, false);
-    ShowDlgItem(IDC_ALPHA_LABEL, false);
-    ShowDlgItem(IDC_SLIDER, false);
-    SetDlgItemText(IDC_STYLE_LABEL, "記号"_sj);
-  } else if (!m_polygon) {
-    ShowDlgItem(IDC_MARK, false);
-  }
+  m_style->Init(true);
 
   m_rank->Init(m_polygon);
   if (m_pDraw && m_pDraw->GetRankSettings() && m_pDraw->GetRankSettings()->method == RANK_CLASS_BREAKS) {
@@ -243,16 +214,7 @@ bool CRankClassDlg::OnInitDialog() {
   m_count = std::clamp(m_rank->count, 1, kRankMaxClasses);
   CheckDlgButton(IDC_UNMATCH, m_rank->unmatch != 0);
 
-  if (m_polygon) {
-    m_fillImages = std::make_unique<ComboBrush>();
-    m_fillImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    m_boundaryImages = std::make_unique<ComboLinePol>();
-    m_boundaryImages->FillCombo(Item<QComboBox>(IDC_BOUNDARY_LINE));
-  } else if (!m_point) {
-    m_lineImages = std::make_unique<ComboLineStd>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-  }
-  SetStyleControls(*m_rank);
+  m_style->Set(*m_rank);
 
   const char* name = m_item >= 0 ? RankItemName(m_layer, m_source, m_item) : nullptr;
   if (!name) m_item = -1;
@@ -261,7 +223,7 @@ bool CRankClassDlg::OnInitDialog() {
   SetDlgItemText(IDC_TITLE, m_rank->title);
   SetCurSel(IDC_COUNT, m_count - 1);
   SetCurSel(IDC_DECIMALS, std::clamp(m_rank->decimals, 0, kMaxDecimals));
-  const int alpha = m_point ? 255 : 255 - Item<QSlider>(IDC_SLIDER)->value();
+  const int alpha = m_point ? 255 : m_style->SliderAlpha();
   for (int i = 0; i < kRankMaxClasses; ++i) {
     auto* colour = Item<ColorButton>(IDC_COLOR_FIRST + i);
     colour->SetColor(m_rank->colors[i]);
@@ -366,20 +328,7 @@ bool CRankClassDlg::CollectSettings(RankStyle& out) {
   CopyText(rank->unit, sizeof rank->unit, ClipText(GetDlgItemText(IDC_UNIT), kUnitBytes));
   CopyText(rank->title, sizeof rank->title, ClipText(GetDlgItemText(IDC_TITLE), kTitleBytes));
   rank->decimals = DecimalsFromCombo();
-  const int alpha = 255 - Item<QSlider>(IDC_SLIDER)->value();
-  if (m_polygon) {
-    rank->style = std::max(GetCurSel(IDC_LINE_STYLE), 0);
-    rank->boundaryStyle = std::max(GetCurSel(IDC_BOUNDARY_LINE), 0);
-    rank->boundaryColor = Item<ColorButton>(IDC_MARK)->GetColor();
-    rank->alpha = alpha;
-  } else if (m_point) {
-    rank->style = Item<MarkButton>(IDC_MARK)->MarkCode();
-    rank->alpha = 255;
-  } else {
-    auto* combo = Item<QComboBox>(IDC_LINE_STYLE);
-    rank->style = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 1;
-    rank->alpha = alpha;
-  }
+  m_style->Read(*rank);
   for (int i = 0; i < m_count; ++i) {
     rank->colors[i] = Item<ColorButton>(IDC_COLOR_FIRST + i)->GetColor();
     rank->styles[i] = rank->style;
@@ -437,13 +386,13 @@ void CRankClassDlg::OnLoad() {
   m_item = file->item1;
   m_count = std::clamp(file->count, 1, kRankMaxClasses);
   CheckDlgButton(IDC_UNMATCH, file->unmatch != 0);
-  SetStyleControls(*file);
+  m_style->Set(*file);
   SetDlgItemText(IDC_UNIT, file->unit);
   SetDlgItemText(IDC_TITLE, file->title);
   SetCurSel(IDC_COUNT, m_count - 1);
   const int decimals = std::clamp(file->decimals, 0, kMaxDecimals);
   SetCurSel(IDC_DECIMALS, decimals);
-  const int alpha = m_point ? 255 : 255 - Item<QSlider>(IDC_SLIDER)->value();
+  const int alpha = m_point ? 255 : m_style->SliderAlpha();
   for (int i = 0; i < m_count; ++i) {
     auto* colour = Item<ColorButton>(IDC_COLOR_FIRST + i);
     colour->SetColor(file->colors[i]);
@@ -462,21 +411,13 @@ void CRankClassDlg::OnSave() {
   SaveRankSettingsFile(*rank, m_polygon, path.c_str());
 }
 
-void CRankClassDlg::OnFonts() {
-  CLegendFont fonts(m_titleFont, m_itemFont, this);
-  if (fonts.DoModal() != vn::IDOK) return;
-  m_titleFont = fonts.GetTitleFont();
-  m_itemFont = fonts.GetItemFont();
-}
+void CRankClassDlg::OnFonts() { EditRankLegendFonts(m_titleFont, m_itemFont, this); }
 
 bool OpenRankClassDialog(CPuxDoc& doc, PuxData& layer, QWidget* parent) {
   std::unique_ptr<CRankClassDlg> dialog;
   if (layer.GetGeomType() == GEOM_POLYGON) dialog = std::make_unique<CRankClassPolDlg>(&doc, layer, parent);
   else dialog = std::make_unique<CRankClassDlg>(&doc, layer, parent);
   if (dialog->DoModal() != vn::IDOK) return false;
-  if (DocViewHooks* hooks = doc.GetViewHooks()) {
-    hooks->SelectBrowseTool();
-    if (QWidget* main = hooks->GetMainWindow()) main->activateWindow();
-  }
+  ReturnToBrowsing(doc);
   return true;
 }

@@ -16,12 +16,10 @@
 #include "styling/VectorDispInfo.h"
 
 class CPuxDoc;
-class ComboBoxImageList;
-class ComboBrush;
-class ComboLinePol;
 class PuxData;
 class PuxDraw;
 class RankPreview;
+class RankStyleControls;
 
 class CRankClassDlg : public vn::CDialog {
   Q_OBJECT
@@ -97,7 +95,6 @@ class CRankClassDlg : public vn::CDialog {
   void RecomputeBreaks();
   void PrintBreaks(const double* breaks, int count, int decimals);
   void RampColors(COLORREF first, COLORREF last, int count);
-  void SetStyleControls(const RankStyle& rank);
 
   CPuxDoc* m_pDoc;  // may be null
   PuxData& m_layer;
@@ -106,15 +103,13 @@ class CRankClassDlg : public vn::CDialog {
   bool m_point;
   std::unique_ptr<RankPreview> m_preview;
   std::unique_ptr<RankStyle> m_rank;
+  std::unique_ptr<RankStyleControls> m_style;
   FontRecord m_titleFont;
   FontRecord m_itemFont;
   int m_source = 0;
   int m_item = -1;
   int m_count = 10;
   bool m_filling = false;
-  std::unique_ptr<ComboBoxImageList> m_lineImages;
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_boundaryImages;
 };
 
 class CRankClassPolDlg : public CRankClassDlg {

@@ -1,5 +1,9 @@
 #include "attributes/rank/RankPreview.h"
 
+#include <QWidget>
+
+#include "dispdlg/LegendFont.h"
+#include "platform/windows/MessageBox.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
@@ -67,4 +71,19 @@ void RankPreview::Restore() {
   m_pDraw->SetRankFilter(m_entryFilter);
   changed = m_layer.UpdateClassification() || changed;
   if (changed) Redraw();
+}
+
+bool EditRankLegendFonts(FontRecord& titleFont, FontRecord& itemFont, QWidget* parent) {
+  CLegendFont fonts(titleFont, itemFont, parent);
+  if (fonts.DoModal() != vn::IDOK) return false;
+  titleFont = fonts.GetTitleFont();
+  itemFont = fonts.GetItemFont();
+  return true;
+}
+
+void ReturnToBrowsing(CPuxDoc& doc) {
+  if (DocViewHooks* hooks = doc.GetViewHooks()) {
+    hooks->SelectBrowseTool();
+    if (QWidget* main = hooks->GetMainWindow()) main->activateWindow();
+  }
 }

@@ -13,6 +13,7 @@
 class CPuxDoc;
 class PuxData;
 class PuxDraw;
+class QWidget;
 
 class RankPreview {
  public:
@@ -48,3 +49,8 @@ class RankPreview {
   std::vector<std::uint8_t> m_entryFilter;  // the entries the legend check window had switched off
   int m_previews = 0;
 };
+
+// The legend font dialog over the two fonts; false, both unchanged, on Cancel.
+bool EditRankLegendFonts(FontRecord& titleFont, FontRecord& itemFont, QWidget* parent);
+// After a classification dialog's OK: the browse tool is selected and the main window activated again.
+void ReturnToBrowsing(CPuxDoc& doc);

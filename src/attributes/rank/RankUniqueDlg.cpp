@@ -20,16 +20,12 @@
 
 #include "attributes/rank/RankItemChoice.h"
 #include "attributes/rank/RankPreview.h"
+#include "attributes/rank/RankStyleControls.h"
 #include "attributes/rank/RankUniqueItemDlg.h"
 #include "attributes/rank/RankUniqueListBox.h"
 #include "attributes/rank/RankUniqueSort.h"
 #include "controls/ColorButton.h"
-#include "controls/ComboBoxImageList.h"
-#include "controls/ComboBrush.h"
-#include "controls/ComboLinePol.h"
 #include "controls/MarkButton.h"
-#include "dispdlg/LegendFont.h"
-#include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
@@ -45,8 +41,6 @@
 namespace {
 
 constexpr int kUniqueTextBytes = kRankTextBytes - 1;
-// The slider runs over the transparency: alpha is 255 minus its position, so never below 20.
-constexpr int kUniqueSliderMax = 235;
 constexpr COLORREF kGradationStart = 0x6060FF;
 constexpr COLORREF kGradationEnd = 0xE0E080;
 
@@ -105,7 +99,12 @@ CRankUniqueDlg::CRankUniqueDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int t
       m_polygon(polygon),
       m_point(!polygon && layer.GetGeomType() == GEOM_POINT),
       m_preview(std::make_unique<RankPreview>(doc, layer, polygon)),
-      m_rank(std::make_unique<RankStyle>()) {
+      m_rank(std::make_unique<RankStyle>()),
+      m_style(std::make_unique<RankStyleControls>(
+          *this,
+          RankStyleControls::Ids{IDC_MARK, IDC_LINE_STYLE, IDC_BOUNDARY_LINE, IDC_SLIDER, IDC_STYLE_LABEL,
+                                 IDC_ALPHA_LABEL},
+          polygon, m_point)) {
   if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
   setWindowTitle(vn::ToQString("色分け表示（個別値）"_sj));
 }
@@ -208,15 +207,7 @@ void CRankUniqueDlg::CreateControls() {
     style->addWidget(mark, 0, 1);
     style->addWidget(styleCombo, 0, 1);
   }
-  auto* alphaLabel = new QLabel(vn::ToQString("透明度"_sj), this);
-  RegisterControl(IDC_ALPHA_LABEL, alphaLabel);
-  style->addWidget(alphaLabel, 2, 0);
-  auto* slider = new QSlider(Qt::Horizontal, this);
-  slider->setRange(0, kUniqueSliderMax);
-  slider->setPageStep(20);
-  slider->setSingleStep(5);
-  RegisterControl(IDC_SLIDER, slider);
-  style->addWidget(slider, 2, 1, 1, 2);
+  QSlider* slider = m_style->AddAlphaRow(*style, 2);
   connect(slider, &QSlider::sliderReleased, this, [this] { OnTransparencyReleased(); });
 
   auto* tools = new QHBoxLayout;
@@ -232,37 +223,8 @@ void CRankUniqueDlg::CreateControls() {
   top->addWidget(CreateOkCancelButtons("OK", "ｷｬﾝｾﾙ"_sj));
 }
 
-void CRankUniqueDlg::SetStyleControls(const RankStyle& rank) {
-  if (m_polygon) {
-    SetCurSel(IDC_LINE_STYLE, rank.style);
-    SetCurSel(IDC_BOUNDARY_LINE, rank.boundaryStyle);
-    Item<ColorButton>(IDC_MARK)->SetColor(rank.boundaryColor);
-  } else if (m_point) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(rank.style);
-  } else if (m_lineImages) {
-    SetCurSel(IDC_LINE_STYLE, m_lineImages->FindCode(rank.style));
-  }
-  if (!m_point) Item<QSlider>(IDC_SLIDER)->setValue(255 - std::clamp(rank.alpha, 255 - kUniqueSliderMax, 255));
-}
-
 bool CRankUniqueDlg::OnInitDialog() {
-  if (m_point) {
-    ShowDlgItem(IDC_LINE_STYLE, false);
-    ShowDlgItem(IDC_ALPHA_LABEL, false);
-    ShowDlgItem(IDC_SLIDER, false);
-    SetDlgItemText(IDC_STYLE_LABEL, "記号"_sj);
-  } else if (!m_polygon) {
-    ShowDlgItem(IDC_MARK, false);
-  }
-  if (m_polygon) {
-    m_fillImages = std::make_unique<ComboBrush>();
-    m_fillImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    m_boundaryImages = std::make_unique<ComboLinePol>();
-    m_boundaryImages->FillCombo(Item<QComboBox>(IDC_BOUNDARY_LINE));
-  } else if (!m_point) {
-    m_lineImages = std::make_unique<ComboLine>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-  }
+  m_style->Init(false);
 
   const RankStyle* stored = m_preview->Drawer() ? m_preview->Drawer()->GetRankSettings() : nullptr;
   m_rank->Init(m_polygon);
@@ -272,7 +234,7 @@ bool CRankUniqueDlg::OnInitDialog() {
   m_item1 = m_rank->item1;
   m_item2 = m_rank->item2;
   CheckDlgButton(IDC_UNMATCH, m_rank->unmatch != 0);
-  SetStyleControls(*m_rank);
+  m_style->Set(*m_rank);
   if (unique) {
     const char* name1 = RankItemName(m_layer, m_source, m_item1);
     if (!name1) m_item1 = -1;
@@ -331,26 +293,9 @@ bool CRankUniqueDlg::IsHeader(int index) const {
   return index >= 0 && index < static_cast<int>(m_rows.size()) && m_rows[static_cast<std::size_t>(index)]->style == -1;
 }
 
-int CRankUniqueDlg::SliderAlpha() const { return 255 - Item<QSlider>(IDC_SLIDER)->value(); }
+int CRankUniqueDlg::SliderAlpha() const { return m_style->SliderAlpha(); }
 
-void CRankUniqueDlg::FillNewRowStyle(Legend& row) const {
-  if (m_polygon) {
-    row.kind = LEGEND_AREA;
-    row.style = std::max(GetCurSel(IDC_LINE_STYLE), 0);
-    row.boundaryStyle = std::max(GetCurSel(IDC_BOUNDARY_LINE), 0);
-    row.boundaryColor = Item<ColorButton>(IDC_MARK)->GetColor();
-    row.alpha = SliderAlpha();
-  } else if (m_point) {
-    row.kind = LEGEND_POINT;
-    row.style = Item<MarkButton>(IDC_MARK)->MarkCode();
-    row.alpha = 255;
-  } else {
-    row.kind = LEGEND_LINE;
-    auto* combo = Item<QComboBox>(IDC_LINE_STYLE);
-    row.style = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 1;
-    row.alpha = SliderAlpha();
-  }
-}
+void CRankUniqueDlg::FillNewRowStyle(Legend& row) const { m_style->Read(row); }
 
 void CRankUniqueDlg::ResetLegendNames() {
   const char* separator = m_polygon ? " " : ", ";
@@ -585,12 +530,7 @@ void CRankUniqueDlg::OnStyleControlChanged(int control, int value) {
   for (int i : SelectedValueRows()) {
     Legend& row = *m_rows[static_cast<std::size_t>(i)];
     if (control == IDC_LINE_STYLE) {
-      if (m_polygon) {
-        row.style = std::max(GetCurSel(IDC_LINE_STYLE), 0);
-      } else {
-        auto* combo = Item<QComboBox>(IDC_LINE_STYLE);
-        row.style = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 1;
-      }
+      row.style = m_style->ComboStyle();
     } else if (control == IDC_BOUNDARY_LINE) {
       row.boundaryStyle = std::max(GetCurSel(IDC_BOUNDARY_LINE), 0);
     } else if (control == IDC_MARK) {
@@ -626,19 +566,7 @@ bool CRankUniqueDlg::CollectSettings(RankStyle& out) {
   rank->count = std::min(static_cast<int>(values.size()), kRankMaxValues);
   rank->unmatch = IsDlgButtonChecked(IDC_UNMATCH) ? 1 : 0;
   CopyUniqueText(rank->title, GetDlgItemText(IDC_TITLE));
-  if (m_polygon) {
-    rank->style = std::max(GetCurSel(IDC_LINE_STYLE), 0);
-    rank->boundaryStyle = std::max(GetCurSel(IDC_BOUNDARY_LINE), 0);
-    rank->boundaryColor = Item<ColorButton>(IDC_MARK)->GetColor();
-    rank->alpha = SliderAlpha();
-  } else if (m_point) {
-    rank->style = Item<MarkButton>(IDC_MARK)->MarkCode();
-    rank->alpha = 255;
-  } else {
-    auto* combo = Item<QComboBox>(IDC_LINE_STYLE);
-    rank->style = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 1;
-    rank->alpha = SliderAlpha();
-  }
+  m_style->Read(*rank);
   std::fill(std::begin(rank->colors), std::end(rank->colors), COLORREF{0});
   for (int k = 0; k < rank->count; ++k) {
     const Legend& row = *values[static_cast<std::size_t>(k)];
@@ -668,7 +596,7 @@ bool CRankUniqueDlg::ApplySettings(const RankStyle& rank) {
   m_item1 = rank.item1;
   m_item2 = rank.item2;
   CheckDlgButton(IDC_UNMATCH, rank.unmatch != 0);
-  SetStyleControls(rank);
+  m_style->Set(rank);
   LoadRows(rank);
   RefreshList(-1);
   return true;
@@ -705,12 +633,7 @@ void CRankUniqueDlg::OnCancel() {
   vn::CDialog::OnCancel();
 }
 
-void CRankUniqueDlg::OnLegendFont() {
-  CLegendFont fonts(m_titleFont, m_itemFont, this);
-  if (fonts.DoModal() != vn::IDOK) return;
-  m_titleFont = fonts.GetTitleFont();
-  m_itemFont = fonts.GetItemFont();
-}
+void CRankUniqueDlg::OnLegendFont() { EditRankLegendFonts(m_titleFont, m_itemFont, this); }
 
 void CRankUniqueDlg::OnSaveSettings() {
   auto rank = std::make_unique<RankStyle>();
@@ -739,9 +662,6 @@ bool OpenRankUniqueDialog(CPuxDoc& doc, PuxData& layer, QWidget* parent) {
   if (layer.GetGeomType() == GEOM_POLYGON) dialog = std::make_unique<CRankUniquePolDlg>(&doc, layer, parent);
   else dialog = std::make_unique<CRankUniqueDlg>(&doc, layer, parent);
   if (dialog->DoModal() != vn::IDOK) return false;
-  if (DocViewHooks* hooks = doc.GetViewHooks()) {
-    hooks->SelectBrowseTool();
-    if (QWidget* main = hooks->GetMainWindow()) main->activateWindow();
-  }
+  ReturnToBrowsing(doc);
   return true;
 }

@@ -14,11 +14,9 @@
 #include "styling/RankStyle.h"
 
 class CPuxDoc;
-class ComboBoxImageList;
-class ComboBrush;
-class ComboLinePol;
 class PuxData;
 class RankPreview;
+class RankStyleControls;
 class RankUniqueListBox;
 
 class CRankUniqueDlg : public vn::CDialog {
@@ -106,7 +104,6 @@ class CRankUniqueDlg : public vn::CDialog {
   // Collects the values of the items and, unless there are too many, makes them the rows; false (message
   // shown, nothing changed) with more than the rows can hold. `chosen` is the item just picked.
   bool RebuildRows(int source, int item1, int item2, int chosen);
-  void SetStyleControls(const RankStyle& rank);
   void LoadRows(const RankStyle& rank);
   void RefreshList(int select);
   void AddHeaderRow();
@@ -126,15 +123,13 @@ class CRankUniqueDlg : public vn::CDialog {
   bool m_point;
   std::unique_ptr<RankPreview> m_preview;
   std::unique_ptr<RankStyle> m_rank;
+  std::unique_ptr<RankStyleControls> m_style;
   FontRecord m_titleFont;
   FontRecord m_itemFont;
   std::vector<std::unique_ptr<Legend>> m_rows;
   int m_source = 0;
   int m_item1 = -1;
   int m_item2 = -1;
-  std::unique_ptr<ComboBoxImageList> m_lineImages;
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_boundaryImages;
 };
 
 class CRankUniquePolDlg : public CRankUniqueDlg {
