@@ -33,8 +33,6 @@ namespace {
 constexpr int kCsvLatItem = 1;  // point list; lines and polygons have the coordinates at 0 and 1
 constexpr int kCsvColourItem = 12;
 constexpr int kCsvMarkItem = 13;
-constexpr int kFirstDrawnMark = 10001;
-constexpr int kLastDrawnMark = 10499;
 
 std::string CsvTwoDigits(int n) {
   char buf[16];
@@ -126,43 +124,25 @@ void CImportCsvDlg::CreateControls() {
 }
 
 void CImportCsvDlg::CreateStyleControls(QGridLayout* grid) {
-  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
-  auto* colour = new ColorButton(this);
-  RegisterControl(IDC_COLOR, colour);
-  grid->addWidget(colour, 0, 1);
-  auto* label = new QLabel(vn::ToQString(m_kind == 1 ? "記号"_sj : "線種"_sj), this);
-  RegisterControl(IDC_STYLE_LABEL, label);
-  grid->addWidget(label, 0, 2);
-  if (m_kind == 1) {
-    auto* mark = new MarkButton(GetMarkLib(), this);
-    RegisterControl(IDC_MARK, mark);
-    grid->addWidget(mark, 0, 3);
-    connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
-  } else {
-    auto* style = new QComboBox(this);
-    RegisterControl(IDC_LINE_STYLE, style);
-    grid->addWidget(style, 0, 3);
-  }
+  const bool points = m_kind == 1;
+  m_pointStyle.Create(grid, points ? "記号"_sj : "線種"_sj, points, !points);
 }
 
 void CImportCsvDlg::InitStyleControls() {
-  Item<ColorButton>(IDC_COLOR)->SetColor(m_colour);
+  m_pointStyle.InitColour(m_colour);
   if (m_kind == 1) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_mark);
+    m_pointStyle.InitMark(m_mark);
   } else {
-    m_lineImages = std::make_unique<ComboLine>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    SetCurSel(IDC_LINE_STYLE, 2);
+    m_pointStyle.InitLineStyles(std::make_unique<ComboLine>(), 2);
   }
 }
 
 void CImportCsvDlg::TakeStyle() {
-  m_colour = Item<ColorButton>(IDC_COLOR)->GetColor();
+  m_colour = m_pointStyle.Colour();
   if (m_kind == 1) {
-    m_mark = Item<MarkButton>(IDC_MARK)->MarkCode();
-  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
-    const int sel = combo->currentIndex();
-    if (sel >= 0) m_lineStyle = combo->itemData(sel).toInt();
+    m_mark = m_pointStyle.Mark();
+  } else {
+    m_lineStyle = m_pointStyle.LineStyle(m_lineStyle);
   }
 }
 
@@ -259,15 +239,6 @@ void CImportCsvDlg::OnItemChanged() {
   ShowDlgItem(IDC_STYLE_LABEL, m_map[kCsvMarkItem] == 0);
 }
 
-void CImportCsvDlg::OnMarkChanged(int code) {
-  if (code >= kFirstDrawnMark && code <= kLastDrawnMark) {
-    Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
-    EnableDlgItem(IDC_COLOR, false);
-  } else {
-    EnableDlgItem(IDC_COLOR, true);
-  }
-}
-
 void CImportCsvDlg::OnOK() {
   const int first = m_kind == 1 ? kCsvLatItem : 0;
   const bool plane = m_format < 0;
@@ -292,34 +263,8 @@ CImportCsvPolDlg::CImportCsvPolDlg(const char* fileName, const Records& records,
 
 CImportCsvPolDlg::~CImportCsvPolDlg() = default;
 
-void CImportCsvPolDlg::CreateStyleControls(QGridLayout* grid) {
-  auto addRow = [&](int row, const char* title, int patternId, int colourId) {
-    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
-    auto* pattern = new QComboBox(this);
-    RegisterControl(patternId, pattern);
-    grid->addWidget(pattern, row, 1);
-    auto* colour = new ColorButton(this);
-    RegisterControl(colourId, colour);
-    grid->addWidget(colour, row, 2);
-  };
-  addRow(0, "塗りつぶし"_sj, IDC_FILL_PATTERN, IDC_FILL_COLOR);
-  addRow(1, "境界線"_sj, IDC_BORDER_LINE, IDC_BORDER_COLOR);
-}
+void CImportCsvPolDlg::CreateStyleControls(QGridLayout* grid) { m_polygonStyle.Create(grid, "塗りつぶし"_sj, false); }
 
-void CImportCsvPolDlg::InitStyleControls() {
-  m_fillImages = std::make_unique<ComboBrush>();
-  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
-  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
-  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColour);
-  m_borderImages = std::make_unique<ComboLinePol>();
-  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
-  SetCurSel(IDC_BORDER_LINE, m_borderStyle);
-  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColour);
-}
+void CImportCsvPolDlg::InitStyleControls() { m_polygonStyle.Init(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }
 
-void CImportCsvPolDlg::TakeStyle() {
-  m_fillColour = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
-  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
-  m_borderColour = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
-  m_borderStyle = std::max(0, GetCurSel(IDC_BORDER_LINE));
-}
+void CImportCsvPolDlg::TakeStyle() { m_polygonStyle.Take(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "document/exchange/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 #include "util/Messages.h"
 
-class ComboBrush;
-class ComboLine;
-class ComboLinePol;
 
 namespace vn {
 class CListCtrl;
@@ -30,12 +28,12 @@ class CImportCsvDlg : public vn::CDialog {
     IDC_CLEAR = 1072,
     IDC_PREV = 1073,
     IDC_NEXT = 1074,
-    IDC_COLOR = 1075,
-    IDC_MARK = 1076,
+    IDC_COLOR = PointLineStyleControls::IDC_COLOR,
+    IDC_MARK = PointLineStyleControls::IDC_MARK,
     IDC_COORD_FORMAT = 1077,
     IDC_COUNTER = 1121,
-    IDC_STYLE_LABEL = 1171,
-    IDC_LINE_STYLE = 1281,
+    IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
+    IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
   };
   static constexpr int kMapSize = 20;
   using Records = std::vector<std::vector<std::string>>;
@@ -70,7 +68,6 @@ class CImportCsvDlg : public vn::CDialog {
   void FillRecordList();
   void OnCoordFormat();
   void OnItemChanged();
-  void OnMarkChanged(int code);
   void OnSet();
   void OnClear();
   void Step(int delta);
@@ -82,17 +79,17 @@ class CImportCsvDlg : public vn::CDialog {
   std::vector<std::string> m_items;
   vn::CListCtrl* m_itemList = nullptr;
   vn::CListCtrl* m_fieldList = nullptr;
-  std::unique_ptr<ComboLine> m_lineImages;
+  PointLineStyleControls m_pointStyle{*this};
 };
 
 class CImportCsvPolDlg : public CImportCsvDlg {
  public:
   enum : int {
     IDD = 344,
-    IDC_FILL_COLOR = 1075,
-    IDC_BORDER_COLOR = 1076,
-    IDC_FILL_PATTERN = 1281,
-    IDC_BORDER_LINE = 1282,
+    IDC_FILL_COLOR = PolygonStyleControls::IDC_FILL_COLOR,
+    IDC_BORDER_COLOR = PolygonStyleControls::IDC_BORDER_COLOR,
+    IDC_FILL_PATTERN = PolygonStyleControls::IDC_FILL_PATTERN,
+    IDC_BORDER_LINE = PolygonStyleControls::IDC_BORDER_LINE,
   };
 
   CImportCsvPolDlg(const char* fileName, const Records& records, int kind, int format, QWidget* parent = nullptr);
@@ -109,6 +106,5 @@ class CImportCsvPolDlg : public CImportCsvDlg {
   void TakeStyle() override;
 
  private:
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_borderImages;
+  PolygonStyleControls m_polygonStyle{*this};
 };

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int kFirstDrawnMarkCode = 10001;
-constexpr int kLastDrawnMarkCode = 10499;
-
 std::string DbfTwoDigits(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", n);
@@ -213,34 +210,19 @@ void CImportDbfMapDlg::CreateControls() {
   auto* top = new QVBoxLayout(this);
   m_lists->Create(top);
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
-  auto* colour = new ColorButton(this);
-  RegisterControl(IDC_COLOR, colour);
-  grid->addWidget(colour, 0, 1);
-  auto* label = new QLabel(vn::ToQString(m_point ? "記号"_sj : "線種"_sj), this);
-  RegisterControl(IDC_STYLE_LABEL, label);
-  grid->addWidget(label, 0, 2);
-  auto* mark = new MarkButton(GetMarkLib(), this);
-  RegisterControl(IDC_MARK, mark);
-  grid->addWidget(mark, 0, 3);
-  connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
-  auto* style = new QComboBox(this);
-  RegisterControl(IDC_LINE_STYLE, style);
-  grid->addWidget(style, 0, 4);
+  m_pointStyle.Create(grid, m_point ? "記号"_sj : "線種"_sj, true, true);
   top->addLayout(grid);
   top->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
 }
 
 bool CImportDbfMapDlg::OnInitDialog() {
-  Item<ColorButton>(IDC_COLOR)->SetColor(m_color);
+  m_pointStyle.InitColour(m_color);
   if (m_point) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_style);
+    m_pointStyle.InitMark(m_style);
     ShowDlgItem(IDC_LINE_STYLE, false);
   } else {
     ShowDlgItem(IDC_MARK, false);
-    m_lineImages = std::make_unique<ComboLineStd>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    SetCurSel(IDC_LINE_STYLE, 0);
+    m_pointStyle.InitLineStyles(std::make_unique<ComboLineStd>(), 0);
   }
   m_lists->Init();
   return true;
@@ -256,21 +238,10 @@ void CImportDbfMapDlg::OnItemsChanged() {
   }
 }
 
-void CImportDbfMapDlg::OnMarkChanged(int code) {
-  const bool drawn = code >= kFirstDrawnMarkCode && code <= kLastDrawnMarkCode;
-  if (drawn) Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
-  EnableDlgItem(IDC_COLOR, !drawn);
-}
-
 void CImportDbfMapDlg::OnOK() {
   m_lists->TakeInto(m_map);
-  m_color = Item<ColorButton>(IDC_COLOR)->GetColor();
-  if (m_point) {
-    m_style = Item<MarkButton>(IDC_MARK)->MarkCode();
-  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
-    const int sel = combo->currentIndex();
-    if (sel >= 0) m_style = combo->itemData(sel).toInt();
-  }
+  m_color = m_pointStyle.Colour();
+  m_style = m_point ? m_pointStyle.Mark() : m_pointStyle.LineStyle(m_style);
   vn::CDialog::OnOK();
 }
 
@@ -288,30 +259,13 @@ void CImportDbfPolMapDlg::CreateControls() {
   auto* top = new QVBoxLayout(this);
   m_lists->Create(top);
   auto* grid = new QGridLayout;
-  auto addRow = [&](int row, const char* title, int patternId, int colourId) {
-    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
-    auto* pattern = new QComboBox(this);
-    RegisterControl(patternId, pattern);
-    grid->addWidget(pattern, row, 1);
-    auto* colour = new ColorButton(this);
-    RegisterControl(colourId, colour);
-    grid->addWidget(colour, row, 2);
-  };
-  addRow(0, "塗り"_sj, IDC_FILL_PATTERN, IDC_FILL_COLOR);
-  addRow(1, "境界線"_sj, IDC_BORDER_LINE, IDC_BORDER_COLOR);
+  m_polygonStyle.Create(grid, "塗り"_sj, false);
   top->addLayout(grid);
   top->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
 }
 
 bool CImportDbfPolMapDlg::OnInitDialog() {
-  m_fillImages = std::make_unique<ComboBrush>();
-  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
-  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
-  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColor);
-  m_borderImages = std::make_unique<ComboLinePol>();
-  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
-  SetCurSel(IDC_BORDER_LINE, m_borderLine);
-  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColor);
+  m_polygonStyle.Init(m_fillColor, m_fillPattern, m_borderColor, m_borderLine);
   m_lists->Init();
   return true;
 }
@@ -325,10 +279,7 @@ void CImportDbfPolMapDlg::OnItemsChanged() {
 
 void CImportDbfPolMapDlg::OnOK() {
   m_lists->TakeInto(m_map);
-  m_fillColor = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
-  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
-  m_borderColor = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
-  m_borderLine = std::max(0, GetCurSel(IDC_BORDER_LINE));
+  m_polygonStyle.Take(m_fillColor, m_fillPattern, m_borderColor, m_borderLine);
   vn::CDialog::OnOK();
 }
 

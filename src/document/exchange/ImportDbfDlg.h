@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "document/exchange/ImportStyleControls.h"
 #include "userlayer/io/ImportDbfDlg.h"
 
-class ComboBrush;
-class ComboLinePol;
-class ComboLineStd;
 class QBoxLayout;
 
 namespace vn {
@@ -67,7 +65,12 @@ class DbfMappingLists {
 // Points and lines.
 class CImportDbfMapDlg : public CImportDbfDlg {
  public:
-  enum : int { IDC_COLOR = 1075, IDC_MARK = 1076, IDC_STYLE_LABEL = 1171, IDC_LINE_STYLE = 1281 };
+  enum : int {
+    IDC_COLOR = PointLineStyleControls::IDC_COLOR,
+    IDC_MARK = PointLineStyleControls::IDC_MARK,
+    IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
+    IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
+  };
   // The item indexes of the two styles.
   enum : int { kColourItem = 9, kStyleItem = 10 };
 
@@ -83,17 +86,21 @@ class CImportDbfMapDlg : public CImportDbfDlg {
 
  private:
   void OnItemsChanged();
-  void OnMarkChanged(int code);
 
   bool m_point;
   std::unique_ptr<DbfMappingLists> m_lists;
-  std::unique_ptr<ComboLineStd> m_lineImages;
+  PointLineStyleControls m_pointStyle{*this};
 };
 
 // Polygons.
 class CImportDbfPolMapDlg : public CImportDbfPolDlg {
  public:
-  enum : int { IDC_FILL_COLOR = 1075, IDC_BORDER_COLOR = 1076, IDC_FILL_PATTERN = 1281, IDC_BORDER_LINE = 1282 };
+  enum : int {
+    IDC_FILL_COLOR = PolygonStyleControls::IDC_FILL_COLOR,
+    IDC_BORDER_COLOR = PolygonStyleControls::IDC_BORDER_COLOR,
+    IDC_FILL_PATTERN = PolygonStyleControls::IDC_FILL_PATTERN,
+    IDC_BORDER_LINE = PolygonStyleControls::IDC_BORDER_LINE,
+  };
   enum : int { kColourItem = 9, kFillItem = 10, kBorderColourItem = 11, kBorderLineItem = 12 };
 
   explicit CImportDbfPolMapDlg(Gen* layer, QWidget* parent = nullptr);
@@ -110,8 +117,7 @@ class CImportDbfPolMapDlg : public CImportDbfPolDlg {
   void OnItemsChanged();
 
   std::unique_ptr<DbfMappingLists> m_lists;
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_borderImages;
+  PolygonStyleControls m_polygonStyle{*this};
 };
 
 // Makes these the dialogs the user layer runs after a Shapefile import.

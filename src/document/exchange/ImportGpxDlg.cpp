@@ -241,21 +241,8 @@ void CImportGpxDlg::CreateControls() {
 }
 
 void CImportGpxDlg::CreateStyleControls(QGridLayout* grid) {
-  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
-  auto* colour = new ColorButton(this);
-  RegisterControl(IDC_COLOR, colour);
-  grid->addWidget(colour, 0, 1);
-  auto* label = new QLabel(this);
-  RegisterControl(IDC_STYLE_LABEL, label);
-  grid->addWidget(label, 0, 2);
   // Both style controls exist; the style type shows one of them.
-  auto* mark = new MarkButton(GetMarkLib(), this);
-  RegisterControl(IDC_MARK, mark);
-  grid->addWidget(mark, 0, 3);
-  connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
-  auto* style = new QComboBox(this);
-  RegisterControl(IDC_LINE_STYLE, style);
-  grid->addWidget(style, 0, 4);
+  m_pointStyle.Create(grid, nullptr, true, true);
 }
 
 void CImportGpxDlg::InitStyleControls() {
@@ -263,24 +250,22 @@ void CImportGpxDlg::InitStyleControls() {
   SetDlgItemText(IDC_STYLE_LABEL, points ? "記号"_sj : "線種"_sj);
   ShowDlgItem(IDC_MARK, points);
   ShowDlgItem(IDC_LINE_STYLE, !points);
-  Item<ColorButton>(IDC_COLOR)->SetColor(m_colour);
+  m_pointStyle.InitColour(m_colour);
+  m_pointStyle.SetMarkLocksColour(points);
   if (points) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_mark);
-    OnMarkChanged(m_mark);
+    m_pointStyle.InitMark(m_mark);
+    m_pointStyle.OnMarkChanged(m_mark);
   } else {
-    m_lineImages = std::make_unique<ComboLineStd>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    SetCurSel(IDC_LINE_STYLE, 2);
+    m_pointStyle.InitLineStyles(std::make_unique<ComboLineStd>(), 2);
   }
 }
 
 void CImportGpxDlg::TakeStyle() {
-  m_colour = Item<ColorButton>(IDC_COLOR)->GetColor();
+  m_colour = m_pointStyle.Colour();
   if (m_styleType != 2) {
-    m_mark = Item<MarkButton>(IDC_MARK)->MarkCode();
-  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
-    const int sel = combo->currentIndex();
-    m_lineStyle = sel >= 0 ? combo->itemData(sel).toInt() : 0;
+    m_mark = m_pointStyle.Mark();
+  } else {
+    m_lineStyle = m_pointStyle.LineStyle(0);
   }
 }
 
@@ -365,16 +350,6 @@ void CImportGpxDlg::OnClear() {
   FillItemList();
 }
 
-void CImportGpxDlg::OnMarkChanged(int code) {
-  if (m_styleType == 2) return;
-  if (IsVectorMark(code)) {
-    Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
-    EnableDlgItem(IDC_COLOR, false);
-  } else {
-    EnableDlgItem(IDC_COLOR, true);
-  }
-}
-
 void CImportGpxDlg::OnOK() {
   for (int& column : m_map) column -= 1;
   TakeStyle();
@@ -392,34 +367,8 @@ void CImportGpxPolDlg::SetupGpxColumns(const GpxItemMap* items, const std::vecto
   m_styleType = 3;
 }
 
-void CImportGpxPolDlg::CreateStyleControls(QGridLayout* grid) {
-  auto addRow = [&](int row, const char* title, int colourId, int listId) {
-    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
-    auto* colour = new ColorButton(this);
-    RegisterControl(colourId, colour);
-    grid->addWidget(colour, row, 1);
-    auto* list = new QComboBox(this);
-    RegisterControl(listId, list);
-    grid->addWidget(list, row, 2);
-  };
-  addRow(0, "塗り"_sj, IDC_FILL_COLOR, IDC_FILL_PATTERN);
-  addRow(1, "境界線"_sj, IDC_BORDER_COLOR, IDC_BORDER_LINE);
-}
+void CImportGpxPolDlg::CreateStyleControls(QGridLayout* grid) { m_polygonStyle.Create(grid, "塗り"_sj, true); }
 
-void CImportGpxPolDlg::InitStyleControls() {
-  m_fillImages = std::make_unique<ComboBrush>();
-  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
-  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
-  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColour);
-  m_borderImages = std::make_unique<ComboLinePol>();
-  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
-  SetCurSel(IDC_BORDER_LINE, m_borderStyle);
-  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColour);
-}
+void CImportGpxPolDlg::InitStyleControls() { m_polygonStyle.Init(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }
 
-void CImportGpxPolDlg::TakeStyle() {
-  m_fillColour = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
-  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
-  m_borderColour = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
-  m_borderStyle = std::max(0, GetCurSel(IDC_BORDER_LINE));
-}
+void CImportGpxPolDlg::TakeStyle() { m_polygonStyle.Take(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "document/exchange/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 
 struct GpxItemMap;
-class ComboBrush;
-class ComboBoxImageList;
-class ComboLinePol;
 
 namespace vn {
 class CListCtrl;
@@ -59,12 +57,12 @@ class CImportGpxDlg : public vn::CDialog {
     IDC_CLEAR = 1072,
     IDC_PREV = 1073,
     IDC_NEXT = 1074,
-    IDC_COLOR = 1075,
-    IDC_MARK = 1076,
+    IDC_COLOR = PointLineStyleControls::IDC_COLOR,
+    IDC_MARK = PointLineStyleControls::IDC_MARK,
     IDC_COUNTER = 1121,
-    IDC_STYLE_LABEL = 1171,
+    IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
     IDC_COLUMNS_LABEL = 1173,
-    IDC_LINE_STYLE = 1281,
+    IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
   };
   static constexpr int kMapSize = 20;
   static constexpr int kItemCount = 9;
@@ -105,7 +103,6 @@ class CImportGpxDlg : public vn::CDialog {
 
   void FillItemList();
   void FillRecordList();
-  void OnMarkChanged(int code);
   void OnSet();
   void OnClear();
   void Step(int delta);
@@ -116,7 +113,7 @@ class CImportGpxDlg : public vn::CDialog {
   int m_record = 0;
   vn::CListCtrl* m_itemList = nullptr;
   vn::CListCtrl* m_columnList = nullptr;
-  std::unique_ptr<ComboBoxImageList> m_lineImages;
+  PointLineStyleControls m_pointStyle{*this};
 };
 
 // The attribute mapping of a polygon conversion.
@@ -124,10 +121,10 @@ class CImportGpxPolDlg : public CImportGpxDlg {
  public:
   enum : int {
     IDD = 349,
-    IDC_FILL_COLOR = 1075,
-    IDC_BORDER_COLOR = 1076,
-    IDC_FILL_PATTERN = 1281,
-    IDC_BORDER_LINE = 1282,
+    IDC_FILL_COLOR = PolygonStyleControls::IDC_FILL_COLOR,
+    IDC_BORDER_COLOR = PolygonStyleControls::IDC_BORDER_COLOR,
+    IDC_FILL_PATTERN = PolygonStyleControls::IDC_FILL_PATTERN,
+    IDC_BORDER_LINE = PolygonStyleControls::IDC_BORDER_LINE,
   };
 
   explicit CImportGpxPolDlg(const Rows& rows, QWidget* parent = nullptr);
@@ -146,6 +143,5 @@ class CImportGpxPolDlg : public CImportGpxDlg {
   void TakeStyle() override;
 
  private:
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_borderImages;
+  PolygonStyleControls m_polygonStyle{*this};
 };
