@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/exchange/ImportMapping.h"
 #include "document/exchange/ImportStyleControls.h"
 #include "userlayer/io/ImportDbfDlg.h"
 
@@ -20,14 +21,14 @@ class CListCtrl;
 class DbfMappingLists {
  public:
   enum : int {
-    IDC_ITEMS = 1011,
-    IDC_FIELDS = 1012,
-    IDC_SET = 1071,
-    IDC_CLEAR = 1072,
-    IDC_PREV = 1073,
-    IDC_NEXT = 1074,
-    IDC_COUNTER = 1121,
-    IDC_FIELDS_LABEL = 1173,
+    IDC_ITEMS = importmap::IDC_ITEMS,
+    IDC_FIELDS = importmap::IDC_FIELDS,
+    IDC_SET = importmap::IDC_SET,
+    IDC_CLEAR = importmap::IDC_CLEAR,
+    IDC_PREV = importmap::IDC_PREV,
+    IDC_NEXT = importmap::IDC_NEXT,
+    IDC_COUNTER = importmap::IDC_COUNTER,
+    IDC_FIELDS_LABEL = importmap::IDC_FIELDS_LABEL,
   };
 
   // itemsChanged runs whenever an item's column changes, and once when the lists are filled.

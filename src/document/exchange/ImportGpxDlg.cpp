@@ -1,5 +1,7 @@
 #include "document/exchange/ImportGpxDlg.h"
 
+#include "document/exchange/ImportMapping.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -33,16 +35,6 @@ const char* const kGpxLayerSuffixes[CImportGpxMenuDlg::kKindCount] = {
 
 // Which count of the file a kind draws on: 0 waypoints, 1 routes, 2 tracks.
 int GpxKindSource(int kind) { return kind == 1 ? 0 : kind <= 4 ? 1 : 2; }
-
-int GpxMapSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
-
-void GpxMapSelectRow(vn::CListCtrl* list, int row) {
-  if (!list || row < 0 || row >= list->GetItemCount()) return;
-  for (int r = list->GetNextItem(-1, vn::LVNI_SELECTED); r >= 0; r = list->GetNextItem(r, vn::LVNI_SELECTED)) {
-    list->SetItemState(r, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  }
-  list->SetItemState(row, vn::LVIS_SELECTED | vn::LVIS_FOCUSED, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-}
 
 const char* GpxAttributeItem(int i) {
   static const char* const kItems[CImportGpxDlg::kItemCount] = {
@@ -185,49 +177,11 @@ std::array<int, 13> CImportGpxDlg::AttributeMap() const {
 void CImportGpxDlg::CreateControls() {
   setWindowTitle(vn::ToQString("GPXファイルのインポート"_sj));
   auto* top = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  m_itemList = new vn::CListCtrl(this);
-  m_itemList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
-  m_itemList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 90);
-  m_itemList->InsertColumn(1, "対応項目"_sj, vn::LVCFMT_LEFT, 67);
-  RegisterControl(IDC_ITEMS, m_itemList);
-  auto* left = new QVBoxLayout;
-  left->addWidget(m_itemList);
-  lists->addLayout(left);
-
-  auto addButton = [&](QBoxLayout* layout, int id, const char* text, std::function<void()> handler) {
-    auto* b = new QPushButton(vn::ToQString(text), this);
-    RegisterControl(id, b);
-    layout->addWidget(b);
-    connect(b, &QPushButton::clicked, this, std::move(handler));
-  };
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  addButton(middle, IDC_SET, "<<  設定"_sj, [this] { OnSet(); });
-  addButton(middle, IDC_CLEAR, "解除"_sj, [this] { OnClear(); });
-  middle->addStretch();
-  lists->addLayout(middle);
-
-  auto* right = new QVBoxLayout;
-  auto* columnsLabel = new QLabel(this);
-  RegisterControl(IDC_COLUMNS_LABEL, columnsLabel);
-  right->addWidget(columnsLabel);
-  m_columnList = new vn::CListCtrl(this);
-  m_columnList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
-  m_columnList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 48);
-  m_columnList->InsertColumn(1, "内容"_sj, vn::LVCFMT_LEFT, 155);
-  RegisterControl(IDC_COLUMNS, m_columnList);
-  right->addWidget(m_columnList);
-  auto* nav = new QHBoxLayout;
-  auto* counter = new QLineEdit(this);
-  counter->setReadOnly(true);
-  RegisterControl(IDC_COUNTER, counter);
-  nav->addWidget(counter);
-  addButton(nav, IDC_PREV, "前へ"_sj, [this] { Step(-1); });
-  addButton(nav, IDC_NEXT, "次へ"_sj, [this] { Step(1); });
-  right->addLayout(nav);
-  lists->addLayout(right);
-  top->addLayout(lists);
+  const importmap::Lists lists = importmap::CreateLists(
+      *this, top, {"対応項目"_sj, 90, 67, "項目名"_sj, 48, 155, true, true, true, nullptr},
+      {[this] { OnSet(); }, [this] { OnClear(); }, [this](int delta) { Step(delta); }});
+  m_itemList = lists.items;
+  m_columnList = lists.fields;
 
   for (const char* note : {"time（GPXタグ）： 協定世界時（UTC）の日時", "日付： time から作成した日本時間の日付",
                            "時刻： time から作成した日本時間の時刻"}) {
@@ -290,7 +244,7 @@ bool CImportGpxDlg::OnInitDialog() {
 }
 
 void CImportGpxDlg::FillItemList() {
-  const int selected = GpxMapSelectedRow(m_itemList);
+  const int selected = importmap::SelectedRow(m_itemList);
   m_itemList->DeleteAllItems();
   for (int i = 0; i < kItemCount; ++i) {
     m_itemList->InsertItem(i, GpxAttributeItem(i));
@@ -298,11 +252,11 @@ void CImportGpxDlg::FillItemList() {
     const bool named = column > 0 && column <= static_cast<int>(m_columns.size());
     m_itemList->SetItemText(i, 1, named ? m_columns[static_cast<std::size_t>(column - 1)] : std::string());
   }
-  GpxMapSelectRow(m_itemList, selected);
+  importmap::SelectRow(m_itemList, selected, true);
 }
 
 void CImportGpxDlg::FillRecordList() {
-  const int selected = GpxMapSelectedRow(m_columnList);
+  const int selected = importmap::SelectedRow(m_columnList);
   m_columnList->DeleteAllItems();
   const int count = static_cast<int>(m_rows.size());
   const std::vector<std::string>* record = count > 0 ? &m_rows[static_cast<std::size_t>(m_record)] : nullptr;
@@ -311,37 +265,35 @@ void CImportGpxDlg::FillRecordList() {
     m_columnList->InsertItem(row, m_columns[i]);
     m_columnList->SetItemText(row, 1, record && i < record->size() ? (*record)[i] : std::string());
   }
-  char counter[48];
-  std::snprintf(counter, sizeof counter, "%d/%d", count > 0 ? m_record + 1 : 0, count);
-  SetDlgItemText(IDC_COUNTER, counter);
-  GpxMapSelectRow(m_columnList, selected);
+  SetDlgItemText(IDC_COUNTER, importmap::CounterText(count > 0 ? m_record + 1 : 0, count));
+  importmap::SelectRow(m_columnList, selected, true);
 }
 
 void CImportGpxDlg::Step(int delta) {
   const int count = static_cast<int>(m_rows.size());
   if (count == 0) return;
-  m_record = ((m_record + delta) % count + count) % count;
+  m_record = importmap::StepRecord(m_record, delta, count);
   FillRecordList();
 }
 
 void CImportGpxDlg::OnSet() {
-  const int item = GpxMapSelectedRow(m_itemList);
+  const int item = importmap::SelectedRow(m_itemList);
   if (item < 0) {
     vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
     return;
   }
-  const int column = GpxMapSelectedRow(m_columnList);
+  const int column = importmap::SelectedRow(m_columnList);
   if (column < 0) {
     vn::AfxMessageBox(m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
     return;
   }
   m_map[static_cast<std::size_t>(item)] = column + 1;
   FillItemList();
-  GpxMapSelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item);
+  importmap::SelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item, true);
 }
 
 void CImportGpxDlg::OnClear() {
-  const int item = GpxMapSelectedRow(m_itemList);
+  const int item = importmap::SelectedRow(m_itemList);
   if (item < 0) {
     vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
     return;

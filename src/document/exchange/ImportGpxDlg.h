@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "document/exchange/ImportMapping.h"
 #include "document/exchange/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 
@@ -51,17 +52,17 @@ class CImportGpxDlg : public vn::CDialog {
  public:
   enum : int {
     IDD = 348,
-    IDC_ITEMS = 1011,
-    IDC_COLUMNS = 1012,
-    IDC_SET = 1071,
-    IDC_CLEAR = 1072,
-    IDC_PREV = 1073,
-    IDC_NEXT = 1074,
+    IDC_ITEMS = importmap::IDC_ITEMS,
+    IDC_COLUMNS = importmap::IDC_FIELDS,
+    IDC_SET = importmap::IDC_SET,
+    IDC_CLEAR = importmap::IDC_CLEAR,
+    IDC_PREV = importmap::IDC_PREV,
+    IDC_NEXT = importmap::IDC_NEXT,
     IDC_COLOR = PointLineStyleControls::IDC_COLOR,
     IDC_MARK = PointLineStyleControls::IDC_MARK,
-    IDC_COUNTER = 1121,
+    IDC_COUNTER = importmap::IDC_COUNTER,
     IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
-    IDC_COLUMNS_LABEL = 1173,
+    IDC_COLUMNS_LABEL = importmap::IDC_FIELDS_LABEL,
     IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
   };
   static constexpr int kMapSize = 20;
