@@ -155,33 +155,22 @@ void CImportCsvDlg::Step(int delta) {
 }
 
 void CImportCsvDlg::OnSet() {
-  const int item = importmap::SelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
-  const int field = importmap::SelectedRow(m_fieldList);
-  if (field < 0) {
-    vn::AfxMessageBox("CSVデータの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
+  const int field = importmap::ChosenRow(m_fieldList, "CSVデータの項目を選択して下さい。"_sj);
+  if (field < 0) return;
   m_map[static_cast<std::size_t>(item)] = field + 1;
   FillItemList();
-  m_itemList->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  importmap::SelectRow(m_itemList, item + 1 < ItemCount() ? item + 1 : item);
+  importmap::SelectNextItem(m_itemList, item);
   OnItemChanged();
 }
 
 void CImportCsvDlg::OnClear() {
-  const int item = importmap::SelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
   m_map[static_cast<std::size_t>(item)] = 0;
   FillItemList();
-  m_itemList->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  importmap::SelectRow(m_itemList, item + 1 < ItemCount() ? item + 1 : item);
+  importmap::SelectNextItem(m_itemList, item);
   OnItemChanged();
 }
 

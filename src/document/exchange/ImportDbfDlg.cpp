@@ -120,22 +120,15 @@ void DbfMappingLists::Step(int delta) {
 
 void DbfMappingLists::SelectNextItem(int item) {
   FillItems();
-  m_itemList->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  importmap::SelectRow(m_itemList, item + 1 < static_cast<int>(m_items.size()) ? item + 1 : item);
+  importmap::SelectNextItem(m_itemList, item);
   m_itemsChanged();
 }
 
 void DbfMappingLists::OnSet() {
-  const int item = importmap::SelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
-  const int field = importmap::SelectedRow(m_fieldList);
-  if (field < 0) {
-    vn::AfxMessageBox("シェープファイルの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
+  const int field = importmap::ChosenRow(m_fieldList, "シェープファイルの項目を選択して下さい。"_sj);
+  if (field < 0) return;
   m_numbers[static_cast<std::size_t>(item)] = field + 1;
   SelectNextItem(item);
 }

@@ -277,27 +277,19 @@ void CImportGpxDlg::Step(int delta) {
 }
 
 void CImportGpxDlg::OnSet() {
-  const int item = importmap::SelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
-  const int column = importmap::SelectedRow(m_columnList);
-  if (column < 0) {
-    vn::AfxMessageBox(m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
+  const int column = importmap::ChosenRow(
+      m_columnList, m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
+  if (column < 0) return;
   m_map[static_cast<std::size_t>(item)] = column + 1;
   FillItemList();
   importmap::SelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item, true);
 }
 
 void CImportGpxDlg::OnClear() {
-  const int item = importmap::SelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
   m_map[static_cast<std::size_t>(item)] = 0;
   FillItemList();
 }

@@ -11,6 +11,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/ListCtrl.h"
+#include "platform/windows/MessageBox.h"
 
 namespace importmap {
 
@@ -76,6 +77,19 @@ void SelectRow(vn::CListCtrl* list, int row, bool exclusive) {
     }
   }
   list->SetItemState(row, vn::LVIS_SELECTED | vn::LVIS_FOCUSED, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
+}
+
+int ChosenRow(const vn::CListCtrl* list, const char* message) {
+  const int row = SelectedRow(list);
+  if (row < 0) vn::AfxMessageBox(message);
+  return row;
+}
+
+int ChosenItem(const vn::CListCtrl* items) { return ChosenRow(items, "VeldeNokaの項目を選択して下さい。"_sj); }
+
+void SelectNextItem(vn::CListCtrl* items, int item) {
+  items->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
+  SelectRow(items, item + 1 < items->GetItemCount() ? item + 1 : item);
 }
 
 std::string TwoDigits(int n) {

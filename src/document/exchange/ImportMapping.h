@@ -55,6 +55,12 @@ Lists CreateLists(vn::CDialog& dialog, QBoxLayout* top, const ListsLayout& layou
 int SelectedRow(const vn::CListCtrl* list);
 // Selects and focuses a row in range; exclusive first clears the rows selected before.
 void SelectRow(vn::CListCtrl* list, int row, bool exclusive = false);
+// The selected row, or -1 after telling the user to choose one with message.
+int ChosenRow(const vn::CListCtrl* list, const char* message);
+// The selected row of the item list, or -1 after asking the user to choose an item.
+int ChosenItem(const vn::CListCtrl* items);
+// Moves the selection from item to the next item, or keeps it on the last.
+void SelectNextItem(vn::CListCtrl* items, int item);
 // A column number as the lists show it.
 std::string TwoDigits(int n);
 // The record after stepping by delta, wrapping round; count must be above 0.
