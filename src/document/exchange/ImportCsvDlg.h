@@ -18,23 +18,12 @@ namespace vn {
 class CListCtrl;
 }
 
-class CImportCsvDlg : public vn::CDialog {
+class CImportCsvDlg : public vn::CDialog, public importmap::ListIds, public PointLineStyleIds {
  public:
   enum : int {
     IDD = 343,
-    IDC_ITEMS = importmap::IDC_ITEMS,
-    IDC_FIELDS = importmap::IDC_FIELDS,
     IDC_SKIP_FIRST = 1021,  // "インポート時に最初のレコードを除く"
-    IDC_SET = importmap::IDC_SET,
-    IDC_CLEAR = importmap::IDC_CLEAR,
-    IDC_PREV = importmap::IDC_PREV,
-    IDC_NEXT = importmap::IDC_NEXT,
-    IDC_COLOR = PointLineStyleControls::IDC_COLOR,
-    IDC_MARK = PointLineStyleControls::IDC_MARK,
     IDC_COORD_FORMAT = 1077,
-    IDC_COUNTER = importmap::IDC_COUNTER,
-    IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
-    IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
   };
   static constexpr int kMapSize = 20;
   using Records = std::vector<std::vector<std::string>>;
@@ -83,15 +72,9 @@ class CImportCsvDlg : public vn::CDialog {
   PointLineStyleControls m_pointStyle{*this};
 };
 
-class CImportCsvPolDlg : public CImportCsvDlg {
+class CImportCsvPolDlg : public CImportCsvDlg, public PolygonStyleIds {
  public:
-  enum : int {
-    IDD = 344,
-    IDC_FILL_COLOR = PolygonStyleControls::IDC_FILL_COLOR,
-    IDC_BORDER_COLOR = PolygonStyleControls::IDC_BORDER_COLOR,
-    IDC_FILL_PATTERN = PolygonStyleControls::IDC_FILL_PATTERN,
-    IDC_BORDER_LINE = PolygonStyleControls::IDC_BORDER_LINE,
-  };
+  enum : int { IDD = 344 };
 
   CImportCsvPolDlg(const char* fileName, const Records& records, int kind, int format, QWidget* parent = nullptr);
   ~CImportCsvPolDlg() override;

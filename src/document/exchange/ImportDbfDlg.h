@@ -18,19 +18,8 @@ class CListCtrl;
 }
 
 // The two lists, the set and clear buttons and the record stepper both dialogs share.
-class DbfMappingLists {
+class DbfMappingLists : public importmap::ListIds {
  public:
-  enum : int {
-    IDC_ITEMS = importmap::IDC_ITEMS,
-    IDC_FIELDS = importmap::IDC_FIELDS,
-    IDC_SET = importmap::IDC_SET,
-    IDC_CLEAR = importmap::IDC_CLEAR,
-    IDC_PREV = importmap::IDC_PREV,
-    IDC_NEXT = importmap::IDC_NEXT,
-    IDC_COUNTER = importmap::IDC_COUNTER,
-    IDC_FIELDS_LABEL = importmap::IDC_FIELDS_LABEL,
-  };
-
   // itemsChanged runs whenever an item's column changes, and once when the lists are filled.
   DbfMappingLists(vn::CDialog& dialog, const Gen* layer, std::vector<std::string> items,
                   std::function<void()> itemsChanged);
@@ -64,14 +53,8 @@ class DbfMappingLists {
 };
 
 // Points and lines.
-class CImportDbfMapDlg : public CImportDbfDlg {
+class CImportDbfMapDlg : public CImportDbfDlg, public PointLineStyleIds {
  public:
-  enum : int {
-    IDC_COLOR = PointLineStyleControls::IDC_COLOR,
-    IDC_MARK = PointLineStyleControls::IDC_MARK,
-    IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
-    IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
-  };
   // The item indexes of the two styles.
   enum : int { kColourItem = 9, kStyleItem = 10 };
 
@@ -94,14 +77,8 @@ class CImportDbfMapDlg : public CImportDbfDlg {
 };
 
 // Polygons.
-class CImportDbfPolMapDlg : public CImportDbfPolDlg {
+class CImportDbfPolMapDlg : public CImportDbfPolDlg, public PolygonStyleIds {
  public:
-  enum : int {
-    IDC_FILL_COLOR = PolygonStyleControls::IDC_FILL_COLOR,
-    IDC_BORDER_COLOR = PolygonStyleControls::IDC_BORDER_COLOR,
-    IDC_FILL_PATTERN = PolygonStyleControls::IDC_FILL_PATTERN,
-    IDC_BORDER_LINE = PolygonStyleControls::IDC_BORDER_LINE,
-  };
   enum : int { kColourItem = 9, kFillItem = 10, kBorderColourItem = 11, kBorderLineItem = 12 };
 
   explicit CImportDbfPolMapDlg(Gen* layer, QWidget* parent = nullptr);

@@ -48,23 +48,9 @@ class CImportGpxMenuDlg : public vn::CDialog {
 };
 
 // The attribute mapping of a point or line conversion.
-class CImportGpxDlg : public vn::CDialog {
+class CImportGpxDlg : public vn::CDialog, public importmap::ListIds, public PointLineStyleIds {
  public:
-  enum : int {
-    IDD = 348,
-    IDC_ITEMS = importmap::IDC_ITEMS,
-    IDC_COLUMNS = importmap::IDC_FIELDS,
-    IDC_SET = importmap::IDC_SET,
-    IDC_CLEAR = importmap::IDC_CLEAR,
-    IDC_PREV = importmap::IDC_PREV,
-    IDC_NEXT = importmap::IDC_NEXT,
-    IDC_COLOR = PointLineStyleControls::IDC_COLOR,
-    IDC_MARK = PointLineStyleControls::IDC_MARK,
-    IDC_COUNTER = importmap::IDC_COUNTER,
-    IDC_STYLE_LABEL = PointLineStyleControls::IDC_STYLE_LABEL,
-    IDC_COLUMNS_LABEL = importmap::IDC_FIELDS_LABEL,
-    IDC_LINE_STYLE = PointLineStyleControls::IDC_LINE_STYLE,
-  };
+  enum : int { IDD = 348, IDC_COLUMNS = IDC_FIELDS, IDC_COLUMNS_LABEL = IDC_FIELDS_LABEL };
   static constexpr int kMapSize = 20;
   static constexpr int kItemCount = 9;
   using Rows = std::vector<std::vector<std::string>>;
@@ -118,15 +104,9 @@ class CImportGpxDlg : public vn::CDialog {
 };
 
 // The attribute mapping of a polygon conversion.
-class CImportGpxPolDlg : public CImportGpxDlg {
+class CImportGpxPolDlg : public CImportGpxDlg, public PolygonStyleIds {
  public:
-  enum : int {
-    IDD = 349,
-    IDC_FILL_COLOR = PolygonStyleControls::IDC_FILL_COLOR,
-    IDC_BORDER_COLOR = PolygonStyleControls::IDC_BORDER_COLOR,
-    IDC_FILL_PATTERN = PolygonStyleControls::IDC_FILL_PATTERN,
-    IDC_BORDER_LINE = PolygonStyleControls::IDC_BORDER_LINE,
-  };
+  enum : int { IDD = 349 };
 
   explicit CImportGpxPolDlg(const Rows& rows, QWidget* parent = nullptr);
   ~CImportGpxPolDlg() override;

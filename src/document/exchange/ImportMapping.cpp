@@ -24,7 +24,7 @@ Lists CreateLists(vn::CDialog& dialog, QBoxLayout* top, const ListsLayout& layou
   out.items->SetExtendedStyle(style);
   out.items->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, layout.itemWidth);
   out.items->InsertColumn(1, layout.itemTitle, vn::LVCFMT_LEFT, layout.itemTitleWidth);
-  dialog.RegisterControl(IDC_ITEMS, out.items);
+  dialog.RegisterControl(ListIds::IDC_ITEMS, out.items);
   row->addWidget(out.items);
 
   auto addButton = [&dialog](QBoxLayout* box, int id, const char* text, std::function<void()> handler) {
@@ -35,8 +35,8 @@ Lists CreateLists(vn::CDialog& dialog, QBoxLayout* top, const ListsLayout& layou
   };
   auto* middle = new QVBoxLayout;
   if (layout.centreButtons) middle->addStretch();
-  addButton(middle, IDC_SET, "<<  設定"_sj, handlers.set);
-  addButton(middle, IDC_CLEAR, "解除"_sj, handlers.clear);
+  addButton(middle, ListIds::IDC_SET, "<<  設定"_sj, handlers.set);
+  addButton(middle, ListIds::IDC_CLEAR, "解除"_sj, handlers.clear);
   middle->addStretch();
   row->addLayout(middle);
 
@@ -44,23 +44,23 @@ Lists CreateLists(vn::CDialog& dialog, QBoxLayout* top, const ListsLayout& layou
   if (layout.fieldsLabel) {
     auto* label = layout.fieldsLabelText ? new QLabel(vn::ToQString(layout.fieldsLabelText), &dialog)
                                          : new QLabel(&dialog);
-    dialog.RegisterControl(IDC_FIELDS_LABEL, label);
+    dialog.RegisterControl(ListIds::IDC_FIELDS_LABEL, label);
     right->addWidget(label);
   }
   out.fields = new vn::CListCtrl(&dialog);
   out.fields->SetExtendedStyle(style);
   out.fields->InsertColumn(0, layout.fieldTitle, vn::LVCFMT_LEFT, layout.fieldWidth);
   out.fields->InsertColumn(1, "内容"_sj, vn::LVCFMT_LEFT, layout.valueWidth);
-  dialog.RegisterControl(IDC_FIELDS, out.fields);
+  dialog.RegisterControl(ListIds::IDC_FIELDS, out.fields);
   right->addWidget(out.fields);
   auto* nav = new QHBoxLayout;
   auto* counter = new QLineEdit(&dialog);
   counter->setReadOnly(true);
-  dialog.RegisterControl(IDC_COUNTER, counter);
+  dialog.RegisterControl(ListIds::IDC_COUNTER, counter);
   nav->addWidget(counter);
   auto step = handlers.step;
-  addButton(nav, IDC_PREV, "前へ"_sj, [step] { step(-1); });
-  addButton(nav, IDC_NEXT, "次へ"_sj, [step] { step(1); });
+  addButton(nav, ListIds::IDC_PREV, "前へ"_sj, [step] { step(-1); });
+  addButton(nav, ListIds::IDC_NEXT, "次へ"_sj, [step] { step(1); });
   right->addLayout(nav);
   row->addLayout(right);
   top->addLayout(row);

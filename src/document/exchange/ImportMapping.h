@@ -13,15 +13,18 @@ class CListCtrl;
 
 namespace importmap {
 
-enum : int {
-  IDC_ITEMS = 1011,
-  IDC_FIELDS = 1012,
-  IDC_SET = 1071,
-  IDC_CLEAR = 1072,
-  IDC_PREV = 1073,
-  IDC_NEXT = 1074,
-  IDC_COUNTER = 1121,
-  IDC_FIELDS_LABEL = 1173,
+// The control ids, for the dialogs to take on as their own.
+struct ListIds {
+  enum : int {
+    IDC_ITEMS = 1011,
+    IDC_FIELDS = 1012,
+    IDC_SET = 1071,
+    IDC_CLEAR = 1072,
+    IDC_PREV = 1073,
+    IDC_NEXT = 1074,
+    IDC_COUNTER = 1121,
+    IDC_FIELDS_LABEL = 1173,
+  };
 };
 
 struct ListsLayout {

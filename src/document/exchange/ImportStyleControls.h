@@ -15,10 +15,17 @@ namespace vn {
 class CDialog;
 }
 
-// The colour with the mark of a point layer and/or the line type of a line layer, in one row.
-class PointLineStyleControls {
- public:
+// The control ids, for the dialogs to take on as their own.
+struct PointLineStyleIds {
   enum : int { IDC_COLOR = 1075, IDC_MARK = 1076, IDC_STYLE_LABEL = 1171, IDC_LINE_STYLE = 1281 };
+};
+struct PolygonStyleIds {
+  enum : int { IDC_FILL_COLOR = 1075, IDC_BORDER_COLOR = 1076, IDC_FILL_PATTERN = 1281, IDC_BORDER_LINE = 1282 };
+};
+
+// The colour with the mark of a point layer and/or the line type of a line layer, in one row.
+class PointLineStyleControls : public PointLineStyleIds {
+ public:
 
   explicit PointLineStyleControls(vn::CDialog& dialog);
   ~PointLineStyleControls();
@@ -44,9 +51,8 @@ class PointLineStyleControls {
 };
 
 // The fill and border of a polygon layer, in two rows.
-class PolygonStyleControls {
+class PolygonStyleControls : public PolygonStyleIds {
  public:
-  enum : int { IDC_FILL_COLOR = 1075, IDC_BORDER_COLOR = 1076, IDC_FILL_PATTERN = 1281, IDC_BORDER_LINE = 1282 };
 
   explicit PolygonStyleControls(vn::CDialog& dialog);
   ~PolygonStyleControls();
