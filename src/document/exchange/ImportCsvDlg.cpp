@@ -212,6 +212,6 @@ CImportCsvPolDlg::~CImportCsvPolDlg() = default;
 
 void CImportCsvPolDlg::CreateStyleControls(QGridLayout* grid) { m_polygonStyle.Create(grid, "塗りつぶし"_sj, false); }
 
-void CImportCsvPolDlg::InitStyleControls() { m_polygonStyle.Init(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }
+void CImportCsvPolDlg::InitStyleControls() { m_polygonStyle.Init(*this); }
 
-void CImportCsvPolDlg::TakeStyle() { m_polygonStyle.Take(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }
+void CImportCsvPolDlg::TakeStyle() { m_polygonStyle.Take(*this); }

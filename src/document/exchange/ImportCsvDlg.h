@@ -72,17 +72,12 @@ class CImportCsvDlg : public vn::CDialog, public importmap::ListIds, public Poin
   PointLineStyleControls m_pointStyle{*this};
 };
 
-class CImportCsvPolDlg : public CImportCsvDlg, public PolygonStyleIds {
+class CImportCsvPolDlg : public CImportCsvDlg, public PolygonStyleIds, public PolygonStyleValues {
  public:
   enum : int { IDD = 344 };
 
   CImportCsvPolDlg(const char* fileName, const Records& records, int kind, int format, QWidget* parent = nullptr);
   ~CImportCsvPolDlg() override;
-
-  COLORREF m_fillColour = 12632256;
-  int m_fillPattern = 6;
-  COLORREF m_borderColour = 10526880;
-  int m_borderStyle = 1;
 
  protected:
   void CreateStyleControls(class QGridLayout* grid) override;

@@ -313,6 +313,6 @@ void CImportGpxPolDlg::SetupGpxColumns(const GpxItemMap* items, const std::vecto
 
 void CImportGpxPolDlg::CreateStyleControls(QGridLayout* grid) { m_polygonStyle.Create(grid, "塗り"_sj, true); }
 
-void CImportGpxPolDlg::InitStyleControls() { m_polygonStyle.Init(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }
+void CImportGpxPolDlg::InitStyleControls() { m_polygonStyle.Init(*this); }
 
-void CImportGpxPolDlg::TakeStyle() { m_polygonStyle.Take(m_fillColour, m_fillPattern, m_borderColour, m_borderStyle); }
+void CImportGpxPolDlg::TakeStyle() { m_polygonStyle.Take(*this); }

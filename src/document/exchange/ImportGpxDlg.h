@@ -104,7 +104,7 @@ class CImportGpxDlg : public vn::CDialog, public importmap::ListIds, public Poin
 };
 
 // The attribute mapping of a polygon conversion.
-class CImportGpxPolDlg : public CImportGpxDlg, public PolygonStyleIds {
+class CImportGpxPolDlg : public CImportGpxDlg, public PolygonStyleIds, public PolygonStyleValues {
  public:
   enum : int { IDD = 349 };
 
@@ -112,11 +112,6 @@ class CImportGpxPolDlg : public CImportGpxDlg, public PolygonStyleIds {
   ~CImportGpxPolDlg() override;
 
   void SetupGpxColumns(const GpxItemMap* items, const std::vector<std::string>& columns);
-
-  COLORREF m_fillColour = 12632256;
-  int m_fillPattern = 6;
-  COLORREF m_borderColour = 10526880;
-  int m_borderStyle = 1;
 
  protected:
   void CreateStyleControls(class QGridLayout* grid) override;

@@ -23,6 +23,14 @@ struct PolygonStyleIds {
   enum : int { IDC_FILL_COLOR = 1075, IDC_BORDER_COLOR = 1076, IDC_FILL_PATTERN = 1281, IDC_BORDER_LINE = 1282 };
 };
 
+// A polygon layer's default style as the CSV and GPX dialogs hand it back.
+struct PolygonStyleValues {
+  COLORREF m_fillColour = 12632256;
+  int m_fillPattern = 6;
+  COLORREF m_borderColour = 10526880;
+  int m_borderStyle = 1;
+};
+
 // The colour with the mark of a point layer and/or the line type of a line layer, in one row.
 class PointLineStyleControls : public PointLineStyleIds {
  public:
@@ -61,6 +69,12 @@ class PolygonStyleControls : public PolygonStyleIds {
   void Create(QGridLayout* grid, const char* fillTitle, bool colourFirst);
   void Init(COLORREF fillColour, int fillPattern, COLORREF borderColour, int borderLine);
   void Take(COLORREF& fillColour, int& fillPattern, COLORREF& borderColour, int& borderLine) const;
+  void Init(const PolygonStyleValues& style) {
+    Init(style.m_fillColour, style.m_fillPattern, style.m_borderColour, style.m_borderStyle);
+  }
+  void Take(PolygonStyleValues& style) const {
+    Take(style.m_fillColour, style.m_fillPattern, style.m_borderColour, style.m_borderStyle);
+  }
 
  private:
   vn::CDialog& m_dialog;
