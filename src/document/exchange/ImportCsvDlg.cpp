@@ -1,5 +1,7 @@
 #include "document/exchange/ImportCsvDlg.h"
 
+#include "document/exchange/ImportMapping.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -33,21 +35,6 @@ namespace {
 constexpr int kCsvLatItem = 1;  // point list; lines and polygons have the coordinates at 0 and 1
 constexpr int kCsvColourItem = 12;
 constexpr int kCsvMarkItem = 13;
-constexpr int kFirstDrawnMark = 10001;
-constexpr int kLastDrawnMark = 10499;
-
-std::string CsvTwoDigits(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
-
-int CsvSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
-
-void CsvSelectRow(vn::CListCtrl* list, int row) {
-  if (!list || row < 0 || row >= list->GetItemCount()) return;
-  list->SetItemState(row, vn::LVIS_SELECTED | vn::LVIS_FOCUSED, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-}
 
 }  // namespace
 
@@ -74,49 +61,20 @@ CImportCsvDlg::~CImportCsvDlg() = default;
 void CImportCsvDlg::CreateControls() {
   setWindowTitle(vn::ToQString("CSVファイルのインポート"_sj));
   auto* top = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  m_itemList = new vn::CListCtrl(this);
-  m_itemList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_GRIDLINES);
-  m_itemList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 100);
-  m_itemList->InsertColumn(1, "対応番号"_sj, vn::LVCFMT_LEFT, 60);
-  RegisterControl(IDC_ITEMS, m_itemList);
-  lists->addWidget(m_itemList);
-
-  auto* middle = new QVBoxLayout;
-  auto addButton = [&](QBoxLayout* layout, int id, const char* text, std::function<void()> handler) {
-    auto* b = new QPushButton(vn::ToQString(text), this);
-    RegisterControl(id, b);
-    layout->addWidget(b);
-    connect(b, &QPushButton::clicked, this, std::move(handler));
-  };
-  addButton(middle, IDC_SET, "<<  設定"_sj, [this] { OnSet(); });
-  addButton(middle, IDC_CLEAR, "解除"_sj, [this] { OnClear(); });
-  middle->addStretch();
-  lists->addLayout(middle);
-
-  auto* right = new QVBoxLayout;
-  m_fieldList = new vn::CListCtrl(this);
-  m_fieldList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_GRIDLINES);
-  m_fieldList->InsertColumn(0, "番号"_sj, vn::LVCFMT_LEFT, 38);
-  m_fieldList->InsertColumn(1, "内容"_sj, vn::LVCFMT_LEFT, 156);
-  RegisterControl(IDC_FIELDS, m_fieldList);
-  right->addWidget(m_fieldList);
-  auto* nav = new QHBoxLayout;
-  auto* counter = new QLineEdit(this);
-  counter->setReadOnly(true);
-  RegisterControl(IDC_COUNTER, counter);
-  nav->addWidget(counter);
-  addButton(nav, IDC_PREV, "前へ"_sj, [this] { Step(-1); });
-  addButton(nav, IDC_NEXT, "次へ"_sj, [this] { Step(1); });
-  right->addLayout(nav);
-  lists->addLayout(right);
-  top->addLayout(lists);
+  const importmap::Lists lists = importmap::CreateLists(
+      *this, top, {"対応番号"_sj, 100, 60, "番号"_sj, 38, 156, false, false, false, nullptr},
+      {[this] { OnSet(); }, [this] { OnClear(); }, [this](int delta) { Step(delta); }});
+  m_itemList = lists.items;
+  m_fieldList = lists.fields;
 
   auto* options = new QHBoxLayout;
   auto* skip = new QCheckBox(vn::ToQString("インポート時に最初のレコードを除く"_sj), this);
   RegisterControl(IDC_SKIP_FIRST, skip);
   options->addWidget(skip);
-  addButton(options, IDC_COORD_FORMAT, "座標形式"_sj, [this] { OnCoordFormat(); });
+  auto* coordFormat = new QPushButton(vn::ToQString("座標形式"_sj), this);
+  RegisterControl(IDC_COORD_FORMAT, coordFormat);
+  options->addWidget(coordFormat);
+  connect(coordFormat, &QPushButton::clicked, this, [this] { OnCoordFormat(); });
   top->addLayout(options);
 
   auto* grid = new QGridLayout;
@@ -126,43 +84,25 @@ void CImportCsvDlg::CreateControls() {
 }
 
 void CImportCsvDlg::CreateStyleControls(QGridLayout* grid) {
-  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
-  auto* colour = new ColorButton(this);
-  RegisterControl(IDC_COLOR, colour);
-  grid->addWidget(colour, 0, 1);
-  auto* label = new QLabel(vn::ToQString(m_kind == 1 ? "記号"_sj : "線種"_sj), this);
-  RegisterControl(IDC_STYLE_LABEL, label);
-  grid->addWidget(label, 0, 2);
-  if (m_kind == 1) {
-    auto* mark = new MarkButton(GetMarkLib(), this);
-    RegisterControl(IDC_MARK, mark);
-    grid->addWidget(mark, 0, 3);
-    connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
-  } else {
-    auto* style = new QComboBox(this);
-    RegisterControl(IDC_LINE_STYLE, style);
-    grid->addWidget(style, 0, 3);
-  }
+  const bool points = m_kind == 1;
+  m_pointStyle.Create(grid, points ? "記号"_sj : "線種"_sj, points, !points);
 }
 
 void CImportCsvDlg::InitStyleControls() {
-  Item<ColorButton>(IDC_COLOR)->SetColor(m_colour);
+  m_pointStyle.InitColour(m_colour);
   if (m_kind == 1) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_mark);
+    m_pointStyle.InitMark(m_mark);
   } else {
-    m_lineImages = std::make_unique<ComboLine>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    SetCurSel(IDC_LINE_STYLE, 2);
+    m_pointStyle.InitLineStyles(std::make_unique<ComboLine>(), 2);
   }
 }
 
 void CImportCsvDlg::TakeStyle() {
-  m_colour = Item<ColorButton>(IDC_COLOR)->GetColor();
+  m_colour = m_pointStyle.Colour();
   if (m_kind == 1) {
-    m_mark = Item<MarkButton>(IDC_MARK)->MarkCode();
-  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
-    const int sel = combo->currentIndex();
-    if (sel >= 0) m_lineStyle = combo->itemData(sel).toInt();
+    m_mark = m_pointStyle.Mark();
+  } else {
+    m_lineStyle = m_pointStyle.LineStyle(m_lineStyle);
   }
 }
 
@@ -181,69 +121,56 @@ bool CImportCsvDlg::OnInitDialog() {
 }
 
 void CImportCsvDlg::FillItemList() {
-  const int selected = CsvSelectedRow(m_itemList);
+  const int selected = importmap::SelectedRow(m_itemList);
   m_itemList->DeleteAllItems();
   for (int i = 0; i < ItemCount(); ++i) {
     m_itemList->InsertItem(i, m_items[static_cast<std::size_t>(i)]);
     const int column = m_map[static_cast<std::size_t>(i)];
-    m_itemList->SetItemText(i, 1, column > 0 ? CsvTwoDigits(column) : std::string());
+    m_itemList->SetItemText(i, 1, column > 0 ? importmap::TwoDigits(column) : std::string());
   }
-  CsvSelectRow(m_itemList, selected);
+  importmap::SelectRow(m_itemList, selected);
 }
 
 void CImportCsvDlg::FillRecordList() {
-  const int selected = CsvSelectedRow(m_fieldList);
+  const int selected = importmap::SelectedRow(m_fieldList);
   m_fieldList->DeleteAllItems();
   const int count = static_cast<int>(m_records.size());
   if (count > 0) {
     const std::vector<std::string>& record = m_records[static_cast<std::size_t>(m_record)];
     for (std::size_t i = 0; i < record.size(); ++i) {
       const int row = static_cast<int>(i);
-      m_fieldList->InsertItem(row, CsvTwoDigits(row + 1));
+      m_fieldList->InsertItem(row, importmap::TwoDigits(row + 1));
       m_fieldList->SetItemText(row, 1, record[i]);
     }
   }
-  char counter[48];
-  std::snprintf(counter, sizeof counter, "%d/%d", count > 0 ? m_record + 1 : 0, count);
-  SetDlgItemText(IDC_COUNTER, counter);
-  CsvSelectRow(m_fieldList, selected);
+  SetDlgItemText(IDC_COUNTER, importmap::CounterText(count > 0 ? m_record + 1 : 0, count));
+  importmap::SelectRow(m_fieldList, selected);
 }
 
 void CImportCsvDlg::Step(int delta) {
   const int count = static_cast<int>(m_records.size());
   if (count == 0) return;
-  m_record = ((m_record + delta) % count + count) % count;
+  m_record = importmap::StepRecord(m_record, delta, count);
   FillRecordList();
 }
 
 void CImportCsvDlg::OnSet() {
-  const int item = CsvSelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
-  const int field = CsvSelectedRow(m_fieldList);
-  if (field < 0) {
-    vn::AfxMessageBox("CSVデータの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
+  const int field = importmap::ChosenRow(m_fieldList, "CSVデータの項目を選択して下さい。"_sj);
+  if (field < 0) return;
   m_map[static_cast<std::size_t>(item)] = field + 1;
   FillItemList();
-  m_itemList->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  CsvSelectRow(m_itemList, item + 1 < ItemCount() ? item + 1 : item);
+  importmap::SelectNextItem(m_itemList, item);
   OnItemChanged();
 }
 
 void CImportCsvDlg::OnClear() {
-  const int item = CsvSelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
   m_map[static_cast<std::size_t>(item)] = 0;
   FillItemList();
-  m_itemList->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  CsvSelectRow(m_itemList, item + 1 < ItemCount() ? item + 1 : item);
+  importmap::SelectNextItem(m_itemList, item);
   OnItemChanged();
 }
 
@@ -257,15 +184,6 @@ void CImportCsvDlg::OnItemChanged() {
   ShowDlgItem(IDC_COLOR, m_map[kCsvColourItem] == 0);
   ShowDlgItem(IDC_MARK, m_map[kCsvMarkItem] == 0);
   ShowDlgItem(IDC_STYLE_LABEL, m_map[kCsvMarkItem] == 0);
-}
-
-void CImportCsvDlg::OnMarkChanged(int code) {
-  if (code >= kFirstDrawnMark && code <= kLastDrawnMark) {
-    Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
-    EnableDlgItem(IDC_COLOR, false);
-  } else {
-    EnableDlgItem(IDC_COLOR, true);
-  }
 }
 
 void CImportCsvDlg::OnOK() {
@@ -292,34 +210,8 @@ CImportCsvPolDlg::CImportCsvPolDlg(const char* fileName, const Records& records,
 
 CImportCsvPolDlg::~CImportCsvPolDlg() = default;
 
-void CImportCsvPolDlg::CreateStyleControls(QGridLayout* grid) {
-  auto addRow = [&](int row, const char* title, int patternId, int colourId) {
-    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
-    auto* pattern = new QComboBox(this);
-    RegisterControl(patternId, pattern);
-    grid->addWidget(pattern, row, 1);
-    auto* colour = new ColorButton(this);
-    RegisterControl(colourId, colour);
-    grid->addWidget(colour, row, 2);
-  };
-  addRow(0, "塗りつぶし"_sj, IDC_FILL_PATTERN, IDC_FILL_COLOR);
-  addRow(1, "境界線"_sj, IDC_BORDER_LINE, IDC_BORDER_COLOR);
-}
+void CImportCsvPolDlg::CreateStyleControls(QGridLayout* grid) { m_polygonStyle.Create(grid, "塗りつぶし"_sj, false); }
 
-void CImportCsvPolDlg::InitStyleControls() {
-  m_fillImages = std::make_unique<ComboBrush>();
-  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
-  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
-  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColour);
-  m_borderImages = std::make_unique<ComboLinePol>();
-  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
-  SetCurSel(IDC_BORDER_LINE, m_borderStyle);
-  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColour);
-}
+void CImportCsvPolDlg::InitStyleControls() { m_polygonStyle.Init(*this); }
 
-void CImportCsvPolDlg::TakeStyle() {
-  m_fillColour = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
-  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
-  m_borderColour = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
-  m_borderStyle = std::max(0, GetCurSel(IDC_BORDER_LINE));
-}
+void CImportCsvPolDlg::TakeStyle() { m_polygonStyle.Take(*this); }

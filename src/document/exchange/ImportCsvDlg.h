@@ -8,34 +8,22 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "document/exchange/ImportMapping.h"
+#include "document/exchange/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 #include "util/Messages.h"
 
-class ComboBrush;
-class ComboLine;
-class ComboLinePol;
 
 namespace vn {
 class CListCtrl;
 }
 
-class CImportCsvDlg : public vn::CDialog {
+class CImportCsvDlg : public vn::CDialog, public importmap::ListIds, public PointLineStyleIds {
  public:
   enum : int {
     IDD = 343,
-    IDC_ITEMS = 1011,
-    IDC_FIELDS = 1012,
     IDC_SKIP_FIRST = 1021,  // "インポート時に最初のレコードを除く"
-    IDC_SET = 1071,
-    IDC_CLEAR = 1072,
-    IDC_PREV = 1073,
-    IDC_NEXT = 1074,
-    IDC_COLOR = 1075,
-    IDC_MARK = 1076,
     IDC_COORD_FORMAT = 1077,
-    IDC_COUNTER = 1121,
-    IDC_STYLE_LABEL = 1171,
-    IDC_LINE_STYLE = 1281,
   };
   static constexpr int kMapSize = 20;
   using Records = std::vector<std::vector<std::string>>;
@@ -70,7 +58,6 @@ class CImportCsvDlg : public vn::CDialog {
   void FillRecordList();
   void OnCoordFormat();
   void OnItemChanged();
-  void OnMarkChanged(int code);
   void OnSet();
   void OnClear();
   void Step(int delta);
@@ -82,26 +69,15 @@ class CImportCsvDlg : public vn::CDialog {
   std::vector<std::string> m_items;
   vn::CListCtrl* m_itemList = nullptr;
   vn::CListCtrl* m_fieldList = nullptr;
-  std::unique_ptr<ComboLine> m_lineImages;
+  PointLineStyleControls m_pointStyle{*this};
 };
 
-class CImportCsvPolDlg : public CImportCsvDlg {
+class CImportCsvPolDlg : public CImportCsvDlg, public PolygonStyleIds, public PolygonStyleValues {
  public:
-  enum : int {
-    IDD = 344,
-    IDC_FILL_COLOR = 1075,
-    IDC_BORDER_COLOR = 1076,
-    IDC_FILL_PATTERN = 1281,
-    IDC_BORDER_LINE = 1282,
-  };
+  enum : int { IDD = 344 };
 
   CImportCsvPolDlg(const char* fileName, const Records& records, int kind, int format, QWidget* parent = nullptr);
   ~CImportCsvPolDlg() override;
-
-  COLORREF m_fillColour = 12632256;
-  int m_fillPattern = 6;
-  COLORREF m_borderColour = 10526880;
-  int m_borderStyle = 1;
 
  protected:
   void CreateStyleControls(class QGridLayout* grid) override;
@@ -109,6 +85,5 @@ class CImportCsvPolDlg : public CImportCsvDlg {
   void TakeStyle() override;
 
  private:
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_borderImages;
+  PolygonStyleControls m_polygonStyle{*this};
 };

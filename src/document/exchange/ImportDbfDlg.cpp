@@ -1,5 +1,7 @@
 #include "document/exchange/ImportDbfDlg.h"
 
+#include "document/exchange/ImportMapping.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -28,22 +30,6 @@
 
 namespace {
 
-constexpr int kFirstDrawnMarkCode = 10001;
-constexpr int kLastDrawnMarkCode = 10499;
-
-std::string DbfTwoDigits(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
-
-int DbfSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
-
-void DbfSelectRow(vn::CListCtrl* list, int row) {
-  if (!list || row < 0 || row >= list->GetItemCount()) return;
-  list->SetItemState(row, vn::LVIS_SELECTED | vn::LVIS_FOCUSED, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-}
-
 // The nine attribute texts and the colour, the items both dialogs start with.
 std::vector<std::string> DbfTextAndColourItems() {
   return {"タイトル"_sj, "登録日"_sj,       "登録者"_sj, "キーワード"_sj, "内容"_sj,
@@ -67,46 +53,12 @@ DbfMappingLists::DbfMappingLists(vn::CDialog& dialog, const Gen* layer, std::vec
 int DbfMappingLists::RecordCount() const { return m_layer ? static_cast<int>(m_layer->JoinedRows().size()) + 1 : 1; }
 
 void DbfMappingLists::Create(QBoxLayout* top) {
-  auto* lists = new QHBoxLayout;
-  m_itemList = new vn::CListCtrl(&m_dialog);
-  m_itemList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
-  m_itemList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 100);
-  m_itemList->InsertColumn(1, "対応番号"_sj, vn::LVCFMT_LEFT, 60);
-  m_dialog.RegisterControl(IDC_ITEMS, m_itemList);
-  lists->addWidget(m_itemList);
-
-  auto addButton = [this](QBoxLayout* layout, int id, const char* text, std::function<void()> handler) {
-    auto* b = new QPushButton(vn::ToQString(text), &m_dialog);
-    m_dialog.RegisterControl(id, b);
-    layout->addWidget(b);
-    QObject::connect(b, &QPushButton::clicked, &m_dialog, std::move(handler));
-  };
-  auto* middle = new QVBoxLayout;
-  addButton(middle, IDC_SET, "<<  設定"_sj, [this] { OnSet(); });
-  addButton(middle, IDC_CLEAR, "解除"_sj, [this] { OnClear(); });
-  middle->addStretch();
-  lists->addLayout(middle);
-
-  auto* right = new QVBoxLayout;
-  auto* label = new QLabel(vn::ToQString("シェープファイルの項目一覧"_sj), &m_dialog);
-  m_dialog.RegisterControl(IDC_FIELDS_LABEL, label);
-  right->addWidget(label);
-  m_fieldList = new vn::CListCtrl(&m_dialog);
-  m_fieldList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
-  m_fieldList->InsertColumn(0, "番号"_sj, vn::LVCFMT_LEFT, 38);
-  m_fieldList->InsertColumn(1, "内容"_sj, vn::LVCFMT_LEFT, 156);
-  m_dialog.RegisterControl(IDC_FIELDS, m_fieldList);
-  right->addWidget(m_fieldList);
-  auto* nav = new QHBoxLayout;
-  auto* counter = new QLineEdit(&m_dialog);
-  counter->setReadOnly(true);
-  m_dialog.RegisterControl(IDC_COUNTER, counter);
-  nav->addWidget(counter);
-  addButton(nav, IDC_PREV, "前へ"_sj, [this] { Step(-1); });
-  addButton(nav, IDC_NEXT, "次へ"_sj, [this] { Step(1); });
-  right->addLayout(nav);
-  lists->addLayout(right);
-  top->addLayout(lists);
+  const importmap::Lists lists = importmap::CreateLists(
+      m_dialog, top,
+      {"対応番号"_sj, 100, 60, "番号"_sj, 38, 156, true, false, true, "シェープファイルの項目一覧"_sj},
+      {[this] { OnSet(); }, [this] { OnClear(); }, [this](int delta) { Step(delta); }});
+  m_itemList = lists.items;
+  m_fieldList = lists.fields;
 }
 
 void DbfMappingLists::Init() {
@@ -126,18 +78,18 @@ void DbfMappingLists::TakeInto(DbfColumnMap& map) const {
 }
 
 void DbfMappingLists::FillItems() {
-  const int selected = DbfSelectedRow(m_itemList);
+  const int selected = importmap::SelectedRow(m_itemList);
   m_itemList->DeleteAllItems();
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     const int row = static_cast<int>(i);
     m_itemList->InsertItem(row, m_items[i]);
-    m_itemList->SetItemText(row, 1, m_numbers[i] > 0 ? DbfTwoDigits(m_numbers[i]) : std::string());
+    m_itemList->SetItemText(row, 1, m_numbers[i] > 0 ? importmap::TwoDigits(m_numbers[i]) : std::string());
   }
-  DbfSelectRow(m_itemList, selected);
+  importmap::SelectRow(m_itemList, selected);
 }
 
 void DbfMappingLists::FillRecord() {
-  const int selected = DbfSelectedRow(m_fieldList);
+  const int selected = importmap::SelectedRow(m_fieldList);
   m_fieldList->DeleteAllItems();
   if (m_layer) {
     // Record 0 names the columns after the key column; record k holds the k-th row's values.
@@ -152,46 +104,37 @@ void DbfMappingLists::FillRecord() {
     }
     for (std::size_t i = 0; i < values->size(); ++i) {
       const int row = static_cast<int>(i);
-      m_fieldList->InsertItem(row, DbfTwoDigits(row + 1));
+      m_fieldList->InsertItem(row, importmap::TwoDigits(row + 1));
       m_fieldList->SetItemText(row, 1, (*values)[i]);
     }
   }
-  char counter[48];
-  std::snprintf(counter, sizeof counter, "%d/%d", m_record + 1, RecordCount());
-  m_dialog.SetDlgItemText(IDC_COUNTER, counter);
-  DbfSelectRow(m_fieldList, selected);
+  m_dialog.SetDlgItemText(IDC_COUNTER, importmap::CounterText(m_record + 1, RecordCount()));
+  importmap::SelectRow(m_fieldList, selected);
 }
 
 void DbfMappingLists::Step(int delta) {
   const int count = RecordCount();
-  m_record = ((m_record + delta) % count + count) % count;
+  m_record = importmap::StepRecord(m_record, delta, count);
   FillRecord();
 }
 
 void DbfMappingLists::SelectNextItem(int item) {
   FillItems();
-  m_itemList->SetItemState(item, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  DbfSelectRow(m_itemList, item + 1 < static_cast<int>(m_items.size()) ? item + 1 : item);
+  importmap::SelectNextItem(m_itemList, item);
   m_itemsChanged();
 }
 
 void DbfMappingLists::OnSet() {
-  const int item = DbfSelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
-  const int field = DbfSelectedRow(m_fieldList);
-  if (field < 0) {
-    vn::AfxMessageBox("シェープファイルの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
+  const int field = importmap::ChosenRow(m_fieldList, "シェープファイルの項目を選択して下さい。"_sj);
+  if (field < 0) return;
   m_numbers[static_cast<std::size_t>(item)] = field + 1;
   SelectNextItem(item);
 }
 
 void DbfMappingLists::OnClear() {
-  const int item = DbfSelectedRow(m_itemList);
+  const int item = importmap::SelectedRow(m_itemList);
   if (item < 0) return;
   m_numbers[static_cast<std::size_t>(item)] = 0;
   FillItems();
@@ -213,34 +156,19 @@ void CImportDbfMapDlg::CreateControls() {
   auto* top = new QVBoxLayout(this);
   m_lists->Create(top);
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
-  auto* colour = new ColorButton(this);
-  RegisterControl(IDC_COLOR, colour);
-  grid->addWidget(colour, 0, 1);
-  auto* label = new QLabel(vn::ToQString(m_point ? "記号"_sj : "線種"_sj), this);
-  RegisterControl(IDC_STYLE_LABEL, label);
-  grid->addWidget(label, 0, 2);
-  auto* mark = new MarkButton(GetMarkLib(), this);
-  RegisterControl(IDC_MARK, mark);
-  grid->addWidget(mark, 0, 3);
-  connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
-  auto* style = new QComboBox(this);
-  RegisterControl(IDC_LINE_STYLE, style);
-  grid->addWidget(style, 0, 4);
+  m_pointStyle.Create(grid, m_point ? "記号"_sj : "線種"_sj, true, true);
   top->addLayout(grid);
   top->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
 }
 
 bool CImportDbfMapDlg::OnInitDialog() {
-  Item<ColorButton>(IDC_COLOR)->SetColor(m_color);
+  m_pointStyle.InitColour(m_color);
   if (m_point) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_style);
+    m_pointStyle.InitMark(m_style);
     ShowDlgItem(IDC_LINE_STYLE, false);
   } else {
     ShowDlgItem(IDC_MARK, false);
-    m_lineImages = std::make_unique<ComboLineStd>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    SetCurSel(IDC_LINE_STYLE, 0);
+    m_pointStyle.InitLineStyles(std::make_unique<ComboLineStd>(), 0);
   }
   m_lists->Init();
   return true;
@@ -256,21 +184,10 @@ void CImportDbfMapDlg::OnItemsChanged() {
   }
 }
 
-void CImportDbfMapDlg::OnMarkChanged(int code) {
-  const bool drawn = code >= kFirstDrawnMarkCode && code <= kLastDrawnMarkCode;
-  if (drawn) Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
-  EnableDlgItem(IDC_COLOR, !drawn);
-}
-
 void CImportDbfMapDlg::OnOK() {
   m_lists->TakeInto(m_map);
-  m_color = Item<ColorButton>(IDC_COLOR)->GetColor();
-  if (m_point) {
-    m_style = Item<MarkButton>(IDC_MARK)->MarkCode();
-  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
-    const int sel = combo->currentIndex();
-    if (sel >= 0) m_style = combo->itemData(sel).toInt();
-  }
+  m_color = m_pointStyle.Colour();
+  m_style = m_point ? m_pointStyle.Mark() : m_pointStyle.LineStyle(m_style);
   vn::CDialog::OnOK();
 }
 
@@ -288,30 +205,13 @@ void CImportDbfPolMapDlg::CreateControls() {
   auto* top = new QVBoxLayout(this);
   m_lists->Create(top);
   auto* grid = new QGridLayout;
-  auto addRow = [&](int row, const char* title, int patternId, int colourId) {
-    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
-    auto* pattern = new QComboBox(this);
-    RegisterControl(patternId, pattern);
-    grid->addWidget(pattern, row, 1);
-    auto* colour = new ColorButton(this);
-    RegisterControl(colourId, colour);
-    grid->addWidget(colour, row, 2);
-  };
-  addRow(0, "塗り"_sj, IDC_FILL_PATTERN, IDC_FILL_COLOR);
-  addRow(1, "境界線"_sj, IDC_BORDER_LINE, IDC_BORDER_COLOR);
+  m_polygonStyle.Create(grid, "塗り"_sj, false);
   top->addLayout(grid);
   top->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
 }
 
 bool CImportDbfPolMapDlg::OnInitDialog() {
-  m_fillImages = std::make_unique<ComboBrush>();
-  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
-  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
-  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColor);
-  m_borderImages = std::make_unique<ComboLinePol>();
-  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
-  SetCurSel(IDC_BORDER_LINE, m_borderLine);
-  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColor);
+  m_polygonStyle.Init(m_fillColor, m_fillPattern, m_borderColor, m_borderLine);
   m_lists->Init();
   return true;
 }
@@ -325,10 +225,7 @@ void CImportDbfPolMapDlg::OnItemsChanged() {
 
 void CImportDbfPolMapDlg::OnOK() {
   m_lists->TakeInto(m_map);
-  m_fillColor = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
-  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
-  m_borderColor = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
-  m_borderLine = std::max(0, GetCurSel(IDC_BORDER_LINE));
+  m_polygonStyle.Take(m_fillColor, m_fillPattern, m_borderColor, m_borderLine);
   vn::CDialog::OnOK();
 }
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "document/exchange/ImportMapping.h"
+#include "document/exchange/ImportStyleControls.h"
 #include "userlayer/io/ImportDbfDlg.h"
 
-class ComboBrush;
-class ComboLinePol;
-class ComboLineStd;
 class QBoxLayout;
 
 namespace vn {
@@ -19,19 +18,8 @@ class CListCtrl;
 }
 
 // The two lists, the set and clear buttons and the record stepper both dialogs share.
-class DbfMappingLists {
+class DbfMappingLists : public importmap::ListIds {
  public:
-  enum : int {
-    IDC_ITEMS = 1011,
-    IDC_FIELDS = 1012,
-    IDC_SET = 1071,
-    IDC_CLEAR = 1072,
-    IDC_PREV = 1073,
-    IDC_NEXT = 1074,
-    IDC_COUNTER = 1121,
-    IDC_FIELDS_LABEL = 1173,
-  };
-
   // itemsChanged runs whenever an item's column changes, and once when the lists are filled.
   DbfMappingLists(vn::CDialog& dialog, const Gen* layer, std::vector<std::string> items,
                   std::function<void()> itemsChanged);
@@ -65,9 +53,8 @@ class DbfMappingLists {
 };
 
 // Points and lines.
-class CImportDbfMapDlg : public CImportDbfDlg {
+class CImportDbfMapDlg : public CImportDbfDlg, public PointLineStyleIds {
  public:
-  enum : int { IDC_COLOR = 1075, IDC_MARK = 1076, IDC_STYLE_LABEL = 1171, IDC_LINE_STYLE = 1281 };
   // The item indexes of the two styles.
   enum : int { kColourItem = 9, kStyleItem = 10 };
 
@@ -83,17 +70,15 @@ class CImportDbfMapDlg : public CImportDbfDlg {
 
  private:
   void OnItemsChanged();
-  void OnMarkChanged(int code);
 
   bool m_point;
   std::unique_ptr<DbfMappingLists> m_lists;
-  std::unique_ptr<ComboLineStd> m_lineImages;
+  PointLineStyleControls m_pointStyle{*this};
 };
 
 // Polygons.
-class CImportDbfPolMapDlg : public CImportDbfPolDlg {
+class CImportDbfPolMapDlg : public CImportDbfPolDlg, public PolygonStyleIds {
  public:
-  enum : int { IDC_FILL_COLOR = 1075, IDC_BORDER_COLOR = 1076, IDC_FILL_PATTERN = 1281, IDC_BORDER_LINE = 1282 };
   enum : int { kColourItem = 9, kFillItem = 10, kBorderColourItem = 11, kBorderLineItem = 12 };
 
   explicit CImportDbfPolMapDlg(Gen* layer, QWidget* parent = nullptr);
@@ -110,8 +95,7 @@ class CImportDbfPolMapDlg : public CImportDbfPolDlg {
   void OnItemsChanged();
 
   std::unique_ptr<DbfMappingLists> m_lists;
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_borderImages;
+  PolygonStyleControls m_polygonStyle{*this};
 };
 
 // Makes these the dialogs the user layer runs after a Shapefile import.

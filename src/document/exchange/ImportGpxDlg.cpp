@@ -1,5 +1,7 @@
 #include "document/exchange/ImportGpxDlg.h"
 
+#include "document/exchange/ImportMapping.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,16 +36,6 @@ const char* const kGpxLayerSuffixes[CImportGpxMenuDlg::kKindCount] = {
 
 // Which count of the file a kind draws on: 0 waypoints, 1 routes, 2 tracks.
 int GpxKindSource(int kind) { return kind == 1 ? 0 : kind <= 4 ? 1 : 2; }
-
-int GpxMapSelectedRow(const vn::CListCtrl* list) { return list ? list->GetNextItem(-1, vn::LVNI_SELECTED) : -1; }
-
-void GpxMapSelectRow(vn::CListCtrl* list, int row) {
-  if (!list || row < 0 || row >= list->GetItemCount()) return;
-  for (int r = list->GetNextItem(-1, vn::LVNI_SELECTED); r >= 0; r = list->GetNextItem(r, vn::LVNI_SELECTED)) {
-    list->SetItemState(r, 0, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-  }
-  list->SetItemState(row, vn::LVIS_SELECTED | vn::LVIS_FOCUSED, vn::LVIS_SELECTED | vn::LVIS_FOCUSED);
-}
 
 const char* GpxAttributeItem(int i) {
   static const char* const kItems[CImportGpxDlg::kItemCount] = {
@@ -186,49 +178,11 @@ std::array<int, 13> CImportGpxDlg::AttributeMap() const {
 void CImportGpxDlg::CreateControls() {
   setWindowTitle(vn::ToQString("GPXファイルのインポート"_sj));
   auto* top = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  m_itemList = new vn::CListCtrl(this);
-  m_itemList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
-  m_itemList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 90);
-  m_itemList->InsertColumn(1, "対応項目"_sj, vn::LVCFMT_LEFT, 67);
-  RegisterControl(IDC_ITEMS, m_itemList);
-  auto* left = new QVBoxLayout;
-  left->addWidget(m_itemList);
-  lists->addLayout(left);
-
-  auto addButton = [&](QBoxLayout* layout, int id, const char* text, std::function<void()> handler) {
-    auto* b = new QPushButton(vn::ToQString(text), this);
-    RegisterControl(id, b);
-    layout->addWidget(b);
-    connect(b, &QPushButton::clicked, this, std::move(handler));
-  };
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  addButton(middle, IDC_SET, "<<  設定"_sj, [this] { OnSet(); });
-  addButton(middle, IDC_CLEAR, "解除"_sj, [this] { OnClear(); });
-  middle->addStretch();
-  lists->addLayout(middle);
-
-  auto* right = new QVBoxLayout;
-  auto* columnsLabel = new QLabel(this);
-  RegisterControl(IDC_COLUMNS_LABEL, columnsLabel);
-  right->addWidget(columnsLabel);
-  m_columnList = new vn::CListCtrl(this);
-  m_columnList->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_HEADERDRAGDROP | vn::LVS_EX_GRIDLINES);
-  m_columnList->InsertColumn(0, "項目名"_sj, vn::LVCFMT_LEFT, 48);
-  m_columnList->InsertColumn(1, "内容"_sj, vn::LVCFMT_LEFT, 155);
-  RegisterControl(IDC_COLUMNS, m_columnList);
-  right->addWidget(m_columnList);
-  auto* nav = new QHBoxLayout;
-  auto* counter = new QLineEdit(this);
-  counter->setReadOnly(true);
-  RegisterControl(IDC_COUNTER, counter);
-  nav->addWidget(counter);
-  addButton(nav, IDC_PREV, "前へ"_sj, [this] { Step(-1); });
-  addButton(nav, IDC_NEXT, "次へ"_sj, [this] { Step(1); });
-  right->addLayout(nav);
-  lists->addLayout(right);
-  top->addLayout(lists);
+  const importmap::Lists lists = importmap::CreateLists(
+      *this, top, {"対応項目"_sj, 90, 67, "項目名"_sj, 48, 155, true, true, true, nullptr},
+      {[this] { OnSet(); }, [this] { OnClear(); }, [this](int delta) { Step(delta); }});
+  m_itemList = lists.items;
+  m_columnList = lists.fields;
 
   for (const char* note : {"time（GPXタグ）： 協定世界時（UTC）の日時", "日付： time から作成した日本時間の日付",
                            "時刻： time から作成した日本時間の時刻"}) {
@@ -242,21 +196,8 @@ void CImportGpxDlg::CreateControls() {
 }
 
 void CImportGpxDlg::CreateStyleControls(QGridLayout* grid) {
-  grid->addWidget(new QLabel(vn::ToQString("表示色"_sj), this), 0, 0);
-  auto* colour = new ColorButton(this);
-  RegisterControl(IDC_COLOR, colour);
-  grid->addWidget(colour, 0, 1);
-  auto* label = new QLabel(this);
-  RegisterControl(IDC_STYLE_LABEL, label);
-  grid->addWidget(label, 0, 2);
   // Both style controls exist; the style type shows one of them.
-  auto* mark = new MarkButton(GetMarkLib(), this);
-  RegisterControl(IDC_MARK, mark);
-  grid->addWidget(mark, 0, 3);
-  connect(mark, &MarkButton::markChanged, this, [this](int code) { OnMarkChanged(code); });
-  auto* style = new QComboBox(this);
-  RegisterControl(IDC_LINE_STYLE, style);
-  grid->addWidget(style, 0, 4);
+  m_pointStyle.Create(grid, nullptr, true, true);
 }
 
 void CImportGpxDlg::InitStyleControls() {
@@ -264,24 +205,22 @@ void CImportGpxDlg::InitStyleControls() {
   SetDlgItemText(IDC_STYLE_LABEL, points ? "記号"_sj : "線種"_sj);
   ShowDlgItem(IDC_MARK, points);
   ShowDlgItem(IDC_LINE_STYLE, !points);
-  Item<ColorButton>(IDC_COLOR)->SetColor(m_colour);
+  m_pointStyle.InitColour(m_colour);
+  m_pointStyle.SetMarkLocksColour(points);
   if (points) {
-    Item<MarkButton>(IDC_MARK)->SetMarkCode(m_mark);
-    OnMarkChanged(m_mark);
+    m_pointStyle.InitMark(m_mark);
+    m_pointStyle.OnMarkChanged(m_mark);
   } else {
-    m_lineImages = std::make_unique<ComboLineStd>();
-    m_lineImages->FillCombo(Item<QComboBox>(IDC_LINE_STYLE));
-    SetCurSel(IDC_LINE_STYLE, 2);
+    m_pointStyle.InitLineStyles(std::make_unique<ComboLineStd>(), 2);
   }
 }
 
 void CImportGpxDlg::TakeStyle() {
-  m_colour = Item<ColorButton>(IDC_COLOR)->GetColor();
+  m_colour = m_pointStyle.Colour();
   if (m_styleType != 2) {
-    m_mark = Item<MarkButton>(IDC_MARK)->MarkCode();
-  } else if (auto* combo = Item<QComboBox>(IDC_LINE_STYLE)) {
-    const int sel = combo->currentIndex();
-    m_lineStyle = sel >= 0 ? combo->itemData(sel).toInt() : 0;
+    m_mark = m_pointStyle.Mark();
+  } else {
+    m_lineStyle = m_pointStyle.LineStyle(0);
   }
 }
 
@@ -306,7 +245,7 @@ bool CImportGpxDlg::OnInitDialog() {
 }
 
 void CImportGpxDlg::FillItemList() {
-  const int selected = GpxMapSelectedRow(m_itemList);
+  const int selected = importmap::SelectedRow(m_itemList);
   m_itemList->DeleteAllItems();
   for (int i = 0; i < kItemCount; ++i) {
     m_itemList->InsertItem(i, GpxAttributeItem(i));
@@ -314,11 +253,11 @@ void CImportGpxDlg::FillItemList() {
     const bool named = column > 0 && column <= static_cast<int>(m_columns.size());
     m_itemList->SetItemText(i, 1, named ? m_columns[static_cast<std::size_t>(column - 1)] : std::string());
   }
-  GpxMapSelectRow(m_itemList, selected);
+  importmap::SelectRow(m_itemList, selected, true);
 }
 
 void CImportGpxDlg::FillRecordList() {
-  const int selected = GpxMapSelectedRow(m_columnList);
+  const int selected = importmap::SelectedRow(m_columnList);
   m_columnList->DeleteAllItems();
   const int count = static_cast<int>(m_rows.size());
   const std::vector<std::string>* record = count > 0 ? &m_rows[static_cast<std::size_t>(m_record)] : nullptr;
@@ -327,53 +266,33 @@ void CImportGpxDlg::FillRecordList() {
     m_columnList->InsertItem(row, m_columns[i]);
     m_columnList->SetItemText(row, 1, record && i < record->size() ? (*record)[i] : std::string());
   }
-  char counter[48];
-  std::snprintf(counter, sizeof counter, "%d/%d", count > 0 ? m_record + 1 : 0, count);
-  SetDlgItemText(IDC_COUNTER, counter);
-  GpxMapSelectRow(m_columnList, selected);
+  SetDlgItemText(IDC_COUNTER, importmap::CounterText(count > 0 ? m_record + 1 : 0, count));
+  importmap::SelectRow(m_columnList, selected, true);
 }
 
 void CImportGpxDlg::Step(int delta) {
   const int count = static_cast<int>(m_rows.size());
   if (count == 0) return;
-  m_record = ((m_record + delta) % count + count) % count;
+  m_record = importmap::StepRecord(m_record, delta, count);
   FillRecordList();
 }
 
 void CImportGpxDlg::OnSet() {
-  const int item = GpxMapSelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
-  const int column = GpxMapSelectedRow(m_columnList);
-  if (column < 0) {
-    vn::AfxMessageBox(m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
+  const int column = importmap::ChosenRow(
+      m_columnList, m_items ? "GPXファイルの項目を選択して下さい。"_sj : "GPSデータの項目を選択して下さい。"_sj);
+  if (column < 0) return;
   m_map[static_cast<std::size_t>(item)] = column + 1;
   FillItemList();
-  GpxMapSelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item);
+  importmap::SelectRow(m_itemList, item + 1 < kItemCount ? item + 1 : item, true);
 }
 
 void CImportGpxDlg::OnClear() {
-  const int item = GpxMapSelectedRow(m_itemList);
-  if (item < 0) {
-    vn::AfxMessageBox("VeldeNokaの項目を選択して下さい。"_sj);
-    return;
-  }
+  const int item = importmap::ChosenItem(m_itemList);
+  if (item < 0) return;
   m_map[static_cast<std::size_t>(item)] = 0;
   FillItemList();
-}
-
-void CImportGpxDlg::OnMarkChanged(int code) {
-  if (m_styleType == 2) return;
-  if (IsVectorMark(code)) {
-    Item<ColorButton>(IDC_COLOR)->SetColor(VectorMarkDefaultColor(code));
-    EnableDlgItem(IDC_COLOR, false);
-  } else {
-    EnableDlgItem(IDC_COLOR, true);
-  }
 }
 
 void CImportGpxDlg::OnOK() {
@@ -393,34 +312,8 @@ void CImportGpxPolDlg::SetupGpxColumns(const GpxItemMap* items, const std::vecto
   m_styleType = 3;
 }
 
-void CImportGpxPolDlg::CreateStyleControls(QGridLayout* grid) {
-  auto addRow = [&](int row, const char* title, int colourId, int listId) {
-    grid->addWidget(new QLabel(vn::ToQString(title), this), row, 0);
-    auto* colour = new ColorButton(this);
-    RegisterControl(colourId, colour);
-    grid->addWidget(colour, row, 1);
-    auto* list = new QComboBox(this);
-    RegisterControl(listId, list);
-    grid->addWidget(list, row, 2);
-  };
-  addRow(0, "塗り"_sj, IDC_FILL_COLOR, IDC_FILL_PATTERN);
-  addRow(1, "境界線"_sj, IDC_BORDER_COLOR, IDC_BORDER_LINE);
-}
+void CImportGpxPolDlg::CreateStyleControls(QGridLayout* grid) { m_polygonStyle.Create(grid, "塗り"_sj, true); }
 
-void CImportGpxPolDlg::InitStyleControls() {
-  m_fillImages = std::make_unique<ComboBrush>();
-  m_fillImages->FillCombo(Item<QComboBox>(IDC_FILL_PATTERN));
-  SetCurSel(IDC_FILL_PATTERN, m_fillPattern);
-  Item<ColorButton>(IDC_FILL_COLOR)->SetColor(m_fillColour);
-  m_borderImages = std::make_unique<ComboLinePol>();
-  m_borderImages->FillCombo(Item<QComboBox>(IDC_BORDER_LINE));
-  SetCurSel(IDC_BORDER_LINE, m_borderStyle);
-  Item<ColorButton>(IDC_BORDER_COLOR)->SetColor(m_borderColour);
-}
+void CImportGpxPolDlg::InitStyleControls() { m_polygonStyle.Init(*this); }
 
-void CImportGpxPolDlg::TakeStyle() {
-  m_fillColour = Item<ColorButton>(IDC_FILL_COLOR)->GetColor();
-  m_fillPattern = std::max(0, GetCurSel(IDC_FILL_PATTERN));
-  m_borderColour = Item<ColorButton>(IDC_BORDER_COLOR)->GetColor();
-  m_borderStyle = std::max(0, GetCurSel(IDC_BORDER_LINE));
-}
+void CImportGpxPolDlg::TakeStyle() { m_polygonStyle.Take(*this); }

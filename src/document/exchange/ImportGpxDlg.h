@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "document/exchange/ImportMapping.h"
+#include "document/exchange/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 
 struct GpxItemMap;
-class ComboBrush;
-class ComboBoxImageList;
-class ComboLinePol;
 
 namespace vn {
 class CListCtrl;
@@ -49,23 +48,9 @@ class CImportGpxMenuDlg : public vn::CDialog {
 };
 
 // The attribute mapping of a point or line conversion.
-class CImportGpxDlg : public vn::CDialog {
+class CImportGpxDlg : public vn::CDialog, public importmap::ListIds, public PointLineStyleIds {
  public:
-  enum : int {
-    IDD = 348,
-    IDC_ITEMS = 1011,
-    IDC_COLUMNS = 1012,
-    IDC_SET = 1071,
-    IDC_CLEAR = 1072,
-    IDC_PREV = 1073,
-    IDC_NEXT = 1074,
-    IDC_COLOR = 1075,
-    IDC_MARK = 1076,
-    IDC_COUNTER = 1121,
-    IDC_STYLE_LABEL = 1171,
-    IDC_COLUMNS_LABEL = 1173,
-    IDC_LINE_STYLE = 1281,
-  };
+  enum : int { IDD = 348, IDC_COLUMNS = IDC_FIELDS, IDC_COLUMNS_LABEL = IDC_FIELDS_LABEL };
   static constexpr int kMapSize = 20;
   static constexpr int kItemCount = 9;
   using Rows = std::vector<std::vector<std::string>>;
@@ -105,7 +90,6 @@ class CImportGpxDlg : public vn::CDialog {
 
   void FillItemList();
   void FillRecordList();
-  void OnMarkChanged(int code);
   void OnSet();
   void OnClear();
   void Step(int delta);
@@ -116,29 +100,18 @@ class CImportGpxDlg : public vn::CDialog {
   int m_record = 0;
   vn::CListCtrl* m_itemList = nullptr;
   vn::CListCtrl* m_columnList = nullptr;
-  std::unique_ptr<ComboBoxImageList> m_lineImages;
+  PointLineStyleControls m_pointStyle{*this};
 };
 
 // The attribute mapping of a polygon conversion.
-class CImportGpxPolDlg : public CImportGpxDlg {
+class CImportGpxPolDlg : public CImportGpxDlg, public PolygonStyleIds, public PolygonStyleValues {
  public:
-  enum : int {
-    IDD = 349,
-    IDC_FILL_COLOR = 1075,
-    IDC_BORDER_COLOR = 1076,
-    IDC_FILL_PATTERN = 1281,
-    IDC_BORDER_LINE = 1282,
-  };
+  enum : int { IDD = 349 };
 
   explicit CImportGpxPolDlg(const Rows& rows, QWidget* parent = nullptr);
   ~CImportGpxPolDlg() override;
 
   void SetupGpxColumns(const GpxItemMap* items, const std::vector<std::string>& columns);
-
-  COLORREF m_fillColour = 12632256;
-  int m_fillPattern = 6;
-  COLORREF m_borderColour = 10526880;
-  int m_borderStyle = 1;
 
  protected:
   void CreateStyleControls(class QGridLayout* grid) override;
@@ -146,6 +119,5 @@ class CImportGpxPolDlg : public CImportGpxDlg {
   void TakeStyle() override;
 
  private:
-  std::unique_ptr<ComboBrush> m_fillImages;
-  std::unique_ptr<ComboLinePol> m_borderImages;
+  PolygonStyleControls m_polygonStyle{*this};
 };
