@@ -27,6 +27,17 @@ Gen* UserLayerOf(PuxData* layer) {
   return dynamic_cast<Gen*>(layer);
 }
 
+// Brings a list window up over the others, refreshed.
+template <class Window>
+Window* Present(Window* window) {
+  if (!window) return nullptr;
+  window->Refresh();
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
 RECT ScreenRectOf(const QWidget* w) {
   const QPoint at = w->mapToGlobal(QPoint(0, 0));
   return RECT{at.x(), at.y(), at.x() + w->width(), at.y() + w->height()};
@@ -96,13 +107,7 @@ CAtrListDlg* AttributeListWindows::EnsureAttributeList(PuxData& data) {
 
 CAtrListDlg* AttributeListWindows::ShowAttributeList() {
   PuxData* edit = m_view.GetDocument().GetEditLayer();
-  CAtrListDlg* list = edit ? EnsureAttributeList(*edit) : nullptr;
-  if (!list) return nullptr;
-  list->Refresh();
-  list->show();
-  list->raise();
-  list->activateWindow();
-  return list;
+  return Present(edit ? EnsureAttributeList(*edit) : nullptr);
 }
 
 CFindListDlg* AttributeListWindows::ShowResultList() {
@@ -156,13 +161,7 @@ CCsvListDlg* AttributeListWindows::EnsureTableList(PuxData& data) {
 
 CCsvListDlg* AttributeListWindows::ShowTableList() {
   PuxData* edit = m_view.GetDocument().GetEditLayer();
-  CCsvListDlg* list = edit ? EnsureTableList(*edit) : nullptr;
-  if (!list) return nullptr;
-  list->Refresh();
-  list->show();
-  list->raise();
-  list->activateWindow();
-  return list;
+  return Present(edit ? EnsureTableList(*edit) : nullptr);
 }
 
 void AttributeListWindows::OnTableBox(PuxData* layer, int id, bool on) {

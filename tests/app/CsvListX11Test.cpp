@@ -34,20 +34,22 @@ CCsvListDlg* FindTableList() {
   return nullptr;
 }
 
+// A point layer of the sample with at least two points.
+Gen* SamplePointLayer(RealApp& a) {
+  for (PuxData* candidate : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(candidate);
+    if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) return gen;
+  }
+  return nullptr;
+}
+
 TEST(App, TheJoinedTableListAndTheMapSelectEachOther) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::ScopedMessageBoxes boxes;
   RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
   ASSERT_TRUE(a.started);
-  Gen* layer = nullptr;
-  for (PuxData* candidate : a.Doc().UserLayers()) {
-    auto* gen = dynamic_cast<Gen*>(candidate);
-    if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) {
-      layer = gen;
-      break;
-    }
-  }
-  ASSERT_NE(layer, nullptr) << "a point layer in the sample";
+  Gen* layer = SamplePointLayer(a);
+  ASSERT_NE(layer, nullptr) << "a point layer in the sample; " << a.Doc().UserLayers().size() << " layers; " << boxes.OnlyText();
   // A table joined by UserID: one row for the first point's UserID, one for the second's.
   const int first = layer->Points()[1].userId;
   const int second = layer->Points()[2].userId;
@@ -102,15 +104,8 @@ TEST(App, TheJoinedTableListComesBackWithTheWorkFile) {
   {
     RealApp a({VN_SAMPLE_WORK_FILE, "--no-splash"}, QSize(800, 600));
     ASSERT_TRUE(a.started);
-    Gen* layer = nullptr;
-    for (PuxData* candidate : a.Doc().UserLayers()) {
-      auto* gen = dynamic_cast<Gen*>(candidate);
-      if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) {
-        layer = gen;
-        break;
-      }
-    }
-    ASSERT_NE(layer, nullptr) << "a point layer in the sample";
+    Gen* layer = SamplePointLayer(a);
+    ASSERT_NE(layer, nullptr) << "a point layer in the sample; " << a.Doc().UserLayers().size() << " layers; " << boxes.OnlyText();
     const std::string csv = dir.Write("join.csv", "ID,NAME\r\n" + std::to_string(layer->Points()[1].userId) +
                                                       ",p\r\n" + std::to_string(layer->Points()[2].userId) + ",q\r\n");
     layer->LoadJoinedCsv(csv.c_str());
