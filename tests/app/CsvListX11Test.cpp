@@ -34,13 +34,19 @@ CCsvListDlg* FindTableList() {
   return nullptr;
 }
 
-// A point layer of the sample with at least two points.
+// A point layer of the sample with at least two points, once the sample has opened (the program opens its
+// command-line files from the event loop, which a loaded machine reaches late).
 Gen* SamplePointLayer(RealApp& a) {
-  for (PuxData* candidate : a.Doc().UserLayers()) {
-    auto* gen = dynamic_cast<Gen*>(candidate);
-    if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) return gen;
-  }
-  return nullptr;
+  Gen* found = nullptr;
+  PumpUntil([&] {
+    for (PuxData* candidate : a.Doc().UserLayers()) {
+      auto* gen = dynamic_cast<Gen*>(candidate);
+      if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) found = gen;
+      if (found) return true;
+    }
+    return false;
+  });
+  return found;
 }
 
 TEST(App, TheJoinedTableListAndTheMapSelectEachOther) {
