@@ -9,6 +9,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "mapview/PuxView.h"
@@ -17,10 +18,6 @@
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 #include "view/track/VcTrack.h"
-
-namespace mapviewx11 {
-QPoint ClientOf(const CPuxView& view, const MapPoint& m);
-}  // namespace mapviewx11
 
 namespace atrlistx11 {
 

@@ -10,16 +10,13 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "document/exchange/ExportGeoJsonDlg.h"
 #include "document/exchange/ExportMenuDlg.h"
 #include "document/exchange/ExportOptionDlgs.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
-
-namespace mapviewx11 {
-bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
-}  // namespace mapviewx11
 
 namespace exportx11 {
 

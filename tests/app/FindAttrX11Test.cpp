@@ -9,6 +9,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "attributes/search/FindAttrDlg.h"
 #include "document/files/LayerNewDlg.h"
@@ -16,12 +17,6 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
-
-namespace mapviewx11 {
-QImage ViewOnScreen(QWidget& view);
-QImage ViewRepaintedFromScratch(CPuxView& view);
-MapPoint MapAt(const CPuxView& view, QPoint client);
-}  // namespace mapviewx11
 
 namespace findattrx11 {
 

@@ -8,16 +8,13 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/GenEx.h"
-
-namespace mapviewx11 {
-bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
-}  // namespace mapviewx11
 
 namespace genexsavex11 {
 

@@ -11,6 +11,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "document/exchange/ImportGpxDlg.h"
 #include "document/exchange/ImportMenuDlg.h"
@@ -21,22 +22,9 @@
 
 class CPuxView;
 
-namespace mapviewx11 {
-bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
-QImage ViewRepaintedFromScratch(CPuxView& view);
-}  // namespace mapviewx11
-
 namespace gpximportx11 {
 
 using namespace xdriver;
-
-int GpxChangedPixels(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height() && y < b.height(); ++y) {
-    for (int x = 0; x < a.width() && x < b.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-  }
-  return n;
-}
 
 TEST(App, AGpxFileChosenInTheImportMenuShowsAsUserLayers) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
@@ -93,7 +81,7 @@ TEST(App, AGpxFileChosenInTheImportMenuShowsAsUserLayers) {
   EXPECT_EQ(edit->Lines()[1].points.size(), 3u);
   EXPECT_STREQ(edit->GetAttributeText(1, 0), vntest::Sj("道").c_str());
   const QImage drawn = mapviewx11::ViewRepaintedFromScratch(*a.view);
-  EXPECT_GT(GpxChangedPixels(empty, drawn), 50) << "the track is drawn";
+  EXPECT_GT(ChangedPixels(empty, drawn), 50) << "the track is drawn";
 }
 
 }  // namespace gpximportx11

@@ -8,6 +8,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "document/exchange/ImportCsvDlg.h"
 #include "document/exchange/ImportDbfDlg.h"
@@ -20,22 +21,9 @@
 
 class CPuxView;
 
-namespace mapviewx11 {
-bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
-QImage ViewRepaintedFromScratch(CPuxView& view);
-}  // namespace mapviewx11
-
 namespace importmenux11 {
 
 using namespace xdriver;
-
-int ChangedPixels(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height() && y < b.height(); ++y) {
-    for (int x = 0; x < a.width() && x < b.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-  }
-  return n;
-}
 
 TEST(App, GeoJsonAndCsvImportsFromTheImportMenuAreDrawn) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";

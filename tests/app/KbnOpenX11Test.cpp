@@ -12,6 +12,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "support/KbnGmlFixture.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "document/background/BakMenuDlg.h"
 #include "formats/jpgeo/Kbn.h"
@@ -19,10 +20,6 @@
 #include "resources/ResourceIds.h"
 #include "util/windows/FileListDlg.h"
 #include "util/windows/PuxFolderNameDlg.h"
-
-namespace mapviewx11 {
-bool ClickMenuCommand(CMainFrame& frame, QAction* action, const char* keys);
-}  // namespace mapviewx11
 
 namespace kbnopenx11 {
 

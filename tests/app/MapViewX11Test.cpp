@@ -43,6 +43,7 @@
 #include "app/PuxStatusBar.h"
 #include "TestSupport.h"
 #include "RealApp.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "controls/GridListCtrl.h"
 #include "controls/InPlaceEdit.h"
@@ -1238,7 +1239,6 @@ TEST(App, ADroppedPhotoWithAWorldFileShowsInPlace) {
   EXPECT_EQ(CountPixels(shown, QRect(square.right() + 4, 0, size.width(), size.height()), magenta), 0);
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }
-
 
 TEST(App, AWorkFileWithALocalTileFolderDrawsItsTilesOfflineUnderTheUserLayers) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";

@@ -6,6 +6,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "attributes/rank/LegendChkDlg.h"
 #include "attributes/rank/RankClassDlg.h"
@@ -17,11 +18,6 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 #include "view/PuxDraw.h"
-
-namespace mapviewx11 {
-QImage ViewRepaintedFromScratch(CPuxView& view);
-MapPoint MapAt(const CPuxView& view, QPoint client);
-}  // namespace mapviewx11
 
 namespace rankclassx11 {
 

@@ -5,6 +5,7 @@
 
 #include "RealApp.h"
 #include "TestSupport.h"
+#include "MapViewWalks.h"
 #include "XDriver.h"
 #include "attributes/rank/RankItemChoice.h"
 #include "attributes/rank/RankUniqueDlg.h"
@@ -14,11 +15,6 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 #include "view/PuxDraw.h"
-
-namespace mapviewx11 {
-QImage ViewRepaintedFromScratch(CPuxView& view);
-MapPoint MapAt(const CPuxView& view, QPoint client);
-}  // namespace mapviewx11
 
 namespace rankuniquex11 {
 
