@@ -303,6 +303,37 @@ TEST(LegendChkDlgTest, WorkFileOpensTheWindowWithItsChecksAndWritesItBack) {
   }
 }
 
+// The class legend comes back with the work file as it was (shown, or made and hidden) and is written with
+// its state and place.
+TEST(LegendChkDlgTest, TheClassLegendComesBackWithTheWorkFile) {
+  for (int state : {1, 2}) {
+    SCOPED_TRACE(state);
+    RankLegendWindowFactory factory(nullptr, nullptr, {}, {});
+    auto restore = vntest::ScopedSet(InstallLegendWindowFactory, &factory);
+    vntest::TempDir dir;
+    docfiles::WriteTokyoPoints(dir, "pts.gen");
+    const std::string path = dir.Write(
+        "work.wrk", workfiles::WorkText({"GenFile=pts.gen",
+                                         "Rank3=" + std::to_string(state) +
+                                             ",20,30,220,330,1,0,0,-1,-1,-1,-1,-1,2,1,0,1,255,0,0,,0,0,0,0,"
+                                             "255,1,0,1,a,1,,65280,1,0,1,b,2,,0"}));
+    workfiles::WorkDoc w;
+    EXPECT_EQ(workfiles::OpenWorkFileReporting(w.doc, path), std::vector<std::string>());
+    ASSERT_EQ(w.doc.UserLayers().size(), 1u);
+    PuxDraw& draw = *w.doc.UserLayers().front()->GetDrawer();
+    CLegendBaseDlg* legend = draw.GetClassLegendWindow();
+    ASSERT_NE(legend, nullptr) << "the class legend is made";
+    EXPECT_EQ(legend->isHidden(), state == 2);
+
+    const std::vector<std::string> lines = workfiles::WrittenLines(w.doc, dir.Path() + "/out.wrk");
+    ASSERT_EQ(workfiles::CountPrefix(lines, "Rank3="), 1);
+    for (const std::string& line : lines) {
+      if (line.rfind("Rank3=", 0) != 0) continue;
+      EXPECT_EQ(line.rfind("Rank3=" + std::to_string(state) + ",20,30,220,330,", 0), 0u) << line;
+    }
+  }
+}
+
 TEST(LegendChkDlgTest, ClassSettingsKeepTheFilterOnCancelAndEndItOnOK) {
   CheckFixture f;
   f.Classes();
