@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "geodesy/TileMath.h"
+#include "picture/JpegCodec.h"
 #include "picture/PngCodec.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
@@ -287,6 +289,83 @@ TEST(TileFetch, EmptyAndUndecodableBodies) {
     // A source that keeps no-data tiles does not ask for them again; the others do.
     m.FetchViewTiles();
     EXPECT_EQ(server.batches.size(), c.tileMade ? 1u : 2u) << c.name;
+  }
+}
+
+// Bytes of a picture `width` x `height` pixels of one colour, PNG or JPEG.
+std::string PictureBytes(const vntest::TempDir& dir, bool png, int width, int height) {
+  CDib dib;
+  EXPECT_TRUE(vntest::AllocDib(dib, width, height, 24));
+  for (int y = 0; y < height; ++y) std::fill_n(dib.RowFromTop(y), 3 * width, std::uint8_t{90});
+  const std::string path = dir.Path() + (png ? "size.png" : "size.jpg");
+  EXPECT_EQ(png ? WritePngFile(dib, path.c_str(), 6) : WriteJpegFile(dib, path.c_str(), 80), FR_SUCCESS);
+  const std::string bytes = vntest::ReadFileBytes(path);
+  vn::DeleteFile(path.c_str());
+  return bytes;
+}
+
+// PNG bytes whose header claims another size (its check value made to match), the pixel data unchanged.
+std::string WithPngSize(std::string png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (int i = 12; i < 29; ++i) {
+    crc ^= static_cast<std::uint8_t>(png[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(TileFetch, TilesLargerThanATileAreRefusedBeforeDecoding) {
+  vntest::TempDir dir;
+  const std::string small = PictureBytes(dir, true, 8, 8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int imageType;
+    FileResult expected;
+  };
+  const Case cases[] = {
+      {"PNG 4096 wide", PictureBytes(dir, true, 4096, 1), TILE_IMAGE_PNG, FR_SUCCESS},
+      {"PNG 4097 wide", PictureBytes(dir, true, 4097, 1), TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
+      {"PNG 4097 high, type unknown", PictureBytes(dir, true, 1, 4097), TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
+      {"PNG claiming 16384 a side", WithPngSize(small, 16384, 16384), TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
+      {"PNG claiming 16384 a side, type unknown", WithPngSize(small, 16384, 16384), TILE_IMAGE_UNKNOWN,
+       FR_UNSUPPORTED_FORMAT},
+      {"JPEG 4096 high", PictureBytes(dir, false, 8, 4096), TILE_IMAGE_JPEG, FR_SUCCESS},
+      {"JPEG 4097 high", PictureBytes(dir, false, 8, 4097), TILE_IMAGE_JPEG, FR_UNSUPPORTED_FORMAT},
+      {"JPEG 4097 wide, type unknown", PictureBytes(dir, false, 4097, 8), TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
+      {"JPEG 256, type unknown", PictureBytes(dir, false, 256, 256), TILE_IMAGE_UNKNOWN, FR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImgAuto tile(0, 14, true, c.imageType);
+    EXPECT_EQ(tile.LoadTileBytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()), c.expected);
+    EXPECT_EQ(tile.GetDib().IsEmpty(), c.expected != FR_SUCCESS);
+
+    // Downloaded, such a tile is a tile without data and stays out of the cache; from the cache it is
+    // refused the same way.
+    FakeServer server;
+    server.fallback = TileBody{1, c.bytes};
+    server.useFallback = true;
+    TestTileSource m(TILE_SOURCE_GSI, dir.Path() + "cache/");
+    m.SetImageType(c.imageType);
+    m.SetFetcher(server.Fetcher());
+    ASSERT_TRUE(m.SetView(m.GetScaleTable()[14], TileRect(14000, 6000, 14001, 6001, 14)));
+    EXPECT_EQ(m.FetchViewTiles(), 1);
+    ASSERT_NE(m.FindTile(14000, 6000), nullptr);
+    EXPECT_EQ(m.FindTile(14000, 6000)->noData, c.expected != FR_SUCCESS);
+    const std::string cached = dir.Path() + "cache/14/14000/6000.png";
+    EXPECT_EQ(FileExists(cached), c.expected == FR_SUCCESS);
+    ASSERT_EQ(WriteTileFile(cached, reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+              FR_SUCCESS);
+    ImgAuto fromCache(0, 14, true, c.imageType);
+    EXPECT_EQ(fromCache.LoadTileFile(cached.c_str()), c.expected);
+    vn::DeleteFile(cached.c_str());
   }
 }
 
