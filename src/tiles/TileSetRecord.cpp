@@ -25,6 +25,7 @@ constexpr const char* kOldLoginSection = "TileUrlLogin";
 
 // Logins from work files the user chose not to keep, by host and login: not asked about again, and not
 // kept when the document is saved.
+constexpr std::size_t kMaxDeclinedLogins = 256;
 std::set<std::pair<std::string, std::string>>& DeclinedLogins() {
   static std::set<std::pair<std::string, std::string>> declined;
   return declined;
@@ -169,6 +170,8 @@ std::string UrlTemplateFromLine(const std::string& text) {
       if (AskToKeepLogin(host, !kept.empty())) {
         store.Put(host, login);
       } else {
+        // Bounded: a session that declines this many logins is asked again rather than growing.
+        if (DeclinedLogins().size() >= kMaxDeclinedLogins) DeclinedLogins().clear();
         DeclinedLogins().insert({host, login});
       }
     }

@@ -593,9 +593,12 @@ class LoopbackTileSource : public TestTileSource {
 TEST(TileFetch, ThroughTheHttpClient) {
   vntest::TempDir dir;
   const std::string png = PngBytes(dir, 8, {RGB(10, 20, 30)});
+  const std::string wide = PictureBytes(dir, true, 4097, 2);
   vntest::LocalHttpServer server([&](const vntest::LocalHttpServer::Request& r) {
     if (r.target == "/14/14000/6000.png") return vntest::LocalHttpServer::Respond(200, png);
     if (r.target == "/14/14000/6001.png") return vntest::LocalHttpServer::Respond(200, "");
+    // Larger than a tile: a tile without data, kept out of the cache.
+    if (r.target == "/14/14001/6000.png") return vntest::LocalHttpServer::Respond(200, wide);
     return vntest::LocalHttpServer::Respond(404, "not here");
   });
   ASSERT_GT(server.Port(), 0);

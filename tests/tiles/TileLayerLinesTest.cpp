@@ -551,3 +551,49 @@ TEST(TileLayerLines, ATemplateSendingItsLoginOverHttpAsksOncePerServer) {
   ASSERT_EQ(boxes.Boxes().size(), 2u);
   ForgetLoginOverHttpAnswers();
 }
+
+TEST(TileLayerLines, TheLoginTheTilesSendComesFromTheStoreOrTheDocument) {
+  ScopedLoginStore logins;
+  ForgetLoginOverHttpAnswers();
+  vntest::LocalHttpServer server([](const vntest::LocalHttpServer::Request&) {
+    return vntest::LocalHttpServer::Respond(404, "");
+  });
+  const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+  vn::GetLoginStore().Put(host, "me:pw");
+  OsmLayer layer(0, OSM_SOURCE_URL);
+  FillOsm(layer);
+  layer.GetOsmManager()->SetUrlTemplate("http://" + host + "/base");
+  std::vector<std::string> f = Fields(ValueOf(layer.WriteSettingsLine(nullptr, "AutoEtc1")));
+  struct Case {
+    const char* name;
+    std::string urlField;
+    std::vector<int> answers;  // keep the document's login, then send over http
+    const char* authorization;
+  };
+  const Case cases[] = {
+      {"the stored login", "http://" + host + "/base", {vn::IDYES}, "Basic bWU6cHc="},
+      {"the document's login, not kept", "http://other:x@" + host + "/base", {vn::IDNO}, "Basic b3RoZXI6eA=="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    for (int a : c.answers) boxes.Answer(a);
+    f[20] = c.urlField;
+    OsmLayer read(0, OSM_SOURCE_URL);
+    ASSERT_TRUE(read.ParseSettingsLine(Join(f, f.size()).c_str(), nullptr));
+    read.offline = 0;
+    read.saveImages = 0;
+    read.ApplyToManager();
+    EXPECT_EQ(boxes.Boxes().size(), c.answers.size());
+    RasManager* m = read.GetManager();
+    m->SetOriginSouthWest(false);
+    const std::size_t before = server.Requests().size();
+    ASSERT_TRUE(m->SetView(m->GetScaleTable()[14], GeoRect{135.0, 35.0, 135.0001, 35.0001}));
+    m->FetchViewTiles();
+    const std::vector<vntest::LocalHttpServer::Request> seen = server.Requests();
+    ASSERT_GT(seen.size(), before);
+    for (std::size_t i = before; i < seen.size(); ++i) EXPECT_EQ(seen[i].Header("Authorization"), c.authorization);
+  }
+  EXPECT_EQ(vn::GetLoginStore().Get(host), "me:pw");
+  ForgetLoginOverHttpAnswers();
+}
