@@ -23,9 +23,10 @@ constexpr double kTileLatLimit = 85.051128;
 // The profile section where logins of tile URLs were once kept in plain text, one entry per host.
 constexpr const char* kOldLoginSection = "TileUrlLogin";
 
+constexpr std::size_t kMaxDeclinedLogins = 256;
+
 // Logins from work files the user chose not to keep, by host and login: not asked about again, and not
 // kept when the document is saved.
-constexpr std::size_t kMaxDeclinedLogins = 256;
 std::set<std::pair<std::string, std::string>>& DeclinedLogins() {
   static std::set<std::pair<std::string, std::string>> declined;
   return declined;

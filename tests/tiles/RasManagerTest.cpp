@@ -304,25 +304,10 @@ std::string PictureBytes(const vntest::TempDir& dir, bool png, int width, int he
   return bytes;
 }
 
-// PNG bytes whose header claims another size (its check value made to match), the pixel data unchanged.
-std::string WithPngSize(std::string png, std::uint32_t width, std::uint32_t height) {
-  for (int i = 0; i < 4; ++i) {
-    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
-  }
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (int i = 12; i < 29; ++i) {
-    crc ^= static_cast<std::uint8_t>(png[i]);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  crc ^= 0xFFFFFFFFu;
-  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-  return png;
-}
-
 TEST(TileFetch, TilesLargerThanATileAreRefusedBeforeDecoding) {
   vntest::TempDir dir;
-  const std::string small = PictureBytes(dir, true, 8, 8);
+  // A grey picture of 782 KB claiming 16384 pixels a side has a few rows of it here.
+  const std::string claims16384 = vntest::ReadFileBytes(vntest::TestDataPath("tiles/claims_16384.png"));
   struct Case {
     const char* name;
     std::string bytes;
@@ -333,9 +318,8 @@ TEST(TileFetch, TilesLargerThanATileAreRefusedBeforeDecoding) {
       {"PNG 4096 wide", PictureBytes(dir, true, 4096, 1), TILE_IMAGE_PNG, FR_SUCCESS},
       {"PNG 4097 wide", PictureBytes(dir, true, 4097, 1), TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
       {"PNG 4097 high, type unknown", PictureBytes(dir, true, 1, 4097), TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
-      {"PNG claiming 16384 a side", WithPngSize(small, 16384, 16384), TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
-      {"PNG claiming 16384 a side, type unknown", WithPngSize(small, 16384, 16384), TILE_IMAGE_UNKNOWN,
-       FR_UNSUPPORTED_FORMAT},
+      {"PNG claiming 16384 a side", claims16384, TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
+      {"PNG claiming 16384 a side, type unknown", claims16384, TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
       {"JPEG 4096 high", PictureBytes(dir, false, 8, 4096), TILE_IMAGE_JPEG, FR_SUCCESS},
       {"JPEG 4097 high", PictureBytes(dir, false, 8, 4097), TILE_IMAGE_JPEG, FR_UNSUPPORTED_FORMAT},
       {"JPEG 4097 wide, type unknown", PictureBytes(dir, false, 4097, 8), TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},

@@ -237,6 +237,7 @@ bool ConfigureHop(ActiveTransfer& a, const std::string& userAgent, const HttpPro
   a.delivered = 0;
   a.bodyRefused = false;
   a.endedAtHeaders = false;
+  a.location.clear();
   bool ok = curl_easy_setopt(e, CURLOPT_URL, a.hop.url.c_str()) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&

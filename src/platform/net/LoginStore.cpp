@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArray>
+
 #include <cerrno>
 #include <map>
 #include <utility>
@@ -13,41 +15,10 @@
 namespace vn {
 namespace {
 
-// Fields are separated by a tab and records by a line feed; those bytes and "%" are percent-encoded.
-std::string Escape(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+// Each field is written as the hex digits of its bytes, so no byte of a login can break a record.
+std::string Encode(const std::string& text) { return QByteArray::fromStdString(text).toHex().toStdString(); }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::string Decode(const std::string& text) { return QByteArray::fromHex(QByteArray::fromStdString(text)).toStdString(); }
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -120,7 +91,7 @@ class FileLoginStore : public LoginStore {
       if (end == std::string::npos) end = bytes.size();
       const std::string line = bytes.substr(pos, end - pos);
       const std::size_t tab = line.find('\t');
-      if (tab != std::string::npos && tab > 0) logins[Unescape(line.substr(0, tab))] = Unescape(line.substr(tab + 1));
+      if (tab != std::string::npos && tab > 0) logins[Decode(line.substr(0, tab))] = Decode(line.substr(tab + 1));
       pos = end + 1;
     }
     return logins;
@@ -130,7 +101,7 @@ class FileLoginStore : public LoginStore {
   bool Write(const std::map<std::string, std::string>& logins) const {
     if (!MakeFolders(FolderOf(m_path))) return false;
     std::string bytes;
-    for (const auto& [server, login] : logins) bytes += Escape(server) + "\t" + Escape(login) + "\n";
+    for (const auto& [server, login] : logins) bytes += Encode(server) + "\t" + Encode(login) + "\n";
     const std::string temp = m_path + ".new";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

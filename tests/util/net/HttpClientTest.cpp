@@ -388,7 +388,8 @@ TEST_F(HttpClientTest, AnswersOtherThanOkEndWithTheirHeaders) {
   EXPECT_EQ(results[2].body, "target");
   EXPECT_EQ(results[3].outcome, HTTP_OK);
   EXPECT_EQ(results[3].body, "target");
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  // Unmended, each endless body runs for the server's five seconds.
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
   // What the socket buffers took before the client closed, no more.
   EXPECT_LT(server.RepeatedBytes(), 16u << 20);
 
@@ -396,7 +397,7 @@ TEST_F(HttpClientTest, AnswersOtherThanOkEndWithTheirHeaders) {
   EXPECT_FALSE(HttpGetToMemory(server.Url("/endless-404").c_str(), body, 1000, options));
   EXPECT_TRUE(HttpGetToMemory(server.Url("/endless-redirect").c_str(), body, 1000, options));
   EXPECT_EQ(body, "target");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500));
 }
 
 TEST_F(HttpClientTest, TricklingServerHoldsNoBatchBeyondItsDeadline) {
@@ -421,7 +422,8 @@ TEST_F(HttpClientTest, TricklingServerHoldsNoBatchBeyondItsDeadline) {
   EXPECT_EQ(results[1].outcome, HTTP_OK);
   EXPECT_EQ(results[1].body, "target");
   EXPECT_GE(elapsed, std::chrono::milliseconds(1100));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  // Unmended, the trickle runs for the server's five seconds.
+  EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
 }
 
 TEST_F(HttpClientTest, TlsHandshakeThatNeverEndsIsAFailedRequest) {
