@@ -9,6 +9,7 @@
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
 #include "platform/files/FileSys.h"
+#include "raster/ImageProbe.h"
 #include "tiles/RasManager.h"
 #include "tiles/TileCache.h"
 #include "util/FileBytes.h"
@@ -16,6 +17,16 @@
 namespace {
 
 constexpr COLORREF kNoDataLabelColor = 0x404040;
+
+// Whether bytes of a kind may go to its decoder: a header of that kind within a tile's size, or bytes that
+// are not of that kind at all (which the decoder refuses). A damaged header is refused here, so that no
+// decoder reads on to a size the check never saw.
+bool HasTileSize(int kind, const std::uint8_t* bytes, std::size_t length) {
+  ImageHeaderInfo info;
+  const FileResult r = ProbeImageBytes(kind, bytes, length, info);
+  if (r == FR_SUCCESS) return info.width <= kMaxTileSide && info.height <= kMaxTileSide;
+  return r == FR_UNSUPPORTED_FORMAT;
+}
 
 }  // namespace
 
@@ -29,6 +40,11 @@ ImgAuto::~ImgAuto() = default;
 FileResult ImgAuto::LoadTileBytes(const std::uint8_t* bytes, std::size_t length) {
   if (!bytes || length == 0) return FR_NO_DATA;
   if (length > kMaxTileBodyBytes) return FR_UNSUPPORTED_FORMAT;
+  const bool png = m_nImageType != IMG_JPEG;
+  const bool jpeg = m_nImageType != IMG_PNG;
+  if ((png && !HasTileSize(IMG_PNG, bytes, length)) || (jpeg && !HasTileSize(IMG_JPEG, bytes, length))) {
+    return FR_UNSUPPORTED_FORMAT;
+  }
   return LoadFromMemory(bytes, length, m_nImageType);
 }
 

@@ -26,8 +26,9 @@ class ImgAuto : public ImgNrm {
   int GetLayerIndex() const { return m_nLayerIndex; }
 
   // The picture from downloaded bytes, decoded by the image type (unknown: PNG, then JPEG): 1, or 18 for
-  // no bytes or an empty picture, 17 without memory, the decoder's failure otherwise. The picture is
-  // unchanged on failure.
+  // no bytes or an empty picture, 17 without memory, 14 for a header claiming more than kMaxTileSide
+  // pixels a side (or a damaged header), the decoder's failure otherwise. The picture is unchanged on
+  // failure.
   FileResult LoadTileBytes(const std::uint8_t* bytes, std::size_t length);
   // The picture from a cache file, decoded the same way; 10 when the file cannot be read.
   FileResult LoadTileFile(const char* path);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "util/net/HttpClient.h"
+
 namespace {
 constexpr int kTableEntries = 21;
 constexpr int kXyzMinFields = 43;
@@ -40,7 +42,10 @@ void OsmLayer::ApplyToManager() {
   // A local folder has nothing to download.
   if (m_nSourceKind == OSM_SOURCE_LOCAL) offline = 1;
   TileSetRecord::ApplyToManager();
-  if (enabled) GetOsmManager()->SetLayerIndex(m_nLayerIndex);
+  if (!enabled) return;
+  GetOsmManager()->SetLayerIndex(m_nLayerIndex);
+  // Asked here, once per server, since no box may open while the tiles are fetched during a paint.
+  if (m_nSourceKind == OSM_SOURCE_URL) AskLoginOverHttp(GetOsmManager()->GetUrlTemplate());
 }
 
 std::string OsmLayer::WriteSettingsLine(const char* baseFolder, const char* key) const {

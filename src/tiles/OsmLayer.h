@@ -24,6 +24,8 @@ class OsmLayer : public TileSetRecord {
   // 1,000,000,000 in Web Mercator and for local folders, else 20,000,000; layer index 0, zoom range unset.
   void Reset();
 
+  // The base's, then the layer index; an open URL template that sends a login over plain http asks the
+  // user's consent for its server first (once while the program runs).
   void ApplyToManager() override;
 
   // The source: the URL template of a tile URL (user and password included while the program runs), the

@@ -17,6 +17,8 @@ using ZoomScaleTable = std::array<std::int32_t, kTileZoomLevels>;
 
 // A tile body larger than this is refused, whatever the server sends.
 inline constexpr std::size_t kMaxTileBodyBytes = 16u * 1024u * 1024u;
+// A tile whose picture claims more pixels a side than this is refused before it is decoded.
+inline constexpr int kMaxTileSide = 4096;
 // Heights of elevation tiles in 0.01 m; this is the value of a cell without data.
 inline constexpr int kNoElevation = -10000;
 

@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "geodesy/WebMercator.h"
+#include "platform/Sjis.h"
 #include "platform/files/Profile.h"
+#include "platform/net/LoginStore.h"
+#include "platform/windows/MessageBox.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"
 
@@ -15,8 +20,39 @@ constexpr int kMaxDenominatorLatLon = 20000000;
 constexpr int kMaxDenominatorMercator = 1000000000;
 // Tiles exist between these latitudes.
 constexpr double kTileLatLimit = 85.051128;
-// The profile section of the logins of tile URLs, one entry per host.
-constexpr const char* kLoginSection = "TileUrlLogin";
+// The profile section where logins of tile URLs were once kept in plain text, one entry per host.
+constexpr const char* kOldLoginSection = "TileUrlLogin";
+
+constexpr std::size_t kMaxDeclinedLogins = 256;
+
+// Logins from work files the user chose not to keep, by host and login: not asked about again, and not
+// kept when the document is saved.
+std::set<std::pair<std::string, std::string>>& DeclinedLogins() {
+  static std::set<std::pair<std::string, std::string>> declined;
+  return declined;
+}
+
+// Moves the logins of the profile into the login store; an entry leaves the profile once the store has
+// a login for its host.
+void MoveProfileLogins() {
+  if (!vn::ProfileHasSection(kOldLoginSection)) return;
+  vn::LoginStore& store = vn::GetLoginStore();
+  for (const std::string& host : vn::GetProfileEntries(kOldLoginSection)) {
+    const std::string login = vn::GetProfileString(kOldLoginSection, host.c_str(), "");
+    if (login.empty() || !store.Get(host).empty() || store.Put(host, login)) {
+      vn::WriteProfileString(kOldLoginSection, host.c_str(), nullptr);
+    }
+  }
+  vn::FlushProfile();
+}
+
+// Whether to keep a login a work file carries for a host, replacing the one kept.
+bool AskToKeepLogin(const std::string& host, bool replacing) {
+  const std::string text = "作業ファイルのタイルURLに "_sj + host + " のユーザー名とパスワードが含まれています。\n"_sj +
+                           (replacing ? "このコンピュータに保存されているものと置き換えますか？"_sj
+                                      : "このコンピュータに保存しますか？"_sj);
+  return vn::AfxMessageBox(text, vn::MB_YESNO | vn::MB_ICONQUESTION | vn::MB_DEFBUTTON2) == vn::IDYES;
+}
 
 // Where the login and the host of a URL template lie: "scheme://[login@]host[:port]/...". False when the
 // template has no "://".
@@ -114,7 +150,10 @@ std::string UrlTemplateForLine(const std::string& urlTemplate) {
   std::size_t loginBegin = 0, at = 0;
   std::string host;
   if (!SplitUrlLogin(urlTemplate, loginBegin, at, host) || at == std::string::npos) return urlTemplate;
-  vn::WriteProfileString(kLoginSection, host.c_str(), urlTemplate.substr(loginBegin, at - loginBegin).c_str());
+  MoveProfileLogins();
+  const std::string login = urlTemplate.substr(loginBegin, at - loginBegin);
+  vn::LoginStore& store = vn::GetLoginStore();
+  if (!DeclinedLogins().count({host, login}) && store.Get(host) != login) store.Put(host, login);
   return urlTemplate.substr(0, loginBegin) + urlTemplate.substr(at + 1);
 }
 
@@ -122,14 +161,25 @@ std::string UrlTemplateFromLine(const std::string& text) {
   std::size_t loginBegin = 0, at = 0;
   std::string host;
   if (!SplitUrlLogin(text, loginBegin, at, host)) return text;
+  MoveProfileLogins();
+  vn::LoginStore& store = vn::GetLoginStore();
+  const std::string kept = store.Get(host);
   if (at != std::string::npos) {
-    // A line from before logins were kept apart: keep it here from now on.
-    vn::WriteProfileString(kLoginSection, host.c_str(), text.substr(loginBegin, at - loginBegin).c_str());
+    // A file's login serves this document; it is kept only when the user says so.
+    const std::string login = text.substr(loginBegin, at - loginBegin);
+    if (login != kept && !DeclinedLogins().count({host, login})) {
+      if (AskToKeepLogin(host, !kept.empty())) {
+        store.Put(host, login);
+      } else {
+        // Bounded: a session that declines this many logins is asked again rather than growing.
+        if (DeclinedLogins().size() >= kMaxDeclinedLogins) DeclinedLogins().clear();
+        DeclinedLogins().insert({host, login});
+      }
+    }
     return text;
   }
-  const std::string login = vn::GetProfileString(kLoginSection, host.c_str(), "");
-  if (login.empty()) return text;
-  return text.substr(0, loginBegin) + login + "@" + text.substr(loginBegin);
+  if (kept.empty()) return text;
+  return text.substr(0, loginBegin) + kept + "@" + text.substr(loginBegin);
 }
 
 // ---- Record ----------------------------------------------------------------------------------------------------

@@ -57,10 +57,12 @@ std::string TileFolderForLine(const std::string& folder, const char* baseFolder,
 std::string TileFolderFromLine(const std::string& text, const char* baseFolder, bool absolute);
 
 // User and password in a URL template stay on this machine: the template a line carries has none, and they
-// are kept in the profile under the template's host.
+// are kept in the login store under the template's host (unless the user chose not to keep that login
+// when a work file brought it). Logins the profile still holds move into the store.
 std::string UrlTemplateForLine(const std::string& urlTemplate);
-// The template read from a line with the user and password put back from the profile when the line has
-// none and the profile has them for its host; a template that carries them keeps them (and they are kept).
+// The template read from a line with the user and password put back from the login store when the line
+// has none. A template that carries them keeps them for the document; they are kept in the store only
+// when the user says so (a Yes/No box, asked once per host and login).
 std::string UrlTemplateFromLine(const std::string& text);
 
 class TileSetRecord {

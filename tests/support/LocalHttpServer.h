@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -49,6 +51,11 @@ class LocalHttpServer {
   struct Reply {
     std::string bytes;        // sent as they stand (status line, headers, body)
     bool holdSilent = false;  // after the bytes, keep the connection open and send nothing more (up to 5 s)
+    // After the bytes, `repeat` again and again, a pause of `repeatEveryMs` before each, until the client
+    // closes, the server stops or `repeatForMs` have passed.
+    std::string repeat;
+    int repeatEveryMs = 0;
+    int repeatForMs = 5000;
   };
   using Handler = std::function<Reply(const Request&)>;
 
@@ -85,6 +92,8 @@ class LocalHttpServer {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
   }
+  // Bytes sent as repeats, over every connection so far.
+  std::uint64_t RepeatedBytes() const { return m_repeated.load(); }
 
   // A complete reply with a Content-Length (or without one: the body ends with the connection).
   static Reply Respond(int status, const std::string& body, const std::string& headers = {},
@@ -177,6 +186,7 @@ class LocalHttpServer {
       if (n <= 0) break;
       sent += static_cast<size_t>(n);
     }
+    if (!reply.repeat.empty()) SendRepeats(c, reply);
     if (reply.holdSilent) {
       // Silent until the client gives up (it closes) or the server stops; a client that never gives up
       // sees the connection close after a while rather than hang its test.
@@ -184,6 +194,26 @@ class LocalHttpServer {
       }
     }
     ::close(c);
+  }
+
+  void SendRepeats(int c, const Reply& reply) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.repeatForMs);
+    char buffer[256];
+    while (std::chrono::steady_clock::now() < end) {
+      // A pause that ends early when the server stops or the client closes (or writes).
+      if (reply.repeatEveryMs > 0 && WaitReadable(c, reply.repeatEveryMs)) {
+        if (::recv(c, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) return;
+      }
+      pollfd stop{m_stop[0], POLLIN, 0};
+      if (::poll(&stop, 1, 0) > 0) return;
+      size_t sent = 0;
+      while (sent < reply.repeat.size()) {
+        ssize_t n = ::send(c, reply.repeat.data() + sent, reply.repeat.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+        m_repeated += static_cast<std::uint64_t>(n);
+      }
+    }
   }
 
   Handler m_handler;
@@ -194,6 +224,7 @@ class LocalHttpServer {
   std::vector<std::thread> m_connections;  // touched by the acceptor thread only until it has ended
   mutable std::mutex m_mutex;
   std::vector<Request> m_requests;
+  std::atomic<std::uint64_t> m_repeated{0};
 };
 
 }  // namespace vntest

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "geodesy/TileMath.h"
+#include "picture/JpegCodec.h"
 #include "picture/PngCodec.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
@@ -290,6 +292,67 @@ TEST(TileFetch, EmptyAndUndecodableBodies) {
   }
 }
 
+// Bytes of a picture `width` x `height` pixels of one colour, PNG or JPEG.
+std::string PictureBytes(const vntest::TempDir& dir, bool png, int width, int height) {
+  CDib dib;
+  EXPECT_TRUE(vntest::AllocDib(dib, width, height, 24));
+  for (int y = 0; y < height; ++y) std::fill_n(dib.RowFromTop(y), 3 * width, std::uint8_t{90});
+  const std::string path = dir.Path() + (png ? "size.png" : "size.jpg");
+  EXPECT_EQ(png ? WritePngFile(dib, path.c_str(), 6) : WriteJpegFile(dib, path.c_str(), 80), FR_SUCCESS);
+  const std::string bytes = vntest::ReadFileBytes(path);
+  vn::DeleteFile(path.c_str());
+  return bytes;
+}
+
+TEST(TileFetch, TilesLargerThanATileAreRefusedBeforeDecoding) {
+  vntest::TempDir dir;
+  // A grey picture of 782 KB claiming 16384 pixels a side has a few rows of it here.
+  const std::string claims16384 = vntest::ReadFileBytes(vntest::TestDataPath("tiles/claims_16384.png"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int imageType;
+    FileResult expected;
+  };
+  const Case cases[] = {
+      {"PNG 4096 wide", PictureBytes(dir, true, 4096, 1), TILE_IMAGE_PNG, FR_SUCCESS},
+      {"PNG 4097 wide", PictureBytes(dir, true, 4097, 1), TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
+      {"PNG 4097 high, type unknown", PictureBytes(dir, true, 1, 4097), TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
+      {"PNG claiming 16384 a side", claims16384, TILE_IMAGE_PNG, FR_UNSUPPORTED_FORMAT},
+      {"PNG claiming 16384 a side, type unknown", claims16384, TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
+      {"JPEG 4096 high", PictureBytes(dir, false, 8, 4096), TILE_IMAGE_JPEG, FR_SUCCESS},
+      {"JPEG 4097 high", PictureBytes(dir, false, 8, 4097), TILE_IMAGE_JPEG, FR_UNSUPPORTED_FORMAT},
+      {"JPEG 4097 wide, type unknown", PictureBytes(dir, false, 4097, 8), TILE_IMAGE_UNKNOWN, FR_UNSUPPORTED_FORMAT},
+      {"JPEG 256, type unknown", PictureBytes(dir, false, 256, 256), TILE_IMAGE_UNKNOWN, FR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImgAuto tile(0, 14, true, c.imageType);
+    EXPECT_EQ(tile.LoadTileBytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()), c.expected);
+    EXPECT_EQ(tile.GetDib().IsEmpty(), c.expected != FR_SUCCESS);
+
+    // Downloaded, such a tile is a tile without data and stays out of the cache; from the cache it is
+    // refused the same way.
+    FakeServer server;
+    server.fallback = TileBody{1, c.bytes};
+    server.useFallback = true;
+    TestTileSource m(TILE_SOURCE_GSI, dir.Path() + "cache/");
+    m.SetImageType(c.imageType);
+    m.SetFetcher(server.Fetcher());
+    ASSERT_TRUE(m.SetView(m.GetScaleTable()[14], TileRect(14000, 6000, 14001, 6001, 14)));
+    EXPECT_EQ(m.FetchViewTiles(), 1);
+    ASSERT_NE(m.FindTile(14000, 6000), nullptr);
+    EXPECT_EQ(m.FindTile(14000, 6000)->noData, c.expected != FR_SUCCESS);
+    const std::string cached = dir.Path() + "cache/14/14000/6000.png";
+    EXPECT_EQ(FileExists(cached), c.expected == FR_SUCCESS);
+    ASSERT_EQ(WriteTileFile(cached, reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+              FR_SUCCESS);
+    ImgAuto fromCache(0, 14, true, c.imageType);
+    EXPECT_EQ(fromCache.LoadTileFile(cached.c_str()), c.expected);
+    vn::DeleteFile(cached.c_str());
+  }
+}
+
 TEST(TileFetch, BodiesAboveTheLimitFail) {
   TestTileSource m(TILE_SOURCE_GSI, "/tmp/unused/");
   m.SetCaching(false);
@@ -514,9 +577,12 @@ class LoopbackTileSource : public TestTileSource {
 TEST(TileFetch, ThroughTheHttpClient) {
   vntest::TempDir dir;
   const std::string png = PngBytes(dir, 8, {RGB(10, 20, 30)});
+  const std::string wide = PictureBytes(dir, true, 4097, 2);
   vntest::LocalHttpServer server([&](const vntest::LocalHttpServer::Request& r) {
     if (r.target == "/14/14000/6000.png") return vntest::LocalHttpServer::Respond(200, png);
     if (r.target == "/14/14000/6001.png") return vntest::LocalHttpServer::Respond(200, "");
+    // Larger than a tile: a tile without data, kept out of the cache.
+    if (r.target == "/14/14001/6000.png") return vntest::LocalHttpServer::Respond(200, wide);
     return vntest::LocalHttpServer::Respond(404, "not here");
   });
   ASSERT_GT(server.Port(), 0);

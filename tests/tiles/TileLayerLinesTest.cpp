@@ -2,15 +2,21 @@
 // of OpenStreetMap-type sets, local folders, historical maps and elevation tints.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
+#include "support/LocalHttpServer.h"
 #include "platform/files/Profile.h"
+#include "platform/net/LoginStore.h"
+#include "platform/windows/MessageBox.h"
 #include "styling/DemTintStyle.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"
+#include "util/net/HttpClient.h"
 
 namespace {
 
@@ -395,7 +401,31 @@ TEST(TileLayerLines, GsiLayerIdsFoldersAndTitles) {
   EXPECT_EQ(titled.GetManager()->GetTitle(), std::string(42, 'a'));
 }
 
-TEST(TileLayerLines, UrlLoginsStayInTheProfile) {
+namespace {
+
+// The login store of a test: a file in a folder of its own, the program's store again afterwards.
+class ScopedLoginStore {
+ public:
+  ScopedLoginStore()
+      : path(dir.Path() + "config/logins"), m_previous(vn::SetLoginStore(vn::MakeFileLoginStore(path))) {}
+  ~ScopedLoginStore() { vn::SetLoginStore(std::move(m_previous)); }
+  vntest::TempDir dir;
+  std::string path;
+
+ private:
+  std::unique_ptr<vn::LoginStore> m_previous;
+};
+
+// The profile as it lies on disk.
+std::string ProfileOnDisk() {
+  vn::FlushProfile();
+  return vntest::ReadFileBytes(vn::ProfileFilePath());
+}
+
+}  // namespace
+
+TEST(TileLayerLines, UrlLoginsStayInTheLoginStore) {
+  ScopedLoginStore logins;
   vn::DeleteProfileSection("TileUrlLogin");
   OsmLayer src(0, OSM_SOURCE_URL);
   FillOsm(src);
@@ -404,12 +434,14 @@ TEST(TileLayerLines, UrlLoginsStayInTheProfile) {
   EXPECT_EQ(line.find("secret"), std::string::npos) << line;
   EXPECT_EQ(line.find("me:"), std::string::npos) << line;
   EXPECT_NE(line.find("https://tiles.example.jp:8443/base"), std::string::npos) << line;
+  EXPECT_EQ(vn::GetLoginStore().Get("tiles.example.jp:8443"), "me:secret");
+  EXPECT_EQ(ProfileOnDisk().find("secret"), std::string::npos);
   // Read on this machine, the login comes back.
   OsmLayer here(0, OSM_SOURCE_URL);
   ASSERT_TRUE(here.ParseSettingsLine(ValueOf(line).c_str(), nullptr));
   EXPECT_EQ(here.GetOsmManager()->GetUrlTemplate(), "https://me:secret@tiles.example.jp:8443/base");
-  // Another host gets nothing.
-  vn::DeleteProfileSection("TileUrlLogin");
+  // Another machine (an empty store) gets nothing.
+  vn::GetLoginStore().Put("tiles.example.jp:8443", "");
   OsmLayer elsewhere(0, OSM_SOURCE_URL);
   ASSERT_TRUE(elsewhere.ParseSettingsLine(ValueOf(line).c_str(), nullptr));
   EXPECT_EQ(elsewhere.GetOsmManager()->GetUrlTemplate(), "https://tiles.example.jp:8443/base");
@@ -418,5 +450,150 @@ TEST(TileLayerLines, UrlLoginsStayInTheProfile) {
   FillOsm(at);
   at.GetOsmManager()->SetUrlTemplate("https://tiles.example.jp/@2x");
   EXPECT_NE(at.WriteSettingsLine(nullptr, "AutoEtc1").find("https://tiles.example.jp/@2x"), std::string::npos);
-  vn::DeleteProfileSection("TileUrlLogin");
+}
+
+TEST(TileLayerLines, LoginsOfTheProfileMoveIntoTheStore) {
+  ScopedLoginStore logins;
+  vn::WriteProfileString("TileUrlLogin", "old.example.jp", "owner:S3cretPw");
+  vn::WriteProfileString("TileUrlLogin", "other.example.jp:81", "u:Pw2");
+  vn::GetLoginStore().Put("other.example.jp:81", "u:newer");
+  ASSERT_NE(ProfileOnDisk().find("S3cretPw"), std::string::npos);
+  OsmLayer layer(0, OSM_SOURCE_URL);
+  FillOsm(layer);
+  layer.GetOsmManager()->SetUrlTemplate("https://old.example.jp/base");
+  const std::string line = layer.WriteSettingsLine(nullptr, "AutoEtc1");
+  OsmLayer read(0, OSM_SOURCE_URL);
+  ASSERT_TRUE(read.ParseSettingsLine(ValueOf(line).c_str(), nullptr));
+  EXPECT_EQ(read.GetOsmManager()->GetUrlTemplate(), "https://owner:S3cretPw@old.example.jp/base");
+  // Every entry left the profile; a login the store already had stays as it was.
+  EXPECT_FALSE(vn::ProfileHasSection("TileUrlLogin"));
+  const std::string profile = ProfileOnDisk();
+  EXPECT_EQ(profile.find("S3cretPw"), std::string::npos);
+  EXPECT_EQ(profile.find("Pw2"), std::string::npos);
+  EXPECT_EQ(vn::GetLoginStore().Get("old.example.jp"), "owner:S3cretPw");
+  EXPECT_EQ(vn::GetLoginStore().Get("other.example.jp:81"), "u:newer");
+}
+
+TEST(TileLayerLines, ALoginAWorkFileCarriesIsKeptOnlyWhenTheUserSaysSo) {
+  ScopedLoginStore logins;
+  vn::GetLoginStore().Put("kept.example.jp", "owner:S3cretPw");
+  const std::string carrying = "https://other:x@kept.example.jp/base";
+  OsmLayer layer(0, OSM_SOURCE_URL);
+  FillOsm(layer);
+  layer.GetOsmManager()->SetUrlTemplate("https://kept.example.jp/base");
+  std::vector<std::string> f = Fields(ValueOf(layer.WriteSettingsLine(nullptr, "AutoEtc1")));
+  f[20] = carrying;
+  const std::string value = Join(f, f.size());
+
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDNO);
+  OsmLayer declined(0, OSM_SOURCE_URL);
+  ASSERT_TRUE(declined.ParseSettingsLine(value.c_str(), nullptr));
+  // The document works with its own login; the saved one stays.
+  EXPECT_EQ(declined.GetOsmManager()->GetUrlTemplate(), carrying);
+  EXPECT_EQ(vn::GetLoginStore().Get("kept.example.jp"), "owner:S3cretPw");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_TYPEMASK, vn::MB_YESNO);
+  EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_DEFMASK, vn::MB_DEFBUTTON2);
+  EXPECT_NE(boxes.Boxes()[0].text.find("kept.example.jp"), std::string::npos);
+  EXPECT_EQ(boxes.Boxes()[0].text.find("x@"), std::string::npos);
+  // Saving that document neither keeps its login nor writes it; the same login is not asked about again.
+  const std::string saved = declined.WriteSettingsLine(nullptr, "AutoEtc1");
+  EXPECT_EQ(saved.find("other:x"), std::string::npos);
+  EXPECT_EQ(vn::GetLoginStore().Get("kept.example.jp"), "owner:S3cretPw");
+  OsmLayer again(0, OSM_SOURCE_URL);
+  ASSERT_TRUE(again.ParseSettingsLine(value.c_str(), nullptr));
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+
+  // Yes keeps it in place of the saved one; the saved login itself asks nothing.
+  f[20] = "https://third:y@kept.example.jp/base";
+  boxes.Answer(vn::IDYES);
+  OsmLayer accepted(0, OSM_SOURCE_URL);
+  ASSERT_TRUE(accepted.ParseSettingsLine(Join(f, f.size()).c_str(), nullptr));
+  EXPECT_EQ(vn::GetLoginStore().Get("kept.example.jp"), "third:y");
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  f[20] = "https://third:y@kept.example.jp/base";
+  ASSERT_TRUE(accepted.ParseSettingsLine(Join(f, f.size()).c_str(), nullptr));
+  EXPECT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(ProfileOnDisk().find("S3cretPw"), std::string::npos);
+}
+
+TEST(TileLayerLines, ATemplateSendingItsLoginOverHttpAsksOncePerServer) {
+  ForgetLoginOverHttpAnswers();
+  vntest::LocalHttpServer agreed([](const vntest::LocalHttpServer::Request&) {
+    return vntest::LocalHttpServer::Respond(404, "");
+  });
+  vntest::LocalHttpServer refused([](const vntest::LocalHttpServer::Request&) {
+    return vntest::LocalHttpServer::Respond(404, "");
+  });
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDYES);
+  boxes.Answer(vn::IDNO);
+  struct Case {
+    const vntest::LocalHttpServer* server;
+    const char* authorization;
+  };
+  const Case cases[] = {{&agreed, "Basic bWU6cHc="}, {&refused, ""}};
+  for (const Case& c : cases) {
+    OsmLayer layer(0, OSM_SOURCE_URL);
+    layer.enabled = 1;
+    layer.GetOsmManager()->SetUrlTemplate("http://me:pw@127.0.0.1:" + std::to_string(c.server->Port()) + "/base");
+    layer.GetManager()->SetImageType(TILE_IMAGE_PNG);
+    layer.ApplyToManager();
+    // Asked when the set is opened, not while its tiles are fetched.
+    layer.ApplyToManager();
+    RasManager* m = layer.GetManager();
+    ASSERT_TRUE(m->SetView(m->GetScaleTable()[14], GeoRect{135.0, 35.0, 135.0001, 35.0001}));
+    m->FetchViewTiles();
+    ASSERT_FALSE(c.server->Requests().empty());
+    for (const auto& r : c.server->Requests()) EXPECT_EQ(r.Header("Authorization"), c.authorization) << r.target;
+  }
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  ForgetLoginOverHttpAnswers();
+}
+
+TEST(TileLayerLines, TheLoginTheTilesSendComesFromTheStoreOrTheDocument) {
+  ScopedLoginStore logins;
+  ForgetLoginOverHttpAnswers();
+  vntest::LocalHttpServer server([](const vntest::LocalHttpServer::Request&) {
+    return vntest::LocalHttpServer::Respond(404, "");
+  });
+  const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+  vn::GetLoginStore().Put(host, "me:pw");
+  OsmLayer layer(0, OSM_SOURCE_URL);
+  FillOsm(layer);
+  layer.GetOsmManager()->SetUrlTemplate("http://" + host + "/base");
+  std::vector<std::string> f = Fields(ValueOf(layer.WriteSettingsLine(nullptr, "AutoEtc1")));
+  struct Case {
+    const char* name;
+    std::string urlField;
+    std::vector<int> answers;  // keep the document's login, then send over http
+    const char* authorization;
+  };
+  const Case cases[] = {
+      {"the stored login", "http://" + host + "/base", {vn::IDYES}, "Basic bWU6cHc="},
+      {"the document's login, not kept", "http://other:x@" + host + "/base", {vn::IDNO}, "Basic b3RoZXI6eA=="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::ScopedMessageBoxes boxes;
+    for (int a : c.answers) boxes.Answer(a);
+    f[20] = c.urlField;
+    OsmLayer read(0, OSM_SOURCE_URL);
+    ASSERT_TRUE(read.ParseSettingsLine(Join(f, f.size()).c_str(), nullptr));
+    read.offline = 0;
+    read.saveImages = 0;
+    read.ApplyToManager();
+    EXPECT_EQ(boxes.Boxes().size(), c.answers.size());
+    RasManager* m = read.GetManager();
+    m->SetOriginSouthWest(false);
+    const std::size_t before = server.Requests().size();
+    ASSERT_TRUE(m->SetView(m->GetScaleTable()[14], GeoRect{135.0, 35.0, 135.0001, 35.0001}));
+    m->FetchViewTiles();
+    const std::vector<vntest::LocalHttpServer::Request> seen = server.Requests();
+    ASSERT_GT(seen.size(), before);
+    for (std::size_t i = before; i < seen.size(); ++i) EXPECT_EQ(seen[i].Header("Authorization"), c.authorization);
+  }
+  EXPECT_EQ(vn::GetLoginStore().Get(host), "me:pw");
+  ForgetLoginOverHttpAnswers();
 }

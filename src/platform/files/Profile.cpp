@@ -85,6 +85,15 @@ bool ProfileHasSection(const char* section) {
   return has;
 }
 
+std::vector<std::string> GetProfileEntries(const char* section) {
+  QSettings& s = Settings();
+  s.beginGroup(ToQString(section ? section : ""));
+  std::vector<std::string> entries;
+  for (const QString& key : s.childKeys()) entries.push_back(FromQString(key));
+  s.endGroup();
+  return entries;
+}
+
 bool DeleteProfileSection(const char* section) { return WriteProfileString(section, nullptr, nullptr); }
 
 void FlushProfile() { Settings().sync(); }

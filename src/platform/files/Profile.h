@@ -18,6 +18,8 @@ bool GetProfileBinary(const char* section, const char* entry, std::vector<std::u
 bool WriteProfileBinary(const char* section, const char* entry, const void* bytes, std::size_t size);
 
 bool ProfileHasSection(const char* section);
+// The names of the entries of a section (not of its subsections).
+std::vector<std::string> GetProfileEntries(const char* section);
 bool DeleteProfileSection(const char* section);
 
 // Writes pending changes to disk.

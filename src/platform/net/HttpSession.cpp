@@ -24,6 +24,7 @@ struct HttpUrlParts {
   std::string url;
   std::string scheme;
   std::string host;
+  std::string port;  // the default of the scheme when the URL names none
   std::string user;
   std::string password;
   bool hasUser = false;
@@ -42,7 +43,7 @@ bool SplitHttpUrl(const std::string& text, HttpUrlParts& out) {
   if (!handle) return false;
   bool ok = curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK &&
             GetUrlPart(handle, CURLUPART_SCHEME, 0, out.scheme) && GetUrlPart(handle, CURLUPART_HOST, 0, out.host) &&
-            !out.host.empty();
+            !out.host.empty() && GetUrlPart(handle, CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port);
   out.scheme = LowerAscii(out.scheme);
   ok = ok && (out.scheme == "http" || out.scheme == "https");
   if (ok) {
@@ -54,6 +55,21 @@ bool SplitHttpUrl(const std::string& text, HttpUrlParts& out) {
   }
   curl_url_cleanup(handle);
   return ok;
+}
+
+// The absolute URL a Location header names, resolved against the URL it answered; empty when none.
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+  if (location.empty()) return {};
+  CURLU* handle = curl_url();
+  if (!handle) return {};
+  std::string url;
+  if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) != CURLE_OK ||
+      curl_url_set(handle, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLE_OK ||
+      !GetUrlPart(handle, CURLUPART_URL, 0, url)) {
+    url.clear();
+  }
+  curl_url_cleanup(handle);
+  return url;
 }
 
 bool IsRedirectStatus(long status) {
@@ -74,7 +90,20 @@ struct ActiveTransfer {
   Clock::time_point lastActivity;
   std::uint64_t delivered = 0;
   bool bodyRefused = false;
+  bool endedAtHeaders = false;  // a response other than 200 was cut off after its headers
+  std::string location;         // the Location header of the current response
 };
+
+// Whether the transfer reached its server (or proxy): connected, or at least the TCP connection made
+// (a TLS handshake that never ends is a failed request, not a missing connection).
+bool ServerReached(const ActiveTransfer& a) {
+  if (a.connected) return true;
+  // The connection count and the peer's address are known once the TCP connection stands, before TLS.
+  long connections = 0;
+  char* address = nullptr;
+  return a.easy && ((curl_easy_getinfo(a.easy, CURLINFO_NUM_CONNECTS, &connections) == CURLE_OK && connections > 0) ||
+                    (curl_easy_getinfo(a.easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address && *address));
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* context) {
   auto* a = static_cast<ActiveTransfer*>(context);
@@ -92,9 +121,27 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
   return bytes;
 }
 
-size_t OnHeader(char*, size_t size, size_t count, void* context) {
-  static_cast<ActiveTransfer*>(context)->lastActivity = Clock::now();
-  return size * count;
+size_t OnHeader(char* data, size_t size, size_t count, void* context) {
+  auto* a = static_cast<ActiveTransfer*>(context);
+  const size_t bytes = size * count;
+  a->lastActivity = Clock::now();
+  const std::string line(data, bytes);
+  if (line.rfind("HTTP/", 0) == 0) a->location.clear();
+  if (LowerAscii(line.substr(0, 9)) == "location:") {
+    const std::size_t begin = line.find_first_not_of(" \t", 9);
+    const std::size_t end = line.find_last_not_of(" \t\r\n");
+    a->location = begin == std::string::npos || end < begin ? std::string() : line.substr(begin, end - begin + 1);
+  }
+  const bool headersEnd = line == "\r\n" || line == "\n";
+  if (!headersEnd) return bytes;
+  long status = 0;
+  curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
+  // Only a 200 has a body worth reading; a redirect's target is already known from its Location.
+  if (status >= 200 && status != 200) {
+    a->endedAtHeaders = true;
+    return 0;
+  }
+  return bytes;
 }
 
 int OnConnected(void* context, char*, char*, int, int) {
@@ -105,14 +152,14 @@ int OnConnected(void* context, char*, char*, int, int) {
 }
 
 HttpEnd EndOfError(CURLcode code, const ActiveTransfer& a) {
-  if (a.bodyRefused) return HttpEnd::Other;
+  if (a.bodyRefused || a.endedAtHeaders) return HttpEnd::Other;
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
       return HttpEnd::CannotConnect;
     case CURLE_OPERATION_TIMEDOUT:
-      return a.connected ? HttpEnd::Failed : HttpEnd::CannotConnect;
+      return ServerReached(a) ? HttpEnd::Failed : HttpEnd::CannotConnect;
     case CURLE_FILESIZE_EXCEEDED:
     case CURLE_WRITE_ERROR:
     case CURLE_OUT_OF_MEMORY:
@@ -128,18 +175,33 @@ HttpEnd EndOfError(CURLcode code, const ActiveTransfer& a) {
 
 }  // namespace
 
+bool HttpServerOfUrl(const std::string& url, HttpUrlServer& out) {
+  out = HttpUrlServer();
+  HttpUrlParts parts;
+  if (!SplitHttpUrl(url, parts)) return false;
+  out.scheme = parts.scheme;
+  out.host = LowerAscii(parts.host);
+  out.port = parts.port;
+  out.hasUser = parts.hasUser;
+  return true;
+}
+
 bool HttpMaySendCredentials(const std::string& scheme, bool allowOverHttp) {
   const std::string s = LowerAscii(scheme);
   return s == "https" || (s == "http" && allowOverHttp);
 }
 
-bool HttpMayFollowRedirect(const std::string& fromUrl, const std::string& toUrl, bool* sameHost) {
-  if (sameHost) *sameHost = false;
+bool HttpMayFollowRedirect(const std::string& fromUrl, const std::string& toUrl, bool* keepCredentials) {
+  if (keepCredentials) *keepCredentials = false;
   HttpUrlParts from;
   HttpUrlParts to;
   if (!SplitHttpUrl(fromUrl, from) || !SplitHttpUrl(toUrl, to)) return false;
   if (from.scheme == "https" && to.scheme == "http") return false;
-  if (sameHost) *sameHost = LowerAscii(from.host) == LowerAscii(to.host);
+  if (keepCredentials) {
+    const bool sameHost = LowerAscii(from.host) == LowerAscii(to.host);
+    const bool sameOrigin = from.scheme == to.scheme && from.port == to.port;
+    *keepCredentials = sameHost && (sameOrigin || (from.scheme == "http" && to.scheme == "https"));
+  }
   return true;
 }
 
@@ -174,6 +236,8 @@ bool ConfigureHop(ActiveTransfer& a, const std::string& userAgent, const HttpPro
   a.connected = false;
   a.delivered = 0;
   a.bodyRefused = false;
+  a.endedAtHeaders = false;
+  a.location.clear();
   bool ok = curl_easy_setopt(e, CURLOPT_URL, a.hop.url.c_str()) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
@@ -188,6 +252,7 @@ bool ConfigureHop(ActiveTransfer& a, const std::string& userAgent, const HttpPro
             curl_easy_setopt(e, CURLOPT_WRITEDATA, &a) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_HEADERDATA, &a) == CURLE_OK &&
+            curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_PREREQDATA, &a) == CURLE_OK;
   if (ok && a.transfer->maxBody > 0) {
@@ -213,6 +278,7 @@ void HttpSession::Run(HttpTransfer* transfers, std::size_t count) {
   CURLM* multi = static_cast<CURLM*>(m_multi);
   std::vector<ActiveTransfer> actives(count);
   size_t running = 0;
+  const auto started = Clock::now();
 
   auto start = [&](ActiveTransfer& a) {
     if (!ConfigureHop(a, m_userAgent, m_proxy, m_limits)) return false;
@@ -250,26 +316,24 @@ void HttpSession::Run(HttpTransfer* transfers, std::size_t count) {
       curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&a));
       long status = 0;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      char* location = nullptr;
       std::string target;
-      if (code == CURLE_OK && IsRedirectStatus(status) &&
-          curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
-        target = location;
-      }
+      // A response cut off after its headers is whole as far as the transfer cares.
+      const bool answered = code == CURLE_OK || a->endedAtHeaders;
+      if (answered && IsRedirectStatus(status)) target = ResolveLocation(a->hop.url, a->location);
       stop(*a);
       a->transfer->status = status;
-      if (code != CURLE_OK) {
+      if (!answered) {
         a->transfer->end = EndOfError(code, *a);
       } else if (status == 200) {
         a->transfer->end = a->bodyRefused ? HttpEnd::Other : HttpEnd::Ok;
       } else {
         a->transfer->end = HttpEnd::Other;
-        bool sameHost = false;
+        bool keep = false;
         HttpUrlParts next;
         if (!target.empty() && a->redirects < m_limits.maxRedirects &&
-            HttpMayFollowRedirect(a->hop.url, target, &sameHost) && SplitHttpUrl(target, next)) {
-          // Credentials a server writes into a redirect are never taken; the user's stay with their host.
-          if (!sameHost) a->credentials = false;
+            HttpMayFollowRedirect(a->hop.url, target, &keep) && SplitHttpUrl(target, next)) {
+          // Credentials a server writes into a redirect are never taken; the user's stay with their server.
+          if (!keep) a->credentials = false;
           a->hop = next;
           ++a->redirects;
           if (start(*a)) continue;
@@ -279,12 +343,24 @@ void HttpSession::Run(HttpTransfer* transfers, std::size_t count) {
     }
     if (running == 0) break;
 
-    // The stall limit: a connected request that has received nothing for too long fails.
+    // The stall limit: a connected request that has received nothing for too long fails. The deadline
+    // ends every request still running, however steadily a server trickles.
     const auto now = Clock::now();
     const auto stallLimit = std::chrono::milliseconds(m_limits.stallTimeoutMs);
+    const auto deadline = std::chrono::milliseconds(m_limits.deadlineMs);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - started);
     auto wait = std::chrono::milliseconds(100);
+    if (m_limits.deadlineMs > 0) wait = std::min(wait, deadline - elapsed + std::chrono::milliseconds(1));
     for (ActiveTransfer& a : actives) {
-      if (!a.inMulti || !a.connected) continue;
+      if (!a.inMulti) continue;
+      if (m_limits.deadlineMs > 0 && elapsed >= deadline) {
+        // Failed even when still waiting for a connection: the others of the batch held the host.
+        a.transfer->end = HttpEnd::Failed;
+        stop(a);
+        --running;
+        continue;
+      }
+      if (!a.connected) continue;
       const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - a.lastActivity);
       if (silent >= stallLimit) {
         stop(a);
@@ -294,6 +370,7 @@ void HttpSession::Run(HttpTransfer* transfers, std::size_t count) {
         wait = std::min(wait, stallLimit - silent + std::chrono::milliseconds(1));
       }
     }
+    wait = std::max(wait, std::chrono::milliseconds(0));
     if (running > 0) curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
   }
 

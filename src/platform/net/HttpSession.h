@@ -2,8 +2,9 @@
 // The HTTP transport over libcurl: a session runs a set of GET transfers at once on the calling thread (one
 // multi handle, polled; no worker threads) and returns when every one has ended. Only http and https, on
 // redirects too (at most five, never from https to http); TLS verification on; credentials written in a URL
-// go out as Basic over https, over plain http only with the caller's consent, and never to another host
-// after a redirect. URLs are UTF-8.
+// go out as Basic over https, over plain http only with the caller's consent, and after a redirect only
+// to the same scheme, host and port (or up to https on the same host). The body of a status other than
+// 200 is never read. URLs are UTF-8.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,12 +31,13 @@ struct HttpProxyChoice {
 struct HttpLimits {
   int connectTimeoutMs = 10000;  // name resolution and connection
   int stallTimeoutMs = 20000;    // nothing received once connected
+  int deadlineMs = 0;            // the whole of each transfer, redirects included, from the start; 0: none
   int maxRedirects = 5;
   long maxHostConnections = 6;
 };
 
 // One GET. The body of a 200 response goes to `sink` as it arrives (a false return ends the transfer as
-// a local failure); bodies of other responses are dropped.
+// a local failure); any other response ends its transfer once its headers are in.
 struct HttpTransfer {
   std::string url;
   bool allowCredentialsOverHttp = false;
@@ -69,10 +71,20 @@ class HttpSession {
   HttpLimits m_limits;
 };
 
+// The parts of an absolute http or https URL (UTF-8) that tell its server; false for any other text.
+struct HttpUrlServer {
+  std::string scheme;  // lower case
+  std::string host;    // lower case
+  std::string port;    // the scheme's default when the URL names none
+  bool hasUser = false;
+};
+bool HttpServerOfUrl(const std::string& url, HttpUrlServer& out);
+
 // Whether credentials written in a URL of this scheme ("http", "https") may go out.
 bool HttpMaySendCredentials(const std::string& scheme, bool allowOverHttp);
 // Whether a redirect from one absolute URL to another may be followed: both http or https, and not from
-// https to http. `sameHost` tells whether the target names the same host (credentials are kept only then).
-bool HttpMayFollowRedirect(const std::string& fromUrl, const std::string& toUrl, bool* sameHost);
+// https to http. `keepCredentials` tells whether the credentials of the first may go to the second: the
+// same scheme, host and port, or https on the same host.
+bool HttpMayFollowRedirect(const std::string& fromUrl, const std::string& toUrl, bool* keepCredentials);
 
 }  // namespace vn

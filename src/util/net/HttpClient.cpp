@@ -1,9 +1,11 @@
 #include "util/net/HttpClient.h"
 
+#include <map>
 #include <new>
 #include <utility>
 
 #include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
 #include "util/Messages.h"
 
 static_assert(HTTP_OTHER == static_cast<int>(vn::HttpEnd::Other) && HTTP_OK == static_cast<int>(vn::HttpEnd::Ok) &&
@@ -43,11 +45,37 @@ std::string WireUrl(const std::string& url) {
   return out;
 }
 
-vn::HttpLimits LimitsOf(const HttpGetOptions& options) {
+vn::HttpLimits LimitsOf(const HttpGetOptions& options, int deadlineMs) {
   vn::HttpLimits limits;
   limits.connectTimeoutMs = options.connectTimeoutMs;
   limits.stallTimeoutMs = options.stallTimeoutMs;
+  limits.deadlineMs = deadlineMs;
   return limits;
+}
+
+// The server of a plain http URL with a login ("host:port"), empty for any other URL.
+std::string LoginServerOverHttp(const std::string& url) {
+  vn::HttpUrlServer server;
+  if (!vn::HttpServerOfUrl(WireUrl(url), server) || server.scheme != "http" || !server.hasUser) return {};
+  return server.host + ":" + server.port;
+}
+
+std::map<std::string, bool>& LoginOverHttpAnswers() {
+  static std::map<std::string, bool> answers;
+  return answers;
+}
+
+std::unique_ptr<vn::HttpSession> OpenSession(const HttpGetOptions& options, int deadlineMs) {
+  vn::HttpProxyChoice proxy;
+  if (ProxyProvider()) {
+    const HttpProxySettings settings = ProxyProvider()();
+    if (settings.enabled) {
+      proxy.fromSettings = true;
+      proxy.http = ProxyUrl(settings.httpHost, settings.httpPort);
+      proxy.https = ProxyUrl(settings.httpsHost, settings.httpsPort);
+    }
+  }
+  return vn::HttpSession::Open("veldenoka", proxy, LimitsOf(options, deadlineMs));
 }
 
 // Appends to a body; a body that cannot grow ends its transfer and is reported once the batch is over.
@@ -91,23 +119,34 @@ HttpProxyProvider SetHttpProxyProvider(HttpProxyProvider provider) {
   return std::exchange(ProxyProvider(), std::move(provider));
 }
 
-std::unique_ptr<vn::HttpSession> OpenHttpSession(const HttpGetOptions& options) {
-  vn::HttpProxyChoice proxy;
-  if (ProxyProvider()) {
-    const HttpProxySettings settings = ProxyProvider()();
-    if (settings.enabled) {
-      proxy.fromSettings = true;
-      proxy.http = ProxyUrl(settings.httpHost, settings.httpPort);
-      proxy.https = ProxyUrl(settings.httpsHost, settings.httpsPort);
-    }
-  }
-  return vn::HttpSession::Open("veldenoka", proxy, LimitsOf(options));
+std::unique_ptr<vn::HttpSession> OpenHttpSession(const HttpGetOptions& options) { return OpenSession(options, 0); }
+
+bool AskLoginOverHttp(const std::string& url) {
+  const std::string server = LoginServerOverHttp(url);
+  if (server.empty()) return false;
+  auto& answers = LoginOverHttpAnswers();
+  if (const auto found = answers.find(server); found != answers.end()) return found->second;
+  const std::string text = "タイルURLのユーザー名とパスワードを、暗号化されない http で "_sj + vn::Utf8ToSjis(server) +
+                           " に送信しますか？"_sj;
+  const bool yes = vn::AfxMessageBox(text, vn::MB_YESNO | vn::MB_ICONQUESTION | vn::MB_DEFBUTTON2) == vn::IDYES;
+  answers[server] = yes;
+  return yes;
 }
+
+bool LoginOverHttpAgreed(const std::string& url) {
+  const std::string server = LoginServerOverHttp(url);
+  if (server.empty()) return false;
+  const auto& answers = LoginOverHttpAnswers();
+  const auto found = answers.find(server);
+  return found != answers.end() && found->second;
+}
+
+void ForgetLoginOverHttpAnswers() { LoginOverHttpAnswers().clear(); }
 
 std::vector<HttpBatchResult> HttpGetBatch(const std::vector<std::string>& urls, const HttpGetOptions& options) {
   std::vector<HttpBatchResult> results(urls.size());
   if (urls.empty()) return results;
-  auto session = OpenHttpSession(options);
+  auto session = OpenSession(options, options.batchDeadlineMs);
   if (!session) {
     results[0].outcome = HTTP_CANNOT_CONNECT;
     ShowLastErrorMessage("Error HttpOpen.");
@@ -117,7 +156,7 @@ std::vector<HttpBatchResult> HttpGetBatch(const std::vector<std::string>& urls, 
   std::size_t shortOf = 0;
   for (std::size_t i = 0; i < urls.size(); ++i) {
     transfers[i].url = WireUrl(urls[i]);
-    transfers[i].allowCredentialsOverHttp = options.allowCredentialsOverHttp;
+    transfers[i].allowCredentialsOverHttp = options.allowCredentialsOverHttp || LoginOverHttpAgreed(urls[i]);
     transfers[i].maxBody = kHttpBatchMaxBody;
     transfers[i].sink = BodySink{&results[i].body, &shortOf};
   }

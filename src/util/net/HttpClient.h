@@ -30,7 +30,18 @@ struct HttpGetOptions {
   // Limits of one transfer: reaching the server, and silence once connected. Tests shorten them.
   int connectTimeoutMs = 10000;
   int stallTimeoutMs = 20000;
+  // Every URL of a batch has ended by then, so that no paint waits on a server that trickles.
+  int batchDeadlineMs = 60000;
 };
+
+// The user's consent to send the login written in a URL over plain http, asked once per server (host and
+// port) and kept while the program runs. Batches send the login to a server only with it.
+// Asks when the server has no answer yet (a Yes/No box, No the default); the answer, true for Yes.
+bool AskLoginOverHttp(const std::string& url);
+// The answer kept for the server of a URL; false when not asked.
+bool LoginOverHttpAgreed(const std::string& url);
+// Drops every kept answer.
+void ForgetLoginOverHttpAnswers();
 
 // The program's proxy settings as the application keeps them (CP932 texts).
 struct HttpProxySettings {

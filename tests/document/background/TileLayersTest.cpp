@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/WorkFiles.h"
 #include "document/workfile/WorkFileKeys.h"
+#include "platform/files/Profile.h"
+#include "platform/net/LoginStore.h"
+#include "platform/windows/MessageBox.h"
 #include "styling/DemTintStyle.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
@@ -126,4 +131,37 @@ TEST(TileLayers, ScaleTableKindTouchesTheCurrentTableOnly) {
   EXPECT_FALSE(w.doc.GetGsimapRecord(43)->GetGsimapManager()->IsLegendHidden());
   w.doc.SetDemTileLegendHidden(LK_GSIMAP_FIRST, true);
   EXPECT_FALSE(w.doc.GetGsimapRecord(0)->GetGsimapManager()->IsLegendHidden());
+}
+
+TEST(TileLayers, AWorkFileLoginReplacesNoSavedLoginUnasked) {
+  vntest::TempDir dir;
+  auto previous = vn::SetLoginStore(vn::MakeFileLoginStore(dir.Path() + "logins"));
+  vn::GetLoginStore().Put("tiles.example.jp", "owner:S3cretPw");
+  OsmLayer source(0, OSM_SOURCE_URL);
+  source.enabled = 1;
+  source.GetOsmManager()->SetUrlTemplate("https://tiles.example.jp/base");
+  std::string line = source.WriteSettingsLine(nullptr, "AutoEtc1");
+  line.pop_back();
+  line.replace(line.find("https://"), 8, "https://other:x@");
+  const std::string path = dir.Write("w.wrk", workfiles::WorkText({line}));
+
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDNO);
+  TileWorkDoc w;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  const OsmLayer* xyz = w.doc.GetOsmRecord(kAutoEtcFirstRecord);
+  EXPECT_EQ(xyz->GetOsmManager()->GetUrlTemplate(), "https://other:x@tiles.example.jp/base");
+  EXPECT_EQ(vn::GetLoginStore().Get("tiles.example.jp"), "owner:S3cretPw");
+
+  std::string written;
+  for (const std::string& l : workfiles::WrittenLines(w.doc, dir.Path() + "out.wrk")) written += l + "\n";
+  EXPECT_NE(written.find("https://tiles.example.jp/base"), std::string::npos);
+  EXPECT_EQ(written.find("other:x"), std::string::npos);
+  EXPECT_EQ(vn::GetLoginStore().Get("tiles.example.jp"), "owner:S3cretPw");
+  vn::FlushProfile();
+  const std::string profile = vntest::ReadFileBytes(vn::ProfileFilePath());
+  EXPECT_EQ(profile.find("S3cretPw"), std::string::npos);
+  EXPECT_EQ(profile.find("other:x"), std::string::npos);
+  vn::SetLoginStore(std::move(previous));
 }

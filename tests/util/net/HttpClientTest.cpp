@@ -241,23 +241,31 @@ TEST_F(HttpClientTest, RedirectRules) {
     const char* from;
     const char* to;
     bool allowed;
-    bool sameHost;
+    bool keepCredentials;
   };
   const Case cases[] = {
       {"http://a.example/x", "http://a.example/y", true, true},
+      {"http://a.example/x", "http://A.EXAMPLE:80/y", true, true},
+      {"http://a.example:8080/x", "http://a.example:8080/y", true, true},
+      {"http://a.example:8080/x", "http://a.example:8081/y", true, false},
+      {"http://a.example/x", "http://a.example:8080/y", true, false},
+      {"http://a.example/x", "https://a.example/y", true, true},
       {"http://a.example/x", "https://A.Example:8443/y", true, true},
       {"https://a.example/x", "https://a.example/y", true, true},
+      {"https://a.example/x", "https://a.example:443/y", true, true},
+      {"https://a.example/x", "https://a.example:8443/y", true, false},
       {"https://a.example/x", "http://a.example/y", false, false},
       {"https://a.example/x", "HTTP://a.example/y", false, false},
       {"http://a.example/x", "http://b.example/y", true, false},
+      {"http://a.example/x", "https://b.example/y", true, false},
       {"http://a.example/x", "ftp://a.example/y", false, false},
       {"http://a.example/x", "file:///etc/passwd", false, false},
       {"http://a.example/x", "not a url", false, false},
   };
   for (const Case& c : cases) {
-    bool sameHost = !c.sameHost;
-    EXPECT_EQ(vn::HttpMayFollowRedirect(c.from, c.to, &sameHost), c.allowed) << c.from << " -> " << c.to;
-    EXPECT_EQ(sameHost, c.sameHost) << c.from << " -> " << c.to;
+    bool keep = !c.keepCredentials;
+    EXPECT_EQ(vn::HttpMayFollowRedirect(c.from, c.to, &keep), c.allowed) << c.from << " -> " << c.to;
+    EXPECT_EQ(keep, c.keepCredentials) << c.from << " -> " << c.to;
   }
   EXPECT_TRUE(vn::HttpMaySendCredentials("https", false));
   EXPECT_TRUE(vn::HttpMaySendCredentials("http", true));
@@ -265,12 +273,15 @@ TEST_F(HttpClientTest, RedirectRules) {
   EXPECT_FALSE(vn::HttpMaySendCredentials("ftp", true));
 }
 
-TEST_F(HttpClientTest, UrlCredentialsGoOutOverHttpOnlyWithConsentAndNeverToAnotherHost) {
+TEST_F(HttpClientTest, UrlCredentialsGoOutOverHttpOnlyWithConsentAndNeverToAnotherServer) {
   LocalHttpServer other(Route);
   const std::string otherUrl = "http://localhost:" + std::to_string(other.Port()) + "/away";
+  // The same host on another port is another server.
+  const std::string otherPortUrl = "http://127.0.0.1:" + std::to_string(other.Port()) + "/away";
   LocalHttpServer server([&](const LocalHttpServer::Request& r) {
     if (r.target == "/same") return LocalHttpServer::Redirect(302, "/landing");
     if (r.target == "/elsewhere") return LocalHttpServer::Redirect(302, otherUrl);
+    if (r.target == "/other-port") return LocalHttpServer::Redirect(302, otherPortUrl);
     return LocalHttpServer::Respond(200, "ok");
   });
   const std::string base = "http://user:pass@127.0.0.1:" + std::to_string(server.Port());
@@ -299,13 +310,129 @@ TEST_F(HttpClientTest, UrlCredentialsGoOutOverHttpOnlyWithConsentAndNeverToAnoth
 
   HttpGetOptions options = Quick();
   options.allowCredentialsOverHttp = true;
-  const std::vector<HttpBatchResult> results = HttpGetBatch({base + "/elsewhere"}, options);
-  ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].outcome, HTTP_OK);
-  EXPECT_EQ(results[0].body, "path /away");
-  ASSERT_EQ(other.Requests().size(), 1u);
-  EXPECT_EQ(other.Requests()[0].Header("Authorization"), "");
+  const std::vector<HttpBatchResult> results = HttpGetBatch({base + "/elsewhere", base + "/other-port"}, options);
+  ASSERT_EQ(results.size(), 2u);
+  for (const HttpBatchResult& r : results) {
+    EXPECT_EQ(r.outcome, HTTP_OK);
+    EXPECT_EQ(r.body, "path /away");
+  }
+  ASSERT_EQ(other.Requests().size(), 2u);
+  for (const LocalHttpServer::Request& r : other.Requests()) EXPECT_EQ(r.Header("Authorization"), "");
   EXPECT_EQ(server.Requests().back().Header("Authorization"), "Basic dXNlcjpwYXNz");
+}
+
+TEST_F(HttpClientTest, LoginOverHttpGoesOutOnceTheUserAgreedForItsServer) {
+  LocalHttpServer server(Route);
+  LocalHttpServer refused(Route);
+  ForgetLoginOverHttpAnswers();
+  const std::string agreedUrl = "http://me:pw@127.0.0.1:" + std::to_string(server.Port()) + "/t.png";
+  const std::string refusedUrl = "http://me:pw@127.0.0.1:" + std::to_string(refused.Port()) + "/t.png";
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDYES);
+  boxes.Answer(vn::IDNO);
+  EXPECT_TRUE(AskLoginOverHttp(agreedUrl));
+  EXPECT_FALSE(AskLoginOverHttp(refusedUrl));
+  // Asked once per server; https and URLs without a login ask nothing.
+  EXPECT_TRUE(AskLoginOverHttp("http://other:x@127.0.0.1:" + std::to_string(server.Port()) + "/u"));
+  EXPECT_FALSE(AskLoginOverHttp("https://me:pw@127.0.0.1:" + std::to_string(server.Port()) + "/"));
+  EXPECT_FALSE(AskLoginOverHttp(server.Url("/no-login")));
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_TYPEMASK, vn::MB_YESNO);
+  EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_DEFMASK, vn::MB_DEFBUTTON2);
+  EXPECT_NE(boxes.Boxes()[0].text.find("127.0.0.1:" + std::to_string(server.Port())), std::string::npos);
+  EXPECT_EQ(boxes.Boxes()[0].text.find("pw"), std::string::npos);
+  EXPECT_TRUE(LoginOverHttpAgreed(agreedUrl));
+  EXPECT_FALSE(LoginOverHttpAgreed(refusedUrl));
+
+  const std::vector<HttpBatchResult> results = HttpGetBatch({agreedUrl, refusedUrl}, Quick());
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("Authorization"), "Basic bWU6cHc=");
+  ASSERT_EQ(refused.Requests().size(), 1u);
+  EXPECT_EQ(refused.Requests()[0].Header("Authorization"), "");
+  ForgetLoginOverHttpAnswers();
+  EXPECT_FALSE(LoginOverHttpAgreed(agreedUrl));
+}
+
+// A body that never ends: chunks of 4 KiB sent as fast as the client takes them (for up to 5 s).
+LocalHttpServer::Reply Endless(const std::string& head) {
+  LocalHttpServer::Reply reply{head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n", false};
+  reply.repeat = "1000\r\n" + std::string(4096, 'x') + "\r\n";
+  return reply;
+}
+
+TEST_F(HttpClientTest, AnswersOtherThanOkEndWithTheirHeaders) {
+  LocalHttpServer server([](const LocalHttpServer::Request& r) {
+    if (r.target == "/endless-404") return Endless("HTTP/1.1 404 Not Found\r\n");
+    if (r.target == "/endless-500") return Endless("HTTP/1.1 500 Oops\r\n");
+    if (r.target == "/endless-redirect") return Endless("HTTP/1.1 302 Found\r\nLocation: /target\r\n");
+    // A redirect whose announced body never comes.
+    if (r.target == "/held-redirect") {
+      return LocalHttpServer::Reply{"HTTP/1.1 301 Moved\r\nLocation: /target\r\nContent-Length: 100\r\n\r\n", true};
+    }
+    return Route(r);
+  });
+  HttpGetOptions options = Quick();
+  // Long enough that only the end of the headers can end these requests in time.
+  options.stallTimeoutMs = 4000;
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<HttpBatchResult> results = HttpGetBatch(
+      {server.Url("/endless-404"), server.Url("/endless-500"), server.Url("/endless-redirect"),
+       server.Url("/held-redirect")},
+      options);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].outcome, HTTP_OTHER);
+  EXPECT_EQ(results[1].outcome, HTTP_OTHER);
+  EXPECT_EQ(results[2].outcome, HTTP_OK);
+  EXPECT_EQ(results[2].body, "target");
+  EXPECT_EQ(results[3].outcome, HTTP_OK);
+  EXPECT_EQ(results[3].body, "target");
+  // Unmended, each endless body runs for the server's five seconds.
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  // What the socket buffers took before the client closed, no more.
+  EXPECT_LT(server.RepeatedBytes(), 16u << 20);
+
+  std::string body = "old";
+  EXPECT_FALSE(HttpGetToMemory(server.Url("/endless-404").c_str(), body, 1000, options));
+  EXPECT_TRUE(HttpGetToMemory(server.Url("/endless-redirect").c_str(), body, 1000, options));
+  EXPECT_EQ(body, "target");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500));
+}
+
+TEST_F(HttpClientTest, TricklingServerHoldsNoBatchBeyondItsDeadline) {
+  LocalHttpServer server([](const LocalHttpServer::Request& r) {
+    if (r.target == "/trickle") {
+      // One byte every 100 ms: never silent for the stall limit, never done.
+      LocalHttpServer::Reply reply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", false};
+      reply.repeat = "x";
+      reply.repeatEveryMs = 100;
+      return reply;
+    }
+    return Route(r);
+  });
+  HttpGetOptions options = Quick();
+  options.batchDeadlineMs = 1200;
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<HttpBatchResult> results = HttpGetBatch({server.Url("/trickle"), server.Url("/target")}, options);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].outcome, HTTP_FAILED);
+  EXPECT_TRUE(results[0].body.empty());
+  EXPECT_EQ(results[1].outcome, HTTP_OK);
+  EXPECT_EQ(results[1].body, "target");
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1100));
+  // Unmended, the trickle runs for the server's five seconds.
+  EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
+}
+
+TEST_F(HttpClientTest, TlsHandshakeThatNeverEndsIsAFailedRequest) {
+  // The server takes the connection and never answers the handshake.
+  LocalHttpServer server(Route);
+  const std::string url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/tile.png";
+  const std::vector<HttpBatchResult> results = HttpGetBatch({url}, Quick());
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].outcome, HTTP_FAILED);
 }
 
 TEST_F(HttpClientTest, BatchRefusesTileBodiesAboveSixteenMebibytes) {
