@@ -168,7 +168,11 @@ TEST_F(HttpClientTest, ManyTilesOfOneHostAllArrive) {
   LocalHttpServer server(Route);
   std::vector<std::string> urls;
   for (int i = 0; i < 60; ++i) urls.push_back(server.Url("/t/" + std::to_string(i) + ".png"));
-  const std::vector<HttpBatchResult> results = HttpGetBatch(urls, Quick());
+  // Every tile is served: limits that only a stalled server reaches, so a loaded machine gives no failures.
+  HttpGetOptions options;
+  options.connectTimeoutMs = 10000;
+  options.stallTimeoutMs = 10000;
+  const std::vector<HttpBatchResult> results = HttpGetBatch(urls, options);
   ASSERT_EQ(results.size(), urls.size());
   for (int i = 0; i < 60; ++i) {
     EXPECT_EQ(results[i].outcome, HTTP_OK) << i;
