@@ -40,9 +40,11 @@ class GenMeasureScope {
 std::vector<std::pair<int, int>> GenPolygonParts(const GENPOL& pol);
 
 // A label point inside a polygon part (its outer ring first, then its holes) framed by `frame`: the frame's
-// centre or a point on one of four lines of ten probes across it, else the middle of the widest inside
-// stretch of one of a few horizontal lines between vertex heights of the outer ring. `inside` answers
-// whether a point lies in the part and is asked at most 49 times; each line costs one pass over the
-// rings. False when no candidate lies inside.
+// centre or a point on one of four lines of ten probes across it, else the first inside of rounds of eight
+// probes widening from the centre, else the middle of the widest inside stretch of one of a few horizontal
+// lines between vertex heights of the outer ring. `inside` answers whether a point lies in the part. The
+// widening rounds stop before the inside tests times the part's vertices pass four million; beyond them
+// `inside` is asked at most 49 times, and each line costs one pass over the rings. False when no candidate
+// lies inside.
 bool FindGenLabelPoint(std::span<const std::span<const MapPoint>> rings, const MapRect& frame,
                        const std::function<bool(const MapPoint&)>& inside, MapPoint& out);

@@ -233,6 +233,9 @@ namespace {
 
 // Scan lines a label search draws at most, at heights spread over the outer ring's vertices.
 constexpr int kGenLabelScanLines = 8;
+// Vertex visits (inside tests times the part's vertices) the widening search from the frame's centre may
+// take: a few milliseconds.
+constexpr double kGenLabelWideningBudget = 4.0e6;
 
 // Where the rings cross the horizontal line at y (no vertex of the outer ring lies on it), sorted; between
 // crossings 0 and 1, 2 and 3 ... the line runs inside.
@@ -283,9 +286,32 @@ bool FindGenLabelPoint(std::span<const std::span<const MapPoint>> rings, const M
     return true;
   }
 
-  // A thin part, or one whose frame a few outlying vertices stretch, slips between the probes. A line
-  // between two neighbouring vertex heights of the outer ring crosses it: the middle of its widest inside
-  // stretch. A few such lines bound the work, however many probes the frame would need.
+  // A thin part, or one whose frame a few outlying vertices stretch, slips between the probes. Rounds of
+  // probes widening from the centre, as far as the budget takes them, then a line between two neighbouring
+  // vertex heights of the outer ring, which crosses any part: the middle of its widest inside stretch.
+  double vertices = 0.0;
+  for (std::span<const MapPoint> ring : rings) vertices += static_cast<double>(ring.size());
+  double spent = 0.0;
+  for (int n : {100, 1000, 10000, 100000}) {
+    spent += 8.0 * n * vertices;
+    if (spent > kGenLabelWideningBudget) break;
+    const double dx = (frame.xmax - frame.xmin) / (2.0 * n);
+    const double dy = (frame.ymax - frame.ymin) / (2.0 * n);
+    double a = dx / 2;
+    double b = dy / 2;
+    for (int round = 0; round < n; ++round) {
+      const MapPoint tries[8] = {{u + a, v},     {u - a, v},     {u, v + b},     {u, v - b},
+                                 {u + a, v + b}, {u - a, v + b}, {u - a, v - b}, {u + a, v - b}};
+      for (const MapPoint& t : tries) {
+        if (inside(t)) {
+          out = t;
+          return true;
+        }
+      }
+      a += dx;
+      b += dy;
+    }
+  }
   if (rings.empty()) return false;
   std::vector<double> heights;
   heights.reserve(rings.front().size());

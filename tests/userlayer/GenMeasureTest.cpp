@@ -107,7 +107,8 @@ TEST(GenMeasure, OutlyingVerticesDoNotStallTheLabelSearch) {
                                   return PointInPolygon(p, n, ring.data()) == 1;
                                 },
                                 found));
-  EXPECT_LE(asked, 49);
+  // Vertex visits: the widening rounds' budget and 49 more tests.
+  EXPECT_LE(static_cast<double>(asked) * n, 4.0e6 + 49.0 * n) << asked << " inside tests";
   EXPECT_EQ(PointInPolygon(found, n, ring.data()), 1);
   EXPECT_EQ(found, pol.label);
 }

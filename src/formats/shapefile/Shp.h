@@ -125,8 +125,9 @@ class Shp : public PuxData {
 
   // ---- Writing (ShpWrite.cpp) ----------------------------------------------------------------------------
   // The whole set (".shp", ".shx", ".dbf", and ".cpg" and ".prj" when the layer knows them, else an older
-  // one there is removed with the set) to the path, or to the layer's own path, through temporary files that
-  // replace the old set (its files found in any case) only when every one of them was written and closed. Z and M layers are written as their 2D type after the user agrees, and keep it.
+  // one there is removed with the set) to the path, or to the layer's own path, through temporary files
+  // that replace the old set (its files found in any case) only when every one of them was written and
+  // closed. Z and M layers are written as their 2D type after the user agrees, and keep it.
   // 1; 10 when the ".shp" cannot be created; 12 when a write, a close or the replacing failed (the old set
   // is as it was); 14 too large for the format; 19 refused, declined, or another file of the set not
   // created or its table not writable (reported). 10, 12 and 14 are the caller's to report.
