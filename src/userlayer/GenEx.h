@@ -32,7 +32,8 @@ class GenEx : public Gen {
   // coordinate state); the label placing may be cancelled (19). Used by Read.
   FileResult BuildFromShp(const Shp& shp);
   // Writes the live features as one set: ".shp", ".shx", ".dbf", ".prj" (and ".cpg" when the file had
-  // one) and the attribute file (".csv"), all replaced together or none. The copy written goes back into
+  // one; an older one there goes) and the attribute file (".csv"), all replaced together or none. Numbers
+  // that were blank in the file and not edited are written blank. The copy written goes back into
   // the file's plane or UTM zone. 1; the Shapefile writer's 10, 12 and 14 for the caller to report; 19
   // when a zone was refused or a file could not be written (reported).
   FileResult Write(const char* path = nullptr) override;

@@ -1,7 +1,11 @@
 // Stored measures of lines and polygons, the point-in-part test and the label point placed inside every
 // polygon.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "geodesy/Distance.h"
 #include "geodesy/MeasureSettings.h"
@@ -225,6 +229,131 @@ int Gen::IsInPolygonPart(const MapPoint& p, int i, int ringPos, int part) const 
   return 1;
 }
 
+namespace {
+
+// Scan lines a label search draws at most, at heights spread over the outer ring's vertices.
+constexpr int kGenLabelScanLines = 8;
+// Vertex visits (inside tests times the part's vertices) the widening search from the frame's centre may
+// take: a few milliseconds.
+constexpr double kGenLabelWideningBudget = 4.0e6;
+
+// Where the rings cross the horizontal line at y (no vertex of the outer ring lies on it), sorted; between
+// crossings 0 and 1, 2 and 3 ... the line runs inside.
+void GenScanLineCrossings(std::span<const std::span<const MapPoint>> rings, double y, std::vector<double>& xs) {
+  xs.clear();
+  for (std::span<const MapPoint> ring : rings) {
+    const std::size_t n = ring.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const MapPoint& a = ring[k];
+      const MapPoint& b = ring[k + 1 < n ? k + 1 : 0];
+      if ((a.y > y) == (b.y > y)) continue;
+      xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+  }
+  std::sort(xs.begin(), xs.end());
+}
+
+}  // namespace
+
+bool FindGenLabelPoint(std::span<const std::span<const MapPoint>> rings, const MapRect& frame,
+                       const std::function<bool(const MapPoint&)>& inside, MapPoint& out) {
+  // The frame's centre and four lines of ten probes across it: the middle hit of the line with most hits.
+  const double u = (frame.xmin + frame.xmax) / 2.0;
+  const double v = (frame.ymin + frame.ymax) / 2.0;
+  const double w = (frame.xmax - frame.xmin) / 10.0;
+  const double h = (frame.ymax - frame.ymin) / 10.0;
+  MapPoint probe[4] = {{frame.xmin + w / 2, v}, {u, frame.ymin + h / 2}, {frame.xmin + w / 2, frame.ymin + h / 2},
+                       {frame.xmin + w / 2, frame.ymax - h / 2}};
+  const MapPoint step[4] = {{w, 0.0}, {0.0, h}, {w, h}, {w, -h}};
+  std::vector<MapPoint> found[4];
+  const bool centreInside = inside(MapPoint{u, v});
+  for (int s = 0; s < 10; ++s) {
+    if (s == 5 && centreInside) {
+      for (auto& list : found) list.push_back(MapPoint{u, v});
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (inside(probe[k])) found[k].push_back(probe[k]);
+      probe[k].x += step[k].x;
+      probe[k].y += step[k].y;
+    }
+  }
+  int longest = 0;
+  for (int k = 1; k < 4; ++k) {
+    if (found[k].size() > found[longest].size()) longest = k;
+  }
+  if (!found[longest].empty()) {
+    out = found[longest][(found[longest].size() - 1) / 2];
+    return true;
+  }
+
+  // A thin part, or one whose frame a few outlying vertices stretch, slips between the probes. Rounds of
+  // probes widening from the centre, as far as the budget takes them, then a line between two neighbouring
+  // vertex heights of the outer ring, which crosses any part: the middle of its widest inside stretch.
+  double vertices = 0.0;
+  for (std::span<const MapPoint> ring : rings) vertices += static_cast<double>(ring.size());
+  double spent = 0.0;
+  for (int n : {100, 1000, 10000, 100000}) {
+    spent += 8.0 * n * vertices;
+    if (spent > kGenLabelWideningBudget) break;
+    const double dx = (frame.xmax - frame.xmin) / (2.0 * n);
+    const double dy = (frame.ymax - frame.ymin) / (2.0 * n);
+    double a = dx / 2;
+    double b = dy / 2;
+    for (int round = 0; round < n; ++round) {
+      const MapPoint tries[8] = {{u + a, v},     {u - a, v},     {u, v + b},     {u, v - b},
+                                 {u + a, v + b}, {u - a, v + b}, {u - a, v - b}, {u + a, v - b}};
+      for (const MapPoint& t : tries) {
+        if (inside(t)) {
+          out = t;
+          return true;
+        }
+      }
+      a += dx;
+      b += dy;
+    }
+  }
+  if (rings.empty()) return false;
+  std::vector<double> heights;
+  heights.reserve(rings.front().size());
+  for (const MapPoint& p : rings.front()) {
+    if (std::isfinite(p.y)) heights.push_back(p.y);
+  }
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  if (heights.size() < 2) return false;
+  const std::size_t gaps = heights.size() - 1;
+  struct Candidate {
+    double width;
+    MapPoint point;
+  };
+  std::vector<Candidate> candidates;
+  std::vector<double> xs;
+  std::size_t previous = gaps;
+  for (int k = 1; k <= kGenLabelScanLines; ++k) {
+    const std::size_t gap = std::min(gaps - 1, gaps * static_cast<std::size_t>(k) / (kGenLabelScanLines + 1));
+    if (gap == previous) continue;
+    previous = gap;
+    const double y = heights[gap] + (heights[gap + 1] - heights[gap]) / 2.0;
+    if (!(y > heights[gap] && y < heights[gap + 1])) continue;
+    GenScanLineCrossings(rings, y, xs);
+    Candidate best{0.0, {}};
+    for (std::size_t c = 0; c + 1 < xs.size(); c += 2) {
+      const double width = xs[c + 1] - xs[c];
+      if (width > best.width) best = {width, MapPoint{xs[c] + width / 2.0, y}};
+    }
+    if (best.width > 0.0) candidates.push_back(best);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.width > b.width; });
+  for (const Candidate& c : candidates) {
+    if (inside(c.point)) {
+      out = c.point;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Gen::PlaceLabelPoint(int i, bool report) {
   if (!m_polygons.IsIndex(i) || m_polygons[i].rings.empty()) return false;
   GENPOL& pol = m_polygons[i];
@@ -276,56 +405,15 @@ bool Gen::PlaceLabelPoint(int i, bool report) {
   } else if (!parts.empty()) {
     partArea = partPlanarArea(parts[0].first, parts[0].second);
   }
-  auto inside = [&](double x, double y) { return IsInPolygonPart(MapPoint{x, y}, i, ringPos, partIndex) == 1; };
-
-  // A part without area holds no inner point; the searches below would only spend time.
+  // A part without area holds no inner point; the search would only spend time.
   if (partArea > 0.0) {
-    const double u = (frame.xmin + frame.xmax) / 2.0;
-    const double v = (frame.ymin + frame.ymax) / 2.0;
-    const double w = (frame.xmax - frame.xmin) / 10.0;
-    const double h = (frame.ymax - frame.ymin) / 10.0;
-    MapPoint probe[4] = {{frame.xmin + w / 2, v}, {u, frame.ymin + h / 2}, {frame.xmin + w / 2, frame.ymin + h / 2},
-                         {frame.xmin + w / 2, frame.ymax - h / 2}};
-    const MapPoint step[4] = {{w, 0.0}, {0.0, h}, {w, h}, {w, -h}};
-    std::vector<MapPoint> found[4];
-    const bool centreInside = inside(u, v);
-    for (int s = 0; s < 10; ++s) {
-      if (s == 5 && centreInside) {
-        for (auto& list : found) list.push_back(MapPoint{u, v});
-      }
-      for (int k = 0; k < 4; ++k) {
-        if (inside(probe[k].x, probe[k].y)) found[k].push_back(probe[k]);
-        probe[k].x += step[k].x;
-        probe[k].y += step[k].y;
-      }
+    std::vector<std::span<const MapPoint>> rings;
+    const int count = parts.empty() ? 1 : parts[static_cast<std::size_t>(partIndex)].second;
+    for (int k = ringPos; k < ringPos + count && k < pol.RingCount(); ++k) {
+      if (const auto* pts = ringPoints(k)) rings.emplace_back(pts->data(), pts->size());
     }
-    int longest = 0;
-    for (int k = 1; k < 4; ++k) {
-      if (found[k].size() > found[longest].size()) longest = k;
-    }
-    if (!found[longest].empty()) {
-      pol.label = found[longest][(found[longest].size() - 1) / 2];
-      return true;
-    }
-
-    for (int n : {100, 1000, 10000, 100000}) {
-      const double dx = (frame.xmax - frame.xmin) / (2.0 * n);
-      const double dy = (frame.ymax - frame.ymin) / (2.0 * n);
-      double a = dx / 2;
-      double b = dy / 2;
-      for (int round = 0; round < n; ++round) {
-        const MapPoint tries[8] = {{u + a, v},     {u - a, v},     {u, v + b},     {u, v - b},
-                                   {u + a, v + b}, {u - a, v + b}, {u - a, v - b}, {u + a, v - b}};
-        for (const MapPoint& t : tries) {
-          if (inside(t.x, t.y)) {
-            pol.label = t;
-            return true;
-          }
-        }
-        a += dx;
-        b += dy;
-      }
-    }
+    auto inside = [&](const MapPoint& p) { return IsInPolygonPart(p, i, ringPos, partIndex) == 1; };
+    if (!rings.empty() && FindGenLabelPoint(rings, frame, inside, pol.label)) return true;
   }
 
   if (const auto* pts = ringPoints(ringPos); pts && !pts->empty()) pol.label = pts->front();

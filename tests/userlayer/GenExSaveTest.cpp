@@ -206,27 +206,88 @@ TEST(GenExSave, PlaneLayerGoesBackIntoItsZoneAndSavesAsAnotherSet) {
 }
 
 TEST(GenExSave, ATableReadFromUtf8IsWrittenBackInUtf8) {
+  // The ".cpg" says UTF-8 in any case.
+  for (const char* codePage : {"UTF-8", "utf-8"}) {
+    SCOPED_TRACE(codePage);
+    vntest::TempDir dir;
+    ShpBytes b(1);
+    b.Point(139.0, 35.0);
+    b.Point(139.5, 35.5);
+    const std::string path = dir.Write("u.shp", b.Shp());
+    dir.Write("u.shx", b.Shx());
+    std::string river = " 川";  // UTF-8, three bytes
+    river.resize(9, ' ');
+    dir.Write("u.dbf", dbftest::File({dbftest::Descriptor("NAME", 'C', 8)}, {river, " sea     "}, 9));
+    dir.Write("u.cpg", codePage);
+    vntest::ScopedMessageBoxes boxes;
+    {
+      GenEx g;
+      ASSERT_EQ(g.Read(path.c_str()), FR_SUCCESS);
+      ASSERT_EQ(dbftest::Text(g.Table(), 1, 0), vntest::Sj("川"));
+      ASSERT_EQ(g.Write(), FR_SUCCESS);
+    }
+    EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "u.cpg"), codePage);
+    const std::string dbf = vntest::ReadFileBytes(dir.Path() + "u.dbf");
+    EXPECT_NE(dbf.find("川"), std::string::npos);
+    EXPECT_EQ(dbf[29], '\0') << "no Shift-JIS mark on UTF-8 texts";
+    GenEx back;
+    ASSERT_EQ(back.Read(path.c_str()), FR_SUCCESS);
+    EXPECT_EQ(dbftest::Text(back.Table(), 1, 0), vntest::Sj("川"));
+    EXPECT_EQ(dbftest::Text(back.Table(), 2, 0), "sea");
+  }
+}
+
+// A number that was blank (NULL) in the file is written blank again unless it was edited; other programs
+// read it as NULL, not 0.
+TEST(GenExSave, BlankNumbersThatWereNotEditedStayBlank) {
   vntest::TempDir dir;
   ShpBytes b(1);
-  b.Point(139.0, 35.0);
-  b.Point(139.5, 35.5);
-  const std::string path = dir.Write("u.shp", b.Shp());
-  dir.Write("u.shx", b.Shx());
-  std::string river = " 川";  // UTF-8, three bytes
-  river.resize(9, ' ');
-  dir.Write("u.dbf", dbftest::File({dbftest::Descriptor("NAME", 'C', 8)}, {river, " sea     "}, 9));
-  dir.Write("u.cpg", "UTF-8");
+  for (int i = 0; i < 3; ++i) b.Point(139.0 + i, 35.0);
+  const std::string path = dir.Write("n.shp", b.Shp());
+  dir.Write("n.shx", b.Shx());
+  dir.Write("n.dbf", dbftest::File({dbftest::Descriptor("CNT", 'N', 5), dbftest::Descriptor("AREA", 'N', 8, 2)},
+                                   {std::string(14, ' '), std::string(" ") + "    7" + "    1.50", std::string(14, ' ')},
+                                   14));
+  dir.Write("n.prj", kSaveJgdPrj);
   vntest::ScopedMessageBoxes boxes;
   {
     GenEx g;
     ASSERT_EQ(g.Read(path.c_str()), FR_SUCCESS);
-    ASSERT_EQ(dbftest::Text(g.Table(), 1, 0), vntest::Sj("川"));
+    EXPECT_EQ(g.Table().GetInt(1, 0), 0);
+    g.Table().SetText(3, 0, "3");
     ASSERT_EQ(g.Write(), FR_SUCCESS);
   }
-  EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "u.cpg"), "UTF-8");
-  EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "u.dbf").find("川"), std::string::npos);
+  const std::string dbf = vntest::ReadFileBytes(dir.Path() + "n.dbf");
+  ASSERT_GE(dbf.size(), 97u + 3 * 14);
+  EXPECT_EQ(dbf.substr(97, 3 * 14), std::string(" ") + "     " + "        " + " " + "    7" + "    1.50" + " " +
+                                        "    3" + "        ");
+  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  const std::string report = SaveOgrinfo(path);
+  EXPECT_NE(report.find("CNT (Integer) = (null)"), std::string::npos) << report;
+  EXPECT_NE(report.find("CNT (Integer) = 3"), std::string::npos) << report;
+  EXPECT_NE(report.find("AREA (Real) = 1.5"), std::string::npos) << report;
+  EXPECT_EQ(report.find("CNT (Integer) = 0"), std::string::npos) << report;
+}
+
+// Saved as another set over older files: its ".cpg" and ".prj" go or are rewritten with the new files.
+TEST(GenExSave, SavingOverAnotherSetReplacesOrRemovesItsCodePageAndProjection) {
+  vntest::TempDir dir;
+  const std::string path = WriteSaveFixture(dir, GEOM_POINT);
+  const std::string other = dir.Path() + "o.shp";
+  dir.Write("o.cpg", "UTF-8");
+  dir.Write("o.prj", "PROJCS[\"WGS_1984_UTM_Zone_54N\"]");
+  vntest::ScopedMessageBoxes boxes;
+  GenEx g;
+  ASSERT_EQ(g.Read(path.c_str()), FR_SUCCESS);
+  g.Table().SetText(1, 0, vntest::Sj("川").c_str());
+  ASSERT_EQ(g.Write(other.c_str()), FR_SUCCESS);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "o.cpg")) << "the layer has no code page of its own";
+  EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "o.prj").find("GCS_JGD_2011"), std::string::npos);
   GenEx back;
-  ASSERT_EQ(back.Read(path.c_str()), FR_SUCCESS);
+  ASSERT_EQ(back.Read(other.c_str()), FR_SUCCESS);
   EXPECT_EQ(dbftest::Text(back.Table(), 1, 0), vntest::Sj("川"));
-  EXPECT_EQ(dbftest::Text(back.Table(), 2, 0), "sea");
+  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  const std::string report = SaveOgrinfo(other);
+  EXPECT_NE(report.find("NAME (String) = 川"), std::string::npos) << report;
+  EXPECT_NE(report.find("JGD"), std::string::npos) << report;
 }

@@ -6,6 +6,8 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenEx.h"
+#include "userlayer/GenMeasureScope.h"
 
 using namespace gentest;
 using vntest::Sj;
@@ -49,6 +51,12 @@ TEST(GenMeasure, LabelPointsLieInside) {
       {"U-shaped", {kUShape}, {}, {2.5, 5}},
       {"largest part second", {Square(0, 0, 1), Square(10, 0, 5)}, {1, 1}, {12.5, 2.5}},
       {"hole over the centre", {Square(0, 0, 10), Square(4, 4, 2)}, {2}, {3.5, 5}},
+      // No probe lands in an L of a hair's width; of the lines between its vertex heights, the one along
+      // its foot has the widest inside stretch.
+      {"hair-thin L",
+       {{{0, 0}, {0, 1}, {1e-7, 1}, {1e-7, 1e-7}, {1, 1e-7}, {1, 0}, {0, 0}}},
+       {},
+       {0.5, 5e-8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +79,38 @@ TEST(GenMeasure, LabelPointsLieInside) {
   EXPECT_FALSE(g.PlaceLabelPoint(p, true));
   EXPECT_EQ(g.Polygons()[p].label, (MapPoint{1, 1}));
   EXPECT_EQ(boxes.OnlyText(), Sj("ポリゴン(1)のCentroidを生成できませんでした。\n"));
+}
+
+// One ring of 1,997 vertices, ten of them far outliers (y = 9994 and 49998 among y = 40.16 .. 40.48), as
+// read from its Shapefile: the outliers stretch the frame so that no probe lands inside, and a search
+// widening from the frame's centre would take hundreds of thousands of inside tests. The label point lies
+// inside, found with a bounded number of them.
+TEST(GenMeasure, OutlyingVerticesDoNotStallTheLabelSearch) {
+  vntest::ScopedMessageBoxes boxes;
+  GenEx g;
+  ASSERT_EQ(g.Read(vntest::TestDataPath("userlayer/shp/label-stall-1.shp").c_str()), FR_SUCCESS);
+  ASSERT_EQ(g.GetPolygonCount(), 1);
+  const GENPOL& pol = g.Polygons()[1];
+  EXPECT_EQ(g.IsInPolygonPart(pol.label, 1, 0, 0), 1);
+  EXPECT_GT(pol.label.y, 40.16);
+  EXPECT_LT(pol.label.y, 40.48);
+
+  const GenVertices& ring = g.Lines()[pol.rings[0]].points;
+  ASSERT_GT(ring.size(), 1990u);
+  const std::vector<std::span<const MapPoint>> rings = {{ring.data(), ring.size()}};
+  const int n = static_cast<int>(ring.size());
+  int asked = 0;
+  MapPoint found;
+  ASSERT_TRUE(FindGenLabelPoint(rings, pol.extent,
+                                [&](const MapPoint& p) {
+                                  ++asked;
+                                  return PointInPolygon(p, n, ring.data()) == 1;
+                                },
+                                found));
+  // Vertex visits: the widening rounds' budget and 49 more tests.
+  EXPECT_LE(static_cast<double>(asked) * n, 4.0e6 + 49.0 * n) << asked << " inside tests";
+  EXPECT_EQ(PointInPolygon(found, n, ring.data()), 1);
+  EXPECT_EQ(found, pol.label);
 }
 
 TEST(GenMeasure, InsideAPartMeansOutsideItsHoles) {

@@ -139,3 +139,35 @@ TEST(GenShpSource, ExportInDegreesOrPlaneCoordinates) {
     }
   }
 }
+
+// The exported set says that its names and texts are CP932, as other programs read it: the ".dbf" header's
+// language driver (Shift-JIS) and a ".cpg" that GDAL takes for code page 932 with its extensions. An older
+// ".cpg" of another case is rewritten, not left beside the new one. This program reads the set back as
+// before.
+TEST(GenShpSource, ExportedSetsCarryTheirCodePage) {
+  vntest::TempDir dir;
+  auto g = gentest::NewDegreeLayer(GEOM_POINT, (dir.Path() + "e.gen").c_str());
+  gentest::AddEmptyAttributes(*g, 2);
+  gentest::AddPoint(*g, 139.75, 36.0, 5);
+  const std::string text = vntest::Sj("髙橋①");
+  g->Attributes()[1]->texts[0] = text;
+  g->UpdateExtent();
+  dir.Write("e.CPG", "UTF-8");
+  const std::string path = dir.Path() + "e.shp";
+  vntest::ScopedMessageBoxes boxes;
+  ASSERT_EQ(g->ExportShp(path.c_str(), false), FR_SUCCESS);
+  EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "e.CPG"), "CP932");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "e.cpg"));
+  EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "e.dbf")[29], '\x13');
+
+  Shp back;
+  ASSERT_EQ(back.Read(path.c_str(), true), FR_SUCCESS);
+  EXPECT_FALSE(back.IsUtf8());
+  EXPECT_EQ(back.GetTable().GetText(1, 1).value_or(""), text);
+  EXPECT_EQ(back.GetTable().GetField(1)->name, vntest::Sj("タイトル"));
+
+  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  const std::string report = ShpExportOgrinfo(path);
+  EXPECT_NE(report.find("タイトル (String) = 髙橋①"), std::string::npos) << report;
+  EXPECT_NE(report.find("表示色 (Integer) = "), std::string::npos) << report;
+}

@@ -86,8 +86,9 @@ class Dbase {
   FileResult ReadDbf(const char* path, int expectedRecords = -1);
   FileResult WriteDbf(const char* path, const std::vector<int>& records) const;
   // The same into an open stream that the caller closes and commits (with other files of a set); `path`
-  // names the file in messages. 1, 10 (no stream), 12 (a write failed), 14.
-  FileResult WriteDbf(FILE* file, const char* path, const std::vector<int>& records) const;
+  // names the file in messages. 1, 10 (no stream), 12 (a write failed), 14. The header's language driver
+  // marks the texts as Japanese Shift-JIS (0x13) for other programs, or as none when they are UTF-8.
+  FileResult WriteDbf(FILE* file, const char* path, const std::vector<int>& records, bool utf8 = false) const;
   // Every record, in order.
   std::vector<int> AllRecordNumbers() const;
 

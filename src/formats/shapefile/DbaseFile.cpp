@@ -31,6 +31,9 @@ std::uint32_t DbfU16(const std::uint8_t* p) { return static_cast<std::uint32_t>(
 // Records are read and written in slices of about this many bytes.
 constexpr std::size_t kDbfIoSlice = 1 << 20;
 
+// The language driver byte of Japanese Shift-JIS (code page 932).
+constexpr std::uint8_t kDbfLanguageShiftJis = 0x13;
+
 // The largest header and record length a ".dbf" header can state.
 constexpr std::int64_t kDbfMaxHeaderField = 0xFFFF;
 
@@ -122,7 +125,7 @@ FileResult Dbase::WriteDbf(const char* path, const std::vector<int>& records) co
   return writer.Commit() ? FR_SUCCESS : FR_WRITE_FAILED;
 }
 
-FileResult Dbase::WriteDbf(FILE* f, const char* path, const std::vector<int>& records) const {
+FileResult Dbase::WriteDbf(FILE* f, const char* path, const std::vector<int>& records, bool utf8) const {
   std::int64_t recordBytes = 1;
   for (const DbfFieldDef& f : m_fields) {
     if (f.length < 0 || f.length > 255 || f.decimals < 0 || f.decimals > 255 || f.type < 0 || f.type > 255) {
@@ -153,6 +156,7 @@ FileResult Dbase::WriteDbf(FILE* f, const char* path, const std::vector<int>& re
   header[9] = static_cast<std::uint8_t>(headerBytes >> 8);
   header[10] = static_cast<std::uint8_t>(recordBytes);
   header[11] = static_cast<std::uint8_t>(recordBytes >> 8);
+  header[29] = utf8 ? 0 : kDbfLanguageShiftJis;
   out.append(reinterpret_cast<const char*>(header), sizeof header);
   for (const DbfFieldDef& d : m_fields) {
     char desc[kDbfDescriptorSize] = {};

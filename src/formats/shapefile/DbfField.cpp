@@ -32,6 +32,36 @@ double DbfLoadDouble(const std::uint8_t* p) {
 void DbfStoreInt(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, sizeof v); }
 void DbfStoreDouble(std::uint8_t* p, double v) { std::memcpy(p, &v, sizeof v); }
 
+// A number field that was blank (NULL) in its file holds a mark until a value is stored over it: it reads
+// as 0 and is written blank again. Integers: a value no field of at most 9 characters can write; reals: a
+// NaN of its own bits, which no arithmetic produces.
+constexpr std::int32_t kDbfBlankInt = INT_MIN;
+constexpr std::uint64_t kDbfBlankRealBits = 0x7FF80000DBF0B1A4ull;
+
+bool DbfIsBlankNumber(const std::uint8_t* p, int kind) {
+  if (kind == DBF_INTEGER) return DbfLoadInt(p) == kDbfBlankInt;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, p, sizeof bits);
+  return bits == kDbfBlankRealBits;
+}
+
+void DbfStoreBlankNumber(std::uint8_t* p, int kind) {
+  if (kind == DBF_INTEGER) {
+    DbfStoreInt(p, kDbfBlankInt);
+  } else {
+    std::memcpy(p, &kDbfBlankRealBits, sizeof kDbfBlankRealBits);
+  }
+}
+
+// A number field's characters that hold no value: only blanks, or the stars other writers fill a NULL
+// number with.
+bool DbfIsNullNumberText(const char* text, int n) {
+  for (int i = 0; i < n && text[i] != '\0'; ++i) {
+    if (text[i] != ' ' && text[i] != '*') return false;
+  }
+  return true;
+}
+
 // Rounded half away from zero and held to the int range (NaN gives 0), so no conversion is undefined.
 int DbfRoundToInt(double x) {
   if (std::isnan(x)) return 0;
@@ -41,8 +71,9 @@ int DbfRoundToInt(double x) {
   return static_cast<int>(r);
 }
 
+// Held above the blank mark.
 int DbfClampLong(long v) {
-  if (v < INT_MIN) return INT_MIN;
+  if (v <= INT_MIN) return INT_MIN + 1;
   if (v > INT_MAX) return INT_MAX;
   return static_cast<int>(v);
 }
@@ -119,10 +150,14 @@ void DbfFieldDef::ParseText(std::uint8_t* record, const char* text, std::size_t 
   const int avail = static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(std::max(length, 0))));
   switch (kind) {
     case DBF_INTEGER:
-      DbfStoreInt(p, ParseIntField(text, avail));
-      break;
     case DBF_REAL:
-      DbfStoreDouble(p, ParseDoubleField(text, avail));
+      if (DbfIsNullNumberText(text, avail)) {
+        DbfStoreBlankNumber(p, kind);
+      } else if (kind == DBF_INTEGER) {
+        DbfStoreInt(p, DbfClampLong(ParseIntField(text, avail)));
+      } else {
+        DbfStoreDouble(p, ParseDoubleField(text, avail));
+      }
       break;
     default: {
       std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(avail), static_cast<std::size_t>(width));
@@ -166,7 +201,7 @@ bool DbfFieldDef::SetNumber(std::uint8_t* record, double x) const {
     case DBF_INTEGER: {
       if (std::isnan(x)) return false;
       const double r = x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5);
-      if (r < static_cast<double>(INT_MIN) || r > static_cast<double>(INT_MAX)) return false;
+      if (r <= static_cast<double>(kDbfBlankInt) || r > static_cast<double>(INT_MAX)) return false;
       DbfStoreInt(p, static_cast<std::int32_t>(r));
       return true;
     }
@@ -186,6 +221,7 @@ bool DbfFieldDef::SetNumber(std::uint8_t* record, double x) const {
 
 int DbfFieldDef::GetInt(const std::uint8_t* record) const {
   const std::uint8_t* p = record + offset;
+  if (IsBlankNumber(record)) return 0;
   switch (kind) {
     case DBF_INTEGER: return DbfLoadInt(p);
     case DBF_REAL: return DbfRoundToInt(DbfLoadDouble(p));
@@ -195,11 +231,16 @@ int DbfFieldDef::GetInt(const std::uint8_t* record) const {
 
 double DbfFieldDef::GetDouble(const std::uint8_t* record) const {
   const std::uint8_t* p = record + offset;
+  if (IsBlankNumber(record)) return 0.0;
   switch (kind) {
     case DBF_INTEGER: return DbfLoadInt(p);
     case DBF_REAL: return DbfLoadDouble(p);
     default: return ParseDoubleField(reinterpret_cast<const char*>(p), width);
   }
+}
+
+bool DbfFieldDef::IsBlankNumber(const std::uint8_t* record) const {
+  return (kind == DBF_INTEGER || kind == DBF_REAL) && DbfIsBlankNumber(record + offset, kind);
 }
 
 std::string DbfFieldDef::StoredText(const std::uint8_t* record) const {
@@ -211,10 +252,10 @@ void DbfFieldDef::AppendFormatText(const std::uint8_t* record, std::string& out)
   const std::uint8_t* p = record + offset;
   switch (kind) {
     case DBF_INTEGER:
-      AppendDbfPrintf(out, "%d", DbfLoadInt(p));
+      AppendDbfPrintf(out, "%d", GetInt(record));
       break;
     case DBF_REAL:
-      AppendDbfPrintf(out, "%.*f", decimals, DbfLoadDouble(p));
+      AppendDbfPrintf(out, "%.*f", decimals, GetDouble(record));
       break;
     default: {
       const char* t = reinterpret_cast<const char*>(p);
@@ -235,9 +276,9 @@ bool DbfFieldDef::ValueEquals(const std::uint8_t* record, const char* text) cons
   const std::uint8_t* p = record + offset;
   switch (kind) {
     case DBF_INTEGER:
-      return *text && std::strtol(text, nullptr, 10) == static_cast<long>(DbfLoadInt(p));
+      return *text && std::strtol(text, nullptr, 10) == static_cast<long>(GetInt(record));
     case DBF_REAL:
-      return *text && vn::StrtodC(text) == DbfLoadDouble(p);
+      return *text && vn::StrtodC(text) == GetDouble(record);
     default: {
       const char* t = reinterpret_cast<const char*>(p);
       const std::size_t len = strnlen(t, static_cast<std::size_t>(width));
@@ -248,8 +289,8 @@ bool DbfFieldDef::ValueEquals(const std::uint8_t* record, const char* text) cons
 
 bool DbfFieldDef::FieldEquals(const std::uint8_t* a, const std::uint8_t* b) const {
   switch (kind) {
-    case DBF_INTEGER: return DbfLoadInt(a + offset) == DbfLoadInt(b + offset);
-    case DBF_REAL: return DbfLoadDouble(a + offset) == DbfLoadDouble(b + offset);
+    case DBF_INTEGER: return GetInt(a) == GetInt(b);
+    case DBF_REAL: return GetDouble(a) == GetDouble(b);
     default: return std::memcmp(a + offset, b + offset, static_cast<std::size_t>(width)) == 0;
   }
 }
@@ -262,6 +303,10 @@ bool DbfFieldDef::FormatFixed(const std::uint8_t* record, std::string& out) cons
     const std::size_t n = strnlen(t, std::min(len, static_cast<std::size_t>(width)));
     out.append(t, n);
     out.append(len - n, ' ');
+    return true;
+  }
+  if (IsBlankNumber(record)) {
+    out.append(len, ' ');
     return true;
   }
   const std::size_t at = out.size();

@@ -42,13 +42,17 @@ struct DbfFieldDef {
   void FromDescriptor(const std::uint8_t* descriptor);
 
   // Stores a value given as text from a file or a CSV column (at most `n` bytes of it are looked at):
-  // text cut to the length without trailing blanks, numbers parsed from the characters.
+  // text cut to the length without trailing blanks, numbers parsed from the characters. A number field of
+  // only blanks or stars (NULL) keeps a blank mark that reads as 0 and is written blank (IsBlankNumber)
+  // until a value is stored.
   void ParseText(std::uint8_t* record, const char* text, std::size_t n) const;
   // Stores a text the user typed: a text longer than the field warns and is cut (never inside a two-byte
   // character), then trimmed at both ends; numbers by strtol and strtod.
   void SetText(std::uint8_t* record, const char* text) const;
   // False (nothing stored) for a number an integer field cannot hold.
   bool SetNumber(std::uint8_t* record, double x) const;
+  // True for a number field still holding the blank mark.
+  bool IsBlankNumber(const std::uint8_t* record) const;
   int GetInt(const std::uint8_t* record) const;
   double GetDouble(const std::uint8_t* record) const;
   // The display text: text up to its first NUL, integers "%d", reals with the field's decimals.

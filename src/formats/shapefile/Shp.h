@@ -86,8 +86,13 @@ enum : int {
   SHPT_MULTIPATCH = 31,
 };
 
-// A UTF-8 ".dbf" rewritten in CP932 (source and target may be the same file); `table` is scratch. False
-// after the message of the step that failed.
+// The ".cpg" text of CP932 tables that other programs (GDAL) read as code page 932 with its extensions;
+// "SHIFT_JIS" would lose characters such as "髙" and "①". This program reads every text other than
+// "UTF-8" as CP932.
+inline constexpr char kShpCp932CodePage[] = "CP932";
+
+// A UTF-8 ".dbf" rewritten in CP932 (source and target may be the same file) with a ".cpg" beside it
+// saying so, both replaced together; `table` is scratch. False after the message of the step that failed.
 bool ConvertDbfToShiftJis(Dbase& table, const char* source, const char* target);
 
 // 1..19 for the Roman numerals "I" .. "XIX", else 0.
@@ -119,9 +124,10 @@ class Shp : public PuxData {
   int WritePrjFile(const char* path) const;
 
   // ---- Writing (ShpWrite.cpp) ----------------------------------------------------------------------------
-  // The whole set (".shp", ".shx", ".dbf", and ".cpg" and ".prj" when the layer knows them) to the path, or
-  // to the layer's own path, through temporary files that replace the old set only when every one of them
-  // was written and closed. Z and M layers are written as their 2D type after the user agrees, and keep it.
+  // The whole set (".shp", ".shx", ".dbf", and ".cpg" and ".prj" when the layer knows them, else an older
+  // one there is removed with the set) to the path, or to the layer's own path, through temporary files
+  // that replace the old set (its files found in any case) only when every one of them was written and
+  // closed. Z and M layers are written as their 2D type after the user agrees, and keep it.
   // 1; 10 when the ".shp" cannot be created; 12 when a write, a close or the replacing failed (the old set
   // is as it was); 14 too large for the format; 19 refused, declined, or another file of the set not
   // created or its table not writable (reported). 10, 12 and 14 are the caller's to report.
@@ -144,7 +150,7 @@ class Shp : public PuxData {
   static bool ConvertLatLonFileToJgd(const char* source, const char* target);
   static bool ConvertPlaneFileToJgd(const char* source, const char* target);
   // Fills this empty layer from a user layer for export: its live features, their style and measure
-  // columns and attribute texts, its path, name and coordinate state.
+  // columns and attribute texts, its path, name and coordinate state, and the CP932 code page.
   void CreateFromGen(const ShpFeatureSource& source);
   // Fills this empty layer from a Shapefile-backed user layer for saving: the live features' shapes only,
   // and as table the rows of `table` that belong to them (row k to feature k of the source), with the

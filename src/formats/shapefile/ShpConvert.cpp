@@ -8,6 +8,7 @@
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpFeatureSource.h"
 #include "geodesy/GSConv.h"
+#include "platform/files/AtomicFileSet.h"
 #include "platform/Sjis.h"
 #include "util/text/TextUtil.h"
 #include "view/track/GeomKind.h"
@@ -107,9 +108,25 @@ bool ConvertDbfToShiftJis(Dbase& table, const char* source, const char* target) 
     return false;
   }
   if (!table.ConvertFromUtf8(target)) return false;
-  const FileResult written = table.WriteDbf(target, table.AllRecordNumbers());
+  // A ".cpg" still saying UTF-8 would make every reader, this program too, take the new texts for UTF-8.
+  vn::AtomicFileSet set;
+  const std::string cpgPath = Shp::SiblingFile(target, ".cpg");
+  FILE* dbf = set.Add(target);
+  FileResult written = dbf ? table.WriteDbf(dbf, target, table.AllRecordNumbers()) : FR_CANNOT_OPEN;
+  std::string failed = target;
+  if (written == FR_SUCCESS) {
+    FILE* cpg = set.Add(cpgPath.c_str());
+    const std::size_t n = sizeof kShpCp932CodePage - 1;
+    written = !cpg ? FR_CANNOT_OPEN : std::fwrite(kShpCp932CodePage, 1, n, cpg) == n ? FR_SUCCESS : FR_WRITE_FAILED;
+    if (written != FR_SUCCESS) failed = cpgPath;
+  }
+  if (written == FR_SUCCESS && !set.CommitAll()) {
+    written = FR_WRITE_FAILED;
+    failed = set.FailedTarget();
+  }
   if (written != FR_SUCCESS) {
-    ShowFileError(written, target);
+    set.Discard();
+    ShowFileError(written, failed.c_str());
     return false;
   }
   return true;
@@ -361,4 +378,5 @@ void Shp::CreateFromGen(const ShpFeatureSource& source) {
   }
 
   CopySourceState(layer);
+  SetCodePageText(kShpCp932CodePage);
 }

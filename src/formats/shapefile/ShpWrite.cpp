@@ -264,7 +264,8 @@ FileResult Shp::Write(const char* path, const Companions& companions) {
   vn::AtomicFileSet set;
   FILE* shp = set.Add(target.c_str());
   if (!shp) return FR_CANNOT_OPEN;
-  const std::string shxPath = ChangeFileExt(target.c_str(), "shx");
+  // The files the readers take, whatever the case of their extensions; no second one beside them.
+  const std::string shxPath = SiblingFile(target.c_str(), ".shx");
   FILE* shx = set.Add(shxPath.c_str());
   if (!shx) {
     ShowFileError(FR_CANNOT_OPEN, shxPath.c_str());
@@ -299,7 +300,7 @@ FileResult Shp::Write(const char* path, const Companions& companions) {
 
   std::vector<int> rows;
   ListRecordIndexes(rows);
-  const std::string dbfPath = ChangeFileExt(target.c_str(), "dbf");
+  const std::string dbfPath = SiblingFile(target.c_str(), ".dbf");
   FILE* dbf = set.Add(dbfPath.c_str());
   if (!dbf) return failed(FR_CANNOT_OPEN, dbfPath);
   FileResult table = FR_SUCCESS;
@@ -307,26 +308,32 @@ FileResult Shp::Write(const char* path, const Companions& companions) {
     Dbase copy;
     copy.CopyFrom(m_dbf);
     copy.ConvertToUtf8(target.c_str(), rows);
-    table = copy.WriteDbf(dbf, dbfPath.c_str(), rows);
+    table = copy.WriteDbf(dbf, dbfPath.c_str(), rows, true);
   } else {
     table = m_dbf.WriteDbf(dbf, dbfPath.c_str(), rows);
   }
   if (table != FR_SUCCESS) return failed(table, dbfPath);
 
-  if (!m_codePage.empty()) {
-    const std::string cpgPath = ChangeFileExt(target.c_str(), "cpg");
-    FILE* cpg = set.Add(cpgPath.c_str());
-    if (!cpg) return failed(FR_CANNOT_OPEN, cpgPath);
-    if (std::fwrite(m_codePage.data(), 1, m_codePage.size(), cpg) != m_codePage.size()) {
-      return failed(FR_WRITE_FAILED, cpgPath);
-    }
-  }
+  // A code page or coordinate system the layer does not know goes with the old set: left beside the new
+  // files, it would make other programs read them in the old one.
   std::string prjText;
-  if (GetPrjText(prjText)) {
-    const std::string prjPath = ChangeFileExt(target.c_str(), "prj");
-    FILE* prj = set.Add(prjPath.c_str());
-    if (!prj) return failed(FR_CANNOT_OPEN, prjPath);
-    if (std::fwrite(prjText.data(), 1, prjText.size(), prj) != prjText.size()) return failed(FR_WRITE_FAILED, prjPath);
+  const bool hasPrj = GetPrjText(prjText);
+  const struct {
+    const char* ext;
+    bool write;
+    const std::string& text;
+  } sidecars[] = {{".cpg", !m_codePage.empty(), m_codePage}, {".prj", hasPrj, prjText}};
+  for (const auto& side : sidecars) {
+    const std::string sidePath = SiblingFile(target.c_str(), side.ext);
+    if (!side.write) {
+      set.Remove(sidePath.c_str());
+      continue;
+    }
+    FILE* f = set.Add(sidePath.c_str());
+    if (!f) return failed(FR_CANNOT_OPEN, sidePath);
+    if (std::fwrite(side.text.data(), 1, side.text.size(), f) != side.text.size()) {
+      return failed(FR_WRITE_FAILED, sidePath);
+    }
   }
   if (companions && !companions(set, target)) {
     set.Discard();

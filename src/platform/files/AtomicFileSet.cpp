@@ -78,6 +78,15 @@ FILE* AtomicFileSet::Add(const char* sjisPath) {
   return nullptr;
 }
 
+void AtomicFileSet::Remove(const char* sjisPath) {
+  if (!sjisPath || !*sjisPath) return;
+  Entry e;
+  e.sjisTarget = sjisPath;
+  e.target = ToNativePath(sjisPath);
+  e.remove = true;
+  m_entries.push_back(std::move(e));
+}
+
 void AtomicFileSet::Discard() {
   for (Entry& e : m_entries) {
     if (e.file) std::fclose(e.file);
@@ -96,13 +105,14 @@ bool AtomicFileSet::Rename(RenameStep step, const Entry& e, const std::string& f
 bool AtomicFileSet::ReplaceOne(Entry& e) {
   struct stat st;
   if (::lstat(e.target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;  // a folder is never replaced by a file
+    if (S_ISDIR(st.st_mode)) return e.remove;  // a folder is never replaced by a file, nor removed
     std::string backup = UnusedName(e.target, ".vnold");
     if (!Rename(RenameStep::kKeepPrevious, e, e.target, backup)) return false;
     e.backup = std::move(backup);
   } else if (errno != ENOENT) {
     return false;
   }
+  if (e.remove) return true;
   if (!Rename(RenameStep::kReplace, e, e.temp, e.target)) return false;
   e.temp.clear();
   e.replaced = true;
@@ -127,6 +137,7 @@ bool AtomicFileSet::CommitAll() {
   m_failed.clear();
   bool ok = true;
   for (Entry& e : m_entries) {
+    if (e.remove) continue;
     bool good = std::ferror(e.file) == 0;
     if (SaveFaultHook() && SaveFaultHook()(e.sjisTarget)) good = false;
     good = std::fflush(e.file) == 0 && good;

@@ -22,6 +22,9 @@ class AtomicFileSet {
   // Creates the temporary file for a target (CP932 path) and returns its stream; null when it cannot be
   // created.
   FILE* Add(const char* sjisPath);
+  // Removes a target with the set: it is moved aside when the set replaces its targets, deleted once all
+  // are in place, and put back when the commit fails. Nothing is done for a path that holds no file.
+  void Remove(const char* sjisPath);
   // Closes and checks every stream, then replaces the targets one by one. False on any failure; FailedTarget
   // then names the file (CP932) that could not be written or replaced.
   bool CommitAll();
@@ -51,6 +54,7 @@ class AtomicFileSet {
     std::string temp;    // the new contents until they replace the target
     std::string backup;  // the previous target, moved aside while the set is replaced
     bool replaced = false;
+    bool remove = false;  // the target goes, nothing replaces it
     FILE* file = nullptr;
   };
   bool Rename(RenameStep step, const Entry& e, const std::string& from, const std::string& to) const;

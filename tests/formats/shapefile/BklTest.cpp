@@ -16,14 +16,18 @@
 
 namespace {
 
-// A source layer with two lines in plane zone 9 (or without a zone).
+// A source layer with two lines in plane zone 9 (or without a zone), or in a UTM zone.
 struct BklSource : PuxData {
   std::vector<std::vector<MapPoint>> lines{{{0, 0}, {10, 0}, {10, 5}}, {{3, 3}}};
-  explicit BklSource(int zone = 9) {
-    SetCoordSystem(COORD_PLANE);
+  explicit BklSource(int zone = 9, int kind = COORD_PLANE) {
+    SetCoordSystem(kind);
     SetCoordUnit(UNIT_METRE);
     SetDatum(DATUM_JGD2011);
-    if (zone) SetPlaneZone(zone);
+    if (zone && kind == COORD_UTM) {
+      SetUtmZone(zone);
+    } else if (zone) {
+      SetPlaneZone(zone);
+    }
     SetExtent(MapRect{0, 0, 10, 5});
     SetPathName("/d/roads.vnt");
   }
@@ -98,42 +102,50 @@ TEST(Bkl, WritesItsWorkFileLine) {
 }
 
 TEST(Bkl, RoundTripsItsLinesStyleAndCoordinateStateAndOpensVisible) {
-  vntest::TempDir dir;
-  BklSource source;
-  Bkl out;
-  ASSERT_EQ(out.CopyFromGenLines(source, source.Visitor()), 2);
-  EXPECT_EQ(out.GetPathName(), "/d/roads.vnb");
-  EXPECT_EQ(out.GetName(), "roads.vnb");
-  BklLineStyle s;
-  s.visible = 0;
-  s.color = 0x123456;
-  s.lineStyle = 72;
-  s.scaleLimit = 1;
-  s.maxScaleDenom = 50000;
-  s.minScaleDenom = 500;
-  out.SetLineStyle(s);
-  const std::string path = dir.Path() + "roads.vnb";
-  ASSERT_EQ(out.Write(path.c_str()), FR_SUCCESS);
-  const std::string bytes = vntest::ReadFileBytes(path);
-  ASSERT_EQ(bytes.size(), 256u + (4 + 3 * 16) + (4 + 16));
-  EXPECT_EQ(bytes.substr(0, 22), std::string("VeldeNoka BackLine v1", 22));
+  struct Case {
+    int kind;
+    int zone;
+  };
+  for (const Case c : {Case{COORD_PLANE, 9}, Case{COORD_UTM, 54}}) {
+    SCOPED_TRACE(c.kind);
+    vntest::TempDir dir;
+    BklSource source(c.zone, c.kind);
+    Bkl out;
+    ASSERT_EQ(out.CopyFromGenLines(source, source.Visitor()), 2);
+    EXPECT_EQ(out.GetPathName(), "/d/roads.vnb");
+    EXPECT_EQ(out.GetName(), "roads.vnb");
+    BklLineStyle s;
+    s.visible = 0;
+    s.color = 0x123456;
+    s.lineStyle = 72;
+    s.scaleLimit = 1;
+    s.maxScaleDenom = 50000;
+    s.minScaleDenom = 500;
+    out.SetLineStyle(s);
+    const std::string path = dir.Path() + "roads.vnb";
+    ASSERT_EQ(out.Write(path.c_str()), FR_SUCCESS);
+    const std::string bytes = vntest::ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 256u + (4 + 3 * 16) + (4 + 16));
+    EXPECT_EQ(bytes.substr(0, 22), std::string("VeldeNoka BackLine v1", 22));
 
-  Bkl in;
-  ASSERT_EQ(in.Read(path.c_str()), FR_SUCCESS);
-  s.visible = 1;
-  EXPECT_EQ(in.GetLineStyle(), s);
-  ASSERT_EQ(in.LineCount(), 2);
-  EXPECT_EQ(in.GetMaxPointCount(), 3);
-  EXPECT_EQ(in.Line(1).PointCount(), 3);
-  EXPECT_EQ(in.Line(1).points[2].y, 5.0);
-  EXPECT_EQ(in.Line(1).box.xmax, 10.0);
-  EXPECT_EQ(in.Line(2).points[0].x, 3.0);
-  EXPECT_EQ(in.GetExtent().ymax, 5.0);
-  EXPECT_EQ(in.GetPlaneZone(), 9);
-  EXPECT_EQ(in.GetDatum(), DATUM_JGD2011);
-  EXPECT_EQ(in.GetCoordUnit(), UNIT_METRE);
-  EXPECT_EQ(in.GetName(), "roads.vnb");
-  EXPECT_EQ(in.GetPathName(), path);
+    Bkl in;
+    ASSERT_EQ(in.Read(path.c_str()), FR_SUCCESS);
+    s.visible = 1;
+    EXPECT_EQ(in.GetLineStyle(), s);
+    ASSERT_EQ(in.LineCount(), 2);
+    EXPECT_EQ(in.GetMaxPointCount(), 3);
+    EXPECT_EQ(in.Line(1).PointCount(), 3);
+    EXPECT_EQ(in.Line(1).points[2].y, 5.0);
+    EXPECT_EQ(in.Line(1).box.xmax, 10.0);
+    EXPECT_EQ(in.Line(2).points[0].x, 3.0);
+    EXPECT_EQ(in.GetExtent().ymax, 5.0);
+    EXPECT_EQ(in.GetCoordSystem(), c.kind);
+    EXPECT_EQ(c.kind == COORD_UTM ? in.GetUtmZone() : in.GetPlaneZone(), c.zone);
+    EXPECT_EQ(in.GetDatum(), DATUM_JGD2011);
+    EXPECT_EQ(in.GetCoordUnit(), UNIT_METRE);
+    EXPECT_EQ(in.GetName(), "roads.vnb");
+    EXPECT_EQ(in.GetPathName(), path);
+  }
 }
 
 TEST(Bkl, AnEmptyLayerCopiesNothingAndWritesNothing) {

@@ -21,11 +21,14 @@ using vntest::Sj;
 
 namespace {
 
-// Bytes 1-3 hold the day of writing; everything else must match.
+// Bytes 1-3 hold the day of writing and byte 29 marks the texts as Shift-JIS (0x13) for other programs;
+// everything else must match.
 void ExpectSameDbf(const std::string& actual, const std::string& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   EXPECT_EQ(actual[0], expected[0]);
-  EXPECT_EQ(actual.substr(4), expected.substr(4));
+  std::string marked = expected;
+  marked[29] = '\x13';
+  EXPECT_EQ(actual.substr(4), marked.substr(4));
   EXPECT_GE(static_cast<unsigned char>(actual[1]), 120);
   EXPECT_GE(actual[2], 1);
   EXPECT_LE(actual[2], 12);
@@ -216,6 +219,44 @@ TEST(DbfFile, ReadsWhatOtherProgramsWrite) {
   EXPECT_FALSE(rows.AppendRecords(block.data(), block.size()));  // rows of no bytes do not travel
   ASSERT_EQ(e.WriteDbf(out.c_str(), e.AllRecordNumbers()), FR_SUCCESS);
   ExpectSameDbf(vntest::ReadFileBytes(out), nothing);
+}
+
+// Blank number fields (NULL for other programs, which also write them as stars) read as 0 but are written
+// blank again, until a value is stored into them.
+TEST(DbfFile, BlankNumbersStayBlankUntilAValueIsStored) {
+  const std::vector<std::string> descriptors = {Descriptor("I", 'N', 5), Descriptor("R", 'N', 7, 2),
+                                                Descriptor("F", 'F', 6), Descriptor("S", 'C', 2)};
+  const std::string blank = std::string(" ") + "     " + "       " + "      " + "  ";
+  const std::string stars = std::string(" ") + "*****" + "*******" + "******" + "  ";
+  const std::string values = std::string(" ") + "   12" + "   3.50" + "   2.5" + "ab";
+  vntest::TempDir dir;
+  Dbase t;
+  ASSERT_EQ(t.ReadDbf(dir.Write("blank.dbf", dbftest::File(descriptors, {blank, stars, values}, 21)).c_str()),
+            FR_SUCCESS);
+  for (int record : {1, 2}) {
+    SCOPED_TRACE(record);
+    for (int field = 0; field < 3; ++field) {
+      EXPECT_EQ(t.GetInt(record, field), 0) << field;
+      EXPECT_EQ(t.GetDouble(record, field), 0.0) << field;
+      EXPECT_TRUE(t.ValueEquals(record, field, "0")) << field;
+      EXPECT_TRUE(t.CompareRecordField(record, field, 1)) << field;
+    }
+    EXPECT_EQ(t.GetText(record, 0), "0");
+    EXPECT_EQ(t.GetText(record, 1), "0.00");
+  }
+  EXPECT_EQ(t.GetInt(3, 0), 12);
+  const std::string out = dir.Path() + "out.dbf";
+  ASSERT_EQ(t.WriteDbf(out.c_str(), t.AllRecordNumbers()), FR_SUCCESS);
+  const std::size_t at = 32 * 5 + 1;
+  EXPECT_EQ(vntest::ReadFileBytes(out).substr(at), blank + blank + " " + "   12" + "   3.50" + "     3" + "ab\x1A");
+
+  // A copied row keeps its blanks; a value stored, 0 too, is written.
+  t.CopyRecordWithin(3, 2);
+  t.SetText(1, 0, "0");
+  t.SetDouble(2, 1, 0.0);
+  ASSERT_EQ(t.WriteDbf(out.c_str(), t.AllRecordNumbers()), FR_SUCCESS);
+  EXPECT_EQ(vntest::ReadFileBytes(out).substr(at), std::string(" ") + "    0" + "       " + "      " + "  " + " " +
+                                                       "     " + "   0.00" + "      " + "  " + blank + "\x1A");
 }
 
 TEST(DbfFile, DeletedRecordsStayInPlaceAndMarked) {

@@ -95,10 +95,13 @@ TEST_F(ShpConvertFiles, TokyoFilesBecomeJgd2011WithTheirRows) {
     const std::vector<MapPoint> source = c.plane ? ConvertTestProject(kTokyoDegrees, "BESSEL") : kTokyoDegrees;
     const std::string from = WriteTokyoLines(in, "roads", source, c.plane ? kTokyoZone9Prj : kTokyoDegreesPrj);
     const std::string to = out.Path() + "roads.shp";
+    // A code page of an older set there goes with it: the input has none.
+    out.Write("roads.cpg", "UTF-8");
     vntest::ScopedMessageBoxes boxes;
     ASSERT_TRUE(c.plane ? Shp::ConvertPlaneFileToJgd(from.c_str(), to.c_str())
                         : Shp::ConvertLatLonFileToJgd(from.c_str(), to.c_str()));
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(out.Path() + "roads.cpg"));
 
     const std::string prj = vntest::ReadFileBytes(out.Path() + "roads.prj");
     EXPECT_NE(prj.find("GCS_JGD_2011"), std::string::npos) << prj;
@@ -268,13 +271,19 @@ TEST(ShpCreateFromGen, ColumnsFollowTheGeometryAndAttributeKind) {
     int geom;
     int attrKind;
     std::vector<const char*> tail;  // the columns after UserID and the attribute fields
+    std::vector<double> values;     // the feature's values in them
     int fields;
   };
   const Case cases[] = {
-      {"lines kind 0", GEOM_LINE, 0, {"表示色", "線種", "距離(m)"}, 9},
-      {"polygons kind 0", GEOM_POLYGON, 0, {"表示色", "塗り", "境界線色", "境界線", "面積(m2)", "周長(m)"}, 9},
-      {"points kind 0", GEOM_POINT, 0, {"表示色", "記号"}, 9},
-      {"lines kind 2", GEOM_LINE, 2, {"表示色", "線種"}, 0},
+      {"lines kind 0", GEOM_LINE, 0, {"表示色", "線種", "距離(m)"}, {0x0000FF, 3, 1234.4}, 9},
+      {"polygons kind 0",
+       GEOM_POLYGON,
+       0,
+       {"表示色", "塗り", "境界線色", "境界線", "面積(m2)", "周長(m)"},
+       {0xFF0000, 4, 0x00FF00, 2, 5.6e9, 3.1e5},
+       9},
+      {"points kind 0", GEOM_POINT, 0, {"表示色", "記号"}, {0x00FF00, 12}, 9},
+      {"lines kind 2", GEOM_LINE, 2, {"表示色", "線種"}, {0x0000FF, 3}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +298,10 @@ TEST(ShpCreateFromGen, ColumnsFollowTheGeometryAndAttributeKind) {
       FakeFeatures::Polygon p;
       p.feature.userId = 7;
       p.feature.rings = {1};
+      p.feature.fillColor = 0xFF0000;
+      p.feature.fillPattern = 4;
+      p.feature.borderColor = 0x00FF00;
+      p.feature.borderLine = 2;
       p.feature.area = 5.6e9;
       p.feature.perimeter = 3.1e5;
       src.polygons.push_back(p);
@@ -303,10 +316,12 @@ TEST(ShpCreateFromGen, ColumnsFollowTheGeometryAndAttributeKind) {
       // Cut to 10 bytes between characters.
       EXPECT_EQ(columns[7], vntest::Sj("リンクファ"));
     }
-    for (std::size_t k = 0; k < c.tail.size(); ++k) {
-      EXPECT_EQ(columns[1 + c.fields + k], vntest::Sj(c.tail[k])) << k;
-    }
     ASSERT_EQ(shp.GetTable().GetRecordCount(), 1);
+    for (std::size_t k = 0; k < c.tail.size(); ++k) {
+      const int column = 1 + c.fields + static_cast<int>(k);
+      EXPECT_EQ(columns[static_cast<std::size_t>(column)], vntest::Sj(c.tail[k])) << k;
+      EXPECT_EQ(shp.GetTable().GetDouble(1, column), c.values[k]) << k;
+    }
     EXPECT_EQ(shp.GetTable().GetInt(1, 0), 7);
     if (c.fields > 0) {
       EXPECT_EQ(dbftest::Text(shp.GetTable(), 1, 1), vntest::Sj("表題"));
@@ -359,6 +374,31 @@ TEST(ShpCreateFromGen, TheWrittenTableHoldsWidthsAndValues) {
     EXPECT_EQ(table.GetDouble(1, 12), 70251.0);
     EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "export.prj").find("GCS_JGD_2011"), std::string::npos);
   }
+}
+
+// Each text field is as wide as its longest text: a long Japanese text in a later field is written whole,
+// whatever the widths of the fields before it.
+TEST(ShpCreateFromGen, ALongTextInALaterFieldKeepsItsWholeWidth) {
+  FakeFeatures src;
+  src.layer.SetGeomType(GEOM_LINE);
+  src.layer.SetAttrLayout(0);
+  src.names = {"A", "B", "C"};
+  const std::string longText = vntest::Sj("とても長い日本語の説明文");  // 24 bytes
+  src.texts = {{"x", vntest::Sj("短い"), longText}};
+  AddFakeLine(src, 1, {{139, 35}, {139.5, 35.5}});
+  Shp shp;
+  shp.CreateFromGen(src);
+  vntest::TempDir dir;
+  const std::string path = dir.Path() + "long.shp";
+  ASSERT_EQ(shp.Write(path.c_str()), FR_SUCCESS);
+  Dbase table;
+  ASSERT_EQ(table.ReadDbf((dir.Path() + "long.dbf").c_str()), FR_SUCCESS);
+  EXPECT_EQ(table.GetField(1)->length, 1);
+  EXPECT_EQ(table.GetField(2)->length, 4);
+  EXPECT_EQ(table.GetField(3)->length, 24);
+  EXPECT_EQ(dbftest::Text(table, 1, 1), "x");
+  EXPECT_EQ(dbftest::Text(table, 1, 2), vntest::Sj("短い"));
+  EXPECT_EQ(dbftest::Text(table, 1, 3), longText);
 }
 
 TEST(ShpCreateFromGen, RoadRouteLayersKeepTheSectionLengthAsANumber) {
@@ -450,6 +490,7 @@ TEST(ShpConvertDbf, Utf8TablesAreRewrittenInCp932) {
         c.sourceMissing ? dir.Path() + "none.dbf"
                         : dir.Write("in.dbf", dbftest::File({dbftest::Descriptor("NAME", 'C', 10)}, {" " + value}, 11));
     const std::string target = c.sameFile ? source : dir.Path() + "out.dbf";
+    const std::string cpg = c.sameFile ? dir.Write("in.cpg", "UTF-8") : dir.Path() + "out.cpg";
     Dbase scratch;
     vntest::ScopedMessageBoxes boxes;
     bool ok = false;
@@ -461,9 +502,12 @@ TEST(ShpConvertDbf, Utf8TablesAreRewrittenInCp932) {
     if (!c.result) {
       EXPECT_EQ(boxes.Boxes().size(), 1u);
       EXPECT_FALSE(std::filesystem::exists(dir.Path() + "out.dbf"));
+      EXPECT_FALSE(std::filesystem::exists(dir.Path() + "out.cpg"));
       continue;
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+    // The ".cpg" says the new code page; one still saying UTF-8 would have the texts read as UTF-8.
+    EXPECT_EQ(vntest::ReadFileBytes(cpg), "CP932");
     Dbase back;
     ASSERT_EQ(back.ReadDbf(target.c_str()), FR_SUCCESS);
     ASSERT_EQ(back.GetRecordCount(), 1);

@@ -316,7 +316,8 @@ TEST(ShpRead, CodePageFile) {
   };
   const Case cases[] = {{"UTF-8\n", FR_SUCCESS, true},   {"utf-8", FR_SUCCESS, true},
                         {"UTF-8\r\n", FR_SUCCESS, true}, {"UTF8\n", FR_SUCCESS, false},
-                        {"65001\n", FR_SUCCESS, false},  {"", FR_UNSUPPORTED_FORMAT, false},
+                        {"65001\n", FR_SUCCESS, false},  {"CP932", FR_SUCCESS, false},
+                        {"", FR_UNSUPPORTED_FORMAT, false},
                         {"0123456789012345678901234567890123\n", FR_UNSUPPORTED_FORMAT, false}};
   for (const Case& c : cases) {
     vntest::TempDir dir;

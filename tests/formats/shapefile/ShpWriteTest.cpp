@@ -2,6 +2,7 @@
 // layers, refused types, the ".dbf", ".cpg" and ".prj" beside it, and failed writes that keep the old set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -288,6 +289,67 @@ TEST(ShpWrite, Utf8LayerWritesItsTableInUtf8WithTheSameCodePage) {
   EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "out.dbf").find(name), std::string::npos);
   // The layer itself keeps its CP932 texts.
   EXPECT_EQ(dbftest::Text(shp.GetTable(), 1, 0), vntest::Sj("川"));
+}
+
+// An older set's ".cpg" and ".prj" go, or are rewritten, with the new files: left beside them they would
+// make other programs read the new data in the old code page and coordinate system. They are found without
+// regard to case, so no second one is added beside them; a failed write keeps them.
+TEST(ShpWrite, TheOldCodePageAndProjectionGoOrAreReplacedWithTheSet) {
+  struct Case {
+    const char* name;
+    const char* codePage;  // of the new layer
+    bool knownSystem;      // the new layer's coordinate state has a ".prj" text
+    bool fails;
+    std::vector<std::string> files;  // the folder afterwards
+    const char* cpg;                 // its ".cpg", or null
+  };
+  const Case cases[] = {
+      {"neither known", "", false, false, {"set.dbf", "set.shp", "set.shx"}, nullptr},
+      {"both known", "CP932", true, false, {"set.CPG", "set.PRJ", "set.dbf", "set.shp", "set.shx"}, "CP932"},
+      {"failed write", "", false, true, {"set.CPG", "set.PRJ", "set.dbf", "set.shp", "set.shx"}, "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    const std::string path = dir.Path() + "set.shp";
+    {
+      Shp old;
+      WriteTestLines(old, 1);
+      ASSERT_EQ(old.Write(path.c_str()), FR_SUCCESS);
+    }
+    std::filesystem::remove(dir.Path() + "set.prj");
+    dir.Write("set.PRJ", "PROJCS[\"WGS_1984_UTM_Zone_54N\"]");
+    dir.Write("set.CPG", "UTF-8");
+
+    Shp shp;
+    WriteTestLines(shp, 2);
+    shp.GetTable().SetText(1, 0, vntest::Sj("川").c_str());
+    if (!c.knownSystem) shp.SetDatum(DATUM_NONE);
+    shp.SetCodePageText(c.codePage);
+    vntest::ScopedMessageBoxes boxes;
+    FileResult result = FR_NONE;
+    {
+      vntest::ScopedSaveFault fault([&](const std::string& target) { return c.fails && target == path; });
+      result = shp.Write(path.c_str());
+    }
+    EXPECT_EQ(result, c.fails ? FR_WRITE_FAILED : FR_SUCCESS);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files);
+    if (c.cpg) {
+      EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "set.CPG"), c.cpg);
+    }
+    if (c.knownSystem && !c.fails) {
+      EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "set.PRJ").find("GCS_JGD_2011"), std::string::npos);
+    }
+    if (c.fails || !HaveOgrinfo()) continue;
+    // The new texts read in the new code page.
+    const std::string report = Ogrinfo("-al '" + path + "'");
+    EXPECT_NE(report.find("NAME (String) = 川"), std::string::npos) << report;
+  }
 }
 
 TEST(ShpWrite, AFailedWriteOfAnyFileKeepsTheWholeOldSet) {

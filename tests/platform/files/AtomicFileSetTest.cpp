@@ -132,3 +132,53 @@ TEST(AtomicFileSet, APreviousFileThatCannotBePutBackIsKeptUnderItsBackupName) {
   }
   EXPECT_TRUE(kept) << "the previous .gen survives beside the new one";
 }
+
+// A file that no longer belongs to the set (a stale sidecar) goes with the commit, and only with it.
+TEST(AtomicFileSet, ARemovedFileGoesOnlyWhenTheSetIsCommitted) {
+  struct Case {
+    const char* name;
+    bool failWrite;   // the written file fails
+    bool present;     // the removed file is there
+  } cases[] = {
+      {"committed", false, true},
+      {"write failed", true, true},
+      {"nothing to remove", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    const std::string a = dir.Write("a.shp", "old a");
+    const std::string gone = dir.Path() + "a.cpg";
+    if (c.present) dir.Write("a.cpg", "old cpg");
+    {
+      vntest::ScopedSaveFault fault([&](const std::string& t) { return c.failWrite && t == a; });
+      vn::AtomicFileSet set;
+      ASSERT_TRUE(Put(set, a, "new a"));
+      set.Remove(gone.c_str());
+      EXPECT_EQ(set.CommitAll(), !c.failWrite);
+    }
+    EXPECT_EQ(vntest::ReadFileBytes(a), c.failWrite ? "old a" : "new a");
+    EXPECT_EQ(vn::PathExists(gone.c_str()), c.present && c.failWrite);
+    if (c.present && c.failWrite) {
+      EXPECT_EQ(vntest::ReadFileBytes(gone), "old cpg");
+    }
+    std::vector<vn::DirEntry> entries;
+    ASSERT_TRUE(vn::ListDirectory(dir.Path().c_str(), entries));
+    EXPECT_EQ(entries.size(), c.present && c.failWrite ? 2u : 1u) << "no backup or temporary file stays";
+  }
+
+  // A removal put back when a later rename fails.
+  vntest::TempDir dir;
+  const std::string cpg = dir.Write("b.cpg", "old cpg");
+  const std::string b = dir.Write("b.shp", "old b");
+  {
+    vntest::ScopedRenameFault fault(
+        [&](vn::AtomicFileSet::RenameStep step, const std::string& t) { return step == vn::AtomicFileSet::RenameStep::kReplace && t == b; });
+    vn::AtomicFileSet set;
+    set.Remove(cpg.c_str());
+    ASSERT_TRUE(Put(set, b, "new b"));
+    EXPECT_FALSE(set.CommitAll());
+  }
+  EXPECT_EQ(vntest::ReadFileBytes(cpg), "old cpg");
+  EXPECT_EQ(vntest::ReadFileBytes(b), "old b");
+}

@@ -665,9 +665,10 @@ std::vector<Scenario> Scenarios() {
                  EXPECT_EQ(titles[1], "a3");
                  EXPECT_EQ(NewestName(g), Sj("面の結合"));
                }});
-  // An L of a hair's width: no probe of the label search lands inside it.
+  // An L of a hair's width: no probe of the label search lands inside it, a line between its vertex heights
+  // does.
   const std::vector<MapPoint> hairL = Path({{0, 0}, {0, 1}, {1e-7, 1}, {1e-7, 1e-7}, {1, 1e-7}, {1, 0}, {0, 0}});
-  s.push_back({"a merged ring whose label point cannot be placed inside keeps its polygon and area", GEOM_POLYGON,
+  s.push_back({"a merged hair-thin ring keeps its polygon and area, and its label point lies inside", GEOM_POLYGON,
                selectedPolygons({{Box(3, 0, 4, 1)}, {hairL}}),
                [](Gen& g) {
                  std::vector<MapRect> rects;
@@ -680,7 +681,7 @@ std::vector<Scenario> Scenarios() {
                    if (g.Polygons()[i].userId == 2) hair = i;
                  }
                  ASSERT_NE(hair, 0);
-                 EXPECT_FALSE(g.PlaceLabelPoint(hair, false)) << "the label search finds no inside point";
+                 EXPECT_EQ(g.IsInPolygonPart(g.Polygons()[hair].label, hair, 0, 0), 1);
                  EXPECT_GT(g.Polygons()[hair].area, 1000.0);
                  EXPECT_EQ(g.GetAttribute(hair)->texts[0], "a2");
                }});
