@@ -247,6 +247,64 @@ TEST(DemTintStyle, WorkFileFormsRefuseClassCountsTheRecordCannotHold) {
   EXPECT_FALSE(t.ParseFieldsV1({}));
 }
 
+TEST(DemTintStyle, ShadeSettingsReadFromFilesAreHeldToTheirRange) {
+  // shade factor, shade scale as written -> as held
+  struct Case {
+    long long factor, scale;
+    int heldFactor, heldScale;
+  };
+  const Case cases[] = {
+      {1657020416, 1927565312, kDemShadeMax, kDemShadeMax},
+      {99999999999, 21, kDemShadeMax, kDemShadeMax},
+      {20, 0, 20, 0},
+      {-3, -2147483648LL, 0, 0},
+      {7, 13, 7, 13},
+  };
+  vntest::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string f = std::to_string(c.factor), s = std::to_string(c.scale);
+    // One class: count, alpha, colour, two boundaries, water colour, then the two settings.
+    std::vector<std::string> v1fields = Numbers({1, 255, 0, 10, 0, 0});
+    v1fields.push_back(f);
+    v1fields.push_back(s);
+    DemTintStyle v1;
+    ASSERT_TRUE(v1.ParseFieldsV1(v1fields));
+    EXPECT_EQ(v1.shadeFactor, c.heldFactor) << "short form " << f;
+    EXPECT_EQ(v1.shadeScale, c.heldScale) << "short form " << s;
+
+    // count, alpha, frame, sea, inland, colour, two boundaries, water and inland colours, the settings.
+    std::vector<std::string> v2fields = Numbers({1, 255, 0, 1, 1, 0, 10, 0, 0, 0});
+    v2fields.push_back(f);
+    v2fields.push_back(s);
+    DemTintStyle v2;
+    ASSERT_TRUE(v2.ParseFieldsV2(v2fields));
+    EXPECT_EQ(v2.shadeFactor, c.heldFactor) << "older form " << f;
+    EXPECT_EQ(v2.shadeScale, c.heldScale) << "older form " << s;
+
+    std::vector<std::string> v3fields = TintLineFields("K=" + DemTintStyle().PrintFields());
+    v3fields[2] = f;
+    v3fields[3] = s;
+    DemTintStyle v3;
+    ASSERT_TRUE(v3.ParseFieldsV3(v3fields));
+    EXPECT_EQ(v3.shadeFactor, c.heldFactor) << "full form " << f;
+    EXPECT_EQ(v3.shadeScale, c.heldScale) << "full form " << s;
+
+    // The settings file refuses negative values and holds the large ones.
+    std::string header = kTintHeader;
+    header.replace(header.find("shadeFactor = 3"), 15, "shadeFactor = " + f);
+    header.replace(header.find("shadeScale  = 9"), 15, "shadeScale  = " + s);
+    const std::string path = dir.Write("tint.txt", header + TintRows(12));
+    vntest::ScopedMessageBoxes boxes;
+    DemTintStyle file;
+    const bool negative = c.factor < 0 || c.scale < 0;
+    EXPECT_EQ(LoadDemTintFile(file, path.c_str()), !negative) << f << ", " << s;
+    if (!negative) {
+      EXPECT_EQ(file.shadeFactor, c.heldFactor) << "settings file " << f;
+      EXPECT_EQ(file.shadeScale, c.heldScale) << "settings file " << s;
+    }
+  }
+}
+
 TEST(DemTintStyle, TintFileRowsGiveClassesAndWaterColours) {
   vntest::TempDir dir;
   struct Case {
