@@ -222,6 +222,42 @@ TEST(JpegCodecTest, WritesRoundTripAndMemoryThatDoesNotFitGivesZero) {
   EXPECT_EQ(WriteJpegFile(dib, (dir.Path() + "no/such/folder.jpg").c_str(), 90), FR_CANNOT_OPEN);
 }
 
+// Palette pictures go through their colour table: red stays red and blue stays blue, to a file and to
+// memory alike.
+TEST(JpegCodecTest, PalettePicturesKeepRedAndBlue) {
+  vntest::TempDir dir;
+  for (const int bits : {1, 4, 8}) {
+    SCOPED_TRACE(bits);
+    CDib dib;
+    ASSERT_TRUE(vntest::AllocDib(dib, 32, 32, bits));
+    // Index 0 (every pixel of the left half) a strong red, index 1 (the right half) a strong blue.
+    dib.SetPaletteColor(0, RGB(220, 30, 10));
+    dib.SetPaletteColor(1, RGB(20, 40, 230));
+    for (int y = 0; y < 32; ++y) {
+      std::uint8_t* row = dib.RowFromTop(y);
+      for (int x = 16; x < 32; ++x) {
+        if (bits == 1) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        else if (bits == 4) row[x / 2] |= static_cast<std::uint8_t>(x % 2 ? 0x01 : 0x10);
+        else row[x] = 1;
+      }
+    }
+    ASSERT_EQ(dib.GetPixelColor(20, 5), RGB(20, 40, 230));
+    const std::string path = dir.Path() + "palette.jpg";
+    ASSERT_EQ(WriteJpegFile(dib, path.c_str(), 95), FR_SUCCESS);
+    CDib back;
+    ASSERT_EQ(ReadJpegFile(back, path.c_str()), FR_SUCCESS);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(4, 4), RGB(220, 30, 10))) << std::hex << back.GetPixelColor(4, 4);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(27, 27), RGB(20, 40, 230))) << std::hex << back.GetPixelColor(27, 27);
+
+    std::vector<std::uint8_t> buffer(65536);
+    const std::size_t n = WriteJpegToMemory(dib, buffer.data(), buffer.size(), 95);
+    ASSERT_GT(n, 0u);
+    ASSERT_EQ(ReadJpegMemory(back, buffer.data(), n), FR_SUCCESS);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(4, 27), RGB(220, 30, 10))) << std::hex << back.GetPixelColor(4, 27);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(27, 4), RGB(20, 40, 230))) << std::hex << back.GetPixelColor(27, 4);
+  }
+}
+
 TEST(JpegCodecTest, GdalReadsWhatWeWrite) {
   if (std::system("command -v gdalinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "gdalinfo is not installed";
   vntest::TempDir dir;
