@@ -264,30 +264,26 @@ TEST(DemTintStyle, ShadeSettingsReadFromFilesAreHeldToTheirRange) {
   for (const Case& c : cases) {
     const std::string f = std::to_string(c.factor), s = std::to_string(c.scale);
     // One class: count, alpha, colour, two boundaries, water colour, then the two settings.
-    std::vector<std::string> v1fields = Numbers({1, 255, 0, 10, 0, 0});
-    v1fields.push_back(f);
-    v1fields.push_back(s);
-    DemTintStyle v1;
-    ASSERT_TRUE(v1.ParseFieldsV1(v1fields));
-    EXPECT_EQ(v1.shadeFactor, c.heldFactor) << "short form " << f;
-    EXPECT_EQ(v1.shadeScale, c.heldScale) << "short form " << s;
-
+    std::vector<std::string> shortForm = Numbers({1, 255, 0, 10, 0, 0});
     // count, alpha, frame, sea, inland, colour, two boundaries, water and inland colours, the settings.
-    std::vector<std::string> v2fields = Numbers({1, 255, 0, 1, 1, 0, 10, 0, 0, 0});
-    v2fields.push_back(f);
-    v2fields.push_back(s);
-    DemTintStyle v2;
-    ASSERT_TRUE(v2.ParseFieldsV2(v2fields));
-    EXPECT_EQ(v2.shadeFactor, c.heldFactor) << "older form " << f;
-    EXPECT_EQ(v2.shadeScale, c.heldScale) << "older form " << s;
-
-    std::vector<std::string> v3fields = TintLineFields("K=" + DemTintStyle().PrintFields());
-    v3fields[2] = f;
-    v3fields[3] = s;
-    DemTintStyle v3;
-    ASSERT_TRUE(v3.ParseFieldsV3(v3fields));
-    EXPECT_EQ(v3.shadeFactor, c.heldFactor) << "full form " << f;
-    EXPECT_EQ(v3.shadeScale, c.heldScale) << "full form " << s;
+    std::vector<std::string> olderForm = Numbers({1, 255, 0, 1, 1, 0, 10, 0, 0, 0});
+    for (std::vector<std::string>* form : {&shortForm, &olderForm}) form->insert(form->end(), {f, s});
+    std::vector<std::string> fullForm = TintLineFields("K=" + DemTintStyle().PrintFields());
+    fullForm[2] = f;
+    fullForm[3] = s;
+    struct Form {
+      const char* name;
+      const std::vector<std::string>& fields;
+      bool (DemTintStyle::*parse)(const std::vector<std::string>&);
+    };
+    for (const Form& form : {Form{"short form", shortForm, &DemTintStyle::ParseFieldsV1},
+                             Form{"older form", olderForm, &DemTintStyle::ParseFieldsV2},
+                             Form{"full form", fullForm, &DemTintStyle::ParseFieldsV3}}) {
+      DemTintStyle t;
+      ASSERT_TRUE((t.*form.parse)(form.fields)) << form.name;
+      EXPECT_EQ(t.shadeFactor, c.heldFactor) << form.name << " " << f;
+      EXPECT_EQ(t.shadeScale, c.heldScale) << form.name << " " << s;
+    }
 
     // The settings file refuses negative values and holds the large ones.
     std::string header = kTintHeader;
