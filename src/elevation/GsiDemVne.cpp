@@ -59,8 +59,8 @@ FileResult ParseVneHeader(const std::uint8_t* h, std::size_t size, std::uint64_t
   t.multiply = (flags & kFlagMultiply) ? 1 : 0;
   t.frame = (flags & kFlagFrame) ? 1 : 0;
   t.shadeLight = (flags & kFlagShadeLight) ? 1 : 0;
-  t.shadeFactor = dembytes::GetI32(h + 44);
-  t.shadeScale = dembytes::GetI32(h + 48);
+  t.shadeFactor = DemShadeSetting(dembytes::GetI32(h + 44));
+  t.shadeScale = DemShadeSetting(dembytes::GetI32(h + 48));
   t.count = dembytes::GetI32(h + 52);
   t.alpha = dembytes::GetI32(h + 56);
   t.waterColor = static_cast<COLORREF>(dembytes::GetI32(h + 60));

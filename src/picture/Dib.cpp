@@ -1,8 +1,11 @@
 #include "picture/Dib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "platform/files/LargeMemory.h"
 
@@ -12,6 +15,22 @@ CDib::~CDib() { std::free(m_block); }
 
 bool CDib::IsSupportedDepth(int bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
+}
+
+bool CDib::FitsMemory(std::int64_t bytes) {
+  if (bytes < 0 || bytes > kMaxImageBytes) return false;
+  static const std::uint64_t physical = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
+                                     : UINT64_MAX;
+  }();
+  return static_cast<std::uint64_t>(bytes) <= physical;
+}
+
+bool CDib::CanHoldClaim(std::uint64_t rawBytes, std::uint64_t inputBytes, std::uint64_t maxRatio) {
+  if (maxRatio == 0) return true;
+  return rawBytes / maxRatio <= inputBytes;
 }
 
 std::int64_t CDib::CalcStride(std::int64_t width, int bitCount) {
@@ -42,7 +61,18 @@ const std::uint8_t* CDib::Bits() const {
   return m_block ? m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed) : nullptr;
 }
 
+namespace {
+
+std::atomic<std::size_t> g_largestBlockRequest{0};
+
+}  // namespace
+
+std::size_t CDib::TakeLargestBlockRequest() { return g_largestBlockRequest.exchange(0); }
+
 void* CDib::AllocateBlock(std::size_t bytes, bool zeroed) {
+  std::size_t largest = g_largestBlockRequest.load(std::memory_order_relaxed);
+  while (bytes > largest && !g_largestBlockRequest.compare_exchange_weak(largest, bytes, std::memory_order_relaxed)) {
+  }
   void* block = zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
   if (block) vn::AdviseHugePages(block, bytes);
   return block;

@@ -38,6 +38,14 @@ class CDib {
   // Largest block of pixel rows the system handles (bytes).
   static constexpr std::int64_t kMaxImageBytes = 2147483647;
 
+  // Whether a block of pixel rows of that many bytes may be allocated: within kMaxImageBytes and within
+  // the machine's memory.
+  static bool FitsMemory(std::int64_t bytes);
+  // Whether data of `inputBytes` can hold a picture whose uncompressed samples take `rawBytes`, for a
+  // coding that shrinks data at most `maxRatio` times (0: a coding without such a bound). Readers ask
+  // before they allocate, so that a header claiming any size costs nothing.
+  static bool CanHoldClaim(std::uint64_t rawBytes, std::uint64_t inputBytes, std::uint64_t maxRatio);
+
   // Bytes of one row: bits x width rounded up to 32 bits; -1 when it does not fit the limit.
   static std::int64_t CalcStride(std::int64_t width, int bitCount);
   // 40 + 4 x colour count + stride x height, in 64 bits; -1 for a header without a valid size.
@@ -50,6 +58,9 @@ class CDib {
   // A block for a packed bitmap (std::free frees it), zeroed when asked; large ones are advised for huge
   // pages, as a decoder fills every page of them at once. Null when memory runs out.
   static void* AllocateBlock(std::size_t bytes, bool zeroed = false);
+  // The largest block AllocateBlock was asked for since the previous call, 0 for none: what reading a
+  // picture cost in memory.
+  static std::size_t TakeLargestBlockRequest();
 
   // Frees the block; true when there was one.
   bool Free();

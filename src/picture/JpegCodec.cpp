@@ -15,6 +15,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ struct JpegErrorJump {
   std::jmp_buf jump;
 };
 
-// Jump values: a libjpeg error, and memory (or a refused size).
+// Jump values: a libjpeg error, memory (or a refused size), and data too short for the size claimed.
 constexpr int kJpegJumpError = 1;
 constexpr int kJpegJumpMemory = 2;
+constexpr int kJpegJumpShort = 3;
 
 void JpegOutputMessage(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX];
@@ -97,8 +99,24 @@ boolean JpegMemEmptyOutput(j_compress_ptr cinfo) {
 
 void JpegMemTermDest(j_compress_ptr) {}
 
+// Whether `inputBytes` can hold the picture the header describes. Huffman coding spends at least one bit
+// on every 8 x 8 block of a component (its DC code; a sequential file also its end of block), so the
+// component of most blocks needs that many bits. Arithmetic coding has no such floor: only memory
+// bounds it.
+bool JpegDataCanHold(const jpeg_decompress_struct& cinfo, std::uint64_t inputBytes) {
+  if (cinfo.arith_code) return true;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    const jpeg_component_info& c = cinfo.comp_info[i];
+    blocks = std::max<std::uint64_t>(blocks, static_cast<std::uint64_t>(c.width_in_blocks) * c.height_in_blocks);
+  }
+  return CDib::CanHoldClaim(blocks, inputBytes, 8);
+}
+
 // Decodes into a new packed block (*out). The size is checked before anything is allocated.
 FileResult DecodeJpeg(FILE* file, const std::uint8_t* data, std::size_t size, std::uint8_t** out) {
+  // The file stands at its start, where GetStreamSize leaves it.
+  const std::uint64_t inputBytes = file ? static_cast<std::uint64_t>(GetStreamSize(file)) : size;
   jpeg_decompress_struct cinfo;
   JpegErrorJump err;
   jpeg_source_mgr memorySource;
@@ -107,7 +125,7 @@ FileResult DecodeJpeg(FILE* file, const std::uint8_t* data, std::size_t size, st
   if (const int code = setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     std::free(block);
-    return code == kJpegJumpMemory ? FR_OUT_OF_MEMORY : FR_NONE;
+    return code == kJpegJumpMemory ? FR_OUT_OF_MEMORY : code == kJpegJumpShort ? FR_READ_FAILED : FR_NONE;
   }
   jpeg_create_decompress(&cinfo);
   if (file) {
@@ -123,7 +141,8 @@ FileResult DecodeJpeg(FILE* file, const std::uint8_t* data, std::size_t size, st
   const int bits = components * 8;
   const int width = static_cast<int>(cinfo.output_width), height = static_cast<int>(cinfo.output_height);
   const std::int64_t stride = CDib::CalcStride(width, bits);
-  if (stride < 0 || stride * height > CDib::kMaxImageBytes) std::longjmp(err.jump, kJpegJumpMemory);
+  if (stride < 0 || !CDib::FitsMemory(stride * height)) std::longjmp(err.jump, kJpegJumpMemory);
+  if (!JpegDataCanHold(cinfo, inputBytes)) std::longjmp(err.jump, kJpegJumpShort);
   const std::int64_t tableBytes = bits == 8 ? 1024 : 0;
   block = static_cast<std::uint8_t*>(CDib::AllocateBlock(static_cast<std::size_t>(40 + tableBytes + stride * height)));
   if (!block) std::longjmp(err.jump, kJpegJumpMemory);

@@ -2,9 +2,10 @@
 // JPEG data to and from CDib over libjpeg-turbo. Greyscale JPEGs become 8-bit bitmaps with a grey table,
 // colour ones 24-bit; CMYK and YCCK are refused. The target bitmap is untouched on every failure.
 //
-// Results: 1; 10 (cannot open or create); 11 (first bytes unreadable); 14 (not a JPEG); 0 (libjpeg error or
-// another component count); 17 (memory, or pixels beyond 2^31 - 1 bytes: refused before anything is
-// allocated); 12 (a write, the close or the rename failed).
+// Results: 1; 10 (cannot open or create); 11 (first bytes unreadable, or a Huffman-coded size the data
+// could not hold: less than one bit for each 8 x 8 block of a component); 14 (not a JPEG); 0 (libjpeg error
+// or another component count); 17 (memory, or pixels beyond 2^31 - 1 bytes or the machine's memory); 12 (a
+// write, the close or the rename failed). Sizes are refused before anything is allocated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

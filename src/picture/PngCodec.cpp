@@ -15,6 +15,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -56,8 +57,13 @@ void ExpandTwoBitRow(png_structp, png_row_infop row, png_bytep data) {
   row->rowbytes = (static_cast<std::size_t>(width) + 1) / 2;
 }
 
+// Deflate's best: a match of 258 bytes in two bits (a one-bit length code and a one-bit distance code).
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
+
 // Decodes from the file or memory into a new packed block (*out).
 FileResult DecodePng(FILE* file, PngMemoryInput* memory, std::uint8_t** out) {
+  // The file stands at its start, where GetStreamSize leaves it.
+  const std::uint64_t inputBytes = file ? static_cast<std::uint64_t>(GetStreamSize(file)) : memory->size;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, PngWarningHandler);
   if (!png) return FR_OUT_OF_MEMORY;
   png_infop info = png_create_info_struct(png);
@@ -92,10 +98,14 @@ FileResult DecodePng(FILE* file, PngMemoryInput* memory, std::uint8_t** out) {
   }
   const int colors = bits <= 8 ? 1 << bits : 0;
   const std::int64_t stride = CDib::CalcStride(width, bits);
-  if (stride < 0 || stride * static_cast<std::int64_t>(height) > CDib::kMaxImageBytes || width == 0 || height == 0) {
+  if (stride < 0 || !CDib::FitsMemory(stride * static_cast<std::int64_t>(height)) || width == 0 || height == 0) {
     failure = FR_OUT_OF_MEMORY;
     png_longjmp(png, 1);
   }
+  // The file's rows, each with its filter byte, compressed by deflate: more than the data can hold is a
+  // damaged header, refused before the bitmap is allocated.
+  const std::uint64_t rawBytes = (static_cast<std::uint64_t>(png_get_rowbytes(png, info)) + 1) * height;
+  if (!CDib::CanHoldClaim(rawBytes, inputBytes, kDeflateMaxRatio)) png_error(png, "size beyond the data");
 
   if ((colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) {
     png_color_16p background = nullptr;

@@ -4,9 +4,10 @@
 // transparency are composed over the file's background colour, or white. The target bitmap is untouched
 // on every failure; no message reaches the user from here.
 //
-// Results: 1; 10 (cannot open or create); 11 (first bytes unreadable, a libpng error, data ending early);
-// 14 (not a PNG); 17 (memory, or pixels beyond 2^31 - 1 bytes: refused before they are allocated); 12 (a
-// libpng error while writing, a write, the close or the rename failed).
+// Results: 1; 10 (cannot open or create); 11 (first bytes unreadable, a libpng error, data ending early,
+// or a size the data could not hold even at deflate's best ratio of 1032 to 1); 14 (not a PNG); 17
+// (memory, or pixels beyond 2^31 - 1 bytes or the machine's memory); 12 (a libpng error while writing, a
+// write, the close or the rename failed). Sizes are refused before anything is allocated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

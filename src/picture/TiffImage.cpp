@@ -20,7 +20,6 @@
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
-#include "platform/files/LargeMemory.h"
 
 namespace {
 
@@ -172,10 +171,12 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib) {
     const std::int64_t stride = TiffStride(depth, width);
     const std::int64_t size = 40 + 4 * outColors + stride * static_cast<std::int64_t>(length);
     if (size >= kTiffLimit) return TooLargeTiff();
-    std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(size))));
+    if (!CDib::FitsMemory(size)) return FR_OUT_OF_MEMORY;
+    // A size the file cannot hold is a damaged header: refused before anything is allocated.
+    if (!TiffDataCanHold(tif)) return FR_READ_FAILED;
+    std::unique_ptr<std::uint8_t, FreeBlock> block(
+        static_cast<std::uint8_t*>(CDib::AllocateBlock(static_cast<std::size_t>(size), true)));
     if (!block) return FR_OUT_OF_MEMORY;
-    // Large pictures are filled once from end to end: fewer, larger pages spare most of the faults.
-    vn::AdviseHugePages(block.get(), static_cast<std::size_t>(size));
     std::memcpy(block.get() + 40, palette, static_cast<std::size_t>(4 * outColors));
     std::uint8_t* rows = block.get() + 40 + 4 * outColors;
     bool ok;
@@ -194,12 +195,13 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib) {
   const std::int64_t stride = TiffStride(24, width);
   const std::int64_t size = 40 + stride * static_cast<std::int64_t>(length);
   if (size >= kTiffLimit) return TooLargeTiff();
+  if (!CDib::FitsMemory(pixels * 4) || !CDib::FitsMemory(size)) return FR_OUT_OF_MEMORY;
+  if (!TiffDataCanHold(tif)) return FR_READ_FAILED;
   std::unique_ptr<std::uint32_t, FreeBlock> raster(
-      static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(pixels) * 4)));
-  std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(size))));
+      static_cast<std::uint32_t*>(CDib::AllocateBlock(static_cast<std::size_t>(pixels) * 4)));
+  std::unique_ptr<std::uint8_t, FreeBlock> block(
+      static_cast<std::uint8_t*>(CDib::AllocateBlock(static_cast<std::size_t>(size), true)));
   if (!raster || !block) return FR_OUT_OF_MEMORY;
-  vn::AdviseHugePages(raster.get(), static_cast<std::size_t>(pixels) * 4);
-  vn::AdviseHugePages(block.get(), static_cast<std::size_t>(size));
   if (!TIFFReadRGBAImageOriented(tif, width, length, raster.get(), ORIENTATION_BOTLEFT, 0)) {
     return FR_UNSUPPORTED_FORMAT;
   }

@@ -9,8 +9,9 @@
 class CDib;
 
 // Replaces the bitmap with the first image of the file (CP932 path): 1; 10 when libtiff cannot open it; 11
-// when reading its rows fails; 14 when it cannot be decoded; 17 without memory; 19 after the message for a
-// picture of 2^31 - 1 bytes or more. The bitmap is unchanged on failure.
+// when reading its rows fails, or when the file is too short for the size it claims even at the best ratio
+// of its compression (checked before anything is allocated); 14 when it cannot be decoded; 17 without
+// memory; 19 after the message for a picture of 2^31 - 1 bytes or more. The bitmap is unchanged on failure.
 FileResult ReadTiffImage(const char* path, CDib& dib);
 // The same from bytes in memory (10 when they are not a TIFF libtiff can open).
 FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib);

@@ -22,3 +22,6 @@ struct TiffMemory {
 TiffHandle OpenTiffQuiet(const char* path);
 // The bytes of `memory`, read from the start; null when they are no TIFF.
 TiffHandle OpenTiffMemoryQuiet(TiffMemory& memory);
+// Whether the bytes of the open file can hold the samples its current image claims at the best ratio of its
+// compression (any size for a coding without a known bound). Readers ask before they allocate.
+bool TiffDataCanHold(TIFF* tif);

@@ -61,9 +61,13 @@ FileResult ImgMap::LoadAndPlace(const char* path, const ImgMapView* view, int ch
       break;
     default:
       // The corner file, the world file and the GeoTIFF georeference all have to be in degrees here.
-      if (ReadCornerFile() == FR_SUCCESS || ReadWorldFile(path) == FR_SUCCESS ||
-          ReadGeoTiffCorners(path) == FR_SUCCESS) {
+      if (ReadCornerFile() == FR_SUCCESS || ReadWorldFile(path) == FR_SUCCESS) {
         if (!CheckGeographicCorners()) return FR_CANCELLED;
+      } else if (ReadGeoTiffCorners(path) == FR_SUCCESS) {
+        if (!HasGeographicCorners()) {
+          ShowProjectedGeoTiff(path, false);
+          return FR_CANCELLED;
+        }
       } else if (!view) {
         return FR_CANCELLED;
       } else {

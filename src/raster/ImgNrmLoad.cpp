@@ -226,6 +226,7 @@ FileResult ImgNrm::LoadMeshImage(const char* path, ImagePlacementHost* view) {
   const std::string cornerFile = ChangeFileExt(path, ".imw");
   SetCornerFilePath(cornerFile.c_str());
   bool placed = false;
+  bool projectedGeoTiff = false;
   if (IsExtNoCase(path, ".vnr")) {
     const FileResult r = ReadVnr(path);
     if (r != FR_SUCCESS) return r;
@@ -236,9 +237,11 @@ FileResult ImgNrm::LoadMeshImage(const char* path, ImagePlacementHost* view) {
     SetCornerFilePath(cornerFile.c_str());
     // A corner file, else a world file; corners that are not degrees let the next source be tried.
     if (ReadCornerFile() == FR_SUCCESS || ReadWorldFile(path) == FR_SUCCESS) placed = PlaceFromCorners(path);
-    // GeoTIFF tags pass the same test: a projected GeoTIFF is never placed as if it were in degrees.
+    // A projected GeoTIFF is never placed as if it were in degrees; the user hears why once it is known
+    // where the image goes instead.
     if (!placed && ImageKindOfPath(path) == IMG_TIFF && ReadGeoTiffCorners(path) == FR_SUCCESS) {
-      placed = PlaceFromCorners(path);
+      projectedGeoTiff = !HasGeographicCorners();
+      if (!projectedGeoTiff) placed = PlaceFromCorners(path);
     }
   }
   if (!placed) {
@@ -250,6 +253,8 @@ FileResult ImgNrm::LoadMeshImage(const char* path, ImagePlacementHost* view) {
     if (mesh) extent = MeshRecordExtent(mesh);
     SetExtent(extent);
     CornersFromExtent();
+    const bool toView = extent.xmin == 0.0 && view;
+    if (projectedGeoTiff) ShowProjectedGeoTiff(path, toView);
     if (extent.xmin == 0.0) {
       if (!view) return FR_CANCELLED;
       if (!view->FitImageRectInView(extent, GetDib().Width(), GetDib().Height())) return FR_CANCELLED;

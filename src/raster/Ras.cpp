@@ -411,6 +411,17 @@ bool Ras::CheckGeographicCorners() const {
   return false;
 }
 
+void Ras::ShowProjectedGeoTiff(const char* path, bool placedInView) {
+  const char* file = path ? path : "";
+  if (placedInView) {
+    ShowWarning("%s\nこのGeoTIFFの座標系は経緯度座標系ではないため、位置情報を利用できません。\n"
+                "画面の中央に配置しますので、画像の位置を設定して下さい。"_sj,
+                file);
+  } else {
+    ShowWarning("%s\nこのGeoTIFFの座標系は経緯度座標系ではないため、位置情報を利用できません。"_sj, file);
+  }
+}
+
 void Ras::UpdateExtent() {
   SetExtent(MapRect{0.0, 0.0, static_cast<double>(m_dib.Width()), static_cast<double>(m_dib.Height())});
 }

@@ -135,6 +135,9 @@ class Ras : public PuxData {
   bool HasGeographicCorners() const;
   // HasGeographicCorners, else shows "経緯度座標系以外のワールドファイルを利用できません。" and answers false.
   bool CheckGeographicCorners() const;
+  // Tells that the GeoTIFF at `path` is not in longitude and latitude, so its georeference cannot place it;
+  // with `placedInView` also that it is put in the middle of the view for the user to place.
+  static void ShowProjectedGeoTiff(const char* path, bool placedInView);
   // The extent becomes the pixel grid (0, 0, width, height).
   void UpdateExtent() override;
   // Pixels per map unit from the extent and the bitmap.

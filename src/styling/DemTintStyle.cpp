@@ -61,6 +61,8 @@ int DemTintInt(const char* text) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
+int DemShadeSetting(int value) { return std::clamp(value, 0, kDemShadeMax); }
+
 int DemTintRound(double value) {
   if (std::isnan(value)) return 0;
   const double r = std::round(value);  // half away from zero
@@ -198,8 +200,8 @@ bool DemTintStyle::ParseFieldsV1(const std::vector<std::string>& fields) {
   for (int i = 0; i <= n; ++i) boundaries[i] = TintField(fields, n + 2 + i);
   if (size >= static_cast<std::size_t>(2 * n + 6)) {
     waterColor = TintColorField(fields, 2 * n + 3);
-    shadeFactor = TintField(fields, 2 * n + 4);
-    shadeScale = TintField(fields, 2 * n + 5);
+    shadeFactor = DemShadeSetting(TintField(fields, 2 * n + 4));
+    shadeScale = DemShadeSetting(TintField(fields, 2 * n + 5));
   }
   return true;
 }
@@ -218,8 +220,8 @@ bool DemTintStyle::ParseFieldsV2(const std::vector<std::string>& fields) {
   if (size >= static_cast<std::size_t>(2 * n + 10)) {
     waterColor = TintColorField(fields, 2 * n + 6);
     inlandColor = TintColorField(fields, 2 * n + 7);
-    shadeFactor = TintField(fields, 2 * n + 8);
-    shadeScale = TintField(fields, 2 * n + 9);
+    shadeFactor = DemShadeSetting(TintField(fields, 2 * n + 8));
+    shadeScale = DemShadeSetting(TintField(fields, 2 * n + 9));
   }
   // Fields 2n + 10 to 2n + 14 are the legend window's.
   if (size >= static_cast<std::size_t>(2 * n + 16)) multiply = TintField(fields, 2 * n + 15);
@@ -232,8 +234,8 @@ bool DemTintStyle::ParseFieldsV3(const std::vector<std::string>& fields) {
   if (n == 0 || fields.size() < static_cast<std::size_t>(2 * n + 17)) return false;
   count = n;
   alpha = TintField(fields, 1);
-  shadeFactor = TintField(fields, 2);
-  shadeScale = TintField(fields, 3);
+  shadeFactor = DemShadeSetting(TintField(fields, 2));
+  shadeScale = DemShadeSetting(TintField(fields, 3));
   multiply = TintField(fields, 5);
   frame = TintField(fields, 6);
   shadeLight = TintField(fields, 7);
@@ -348,8 +350,8 @@ bool LoadDemTintFile(DemTintStyle& tint, const char* path) {
     ShowWarning("%s", refusal);
     return false;
   }
-  tint.shadeFactor = shadeFactor;
-  tint.shadeScale = shadeScale;
+  tint.shadeFactor = DemShadeSetting(shadeFactor);
+  tint.shadeScale = DemShadeSetting(shadeScale);
 
   // The rows go to a table of their own: the record holds 24 colours and 25 boundaries.
   COLORREF rowColors[kDemTintBoundaries] = {};

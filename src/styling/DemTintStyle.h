@@ -10,6 +10,8 @@
 
 inline constexpr int kDemTintMaxClasses = 24;
 inline constexpr int kDemTintBoundaries = kDemTintMaxClasses + 1;
+// The shade level and the height factor run 0 to 20, as their sliders do.
+inline constexpr int kDemShadeMax = 20;
 
 // Sources a tint serves (`kind`).
 enum : int {
@@ -107,6 +109,9 @@ bool SplitDemTintSetting(const std::string& line, std::string& key, std::string&
 // A colour row "R, G, B, value": false for a comment, an empty line or fewer than four fields; the value is
 // the rest of the line, trimmed.
 bool SplitDemTintRow(const std::string& line, COLORREF& color, std::string& value);
+// A shade level or height factor read from a file, held to 0 .. kDemShadeMax: far larger ones overflow the
+// shading arithmetic.
+int DemShadeSetting(int value);
 // A decimal integer as atoi reads it, held to the int range.
 int DemTintInt(const char* text);
 // Rounded half away from zero, held to the int range (NaN gives 0).

@@ -128,8 +128,8 @@ bool GsimapLayer::ParseTintLine(const char* value) {
   DemTintStyle t(DEM_UNIT_TENTHS, DEM_TINT_TILES);
   t.tileClassCount = k;
   t.count = k;
-  t.shadeFactor = f.Int(1);
-  t.shadeScale = f.Int(2);
+  t.shadeFactor = DemShadeSetting(f.Int(1));
+  t.shadeScale = DemShadeSetting(f.Int(2));
   t.alpha = f.Int(3);
   t.minMaxOn = f.Int(4);
   t.maxElev = f.Int(5);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "elevation/DemShade.h"
 #include "elevation/GsiDem.h"
 #include "platform/files/FileSys.h"
 
@@ -170,6 +171,31 @@ TEST(GsiDemVne, HeadersThatDoNotHoldAreRefused) {
   EXPECT_EQ(ReadVneHeader((dir.Path() + "missing.vne").c_str(), h), FR_CANNOT_OPEN);
   GsiDem otherKind(2);
   EXPECT_EQ(otherKind.ReadVne(good.c_str(), true), 0) << "a cache of another kind";
+}
+
+TEST(GsiDemVne, ShadeSettingsBeyondTheirRangeAreHeld) {
+  // A damaged cache whose shade level and height factor are 1657020416 and 1927565312.
+  const std::string path = vntest::TestDataPath("../fuzz/corpus/vne/vne-shade-1.bin");
+  VneHeader h;
+  ASSERT_EQ(ReadVneHeader(path.c_str(), h), FR_SUCCESS);
+  EXPECT_EQ(h.tint.shadeFactor, kDemShadeMax);
+  EXPECT_EQ(h.tint.shadeScale, kDemShadeMax);
+  GsiDem dem(1);
+  ASSERT_GT(dem.ReadVne(path.c_str(), false), 0);
+  EXPECT_EQ(dem.GetTint().shadeFactor, kDemShadeMax);
+  EXPECT_EQ(dem.GetTint().shadeScale, kDemShadeMax);
+
+  // Shading under the held level still tells slopes facing the light from those facing away.
+  DemTintStyle tint = dem.GetTint();
+  tint.count = 1;
+  tint.colors[0] = RGB(100, 120, 140);
+  tint.boundaries[0] = 1000;
+  tint.boundaries[1] = 0;
+  const DemTintPainter painter(tint, DemValueRules{});
+  ASSERT_TRUE(painter.Shading());
+  const COLORREF lit = painter.ColorOf(10, 0), level = painter.ColorOf(10, 4500), away = painter.ColorOf(10, 18000);
+  EXPECT_GT(GetRValue(lit) + GetGValue(lit) + GetBValue(lit), GetRValue(level) + GetGValue(level) + GetBValue(level));
+  EXPECT_LT(GetRValue(away) + GetGValue(away) + GetBValue(away), GetRValue(level) + GetGValue(level) + GetBValue(level));
 }
 
 TEST(GsiDemVne, CountsAndSizesAreCheckedAgainstTheFile) {

@@ -62,12 +62,15 @@ class RecordPoints : public OvProcPnt {
   std::vector<std::int32_t> ids;
 };
 
-// Two squares: [0, 10]^2 with id 1, and [20, 30]^2 with id 2 inside which lies [22, 28]^2 with id 3 (a
-// later polygon, so the outer one wins there).
+// Squares: [0, 10]^2 with id 1, and [20, 30]^2 with id 2 inside which lies [22, 28]^2 with id 3 (a later
+// polygon, so the outer one wins there); [40, 50] x [0, 10] with id 4 has the hole [43, 47] x [3, 7].
 void Squares(OrvPolygonLayer& polygons) {
   polygons.Add(orvtest::MakeSquare(polygons, 0, 0, 10, true, 1));
   polygons.Add(orvtest::MakeSquare(polygons, 20, 20, 10, true, 2));
   polygons.Add(orvtest::MakeSquare(polygons, 22, 22, 6, true, 3));
+  OrvMapPolygon* holed = orvtest::MakeSquare(polygons, 40, 0, 10, true, 4);
+  holed->AddHole(orvtest::MakeSquare(polygons, 43, 3, 4, false, 0), false);
+  polygons.Add(holed);
 }
 
 TEST(OrvOverlay, LinesAreCutAtBoundariesAndReported) {
@@ -89,6 +92,11 @@ TEST(OrvOverlay, LinesAreCutAtBoundariesAndReported) {
        {{10, 5}, {5, 5}},
        {{true, 1, {{10, 5}, {5, 5}}}}},
       {"the first containing polygon wins", {{24, 24}, {25, 26}, {26, 24}}, {{true, 2, {{24, 24}, {25, 26}, {26, 24}}}}},
+      {"a line through a hole is cut at the hole's boundary, the piece in the hole outside",
+       {{41, 5}, {49, 5}},
+       {{true, 4, {{41, 5}, {43, 5}}}, {false, 0, {{43, 5}, {47, 5}}}, {true, 4, {{47, 5}, {49, 5}}}}},
+      {"a line from the hole out of the polygon", {{45, 5}, {45, 12}},
+       {{false, 0, {{45, 5}, {45, 7}}}, {true, 4, {{45, 7}, {45, 10}}}, {false, 0, {{45, 10}, {45, 12}}}}},
       {"a piece of three or more vertices is tested at its second vertex",
        {{8, 2}, {9, 3}, {12, 3}},
        {{true, 1, {{8, 2}, {9, 3}, {10, 3}}}, {false, 0, {{10, 3}, {12, 3}}}}},

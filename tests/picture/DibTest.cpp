@@ -435,3 +435,16 @@ TEST(DibTest, BmpRoundTripsEveryDepth) {
 }
 
 }  // namespace
+
+// A claimed size is weighed against the data at the coding's best ratio (none: any size), and a block
+// against the limit and the machine's memory.
+TEST(DibTest, ClaimsAreWeighedAtTheCodingsBestRatio) {
+  EXPECT_TRUE(CDib::CanHoldClaim(1032 * 100, 100, 1032));
+  EXPECT_FALSE(CDib::CanHoldClaim(1032 * 101, 100, 1032));
+  EXPECT_TRUE(CDib::CanHoldClaim(5000, 5000, 1));
+  EXPECT_FALSE(CDib::CanHoldClaim(5001, 5000, 1));
+  EXPECT_TRUE(CDib::CanHoldClaim(UINT64_MAX, 0, 0));
+  EXPECT_TRUE(CDib::FitsMemory(1 << 20));
+  EXPECT_FALSE(CDib::FitsMemory(CDib::kMaxImageBytes + 1));
+  EXPECT_FALSE(CDib::FitsMemory(-1));
+}

@@ -22,6 +22,8 @@ struct JpegFixture {
   int densityUnit = 0;
   int xDensity = 1;
   int yDensity = 1;
+  bool optimize = false;  // Huffman tables fitted to the picture
+  bool progressive = false;
 };
 
 // A JPEG made with libjpeg itself; every sample of row y is `rowValue(y, component)`.
@@ -43,6 +45,8 @@ std::string MakeJpeg(const JpegFixture& f, RowValue rowValue) {
   c.X_density = static_cast<UINT16>(f.xDensity);
   c.Y_density = static_cast<UINT16>(f.yDensity);
   jpeg_set_quality(&c, 95, TRUE);
+  c.optimize_coding = f.optimize ? TRUE : FALSE;
+  if (f.progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<unsigned char> row(static_cast<std::size_t>(f.width) * f.components);
   while (c.next_scanline < c.image_height) {
@@ -126,6 +130,10 @@ TEST(JpegCodecTest, RefusalsLeaveTheBitmap) {
   ASSERT_NE(sof, std::string::npos);
   huge[sof + 5] = huge[sof + 7] = static_cast<char>(0xEA);
   huge[sof + 6] = huge[sof + 8] = static_cast<char>(0x60);
+  // 8000 x 8000 pixels (0x1F40) need a bit for each of a million blocks: far more than the file holds.
+  std::string claim = huge;
+  claim[sof + 5] = claim[sof + 7] = static_cast<char>(0x1F);
+  claim[sof + 6] = claim[sof + 8] = static_cast<char>(0x40);
   struct Case {
     const char* name;
     std::string bytes;
@@ -134,21 +142,50 @@ TEST(JpegCodecTest, RefusalsLeaveTheBitmap) {
   const Case cases[] = {
       {"cmyk", cmykBytes, FR_NONE},
       {"huge", huge, FR_OUT_OF_MEMORY},
+      {"size beyond the data", claim, FR_READ_FAILED},
       {"not a jpeg", std::string("\x89PNG\r\n\x1a\n", 8), FR_UNSUPPORTED_FORMAT},
       {"header only", cmykBytes.substr(0, 2), FR_NONE},
   };
   for (const Case& c : cases) {
     CDib dib;
     Keep(dib);
+    CDib::TakeLargestBlockRequest();
     EXPECT_EQ(ReadJpegMemory(dib, JpegBytes(c.bytes), c.bytes.size()), c.expected) << c.name;
     const std::string path = dir.Write(std::string(c.name) + ".jpg", c.bytes);
     EXPECT_EQ(ReadJpegFile(dib, path.c_str()), c.expected) << c.name;
+    EXPECT_LT(CDib::TakeLargestBlockRequest(), 1u << 20) << c.name << ": refused before the pixels were allocated";
     EXPECT_EQ(dib.Width(), 1) << c.name;
     EXPECT_EQ(dib.RowFromTop(0)[0], 77) << c.name;
   }
   CDib dib;
   EXPECT_EQ(ReadJpegFile(dib, dir.Write("one.jpg", "\xFF").c_str()), FR_READ_FAILED);
   EXPECT_EQ(ReadJpegFile(dib, (dir.Path() + "missing.jpg").c_str()), FR_CANNOT_OPEN);
+}
+
+// One colour costs a Huffman coder one or two bits a block, and such pictures still open: grey pixels with
+// fitted tables, and a progressive picture (a bit a block in its first scan). The bound is a ratio, so
+// 5000 pixels a side stand for any size.
+TEST(JpegCodecTest, LargePicturesOfOneColourOpen) {
+  struct Case {
+    const char* name;
+    int side;
+    bool progressive;
+  };
+  for (const Case& c : {Case{"fitted tables", 5000, false}, Case{"progressive", 4000, true}}) {
+    SCOPED_TRACE(c.name);
+    JpegFixture f;
+    f.width = f.height = c.side;
+    f.components = 1;
+    f.space = JCS_GRAYSCALE;
+    f.optimize = true;
+    f.progressive = c.progressive;
+    const std::string bytes = MakeJpeg(f, [](int, int) { return 128; });
+    CDib dib;
+    ASSERT_EQ(ReadJpegMemory(dib, JpegBytes(bytes), bytes.size()), FR_SUCCESS) << bytes.size() << " bytes";
+    EXPECT_EQ(dib.Width(), c.side);
+    EXPECT_EQ(dib.Height(), c.side);
+    EXPECT_TRUE(NearColor(dib.GetPixelColor(c.side - 1, 0), RGB(128, 128, 128)));
+  }
 }
 
 TEST(JpegCodecTest, TruncatedDataEndsTheImage) {
@@ -220,6 +257,42 @@ TEST(JpegCodecTest, WritesRoundTripAndMemoryThatDoesNotFitGivesZero) {
   CDib empty;
   EXPECT_EQ(WriteJpegFile(empty, path.c_str(), 90), FR_WRITE_FAILED);
   EXPECT_EQ(WriteJpegFile(dib, (dir.Path() + "no/such/folder.jpg").c_str(), 90), FR_CANNOT_OPEN);
+}
+
+// Palette pictures go through their colour table: red stays red and blue stays blue, to a file and to
+// memory alike.
+TEST(JpegCodecTest, PalettePicturesKeepRedAndBlue) {
+  vntest::TempDir dir;
+  for (const int bits : {1, 4, 8}) {
+    SCOPED_TRACE(bits);
+    CDib dib;
+    ASSERT_TRUE(vntest::AllocDib(dib, 32, 32, bits));
+    // Index 0 (every pixel of the left half) a strong red, index 1 (the right half) a strong blue.
+    dib.SetPaletteColor(0, RGB(220, 30, 10));
+    dib.SetPaletteColor(1, RGB(20, 40, 230));
+    for (int y = 0; y < 32; ++y) {
+      std::uint8_t* row = dib.RowFromTop(y);
+      for (int x = 16; x < 32; ++x) {
+        if (bits == 1) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        else if (bits == 4) row[x / 2] |= static_cast<std::uint8_t>(x % 2 ? 0x01 : 0x10);
+        else row[x] = 1;
+      }
+    }
+    ASSERT_EQ(dib.GetPixelColor(20, 5), RGB(20, 40, 230));
+    const std::string path = dir.Path() + "palette.jpg";
+    ASSERT_EQ(WriteJpegFile(dib, path.c_str(), 95), FR_SUCCESS);
+    CDib back;
+    ASSERT_EQ(ReadJpegFile(back, path.c_str()), FR_SUCCESS);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(4, 4), RGB(220, 30, 10))) << std::hex << back.GetPixelColor(4, 4);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(27, 27), RGB(20, 40, 230))) << std::hex << back.GetPixelColor(27, 27);
+
+    std::vector<std::uint8_t> buffer(65536);
+    const std::size_t n = WriteJpegToMemory(dib, buffer.data(), buffer.size(), 95);
+    ASSERT_GT(n, 0u);
+    ASSERT_EQ(ReadJpegMemory(back, buffer.data(), n), FR_SUCCESS);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(4, 27), RGB(220, 30, 10))) << std::hex << back.GetPixelColor(4, 27);
+    EXPECT_TRUE(NearColor(back.GetPixelColor(27, 4), RGB(20, 40, 230))) << std::hex << back.GetPixelColor(27, 4);
+  }
 }
 
 TEST(JpegCodecTest, GdalReadsWhatWeWrite) {

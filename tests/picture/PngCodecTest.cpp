@@ -188,6 +188,10 @@ TEST(PngCodecTest, RefusalsLeaveTheTarget) {
   PngFixture huge;
   huge.width = 100000;
   huge.height = 100000;
+  // 8000 x 8000 colour pixels are 192 MB, far more than an empty image-data chunk can hold.
+  PngFixture claim;
+  claim.width = 8000;
+  claim.height = 8000;
   struct Case {
     const char* name;
     std::string bytes;
@@ -196,15 +200,18 @@ TEST(PngCodecTest, RefusalsLeaveTheTarget) {
   const Case cases[] = {
       {"mid-image", whole.substr(0, whole.size() / 2), FR_READ_FAILED},
       {"huge header", MakePng(huge), FR_OUT_OF_MEMORY},
+      {"size beyond the data", MakePng(claim), FR_READ_FAILED},
       {"not a png", std::string("\xFF\xD8\xFF\xE0xxxxxxxx", 12), FR_UNSUPPORTED_FORMAT},
       {"signature only", whole.substr(0, 8), FR_READ_FAILED},
   };
   for (const Case& c : cases) {
     CDib dib;
     KeepPng(dib);
+    CDib::TakeLargestBlockRequest();
     EXPECT_EQ(ReadPngMemory(dib, PngBytes(c.bytes), c.bytes.size()), c.expected) << c.name;
     const std::string path = dir.Write(std::string(c.name) + ".png", c.bytes);
     EXPECT_EQ(ReadPngFile(dib, path.c_str()), c.expected) << c.name;
+    EXPECT_LT(CDib::TakeLargestBlockRequest(), 1u << 20) << c.name << ": refused before the pixels were allocated";
     EXPECT_EQ(dib.Width(), 1) << c.name;
     EXPECT_EQ(dib.RowFromTop(0)[0], 77) << c.name;
   }
@@ -212,6 +219,24 @@ TEST(PngCodecTest, RefusalsLeaveTheTarget) {
   EXPECT_EQ(ReadPngFile(dib, dir.Write("short.png", "\x89PNG").c_str()), FR_READ_FAILED);
   EXPECT_EQ(ReadPngFile(dib, (dir.Path() + "missing.png").c_str()), FR_CANNOT_OPEN);
   EXPECT_EQ(ReadPngFile(dib, dir.Write("whole.png", whole).c_str()), FR_SUCCESS);
+}
+
+// One colour compresses close to deflate's limit of 1032 to 1, and such pictures still open: 10000 x 10000
+// pixels of one bit.
+TEST(PngCodecTest, LargePictureOfOneColourOpens) {
+  PngFixture f;
+  f.width = 10000;
+  f.height = 10000;
+  f.colorType = PNG_COLOR_TYPE_PALETTE;
+  f.depth = 1;
+  f.palette = {{10, 20, 30}, {200, 210, 220}};
+  f.rows.assign(10000, std::string(1250, '\0'));
+  const std::string bytes = MakePng(f);
+  CDib dib;
+  ASSERT_EQ(ReadPngMemory(dib, PngBytes(bytes), bytes.size()), FR_SUCCESS) << bytes.size() << " bytes";
+  EXPECT_EQ(dib.Width(), 10000);
+  EXPECT_EQ(dib.Height(), 10000);
+  EXPECT_EQ(dib.GetPixelColor(9999, 9999), RGB(10, 20, 30));
 }
 
 TEST(PngCodecTest, InfoAndResolution) {

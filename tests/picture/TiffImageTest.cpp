@@ -27,6 +27,7 @@ struct TiFixture {
   std::uint16_t bits = 8, samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
   std::vector<std::uint16_t> red, green, blue;  // a colour map when not empty
   std::uint32_t tile = 0;                       // tile size when tiled
+  std::uint16_t compression = COMPRESSION_NONE;
   std::vector<std::vector<std::uint8_t>> rows;  // one per row, top first (or the tiles, when tiled)
 };
 
@@ -39,6 +40,7 @@ void TiWrite(const std::string& path, const TiFixture& f) {
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, f.samples);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, f.photometric);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, f.compression);
   if (!f.red.empty()) TIFFSetField(tif, TIFFTAG_COLORMAP, f.red.data(), f.green.data(), f.blue.data());
   if (f.tile) {
     TIFFSetField(tif, TIFFTAG_TILEWIDTH, f.tile);
@@ -223,6 +225,17 @@ TEST(TiffImage, FailuresLeaveTheBitmap) {
               {{284, 3, 1, 1}}},
              64),
        FR_CANCELLED, true},
+      // 8000 x 8000 grey pixels are 64 MB: neither stored as they are nor LZW-coded can 64 bytes hold them.
+      {"size beyond the data",
+       TiRaw({{{256, 4, 1, 8000}}, {{257, 4, 1, 8000}}, {{258, 3, 1, 8}}, {{259, 3, 1, 1}}, {{262, 3, 1, 1}},
+              {{273, 4, 1, data}}, {{277, 3, 1, 1}}, {{278, 4, 1, 8000}}, {{279, 4, 1, 64}}, {{284, 3, 1, 1}}},
+             64),
+       FR_READ_FAILED, false},
+      {"LZW size beyond the data",
+       TiRaw({{{256, 4, 1, 8000}}, {{257, 4, 1, 8000}}, {{258, 3, 1, 8}}, {{259, 3, 1, 5}}, {{262, 3, 1, 1}},
+              {{273, 4, 1, data}}, {{277, 3, 1, 1}}, {{278, 4, 1, 8000}}, {{279, 4, 1, 64}}, {{284, 3, 1, 1}}},
+             64),
+       FR_READ_FAILED, false},
       {"two samples of RGB",
        TiRaw({{{256, 3, 1, 2}}, {{257, 3, 1, 2}}, {{258, 3, 1, 8}}, {{259, 3, 1, 1}}, {{262, 3, 1, 2}},
               {{273, 4, 1, data}}, {{277, 3, 1, 2}}, {{278, 3, 1, 2}}, {{279, 4, 1, 8}}, {{284, 3, 1, 1}}},
@@ -237,7 +250,9 @@ TEST(TiffImage, FailuresLeaveTheBitmap) {
     TiSolid(dib, 2, 2, 24, 0x11);
     const std::uint8_t* before = dib.Packed();
     vntest::ScopedMessageBoxes boxes;
+    CDib::TakeLargestBlockRequest();
     EXPECT_EQ(ReadTiffImage(path.c_str(), dib), c.result);
+    EXPECT_LT(CDib::TakeLargestBlockRequest(), 1u << 20) << "refused before the pixels were allocated";
     EXPECT_EQ(dib.Packed(), before);
     EXPECT_EQ(dib.Width(), 2);
     if (c.message) EXPECT_EQ(boxes.OnlyText(), vntest::Sj("データが大きくて処理できませんでした。"));
@@ -245,6 +260,23 @@ TEST(TiffImage, FailuresLeaveTheBitmap) {
   }
   CDib dib;
   EXPECT_EQ(ReadTiffImage((dir.Path() + "missing.tif").c_str(), dib), FR_CANNOT_OPEN);
+}
+
+// One colour compresses close to deflate's limit, and such pictures still open (the bound is a ratio, so
+// 5000 pixels a side stand for any size).
+TEST(TiffImage, LargePictureOfOneColourOpens) {
+  vntest::TempDir dir;
+  TiFixture f;
+  f.width = f.length = 5000;
+  f.compression = COMPRESSION_ADOBE_DEFLATE;
+  f.rows.assign(5000, std::vector<std::uint8_t>(5000, 0x40));
+  const std::string path = dir.Path() + "one-colour.tif";
+  TiWrite(path, f);
+  CDib dib;
+  ASSERT_EQ(ReadTiffImage(path.c_str(), dib), FR_SUCCESS) << TiRead(path).size() << " bytes";
+  EXPECT_EQ(dib.Width(), 5000);
+  EXPECT_EQ(dib.Height(), 5000);
+  EXPECT_EQ(dib.GetPixelColor(4999, 4999), RGB(0x40, 0x40, 0x40));
 }
 
 void TiGradient(CDib& dib, int width, int height) {

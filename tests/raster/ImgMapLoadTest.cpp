@@ -59,9 +59,13 @@ void IlExpectCorners(const ImgMap& image, const MapPoint (&want)[4], double tole
 }
 
 // Every open choice, with what lies beside the picture. Positions from the corner file, the world file or
-// the GeoTIFF must be in degrees: a projected one stops the registered image with 19 after the message.
+// the GeoTIFF must be in degrees: a projected one stops the registered image with 19 after a message naming
+// where the position came from.
 TEST(ImgMapLoad, OpenChoicesAndWhatLiesBesideThePicture) {
   const std::string notDegrees = vntest::Sj("経緯度座標系以外のワールドファイルを利用できません。");
+  // After the picture's path.
+  const std::string geoTiffNotDegrees =
+      vntest::Sj("\nこのGeoTIFFの座標系は経緯度座標系ではないため、位置情報を利用できません。");
   const MapPoint inView[4] = {{139.0, 35.0}, {139.0, 35.02}, {139.04, 35.02}, {139.04, 35.0}};
   const MapPoint fromWorld[4] = {{140.0, 36.0 - 0.02}, {140.0, 36.0}, {140.04, 36.0}, {140.04, 36.0 - 0.02}};
   const MapPoint fromImw[4] = {{138.0, 34.0}, {138.0, 34.5}, {138.5, 34.5}, {138.5, 34.0}};
@@ -91,7 +95,8 @@ TEST(ImgMapLoad, OpenChoicesAndWhatLiesBesideThePicture) {
        false, FR_SUCCESS, "", fromImw, 0},
       {"world file in metres", "a.bmp", 0, true, false, IlWorld(1, -1, 500000.5, 3900000.5), false, false,
        FR_CANCELLED, notDegrees, nullptr, 0},
-      {"GeoTIFF in UTM metres", "a.tif", 0, true, false, "", true, false, FR_CANCELLED, notDegrees, nullptr, 0},
+      {"GeoTIFF in UTM metres", "a.tif", 0, true, false, "", true, false, FR_CANCELLED, geoTiffNotDegrees, nullptr,
+       0},
       {"GeoTIFF in degrees", "a.tif", 0, true, false, "", false, true, FR_SUCCESS, "", fromWorld, 0},
       {"nothing beside it", "a.bmp", 0, true, false, "", false, false, FR_SUCCESS, "", inView, 1},
       {"nothing beside it, no view", "a.bmp", 0, false, false, "", false, false, FR_CANCELLED, "", nullptr, 0},
@@ -116,7 +121,7 @@ TEST(ImgMapLoad, OpenChoicesAndWhatLiesBesideThePicture) {
     if (c.message.empty()) {
       EXPECT_TRUE(boxes.Boxes().empty());
     } else {
-      EXPECT_EQ(boxes.OnlyText(), c.message);
+      EXPECT_EQ(boxes.OnlyText(), c.message == geoTiffNotDegrees ? path + c.message : c.message);
     }
     if (!c.corners) continue;
     IlExpectCorners(image, *reinterpret_cast<const MapPoint(*)[4]>(c.corners), 1e-6);

@@ -194,9 +194,10 @@ TEST(ImgNrmLoad, GsiTilePaths) {
   IlExpectExtent(extent, MapRect{TileXToLon(3, 2), TileYToLat(2, 2), TileXToLon(4, 2), TileYToLat(1, 2)});
 }
 
-// An image placed by world file, corner file, GeoTIFF or mesh code; corners that are not degrees (a UTM
-// GeoTIFF) are refused with the message and the next source is tried; with none left, a view fits the
-// image in and asks, and without a view the load gives up.
+// An image placed by world file, corner file, GeoTIFF or mesh code; corners that are not degrees are
+// refused with a message naming their source (a world file, or a UTM GeoTIFF, which also says when it is
+// put in the view to be placed) and the next source is tried; with none left, a view fits the image in and
+// asks, and without a view the load gives up.
 TEST(ImgNrmLoad, MeshImagePlacementSources) {
   IlMeshTables tables;
   vntest::TempDir dir;
@@ -221,23 +222,28 @@ TEST(ImgNrmLoad, MeshImagePlacementSources) {
   IlWriteImage(d + "nothing.png");
 
   const MapRect primary{139, 35 + 20 / 60.0, 140, 36};
+  const std::string worldNotDegrees = "経緯度座標系以外のワールドファイルを利用できません。"_sj;
+  const std::string geoTiffNotDegrees = "\nこのGeoTIFFの座標系は経緯度座標系ではないため、位置情報を利用できません。"_sj;
+  const std::string placeByHand = "\n画面の中央に配置しますので、画像の位置を設定して下さい。"_sj;
   struct Case {
     const char* name;
     bool withView;
     FileResult result;
     MapRect extent;
-    int boxes;
+    std::string message;  // the only box, empty for none
     bool fitted;
   } const cases[] = {
-      {"photo.jpg", false, FR_SUCCESS, {139, 35.94, 139.08, 36}, 0, false},
-      {"geo.tif", false, FR_SUCCESS, {139, 35, 140, 36}, 0, false},
-      {"533946relief.png", false, FR_SUCCESS, {139.75, 35 + 35 / 60.0, 139 + 52 / 60.0, 35 + 40 / 60.0}, 0, false},
-      {"plan.png", false, FR_CANCELLED, {}, 1, false},
-      {"utm.tif", false, FR_CANCELLED, {}, 1, false},
-      {"5339utm.tif", false, FR_SUCCESS, primary, 1, false},
-      {"nothing.png", false, FR_CANCELLED, {}, 0, false},
-      {"nothing.png", true, FR_SUCCESS, {139.1, 35.1, 139.2, 35.2}, 0, true},
-      {"utm.tif", true, FR_SUCCESS, {139.1, 35.1, 139.2, 35.2}, 1, true},
+      {"photo.jpg", false, FR_SUCCESS, {139, 35.94, 139.08, 36}, "", false},
+      {"geo.tif", false, FR_SUCCESS, {139, 35, 140, 36}, "", false},
+      {"533946relief.png", false, FR_SUCCESS, {139.75, 35 + 35 / 60.0, 139 + 52 / 60.0, 35 + 40 / 60.0}, "", false},
+      {"plan.png", false, FR_CANCELLED, {}, worldNotDegrees, false},
+      {"utm.tif", false, FR_CANCELLED, {}, d + "utm.tif" + geoTiffNotDegrees, false},
+      {"5339utm.tif", false, FR_SUCCESS, primary, d + "5339utm.tif" + geoTiffNotDegrees, false},
+      {"5339utm.tif", true, FR_SUCCESS, primary, d + "5339utm.tif" + geoTiffNotDegrees, false},
+      {"nothing.png", false, FR_CANCELLED, {}, "", false},
+      {"nothing.png", true, FR_SUCCESS, {139.1, 35.1, 139.2, 35.2}, "", true},
+      {"utm.tif", true, FR_SUCCESS, {139.1, 35.1, 139.2, 35.2}, d + "utm.tif" + geoTiffNotDegrees + placeByHand,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.withView ? " with a view" : ""));
@@ -246,9 +252,10 @@ TEST(ImgNrmLoad, MeshImagePlacementSources) {
     ImgNrm layer;
     const std::string path = d + c.name;
     EXPECT_EQ(layer.LoadMeshImage(path.c_str(), c.withView ? &view : nullptr), c.result);
-    EXPECT_EQ(boxes.Boxes().size(), static_cast<std::size_t>(c.boxes));
-    if (c.boxes && !boxes.Boxes().empty()) {
-      EXPECT_NE(boxes.Boxes()[0].text.find("経緯度座標系以外のワールドファイルを利用できません。"_sj), std::string::npos);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.Boxes().empty());
+    } else {
+      EXPECT_EQ(boxes.OnlyText(), c.message);
     }
     EXPECT_EQ(view.fitCalls, c.fitted ? 1 : 0);
     if (c.result != FR_SUCCESS) continue;

@@ -77,6 +77,9 @@ TEST(RasWorldFile, ReadGivesTheOuterCornersOfThePixelGrid) {
       // C, F centre the first pixel: its outer corner lies half a pixel back along both pixel axes.
       {"rotated", "2\n1\n1\n-2\n100\n200\n", FR_SUCCESS,
        {{108.5, 180.5}, {98.5, 200.5}, {138.5, 220.5}, {148.5, 200.5}}},
+      // Lines 2 (D, along a row) and 3 (B, down a column) differ: each turns its own pixel axis.
+      {"rotated and sheared", "2\n0.5\n-0.25\n-2\n100\n200\n", FR_SUCCESS,
+       {{96.625, 180.75}, {99.125, 200.75}, {139.125, 210.75}, {136.625, 190.75}}},
       {"a text line counts as 0", "1\nabc\n0\n-1\n0.5\n9.5\n", FR_SUCCESS, {{0, 0}, {0, 10}, {20, 10}, {20, 0}}},
       {"five numbers", "1\n0\n0\n-1\n5\n", FR_NONE, {}},
   };

@@ -247,6 +247,60 @@ TEST(DemTintStyle, WorkFileFormsRefuseClassCountsTheRecordCannotHold) {
   EXPECT_FALSE(t.ParseFieldsV1({}));
 }
 
+TEST(DemTintStyle, ShadeSettingsReadFromFilesAreHeldToTheirRange) {
+  // shade factor, shade scale as written -> as held
+  struct Case {
+    long long factor, scale;
+    int heldFactor, heldScale;
+  };
+  const Case cases[] = {
+      {1657020416, 1927565312, kDemShadeMax, kDemShadeMax},
+      {99999999999, 21, kDemShadeMax, kDemShadeMax},
+      {20, 0, 20, 0},
+      {-3, -2147483648LL, 0, 0},
+      {7, 13, 7, 13},
+  };
+  vntest::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string f = std::to_string(c.factor), s = std::to_string(c.scale);
+    // One class: count, alpha, colour, two boundaries, water colour, then the two settings.
+    std::vector<std::string> shortForm = Numbers({1, 255, 0, 10, 0, 0});
+    // count, alpha, frame, sea, inland, colour, two boundaries, water and inland colours, the settings.
+    std::vector<std::string> olderForm = Numbers({1, 255, 0, 1, 1, 0, 10, 0, 0, 0});
+    for (std::vector<std::string>* form : {&shortForm, &olderForm}) form->insert(form->end(), {f, s});
+    std::vector<std::string> fullForm = TintLineFields("K=" + DemTintStyle().PrintFields());
+    fullForm[2] = f;
+    fullForm[3] = s;
+    struct Form {
+      const char* name;
+      const std::vector<std::string>& fields;
+      bool (DemTintStyle::*parse)(const std::vector<std::string>&);
+    };
+    for (const Form& form : {Form{"short form", shortForm, &DemTintStyle::ParseFieldsV1},
+                             Form{"older form", olderForm, &DemTintStyle::ParseFieldsV2},
+                             Form{"full form", fullForm, &DemTintStyle::ParseFieldsV3}}) {
+      DemTintStyle t;
+      ASSERT_TRUE((t.*form.parse)(form.fields)) << form.name;
+      EXPECT_EQ(t.shadeFactor, c.heldFactor) << form.name << " " << f;
+      EXPECT_EQ(t.shadeScale, c.heldScale) << form.name << " " << s;
+    }
+
+    // The settings file refuses negative values and holds the large ones.
+    std::string header = kTintHeader;
+    header.replace(header.find("shadeFactor = 3"), 15, "shadeFactor = " + f);
+    header.replace(header.find("shadeScale  = 9"), 15, "shadeScale  = " + s);
+    const std::string path = dir.Write("tint.txt", header + TintRows(12));
+    vntest::ScopedMessageBoxes boxes;
+    DemTintStyle file;
+    const bool negative = c.factor < 0 || c.scale < 0;
+    EXPECT_EQ(LoadDemTintFile(file, path.c_str()), !negative) << f << ", " << s;
+    if (!negative) {
+      EXPECT_EQ(file.shadeFactor, c.heldFactor) << "settings file " << f;
+      EXPECT_EQ(file.shadeScale, c.heldScale) << "settings file " << s;
+    }
+  }
+}
+
 TEST(DemTintStyle, TintFileRowsGiveClassesAndWaterColours) {
   vntest::TempDir dir;
   struct Case {

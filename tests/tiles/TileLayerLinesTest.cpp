@@ -327,6 +327,14 @@ TEST(TileLayerLines, TintLineClassCountsAndLegendState) {
   GsimapLayer open(41);
   ASSERT_TRUE(open.ParseTintLine(line(3, 1).c_str()));
   EXPECT_FALSE(open.GetGsimapManager()->IsLegendHidden());
+  // Shade level and height factor far out of their range are held to it.
+  std::vector<std::string> wild = Fields(line(3, 1));
+  wild[1] = "1657020416";
+  wild[2] = "-7";
+  GsimapLayer held(42);
+  ASSERT_TRUE(held.ParseTintLine(Join(wild, wild.size()).c_str()));
+  EXPECT_EQ(held.GetGsimapManager()->GetTintStyle()->shadeFactor, kDemShadeMax);
+  EXPECT_EQ(held.GetGsimapManager()->GetTintStyle()->shadeScale, 0);
 }
 
 TEST(TileLayerLines, HistoricalAreaAndPeriodMustExist) {

@@ -255,6 +255,8 @@ TEST(ZmnHandler, PointAndLineFeatures) {
                   "<基準点><名称>K1</名称><基準点種別>多角点</基準点種別><埋標区分>金属標</埋標区分>"
                   "<形状 idref=\"nowhere\"/></基準点>"
                   "<基準点><名称>K2</名称><形状 idref=\"C\"/></基準点>"
+                  "<基準点><名称>K3</名称><基準点種別>節点</基準点種別><埋標区分>コンクリート杭</埋標区分>"
+                  "<形状 idref=\"D\"/></基準点>"
                   "<筆界点><点番名>N1</点番名><境界標種別>石杭</境界標種別><形状 idref=\"B\"/></筆界点>"
                   "<筆界線><線種別>実線</線種別><形状 idref=\"AB\"/></筆界線>"
                   "<筆界線><線種別>逆</線種別><形状 idref=\"BA\"/></筆界線>"
@@ -262,12 +264,19 @@ TEST(ZmnHandler, PointAndLineFeatures) {
                   "<仮行政界線><線種別>仮</線種別><形状 idref=\"AB\"/></仮行政界線>"
                   "<仮行政界線><形状 idref=\"BA\"/></仮行政界線>"
                   "</主題属性>"));
-  // The control point of the missing point leaves no texts behind for the next one.
-  ASSERT_EQ(h.ControlPoints().size(), 1u);
+  // The control point of the missing point leaves no texts behind for the next one; each text of the
+  // third lands in its own field.
+  ASSERT_EQ(h.ControlPoints().size(), 2u);
   EXPECT_EQ(h.ControlPoints()[0].name, "K2");
   EXPECT_EQ(h.ControlPoints()[0].kind, "");
+  EXPECT_EQ(h.ControlPoints()[0].monument, "");
   EXPECT_EQ(h.ControlPoints()[0].x, 10.0);
   EXPECT_EQ(h.ControlPoints()[0].y, 10.0);
+  EXPECT_EQ(h.ControlPoints()[1].name, "K3");
+  EXPECT_EQ(h.ControlPoints()[1].kind, Sj("節点"));
+  EXPECT_EQ(h.ControlPoints()[1].monument, Sj("コンクリート杭"));
+  EXPECT_EQ(h.ControlPoints()[1].x, 0.0);
+  EXPECT_EQ(h.ControlPoints()[1].y, 10.0);
   ASSERT_EQ(h.BoundaryLines().size(), 2u);
   EXPECT_EQ(h.BoundaryLines()[0].kind, Sj("実線"));
   EXPECT_EQ(h.BoundaryLines()[1].end, (FPOINT{10, 10}));
@@ -280,7 +289,9 @@ TEST(ZmnHandler, PointAndLineFeatures) {
     ZmnRows rows;
   };
   const Case cases[] = {
-      {"control points", &ZmnHandler::BuildControlPoints, {0, -1, -1, 0, 1, -1, -1, 2, -1}, {{"K2", "", ""}}},
+      // 名称, then 埋標区分 under 内容 and 基準点種別 under 備考.
+      {"control points", &ZmnHandler::BuildControlPoints, {0, -1, -1, 0, 1, -1, -1, 2, -1},
+       {{"K2", "", ""}, {"K3", Sj("コンクリート杭"), Sj("節点")}}},
       {"boundary points", &ZmnHandler::BuildBoundaryPoints, {0, -1, -1, 0, -1, -1, -1, 1, -1},
        {{"N1", Sj("石杭")}}},
       {"boundary lines", &ZmnHandler::BuildBoundaryLines, {-1, -1, -1, -1, -1, -1, -1, 0, -1},
