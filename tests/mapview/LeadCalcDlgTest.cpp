@@ -338,3 +338,32 @@ TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
   f.doc.CloseAllCallouts();
   f.doc.SetViewHooks(nullptr);
 }
+
+// What the work file's measuring lines ask of the view: a callout of the feature with the line's content and
+// display form, kept by the document and not shown yet; a content that is not the layer's makes none.
+TEST(CLeadCalcDlg, TheViewMakesTheCalloutsOfWorkFileLines) {
+  DocFixture f;
+  Gen* parcels = AddGenEditLayer(f.doc, GEOM_POLYGON);
+  const int id = genedit::Polygon(*parcels, {genedit::Box(0.0, 0.0, 0.001, 0.001)}, 1);
+  PuxViewLinks links;
+  CPuxView view(f.doc, nullptr, std::move(links));
+  view.resize(300, 300);
+  f.doc.SetViewHooks(&view);
+  view.OnInitialUpdate();
+  view.show();
+  EXPECT_EQ(view.CreateMeasureCallout(parcels, id, CALC_LINE, 0), nullptr);
+  EXPECT_TRUE(f.doc.Windows().callouts.empty());
+  CLeadDlg* made = view.CreateMeasureCallout(parcels, id, CALC_POLYGON, CALC_AREA_ONLY);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(f.doc.Windows().callouts.size(), 1u);
+  EXPECT_EQ(f.doc.Windows().callouts[0].get(), made);
+  auto* callout = dynamic_cast<CLeadCalcDlg*>(made);
+  ASSERT_NE(callout, nullptr);
+  EXPECT_EQ(callout->GetTarget().id, id);
+  EXPECT_EQ(callout->GetMeasureContent(), CALC_POLYGON);
+  EXPECT_EQ(callout->GetMeasureForm(), CALC_AREA_ONLY);
+  EXPECT_TRUE(callout->IsContentValid()) << "measured";
+  EXPECT_FALSE(callout->isVisible());
+  f.doc.CloseAllCallouts();
+  f.doc.SetViewHooks(nullptr);
+}

@@ -456,7 +456,7 @@ TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   const int n = g.Serialize(block, path.c_str(), false);
   Gen raw;
   ASSERT_EQ(raw.Deserialize(block.get(), static_cast<std::size_t>(n), nullptr), 2);
-  EXPECT_EQ(raw.Attributes()[1]->texts[5], "img/p.jpg");
+  EXPECT_EQ(raw.Attributes()[1]->texts[5], "img\\p.jpg") << "the Windows form the file travels back in";
   EXPECT_EQ(raw.Attributes()[1]->texts[6], "https://example.com/a");
   EXPECT_EQ(raw.Attributes()[2]->texts[6], "doc.pdf");
 
@@ -466,6 +466,26 @@ TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   EXPECT_EQ(r.Attributes()[1]->texts[6], "https://example.com/a");
   EXPECT_EQ(r.Attributes()[2]->texts[5], "relative/already.jpg") << "no such file: left as stored";
   EXPECT_EQ(r.Attributes()[2]->texts[6], folder + "doc.pdf");
+
+  // A picture above the file's folder; a text stored in the "/" form reads back too.
+  const std::string sub = folder + "sub/layer.vnt";
+  dir.Write("sub/keep", "");
+  Gen up;
+  up.SetGeomType(GEOM_POINT);
+  AddPoint(up, 1, 1, 1);
+  AddPoint(up, 2, 2, 2);
+  up.AppendAttributeRecords(2);
+  up.Attributes()[1]->texts[5] = folder + "img/p.jpg";
+  up.Attributes()[2]->texts[6] = "../doc.pdf";
+  ASSERT_EQ(up.WriteBinary(sub.c_str()), FR_SUCCESS);
+  const int upSize = up.Serialize(block, sub.c_str(), false);
+  Gen upRaw;
+  ASSERT_EQ(upRaw.Deserialize(block.get(), static_cast<std::size_t>(upSize), nullptr), 2);
+  EXPECT_EQ(upRaw.Attributes()[1]->texts[5], "..\\img\\p.jpg");
+  Gen upRead;
+  ASSERT_EQ(upRead.LoadVnt(sub.c_str()), FR_SUCCESS);
+  EXPECT_EQ(upRead.Attributes()[1]->texts[5], folder + "img/p.jpg");
+  EXPECT_EQ(upRead.Attributes()[2]->texts[6], folder + "doc.pdf");
 
   // Saved to its own path (no base) the texts stay as they are.
   r.Attributes()[1]->texts[5] = folder + "img/p.jpg";
