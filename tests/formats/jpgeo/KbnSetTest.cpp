@@ -139,7 +139,7 @@ TEST(KbnSet, WorkFileLinesAndTheQuestionBeforeAndAfterACacheSave) {
     set.WriteWorkFileLines(out, work);
     lines = SetLines(out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "VnkFile=cache/set.VNK");
+    EXPECT_EQ(lines[0], "VnkFile=cache\\set.VNK") << "the Windows form of the work file";
     EXPECT_EQ(lines[1].rfind(std::string(c.dispKey) + "=", 0), 0u);
   }
 }
