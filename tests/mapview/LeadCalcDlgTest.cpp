@@ -70,6 +70,22 @@ std::pair<int, int> DarkColumns(const CBitmap& bitmap, int top, int bottom, int 
   return {first, last};
 }
 
+// A polygon edit layer with one parcel, under a shown 300 x 300 map view that is the document's hooks.
+struct ParcelOnView {
+  ParcelOnView() : view(f.doc, nullptr, PuxViewLinks{}) {
+    parcels = AddGenEditLayer(f.doc, GEOM_POLYGON);
+    id = genedit::Polygon(*parcels, {genedit::Box(0.0, 0.0, 0.001, 0.001)}, 1);
+    view.resize(300, 300);
+    f.doc.SetViewHooks(&view);
+    view.OnInitialUpdate();
+    view.show();
+  }
+  DocFixture f;
+  CPuxView view;
+  Gen* parcels = nullptr;
+  int id = 0;
+};
+
 }  // namespace
 
 TEST(CLeadCalcDlg, APolygonCentresItsAreaOverAWiderPerimeterLine) {
@@ -304,15 +320,11 @@ TEST(CLeadCalcDlg, PrintingFramesTheContentWithBordersOfDpiOver109) {
 }
 
 TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
-  DocFixture f;
-  Gen* parcels = AddGenEditLayer(f.doc, GEOM_POLYGON);
-  const int id = genedit::Polygon(*parcels, {genedit::Box(0.0, 0.0, 0.001, 0.001)}, 1);
-  PuxViewLinks links;
-  CPuxView view(f.doc, nullptr, std::move(links));
-  view.resize(300, 300);
-  f.doc.SetViewHooks(&view);
-  view.OnInitialUpdate();
-  view.show();
+  ParcelOnView p;
+  DocFixture& f = p.f;
+  Gen* parcels = p.parcels;
+  const int id = p.id;
+  CPuxView& view = p.view;
   BackgroundDisplayFlags flags = f.doc.DisplayFlags();
   flags.value[BDI_AREA_FORM] = CALC_PERIMETER_ONLY;
   f.doc.SetInfoModeSettings(flags, false);
@@ -342,15 +354,11 @@ TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
 // What the work file's measuring lines ask of the view: a callout of the feature with the line's content and
 // display form, kept by the document and not shown yet; a content that is not the layer's makes none.
 TEST(CLeadCalcDlg, TheViewMakesTheCalloutsOfWorkFileLines) {
-  DocFixture f;
-  Gen* parcels = AddGenEditLayer(f.doc, GEOM_POLYGON);
-  const int id = genedit::Polygon(*parcels, {genedit::Box(0.0, 0.0, 0.001, 0.001)}, 1);
-  PuxViewLinks links;
-  CPuxView view(f.doc, nullptr, std::move(links));
-  view.resize(300, 300);
-  f.doc.SetViewHooks(&view);
-  view.OnInitialUpdate();
-  view.show();
+  ParcelOnView p;
+  DocFixture& f = p.f;
+  Gen* parcels = p.parcels;
+  const int id = p.id;
+  CPuxView& view = p.view;
   EXPECT_EQ(view.CreateMeasureCallout(parcels, id, CALC_LINE, 0), nullptr);
   EXPECT_TRUE(f.doc.Windows().callouts.empty());
   CLeadDlg* made = view.CreateMeasureCallout(parcels, id, CALC_POLYGON, CALC_AREA_ONLY);

@@ -435,16 +435,25 @@ TEST(GenVnt, FilesAndTheirErrors) {
   EXPECT_EQ(vntest::ReadFileBytes(path), saved);
 }
 
+namespace {
+
+// Two points with their attribute records.
+void TwoVntPoints(Gen& g) {
+  g.SetGeomType(GEOM_POINT);
+  AddPoint(g, 1, 1, 1);
+  AddPoint(g, 2, 2, 2);
+  g.AppendAttributeRecords(2);
+}
+
+}  // namespace
+
 TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   vntest::TempDir dir;
   const std::string folder = vn::FromNativePath(dir.Path());
   dir.Write("img/p.jpg", "jpeg");
   dir.Write("doc.pdf", "pdf");
   Gen g;
-  g.SetGeomType(GEOM_POINT);
-  AddPoint(g, 1, 1, 1);
-  AddPoint(g, 2, 2, 2);
-  g.AppendAttributeRecords(2);
+  TwoVntPoints(g);
   g.Attributes()[1]->texts[5] = folder + "img/p.jpg";
   g.Attributes()[1]->texts[6] = "https://example.com/a";
   g.Attributes()[2]->texts[5] = "relative/already.jpg";
@@ -471,10 +480,7 @@ TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   const std::string sub = folder + "sub/layer.vnt";
   dir.Write("sub/keep", "");
   Gen up;
-  up.SetGeomType(GEOM_POINT);
-  AddPoint(up, 1, 1, 1);
-  AddPoint(up, 2, 2, 2);
-  up.AppendAttributeRecords(2);
+  TwoVntPoints(up);
   up.Attributes()[1]->texts[5] = folder + "img/p.jpg";
   up.Attributes()[2]->texts[6] = "../doc.pdf";
   ASSERT_EQ(up.WriteBinary(sub.c_str()), FR_SUCCESS);
