@@ -355,23 +355,19 @@ TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
 // display form, kept by the document and not shown yet; a content that is not the layer's makes none.
 TEST(CLeadCalcDlg, TheViewMakesTheCalloutsOfWorkFileLines) {
   ParcelOnView p;
-  DocFixture& f = p.f;
-  Gen* parcels = p.parcels;
-  const int id = p.id;
-  CPuxView& view = p.view;
-  EXPECT_EQ(view.CreateMeasureCallout(parcels, id, CALC_LINE, 0), nullptr);
-  EXPECT_TRUE(f.doc.Windows().callouts.empty());
-  CLeadDlg* made = view.CreateMeasureCallout(parcels, id, CALC_POLYGON, CALC_AREA_ONLY);
+  EXPECT_EQ(p.view.CreateMeasureCallout(p.parcels, p.id, CALC_LINE, 0), nullptr);
+  EXPECT_TRUE(p.f.doc.Windows().callouts.empty());
+  CLeadDlg* made = p.view.CreateMeasureCallout(p.parcels, p.id, CALC_POLYGON, CALC_AREA_ONLY);
   ASSERT_NE(made, nullptr);
-  ASSERT_EQ(f.doc.Windows().callouts.size(), 1u);
-  EXPECT_EQ(f.doc.Windows().callouts[0].get(), made);
+  ASSERT_EQ(p.f.doc.Windows().callouts.size(), 1u);
+  EXPECT_EQ(p.f.doc.Windows().callouts[0].get(), made);
   auto* callout = dynamic_cast<CLeadCalcDlg*>(made);
   ASSERT_NE(callout, nullptr);
-  EXPECT_EQ(callout->GetTarget().id, id);
+  EXPECT_EQ(callout->GetTarget().id, p.id);
   EXPECT_EQ(callout->GetMeasureContent(), CALC_POLYGON);
   EXPECT_EQ(callout->GetMeasureForm(), CALC_AREA_ONLY);
   EXPECT_TRUE(callout->IsContentValid()) << "measured";
   EXPECT_FALSE(callout->isVisible());
-  f.doc.CloseAllCallouts();
-  f.doc.SetViewHooks(nullptr);
+  p.f.doc.CloseAllCallouts();
+  p.f.doc.SetViewHooks(nullptr);
 }
