@@ -258,11 +258,18 @@ bool CPuxApp::InitInstance() {
   m_view->RefitView(true);
   m_mainFrame->EnableDropFiles();
   if (!m_commandLine.files.empty()) {
-    // Once the event loop runs; the view opens them.
+    // Once the event loop runs; the view opens them, and the bars follow what they show at once, with no
+    // input to start the idle pass.
     MapViewWindow* target = m_view;
+    CMainFrame* frame = m_mainFrame.get();
     std::vector<std::string> files = m_commandLine.files;
     QMetaObject::invokeMethod(
-        m_mainFrame.get(), [target, files] { target->OpenCommandLineFiles(files); }, Qt::QueuedConnection);
+        frame,
+        [target, frame, files] {
+          target->OpenCommandLineFiles(files);
+          frame->ScheduleIdleUpdate();
+        },
+        Qt::QueuedConnection);
   }
   m_mainFrame->ScheduleIdleUpdate();
   return true;

@@ -14,6 +14,7 @@
 #include "view/track/EditCommandMode.h"
 #include "view/VcCoord.h"
 
+class CLeadDlg;
 class GsiDem;
 class PuxData;
 class QWidget;
@@ -92,6 +93,10 @@ class DocViewHooks {
   // Creates the layer window a work-file window line (its key) names, which the document then keeps;
   // false when the view has no such window.
   virtual bool CreateLayerWindow(int workFileKey) { return false; }
+  // A measuring callout of feature `id` (content 1 a point, 2 a line, 3 a polygon; `form` how a polygon's
+  // measures are shown), measured, taken into the document's callouts and not shown yet; null when the view
+  // has none.
+  virtual CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) { return nullptr; }
   // Takes a work file's environment line (the value after "=") into the application's settings when the
   // settings allow it; true when it was taken.
   virtual bool ReadEnvLine(const char* value) { return false; }

@@ -517,9 +517,18 @@ class CPuxDoc {
   LayerList& KkdLayers() { return m_kkdLayers; }            // 13
   LayerList& SalLayers() { return m_salLayers; }            // 15
   // Snap flags of the Digital Map 2500/25000 set (13) and the SAL set (15), given to their line layers at
-  // every snap search; the set takes part while it stands in the vector drawing order.
-  int GetSharedSetSnapFlags(int kind) const { return kind == LK_SAL ? m_salSnapFlags : m_kkdSnapFlags; }
-  void SetSharedSetSnapFlags(int kind, int flags) { (kind == LK_SAL ? m_salSnapFlags : m_kkdSnapFlags) = flags; }
+  // every snap search; the set takes part while it stands in the vector drawing order. They are held in the
+  // background display record alone, which the work file saves.
+  int GetSharedSetSnapFlags(int kind) const {
+    return kind == LK_SAL ? m_displayFlags.GetSnapModeSal() : m_displayFlags.GetSnapModeKkd();
+  }
+  void SetSharedSetSnapFlags(int kind, int flags) {
+    if (kind == LK_SAL) {
+      m_displayFlags.SetSnapModeSal(flags);
+    } else {
+      m_displayFlags.SetSnapModeKkd(flags);
+    }
+  }
 
   // ---- Snapping -----------------------------------------------------------------------------------------
   // Moves the point onto the nearest vertex or point feature (1) or else segment point (2) of the user layers
@@ -1153,7 +1162,8 @@ class CPuxDoc {
   // Work-file reading: one record, the file lines, and the key handlers of the reader.
   void ReadWorkFileRecord(WorkFileReadState& st, std::string& record);
   void ReadWorkFileFileKey(WorkFileReadState& st);
-  void OpenUserLayerFromWorkFile(int key, const std::string& path, int number);
+  // Whether the layer opened.
+  bool OpenUserLayerFromWorkFile(int key, const std::string& path, int number);
   bool HasUserLayerReader(int key) const;
   void KeepUserLayerLine(WorkFileReadState& st);
   bool KeepEditLayerLine(WorkFileReadState& st);
@@ -1168,6 +1178,9 @@ class CPuxDoc {
   bool ReadTileSetLine(WorkFileReadState& st);
   bool ReadFloatingWindowKey(WorkFileReadState& st);
   void ReadCalloutKey(WorkFileReadState& st);
+  // A measuring callout line made into a callout of the layer's feature `record`; false when the view makes
+  // none (the line is then kept).
+  bool ReadMeasureCallout(const WorkFileReadState& st, PuxData* layer, int record);
   void ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer);
   void ReadGenGroupKey(WorkFileReadState& st);
   void ReadVectorGroupKey(WorkFileReadState& st);
@@ -1192,6 +1205,8 @@ class CPuxDoc {
   // The "Rank3" line of a layer showing a classification, from its drawer and class legend (without one, the
   // legend state of the line read for it, if any).
   std::string ClassLineOf(const PuxDraw& draw, const std::string* readValue) const;
+  // The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts whose features are live.
+  std::string MeasureCalloutLines(const PuxData& layer) const;
   void WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,
                          std::size_t& next, std::size_t index, const std::string& path);
   // Closing helpers.
@@ -1264,8 +1279,6 @@ class CPuxDoc {
   LayerList m_dxfLayers;
   LayerList m_kkdLayers;
   LayerList m_salLayers;
-  int m_kkdSnapFlags = 0;
-  int m_salSnapFlags = 0;
   LayerList m_shpLayers[3];  // kinds 16, 17, 18
   DrawOrderList m_vectorOrder;
   LayerList m_vectorGroups;

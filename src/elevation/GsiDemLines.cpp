@@ -69,10 +69,10 @@ std::string GsiDem::WorkFileLines(const std::string& workFilePath, const char* f
   for (const MergedSource& merged : m_merged) add(merged.path);
   std::string out;
   for (const std::string* p : paths) {
-    const std::string relative = MakeRelativePath(workFilePath.c_str(), p->c_str());
+    const std::string relative = MakeRelativeWindowsPath(workFilePath.c_str(), p->c_str());
     out += IsVneName(relative) ? "VneFile" : fileKey;
     out += '=';
-    out += relative;
+    out += CsvFieldText(relative.c_str());
     out += "\r\n";
   }
   out += dispKey;

@@ -11,8 +11,8 @@ namespace {
 }  // namespace
 
 double ClampMercatorLat(double lat) {
-  if (lat < -kMercatorLatLimit) return -kMercatorLatLimit;
-  if (lat > kMercatorLatLimit) return kMercatorLatLimit;
+  if (lat < -kMercatorClampLat) return -kMercatorClampLat;
+  if (lat > kMercatorClampLat) return kMercatorClampLat;
   return lat;
 }
 
@@ -60,7 +60,7 @@ void MercatorArrayToLonLat(GeoPoint* points, int n) {
 }
 
 bool WarnBeyondMercatorRange(const char* path, const GeoRect& extent) {
-  if (!(extent.ymin < -kMercatorLatLimit) && !(extent.ymax > kMercatorLatLimit)) return true;
+  if (!(extent.ymin < -kMercatorClampLat) && !(extent.ymax > kMercatorClampLat)) return true;
   ShowWarning(
       "\"%s\"\n\n座標値がVeldeNokaのメルカトル表示で扱える範囲を超えています。\n\n北緯86～90度の座標値を北緯86度に、\n南緯86～90度の座標値を南緯86度に変更します。\n\nファイルを上書き保存する場合は注意してください。"_sj,
       path ? path : "");

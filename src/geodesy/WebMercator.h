@@ -5,7 +5,8 @@
 #include "geodesy/GeoTypes.h"
 
 constexpr double kMercatorRadius = 6378137.0;
-constexpr double kMercatorLatLimit = 86.0;
+// The latitude the forward conversions and the Web-Mercator display hold latitudes within.
+constexpr double kMercatorClampLat = 86.0;
 
 double ClampMercatorLat(double lat);
 double LonToMercatorX(double lon);

@@ -308,10 +308,10 @@ bool PuxData::IsVisible() const {
 
 int PuxData::GetEditModeFlags() const { return vn::IsKeyDown(vn::VK_NONCONVERT) ? 0 : m_nSnapFlags; }
 
-// Snap results are 1-based element numbers; the base operations' 0 finds nothing.
+// Snap results are element numbers, from 0 in the kinds that count from 0; -1 finds nothing.
 int PuxData::SnapToLayer(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  if ((m_nSnapFlags & SNAP_VERTEX) && SnapToVertex(p, out, distSq, skipLine, skipVertex) > 0) return 1;
-  if ((m_nSnapFlags & SNAP_SEGMENT) && !vn::IsKeyDown(vn::VK_TAB) && SnapToSegment(p, out, distSq) > 0) return 2;
+  if ((m_nSnapFlags & SNAP_VERTEX) && SnapToVertex(p, out, distSq, skipLine, skipVertex) >= 0) return 1;
+  if ((m_nSnapFlags & SNAP_SEGMENT) && !vn::IsKeyDown(vn::VK_TAB) && SnapToSegment(p, out, distSq) >= 0) return 2;
   return 0;
 }
 
@@ -687,8 +687,8 @@ int PuxData::CollectVertexRefsInPolygon(const std::vector<MapPoint>&, std::vecto
                                         std::vector<std::vector<int>>&) {
   return 0;
 }
-int PuxData::SnapToSegment(const MapPoint&, MapPoint&, double&) { return 0; }
-int PuxData::SnapToVertex(const MapPoint&, MapPoint&, double&, int, int) { return 0; }
+int PuxData::SnapToSegment(const MapPoint&, MapPoint&, double&) { return -1; }
+int PuxData::SnapToVertex(const MapPoint&, MapPoint&, double&, int, int) { return -1; }
 int PuxData::SnapToPoint(const MapPoint&, MapPoint&, double&) { return 0; }
 int PuxData::SnapToText(const MapPoint&, MapPoint&, double&) { return 0; }
 int PuxData::AddPoint(const MapPoint&, const char*) { return 0; }

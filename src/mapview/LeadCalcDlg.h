@@ -62,6 +62,8 @@ class CLeadCalcDlg : public CLeadDlg {
 
   int GetContentKind() const { return m_nContentKind; }
   int GetPolygonMode() const { return m_nPolygonMode; }
+  int GetMeasureContent() const override { return m_nContentKind; }
+  int GetMeasureForm() const override { return m_nPolygonMode; }
   const std::string& GetText1() const { return m_text1; }
   const std::string& GetText2() const { return m_text2; }
   bool IsContentValid() const { return m_bContentValid; }

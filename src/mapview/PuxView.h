@@ -312,6 +312,7 @@ class CPuxView : public QWidget,
   void OpenWebMapAt(int mode, const MapPoint& p) override;
   // One distance, area or position callout per feature nearest the point (PuxViewCallouts.cpp).
   bool OpenMeasureWindowAt(const MapPoint& p) override;
+  CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

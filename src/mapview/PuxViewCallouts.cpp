@@ -38,20 +38,28 @@ bool CPuxView::OpenMeasureWindowAt(const MapPoint& p) {
     const int kind = CalloutContentKind(record.layer->GetGeomType());
     if (kind == 0) continue;
     for (int id : record.ids) {
-      auto callout = std::make_unique<CLeadCalcDlg>(&m_doc, this);
-      LeadTarget target;
-      target.Set(record.layer, id);
       const int mode = kind == CALC_POLYGON ? m_doc.DisplayFlags().value[BDI_AREA_FORM] : CALC_AREA_AND_PERIMETER;
-      callout->SetTarget(target, kind, mode);
+      CLeadDlg* callout = CreateMeasureCallout(record.layer, id, kind, mode);
+      if (!callout) continue;
       callout->MoveWindow(
           RECT{cursor.x(), cursor.y(), cursor.x() + kNewCalloutWidth, cursor.y() + kNewCalloutHeight});
-      callout->Recalc();
+      static_cast<CLeadCalcDlg*>(callout)->Recalc();
       callout->show();
-      CLeadCalcDlg* shown = callout.get();
-      m_doc.Windows().callouts.push_back(DialogPtr(callout.release()));
-      shown->RedrawLeader();
+      callout->RedrawLeader();
       opened = true;
     }
   }
   return opened;
+}
+
+CLeadDlg* CPuxView::CreateMeasureCallout(PuxData* layer, int id, int content, int form) {
+  if (!layer || content != CalloutContentKind(layer->GetGeomType())) return nullptr;
+  auto callout = std::make_unique<CLeadCalcDlg>(&m_doc, this);
+  LeadTarget target;
+  target.Set(layer, id);
+  callout->SetTarget(target, content, content == CALC_POLYGON ? form : CALC_AREA_AND_PERIMETER);
+  callout->Recalc();
+  CLeadCalcDlg* made = callout.get();
+  m_doc.Windows().callouts.push_back(DialogPtr(callout.release()));
+  return made;
 }

@@ -27,7 +27,9 @@ std::string ImgMapUrlWithoutUserInfo(const std::string& url) {
 }  // namespace
 
 FileResult ImgMap::LoadPicture(const char* path) {
-  if (ProbeImageFile(path, nullptr, nullptr, nullptr, nullptr) != FR_SUCCESS) return FR_NONE;
+  if (const FileResult probe = ProbeImageFile(path, nullptr, nullptr, nullptr, nullptr); probe != FR_SUCCESS) {
+    return ProbeFailure(probe);
+  }
   const FileResult r = Load(path);
   if (r != FR_SUCCESS) return r;
   if (!CDib::IsSupportedDepth(m_dib.BitCount())) return FR_UNSUPPORTED_FORMAT;

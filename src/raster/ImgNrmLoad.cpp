@@ -142,7 +142,9 @@ bool ImgNrm::PlaceFromCorners(const char* path) {
 
 FileResult ImgNrm::LoadWatchizu(const char* path) {
   int bits = 0;
-  if (ProbeImageFile(path, nullptr, nullptr, &bits, nullptr) != FR_SUCCESS) return FR_NONE;
+  if (const FileResult probe = ProbeImageFile(path, nullptr, nullptr, &bits, nullptr); probe != FR_SUCCESS) {
+    return ProbeFailure(probe);
+  }
   if (bits != 8 && bits != 24) return FR_UNSUPPORTED_FORMAT;
   FileResult r;
   if (IsExtNoCase(path, ".vnr")) {
@@ -187,7 +189,9 @@ FileResult ImgNrm::LoadGsiTile(const char* path) {
 FileResult ImgNrm::LoadReliefSheet(const char* path) {
   SetPathName(path);
   if (!IsExtNoCase(path, ".csv")) {
-    if (ProbeImageFile(path, nullptr, nullptr, nullptr, nullptr) != FR_SUCCESS) return FR_NONE;
+    if (const FileResult probe = ProbeImageFile(path, nullptr, nullptr, nullptr, nullptr); probe != FR_SUCCESS) {
+      return ProbeFailure(probe);
+    }
     const std::int32_t* mesh = FindSecondaryMesh(static_cast<int>(NameNumber(GetFileBaseName(path))));
     if (!mesh) {
       ShowWarning(
@@ -221,7 +225,9 @@ FileResult ImgNrm::LoadReliefSheet(const char* path) {
 
 FileResult ImgNrm::LoadMeshImage(const char* path, ImagePlacementHost* view) {
   int width = 0, height = 0;
-  if (ProbeImageFile(path, &width, &height, nullptr, nullptr) != FR_SUCCESS) return FR_NONE;
+  if (const FileResult probe = ProbeImageFile(path, &width, &height, nullptr, nullptr); probe != FR_SUCCESS) {
+    return ProbeFailure(probe);
+  }
   SetPathName(path);
   const std::string cornerFile = ChangeFileExt(path, ".imw");
   SetCornerFilePath(cornerFile.c_str());

@@ -79,6 +79,9 @@ class Ras : public PuxData {
   // The same through each format's own probe, filling the resolution text; on 1 the image type is set.
   // Any output may be null.
   FileResult ProbeImageFile(const char* path, int* width, int* height, int* bits, std::string* resolution);
+  // What a loader reports for a probe that failed: a file that cannot be opened says so, as the other
+  // kinds do; any other refusal is 0 (no data or not the format).
+  static FileResult ProbeFailure(FileResult probe) { return probe == FR_CANNOT_OPEN ? FR_CANNOT_OPEN : FR_NONE; }
   // The whole picture by extension (without regard to case): 1, the probe's or reader's code, or 0 when a
   // reader reports success without a bitmap. Then the layer takes the path, its name and the pixel grid
   // (0, 0, width, height) as extent.

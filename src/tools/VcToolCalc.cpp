@@ -383,7 +383,7 @@ void VcToolFindArea::OnLButtonUp(unsigned flags, const POINT& point) {
   m_lastDevice = point;
   if (kind != 0) ShowTipText("snap");
   const double latitude = m_pTrack->IsLatLonDisplay() ? centre.y : MercatorYToLat(centre.y);
-  const double limit = m_pTrack->IsLatLonDisplay() ? 90.0 : kMercatorLatLimit;
+  const double limit = m_pTrack->IsLatLonDisplay() ? 90.0 : kMercatorClampLat;
   const bool inside = m_pTrack->IsLatLonDisplay() ? std::abs(latitude) < limit : std::abs(latitude) <= limit;
   if (!inside) {
     vn::AfxMessageBox("緯度が不正です。"_sj, vn::MB_OK);

@@ -45,7 +45,7 @@ MapPoint ConstructToMap(MapPoint lonLat, bool mercator) {
 
 // A centre or start point must lie where Web Mercator reaches (86 degrees), or short of the poles.
 bool IsConstructLatitude(const MapPoint& p, bool mercator) {
-  if (mercator) return std::abs(MercatorYToLat(p.y)) <= kMercatorLatLimit;
+  if (mercator) return std::abs(MercatorYToLat(p.y)) <= kMercatorClampLat;
   return std::abs(p.y) < 90.0;
 }
 

@@ -40,8 +40,8 @@ class GenEx : public Gen {
 
   // ---- Table side of the Gen operations -------------------------------------------------------------------
   bool HasDbfTable() const override { return true; }
-  // The number of DBF fields.
-  int GetJoinedRecordCount() const override { return m_dbf.GetFieldCount(); }
+  // The number of DBF records.
+  int GetJoinedRecordCount() const override { return m_dbf.GetRecordCount(); }
   // Table flag set: the name of DBF field n (null out of range); else as Gen.
   const char* GetFieldName(int tableFlag, int n) const override;
   const char* GetExportTableFieldName(int field) const override { return GetFieldName(1, field); }

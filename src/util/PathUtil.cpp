@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -171,6 +172,14 @@ std::string MakeRelativePath(const char* base, const char* path) {
     rel += '/';
   }
   return rel;
+}
+
+std::string MakeRelativeWindowsPath(const char* base, const char* path) {
+  std::string text = MakeRelativePath(base, path);
+  if (text == (path ? path : "")) return text;
+  // A "/" is never the second byte of a two-byte character.
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
 }
 
 std::string MakeAbsolutePath(const char* baseFolder, const char* relPath) {

@@ -28,6 +28,9 @@ std::string ChangeFileExt(const char* path, const char* newExt);
 // The path relative to a base (a file when it has an extension, else a folder), with "../" parts where
 // needed, using "/". Both must be absolute; otherwise the path comes back unchanged.
 std::string MakeRelativePath(const char* base, const char* path);
+// The same in the Windows form of the files that travel back to Windows ("..\data\x.gen"); a path that has
+// no relative form stays as it is.
+std::string MakeRelativeWindowsPath(const char* base, const char* path);
 // The relative path resolved against an existing base folder, "." and ".." removed; a "\" separator of a
 // path stored on Windows counts as "/". The text comes back unchanged when the base folder does not exist,
 // when it is empty or when it is already absolute.

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include "AppFakes.h"
 #include "TestSupport.h"
 #include "mapview/PuxView.h"
+#include "view/track/VcTrack.h"
 #include "app/PuxStatusBar.h"
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
@@ -92,6 +94,25 @@ TEST(App, CommandLineFilesArePostedOnceToTheView) {
   ASSERT_EQ(s.view->commandLines.size(), 1u);
   EXPECT_EQ(s.view->commandLines[0], (std::vector<std::string>{"a.wrk", "b.gen"}));
   EXPECT_FALSE(CSplashWnd::Current());
+}
+
+// Opened from the command line, with no input after it, a work file's scale reaches the status bar.
+TEST(App, AWorkFileOnTheCommandLineBringsTheScalePaneUpToDate) {
+  vntest::TempDir dir;
+  const std::string work = dir.Write("w.wrk", "ViewArea=139.70000000,35.60000000,139.71000000,35.61000000\r\n");
+  StartedApp s({work, "--no-splash"});
+  s.app.SetViewFactory({});
+  s.app.SetDocOpsFactory({});
+  ASSERT_TRUE(s.app.InitInstance());
+  auto* view = dynamic_cast<CPuxView*>(s.app.View());
+  ASSERT_NE(view, nullptr);
+  CPuxStatusBar* bar = s.Frame().StatusBar();
+  ASSERT_NE(bar, nullptr);
+  const std::string before = bar->GetPaneText(2);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const double scale = view->GetTrack()->GetScaleDenominator();
+  EXPECT_EQ(bar->GetPaneText(2), ScalePaneText(scale, bar->Pane(2)->font()));
+  EXPECT_NE(bar->GetPaneText(2), before);
 }
 
 TEST(App, TheMapViewOpensAWorkFileAloneOrEveryUserLayer) {

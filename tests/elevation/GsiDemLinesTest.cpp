@@ -75,14 +75,16 @@ DemTintStyle TenClassTint() {
 TEST(GsiDemLines, FilesOfTheSetAreWrittenRelativeWithVneFilesUnderTheirOwnKey) {
   GsiDem dem(5);
   ASSERT_NE(dem.AddGrid(LinesLaserSheet("/w/data/09LD1.txt", 139.0)), nullptr);
-  ASSERT_NE(dem.AddGrid(LinesLaserSheet("/w/data/09LD2.txt", 139.02)), nullptr);
+  // Above the work file's folder, in a folder whose name holds a comma.
+  ASSERT_NE(dem.AddGrid(LinesLaserSheet("/x,y/09LD2.txt", 139.02)), nullptr);
   ASSERT_NE(dem.AddGrid(LinesLaserSheet("/w/cache/laser.VNE", 139.04)), nullptr);
   dem.FinishLoad(true);
   const std::vector<std::string> lines = SplitCrLfLines(dem.WorkFileLines("/w/map.wrk", "Dem5File", "Dem5Disp2"));
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "Dem5File=data/09LD1.txt");
-  EXPECT_EQ(lines[1], "Dem5File=data/09LD2.txt");
-  EXPECT_EQ(lines[2], "VneFile=cache/laser.VNE");
+  // Relative paths in the Windows form of the work file, quoted where the field needs it.
+  EXPECT_EQ(lines[0], "Dem5File=data\\09LD1.txt");
+  EXPECT_EQ(lines[1], "Dem5File=\"..\\x,y\\09LD2.txt\"");
+  EXPECT_EQ(lines[2], "VneFile=cache\\laser.VNE");
   EXPECT_EQ(lines[3], "Dem5Disp2=" + dem.GetTint().PrintFields() + ",0,0,0,0,0");
 }
 

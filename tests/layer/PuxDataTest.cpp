@@ -486,6 +486,8 @@ TEST(PuxData, SnappingUsesTheStoredFlagsAndTheKeys) {
       {"Tab suppresses segments", SNAP_VERTEX | SNAP_SEGMENT, -1, 2, true, 0},
       {"Tab leaves vertices", SNAP_VERTEX | SNAP_SEGMENT, 3, 2, true, 1},
       {"nothing", 0, 3, 2, false, 0},
+      {"the first vertex of a kind counting from 0", SNAP_VERTEX, 0, -1, false, 1},
+      {"the first segment of a kind counting from 0", SNAP_VERTEX | SNAP_SEGMENT, -1, 0, false, 2},
   };
   for (const Case& c : cases) {
     FakeLayer layer;

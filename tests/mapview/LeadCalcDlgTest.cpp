@@ -70,6 +70,22 @@ std::pair<int, int> DarkColumns(const CBitmap& bitmap, int top, int bottom, int 
   return {first, last};
 }
 
+// A polygon edit layer with one parcel, under a shown 300 x 300 map view that is the document's hooks.
+struct ParcelOnView {
+  ParcelOnView() : view(f.doc, nullptr, PuxViewLinks{}) {
+    parcels = AddGenEditLayer(f.doc, GEOM_POLYGON);
+    id = genedit::Polygon(*parcels, {genedit::Box(0.0, 0.0, 0.001, 0.001)}, 1);
+    view.resize(300, 300);
+    f.doc.SetViewHooks(&view);
+    view.OnInitialUpdate();
+    view.show();
+  }
+  DocFixture f;
+  CPuxView view;
+  Gen* parcels = nullptr;
+  int id = 0;
+};
+
 }  // namespace
 
 TEST(CLeadCalcDlg, APolygonCentresItsAreaOverAWiderPerimeterLine) {
@@ -304,15 +320,11 @@ TEST(CLeadCalcDlg, PrintingFramesTheContentWithBordersOfDpiOver109) {
 }
 
 TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
-  DocFixture f;
-  Gen* parcels = AddGenEditLayer(f.doc, GEOM_POLYGON);
-  const int id = genedit::Polygon(*parcels, {genedit::Box(0.0, 0.0, 0.001, 0.001)}, 1);
-  PuxViewLinks links;
-  CPuxView view(f.doc, nullptr, std::move(links));
-  view.resize(300, 300);
-  f.doc.SetViewHooks(&view);
-  view.OnInitialUpdate();
-  view.show();
+  ParcelOnView p;
+  DocFixture& f = p.f;
+  Gen* parcels = p.parcels;
+  const int id = p.id;
+  CPuxView& view = p.view;
   BackgroundDisplayFlags flags = f.doc.DisplayFlags();
   flags.value[BDI_AREA_FORM] = CALC_PERIMETER_ONLY;
   f.doc.SetInfoModeSettings(flags, false);
@@ -337,4 +349,25 @@ TEST(CLeadCalcDlg, TheStandardToolOpensOneCalloutForTheFeatureAtTheClick) {
   EXPECT_EQ(boxes.Boxes().size(), 1u) << "nothing found is reported";
   f.doc.CloseAllCallouts();
   f.doc.SetViewHooks(nullptr);
+}
+
+// What the work file's measuring lines ask of the view: a callout of the feature with the line's content and
+// display form, kept by the document and not shown yet; a content that is not the layer's makes none.
+TEST(CLeadCalcDlg, TheViewMakesTheCalloutsOfWorkFileLines) {
+  ParcelOnView p;
+  EXPECT_EQ(p.view.CreateMeasureCallout(p.parcels, p.id, CALC_LINE, 0), nullptr);
+  EXPECT_TRUE(p.f.doc.Windows().callouts.empty());
+  CLeadDlg* made = p.view.CreateMeasureCallout(p.parcels, p.id, CALC_POLYGON, CALC_AREA_ONLY);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(p.f.doc.Windows().callouts.size(), 1u);
+  EXPECT_EQ(p.f.doc.Windows().callouts[0].get(), made);
+  auto* callout = dynamic_cast<CLeadCalcDlg*>(made);
+  ASSERT_NE(callout, nullptr);
+  EXPECT_EQ(callout->GetTarget().id, p.id);
+  EXPECT_EQ(callout->GetMeasureContent(), CALC_POLYGON);
+  EXPECT_EQ(callout->GetMeasureForm(), CALC_AREA_ONLY);
+  EXPECT_TRUE(callout->IsContentValid()) << "measured";
+  EXPECT_FALSE(callout->isVisible());
+  p.f.doc.CloseAllCallouts();
+  p.f.doc.SetViewHooks(nullptr);
 }

@@ -26,7 +26,7 @@ class SnapProbeLayer : public PaintProbeLayer {
   }
   int SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int, int) override {
     const double dx = p.x - vertex.x, dy = p.y - vertex.y;
-    if (std::abs(dx) > reach || std::abs(dy) > reach) return 0;
+    if (std::abs(dx) > reach || std::abs(dy) > reach) return -1;
     out = vertex;
     distSq = dx * dx + dy * dy;
     return 1;

@@ -353,7 +353,10 @@ TEST(GenExClipboard, ImagesWhoseBlockDoesNotFitAreRefusedWithNothingPasted) {
 TEST(GenExTable, FieldNamesRowsAndRecordCount) {
   auto g = PointLayerWithField("NAME", 2);
   EXPECT_TRUE(g->HasDbfTable());
-  EXPECT_EQ(g->GetJoinedRecordCount(), 1) << "the field count";
+  EXPECT_EQ(g->GetJoinedRecordCount(), 2) << "the record count, not the field count";
+  GenEx noRecords;
+  dbftest::Make(noRecords.Table(), {dbftest::Def("A", 'C', 4), dbftest::Def("B", 'C', 4)}, 0);
+  EXPECT_EQ(noRecords.GetJoinedRecordCount(), 0) << "fields without records are no rows to list";
   ASSERT_NE(g->GetFieldName(1, 0), nullptr);
   EXPECT_STREQ(g->GetFieldName(1, 0), "NAME");
   EXPECT_EQ(g->GetFieldName(1, 1), nullptr);

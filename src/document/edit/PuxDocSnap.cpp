@@ -91,8 +91,8 @@ int CPuxDoc::SnapPoint(MapPoint& p, int excludedLine, int excludedVertex) {
   for (auto it = m_vectorOrder.rbegin(); it != m_vectorOrder.rend(); ++it) {
     if (it->IsKind()) {
       // The shared sets follow only their own flags, whatever 無変換 says; the other sets never snap.
-      if (it->GetKind() == LK_KKD) SnapSharedSet(m_kkdLayers, m_kkdSnapFlags, p, best);
-      if (it->GetKind() == LK_SAL) SnapSharedSet(m_salLayers, m_salSnapFlags, p, best);
+      if (it->GetKind() == LK_KKD) SnapSharedSet(m_kkdLayers, GetSharedSetSnapFlags(LK_KKD), p, best);
+      if (it->GetKind() == LK_SAL) SnapSharedSet(m_salLayers, GetSharedSetSnapFlags(LK_SAL), p, best);
       continue;
     }
     PuxData* layer = it->GetLayer();

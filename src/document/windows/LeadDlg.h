@@ -59,6 +59,10 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   bool GetMapRect(MapRect& out) const override;
   PuxData* GetLayer() const override { return m_target.layer; }
   int GetFeatureId() const override { return m_target.id; }
+  // Measuring callouts: what they show (1 a point, 2 a line, 3 a polygon) and how a polygon's measures are
+  // shown; 0 for the other kinds.
+  virtual int GetMeasureContent() const { return 0; }
+  virtual int GetMeasureForm() const { return 0; }
   // Returns the previous value.
   bool SetLeaderShown(bool shown);
   bool IsLeaderShown() const { return m_bLeaderShown; }

@@ -11,6 +11,7 @@
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/windows/AttributeDialogs.h"
+#include "document/windows/LeadDlg.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerListWindows.h"
@@ -230,6 +231,19 @@ int WorkFileReadState::PendingSlot(int kind) {
   return -1;
 }
 
+bool WorkFileReadState::GroupHasKeptMember(bool shapefiles, int count) const {
+  int members = 0;
+  for (auto it = vectorFiles.rbegin(); it != vectorFiles.rend() && members < count; ++it) {
+    const bool shp = it->first >= LK_SHP_LATLON && it->first <= LK_SHP_UTM;
+    // A Shapefile group takes the Shapefiles just before it; a drawing group the last drawings.
+    if (shapefiles && !shp) break;
+    if (!shapefiles && it->first != LK_DXF) continue;
+    if (it->second) return true;
+    ++members;
+  }
+  return false;
+}
+
 bool WorkFileReadState::ParseLayerList() {
   std::vector<int>* list = nullptr;
   switch (key) {
@@ -346,6 +360,12 @@ int CPuxDoc::ReadWorkFile(const std::string& given) {
   m_bBackgroundImageDirty = true;
   if (m_pHooks) {
     m_pHooks->ResetGridSettings();
+    // The defaults span the poles; in Web-Mercator display the graticule is held as its line would be, so
+    // that a file saved without the line reads back as it was saved.
+    if (DecorationSettings d; !IsLatLonDisplay() && m_pHooks->GetDecorationSettings(d)) {
+      HoldGraticuleInMercator(d.graticule);
+      m_pHooks->SetDecorationSettings(d);
+    }
     m_pHooks->SelectBrowseTool();
     m_pHooks->UpdateAllViews();
   }
@@ -435,11 +455,9 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
     case WK_IMPORT_SHPXY_FILE:
     case WK_IMPORT_SHPUTM_FILE:
     case WK_GIS_VASZO_FILE:
-      if (HasUserLayerReader(st.key)) {
-        OpenUserLayerFromWorkFile(st.key, path, v.Int(1));
-      } else {
-        KeepUserLayerLine(st);
-      }
+      // A layer whose file did not open (a drive merely absent) keeps its lines for the next save, as a
+      // kind without a reader does.
+      if (!HasUserLayerReader(st.key) || !OpenUserLayerFromWorkFile(st.key, path, v.Int(1))) KeepUserLayerLine(st);
       st.userLayerRead = true;
       return;
     case WK_CSV_FILE: {
@@ -563,7 +581,7 @@ void CPuxDoc::PlaceKeptUserLayers(WorkFileReadState& st) {
   m_pKept->userLayers = std::move(placed);
 }
 
-void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int number) {
+bool CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int number) {
   const std::size_t before = m_userLayers.size();
   switch (key) {
     case WK_GEN_FILE:
@@ -575,25 +593,27 @@ void CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int nu
     case WK_GIS_VASZO_FILE: ImportStatShp({path}); break;
     default: break;
   }
-  if (m_userLayers.size() > before) return;
-  // A placeholder keeps the layer's place, so that the edit, snap and read-only lists stay aligned with
-  // the file; it takes the layer's lines without effect and is closed at the end.
-  PuxData* placeholder = key == WK_GENEX_FILE ? NewUserLayer(path.c_str(), LK_GENEX, GEOM_NONE, 0) : nullptr;
-  if (!placeholder) placeholder = NewUserLayer(path.c_str(), LK_GEN, GEOM_NONE, 0);
-  if (placeholder) m_placeholders.push_back(placeholder);
+  return m_userLayers.size() > before;
 }
 
 void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const std::string& path) {
   const BackgroundFileKey* entry = FindBackgroundFileKey(key);
   if (!entry) return;
   const WorkFileValue& v = st.value;
-  if ((key == WK_DM_FILE && v.Count() < 3) || (key == WK_DXF_FILE && v.Count() < 4)) return;
+  if ((key == WK_DM_FILE && v.Count() < 3) || (key == WK_DXF_FILE && v.Count() < 4)) {
+    // A refused line takes its display line with it: that reaches neither the layer nor the kept lines
+    // before it.
+    st.vectorKept = false;
+    st.vectorFileMissing = true;
+    return;
+  }
   if (!HasBackgroundReader(entry->kind)) {
     WorkFileKeptLine kept = KeptFromRead(st);
     AddKeptPath(kept, st, 0);
     if (entry->raster) {
       KeepRasterLine(*this, st, std::move(kept));
     } else {
+      st.vectorFiles.push_back({entry->kind, true});
       KeepVectorLine(*this, st, std::move(kept));
     }
     return;
@@ -604,6 +624,14 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     st.vectorKept = false;
   }
   const std::size_t vectorEntries = m_vectorOrder.size();
+  // A layer of its own that is already open is no file to keep.
+  LayerList* own = entry->kind == LK_BKL                                        ? &m_bklLayers
+                    : entry->kind == LK_DXF                                      ? &m_dxfLayers
+                    : entry->kind >= LK_SHP_LATLON && entry->kind <= LK_SHP_UTM ? ShpLayers(entry->kind)
+                                                                                 : nullptr;
+  const bool heldAlready = own && std::any_of(own->begin(), own->end(), [&path](const PuxData* layer) {
+    return EqualNoCaseSjis(layer->GetPathName(), path);
+  });
   LayerList* images = entry->raster ? ImageLayers(entry->kind) : nullptr;
   const std::size_t imageCount = images ? images->size() : 0;
   const std::vector<std::string> paths{path};
@@ -629,7 +657,18 @@ void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const s
     case WK_IMAGE_KML_FILE: OpenKmlOverlays(paths); break;
     default: break;
   }
-  if (!entry->raster) st.vectorFileMissing = m_vectorOrder.size() == vectorEntries;
+  if (!entry->raster) {
+    st.vectorFileMissing = m_vectorOrder.size() == vectorEntries;
+    const bool keep = st.vectorFileMissing && own && !heldAlready;
+    if (own) st.vectorFiles.push_back({entry->kind, keep});
+    // A line file, Shapefile or drawing that did not open (a drive merely absent) keeps its line, and the
+    // display and group lines after it, for the next save.
+    if (keep) {
+      WorkFileKeptLine kept = KeptFromRead(st);
+      AddKeptPath(kept, st, 0);
+      KeepVectorLine(*this, st, std::move(kept));
+    }
+  }
   // An image that did not open keeps its line, and the lines after it that belong to it, for the next save.
   if (images && images->size() == imageCount) {
     WorkFileKeptLine kept = KeptFromRead(st);
@@ -846,6 +885,7 @@ void CPuxDoc::ReadCalloutKey(WorkFileReadState& st) {
   // The feature is its position among the layer's live features; a number that names none drops the line.
   const int record = LiveFeatureRecord(edit, v.Int(0));
   if (record == 0) return;
+  if (ReadMeasureCallout(st, edit, record)) return;
   WorkFileKeptLine kept = KeptFromRead(st);
   WorkFileKeptSpan span;
   span.kind = WorkFileKeptSpan::kFeature;
@@ -854,6 +894,28 @@ void CPuxDoc::ReadCalloutKey(WorkFileReadState& st) {
   span.record = record;
   kept.spans.push_back(span);
   m_pKept->LayerLines(edit).push_back(std::move(kept));
+}
+
+bool CPuxDoc::ReadMeasureCallout(const WorkFileReadState& st, PuxData* layer, int record) {
+  const int content = MeasureCalloutContent(st.key);
+  if (content == 0 || !m_pHooks) return false;
+  const WorkFileValue& v = st.value;
+  // Feature, leader flag, rectangle, display form, then the pin state.
+  CLeadDlg* callout = m_pHooks->CreateMeasureCallout(layer, record, content, v.Int(6));
+  if (!callout) return false;
+  callout->SetLeaderShown(v.Int(1) != 0);
+  if (RECT r{v.Int(2), v.Int(3), v.Int(4), v.Int(5)}; r.right - r.left > 0 && r.bottom - r.top > 0) {
+    callout->MoveWindow(r);
+  }
+  if (v.Count() >= 12) {
+    std::vector<std::string> pin;
+    for (int i = 7; i < 12; ++i) pin.push_back(v.Text(i));
+    callout->ReadPinState(pin);
+  }
+  callout->show();
+  if (callout->IsPinned()) callout->FollowMap();
+  callout->RedrawLeader();
+  return true;
 }
 
 // ---- Settings, display records and windows -------------------------------------------------------------------
@@ -1110,12 +1172,14 @@ void CPuxDoc::ReadGenGroupKey(WorkFileReadState& st) {
 }
 
 void CPuxDoc::ReadVectorGroupKey(WorkFileReadState& st) {
-  if (st.vectorKept) {
+  const WorkFileValue& v = st.value;
+  const int count = v.Int(1);
+  // A group with a member whose line was kept is kept as read, its count with it: its other members stay
+  // on their own until the file is there again.
+  if (st.vectorKept || st.GroupHasKeptMember(st.key == WK_SHP_GROUP, count)) {
     KeepVectorLine(*this, st, KeptFromRead(st));
     return;
   }
-  const WorkFileValue& v = st.value;
-  const int count = v.Int(1);
   if (v.Count() < 3 || count <= 0 || m_vectorOrder.empty()) return;
   std::vector<PuxData*> members;
   if (st.key == WK_SHP_GROUP) {
@@ -1226,6 +1290,17 @@ void CPuxDoc::OpenPendingKindFiles(WorkFileReadState& st, int kind, bool raster)
 // ---- Finishing -----------------------------------------------------------------------------------------------
 
 void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
+  // Files whose display line never came (a hand-made or cut file) open with the default display settings.
+  for (std::size_t slot = 0; slot < st.pendingKept.size(); ++slot) {
+    if (st.pendingKept[slot].empty()) continue;
+    const bool raster = slot < 13;
+    OpenPendingKindFiles(st, raster ? LK_DEM_FIRST + static_cast<int>(slot) : LK_KBN + static_cast<int>(slot) - 13,
+                         raster);
+  }
+  if (!st.pendingVneKept.empty()) OpenPendingKindFiles(st, LK_DEM_FIRST, true);
+  // The shared sets' snap modes are no part of the file's record: they stay as the user set them.
+  st.flags.SetSnapModeKkd(m_displayFlags.GetSnapModeKkd());
+  st.flags.SetSnapModeSal(m_displayFlags.GetSnapModeSal());
   SetInfoModeSettings(st.flags, false);
   for (int kind : {LK_IMG_JMC, LK_IMG_GSI, LK_IMG_GSI2, LK_IMG_KML}) {
     const RasterDispSettings& settings = *ImageKindSettings(kind);

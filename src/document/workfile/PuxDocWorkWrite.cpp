@@ -16,6 +16,7 @@
 #include "document/FontInfo.h"
 #include "document/windows/LayerListWindows.h"
 #include "document/windows/LayerWindow.h"
+#include "document/windows/LeadDlg.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/workfile/WorkFileKept.h"
@@ -57,11 +58,7 @@ WorkFileLineBuilder WorkLine(int key) { return WorkFileLineBuilder(GetWorkFileKe
 // A path as the work file stores it: relative to the work file's folder, in the Windows form the format
 // has ("..\data\x.gen"), so that the file opens where it was made too; an absolute path stays as it is.
 std::string WorkPathText(const std::string& workFile, const std::string& path) {
-  std::string text = MakeRelativePath(workFile.c_str(), path.c_str());
-  if (text == path) return text;
-  // A "/" is never the second byte of a two-byte character.
-  std::replace(text.begin(), text.end(), '/', '\\');
-  return text;
+  return MakeRelativeWindowsPath(workFile.c_str(), path.c_str());
 }
 
 // A window's rectangle in client coordinates of the main window (screen coordinates without one).
@@ -659,8 +656,33 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       }
       listWindowLine(slot);
       tableSearchLine(slot);
+      if (slot == KeptLayerSlot(WK_POINT_WND)) out += MeasureCalloutLines(*layer);
     }
   }
+}
+
+std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
+  std::string out;
+  for (const DialogPtr& window : m_windows.callouts) {
+    const auto* callout = dynamic_cast<const CLeadDlg*>(window.get());
+    if (!callout || callout->GetLayer() != &layer) continue;
+    const int key = MeasureCalloutKey(callout->GetMeasureContent());
+    // A callout whose feature was deleted goes with it.
+    const int position = LiveFeaturePosition(&layer, callout->GetFeatureId());
+    if (key == 0 || position == 0) continue;
+    const RECT r = callout->GetWindowRect();
+    out += WorkLine(key)
+               .Int(position)
+               .Int(callout->IsLeaderShown() ? 1 : 0)
+               .Int(r.left)
+               .Int(r.top)
+               .Int(r.right)
+               .Int(r.bottom)
+               .Int(callout->GetMeasureForm())
+               .Raw(callout->FormatPinState().substr(1))
+               .Line();
+  }
+  return out;
 }
 
 std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readValue) const {

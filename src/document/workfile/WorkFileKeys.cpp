@@ -115,6 +115,10 @@ const char* GetWorkFileKeyName(int id) {
 
 bool IsWorkFileFileKey(const char* keyAsWritten) { return keyAsWritten && std::strstr(keyAsWritten, "File"); }
 
+int MeasureCalloutContent(int id) { return id >= WK_POINT_WND && id <= WK_AREA_WND ? id - WK_POINT_WND + 1 : 0; }
+
+int MeasureCalloutKey(int content) { return content >= 1 && content <= 3 ? WK_POINT_WND + content - 1 : 0; }
+
 int ElevationKindOfKey(int id) {
   if (id >= WK_DEM_FILE_FIRST && id <= WK_DEM_FILE_LAST) return kDemFileKinds[id - WK_DEM_FILE_FIRST];
   if (id >= WK_DEM_DISP_FIRST && id <= WK_DEM_DISP_LAST) return kDemDispKinds[id - WK_DEM_DISP_FIRST];

@@ -160,6 +160,10 @@ bool IsWorkFileFileKey(const char* keyAsWritten);
 
 // The LayerKind of an elevation file key (31-43) or of an elevation display key (78-112); 0 otherwise.
 int ElevationKindOfKey(int id);
+// The content of a measuring callout line (PointWnd 1 a point, DistWnd 2 a line, AreaWnd 3 a polygon), and
+// the key of a content; 0 for another key or content.
+int MeasureCalloutContent(int id);
+int MeasureCalloutKey(int content);
 // The tile keys: the LayerKind a tile-set key stands for (Gsimap, DemTile, AutoIntra, AutoEtc, AutoKjmap,
 // VecTile1, Lumo50Image2, OpenStreetMap2); 0 for another key (DemTileShade has none).
 int TileKindOfKey(int id);

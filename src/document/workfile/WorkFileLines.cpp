@@ -523,9 +523,11 @@ bool ParseBlDisp(const WorkFileValue& v, bool mercator, BlDispSettings& s) {
   s.interval = v.Int(6);
   s.colour = static_cast<COLORREF>(v.Int(7));
   s.lineStyle = v.Int(8);
-  if (mercator) {
-    if (s.ymin < -kMercatorLatLimit) s.ymin = -kMercatorLatLimit;
-    if (s.ymax > kMercatorLatLimit) s.ymax = kMercatorLatLimit;
-  }
+  if (mercator) HoldGraticuleInMercator(s);
   return true;
+}
+
+void HoldGraticuleInMercator(BlDispSettings& s) {
+  if (s.ymin < -kMercatorClampLat) s.ymin = -kMercatorClampLat;
+  if (s.ymax > kMercatorClampLat) s.ymax = kMercatorClampLat;
 }

@@ -80,3 +80,5 @@ bool ParseMeshDispOld(const WorkFileValue& v, MeshDispSettings& s);
 // BlDisp (9 values); in Web-Mercator display the latitudes are held within the projection's limits.
 std::string FormatBlDispValue(const BlDispSettings& s);
 bool ParseBlDisp(const WorkFileValue& v, bool mercator, BlDispSettings& s);
+// The graticule's latitudes held within the Web-Mercator display's.
+void HoldGraticuleInMercator(BlDispSettings& s);

@@ -3,6 +3,7 @@
 // line at hand, the layer lists, what waits for a later line, and the records applied at the end.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
@@ -36,6 +37,8 @@ struct WorkFileReadState {
   // The last background vector file line opened nothing: its display line must not reach an earlier layer
   // of the kind.
   bool vectorFileMissing = false;
+  // The background layer-file lines read so far: the kind of each and whether its line was kept.
+  std::vector<std::pair<int, bool>> vectorFiles;
 
   // Files of the elevation kinds 37-49 (places 0-12) and the fundamental-geodata kinds 27-29 (13-15)
   // wait for their kind's display line: the paths to open and their lines, kept when none of them opens.
@@ -61,6 +64,8 @@ struct WorkFileReadState {
 
   // EditLayer, SnapLayer, ReadonlyLayer: true when the key was one of them.
   bool ParseLayerList();
+  // Whether one of the `count` members a Shapefile or drawing group line takes is a kept line.
+  bool GroupHasKeptMember(bool shapefiles, int count) const;
   // Snap flags and read-only flags, each list only when it has one value per user-layer entry.
   void ApplyLayerFlags(CPuxDoc& doc) const;
 };

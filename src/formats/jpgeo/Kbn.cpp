@@ -9,6 +9,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 #include "util/PathUtil.h"
+#include "util/text/Csv.h"
 #include "util/windows/ProgressDlg.h"
 
 namespace {
@@ -143,7 +144,7 @@ void Kbn::WriteWorkFileLines(std::string& out, const std::string& workFilePath) 
   for (const std::string& path : DistinctSources(m_layers)) {
     out += IsVnkPath(path) ? "VnkFile" : FileKey(m_nSetType);
     out += '=';
-    out += MakeRelativePath(workFilePath.c_str(), path.c_str());
+    out += CsvFieldText(MakeRelativeWindowsPath(workFilePath.c_str(), path.c_str()).c_str());
     out += "\r\n";
   }
   FormatKbnDispLine(m_disp, out, DispKey(m_nSetType));

@@ -210,9 +210,8 @@ bool CLayerSnapDlg::StoreMode(int list, int row, int mode) {
   } else {
     flags.SetSnapModeSal(mode);
   }
+  // The snap search reads the same record.
   doc.SetInfoModeSettings(flags, false);
-  // The snap search reads the sets' own flags.
-  doc.SetSharedSetSnapFlags(r->kind, mode);
   return true;
 }
 

@@ -79,8 +79,8 @@ bool BlDraw::SetSettings(const BlDispSettings& settings) {
 
 void BlDraw::SetWebMercator() {
   m_mercator = true;
-  m_settings.ymin = -kMercatorLatLimit;
-  m_settings.ymax = kMercatorLatLimit;
+  m_settings.ymin = -kMercatorClampLat;
+  m_settings.ymax = kMercatorClampLat;
 }
 
 int BlDraw::ChooseInterval(double pixelArcSeconds) const {

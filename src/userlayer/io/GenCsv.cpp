@@ -362,7 +362,7 @@ std::string Gen::PathForCsv(const char* csvPath, const std::string& text, bool l
   if (text.empty()) return text;
   if (link && (IsHttpUrl(text.c_str()) || !vn::PathExists(text.c_str()))) return text;
   if (!IsSameDrive(csvPath, text.c_str())) return text;
-  return MakeRelativePath(csvPath, text.c_str());
+  return MakeRelativeWindowsPath(csvPath, text.c_str());
 }
 
 int Gen::WriteAttributeCsv(const char* path, int coordColumns, bool selectedOnly) {

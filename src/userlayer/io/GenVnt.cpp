@@ -63,10 +63,10 @@ std::string VntStoredAttributeText(const GENATR& attr, int i, const char* basePa
   const std::string& text = attr.texts[i];
   if (!basePath || text.empty()) return text;
   if (i == 5) {
-    if (IsSameDrive(basePath, text.c_str())) return MakeRelativePath(basePath, text.c_str());
+    if (IsSameDrive(basePath, text.c_str())) return MakeRelativeWindowsPath(basePath, text.c_str());
   } else if (i == 6) {
     if (!IsHttpUrl(text.c_str()) && IsSameDrive(basePath, text.c_str()) && vn::PathExists(text.c_str())) {
-      return MakeRelativePath(basePath, text.c_str());
+      return MakeRelativeWindowsPath(basePath, text.c_str());
     }
   }
   return text;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/BackgroundDisplayFlags.h"
 #include "document/DocFakes.h"
 #include "TestSupport.h"
 #include "formats/shapefile/Bkl.h"
@@ -263,6 +264,35 @@ TEST(DocSnap, SharedSetsFollowOnlyTheirOwnFlags) {
     }
     EXPECT_EQ(polygonLayer->calls, 0) << "only line layers of the set snap";
   }
+}
+
+// The shared sets' flags have one place, the background display record: what the snap-layer window stores
+// there is what the snap search uses, and reopening a work file (whose record does not carry them) leaves
+// them as they were.
+TEST(DocSnap, SharedSetFlagsLiveInTheDisplayRecordAndSurviveAWorkFile) {
+  vntest::TempDir dir;
+  const std::string work = dir.Path() + "snap.wrk";
+  DocFixture f;
+  BackgroundDisplayFlags flags = f.doc.DisplayFlags();
+  flags.SetSnapModeKkd(3);
+  flags.SetSnapModeSal(1);
+  f.doc.SetInfoModeSettings(flags, false);
+  EXPECT_EQ(f.doc.GetSharedSetSnapFlags(LK_KKD), 3);
+  EXPECT_EQ(f.doc.GetSharedSetSnapFlags(LK_SAL), 1);
+  f.doc.SetSharedSetSnapFlags(LK_SAL, 2);
+  EXPECT_EQ(f.doc.DisplayFlags().GetSnapModeSal(), 2);
+  ASSERT_EQ(f.doc.WriteWorkFile(work), FR_SUCCESS);
+  ASSERT_EQ(f.doc.ReadWorkFile(work), FR_SUCCESS);
+  EXPECT_EQ(f.doc.DisplayFlags().GetSnapModeKkd(), 3) << "what the snap-layer window shows";
+  EXPECT_EQ(f.doc.GetSharedSetSnapFlags(LK_KKD), 3);
+  EXPECT_EQ(f.doc.GetSharedSetSnapFlags(LK_SAL), 2);
+  auto stub = std::make_unique<SnapStubLayer<PuxData>>();
+  stub->SetKind(LK_KKD);
+  stub->SetGeomType(GEOM_LINE);
+  stub->segment = {{0, 1}, 1.0};
+  f.doc.AddLayer(std::move(stub), f.doc.KkdLayers());
+  f.doc.VectorOrder().push_back(DrawOrderEntry::Kind(LK_KKD));
+  EXPECT_EQ(Snap(f, {0, 0}).kind, 2) << "the reopened flags snap";
 }
 
 TEST(DocSnap, NonConvertKeySuspendsBackgroundLayers) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/DocFakes.h"
+#include "formats/shapefile/DbfTestUtil.h"
 #include "TestSupport.h"
 #include "layer/PuxUndo.h"
 #include "platform/Clipboard.h"
@@ -18,6 +19,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "styling/VectorDispInfo.h"
+#include "userlayer/GenEx.h"
 
 namespace {
 
@@ -253,4 +255,33 @@ TEST(DocCommandMap, RowsWithoutAHandlerStayGreyedAndHandledRowsFollowTheMap) {
   EXPECT_TRUE(router.IsEnabled(res::ID_UNLOCK_ALL));
   router.OnCommand(vn::CmdTarget::App, 32996, [](int) {});
   EXPECT_TRUE(router.IsEnabled(32996)) << "enabled once something answers it";
+}
+
+// The DBF list of a Shapefile-backed edit layer is offered when its table has records, whatever its fields.
+TEST(DocCommandMap, DbfListFollowsTheRecordsOfAShapefileBackedLayer) {
+  struct Case {
+    const char* what;
+    int fields;
+    int records;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"fields without records", 2, 0, false},
+      {"one field, three records", 1, 3, true},
+  };
+  for (const Case& c : cases) {
+    DocFixture f;
+    auto g = std::make_unique<GenEx>();
+    g->SetGeomType(GEOM_POINT);
+    g->SetKind(LK_GENEX);
+    g->SetPathName("/d/roads.shp");
+    std::vector<DbfFieldDef> defs;
+    for (int i = 0; i < c.fields; ++i) defs.push_back(dbftest::Def(i == 0 ? "A" : "B", 'C', 4));
+    dbftest::Make(g->Table(), defs, c.records);
+    f.doc.SetEditLayer(f.doc.AddLayer(std::move(g), f.doc.UserLayers()));
+    constexpr int kDbfList = 32871;
+    vn::CCmdUI ui(kDbfList);
+    f.doc.EvaluateCommandRow(*res::FindDocCommand(kDbfList), ui);
+    EXPECT_EQ(ui.IsEnabled(), c.enabled) << c.what;
+  }
 }

@@ -173,3 +173,29 @@ TEST(LayerGroupDlg, ApplyClearsTheMembersAndListsTheNewGroup) {
   EXPECT_EQ(window->expanded[0].second, a->GetParentGroup());
   EXPECT_EQ(window->expanded[1].second, b->GetParentGroup());
 }
+
+// Every user-layer kind may join a user-layer group, the Shapefile-backed and the imported ones included;
+// nothing else in the list is offered.
+TEST(LayerGroupDlg, UserGroupsOfferEveryUserLayerKind) {
+  struct Case {
+    const char* name;
+    LayerKind kind;
+  };
+  const Case offered[] = {
+      {"vnt3", LK_VNT_V3},         {"vnt", LK_VNT},         {"gen", LK_GEN},
+      {"shp-deg", LK_GEN_SHP_LATLON}, {"shp-xy", LK_GEN_SHP_PLANE}, {"shp-utm", LK_GEN_SHP_UTM},
+      {"genex", LK_GENEX},         {"stat", LK_GEN_STAT_SHP},
+  };
+  DocFixture f;
+  std::vector<std::string> expected;
+  for (const Case& c : offered) {
+    FakeLayer* layer = f.AddUserLayer((std::string("/d/") + c.name).c_str(), c.kind);
+    layer->SetName(c.name);
+    expected.insert(expected.begin(), c.name);  // the topmost first
+  }
+  FakeLayer* other = f.AddUserLayer("/d/import", LK_CHOOSE_DXF_IMPORT);
+  other->SetName("import");
+  RunGroupDialog(f, LK_GROUP_USER, [&](CLayerGroupDlg& d) {
+    EXPECT_EQ(Names(d.ListLayers(CLayerGroupDlg::IDC_CANDIDATES)), expected);
+  });
+}

@@ -3,6 +3,7 @@
 // reads them into the view's records and writes them from there, or keeps them as read without a view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,27 @@ TEST(WorkFileDecorations, GraticuleLatitudesHeldInWebMercatorDisplay) {
     EXPECT_EQ(d.hooks.held.graticule.ymax, mercator ? 86.0 : 89.0);
     EXPECT_EQ(d.hooks.held.graticule.xmin, -30.0);
   }
+}
+
+// In Web-Mercator display a file without the graticule line opens with the latitudes it will be saved
+// with: reading and saving twice gives the same line.
+TEST(WorkFileDecorations, GraticuleOfAFileWithoutItsLineIsSavedAsItReadsBack) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write("plain.wrk", WorkText({"FontInfo=-14,700,0,128,Face,255,2,1,0,16777215"}));
+  DecorationDoc d;
+  d.doc.Settings().mercator = true;
+  ASSERT_EQ(d.doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_EQ(d.hooks.held.graticule.ymin, -86.0);
+  EXPECT_EQ(d.hooks.held.graticule.ymax, 86.0);
+  const auto blLine = [&](const std::string& name) {
+    const std::vector<std::string> lines = WrittenLines(d.doc, dir.Path() + name);
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("BlDisp=", 0) == 0; });
+    return at == lines.end() ? std::string() : *at;
+  };
+  const std::string first = blLine("first.wrk");
+  ASSERT_EQ(d.doc.ReadWorkFile(dir.Path() + "first.wrk"), FR_SUCCESS);
+  EXPECT_EQ(blLine("second.wrk"), first);
+  EXPECT_EQ(first, "BlDisp=0,1,-30.000000,-86.000000,330.000000,86.000000,-1,49152,1");
 }
 
 TEST(WorkFileDecorations, WithoutAViewTheLinesAreKeptAsRead) {

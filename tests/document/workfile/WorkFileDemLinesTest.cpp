@@ -62,7 +62,7 @@ TEST(WorkFileDemLines, OpenKindsWriteTheirFilesAndDisplayLines) {
   EXPECT_EQ(boxes.Boxes()[0].text.rfind(five->GetCaption(five->GetType()), 0), 0u);
   EXPECT_TRUE(workfiles::HasLine(lines, "Dem5File=a.txt"));
   EXPECT_TRUE(workfiles::HasLine(lines, "Dem5File=b.txt"));
-  EXPECT_TRUE(workfiles::HasLine(lines, "VneFile=cache/c.vne"));
+  EXPECT_TRUE(workfiles::HasLine(lines, "VneFile=cache\\c.vne"));
   EXPECT_TRUE(workfiles::HasLine(lines, "Dem50cmFile=d.txt"));
   EXPECT_TRUE(workfiles::HasLine(lines, "Dem50cmType=0"));
   EXPECT_EQ(LinesWithKeyPrefix(lines, "Dem"),
@@ -145,6 +145,25 @@ TEST(WorkFileDemLines, AWorkFileOpensItsElevationFilesBeforeTheirDisplayLine) {
   EXPECT_TRUE(w.doc.KeptWorkFileLines().Empty());
 }
 
+// Files whose display line never comes (a hand-made or cut work file) open with the default settings, and
+// are written back with their display line.
+TEST(WorkFileDemLines, FilesWithoutTheirDisplayLineOpenWithTheDefaults) {
+  vntest::TempDir dir;
+  // A folder name with a comma: the path is quoted, as the other path fields of the work file are.
+  WriteLaserSheet(dir, "dem,x/09ld123.lem", 1500);
+  const std::string work = dir.Write("w.wrk", workfiles::WorkText({"Dem5File=\"dem,x\\09ld123.lem\""}));
+  workfiles::WorkDoc w;
+  w.doc.CreateDataManagers(nullptr, nullptr);
+  EXPECT_TRUE(workfiles::OpenWorkFileReporting(w.doc, work).empty());
+  const GsiDem* five = w.doc.GetDemHandler(LK_DEM_NUM5);
+  ASSERT_EQ(five->GetMeshes().size(), 1u);
+  EXPECT_EQ(five->GetTint().alpha, GsiDem(5).GetTint().alpha);
+  EXPECT_TRUE(w.doc.KeptWorkFileLines().Empty());
+  const std::vector<std::string> again = workfiles::WrittenLines(w.doc, dir.Path() + "again.wrk");
+  EXPECT_TRUE(workfiles::HasLine(again, "Dem5File=\"dem,x\\09ld123.lem\""));
+  EXPECT_EQ(workfiles::CountPrefix(again, "Dem5Disp2="), 1);
+}
+
 // Lines of elevation files that are gone (a cache among them) are written back as they stood, in their
 // place among the other raster lines, while the kind whose files opened writes its own.
 TEST(WorkFileDemLines, LinesOfMissingElevationFilesAreWrittenBackUnchanged) {
@@ -178,7 +197,7 @@ TEST(WorkFileDemLines, LinesOfMissingElevationFilesAreWrittenBackUnchanged) {
 
   dir.Write("sub/placeholder", "");
   const std::vector<std::string> again = workfiles::WrittenLines(w.doc, dir.Path() + "sub/again.wrk");
-  std::vector<std::string> expected = {"Dem5File=../09ld123.lem", "Dem5Disp2=" + Disp2WithOpacity(plain, 60)};
+  std::vector<std::string> expected = {"Dem5File=..\\09ld123.lem", "Dem5Disp2=" + Disp2WithOpacity(plain, 60)};
   for (const std::string& line : missing) {
     std::string moved = line;
     const std::size_t gone = moved.find("gone");
@@ -218,7 +237,7 @@ TEST(WorkFileDemLines, ACacheSavedWithTheWorkFileGivesTheSameMeshesBack) {
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(files.Requests()[0].defaultExt, "vne");
     EXPECT_EQ(workfiles::CountPrefix(lines, "Dem5File="), 0);
-    EXPECT_TRUE(workfiles::HasLine(lines, "VneFile=cache/five.vne"));
+    EXPECT_TRUE(workfiles::HasLine(lines, "VneFile=cache\\five.vne"));
     EXPECT_EQ(workfiles::CountPrefix(lines, "VneFile="), 1);
     EXPECT_EQ(w.doc.GetDataFolder(DF_VNE), dir.Path() + "cache/");
   }

@@ -119,10 +119,13 @@ TEST(WorkFileLayerKinds, AShapefileThatIsGoneTakesItsDisplayLineWithIt) {
   EXPECT_EQ(older.borderColor, 99u);
   EXPECT_EQ(older.borderStyle, 2);
 
-  // Nothing of the missing file is written back; the display lines go out in the newer form.
+  // The missing file's lines are written back as they stood; the others' display lines go out in the newer
+  // form.
   const std::vector<std::string> out = workfiles::WrittenLines(w.doc, dir.Path() + "out.wrk");
-  EXPECT_EQ(CountPrefix(out, "ShpFile="), 1);
-  EXPECT_EQ(CountPrefix(out, "ShpDisp1="), 1);
+  EXPECT_EQ(CountPrefix(out, "ShpFile="), 2);
+  EXPECT_TRUE(HasLine(out, "ShpFile=gone.shp,0,0"));
+  EXPECT_TRUE(HasLine(out, ShpDisp1("ShpDisp1", 65280)));
+  EXPECT_EQ(CountPrefix(out, "ShpDisp1="), 2);
   EXPECT_EQ(CountPrefix(out, "ShpxyDisp1="), 1);
   EXPECT_EQ(CountPrefix(out, "ShpxyDisp="), 0);
 }

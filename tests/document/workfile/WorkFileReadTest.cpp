@@ -78,13 +78,15 @@ TEST(WorkFileRead, MissingUserLayerKeepsItsPlaceUntilTheEnd) {
   EXPECT_FALSE(layers[1]->IsReadOnly());
   EXPECT_EQ(w.doc.GetEditLayer(), layers[0]) << "EditLayer 1 is b.gen";
 
-  // Nothing of the missing layer is written back.
+  // The missing layer's lines are written back in its place, so that it is there again once its file is.
   const std::vector<std::string> out = ReadTestOutput(w.doc, dir);
-  EXPECT_EQ(CountPrefix(out, "GenFile="), 2);
-  EXPECT_EQ(CountPrefix(out, "AtrCardWnd="), 0);
-  EXPECT_EQ(CountPrefix(out, "InfoWnd="), 0);
-  EXPECT_TRUE(HasLine(out, "SnapLayer=1,3"));
-  EXPECT_TRUE(HasLine(out, "EditLayer=0"));
+  EXPECT_EQ(CountPrefix(out, "GenFile="), 3);
+  EXPECT_TRUE(HasLine(out, "GenFile=gone.gen"));
+  EXPECT_TRUE(HasLine(out, GenDisp(111)));
+  EXPECT_EQ(CountPrefix(out, "AtrCardWnd="), 1);
+  EXPECT_EQ(CountPrefix(out, "InfoWnd="), 1);
+  EXPECT_TRUE(HasLine(out, "SnapLayer=3,1,3"));
+  EXPECT_TRUE(HasLine(out, "EditLayer=1"));
 }
 
 TEST(WorkFileRead, LayerListsGroupsAndNewLayers) {
@@ -242,7 +244,8 @@ TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
                                ",2,doc,\"..\\files\\a,b.pdf\",web,https://example.jp/x,1,2,3,4"));
   EXPECT_TRUE(HasLine(out, "KbnFile=..\\kbn\\a"));
   EXPECT_TRUE(HasLine(out, "KbnDisp=1,2,3"));
-  EXPECT_EQ(CountPrefix(out, "Kbn2500File="), 0) << "a file without its kind's display line opens nothing";
+  EXPECT_TRUE(HasLine(out, "Kbn2500File=..\\kbn\\never-shown"))
+      << "a file without its kind's display line is tried at the end and kept when it does not open";
   EXPECT_TRUE(HasLine(out, "Gsimap3=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,..\\tiles\\std,17,18"));
   EXPECT_TRUE(HasLine(out, "GenFile=..\\data\\p.gen"));
 }

@@ -111,8 +111,8 @@ TEST(KbnSet, WorkFileLinesAndTheQuestionBeforeAndAfterACacheSave) {
     set.WriteWorkFileLines(out, work);
     std::vector<std::string> lines = SetLines(out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], std::string(c.fileKey) + "=gml/FG-GML-5339-45-00-BldA.xml");
-    EXPECT_EQ(lines[1], std::string(c.fileKey) + "=gml/FG-GML-5339-46-00-BldA.xml");
+    EXPECT_EQ(lines[0], std::string(c.fileKey) + "=gml\\FG-GML-5339-45-00-BldA.xml");
+    EXPECT_EQ(lines[1], std::string(c.fileKey) + "=gml\\FG-GML-5339-46-00-BldA.xml");
     std::string disp;
     FormatKbnDispLine(set.GetDispSettings(), disp, c.dispKey);
     EXPECT_EQ(lines[2] + "\r\n", disp);
@@ -139,7 +139,7 @@ TEST(KbnSet, WorkFileLinesAndTheQuestionBeforeAndAfterACacheSave) {
     set.WriteWorkFileLines(out, work);
     lines = SetLines(out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "VnkFile=cache/set.VNK");
+    EXPECT_EQ(lines[0], "VnkFile=cache\\set.VNK") << "the Windows form of the work file";
     EXPECT_EQ(lines[1].rfind(std::string(c.dispKey) + "=", 0), 0u);
   }
 }

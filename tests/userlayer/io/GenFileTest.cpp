@@ -466,6 +466,38 @@ TEST(GenFile, CoordinateColumnsAndSelectedRows) {
   EXPECT_FALSE(vn::PathExists((dir.Path() + "z.gen").c_str()));
 }
 
+// Picture and link paths of the attribute file are written relative to it in the Windows form ("..\\"),
+// quoted where they must be, and read back in either form.
+TEST(GenFile, AttributePathsTravelInTheWindowsForm) {
+  vntest::TempDir dir;
+  dir.Write("img/a,b.jpg", "jpeg");
+  dir.Write("doc/x.pdf", "pdf");
+  dir.Write("sub/keep", "");
+  Gen g;
+  g.SetGeomType(GEOM_POINT);
+  g.SetPathName((dir.Path() + "sub/p.gen").c_str());
+  AddPoint(g, 139.5, 35.25, 1);
+  AddPoint(g, 139.6, 35.30, 2);
+  AddEmptyAttributes(g, 3);
+  g.Attributes()[1]->texts[5] = dir.Path() + "img/a,b.jpg";
+  g.Attributes()[1]->texts[6] = dir.Path() + "doc/x.pdf";
+  g.Attributes()[2]->texts[5] = "../doc/x.pdf";
+  const std::string csv = dir.Path() + "sub/p.csv";
+  ASSERT_EQ(g.WriteAttributeCsv(csv.c_str(), Gen::CSV_NO_COORDS, false), 1);
+  const std::string text = vntest::ReadFileBytes(csv);
+  EXPECT_NE(text.find(",\"..\\img\\a,b.jpg\",..\\doc\\x.pdf,"), std::string::npos) << text;
+  EXPECT_NE(text.find(",../doc/x.pdf,"), std::string::npos) << "a relative text is left as it is";
+  Gen back;
+  back.SetGeomType(GEOM_POINT);
+  AddPoint(back, 139.5, 35.25, 1);
+  AddPoint(back, 139.6, 35.30, 2);
+  ASSERT_EQ(back.ReadAttributeCsv(csv.c_str()), 1);
+  ASSERT_GE(back.Attributes().size(), 3u);
+  EXPECT_EQ(back.Attributes()[1]->texts[5], dir.Path() + "img/a,b.jpg");
+  EXPECT_EQ(back.Attributes()[1]->texts[6], dir.Path() + "doc/x.pdf");
+  EXPECT_EQ(back.Attributes()[2]->texts[5], dir.Path() + "doc/x.pdf");
+}
+
 TEST(GenFile, AnInterruptedSaveKeepsThePreviousPair) {
   vntest::TempDir dir;
   CopyFixture(dir, "line");

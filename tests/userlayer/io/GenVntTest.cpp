@@ -435,16 +435,25 @@ TEST(GenVnt, FilesAndTheirErrors) {
   EXPECT_EQ(vntest::ReadFileBytes(path), saved);
 }
 
+namespace {
+
+// Two points with their attribute records.
+void TwoVntPoints(Gen& g) {
+  g.SetGeomType(GEOM_POINT);
+  AddPoint(g, 1, 1, 1);
+  AddPoint(g, 2, 2, 2);
+  g.AppendAttributeRecords(2);
+}
+
+}  // namespace
+
 TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   vntest::TempDir dir;
   const std::string folder = vn::FromNativePath(dir.Path());
   dir.Write("img/p.jpg", "jpeg");
   dir.Write("doc.pdf", "pdf");
   Gen g;
-  g.SetGeomType(GEOM_POINT);
-  AddPoint(g, 1, 1, 1);
-  AddPoint(g, 2, 2, 2);
-  g.AppendAttributeRecords(2);
+  TwoVntPoints(g);
   g.Attributes()[1]->texts[5] = folder + "img/p.jpg";
   g.Attributes()[1]->texts[6] = "https://example.com/a";
   g.Attributes()[2]->texts[5] = "relative/already.jpg";
@@ -456,7 +465,7 @@ TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   const int n = g.Serialize(block, path.c_str(), false);
   Gen raw;
   ASSERT_EQ(raw.Deserialize(block.get(), static_cast<std::size_t>(n), nullptr), 2);
-  EXPECT_EQ(raw.Attributes()[1]->texts[5], "img/p.jpg");
+  EXPECT_EQ(raw.Attributes()[1]->texts[5], "img\\p.jpg") << "the Windows form the file travels back in";
   EXPECT_EQ(raw.Attributes()[1]->texts[6], "https://example.com/a");
   EXPECT_EQ(raw.Attributes()[2]->texts[6], "doc.pdf");
 
@@ -466,6 +475,23 @@ TEST(GenVnt, PathsAreStoredRelativeToTheFileAndComeBackAbsolute) {
   EXPECT_EQ(r.Attributes()[1]->texts[6], "https://example.com/a");
   EXPECT_EQ(r.Attributes()[2]->texts[5], "relative/already.jpg") << "no such file: left as stored";
   EXPECT_EQ(r.Attributes()[2]->texts[6], folder + "doc.pdf");
+
+  // A picture above the file's folder; a text stored in the "/" form reads back too.
+  const std::string sub = folder + "sub/layer.vnt";
+  dir.Write("sub/keep", "");
+  Gen up;
+  TwoVntPoints(up);
+  up.Attributes()[1]->texts[5] = folder + "img/p.jpg";
+  up.Attributes()[2]->texts[6] = "../doc.pdf";
+  ASSERT_EQ(up.WriteBinary(sub.c_str()), FR_SUCCESS);
+  const int upSize = up.Serialize(block, sub.c_str(), false);
+  Gen upRaw;
+  ASSERT_EQ(upRaw.Deserialize(block.get(), static_cast<std::size_t>(upSize), nullptr), 2);
+  EXPECT_EQ(upRaw.Attributes()[1]->texts[5], "..\\img\\p.jpg");
+  Gen upRead;
+  ASSERT_EQ(upRead.LoadVnt(sub.c_str()), FR_SUCCESS);
+  EXPECT_EQ(upRead.Attributes()[1]->texts[5], folder + "img/p.jpg");
+  EXPECT_EQ(upRead.Attributes()[2]->texts[6], folder + "doc.pdf");
 
   // Saved to its own path (no base) the texts stay as they are.
   r.Attributes()[1]->texts[5] = folder + "img/p.jpg";
