@@ -13,9 +13,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(int line) { vnfuzz::ImportFail("geojsonimport", line); }
+[[noreturn]] void GeoJsonImportFail(int line) { vnfuzz::ImportFail("geojsonimport", line); }
 
-bool AllFinite(const Gen& g) {
+bool GeoJsonImportFinite(const Gen& g) {
   for (int i = 1; i <= g.Points().Count(); ++i) {
     if (!std::isfinite(g.Points()[i].x) || !std::isfinite(g.Points()[i].y)) return false;
   }
@@ -27,19 +27,19 @@ bool AllFinite(const Gen& g) {
   return true;
 }
 
-void CheckExport(Gen& g) {
+void GeoJsonImportCheckExport(Gen& g) {
   const int n = g.GetRecordCount();
   for (int i = 1; i <= n; ++i) {
-    if (!g.FindJoinedRow(i, g.GetUserId(i))) Fail(__LINE__);
+    if (!g.FindJoinedRow(i, g.GetUserId(i))) GeoJsonImportFail(__LINE__);
   }
-  if (!AllFinite(g)) return;
+  if (!GeoJsonImportFinite(g)) return;
   const std::string out = vnfuzz::ScratchFolder() + "out.geojson";
   std::vector<int> columns;
   for (int c = 1; c < static_cast<int>(g.JoinedHeader().size()); ++c) columns.push_back(c);
   if (g.ExportGeoJson(out.c_str(), {0}, columns) != FR_SUCCESS) return;  // a property named "UserID" clashes
   JsonValue back;
-  if (!ParseJson(back, vnfuzz::ReadBytes(out))) Fail(__LINE__);
-  if (back.GetMember("features").elements.size() != static_cast<std::size_t>(n)) Fail(__LINE__);
+  if (!ParseJson(back, vnfuzz::ReadBytes(out))) GeoJsonImportFail(__LINE__);
+  if (back.GetMember("features").elements.size() != static_cast<std::size_t>(n)) GeoJsonImportFail(__LINE__);
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CPuxDoc& doc = vnfuzz::ImportDocument();
   const std::string path = vnfuzz::WriteScratch("in.geojson", data, size);
   const bool added = doc.ImportGeoJson({path});
-  if (added != !doc.UserLayers().empty() || doc.UserLayers().size() > 3) Fail(__LINE__);
+  if (added != !doc.UserLayers().empty() || doc.UserLayers().size() > 3) GeoJsonImportFail(__LINE__);
   for (PuxData* layer : doc.UserLayers()) {
     vnfuzz::CheckImportedLayer("geojsonimport", layer, true, false);
-    CheckExport(static_cast<Gen&>(*layer));
+    GeoJsonImportCheckExport(static_cast<Gen&>(*layer));
   }
   doc.CloseAllLayers();
   return 0;

@@ -25,7 +25,7 @@ void CheckGpxRows(const GpxRows& rows, const std::vector<std::string>& columns, 
   }
 }
 
-void ImportThroughDocument(const std::uint8_t* data, std::size_t size) {
+void GpxImportThroughDocument(const std::uint8_t* data, std::size_t size) {
   CPuxDoc& doc = vnfuzz::ImportDocument();
   const std::string path = vnfuzz::WriteScratch("in.gpx", data, size);
   vn::CDialog::ModalHook previous = vn::CDialog::SetModalHook([](vn::CDialog& d) {
@@ -86,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckGpxRows(rows, columns, trackPoints);
   whole.TrackRows(rows, columns);
   CheckGpxRows(rows, columns, whole.Tracks().size());
-  ImportThroughDocument(data, size);
+  GpxImportThroughDocument(data, size);
   return 0;
 }

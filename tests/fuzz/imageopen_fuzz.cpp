@@ -24,7 +24,7 @@
 
 namespace {
 
-class FuzzMapView : public ImgMapView {
+class ImageOpenMapView : public ImgMapView {
  public:
   bool FitImageRect(int, int, MapRect& out) const override {
     out = MapRect{139.0, 35.0, 139.1, 35.1};
@@ -37,7 +37,7 @@ class FuzzMapView : public ImgMapView {
   bool IsMercatorDisplay() const override { return false; }
 };
 
-class FuzzPlacementHost : public ImagePlacementHost {
+class ImageOpenHost : public ImagePlacementHost {
  public:
   bool FitImageRectInView(MapRect& out, int, int) override {
     out = MapRect{139.0, 35.0, 139.1, 35.1};
@@ -46,7 +46,7 @@ class FuzzPlacementHost : public ImagePlacementHost {
   bool EditImageProperties(Ras&) override { return false; }
 };
 
-const char* const kImageExtensions[] = {".png", ".jpg", ".bmp", ".tif", ".vnr", ".JPEG", ".tiff", ".csv"};
+const char* const kImageOpenExtensions[] = {".png", ".jpg", ".bmp", ".tif", ".vnr", ".JPEG", ".tiff", ".csv"};
 
 // The name's bytes as a relative path without ".." or empty segments.
 std::string ImageOpenName(const std::uint8_t* p, std::size_t n) {
@@ -70,9 +70,9 @@ std::string ImageOpenName(const std::uint8_t* p, std::size_t n) {
   return out.empty() ? std::string("in") : out;
 }
 
-bool HasArea(const MapRect& r) { return r.xmax > r.xmin && r.ymax > r.ymin; }
+bool ImageOpenHasArea(const MapRect& r) { return r.xmax > r.xmin && r.ymax > r.ymin; }
 
-void CheckLoaded(FileResult r, const Ras& layer) {
+void ImageOpenCheckLoaded(FileResult r, const Ras& layer) {
   if (r == FR_SUCCESS && (layer.GetDib().Width() <= 0 || layer.GetDib().Height() <= 0)) __builtin_trap();
 }
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   const int function = data[0] & 15;
   const int option = data[0] >> 4;
-  const std::string ext = kImageExtensions[data[1] % 8];
+  const std::string ext = kImageOpenExtensions[data[1] % 8];
   const int side = data[2] % 3;
   std::size_t at = 4;
   const std::size_t nameLength = std::min<std::size_t>(data[3], size - at);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (function >= 8) {
     MapRect extent{};
-    if (ParseGsiTileFileName(extent, ("/" + name).c_str()) && !HasArea(extent)) __builtin_trap();
+    if (ParseGsiTileFileName(extent, ("/" + name).c_str()) && !ImageOpenHasArea(extent)) __builtin_trap();
     double lon = 0.0, lat = 0.0;
     const std::string base = name.substr(name.find_last_of('/') + 1);
     if (ParseWatchizuCoordName(base, lon, lat) && !(lon >= 120 && lon <= 155 && lat >= 20 && lat <= 46))
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (function) {
     case 0: {
       Ras layer;
-      CheckLoaded(layer.Load(path.c_str()), layer);
+      ImageOpenCheckLoaded(layer.Load(path.c_str()), layer);
       break;
     }
     case 1: {
@@ -138,36 +138,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 2: {
       const int choices[] = {ImgMap::PLACE_IN_VIEW, ImgMap::PLACE_FROM_CORNER_FILE, ImgMap::PLACE_BY_SCALE, 0};
-      const FuzzMapView view;
+      const ImageOpenMapView view;
       ImgMap layer;
-      CheckLoaded(layer.LoadAndPlace(path.c_str(), &view, choices[option & 3]), layer);
+      ImageOpenCheckLoaded(layer.LoadAndPlace(path.c_str(), &view, choices[option & 3]), layer);
       break;
     }
     case 3: {
       ImgMap layer;
-      CheckLoaded(layer.LoadWithPlaneWorldFile(path.c_str(), 1 + option % 19), layer);
+      ImageOpenCheckLoaded(layer.LoadWithPlaneWorldFile(path.c_str(), 1 + option % 19), layer);
       break;
     }
     case 4: {
-      FuzzPlacementHost host;
+      ImageOpenHost host;
       ImgNrm layer;
-      CheckLoaded(layer.LoadMeshImage(path.c_str(), (option & 1) ? nullptr : &host), layer);
+      ImageOpenCheckLoaded(layer.LoadMeshImage(path.c_str(), (option & 1) ? nullptr : &host), layer);
       break;
     }
     case 5: {
       ImgNrm layer;
-      CheckLoaded(layer.LoadGsiTile(path.c_str()), layer);
+      ImageOpenCheckLoaded(layer.LoadGsiTile(path.c_str()), layer);
       break;
     }
     case 6: {
       ImgNrm layer;
-      CheckLoaded(layer.LoadWatchizu(path.c_str()), layer);
+      ImageOpenCheckLoaded(layer.LoadWatchizu(path.c_str()), layer);
       break;
     }
     default: {
       ImgNrm layer;
       const FileResult r = layer.LoadReliefSheet(path.c_str());
-      if (ext != ".csv") CheckLoaded(r, layer);
+      if (ext != ".csv") ImageOpenCheckLoaded(r, layer);
       break;
     }
   }

@@ -22,7 +22,7 @@ void CheckKmlFeature(const Feature& f) {
     __builtin_trap();
 }
 
-void ImportThroughDocument(const std::uint8_t* data, std::size_t size) {
+void KmlImportThroughDocument(const std::uint8_t* data, std::size_t size) {
   CPuxDoc& doc = vnfuzz::ImportDocument();
   const std::string path = vnfuzz::WriteScratch("in.kml", data, size);
   doc.ImportKml({path});
@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < whole.Points().size(); ++i) {
     if (whole.Points()[i].name != split.Points()[i].name) __builtin_trap();
   }
-  ImportThroughDocument(data, size);
+  KmlImportThroughDocument(data, size);
   return 0;
 }

@@ -22,18 +22,18 @@
 
 namespace {
 
-void CheckHeight(int h) {
+void TileCheckHeight(int h) {
   if (h != kNoElevation && (h < -(1 << 23) || h >= (1 << 23))) __builtin_trap();
 }
 
 // Heights at the tile's corners and centre.
-void CheckTile(const ImgAuto& tile) {
+void TileCheckTile(const ImgAuto& tile) {
   if (tile.GetDib().Width() <= 0 || tile.GetDib().Height() <= 0) __builtin_trap();
   const MapRect& e = tile.GetExtent();
   const double xs[] = {e.xmin, (e.xmin + e.xmax) / 2, e.xmax};
   const double ys[] = {e.ymin, (e.ymin + e.ymax) / 2, e.ymax};
   for (double x : xs)
-    for (double y : ys) CheckHeight(tile.GetElevation(MapPoint{x, y}));
+    for (double y : ys) TileCheckHeight(tile.GetElevation(MapPoint{x, y}));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (length >= 3) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(bytes[0]) << 16 | bytes[1] << 8 | bytes[2];
     const int h = DecodeTileHeight(rgb);
-    CheckHeight(h);
+    TileCheckHeight(h);
     if ((rgb == 0x800000) != (h == kNoElevation)) __builtin_trap();
   }
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       r = tile.LoadTileFile(vnfuzz::WriteScratch("tile.png", bytes, length).c_str());
     }
-    if (r == FR_SUCCESS) CheckTile(tile);
+    if (r == FR_SUCCESS) TileCheckTile(tile);
     return 0;
   }
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ImgAuto* tile = manager->FindTile(29100, 12900);
   if ((r == FR_SUCCESS) != (tile != nullptr)) __builtin_trap();
   if (tile) {
-    CheckTile(*tile);
+    TileCheckTile(*tile);
     double h = 0.0;
     const MapRect& e = tile->GetExtent();
     manager->GetElevationAt(MapPoint{(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2}, h);
