@@ -154,20 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ImageOpenCheckLoaded(layer.LoadMeshImage(path.c_str(), (option & 1) ? nullptr : &host), layer);
       break;
     }
-    case 5: {
-      ImgNrm layer;
-      ImageOpenCheckLoaded(layer.LoadGsiTile(path.c_str()), layer);
-      break;
-    }
-    case 6: {
-      ImgNrm layer;
-      ImageOpenCheckLoaded(layer.LoadWatchizu(path.c_str()), layer);
-      break;
-    }
     default: {
+      // The loaders placed by the file's name alone.
+      FileResult (ImgNrm::*const loaders[])(const char*) = {&ImgNrm::LoadGsiTile, &ImgNrm::LoadWatchizu,
+                                                            &ImgNrm::LoadReliefSheet};
       ImgNrm layer;
-      const FileResult r = layer.LoadReliefSheet(path.c_str());
-      if (ext != ".csv") ImageOpenCheckLoaded(r, layer);
+      ImageOpenCheckLoaded((layer.*loaders[function - 5])(path.c_str()), layer);
       break;
     }
   }

@@ -9,12 +9,9 @@
 // cancelled), a 4-byte little-endian ".shx" length, a 4-byte ".dbf" length, a 2-byte ".prj" length, a 1-byte
 // ".cpg" length, then those four files' bytes and last the ".shp" bytes (lengths beyond the input are cut;
 // a length of 0 leaves that file out).
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "FuzzDraw.h"
 #include "FuzzImport.h"
@@ -27,25 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHead) return 0;
   const int importer = data[0] & 7;
   const int zone = data[1] % 20;
-  const struct {
-    const char* ext;
-    std::size_t length;
-  } sidecars[] = {{".shx", vnfuzz::LittleEndian(data + 2, 4)},
-                  {".dbf", vnfuzz::LittleEndian(data + 6, 4)},
-                  {".prj", vnfuzz::LittleEndian(data + 10, 2)},
-                  {".cpg", data[12]}};
-  // A folder of its own, emptied of the earlier run's set.
-  const std::string folder = "shpimport/";
-  std::error_code ec;
-  std::filesystem::remove_all(vnfuzz::ScratchFolder() + folder, ec);
-  std::filesystem::create_directory(vnfuzz::ScratchFolder() + folder, ec);
-  std::size_t at = kHead;
-  for (const auto& file : sidecars) {
-    const std::size_t length = std::min(file.length, size - at);
-    if (length) vnfuzz::WriteScratch((folder + "in" + file.ext).c_str(), data + at, length);
-    at += length;
-  }
-  const std::string path = vnfuzz::WriteScratch((folder + "in.shp").c_str(), data + at, size - at);
+  const std::string path = vnfuzz::WriteShapefileSet("shpimport/", "in", data, size, 2, kHead);
 
   if (importer >= 4) {
     GenEx layer;
