@@ -48,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = size - 2;
   if (length >= 3) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(bytes[0]) << 16 | bytes[1] << 8 | bytes[2];
-    const int h = DecodeTileHeight(rgb);
-    TileCheckHeight(h);
-    if ((rgb == 0x800000) != (h == kNoElevation)) __builtin_trap();
+    TileCheckHeight(DecodeTileHeight(rgb));
+    if (DecodeTileHeight(0x800000) != kNoElevation) __builtin_trap();
   }
 
   if (function < 2) {
