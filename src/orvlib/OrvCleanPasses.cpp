@@ -1,5 +1,6 @@
 // The passes of the line-cleaning system: nodes snapped onto nearby edges, crossings split, the network
 // of incident edges, and the chains written out.
+#include <algorithm>
 #include <cmath>
 
 #include "orvlib/OrvCleanSystem.h"
@@ -175,6 +176,14 @@ void CreateLayerProc::AppendChain(OrvCSNode* node) {
 }
 
 void CreateLayerProc::Emit(const OrvCSEdge& first) {
+  // Snapping may move two nodes onto one spot: a chain between them has no length and is no line. The
+  // writer below keeps a vertex only when it differs from the last one kept, so the line has two vertices
+  // exactly when some vertex differs from the first.
+  const OrvPoint& start = m_buffer.front();
+  if (std::none_of(m_buffer.begin() + 1, m_buffer.end(), [&](const OrvPoint& p) {
+        return std::fabs(p.x - start.x) > OrvEpsilon || std::fabs(p.y - start.y) > OrvEpsilon;
+      }))
+    return;
   OrvMapLine* line = m_layer.NewFeature(static_cast<std::uint32_t>(m_buffer.size()));
   if (!line) return;
   line->id = first.id;

@@ -101,10 +101,14 @@ bool ParseGsiTileFileName(MapRect& extent, const char* path) {
   }
   const std::string_view layer = parts[2];
   if (layer != "std" && layer != "pale" && layer != "seamlessphoto") return false;
-  const int z = static_cast<int>(LeadingInteger(parts[1]) & 0x7fffffff);
-  const double x = static_cast<double>(LeadingInteger(parts[0]));
-  const std::string name = GetFileBaseName(slashed.c_str());
-  const double y = static_cast<double>(LeadingInteger(name));
+  const long long zoom = LeadingInteger(parts[1]);
+  const long long column = LeadingInteger(parts[0]);
+  const long long row = LeadingInteger(GetFileBaseName(slashed.c_str()));
+  // A tile outside its zoom's grid has no place on the map (nor, far beyond it, any width).
+  if (zoom < 0 || zoom > 30 || column < 0 || row < 0 || column >= (1LL << zoom) || row >= (1LL << zoom)) return false;
+  const int z = static_cast<int>(zoom);
+  const double x = static_cast<double>(column);
+  const double y = static_cast<double>(row);
   extent.xmin = TileXToLon(x, z);
   extent.xmax = TileXToLon(x + 1, z);
   extent.ymax = TileYToLat(y, z);

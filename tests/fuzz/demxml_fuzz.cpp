@@ -1,9 +1,13 @@
-// Elevation XML: any document is read or refused without reading outside the grid; a grid read holds one
-// height per cell and joins a set.
+// Elevation XML, as the open menu reads it: the file goes through the set's file loader with the XML
+// reader, at any grid size the reader accepts (fuzz runs bound the time and memory, not the grid). The
+// reader answers 0, 1 or 18 without reading outside the grid; a grid read holds one height per cell; every
+// mesh of the set holds as many heights as cells and answers a height at its centre.
+//
+// The elevation kind follows the input's length (tenths and metres both run), and so does whether the set
+// paints its pictures at once, as the menu does, or defers them, as the work file does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "FuzzSupport.h"
 #include "elevation/DemXmlReader.h"
@@ -11,20 +15,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
-  const std::string_view xml(reinterpret_cast<const char*>(data), size);
-  // The kind by the input's length: tenths and metres both run.
   const int kinds[] = {1, 2, 3, 4, 13};
   const int kind = kinds[size % 5];
-  DemGrid grid;
-  // Small grids only, so that a declared size cannot make every run slow.
-  const int result = ReadDemXmlText(xml, "/fuzz/in.xml", kind, grid, std::size_t{1} << 18);
-  if (result != 0 && result != FR_SUCCESS && result != FR_NO_DATA) __builtin_trap();
-  if (result != FR_SUCCESS) return 0;
-  if (grid.columns < 1 || grid.rows < 1) __builtin_trap();
-  if (grid.heights.size() != static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows))
-    __builtin_trap();
+  const bool deferPainting = (size / 5) % 2 != 0;
+  const std::string path = vnfuzz::WriteScratch("in.xml", data, size);
   GsiDem dem(kind);
-  if (GsiDemMesh* m = dem.AddGrid(std::move(grid))) {
+  const int added = dem.LoadFiles({path}, deferPainting, [](const std::string& p, int k, DemGrid& grid) {
+    const int result = ReadDemXml(p, k, grid);
+    if (result != 0 && result != FR_SUCCESS && result != FR_NO_DATA) __builtin_trap();
+    if (result == FR_SUCCESS &&
+        (grid.columns < 1 || grid.rows < 1 ||
+         grid.heights.size() != static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows)))
+      __builtin_trap();
+    return result;
+  });
+  if (added != static_cast<int>(dem.GetMeshes().size())) __builtin_trap();
+  for (const auto& m : dem.GetMeshes()) {
+    if (m->Heights().size() != static_cast<std::size_t>(m->GetColumns()) * static_cast<std::size_t>(m->GetRows()))
+      __builtin_trap();
     const MapRect& e = m->GetExtent();
     m->HeightAt((e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2);
   }

@@ -1,12 +1,17 @@
-// GPX reader: any document is read or refused; what is read does not depend on how the text is split, and
-// the rows of every conversion line up with their columns and records.
+// GPX import, as the menu runs it: the file is read or refused, what is read does not depend on how the
+// text is split, and the rows of every conversion line up with their columns and records. Then the
+// document imports the file with every conversion it offers chosen and each mapping dialog taken as it
+// opens: every layer added is a user layer whose features have their attribute records, no line of fewer
+// than 2 vertices and no ring of fewer than 4 points.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FuzzImport.h"
 #include "FuzzSupport.h"
+#include "document/exchange/ImportGpxDlg.h"
 #include "exchange/GpxHandler.h"
 #include "support/SaxByteByByte.h"
 #include "util/text/Sax.h"
@@ -18,6 +23,27 @@ void CheckGpxRows(const GpxRows& rows, const std::vector<std::string>& columns, 
   for (const auto& row : rows) {
     if (row.size() != columns.size()) __builtin_trap();
   }
+}
+
+void GpxImportThroughDocument(const std::uint8_t* data, std::size_t size) {
+  CPuxDoc& doc = vnfuzz::ImportDocument();
+  const std::string path = vnfuzz::WriteScratch("in.gpx", data, size);
+  vn::CDialog::ModalHook previous = vn::CDialog::SetModalHook([](vn::CDialog& d) {
+    if (auto* menu = dynamic_cast<CImportGpxMenuDlg*>(&d)) {
+      for (int k = 1; k <= CImportGpxMenuDlg::kKindCount; ++k)
+        menu->CheckDlgButton(CImportGpxMenuDlg::IDC_FIRST_KIND + k - 1, menu->KindEnabled(k));
+      menu->PressOK();
+    } else if (dynamic_cast<CImportGpxDlg*>(&d)) {
+      d.PressOK();
+    } else {
+      d.EndDialog(vn::IDCANCEL);
+    }
+  });
+  doc.ImportGpx({path});
+  vn::CDialog::SetModalHook(std::move(previous));
+  if (doc.UserLayers().size() > CImportGpxMenuDlg::kKindCount) __builtin_trap();
+  for (const PuxData* layer : doc.UserLayers()) vnfuzz::CheckImportedLayer("gpxhandler", layer, false, false);
+  doc.CloseAllLayers();
 }
 
 }  // namespace
@@ -60,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckGpxRows(rows, columns, trackPoints);
   whole.TrackRows(rows, columns);
   CheckGpxRows(rows, columns, whole.Tracks().size());
+  GpxImportThroughDocument(data, size);
   return 0;
 }

@@ -1,9 +1,13 @@
-// KML reader: any document is read or refused; what is read does not depend on how the text is split, and
-// every feature has geometry and a main picture that names one of its pictures.
+// KML import, as the menu runs it: the file is read or refused, what is read does not depend on how the
+// text is split, and every feature has geometry and a main picture that names one of its pictures. Then
+// the document imports the file: at most one user layer per geometry kind, each with a feature, its
+// attribute records, no line of fewer than 2 vertices and no ring of fewer than 4 points.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "FuzzImport.h"
 #include "FuzzSupport.h"
 #include "exchange/KmlHandler.h"
 #include "support/SaxByteByByte.h"
@@ -16,6 +20,17 @@ void CheckKmlFeature(const Feature& f) {
   if (f.pictures.empty() ? f.mainPicture != -1
                          : (f.mainPicture < 0 || f.mainPicture >= static_cast<int>(f.pictures.size())))
     __builtin_trap();
+}
+
+void KmlImportThroughDocument(const std::uint8_t* data, std::size_t size) {
+  CPuxDoc& doc = vnfuzz::ImportDocument();
+  const std::string path = vnfuzz::WriteScratch("in.kml", data, size);
+  doc.ImportKml({path});
+  if (doc.UserLayers().size() > 3) __builtin_trap();
+  // Only the counts: this import still takes a ring of fewer than three different points, which the GeoJSON
+  // and CSV imports leave out.
+  for (const PuxData* layer : doc.UserLayers()) vnfuzz::CheckImportedLayer("kmlhandler", layer, true, false, false);
+  doc.CloseAllLayers();
 }
 
 }  // namespace
@@ -47,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < whole.Points().size(); ++i) {
     if (whole.Points()[i].name != split.Points()[i].name) __builtin_trap();
   }
+  KmlImportThroughDocument(data, size);
   return 0;
 }

@@ -49,26 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char stem[16] = "in";
   if (data[2] < 20) std::snprintf(stem, sizeof stem, "%02din", data[2]);
 
-  const struct {
-    const char* ext;
-    std::size_t length;
-  } sidecars[] = {{".shx", vnfuzz::LittleEndian(data + 3, 4)},
-                  {".dbf", vnfuzz::LittleEndian(data + 7, 4)},
-                  {".prj", vnfuzz::LittleEndian(data + 11, 2)},
-                  {".cpg", data[13]}};
-  // A folder of its own, emptied of the earlier run's set, so that no file of another name stands beside
-  // this one.
-  const std::string folder = "shpopen/";
-  std::error_code ec;
-  std::filesystem::remove_all(vnfuzz::ScratchFolder() + folder, ec);
-  std::filesystem::create_directory(vnfuzz::ScratchFolder() + folder, ec);
-  std::size_t at = kHead;
-  for (const auto& file : sidecars) {
-    const std::size_t length = std::min(file.length, size - at);
-    if (length) vnfuzz::WriteScratch((folder + stem + file.ext).c_str(), data + at, length);
-    at += length;
-  }
-  const std::string path = vnfuzz::WriteScratch((folder + stem + ".shp").c_str(), data + at, size - at);
+  const std::string path = vnfuzz::WriteShapefileSet("shpopen/", stem, data, size, 3, kHead);
 
   doc.Settings().mercator = mercator;
   int kind = LK_SHP_LATLON;

@@ -322,3 +322,46 @@ TEST(OrvCleanSystem, CancelGivesNoLayer) {
   }
   EXPECT_EQ(CurrentProgressSink(), nullptr);
 }
+
+TEST(OrvCleanSystem, SnapsThatMeetWriteNoLineWithoutLength) {
+  // One self-crossing line whose nodes the snapping pass moves onto the same spot: the edge between two such
+  // nodes has no length left, and no output line may consist of it.
+  const double q = 1.0 / 32.0;
+  const std::vector<OrvPoint> pts = {{-11 * q, 3 * q}, {20 * q, 5 * q}, {-4, 30 * q}, {90 * q, 5 * q},
+                                     {-4, 5 * q},      {5 * q, -4},     {5 * q, 120 * q}};
+  for (const bool keepEnds : {false, true}) {
+    SCOPED_TRACE(keepEnds);
+    ScopedEpsilon eps(OrvEpsilon);
+    OrvLineLayer layer;
+    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
+    line->id = 1;
+    layer.Add(line);
+    OrvCleanSystemIS system(0.5, 16);
+    system.SetKeepEnds(keepEnds);
+    ASSERT_TRUE(system.Build(layer, true));
+    double live = 0.0;
+    int edges = 0;
+    struct Live : SCTabSimpleProc<OrvCSEdge> {
+      double* sum;
+      int* count;
+      bool Apply(OrvCSEdge* e) override {
+        if (e->deleted) return false;
+        *sum += std::hypot(e->to->x - e->from->x, e->to->y - e->from->y);
+        ++*count;
+        return false;
+      }
+    } proc;
+    proc.sum = &live;
+    proc.count = &edges;
+    system.EdgeGrid().ForEach(proc);
+    std::unique_ptr<OrvLineLayer> out = system.CreateLayer();
+    ASSERT_TRUE(out);
+    ASSERT_GT(out->Count(), 0);
+    for (const CleanLine& l : Lines(*out)) {
+      ASSERT_GE(l.points.size(), 2u);
+      EXPECT_FALSE(std::all_of(l.points.begin(), l.points.end(), [&](const OrvPoint& p) { return Same(p, l.points[0]); }));
+    }
+    EXPECT_NEAR(TotalLength(*out), live, 1e-12);
+  }
+}

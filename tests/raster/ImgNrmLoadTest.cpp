@@ -192,6 +192,11 @@ TEST(ImgNrmLoad, GsiTilePaths) {
   EXPECT_FALSE(ParseGsiTileFileName(extent, "s/1/2.png"));  // folder part shorter than 8 characters
   EXPECT_TRUE(ParseGsiTileFileName(extent, "/x/std/2/3/1.png"));
   IlExpectExtent(extent, MapRect{TileXToLon(3, 2), TileYToLat(2, 2), TileXToLon(4, 2), TileYToLat(1, 2)});
+  // Outside the zoom's grid: no extent.
+  for (const char* outside : {"/x/std/2/4/1.png", "/x/std/2/3/4.png", "/x/std/2/-1/1.png", "/x/pale/10/90/8403.png",
+                              "/x/std/31/0/0.png", "/x/std/-1/0/0.png"}) {
+    EXPECT_FALSE(ParseGsiTileFileName(extent, outside)) << outside;
+  }
 }
 
 // An image placed by world file, corner file, GeoTIFF or mesh code; corners that are not degrees are

@@ -122,6 +122,47 @@ TEST(GenFaces, PolygonizeGenPolygonsOfAnEmptyLayerGivesNothing) {
   EXPECT_FALSE(PolygonizeGenPolygons(listener, *src, false, 0.0));
 }
 
+TEST(GenFaces, SelfCrossingRingsWhoseCleaningSnapsNodesTogether) {
+  // The seven vertices of a line whose cleaning at tolerance 0.5 moves two nodes onto one spot (the line
+  // cleaning's own test has it). Closed, the ring makes three faces; walked there and back, it encloses
+  // nothing, and its doubled edges leave only faces without area, which carry no label.
+  const double q = 1.0 / 32.0;
+  const std::vector<MapPoint> line = {{-11 * q, 3 * q}, {20 * q, 5 * q}, {-4, 30 * q}, {90 * q, 5 * q},
+                                      {-4, 5 * q},      {5 * q, -4},     {5 * q, 120 * q}};
+  std::vector<MapPoint> closed = line;
+  closed.push_back(line.front());
+  std::vector<MapPoint> thereAndBack = line;
+  thereAndBack.insert(thereAndBack.end(), line.rbegin() + 1, line.rend());
+  struct Case {
+    const char* name;
+    std::vector<MapPoint> ring;
+    std::size_t written;
+  };
+  for (const Case& c : {Case{"closed", closed, 2}, Case{"there and back", thereAndBack, 0}}) {
+    SCOPED_TRACE(c.name);
+    auto src = gentest::NewDegreeLayer(GEOM_POLYGON, "/tmp/orv-snap.gen");
+    gentest::AddPolygon(*src, {c.ring}, 10);
+    src->Polygons()[1].label = {-1, 0.5};
+    orvlib::CollectingListener listener;
+    std::unique_ptr<orvlib::OrvPTopoGraph> graph = PolygonizeGenPolygons(listener, *src, false, 0.5);
+    ASSERT_TRUE(graph);
+    for (const orvlib::OrvMapPolygon* p : graph->Polygons().features) {
+      if (p->areaValid && p->area > 0.0) continue;
+      EXPECT_TRUE(p->labels.empty());
+    }
+    auto out = gentest::NewDegreeLayer(GEOM_POLYGON, "/tmp/orv-snap-out.gen");
+    ASSERT_TRUE(WriteFacesPlus(*graph, *out, true, false));
+    ASSERT_EQ(static_cast<std::size_t>(out->Polygons().Count()), c.written);
+    for (int i = 1; i <= out->Polygons().Count(); ++i) {
+      EXPECT_EQ(out->Polygons()[i].userId, 10);
+      for (const std::int32_t ringLine : out->Polygons()[i].rings) {
+        const GENARC& ring = out->Lines()[ringLine];
+        EXPECT_TRUE(Gen::IsImportableRing(ring.points.data(), ring.points.size()));
+      }
+    }
+  }
+}
+
 TEST(GenOverlay, InsidePiecesAndPointsAreAppended) {
   orvlib::OrvPolygonLayer polygons;
   orvlib::OrvMapPolygon* square = polygons.NewFeature(5);
