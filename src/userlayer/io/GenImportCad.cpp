@@ -1,5 +1,6 @@
 // User layers from survey and drawing files: DXF lines and texts, SIMA parcels and cadastral map XML.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -44,6 +45,15 @@ std::vector<FPOINT> CadastralRing(const std::vector<FPOINT>& source) {
     ring.push_back(ring.front());
   }
   return ring;
+}
+
+// A text height in hundredths of a unit; heights beyond what the field holds keep its largest value.
+std::int32_t DxfTextHundredths(double height) {
+  if (!std::isfinite(height)) return 0;
+  const double hundredths = std::round(height * 100.0);
+  if (hundredths >= 2147483647.0) return 2147483647;
+  if (hundredths <= -2147483647.0) return -2147483647;
+  return static_cast<std::int32_t>(hundredths);
 }
 
 }  // namespace
@@ -146,11 +156,12 @@ int Gen::ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& te
     t->backColor = 0xFFFFFF;
     t->backMode = 1;
     t->vertical = e.vertical ? 1 : 0;
-    t->realHeight = static_cast<std::int32_t>(std::lround(e.height * 100.0));
+    t->realHeight = DxfTextHundredths(e.height);
     std::snprintf(t->faceName, sizeof t->faceName, "%s", e.vertical ? verticalFace : horizontalFace);
     t->fontHeight = -13;
     t->fontWeight = 400;
-    t->angle = static_cast<std::int32_t>(std::trunc(e.rotation * 10.0));
+    // A turn of any size is the same direction within one turn; beyond it the tenths overflow.
+    t->angle = std::isfinite(e.rotation) ? static_cast<std::int32_t>(std::trunc(std::fmod(e.rotation, 360.0) * 10.0)) : 0;
     t->hAlign = e.vertical ? 1 : 0;
     t->vAlign = e.vertical ? 0 : 2;
     auto attr = std::make_unique<GENATR>();

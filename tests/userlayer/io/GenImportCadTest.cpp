@@ -94,6 +94,9 @@ TEST(GenImportDxf, TextsBecomeAnnotationsWithTheirAngleSizeAndPlacing) {
       {30.25, 2.5, false, 302, 250, "ＭＳ ゴシック", 0, 2},
       {-30.25, 0.125, false, -302, 13, "ＭＳ ゴシック", 0, 2},
       {90.0, 1.0, true, 900, 100, "@ＭＳ ゴシック", 1, 0},
+      // Turns beyond one and heights beyond the field: the same direction, the largest height.
+      {400.5, 1e12, false, 405, 2147483647, "ＭＳ ゴシック", 0, 2},
+      {-1e12, 1.0, false, -2800, 100, "ＭＳ ゴシック", 0, 2},
   };
   std::vector<DxfSourceText> texts;
   for (const Case& c : cases) {
@@ -110,8 +113,8 @@ TEST(GenImportDxf, TextsBecomeAnnotationsWithTheirAngleSizeAndPlacing) {
   Gen g;
   ASSERT_EQ(g.ImportDxfTexts(*drawing, texts), 1);
   EXPECT_EQ(g.GetGeomType(), GEOM_TEXT);
-  ASSERT_EQ(g.Texts().Count(), 3);
-  for (int i = 1; i <= 3; ++i) {
+  ASSERT_EQ(g.Texts().Count(), static_cast<int>(std::size(cases)));
+  for (int i = 1; i <= static_cast<int>(std::size(cases)); ++i) {
     const Case& c = cases[i - 1];
     const GENTXT& t = g.Texts()[i];
     EXPECT_EQ(t.angle, c.angle) << i;
