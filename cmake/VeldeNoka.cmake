@@ -15,6 +15,26 @@ if(VN_SANITIZE)
   set(VN_TEST_OPT -O0 -fno-sanitize=undefined)
 endif()
 
+# Precompiled headers (g++ only): the standard and Qt headers that most sources reach, parsed once per kind of
+# compilation instead of once per batch; parsing them was over half of a batch's compile time. Every library
+# shares the one of vn_pch, every test program the one of vn_testsupport.
+set(VN_PCH_HEADERS
+    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <optional>
+    <set> <string> <string_view> <unordered_map> <unordered_set> <utility> <vector>
+    <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDialogButtonBox> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMouseEvent>
+    <QPainter> <QPointer> <QPushButton> <QRadioButton> <QVBoxLayout> <QWidget>)
+set(VN_USE_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VN_USE_PCH ON)
+  set(_pch_src ${CMAKE_BINARY_DIR}/vn_pch.cpp)
+  file(CONFIGURE OUTPUT ${_pch_src} CONTENT "// Generated: the precompiled header of the libraries is built with this target.\n")
+  add_library(vn_pch OBJECT ${_pch_src})
+  target_link_libraries(vn_pch PUBLIC Qt6::Widgets)
+  target_compile_options(vn_pch PRIVATE ${VN_LIB_OPT})
+  target_precompile_headers(vn_pch PRIVATE ${VN_PCH_HEADERS})
+endif()
+
 # Qt's meta-object compiler runs only for the targets whose sources declare Q_OBJECT: run for every target it
 # scanned all sources and compiled an empty file each time, a tenth of the test build.
 function(vn_automoc_where_needed target)
@@ -40,6 +60,10 @@ function(vn_add_folder_library folder)
   target_include_directories(vn_${_name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(vn_${_name} PUBLIC ${ARG_DEPS})
   target_compile_options(vn_${_name} PRIVATE ${VN_LIB_OPT})
+  # A library without dependencies (resources) reaches no Qt header: the shared header would only slow it.
+  if(VN_USE_PCH AND ARG_DEPS)
+    target_precompile_headers(vn_${_name} REUSE_FROM vn_pch)
+  endif()
   set(VN_ALL_LIBS ${VN_ALL_LIBS} vn_${_name} CACHE INTERNAL "")
 endfunction()
 
@@ -51,7 +75,11 @@ function(vn_add_test_support)
   target_link_libraries(vn_testsupport PUBLIC vn_util vn_platform GTest::gtest GTest::gmock Qt6::Widgets)
   target_compile_definitions(vn_testsupport PUBLIC VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   target_compile_options(vn_testsupport PUBLIC ${VN_TEST_OPT})
-  target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)
+  if(VN_USE_PCH)
+    target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> ${VN_PCH_HEADERS})
+  else()
+    target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)
+  endif()
 endfunction()
 
 function(vn_add_folder_tests folder)
