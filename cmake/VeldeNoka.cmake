@@ -16,23 +16,29 @@ if(VN_SANITIZE)
 endif()
 
 # Precompiled headers (g++ only): the standard and Qt headers that most sources reach, parsed once per kind of
-# compilation instead of once per batch; parsing them was over half of a batch's compile time. Every library
-# shares the one of vn_pch, every test program the one of vn_testsupport.
-set(VN_PCH_HEADERS
+# compilation instead of once per batch; parsing them was over half of a batch's compile time. The libraries
+# whose sources include Qt share the one of vn_pch, the others the standard-only one of vn_pch_std (Qt's
+# keyword macros, emit and the like, would reach code that never asked for them); every test program shares
+# the one of vn_testsupport.
+set(VN_PCH_STD
     <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <optional>
-    <set> <string> <string_view> <unordered_map> <unordered_set> <utility> <vector>
+    <set> <string> <string_view> <unordered_map> <unordered_set> <utility> <vector>)
+set(VN_PCH_QT
     <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDialogButtonBox> <QGridLayout> <QGroupBox>
     <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMouseEvent>
     <QPainter> <QPointer> <QPushButton> <QRadioButton> <QVBoxLayout> <QWidget>)
 set(VN_USE_PCH OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(VN_USE_PCH ON)
-  set(_pch_src ${CMAKE_BINARY_DIR}/vn_pch.cpp)
-  file(CONFIGURE OUTPUT ${_pch_src} CONTENT "// Generated: the precompiled header of the libraries is built with this target.\n")
-  add_library(vn_pch OBJECT ${_pch_src})
-  target_link_libraries(vn_pch PUBLIC Qt6::Widgets)
-  target_compile_options(vn_pch PRIVATE ${VN_LIB_OPT})
-  target_precompile_headers(vn_pch PRIVATE ${VN_PCH_HEADERS})
+  foreach(_pch vn_pch vn_pch_std)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${_pch}.cpp
+         CONTENT "// Generated: a precompiled header of the libraries is built with this target.\n")
+    add_library(${_pch} OBJECT ${CMAKE_BINARY_DIR}/${_pch}.cpp)
+    target_link_libraries(${_pch} PUBLIC Qt6::Widgets)
+    target_compile_options(${_pch} PRIVATE ${VN_LIB_OPT})
+  endforeach()
+  target_precompile_headers(vn_pch PRIVATE ${VN_PCH_STD} ${VN_PCH_QT})
+  target_precompile_headers(vn_pch_std PRIVATE ${VN_PCH_STD})
 endif()
 
 # Qt's meta-object compiler runs only for the targets whose sources declare Q_OBJECT: run for every target it
@@ -60,9 +66,17 @@ function(vn_add_folder_library folder)
   target_include_directories(vn_${_name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(vn_${_name} PUBLIC ${ARG_DEPS})
   target_compile_options(vn_${_name} PRIVATE ${VN_LIB_OPT})
-  # A library without dependencies (resources) reaches no Qt header: the shared header would only slow it.
+  # A library without dependencies (resources) is compiled without Qt's flags, which the headers need.
   if(VN_USE_PCH AND ARG_DEPS)
-    target_precompile_headers(vn_${_name} REUSE_FROM vn_pch)
+    set(_pch vn_pch_std)
+    foreach(_f IN LISTS _src)
+      file(STRINGS ${_f} _hit REGEX "^#include <Q" LIMIT_COUNT 1)
+      if(_hit)
+        set(_pch vn_pch)
+        break()
+      endif()
+    endforeach()
+    target_precompile_headers(vn_${_name} REUSE_FROM ${_pch})
   endif()
   set(VN_ALL_LIBS ${VN_ALL_LIBS} vn_${_name} CACHE INTERNAL "")
 endfunction()
@@ -76,7 +90,7 @@ function(vn_add_test_support)
   target_compile_definitions(vn_testsupport PUBLIC VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   target_compile_options(vn_testsupport PUBLIC ${VN_TEST_OPT})
   if(VN_USE_PCH)
-    target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> ${VN_PCH_HEADERS})
+    target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> ${VN_PCH_STD} ${VN_PCH_QT})
   else()
     target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)
   endif()

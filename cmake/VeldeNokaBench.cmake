@@ -45,6 +45,6 @@ int main() { return 0; }
   target_compile_definitions(bench_compile_check PRIVATE ${_defs})
   target_compile_options(bench_compile_check PRIVATE -O0 -g0 -fno-sanitize=all)
   if(VN_USE_PCH)
-    target_precompile_headers(bench_compile_check PRIVATE <benchmark/benchmark.h> ${VN_PCH_HEADERS})
+    target_precompile_headers(bench_compile_check PRIVATE <benchmark/benchmark.h> ${VN_PCH_STD} ${VN_PCH_QT})
   endif()
 endfunction()

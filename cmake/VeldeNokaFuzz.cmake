@@ -48,7 +48,7 @@ ${_table}  };
   target_link_libraries(fuzz_replay PRIVATE ${VN_ALL_LIBS} Qt6::Widgets)
   target_compile_options(fuzz_replay PRIVATE ${VN_TEST_OPT})
   if(VN_USE_PCH)
-    target_precompile_headers(fuzz_replay PRIVATE ${VN_PCH_HEADERS})
+    target_precompile_headers(fuzz_replay PRIVATE ${VN_PCH_STD} ${VN_PCH_QT})
   endif()
   add_test(NAME fuzz_corpus COMMAND fuzz_replay ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus)
   set_tests_properties(fuzz_corpus PROPERTIES
