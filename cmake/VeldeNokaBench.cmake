@@ -23,7 +23,7 @@ function(vn_add_benchmarks)
   endif()
   # Each file is compiled through a generated one that renames its main after the precompiled header, which
   # a main renamed on the command line would make unusable.
-  set(_check ${CMAKE_BINARY_DIR}/bench_compile_check)
+  set(_check ${CMAKE_BINARY_DIR}/bench_check_units)
   file(CONFIGURE OUTPUT ${_check}/main.cpp CONTENT
 "// Generated: the benchmarks are linked here only to check that they compile and link.
 int main() { return 0; }
