@@ -11,35 +11,9 @@ set(VN_TEST_OPT "")
 if(VN_SANITIZE)
   set(VN_LIB_OPT -Og)
   # The undefined-behaviour checks stay on the library code the tests drive; on the test sources themselves
-  # they cost a third of their compile time. Their line tables, a seventh of it, are left out too: the
+  # they cost a third of their compile time. Their line tables (about a seventh of it) are left out too: the
   # sanitizers' reports keep file and line in the library code and name the test's functions.
   set(VN_TEST_OPT -O0 -fno-sanitize=undefined -g0)
-endif()
-
-# Precompiled headers (g++ only): the standard and Qt headers that most sources reach, parsed once per kind of
-# compilation instead of once per batch; parsing them was over half of a batch's compile time. The libraries
-# whose sources include Qt share the one of vn_pch, the others the standard-only one of vn_pch_std (Qt's
-# keyword macros, emit and the like, would reach code that never asked for them); every test program shares
-# the one of vn_testsupport.
-set(VN_PCH_STD
-    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <optional>
-    <set> <string> <string_view> <unordered_map> <unordered_set> <utility> <vector>)
-set(VN_PCH_QT
-    <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDialogButtonBox> <QGridLayout> <QGroupBox>
-    <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMouseEvent>
-    <QPainter> <QPointer> <QPushButton> <QRadioButton> <QVBoxLayout> <QWidget>)
-set(VN_USE_PCH OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(VN_USE_PCH ON)
-  foreach(_pch vn_pch vn_pch_std)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${_pch}.cpp
-         CONTENT "// Generated: a precompiled header of the libraries is built with this target.\n")
-    add_library(${_pch} OBJECT ${CMAKE_BINARY_DIR}/${_pch}.cpp)
-    target_link_libraries(${_pch} PUBLIC Qt6::Widgets)
-    target_compile_options(${_pch} PRIVATE ${VN_LIB_OPT})
-  endforeach()
-  target_precompile_headers(vn_pch PRIVATE ${VN_PCH_STD} ${VN_PCH_QT})
-  target_precompile_headers(vn_pch_std PRIVATE ${VN_PCH_STD})
 endif()
 
 # Qt's meta-object compiler runs only for the targets whose sources declare Q_OBJECT: run for every target it
@@ -67,41 +41,18 @@ function(vn_add_folder_library folder)
   target_include_directories(vn_${_name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(vn_${_name} PUBLIC ${ARG_DEPS})
   target_compile_options(vn_${_name} PRIVATE ${VN_LIB_OPT})
-  # A library without dependencies (resources) is compiled without Qt's flags, which the headers need.
-  if(VN_USE_PCH AND ARG_DEPS)
-    set(_pch vn_pch_std)
-    foreach(_f IN LISTS _src)
-      file(STRINGS ${_f} _hit REGEX "^#include <Q" LIMIT_COUNT 1)
-      if(_hit)
-        set(_pch vn_pch)
-        break()
-      endif()
-    endforeach()
-    target_precompile_headers(vn_${_name} REUSE_FROM ${_pch})
-  endif()
   set(VN_ALL_LIBS ${VN_ALL_LIBS} vn_${_name} CACHE INTERNAL "")
 endfunction()
 
 # The test entry and the helpers of tests/TestSupport.h, compiled once for every test executable, which
-# also share its precompiled header (GoogleTest and the standard headers; Qt's too where they include Qt).
+# also share its precompiled GoogleTest header.
 function(vn_add_test_support)
   add_library(vn_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_include_directories(vn_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(vn_testsupport PUBLIC vn_util vn_platform GTest::gtest GTest::gmock Qt6::Widgets)
   target_compile_definitions(vn_testsupport PUBLIC VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   target_compile_options(vn_testsupport PUBLIC ${VN_TEST_OPT})
-  if(VN_USE_PCH)
-    target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> ${VN_PCH_STD})
-    # The test programs whose sources include Qt share this one (Qt's global names, Display among them, would
-    # reach the others).
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vn_testpch_qt.cpp
-         CONTENT "// Generated: the precompiled header of the Qt test programs is built with this target.\n")
-    add_library(vn_testpch_qt OBJECT ${CMAKE_BINARY_DIR}/vn_testpch_qt.cpp)
-    target_link_libraries(vn_testpch_qt PRIVATE vn_testsupport)
-    target_precompile_headers(vn_testpch_qt PRIVATE <gtest/gtest.h> ${VN_PCH_STD} ${VN_PCH_QT})
-  else()
-    target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)
-  endif()
+  target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)
 endfunction()
 
 function(vn_add_folder_tests folder)
@@ -115,17 +66,7 @@ function(vn_add_folder_tests folder)
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
   vn_automoc_where_needed(test_${_name} ${_src} ${_headers})
   target_link_libraries(test_${_name} PRIVATE vn_${_name} ${ARG_DEPS} vn_testsupport)
-  set(_pch vn_testsupport)
-  if(VN_USE_PCH)
-    foreach(_f IN LISTS _src _headers)
-      file(STRINGS ${_f} _hit REGEX "^#include <Q" LIMIT_COUNT 1)
-      if(_hit)
-        set(_pch vn_testpch_qt)
-        break()
-      endif()
-    endforeach()
-  endif()
-  target_precompile_headers(test_${_name} REUSE_FROM ${_pch})
+  target_precompile_headers(test_${_name} REUSE_FROM vn_testsupport)
   add_test(NAME ${_name} COMMAND test_${_name})
   set_tests_properties(${_name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/config;HOME=${CMAKE_BINARY_DIR}/testhome/${_name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/data;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"

@@ -1,7 +1,7 @@
 # Benchmarks: every bench/<name>.cpp is one Google Benchmark program bench_<name>, linked against every library.
 #
 # Sanitizer builds (CI) only keep them compiling: timings under the sanitizers mean nothing, and 46 programs
-# linked one by one cost a quarter of the CI build. There every file is compiled without sanitizers, optimisation
+# linked one by one took an eighth of the CI build. There every file is compiled without sanitizers, optimisation
 # or debug information, with its main renamed, and all are linked into the one program bench_compile_check,
 # which runs nothing.
 
@@ -21,8 +21,7 @@ function(vn_add_benchmarks)
     endforeach()
     return()
   endif()
-  # Each file is compiled through a generated one that renames its main after the precompiled header, which
-  # a main renamed on the command line would make unusable.
+  # Each file is compiled through a generated one that renames its main.
   set(_check ${CMAKE_BINARY_DIR}/bench_check_units)
   file(CONFIGURE OUTPUT ${_check}/main.cpp CONTENT
 "// Generated: the benchmarks are linked here only to check that they compile and link.
@@ -44,7 +43,4 @@ int main() { return 0; }
   target_link_libraries(bench_compile_check PRIVATE ${VN_ALL_LIBS} benchmark::benchmark)
   target_compile_definitions(bench_compile_check PRIVATE ${_defs})
   target_compile_options(bench_compile_check PRIVATE -O0 -g0 -fno-sanitize=all)
-  if(VN_USE_PCH)
-    target_precompile_headers(bench_compile_check PRIVATE <benchmark/benchmark.h> ${VN_PCH_STD} ${VN_PCH_QT})
-  endif()
 endfunction()

@@ -47,9 +47,6 @@ ${_table}  };
   target_include_directories(fuzz_replay PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(fuzz_replay PRIVATE ${VN_ALL_LIBS} Qt6::Widgets)
   target_compile_options(fuzz_replay PRIVATE ${VN_TEST_OPT})
-  if(VN_USE_PCH)
-    target_precompile_headers(fuzz_replay PRIVATE ${VN_PCH_STD} ${VN_PCH_QT})
-  endif()
   add_test(NAME fuzz_corpus COMMAND fuzz_replay ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus)
   set_tests_properties(fuzz_corpus PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/fuzz/config;HOME=${CMAKE_BINARY_DIR}/testhome/fuzz;ASAN_OPTIONS=detect_leaks=0"
