@@ -11,8 +11,9 @@ set(VN_TEST_OPT "")
 if(VN_SANITIZE)
   set(VN_LIB_OPT -Og)
   # The undefined-behaviour checks stay on the library code the tests drive; on the test sources themselves
-  # they cost a third of their compile time.
-  set(VN_TEST_OPT -O0 -fno-sanitize=undefined)
+  # they cost a third of their compile time. Their line tables (about a seventh of it) are left out too: the
+  # sanitizers' reports keep file and line in the library code and name the test's functions.
+  set(VN_TEST_OPT -O0 -fno-sanitize=undefined -g0)
 endif()
 
 # Qt's meta-object compiler runs only for the targets whose sources declare Q_OBJECT: run for every target it
