@@ -257,6 +257,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   vn::DeleteProfileSection("ControlBars1");
   CSplashWnd::HideSplashScreen();
   event->accept();
+  // The program ends with its frame: windows of its own without a parent would keep it running.
+  QCoreApplication::exit(0);
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {

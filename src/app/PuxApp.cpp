@@ -262,7 +262,14 @@ bool CPuxApp::InitInstance() {
     MapViewWindow* target = m_view;
     std::vector<std::string> files = m_commandLine.files;
     QMetaObject::invokeMethod(
-        m_mainFrame.get(), [target, files] { target->OpenCommandLineFiles(files); }, Qt::QueuedConnection);
+        m_mainFrame.get(),
+        [this, target, files] {
+          target->OpenCommandLineFiles(files);
+          m_bCommandLineFilesOpen = true;
+        },
+        Qt::QueuedConnection);
+  } else {
+    m_bCommandLineFilesOpen = true;
   }
   m_mainFrame->ScheduleIdleUpdate();
   return true;
