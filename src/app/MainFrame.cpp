@@ -257,8 +257,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   vn::DeleteProfileSection("ControlBars1");
   CSplashWnd::HideSplashScreen();
   event->accept();
-  // The program ends with its frame: windows of its own without a parent would keep it running.
-  QCoreApplication::exit(0);
+  emit Closed();
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {

@@ -35,7 +35,7 @@ int OtherWindowsShown(const QWidget& frame) {
 }
 
 // アプリケーションの終了 with the layer window, two attribute lists and the search window open and a changed
-// layer: "いいえ" to the save question closes the frame and ends the event loop, which the program's main
+// layer: "いいえ" to the save question closes the frame and ends the program's event loop, which its main
 // returns from. Without a window manager nothing else closes those windows.
 TEST(App, QuittingEndsTheProgramWithItsOtherWindowsOpen) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
@@ -71,7 +71,7 @@ TEST(App, QuittingEndsTheProgramWithItsOtherWindowsOpen) {
   bound.setSingleShot(true);
   QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(2); });
   bound.start(60000);
-  const int code = QApplication::exec();
+  const int code = a.s.app.Run();
   EXPECT_TRUE(clicked) << "アプリケーションの終了 in the File menu";
   EXPECT_EQ(code, 0) << "the event loop ends with the frame; " << OtherWindowsShown(a.Frame())
                      << " windows of the program still shown";
