@@ -257,6 +257,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   vn::DeleteProfileSection("ControlBars1");
   CSplashWnd::HideSplashScreen();
   event->accept();
+  emit Closed();
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {

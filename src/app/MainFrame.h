@@ -92,6 +92,10 @@ class CMainFrame : public QMainWindow {
   // minimum size where the area allows), centred in it.
   static RECT FirstStartWindowRect(const RECT& available);
 
+ signals:
+  // The user closed the frame (every question answered): the program ends.
+  void Closed();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

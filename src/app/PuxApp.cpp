@@ -265,11 +265,14 @@ bool CPuxApp::InitInstance() {
     std::vector<std::string> files = m_commandLine.files;
     QMetaObject::invokeMethod(
         frame,
-        [target, frame, files] {
+        [this, target, frame, files] {
           target->OpenCommandLineFiles(files);
+          m_bCommandLineFilesOpen = true;
           frame->ScheduleIdleUpdate();
         },
         Qt::QueuedConnection);
+  } else {
+    m_bCommandLineFilesOpen = true;
   }
   m_mainFrame->ScheduleIdleUpdate();
   return true;
@@ -293,7 +296,14 @@ std::unique_ptr<MapViewWindow> CPuxApp::MakeMapView() {
   return std::make_unique<CPuxView>(*m_doc, m_mainFrame.get(), std::move(links));
 }
 
-int CPuxApp::Run() { return QApplication::exec(); }
+int CPuxApp::Run() {
+  // The program ends with its frame: windows of its own without a parent would keep it running.
+  QMetaObject::Connection ending;
+  if (m_mainFrame) ending = QObject::connect(m_mainFrame.get(), &CMainFrame::Closed, [] { QCoreApplication::exit(0); });
+  const int code = QApplication::exec();
+  QObject::disconnect(ending);
+  return code;
+}
 
 int CPuxApp::ExitInstance() {
   if (!m_mainFrame && !m_doc) return 0;

@@ -64,6 +64,8 @@ class CPuxApp {
   // The point-symbol library, built at start-up; null before.
   MarkLib* Marks() const { return m_markLib.get(); }
   const CommandLineInfo& CommandLine() const { return m_commandLine; }
+  // True once the files named on the command line have been opened (at once when it named none).
+  bool AreCommandLineFilesOpen() const { return m_bCommandLineFilesOpen; }
 
   // Flags of the run.
   bool IsMapDrawingSuspended() const { return m_bDrawSuspended; }
@@ -127,6 +129,7 @@ class CPuxApp {
   DocOpsFactory m_docOpsFactory;
   std::vector<std::string> m_arguments;  // after the program name, UTF-8
   CommandLineInfo m_commandLine;
+  bool m_bCommandLineFilesOpen = false;
   bool m_bDrawSuspended = true;
   bool m_bPrinting = false;
   bool m_bWebMercator = true;

@@ -1112,7 +1112,8 @@ class CPuxDoc {
                          LayerList& groups, DrawOrderList* order, std::unique_ptr<PuxData> (*make)());
   // Opening helpers.
   PuxData* ReadUserLayerFile(const std::string& path, bool shapefileEditable = false);
-  // The message about the files that opened read-only because another program holds them, once per batch.
+  // The messages about the files that opened read-only because another program holds them or writing them is
+  // not permitted, once per batch.
   void ReportFilesHeldByOthers();
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
@@ -1291,9 +1292,11 @@ class CPuxDoc {
   DrawOrderList m_rasterOrder;
   LayerList m_rasterGroups;
   std::vector<PuxData*> m_placeholders;
-  // Layers opened read-only because another program held their file, and the paths not reported yet.
+  // Layers opened read-only because another program held their file or it may not be written, and the paths
+  // not reported yet.
   std::vector<const PuxData*> m_readOnlyForHolder;
   std::vector<std::string> m_heldPathsToReport;
+  std::vector<std::string> m_deniedPathsToReport;  // opened read-only: writing is not permitted
   // The anchor-mark bit of each annotation layer's text word as its work-file line gave it: the view
   // switches that bit with the tool, and the switched state is no setting of the user's.
   std::map<const PuxData*, int> m_storedAnchorMarks;

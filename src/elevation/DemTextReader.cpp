@@ -66,7 +66,7 @@ int ReadLaserText(const std::string& path, int kind, DemGrid& grid) {
   }
   TextGridFile file(vn::OpenFile(path.c_str(), "rb"));
   if (!file) {
-    ShowWarning(" %s cannot open...\n", path.c_str());
+    ShowWarning("%s を開くことができません。"_sj, path.c_str());
     return 0;
   }
   GeoPoint corners[4];
@@ -78,7 +78,7 @@ int ReadLaserText(const std::string& path, int kind, DemGrid& grid) {
 
   std::vector<char> bytes(static_cast<std::size_t>(size));
   if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    ShowWarning(" %s cannot open...\n", path.c_str());
+    ShowWarning("%s\n\nの読み込みに失敗しました。"_sj, path.c_str());
     return 0;
   }
   grid = DemGrid{};
@@ -145,7 +145,7 @@ int ReadGsiDemTextHeader(std::FILE* file, MapRect& extent, char* buffer) {
 int ReadGsiText(const std::string& path, int kind, DemGrid& grid) {
   TextGridFile file(vn::OpenFile(path.c_str(), "rb"));
   if (!file) {
-    ShowWarning(" %s cannot open...\n", path.c_str());
+    ShowWarning("%s を開くことができません。"_sj, path.c_str());
     return 0;
   }
   char header[kGsiTextHeaderSize];

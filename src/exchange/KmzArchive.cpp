@@ -187,7 +187,7 @@ enum class KmzEntryOutcome { Done, Skipped, Failed };
 KmzEntryOutcome UnpackKmzEntry(unzFile zip, const std::string& path, unsigned long dosDateTime) {
   FILE* out = vn::CreateFileExclusive(path.c_str());
   if (!out) {
-    ShowWarning("%s cannot open...", path.c_str());
+    ShowWarning("ファイル %s の作成に失敗しました。"_sj, path.c_str());
     return KmzEntryOutcome::Skipped;
   }
   std::vector<char> block(kKmzBlock);
@@ -375,12 +375,12 @@ bool UnzipKmz(const char* kmzPath, std::string& kmlPathOut) {
   kmlPathOut.clear();
   std::unique_ptr<void, UnzCloser> zip(unzOpen64(vn::ToNativePath(kmzPath ? kmzPath : "").c_str()));
   if (!zip) {
-    ShowWarning("%s cannot open...", kmzPath ? kmzPath : "");
+    ShowWarning("%s を開くことができません。"_sj, kmzPath ? kmzPath : "");
     return false;
   }
   const std::string folder = vn::MakeTempFolder("kmz");
   if (folder.empty()) {
-    ShowWarning("%s cannot open...", kmzPath ? kmzPath : "");
+    ShowWarning("%s を開くことができません。"_sj, kmzPath ? kmzPath : "");
     return false;
   }
   unzFile z = static_cast<unzFile>(zip.get());
@@ -413,7 +413,7 @@ bool UnzipKmz(const char* kmzPath, std::string& kmlPathOut) {
         if (slash == std::string::npos || MakeKmzFolders(folder, sjis.substr(0, slash))) {
           outcome = UnpackKmzEntry(z, path, info.dosDate);
         } else {
-          ShowWarning("%s cannot open...", path.c_str());
+          ShowWarning("ファイル %s の作成に失敗しました。"_sj, path.c_str());
         }
         const int closed = unzCloseCurrentFile(z);
         if (outcome == KmzEntryOutcome::Done && closed != UNZ_OK) {

@@ -1,6 +1,7 @@
 #include "layer/PuxData.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,8 @@ bool PuxData::IsFileLockedByOther(const char* path) {
   if (fd >= 0) {
     locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
+  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    locked = false;  // no other program: writing is not permitted (vn::IsWriteDenied)
   }
   if (hadHold) m_fd = OpenShared(path);
   return locked;

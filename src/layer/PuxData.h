@@ -153,7 +153,7 @@ class PuxData : public VcCoord {
   // layer holds nothing.
   void RenewFileHold();
   // Whether another program holds the file (its exclusive lock cannot be taken); false when the file does
-  // not exist. The layer's own hold is released for the test and taken again. Callers show
+  // not exist or may not be written at all (vn::IsWriteDenied tells that). The layer's own hold is released for the test and taken again. Callers show
   // "他のプログラムによって上書き禁止でファイルが開かれています。" themselves.
   bool IsFileLockedByOther(const char* path);
   bool IsReadOnly() const { return m_bReadOnly; }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -68,14 +69,17 @@ void ToggleLegendWindow(CLegendBaseDlg* window) {
 
 struct ButtonPlace {
   int id;
-  int x[3];
+  int column[3];
   int fromBottom[3];  // narrow, medium, wide
 };
 constexpr ButtonPlace kButtons[] = {
-    {IDC_DISP_DETAIL, {3, 3, 3}, {64, 44, 22}},      {IDC_DISP_PROPERTY, {64, 3, 64}, {64, 22, 22}},
-    {IDC_MOVE_TOP, {3, 64, 125}, {44, 44, 22}},      {IDC_MOVE_UP, {64, 125, 186}, {44, 44, 22}},
-    {IDC_MOVE_DOWN, {64, 125, 247}, {22, 22, 22}},   {IDC_MOVE_BOTTOM, {3, 64, 308}, {22, 22, 22}},
+    {IDC_DISP_DETAIL, {0, 0, 0}, {64, 44, 22}},  {IDC_DISP_PROPERTY, {1, 0, 1}, {64, 22, 22}},
+    {IDC_MOVE_TOP, {0, 1, 2}, {44, 44, 22}},     {IDC_MOVE_UP, {1, 2, 3}, {44, 44, 22}},
+    {IDC_MOVE_DOWN, {1, 2, 4}, {22, 22, 22}},    {IDC_MOVE_BOTTOM, {0, 1, 5}, {22, 22, 22}},
 };
+// The buttons are 58 pixels wide, 3 apart, unless a text needs more.
+constexpr int kButtonWidth = 58;
+constexpr int kButtonGap = 3;
 
 }  // namespace
 
@@ -217,7 +221,12 @@ void CLayerDispDlg::Arrange(int w, int h) {
   const int nU = CountShown(m_user);
   const int nV = CountShown(m_vector);
   const int nR = CountShown(m_raster);
-  const int row = w < 186 ? 0 : w < 368 ? 1 : 2;
+  int buttonWidth = kButtonWidth;
+  for (const ButtonPlace& b : kButtons) {
+    if (const auto* button = Item<QPushButton>(b.id)) buttonWidth = std::max(buttonWidth, ButtonWidthFor(*button));
+  }
+  const int pitch = buttonWidth + kButtonGap;
+  const int row = w < 3 * pitch + kButtonGap ? 0 : w < 6 * pitch + 2 ? 1 : 2;
   const int reserved = row == 0 ? 70 : row == 1 ? 48 : 26;
   const double g = static_cast<double>(h - reserved - 138) / (nU + nV + nR);
   const int hU = RoundHalfAway(nU * g) + 20;
@@ -231,9 +240,17 @@ void CLayerDispDlg::Arrange(int w, int h) {
   GetDlgItem(IDC_LABEL_RASTER)->setGeometry(6, hU + hV + 64, w - 10, 14);
   m_raster->setGeometry(3, hU + hV + 78, w - 6, hR);
   for (const ButtonPlace& b : kButtons) {
-    if (QWidget* button = GetDlgItem(b.id)) button->setGeometry(b.x[row], h - b.fromBottom[row], 58, 20);
+    if (QWidget* button = GetDlgItem(b.id)) {
+      button->setGeometry(kButtonGap + b.column[row] * pitch, h - b.fromBottom[row], buttonWidth, 20);
+    }
   }
   update();
+}
+
+int CLayerDispDlg::ButtonWidthFor(const QPushButton& button) {
+  // The text and the style's margins on both sides; a wider text would be cut at the button's edges.
+  const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+  return button.fontMetrics().horizontalAdvance(button.text()) + 2 * margin;
 }
 
 void CLayerDispDlg::resizeEvent(QResizeEvent* event) {

@@ -100,6 +100,8 @@ class CLayerDispDlg : public LayerWindow, public LayerTreeOwner {
   void BuildContextMenu(CTriCheckStateTreeCtrl* tree, vn::PopupMenu& menu) const;
   // Places the controls for a client size.
   void Arrange(int width, int height);
+  // The width a button needs to show its whole text.
+  static int ButtonWidthFor(const QPushButton& button);
   void UpdateButtons();
 
   CMultiSelTriCheckTreeCtrl* UserTree() const { return m_user; }

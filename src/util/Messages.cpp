@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/FileSys.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 
@@ -99,6 +100,14 @@ void ShowFileError(FileResult code, const char* path) {
   text += "\n\n";
   text += FileResultText(code);
   ShowWarning("%s\n", text.c_str());
+}
+
+void ShowSaveError(FileResult code, const char* path) {
+  if ((code == FR_CANNOT_OPEN || code == FR_WRITE_FAILED) && vn::IsWriteDenied(path)) {
+    ShowWarning("%s\n\n書き込みが許可されていないため保存できません。"_sj, path);
+    return;
+  }
+  ShowFileError(code, path);
 }
 
 int ShowLastErrorMessage(const char* text) {

@@ -34,6 +34,8 @@ void DebugPrint(const char* format, ...) VN_PRINTF_FORMAT(1, 2);
 int ShowOutOfMemory(int size);
 // The standard file-error box: path, an empty line and the code's text; nothing for 1 and 19.
 void ShowFileError(FileResult code, const char* path);
+// ShowFileError for a failed write: when the permissions forbid writing the path, says so instead.
+void ShowSaveError(FileResult code, const char* path);
 // The text ShowFileError appends for a code.
 const char* FileResultText(FileResult code);
 // The caller's text with the last system error (errno) and its description.

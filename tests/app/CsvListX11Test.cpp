@@ -34,19 +34,13 @@ CCsvListDlg* FindTableList() {
   return nullptr;
 }
 
-// A point layer of the sample with at least two points, once the sample has opened (the program opens its
-// command-line files from the event loop, which a loaded machine reaches late).
+// A point layer of the sample with at least two points (the program has opened the sample when it starts).
 Gen* SamplePointLayer(RealApp& a) {
-  Gen* found = nullptr;
-  PumpUntil([&] {
-    for (PuxData* candidate : a.Doc().UserLayers()) {
-      auto* gen = dynamic_cast<Gen*>(candidate);
-      if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) found = gen;
-      if (found) return true;
-    }
-    return false;
-  });
-  return found;
+  for (PuxData* candidate : a.Doc().UserLayers()) {
+    auto* gen = dynamic_cast<Gen*>(candidate);
+    if (gen && gen->GetGeomType() == GEOM_POINT && gen->Points().Count() >= 2) return gen;
+  }
+  return nullptr;
 }
 
 TEST(App, TheJoinedTableListAndTheMapSelectEachOther) {

@@ -26,6 +26,8 @@ struct RealApp {
     Pump(30);
     Activate(s.Frame());
     view = dynamic_cast<CPuxView*>(s.app.View());
+    // The command-line files open from the event loop, which a loaded machine reaches late.
+    started = PumpWithin(kCommandLineSeconds, [this] { return s.app.AreCommandLineFilesOpen(); });
   }
   CMainFrame& Frame() { return s.Frame(); }
   CPuxDoc& Doc() { return *s.app.Document(); }
@@ -34,7 +36,8 @@ struct RealApp {
   void ParkPointer() { MoveTo(Frame(), QPoint(5, Frame().height() - 5)); }
 
   StartedApp s;
-  bool started = false;
+  bool started = false;  // and the program has said that its command-line files are open
+  static constexpr int kCommandLineSeconds = 120;
   CPuxView* view = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -49,6 +50,17 @@ inline bool PumpUntil(const std::function<bool()>& condition) {
     XDo({"getmouselocation"});
   }
   return condition();
+}
+
+// Handles events until the condition holds or the seconds have passed (a bound for a failing walk only).
+inline bool PumpWithin(int seconds, const std::function<bool()>& condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.hasExpired(seconds * 1000LL)) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 inline QStringList ScreenXY(const QWidget& w, QPoint client) {

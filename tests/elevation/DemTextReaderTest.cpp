@@ -232,7 +232,7 @@ TEST(DemTextReader, DigitalMapGridsThatDoNotHold) {
   DemGrid g;
   EXPECT_EQ(ReadGsiText(dir.Path() + "missing.mem", 6, g), 0);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_NE(boxes.Boxes()[0].text.find("cannot open"), std::string::npos);
+  EXPECT_EQ(boxes.Boxes()[0].text, dir.Path() + Sj("missing.mem を開くことができません。"));
 }
 
 TEST(DemTextReader, AnUnreadableGridEndsTheBatch) {

@@ -277,8 +277,9 @@ TEST(KmzArchive, ExistingNamesAreNotOverwrittenAndFailuresCleanUp) {
     EXPECT_EQ(vntest::ReadFileBytes(kmlPath), "first");
     const std::string folder = GetFileFolder(kmlPath.c_str());
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[0].text, folder + "doc.kml cannot open...");
-    EXPECT_EQ(boxes.Boxes()[1].text, folder + "files/b.png cannot open...") << "no folder over a file";
+    EXPECT_EQ(boxes.Boxes()[0].text, Sj("ファイル ") + folder + Sj("doc.kml の作成に失敗しました。"));
+    EXPECT_EQ(boxes.Boxes()[1].text, Sj("ファイル ") + folder + Sj("files/b.png の作成に失敗しました。"))
+        << "no folder over a file";
     EXPECT_EQ(FilesBelow(folder), std::vector<std::string>({"doc.kml", "files"}));
   }
   {
@@ -320,6 +321,6 @@ TEST(KmzArchive, ExistingNamesAreNotOverwrittenAndFailuresCleanUp) {
     const std::string notZip = dir.Write("plain.kmz", "not an archive");
     std::string kmlPath;
     EXPECT_FALSE(UnzipKmz(notZip.c_str(), kmlPath));
-    EXPECT_EQ(boxes.OnlyText(), notZip + " cannot open...");
+    EXPECT_EQ(boxes.OnlyText(), notZip + Sj(" を開くことができません。")) << "in Japanese, as every message";
   }
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -240,8 +241,13 @@ TEST(LayerDispDlg, ButtonRowsFollowTheWidth) {
     int width;
     int rows;
   };
+  const int ids[] = {IDC_DISP_DETAIL, IDC_DISP_PROPERTY, IDC_MOVE_TOP, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_BOTTOM};
   for (const Case& c : {Case{185, 3}, Case{186, 2}, Case{367, 2}, Case{368, 1}}) {
     DispFixture f;
+    // Texts that fit the buttons' own width.
+    QFont small = f.window->font();
+    small.setPixelSize(8);
+    for (int id : ids) f.window->Button(id)->setFont(small);
     f.Show(c.width, 500);
     f.window->Arrange(c.width, 500);
     std::set<int> rows;
@@ -251,6 +257,30 @@ TEST(LayerDispDlg, ButtonRowsFollowTheWidth) {
     }
     EXPECT_EQ(static_cast<int>(rows.size()), c.rows) << c.width;
     EXPECT_EQ(*rows.rbegin(), 500 - 22) << c.width;
+  }
+}
+
+// "プロパティ" wider than 58 pixels in the user's font: every button takes the width its text needs, and
+// the buttons of a row stay apart and inside the window.
+TEST(LayerDispDlg, ButtonsShowTheirWholeTexts) {
+  const int ids[] = {IDC_DISP_DETAIL, IDC_DISP_PROPERTY, IDC_MOVE_TOP, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_BOTTOM};
+  for (int width : {202, 300, 500}) {
+    SCOPED_TRACE(width);
+    DispFixture f;
+    QFont large = f.window->font();
+    large.setPixelSize(14);
+    for (int id : ids) f.window->Button(id)->setFont(large);
+    f.Show(width, 500);
+    f.window->Arrange(width, 500);
+    std::vector<QRect> placed;
+    for (int id : ids) {
+      const QPushButton* b = f.window->Button(id);
+      const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+      EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 2 * margin) << id;
+      EXPECT_LE(b->geometry().right(), width) << id;
+      for (const QRect& other : placed) EXPECT_FALSE(b->geometry().intersects(other)) << id;
+      placed.push_back(b->geometry());
+    }
   }
 }
 

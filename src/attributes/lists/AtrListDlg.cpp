@@ -214,10 +214,22 @@ void CAtrListDlg::UpdateList(bool sort) {
     m_pModel->BeginReset();
     SortAtrListRows(*m_pLayer, m_rows, m_nSortColumn, m_nSortOrder, ColumnCount());
     m_pModel->EndReset();
+    WidenColumnsToContents();
   }
   ApplyRowSelection();
   OpenForNewlySelected(false, false);
   UpdateTitle();
+}
+
+void CAtrListDlg::WidenColumnsToContents() {
+  if (m_bColumnsWidened || m_rows.empty()) return;
+  m_bColumnsWidened = true;
+  // The view measures a bounded number of rows, however long the list.
+  const QAbstractItemView& view = *m_pView;
+  for (int c = 0; c < ColumnCount(); ++c) {
+    const int need = view.sizeHintForColumn(c);
+    if (need > m_pView->columnWidth(c)) m_pView->setColumnWidth(c, need);
+  }
 }
 
 void CAtrListDlg::ApplyRowSelection() {
@@ -545,5 +557,6 @@ void CAtrListDlg::ApplyWindowLine(const ListWindowLine& line) {
     if (line.checks[1]) CheckDlgButton(IDC_CENTRE, true);
   }
   ApplyHeaderState(*m_pView->horizontalHeader(), line);
+  if (!line.widths.empty()) m_bColumnsWidened = true;
   setVisible(line.visible);
 }

@@ -102,6 +102,8 @@ class CAtrListDlg : public vn::CDialog {
 
  private:
   void UpdateList(bool sort);
+  // Widens the columns whose first rows need more room (a measure such as "1,232k㎡"), once.
+  void WidenColumnsToContents();
   friend class CFindListDlg;
   void UpdateTitle();
   // The list's selection from the rows' flags, without reporting it back.
@@ -127,6 +129,7 @@ class CAtrListDlg : public vn::CDialog {
   bool m_bApplying = false;
   bool m_bCreated = false;
   bool m_bResult = false;
+  bool m_bColumnsWidened = false;  // or the widths came from a work file
   int m_nSortColumn = 0;
   int m_nSortOrder = 1;
   Opener m_opener;

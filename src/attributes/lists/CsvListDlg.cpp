@@ -492,16 +492,26 @@ void CCsvListDlg::resizeEvent(QResizeEvent* event) {
   struct Place {
     int x, y, width;
   };
+  // Each box at least as wide as its text needs; a row holds what fits beside the two buttons.
+  const int least[3] = {170, 160, 160};
+  int need[3];
+  int wide[3];
+  for (int k = 0; k < 3; ++k) {
+    const QWidget* box = GetDlgItem(IDC_CENTRE + k);
+    need[k] = box ? box->sizeHint().width() : 0;
+    wide[k] = std::max(least[k], need[k]);
+  }
+  constexpr int kButtons = 164;
   int listBottom = 26;
   Place p[3];
-  if (w >= 660) {
-    p[0] = {6, h - 20, 170}, p[1] = {180, h - 20, 160}, p[2] = {344, h - 20, 160};
-  } else if (w >= 330) {
+  if (w >= std::max(660, 14 + wide[0] + wide[1] + need[2] + kButtons)) {
+    p[0] = {6, h - 20, wide[0]}, p[1] = {10 + wide[0], h - 20, wide[1]}, p[2] = {14 + wide[0] + wide[1], h - 20, wide[2]};
+  } else if (w >= std::max({330, 10 + wide[0] + need[1], 6 + need[2] + kButtons})) {
     listBottom = 46;
-    p[0] = {6, h - 40, 170}, p[1] = {180, h - 40, 160}, p[2] = {6, h - 20, 160};
+    p[0] = {6, h - 40, wide[0]}, p[1] = {10 + wide[0], h - 40, wide[1]}, p[2] = {6, h - 20, wide[2]};
   } else {
     listBottom = 88;
-    p[0] = {6, h - 82, 170}, p[1] = {6, h - 62, 160}, p[2] = {6, h - 42, 160};
+    p[0] = {6, h - 82, wide[0]}, p[1] = {6, h - 62, wide[1]}, p[2] = {6, h - 42, wide[2]};
   }
   m_pView->setGeometry(2, 3, std::max(w - 4, 0), std::max(h - listBottom, 0));
   for (int k = 0; k < 3; ++k) {

@@ -237,6 +237,10 @@ PuxData* CPuxDoc::ReadUserLayerFile(const std::string& path, bool shapefileEdita
     added->SetReadOnly(true);
     m_readOnlyForHolder.push_back(added);
     m_heldPathsToReport.push_back(path);
+  } else if (vn::IsWriteDenied(p)) {
+    added->SetReadOnly(true);
+    m_readOnlyForHolder.push_back(added);
+    m_deniedPathsToReport.push_back(path);
   } else {
     added->HoldFileOpen(p);
   }
@@ -258,18 +262,29 @@ bool CPuxDoc::OpenUserLayerFiles(const std::vector<std::string>& paths, bool sha
   return true;
 }
 
-void CPuxDoc::ReportFilesHeldByOthers() {
-  if (m_heldPathsToReport.empty()) return;
-  // A few paths name the case; a long list would not fit the box.
+namespace {
+
+// The paths for a box: a few name the case, a long list would not fit.
+std::string ListedPaths(std::vector<std::string>& paths) {
   constexpr std::size_t kListed = 5;
   std::string list;
-  for (std::size_t i = 0; i < m_heldPathsToReport.size() && i < kListed; ++i) list += m_heldPathsToReport[i] + "\n";
-  if (m_heldPathsToReport.size() > kListed) {
-    list += FormatMessageText("ほか %d ファイル\n"_sj, static_cast<int>(m_heldPathsToReport.size() - kListed));
+  for (std::size_t i = 0; i < paths.size() && i < kListed; ++i) list += paths[i] + "\n";
+  if (paths.size() > kListed) list += FormatMessageText("ほか %d ファイル\n"_sj, static_cast<int>(paths.size() - kListed));
+  paths.clear();
+  return list;
+}
+
+}  // namespace
+
+void CPuxDoc::ReportFilesHeldByOthers() {
+  if (!m_heldPathsToReport.empty()) {
+    ShowWarning("他のプログラムによって上書き禁止でファイルが開かれています。\n\n%s\n読み取り専用レイヤとして開きました。"_sj,
+                ListedPaths(m_heldPathsToReport).c_str());
   }
-  m_heldPathsToReport.clear();
-  ShowWarning("他のプログラムによって上書き禁止でファイルが開かれています。\n\n%s\n読み取り専用レイヤとして開きました。"_sj,
-              list.c_str());
+  if (!m_deniedPathsToReport.empty()) {
+    ShowWarning("書き込みが許可されていないファイルです。\n\n%s\n読み取り専用レイヤとして開きました。"_sj,
+                ListedPaths(m_deniedPathsToReport).c_str());
+  }
 }
 
 bool CPuxDoc::IsReadOnlyForHolder(const PuxData* layer) const {

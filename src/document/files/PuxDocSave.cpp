@@ -82,7 +82,7 @@ int CPuxDoc::SaveLayer(PuxData* layer) {
   const bool binary = kind == LK_VNT_V3 || kind == LK_VNT;
   const int result = WriteLayerInDegrees(layer, binary ? nullptr : path.c_str(), binary);
   if (result != FR_SUCCESS) {
-    ShowFileError(static_cast<FileResult>(result), path.c_str());
+    ShowSaveError(static_cast<FileResult>(result), path.c_str());
     return SAVE_FAILED;
   }
   layer->SetModifiedCount(0);
@@ -137,7 +137,7 @@ int CPuxDoc::SaveLayerAs(PuxData* layer) {
   }
   const int result = WriteLayerInDegrees(layer, path.c_str(), binary);
   if (result != FR_SUCCESS) {
-    ShowFileError(static_cast<FileResult>(result), path.c_str());
+    ShowSaveError(static_cast<FileResult>(result), path.c_str());
     return SAVE_FAILED;
   }
   layer->SetModifiedCount(0);
@@ -186,7 +186,7 @@ void CPuxDoc::SaveJoinedTableAfterImport(PuxData* layer) {
   const std::string& path = chosen.paths.front();
   const FileResult result = gen->SaveJoinedCsv(path.c_str(), 1, false);
   if (result != FR_SUCCESS) {
-    ShowFileError(result, path.c_str());
+    ShowSaveError(result, path.c_str());
     return;
   }
   gen->SetJoinedPath(path.c_str());
@@ -213,7 +213,7 @@ int CPuxDoc::SaveJoinedCsvAs(PuxData* layer, bool wholeTable) {
   const std::string& path = chosen.paths.front();
   const FileResult result = gen->SaveJoinedCsv(path.c_str(), wholeTable ? 1 : 0, false);
   if (result != FR_SUCCESS) {
-    ShowFileError(result, path.c_str());
+    ShowSaveError(result, path.c_str());
     return SAVE_FAILED;
   }
   if (wholeTable) {

@@ -735,7 +735,7 @@ void CPuxDoc::OnSaveWorkFileAs() {
   if (!MayOverwriteWithWorkFile(path)) return;
   const int written = WriteWorkFile(path);
   if (written != FR_SUCCESS) {
-    ShowFileError(static_cast<FileResult>(written), path.c_str());
+    ShowSaveError(static_cast<FileResult>(written), path.c_str());
     return;
   }
   m_workFilePath = path;
@@ -751,7 +751,7 @@ void CPuxDoc::OnSaveWorkFile() {
   if (!MayOverwriteWithWorkFile(m_workFilePath) || !QuerySaveModified()) return;
   const int written = WriteWorkFile(m_workFilePath);
   if (written != FR_SUCCESS) {
-    ShowFileError(static_cast<FileResult>(written), m_workFilePath.c_str());
+    ShowSaveError(static_cast<FileResult>(written), m_workFilePath.c_str());
     return;
   }
   UpdateFrameTitle();

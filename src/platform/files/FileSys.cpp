@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,19 @@ bool IsRegularFile(const char* sjisPath) {
 bool IsExecutableFile(const char* sjisPath) {
   struct stat st;
   return Stat(sjisPath, st) && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool IsWriteDenied(const char* sjisPath) {
+  if (!sjisPath || !*sjisPath) return false;
+  const auto denied = [](const std::string& native, int mode) {
+    return ::faccessat(AT_FDCWD, native.c_str(), mode, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM || errno == EROFS);
+  };
+  const std::string native = ToNativePath(sjisPath);
+  if (denied(native, W_OK)) return true;
+  const std::size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  return denied(folder, W_OK | X_OK);
 }
 
 bool IsSymbolicLink(const char* sjisPath) {

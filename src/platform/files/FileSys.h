@@ -20,6 +20,9 @@ bool PathExists(const char* sjisPath);
 bool IsDirectory(const char* sjisPath);
 bool IsRegularFile(const char* sjisPath);
 bool IsExecutableFile(const char* sjisPath);
+// True when the system's permissions (or a read-only file system) forbid writing the file: the file when
+// it exists, and its folder, where a save makes its temporary file. False for any other reason.
+bool IsWriteDenied(const char* sjisPath);
 // True when the path itself (not what it points to) is a symbolic link; a folder walk that deletes must
 // remove such links instead of following them.
 bool IsSymbolicLink(const char* sjisPath);

@@ -1,7 +1,8 @@
 #pragma once
 // Whether a key is held down right now, for the few keys the map tools look at while another event is
 // handled (Tab, Esc, the 無変換 key). The application installs the tracker once; it follows key presses and
-// releases of every window of the program and forgets them when the program loses the focus.
+// releases of every window of the program and forgets them when the program loses the focus or the window
+// a key went down in is closed or hidden (its release then goes to no window of the program).
 
 namespace vn {
 

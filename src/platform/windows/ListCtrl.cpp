@@ -189,11 +189,21 @@ class ListCtrlCellDelegate : public QStyledItemDelegate {
  public:
   explicit ListCtrlCellDelegate(CListCtrl* list) : QStyledItemDelegate(list), m_list(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
+    // The grid lines take the cell's last pixel row and column, as on the desktop the lists come from;
+    // painted over the text they would hide an underscore.
+    QStyleOptionViewItem inner(option);
+    if (HasGridLines()) inner.rect.adjust(0, 0, -1, -1);
+    QStyledItemDelegate::paint(painter, inner, index);
     m_list->PaintCell(painter, option, index.row(), index.column());
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (HasGridLines()) size += QSize(1, 1);
+    return size;
   }
 
  private:
+  bool HasGridLines() const { return (m_list->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0; }
   CListCtrl* m_list;
 };
 

@@ -30,8 +30,33 @@ constexpr std::size_t kSmallPiece = 4096;
 constexpr std::uint64_t kUnknownLength = ~std::uint64_t(0);
 constexpr std::size_t kMaxToken = std::size_t(16) << 20;
 
-const char kEntityRefused[] = "entity declarations are not allowed";
-const char kTokenTooLong[] = "token too long";
+// The parser's messages reach the user: in Japanese, as the rest of the program (UTF-8).
+const char kEntityRefused[] = "実体の宣言は使用できません。";
+const char kTokenTooLong[] = "タグまたはコメントが長すぎます。";
+
+const char* ParserErrorText(XML_Error code) {
+  switch (code) {
+    case XML_ERROR_NO_MEMORY: return "メモリの確保に失敗しました。";
+    case XML_ERROR_SYNTAX: return "構文が正しくありません。";
+    case XML_ERROR_NO_ELEMENTS: return "要素がないか、要素の途中でファイルが終わっています。";
+    case XML_ERROR_INVALID_TOKEN: return "使用できない文字があります。";
+    case XML_ERROR_UNCLOSED_TOKEN: return "タグが閉じられていません。";
+    case XML_ERROR_PARTIAL_CHAR: return "文字の途中でファイルが終わっています。";
+    case XML_ERROR_TAG_MISMATCH: return "開始タグと終了タグが対応していません。";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE: return "同じ属性が重複しています。";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return "最上位の要素の後に余分なデータがあります。";
+    case XML_ERROR_UNDEFINED_ENTITY: return "定義されていない実体を参照しています。";
+    case XML_ERROR_RECURSIVE_ENTITY_REF: return "実体の参照が循環しています。";
+    case XML_ERROR_BAD_CHAR_REF: return "文字参照が正しくありません。";
+    case XML_ERROR_MISPLACED_XML_PI: return "XML宣言の位置が正しくありません。";
+    case XML_ERROR_UNKNOWN_ENCODING: return "サポートしていない文字コードです。";
+    case XML_ERROR_INCORRECT_ENCODING: return "宣言された文字コードと内容が一致しません。";
+    case XML_ERROR_UNCLOSED_CDATA_SECTION: return "CDATAセクションが閉じられていません。";
+    case XML_ERROR_UNBOUND_PREFIX: return "宣言されていない名前空間の接頭辞があります。";
+    case XML_ERROR_XML_DECL: return "XML宣言が正しくありません。";
+    default: return "XMLの形式が正しくありません。";
+  }
+}
 
 // Local name and qualified name of an expat name; `storage` holds a qualified name that had to be built.
 void SplitName(const XML_Char* name, std::string_view& uri, std::string_view& localName,
@@ -139,7 +164,7 @@ class SaxDriver final : public SAXLocator {
       const std::size_t wanted = std::max<std::size_t>(piece, std::min<std::size_t>(waiting, kMaxToken + 1 - waiting));
       void* buffer = XML_GetBuffer(m_parser, static_cast<int>(wanted));
       if (!buffer) {
-        m_errors.fatalError(*this, XML_ErrorString(XML_ERROR_NO_MEMORY), XML_ERROR_NO_MEMORY);
+        m_errors.fatalError(*this, ParserErrorText(XML_ERROR_NO_MEMORY), XML_ERROR_NO_MEMORY);
         return false;
       }
       const long long got = read(static_cast<char*>(buffer), wanted);
@@ -163,7 +188,7 @@ class SaxDriver final : public SAXLocator {
       return false;
     }
     XML_Error code = XML_GetErrorCode(m_parser);
-    m_errors.fatalError(*this, View(XML_ErrorString(code)), code);
+    m_errors.fatalError(*this, ParserErrorText(code), code);
     return false;
   }
 

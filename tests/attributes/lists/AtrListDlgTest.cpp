@@ -688,3 +688,30 @@ TEST(AtrList, TheApplicationsDialogsInstallTheColumnPicker) {
   }
   EXPECT_TRUE(CRankClassDlg::SetItemChooser(nullptr));
 }
+
+// A measure wider than its column's first width ("1,…" for 1,232km): the columns take the room their
+// texts need when the list fills, once; a width the user chose later stays.
+TEST(AtrList, ColumnsWidenToTheirTexts) {
+  Gen g;
+  g.SetGeomType(GEOM_LINE);
+  AddLine(g, {{135.0, 35.0}, {147.0, 42.0}}, 1);
+  g.Lines()[1].length = 1232000.0;
+  AddEmptyAttributes(g, 2);
+  g.Attributes()[1]->texts[0] = "a title longer than its column of one hundred pixels";
+  CAtrListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  dlg.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dlg.Rows().size(), 1u);
+  QTableView* view = dlg.View();
+  const int distance = view->model()->columnCount() - 1;
+  const QString measure = view->model()->index(0, distance).data().toString();
+  ASSERT_GE(measure.size(), 9) << "over a thousand kilometres in metres";
+  for (int c = 0; c < view->model()->columnCount(); ++c) {
+    const QString text = view->model()->index(0, c).data().toString();
+    EXPECT_GT(view->columnWidth(c), view->fontMetrics().horizontalAdvance(text)) << c << " " << text.toStdString();
+  }
+  view->setColumnWidth(distance, 30);
+  dlg.Refresh();
+  EXPECT_EQ(view->columnWidth(distance), 30);
+}

@@ -214,6 +214,12 @@ TEST(CsvList, BoxRowsFollowTheWidth) {
   FillJoinedLayer(g);
   CCsvListDlg dlg(nullptr, &g);
   dlg.Refresh();
+  // Labels that fit the boxes' own widths (BoxesShowTheirWholeTexts holds the longer ones).
+  QFont small = dlg.font();
+  small.setPixelSize(8);
+  for (int id : {CCsvListDlg::IDC_CENTRE, CCsvListDlg::IDC_ONLY_SELECTED, CCsvListDlg::IDC_DRAW_SELECTED}) {
+    dlg.GetDlgItem(id)->setFont(small);
+  }
   dlg.show();
   struct Case {
     int width;
@@ -231,6 +237,33 @@ TEST(CsvList, BoxRowsFollowTheWidth) {
     EXPECT_EQ(ys.size(), c.rows) << c.width;
     EXPECT_EQ(dlg.View()->height(), c.listHeight) << c.width;
     EXPECT_EQ(dlg.GetDlgItem(CCsvListDlg::IDC_FIND_NUMBER)->x(), c.width - 82) << c.width;
+  }
+  dlg.hide();
+}
+
+// The check boxes show their whole labels at every width: none narrower than its text, none reaching over
+// the next box or the two search buttons.
+TEST(CsvList, BoxesShowTheirWholeTexts) {
+  Gen g;
+  FillJoinedLayer(g);
+  CCsvListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  dlg.show();
+  for (int width : {900, 700, 500, 330, 250}) {
+    SCOPED_TRACE(width);
+    dlg.resize(width, 300);
+    QCoreApplication::processEvents();
+    // What each control's text takes of its row: the button's whole width, a box's text.
+    const QWidget* button = dlg.GetDlgItem(CCsvListDlg::IDC_FIND_TEXT);
+    std::vector<QRect> taken{QRect(button->x(), button->y() + 1, button->width(), 1)};
+    for (int id : {CCsvListDlg::IDC_CENTRE, CCsvListDlg::IDC_ONLY_SELECTED, CCsvListDlg::IDC_DRAW_SELECTED}) {
+      const QWidget* box = dlg.GetDlgItem(id);
+      EXPECT_GE(box->width(), box->sizeHint().width()) << id;
+      const QRect text(box->x(), box->y(), box->sizeHint().width(), 1);
+      for (const QRect& other : taken) EXPECT_FALSE(text.intersects(other)) << id;
+      taken.push_back(text);
+      EXPECT_LT(dlg.View()->geometry().bottom(), box->y()) << "the list ends above the boxes";
+    }
   }
   dlg.hide();
 }

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/DocFakes.h"
 #include "document/DocFiles.h"
 #include "TestSupport.h"
+#include "WriteDenied.h"
 #include "layer/PuxUndo.h"
 #include "platform/files/RecentFileList.h"
 #include "userlayer/Gen.h"
@@ -79,6 +81,7 @@ TEST(DocSave, RefusalsAndFailuresKeepTheEdits) {
       {"read-only", CPuxDoc::SAVE_REFUSED, " は読み取り専用レイヤです。"},
       {"locked", CPuxDoc::SAVE_REFUSED, nullptr},
       {"write error", CPuxDoc::SAVE_FAILED, nullptr},
+      {"write denied", CPuxDoc::SAVE_FAILED, nullptr},
   };
   for (const Case& c : cases) {
     OpenedLayer o;
@@ -99,12 +102,16 @@ TEST(DocSave, RefusalsAndFailuresKeepTheEdits) {
       ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
     }
     vntest::ScopedSaveFault fault([&](const std::string& target) { return what == "write error" && target == o.path; });
+    std::optional<vntest::ScopedWriteDenied> denied;
+    if (what == "write denied") denied.emplace(o.dir.Path());  // the folder and the file
     vntest::ScopedMessageBoxes boxes;
     EXPECT_EQ(o.f.doc.SaveLayer(layer), c.expected) << c.what;
+    denied.reset();
     std::string expected;
     if (c.message) expected = layer->GetName() + vntest::Sj(c.message);
     if (what == "locked") expected = "他のプログラムによって上書き禁止でファイルが開かれています。\n\n"_sj + o.path;
     if (what == "write error") expected = Failed(o.path, "の書き込みに失敗しました。");
+    if (what == "write denied") expected = o.path + vntest::Sj("\n\n書き込みが許可されていないため保存できません。");
     EXPECT_EQ(boxes.OnlyText(), expected) << c.what;
     EXPECT_EQ(layer->GetModifiedCount(), 1) << c.what;
     EXPECT_EQ(vntest::ReadFileBytes(o.path), before) << c.what << ": the old file stays whole";

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "WriteDenied.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopOpener.h"
 #include "platform/files/FileSys.h"
@@ -134,4 +135,17 @@ TEST(DesktopOpener, OnlyWebUrlsAndArgumentVectors) {
   EXPECT_EQ(seen[0].kind, vn::OpenRequest::Url);
   EXPECT_EQ(seen[1].kind, vn::OpenRequest::Program);
   EXPECT_EQ(seen[1].args, (std::vector<std::string>{"a b.txt", ";rm -rf /"}));
+}
+
+TEST(FileSys, WriteDeniedOnlyByPermissions) {
+  vntest::TempDir dir;
+  const std::string file = dir.Write("a.gen", "x");
+  const std::string fresh = dir.Path() + "b.gen";
+  EXPECT_FALSE(vn::IsWriteDenied(file.c_str()));
+  EXPECT_FALSE(vn::IsWriteDenied(fresh.c_str()));
+  EXPECT_FALSE(vn::IsWriteDenied((dir.Path() + "missing/c.gen").c_str())) << "a missing folder is no permission";
+  EXPECT_FALSE(vn::IsWriteDenied(""));
+  vntest::ScopedWriteDenied denied(dir.Path());
+  EXPECT_TRUE(vn::IsWriteDenied(file.c_str()));
+  EXPECT_TRUE(vn::IsWriteDenied(fresh.c_str())) << "a new file in a read-only folder";
 }

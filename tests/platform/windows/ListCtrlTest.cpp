@@ -1,6 +1,7 @@
 // The report-view list: texts held or asked of a source, the header order, row states and the rows next
 // to a row, and cell geometry scrolled with the columns.
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,26 @@ TEST(ListCtrlTest, CheckBoxesTellTheirOwnerAndKeepRowData) {
   list.DeleteAllItems();
   EXPECT_FALSE(list.GetCheck(0));
   EXPECT_EQ(list.GetItemData(0), nullptr);
+}
+
+// The light grid line under each row has a pixel row of its own: it does not paint over an underscore at
+// the bottom of the text ("nam_ja" read "nam ja").
+TEST(ListCtrlTest, GridLinesLeaveTheTextWhole) {
+  vn::CListCtrl list;
+  list.SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_GRIDLINES);
+  list.InsertColumn(0, "a", vn::LVCFMT_LEFT, 120);
+  list.InsertItem(0, "____");
+  list.InsertItem(1, "");
+  list.resize(200, 120);
+  list.show();
+  QApplication::processEvents();
+  const QImage shot = list.viewport()->grab().toImage();
+  const QRect row = list.visualRect(list.model()->index(0, 0));
+  ASSERT_FALSE(row.isEmpty());
+  // The underscores' dark pixels, which stand on the lowest rows of the text.
+  int dark = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y) {
+    for (int x = row.left(); x < row.left() + 60; ++x) dark += qGray(shot.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(dark, 10) << "row height " << row.height();
 }

@@ -62,7 +62,8 @@ TEST(SaxTest, TruncatedDocumentGivesLineAndColumn) {
   SAXErrorHandlerImpl errors;
   std::string path = vn::FromNativePath(vntest::TestDataPath("xml/truncated.xml"));
   EXPECT_FALSE(SaxParseFile(path.c_str(), content, errors));
-  EXPECT_EQ(errors.ErrorText(), std::string("行 3、列 7 で解析エラー\n\n"_sj) + "no element found");
+  EXPECT_EQ(errors.ErrorText(), std::string("行 3、列 7 で解析エラー\n\n"_sj) + "要素がないか、要素の途中でファイルが終わっています。"_sj)
+      << "the parser's words in Japanese";
   EXPECT_EQ(content.events.back(), "<a local=a uri= @3");  // nothing after the error, no endDocument
 }
 
@@ -70,7 +71,7 @@ TEST(SaxTest, ColumnsCountCharacters) {
   RecordingHandler content;
   SAXErrorHandlerImpl errors;
   EXPECT_FALSE(SaxParseText("<r>\xE6\x97\xA5\xE6\x9C\xAC</r>x", content, errors));
-  EXPECT_EQ(errors.ErrorText(), std::string("行 1、列 10 で解析エラー\n\n"_sj) + "junk after document element");
+  EXPECT_EQ(errors.ErrorText(), std::string("行 1、列 10 で解析エラー\n\n"_sj) + "最上位の要素の後に余分なデータがあります。"_sj);
 }
 
 TEST(SaxTest, DeliversEventsWithNamesAndJoinedText) {
@@ -134,7 +135,7 @@ TEST(SaxTest, LongTokensAcrossPiecesAndTheTokenBound) {
   RecordingHandler content;
   SAXErrorHandlerImpl errors;
   EXPECT_FALSE(SaxParseText(huge, content, errors));
-  EXPECT_EQ(errors.ErrorText(), std::string("行 2、列 1 で解析エラー\n\n"_sj) + "token too long");
+  EXPECT_EQ(errors.ErrorText(), std::string("行 2、列 1 で解析エラー\n\n"_sj) + "タグまたはコメントが長すぎます。"_sj);
   EXPECT_EQ(content.events.back(), "<r local=r uri= @1");
 }
 
@@ -154,7 +155,7 @@ TEST(SaxTest, EntityDeclarationsAreRefusedAndNothingExternalIsRead) {
     std::string path = vn::FromNativePath(vntest::TestDataPath(name));
     EXPECT_FALSE(SaxParseFile(path.c_str(), content, errors)) << name;
     EXPECT_EQ(content.events, (Events{"startDocument"})) << name;  // no element, no expanded text
-    EXPECT_NE(errors.ErrorText().find("entity declarations are not allowed"), std::string::npos) << name;
+    EXPECT_NE(errors.ErrorText().find("実体の宣言は使用できません。"_sj), std::string::npos) << name;
     EXPECT_EQ(errors.ErrorText().rfind("行 3、"_sj, 0), 0u) << name;
   }
 
