@@ -18,28 +18,7 @@ namespace {
 constexpr std::int64_t kNewYearUtc = 1577836800;
 constexpr std::int64_t kHours9 = 9 * 3600;
 
-// Switches the process's local time zone for the life of the object.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    m_hadOld = old != nullptr;
-    if (old) m_old = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (m_hadOld)
-      setenv("TZ", m_old.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool m_hadOld = false;
-  std::string m_old;
-};
+using vntest::ScopedTimeZone;
 
 }  // namespace
 
