@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -206,6 +207,23 @@ std::string TempDir::Write(const std::string& relative, const std::string& bytes
   std::ofstream out(p, std::ios::binary);
   out << bytes;
   return p.string();
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) {
+  const char* old = std::getenv("TZ");
+  m_hadOld = old != nullptr;
+  if (old) m_old = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  if (m_hadOld) {
+    setenv("TZ", m_old.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 MemoryStream::MemoryStream() { m_file = open_memstream(&m_data, &m_size); }

@@ -245,6 +245,20 @@ class MemoryStream {
   std::size_t m_size = 0;
 };
 
+// Sets the process's time zone (TZ) for its life, so that date and time texts can be checked under a zone
+// other than the one ctest pins.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  bool m_hadOld = false;
+  std::string m_old;
+};
+
 std::string ReadFileBytes(const std::string& path);
 std::string TestDataPath(const std::string& relative);
 

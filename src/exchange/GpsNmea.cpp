@@ -194,7 +194,7 @@ void GpsNmea::TrackToPointLayer(std::vector<std::vector<std::string>>& rows) con
   for (const GpsTrackPoint& p : m_track) {
     char altitude[64];
     std::snprintf(altitude, sizeof altitude, "%.1fm", p.z);
-    rows.push_back({FormatDate(p.time), FormatTime(p.time), FormatIsoDateTime(true, p.time), altitude});
+    rows.push_back({FormatJapanDate(p.time), FormatJapanTime(p.time), FormatIsoDateTime(true, p.time), altitude});
   }
 }
 
@@ -202,6 +202,6 @@ void GpsNmea::TrackToLineLayer(std::vector<std::vector<std::string>>& rows) cons
   rows.clear();
   if (m_track.empty()) return;
   const GpsTrackPoint& p = m_track.front();
-  rows.push_back({FormatDate(p.time), FormatTime(p.time), FormatIsoDateTime(true, p.time),
+  rows.push_back({FormatJapanDate(p.time), FormatJapanTime(p.time), FormatIsoDateTime(true, p.time),
                   std::to_string(m_track.size())});
 }

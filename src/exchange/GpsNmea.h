@@ -72,8 +72,8 @@ class GpsNmea {
   bool IsLogOpen() const { return m_log != nullptr; }
   const Nmea& Parser() const { return m_nmea; }
 
-  // Attribute source rows: per point date, time, UTC time and "%.1fm" altitude; for the line one row with
-  // the first point's date, time, UTC time and the point count.
+  // Attribute source rows: per point date, time (Japan time), UTC time and "%.1fm" altitude; for the line
+  // one row with the first point's date, time, UTC time and the point count.
   void TrackToPointLayer(std::vector<std::vector<std::string>>& rows) const;
   void TrackToLineLayer(std::vector<std::vector<std::string>>& rows) const;
 

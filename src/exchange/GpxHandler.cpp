@@ -24,11 +24,12 @@ std::string GpxAnsi(std::string_view text) {
   return out;
 }
 
-// 日付 and 時刻 of a GPX time, local; both empty when the time does not read.
+// 日付 and 時刻 of a GPX time in Japan time, as the columns are labelled; both empty when the time does
+// not read.
 void AppendDateAndTime(const std::string& time, std::vector<std::string>& row) {
   const std::int64_t t = ParseIsoDateTime(time.c_str());
-  row.push_back(t ? FormatDate(t) : std::string());
-  row.push_back(t ? FormatTime(t) : std::string());
+  row.push_back(t ? FormatJapanDate(t) : std::string());
+  row.push_back(t ? FormatJapanTime(t) : std::string());
 }
 
 std::string GpxNumberText(int number) { return number == -1 ? std::string() : std::to_string(number); }

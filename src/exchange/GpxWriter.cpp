@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exchange/ExportPositions.h"
 #include "exchange/GpsNmea.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
@@ -19,15 +20,6 @@ const char kGpxHeader[] =
     "xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
     "xmlns:vnx=\"" GPX_VNX_NAMESPACE "\" "
     "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
-
-// Positions of layer features may run past the antimeridian (kept continuous in the layer); the file takes
-// them within the world.
-FPOINT GpxWorldPosition(const FPOINT& p) {
-  FPOINT q = p;
-  if (q.x > 180.0) q.x -= 360.0;
-  if (q.x < -180.0) q.x += 360.0;
-  return q;
-}
 
 // A latitude past a pole has no place to fold to: such a feature is left out rather than moved.
 bool GpxLatitudesFit(const GpxFeature& f) {
@@ -67,6 +59,7 @@ FileResult GpxWriter::Open(const char* path, const GpxItemMap* items) {
   m_file = std::move(file);
   m_ok = true;
   m_skipped = 0;
+  m_nonFinite = 0;
   m_title = GetFileBaseName(path);
   if (items) m_items = *items;
   Put(kGpxHeader);
@@ -95,9 +88,8 @@ void GpxWriter::WriteGpsTrack(int count, const GpsTrackPoint* points) {
   Put("  </trkseg>\n </trk>\n");
 }
 
-void GpxWriter::WritePointHead(const char* indent, const char* tag, const FPOINT& p) {
-  const FPOINT q = GpxWorldPosition(p);
-  Print("%s<%s lat=\"%.8f\" lon=\"%.8f\">\n", indent, tag, q.y, q.x);
+void GpxWriter::WritePointHead(const char* indent, const char* tag, const FPOINT& p, double shift) {
+  Print("%s<%s lat=\"%.8f\" lon=\"%.8f\">\n", indent, tag, p.y, p.x + shift);
 }
 
 void GpxWriter::WriteItem(const GpxFeature& feature, int item, const char* indent, const char* tag) {
@@ -139,8 +131,9 @@ void GpxWriter::WritePointItems(const GpxFeature& f, const char* indent) {
 void GpxWriter::WriteWaypoints(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   for (const GpxFeature& f : features) {
-    if (!Fits(f)) continue;
-    WritePointHead(" ", "wpt", f.vertices[0]);
+    double shift = 0.0;
+    if (!Fits(f, shift)) continue;
+    WritePointHead(" ", "wpt", f.vertices[0], shift);
     WritePointItems(f, "  ");
     Put(" </wpt>\n");
   }
@@ -150,8 +143,9 @@ void GpxWriter::WriteRoute(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   Print(" <rte>\n  <name>%s</name>\n  <number>1</number>\n", GpxText(m_title.c_str()).c_str());
   for (const GpxFeature& f : features) {
-    if (!Fits(f)) continue;
-    WritePointHead("  ", "rtept", f.vertices[0]);
+    double shift = 0.0;
+    if (!Fits(f, shift)) continue;
+    WritePointHead("  ", "rtept", f.vertices[0], shift);
     WritePointItems(f, "   ");
     Put("  </rtept>\n");
   }
@@ -162,8 +156,9 @@ void GpxWriter::WriteTrack(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   Print(" <trk>\n  <name>%s</name>\n  <number>1</number>\n  <trkseg>\n", GpxText(m_title.c_str()).c_str());
   for (const GpxFeature& f : features) {
-    if (!Fits(f)) continue;
-    WritePointHead("   ", "trkpt", f.vertices[0]);
+    double shift = 0.0;
+    if (!Fits(f, shift)) continue;
+    WritePointHead("   ", "trkpt", f.vertices[0], shift);
     WriteItem(f, GPX_ELE, "    ", "ele");
     WriteItem(f, GPX_TIME, "    ", "time");
     WriteItem(f, GPX_SPEED, "    ", "speed");
@@ -183,11 +178,12 @@ void GpxWriter::WritePathItems(const GpxFeature& feature) {
 void GpxWriter::WriteLineRoutes(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   for (const GpxFeature& f : features) {
-    if (!Fits(f)) continue;
+    double shift = 0.0;
+    if (!Fits(f, shift)) continue;
     Put(" <rte>\n");
     WritePathItems(f);
     for (int i = 0; i < f.vertexCount; ++i) {
-      WritePointHead("   ", "rtept", f.vertices[i]);
+      WritePointHead("   ", "rtept", f.vertices[i], shift);
       Put("   </rtept>\n");
     }
     Put(" </rte>\n");
@@ -197,12 +193,13 @@ void GpxWriter::WriteLineRoutes(const std::vector<GpxFeature>& features) {
 void GpxWriter::WriteLineTracks(const std::vector<GpxFeature>& features) {
   if (!m_file) return;
   for (const GpxFeature& f : features) {
-    if (!Fits(f)) continue;
+    double shift = 0.0;
+    if (!Fits(f, shift)) continue;
     Put(" <trk>\n");
     WritePathItems(f);
     Put("  <trkseg>\n");
     for (int i = 0; i < f.vertexCount; ++i) {
-      WritePointHead("   ", "trkpt", f.vertices[i]);
+      WritePointHead("   ", "trkpt", f.vertices[i], shift);
       Put("   </trkpt>\n");
     }
     Put("  </trkseg>\n </trk>\n");
@@ -218,8 +215,15 @@ FileResult GpxWriter::Close() {
   return ok ? FR_SUCCESS : FR_WRITE_FAILED;
 }
 
-bool GpxWriter::Fits(const GpxFeature& feature) {
+bool GpxWriter::Fits(const GpxFeature& feature, double& shift) {
   if (feature.vertexCount < 1) return false;
+  ExportPositions positions;
+  for (int i = 0; i < feature.vertexCount; ++i) positions.Add(feature.vertices[i]);
+  if (!positions.Finite()) {
+    ++m_nonFinite;
+    return false;
+  }
+  shift = positions.Shift();
   if (GpxLatitudesFit(feature)) return true;
   ++m_skipped;
   return false;

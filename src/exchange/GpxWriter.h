@@ -50,8 +50,8 @@ class GpxWriter {
   // 10 when it cannot be created. The item map is copied when given.
   FileResult Open(const char* path, const GpxItemMap* items);
   // The bodies of the layer exports: points as waypoints, as one route or as one track; lines as routes
-  // or as tracks. Longitudes beyond the world are written back within it; a feature with a latitude
-  // beyond a pole is left out and counted.
+  // or as tracks. Longitudes as ExportPositions gives them; a feature with a coordinate that is no finite
+  // number, or with a latitude beyond a pole, is left out and counted.
   void WriteWaypoints(const std::vector<GpxFeature>& features);
   void WriteRoute(const std::vector<GpxFeature>& features);
   void WriteTrack(const std::vector<GpxFeature>& features);
@@ -64,15 +64,18 @@ class GpxWriter {
   FileResult Close();
   // Features left out since Open for a latitude beyond a pole.
   int SkippedCount() const { return m_skipped; }
+  // Features left out since Open for a coordinate that is no finite number.
+  int NonFiniteCount() const { return m_nonFinite; }
 
  private:
   // Every write goes through these so that one failure fails the file.
   void Put(const char* text);
   void Print(const char* format, ...) VN_PRINTF_FORMAT(2, 3);
-  bool Fits(const GpxFeature& feature);
+  // Whether the feature is written, and the shift of its longitudes.
+  bool Fits(const GpxFeature& feature, double& shift);
   // The mapped element `item` of a feature as "<indent><tag>text</tag>", when it has a text to write.
   void WriteItem(const GpxFeature& feature, int item, const char* indent, const char* tag);
-  void WritePointHead(const char* indent, const char* tag, const FPOINT& p);
+  void WritePointHead(const char* indent, const char* tag, const FPOINT& p, double shift);
   void WritePointItems(const GpxFeature& feature, const char* indent);
   // name, cmt, desc, type and number of a route or track of a line.
   void WritePathItems(const GpxFeature& feature);
@@ -82,6 +85,7 @@ class GpxWriter {
   GpxItemMap m_items;
   bool m_ok = true;
   int m_skipped = 0;
+  int m_nonFinite = 0;
 };
 
 // An element text: XML-escaped and in UTF-8; a character without a UTF-8 form becomes "?".

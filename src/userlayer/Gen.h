@@ -244,19 +244,21 @@ class Gen : public PuxData {
   // The table fields are joined-table columns here and DBF fields in a Shapefile-backed layer.
   bool CheckExportFieldNames(const std::vector<int>& attributeFields, const std::vector<int>& tableFields) const;
   virtual const char* GetExportTableFieldName(int field) const { return GetJoinedColumnName(field); }
-  // The live features as a FeatureCollection in degrees (longitudes within -180..180, the layer keeping
-  // its own): 1; 10 when the file cannot be created; 12 when a write or the close failed (nothing is left
-  // behind); 19 after the name-clash warning.
+  // The live features as a FeatureCollection in degrees (longitudes as ExportPositions gives them, the
+  // layer keeping its own; features with a coordinate that is no finite number left out and told): 1; 10
+  // when the file cannot be created; 12 when a write or the close failed (nothing is left behind); 19 after
+  // the name-clash warning.
   FileResult ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
                            const std::vector<int>& tableFields) override;
   // One Feature per live record of the table, each but the last followed by ","; the first ring of each
-  // part counter-clockwise, the others clockwise. Write failures are left in the output.
-  void WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                          const std::vector<int>& tableFields) const;
-  void WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+  // part counter-clockwise, the others clockwise. Write failures are left in the output. Returns the
+  // records left out for a coordinate that is no finite number.
+  int WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
                          const std::vector<int>& tableFields) const;
-  void WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                            const std::vector<int>& tableFields) const;
+  int WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                        const std::vector<int>& tableFields) const;
+  int WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                           const std::vector<int>& tableFields) const;
   // The joined members of one feature: header name and cell text (null without a row or cell).
   virtual void WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature,
                                    int userId) const;

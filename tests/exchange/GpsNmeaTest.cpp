@@ -22,6 +22,8 @@ std::string ReadGpsTestFile(const std::string& path) {
 
 }  // namespace
 
+void CheckTrackRows();
+
 TEST(GpsNmea, SettingsTextRoundTrip) {
   GpsNmea gps;
   EXPECT_EQ(gps.FormatSettings(), "1,1,1,0,0,0,0,\"\",\"\",\"\",\"\"");
@@ -236,7 +238,16 @@ TEST(GpsNmea, StopWritesTheTrackAsGpx) {
   EXPECT_FALSE(gps.Stop()) << "not asked for";
 }
 
+// The date and time are Japan time under any zone of the machine.
 TEST(GpsNmea, TrackRowsForTheLayers) {
+  for (const char* tz : {"Asia/Tokyo", "UTC", "America/New_York"}) {
+    SCOPED_TRACE(tz);
+    vntest::ScopedTimeZone zone(tz);
+    CheckTrackRows();
+  }
+}
+
+void CheckTrackRows() {
   vntest::FakeGpsReceiver receiver;
   GpsNmea gps;
   ASSERT_TRUE(gps.Start());

@@ -54,6 +54,7 @@ bool CsvReadRecords(const char* path, std::vector<std::vector<std::string>>& rec
     ShowFileError(opened, path);
     return false;
   }
+  file.ConvertUtf8ToCp932();  // many programs save CSV as UTF-8
   std::int64_t longest = 0;
   const std::int64_t count = file.CountCsvRecords(&longest);
   if (count <= 0) {

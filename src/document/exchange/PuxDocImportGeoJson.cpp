@@ -167,7 +167,8 @@ bool CPuxDoc::ImportGeoJson(const std::vector<std::string>& paths) {
     // The features count only when the member ended as their array.
     if (root.GetMember("features").kind != JSON_ARRAY) content = GeoJsonFileContent();
 
-    const std::string base = GetFileBaseName(path.c_str());
+    // Beside the GeoJSON file, not in the folder the program was started from.
+    const std::string base = GetFileFolder(path.c_str()) + GetFileBaseName(path.c_str());
     bool added = false;
     // Fills a new layer through `fill` and adds it when it made a record.
     auto addLayer = [&](const char* suffix, GeoJsonKindTable& table, auto fill) {

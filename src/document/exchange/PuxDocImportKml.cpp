@@ -67,6 +67,7 @@ bool CPuxDoc::ImportKmlFile(const char* displayPath, const char* kmlPath) {
     return false;
   }
   bool added = false;
+  int skipped = 0;
   const struct {
     bool present;
     int geometry;
@@ -80,8 +81,14 @@ bool CPuxDoc::ImportKmlFile(const char* displayPath, const char* kmlPath) {
     if (!gen) continue;
     gen->SetGeomType(kind.geometry);
     gen->SetDatum(DATUM_WGS84);
-    if (gen->ImportKml(displayPath, placemarks) != 1) continue;
+    const int result = gen->ImportKml(displayPath, placemarks);
+    skipped += gen->LastImportSummary().skipped;
+    if (result != 1 || gen->LastImportSummary().made == 0) continue;
     if (AddUserLayer(std::move(layer), LK_GEN)) added = true;
+  }
+  // Placemarks left out for too few vertices (a line of one vertex, as location histories hold) are told.
+  if (skipped > 0) {
+    ShowWarning("%s\n頂点の足りない図形が %d 件あり、読み込みませんでした。"_sj, displayPath, skipped);
   }
   const std::string folder = GetFileFolder(displayPath);
   SetDataFolder(DF_KML, folder);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "formats/shapefile/ShpOpen.h"
 #include "layer/LayerKind.h"
@@ -71,6 +73,57 @@ int BinaryUserLayerKind(std::FILE* f, long start) {
   return version >= 4 && LittleEndian32(header + 24) == 0 ? LK_VNT : LK_VNT_V3;
 }
 
+// Bytes looked at for the root element of an XML file: room for a declaration and long comments before it.
+constexpr std::size_t kXmlProbeBytes = 64 * 1024;
+
+// The local name of the first element of an XML text, after a byte-order mark, white space, processing
+// instructions (the declaration), comments and a document type declaration; empty when the bytes do not
+// start that way or the name lies beyond them.
+std::string XmlRootName(std::string_view t) {
+  std::size_t i = t.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (;;) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n')) ++i;
+    if (i >= t.size() || t[i] != '<') return std::string();
+    std::string_view close;
+    if (t.compare(i, 2, "<?") == 0) {
+      close = "?>";
+    } else if (t.compare(i, 4, "<!--") == 0) {
+      close = "-->";
+    } else if (t.compare(i, 9, "<!DOCTYPE") == 0) {
+      close = ">";  // an internal subset is not looked into
+    } else {
+      break;
+    }
+    const std::size_t end = t.find(close, i + 2);
+    if (end == std::string_view::npos) return std::string();
+    i = end + close.size();
+  }
+  std::size_t end = ++i;
+  while (end < t.size() && t[end] != '>' && t[end] != '/' && t[end] != ' ' && t[end] != '\t' && t[end] != '\r' &&
+         t[end] != '\n') {
+    ++end;
+  }
+  if (end >= t.size()) return std::string();
+  std::string_view name = t.substr(i, end - i);
+  const std::size_t colon = name.find(':');
+  if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
+  return std::string(name);
+}
+
+// LK_CHOOSE_GPX or LK_CHOOSE_KML for XML whose root element is <gpx> or <kml>, however the file is laid
+// out (on one line, with or without a declaration); 0 for anything else. The stream position is kept.
+int GpxKmlKindOfRoot(std::FILE* f, long start) {
+  const long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, start, SEEK_SET) != 0) return 0;
+  std::string bytes(kXmlProbeBytes, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fseek(f, here, SEEK_SET);
+  const std::string root = XmlRootName(bytes);
+  if (root == "gpx") return LK_CHOOSE_GPX;
+  if (root == "kml") return LK_CHOOSE_KML;
+  return 0;
+}
+
 }  // namespace
 
 int ClassifyFileStart(std::FILE* f, const char* path) {
@@ -82,6 +135,7 @@ int ClassifyFileStart(std::FILE* f, const char* path) {
   if (ProbeStartsWith(b, "VeldeNoka Binary")) return BinaryUserLayerKind(f, start);
 
   const bool bom = b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+  if (const int kind = GpxKmlKindOfRoot(f, start)) return kind;
   if (ProbeStartsWith(b, "<?xml") || (bom && ProbeStartsWith(b + 3, "<?xml"))) {
     if (HasKmlExtension(path)) return LK_CHOOSE_KML;
     SkipRestOfLine(f, first);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "exchange/ExportPositions.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GeoJsonOutput.h"
-#include "userlayer/io/KmlWriter.h"
 #include "util/Geometry.h"
 #include "util/Messages.h"
 
@@ -40,19 +40,35 @@ void KeepRowsOfTaken(Gen::CsvRows* rows, const std::vector<char>& taken) {
   rows->resize(kept);
 }
 
-// Positions written in degrees with 8 decimals; a Web-Mercator layer is converted on the way, and a
-// longitude past ±180 comes back by one turn.
+// Positions written in degrees with 8 decimals; a Web-Mercator layer is converted on the way. The
+// longitudes of one feature move together (ExportPositions); a feature with a coordinate that is no finite
+// number is left out and counted.
 class GeoJsonPositions {
  public:
   explicit GeoJsonPositions(bool mercator) : m_mercator(mercator) {}
+  MapPoint Degrees(const MapPoint& p) const {
+    if (!m_mercator) return p;
+    MapPoint q;
+    MercatorXYToLonLat(p.x, p.y, q.x, q.y);
+    return q;
+  }
+  // Starts a feature: its positions are gathered through Add; false (and counted) when one is not finite.
+  void Begin() { m_feature = ExportPositions(); }
+  void Add(const MapPoint& p) { m_feature.Add(Degrees(p)); }
+  void Add(const GenVertices& points) {
+    for (const MapPoint& p : points) Add(p);
+  }
+  bool Written() {
+    if (m_feature.Finite()) return true;
+    ++m_skipped;
+    return false;
+  }
   void Put(GeoJsonOutput& out, const MapPoint& p) const {
-    double x = p.x;
-    double y = p.y;
-    if (m_mercator) MercatorXYToLonLat(p.x, p.y, x, y);
+    const MapPoint q = Degrees(p);
     out.Put('[');
-    out.Fixed(KmlWriter::FoldLongitude(x), 8);
+    out.Fixed(q.x + m_feature.Shift(), 8);
     out.Put(',');
-    out.Fixed(y, 8);
+    out.Fixed(q.y, 8);
     out.Put(']');
   }
   // A ring or line: "[" positions "]", from the last to the first when reversed.
@@ -65,19 +81,35 @@ class GeoJsonPositions {
     }
     out.Put(']');
   }
+  int Skipped() const { return m_skipped; }
 
  private:
   bool m_mercator;
+  ExportPositions m_feature;
+  int m_skipped = 0;
 };
 
-// The last record of a table that is not deleted; 0 for none.
-template <class Table>
-int LastLiveRecord(const Table& table) {
-  for (int i = table.Count(); i >= 1; --i) {
-    if (table[i].status != ST_DELETED) return i;
+// The features of the collection, separated by commas, one to a line.
+class GeoJsonFeatureList {
+ public:
+  explicit GeoJsonFeatureList(GeoJsonOutput& out) : m_out(out) {}
+  ~GeoJsonFeatureList() {
+    if (m_any) m_out.LineEnd();
   }
-  return 0;
-}
+  GeoJsonFeatureList(const GeoJsonFeatureList&) = delete;
+  GeoJsonFeatureList& operator=(const GeoJsonFeatureList&) = delete;
+  void Next() {
+    if (m_any) {
+      m_out.Put(',');
+      m_out.LineEnd();
+    }
+    m_any = true;
+  }
+
+ private:
+  GeoJsonOutput& m_out;
+  bool m_any = false;
+};
 
 // The value of a standard column of feature i: column 0 the UserID, the texts, then styles and measures.
 void PutAttributeValue(GeoJsonOutput& out, const Gen& g, int column, int i) {
@@ -146,11 +178,6 @@ void PutFeatureHead(GeoJsonOutput& out, const Gen& g, const std::vector<int>& at
   if (!attributeFields.empty() && !tableFields.empty()) out.Put(',');
   g.WriteJsonProperties(out, tableFields, i, userId);
   out.Put("},");
-}
-
-void PutFeatureEnd(GeoJsonOutput& out, int i, int last) {
-  if (i != last) out.Put(',');
-  out.LineEnd();
 }
 
 }  // namespace
@@ -353,40 +380,48 @@ void Gen::WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableF
   }
 }
 
-void Gen::WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                             const std::vector<int>& tableFields) const {
-  const GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
-  const int last = LastLiveRecord(m_points);
-  for (int i = 1; i <= last; ++i) {
+int Gen::WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                            const std::vector<int>& tableFields) const {
+  GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
+  GeoJsonFeatureList list(out);
+  for (int i = 1; i <= m_points.Count(); ++i) {
     const GENPNT& p = m_points[i];
     if (p.status == ST_DELETED) continue;
+    positions.Begin();
+    positions.Add(MapPoint{p.x, p.y});
+    if (!positions.Written()) continue;
+    list.Next();
     PutFeatureHead(out, *this, attributeFields, tableFields, i, p.userId);
     out.Put("\"geometry\":{\"type\":\"Point\",\"coordinates\":");
     positions.Put(out, MapPoint{p.x, p.y});
     out.Put("}}");
-    PutFeatureEnd(out, i, last);
   }
+  return positions.Skipped();
 }
 
-void Gen::WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                            const std::vector<int>& tableFields) const {
-  const GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
-  const int last = LastLiveRecord(m_lines);
-  for (int i = 1; i <= last; ++i) {
+int Gen::WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                           const std::vector<int>& tableFields) const {
+  GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
+  GeoJsonFeatureList list(out);
+  for (int i = 1; i <= m_lines.Count(); ++i) {
     const GENARC& line = m_lines[i];
     if (line.status == ST_DELETED) continue;
+    positions.Begin();
+    positions.Add(line.points);
+    if (!positions.Written()) continue;
+    list.Next();
     PutFeatureHead(out, *this, attributeFields, tableFields, i, line.userId);
     out.Put("\"geometry\":{\"type\":\"LineString\",\"coordinates\":");
     positions.PutList(out, line.points, false);
     out.Put("}}");
-    PutFeatureEnd(out, i, last);
   }
+  return positions.Skipped();
 }
 
-void Gen::WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                               const std::vector<int>& tableFields) const {
-  const GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
-  const int last = LastLiveRecord(m_polygons);
+int Gen::WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
+                              const std::vector<int>& tableFields) const {
+  GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
+  GeoJsonFeatureList list(out);
   // Rings of one part: the outer one counter-clockwise, the holes clockwise.
   const auto putPart = [&](const GENPOL& pol, int from, int count) {
     out.Put('[');
@@ -402,9 +437,15 @@ void Gen::WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attri
     }
     out.Put(']');
   };
-  for (int i = 1; i <= last; ++i) {
+  for (int i = 1; i <= m_polygons.Count(); ++i) {
     const GENPOL& pol = m_polygons[i];
     if (pol.status == ST_DELETED) continue;
+    positions.Begin();
+    for (const std::int32_t line : pol.rings) {
+      if (m_lines.IsIndex(line)) positions.Add(m_lines[line].points);
+    }
+    if (!positions.Written()) continue;
+    list.Next();
     PutFeatureHead(out, *this, attributeFields, tableFields, i, pol.userId);
     out.Put("\"geometry\":{\"type\":");
     const int rings = pol.RingCount();
@@ -423,8 +464,8 @@ void Gen::WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attri
       out.Put(']');
     }
     out.Put("}}");
-    PutFeatureEnd(out, i, last);
   }
+  return positions.Skipped();
 }
 
 FileResult Gen::ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
@@ -432,19 +473,22 @@ FileResult Gen::ExportGeoJson(const char* path, const std::vector<int>& attribut
   if (!CheckExportFieldNames(attributeFields, tableFields)) return FR_CANCELLED;
   vn::AtomicFileWriter file(path);
   if (!file.File()) return FR_CANNOT_OPEN;
+  int skipped = 0;
   {
     GeoJsonOutput out(file.File());
     out.Put("{\"type\":\"FeatureCollection\",\"features\":[");
     out.LineEnd();
     switch (GetGeomType()) {
-      case GEOM_POINT: WriteGeoJsonPoints(out, attributeFields, tableFields); break;
-      case GEOM_LINE: WriteGeoJsonLines(out, attributeFields, tableFields); break;
-      case GEOM_POLYGON: WriteGeoJsonPolygons(out, attributeFields, tableFields); break;
+      case GEOM_POINT: skipped = WriteGeoJsonPoints(out, attributeFields, tableFields); break;
+      case GEOM_LINE: skipped = WriteGeoJsonLines(out, attributeFields, tableFields); break;
+      case GEOM_POLYGON: skipped = WriteGeoJsonPolygons(out, attributeFields, tableFields); break;
       default: break;  // annotations are no features
     }
     out.Put("]}");
     out.LineEnd();
     if (!out.Flush()) return FR_WRITE_FAILED;  // the writer removes the partial file
   }
-  return file.Commit() ? FR_SUCCESS : FR_WRITE_FAILED;
+  if (!file.Commit()) return FR_WRITE_FAILED;
+  ShowNonFiniteSkipped(skipped);
+  return FR_SUCCESS;
 }

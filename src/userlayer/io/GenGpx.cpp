@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/ExportPositions.h"
 #include "exchange/GpxWriter.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
@@ -166,5 +167,6 @@ FileResult Gen::ExportGpx(const char* path, const GpxItemMap& options, const std
   if (closed == FR_SUCCESS && writer.SkippedCount() > 0) {
     ShowWarning("緯度が範囲外の%d件は書き出しませんでした。"_sj, writer.SkippedCount());
   }
+  if (closed == FR_SUCCESS) ShowNonFiniteSkipped(writer.NonFiniteCount());
   return closed;
 }

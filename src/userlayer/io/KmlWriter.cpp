@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "exchange/ExportPositions.h"
 #include "formats/shapefile/Dbase.h"
 #include "geodesy/WebMercator.h"
 #include "layer/KmlExportOptions.h"
@@ -157,16 +158,24 @@ std::string KmlFileUrl(const std::string& path) {
 
 // ---- Helpers -------------------------------------------------------------------------------------------------
 
-template <class Skipped, class LatitudesValid, class Key>
-void KmlWriter::SelectRecords(int count, Skipped skipped, LatitudesValid latitudesValid, Key key, StyleTable& table) {
+template <class Skipped, class Positions, class Key>
+void KmlWriter::SelectRecords(int count, Skipped skipped, Positions positions, Key key, StyleTable& table) {
   table.written.assign(static_cast<std::size_t>(count) + 1, 0);
   table.keys.assign(static_cast<std::size_t>(count) + 1, 0);
+  table.shifts.assign(static_cast<std::size_t>(count) + 1, 0.0);
   for (int i = 1; i <= count; ++i) {
     if (skipped(i)) continue;
-    if (!latitudesValid(i)) {
+    bool latitudesValid = true;
+    const ExportPositions all = positions(i, latitudesValid);
+    if (!all.Finite()) {
+      ++m_nonFinite;
+      continue;
+    }
+    if (!latitudesValid) {
       ++m_badLatitude;
       continue;
     }
+    table.shifts[static_cast<std::size_t>(i)] = all.Shift();
     table.written[static_cast<std::size_t>(i)] = 1;
     table.keys[static_cast<std::size_t>(i)] = key(i);
     table.numbers.emplace(table.keys[static_cast<std::size_t>(i)], 0);
@@ -259,14 +268,21 @@ bool KmlWriter::AreLatitudesValid(std::span<const MapPoint> points) {
   return true;
 }
 
-void KmlWriter::PutCoordinates(const char* indent, std::span<const MapPoint> points) {
+void KmlWriter::PutCoordinates(const char* indent, std::span<const MapPoint> points, double shift) {
   std::string block;
   block.reserve(points.size() * 32);
   for (const MapPoint& p : points) {
     block += indent;
-    block += KmlFormat("%.8f,%.8f\n", FoldLongitude(p.x), p.y);
+    block += KmlFormat("%.8f,%.8f\n", p.x + shift, p.y);
   }
   Put(block);
+}
+
+ExportPositions KmlWriter::PositionsOf(std::span<const MapPoint> points, bool& latitudesValid) {
+  ExportPositions all;
+  for (const MapPoint& p : points) all.Add(p);
+  latitudesValid = latitudesValid && AreLatitudesValid(points);
+  return all;
 }
 
 const GENATR* KmlWriter::AttributeOf(const Attributes& attributes, int i) const {
@@ -286,6 +302,7 @@ FileResult KmlWriter::Open(const char* path, KmlExportOptions& options) {
   m_options = &options;
   m_failed = false;
   m_badLatitude = 0;
+  m_nonFinite = 0;
   Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   Put(kKmlNamespaceLine);
   Put("<Document>\n");
@@ -302,6 +319,7 @@ FileResult KmlWriter::WriteFooter() {
   m_file.reset();  // a file not committed is removed here
   if (!committed) return FR_WRITE_FAILED;
   if (m_badLatitude > 0) ShowKmlLatitudeWarning(m_badLatitude);
+  ShowNonFiniteSkipped(m_nonFinite);
   return FR_SUCCESS;
 }
 
@@ -339,7 +357,10 @@ void KmlWriter::WritePoints(int count, const GENPNT* points, const Attributes& a
   SelectRecords(
       count,
       [&](int i) { return points[i].status == ST_DELETED || (m_skipUnclassified && points[i].classColor == -1); },
-      [&](int i) { return IsLatitudeValid(Converted(MapPoint{points[i].x, points[i].y}).y); },
+      [&](int i, bool& latitudesValid) {
+        const MapPoint at = Converted(MapPoint{points[i].x, points[i].y});
+        return PositionsOf(std::span<const MapPoint>(&at, 1), latitudesValid);
+      },
       [&](int i) { return KmlPointKey(points[i], m_useClassColours); }, styles);
   for (const auto& [key, n] : styles.numbers) {
     Put(KmlFormat("\t<Style id=\"%s%d\">\n", "iconStyle", n));
@@ -366,7 +387,7 @@ void KmlWriter::WritePoints(int count, const GENPNT* points, const Attributes& a
     const MapPoint at = Converted(MapPoint{p.x, p.y});
     BeginPlacemark(AttributeOf(attributes, i), p.userId, at, "iconStyle", styles.NumberOf(i));
     Put("\t\t<Point>\n");
-    Put(KmlFormat("\t\t\t<coordinates>%.8f,%.8f</coordinates>\n", FoldLongitude(at.x), at.y));
+    Put(KmlFormat("\t\t\t<coordinates>%.8f,%.8f</coordinates>\n", at.x + styles.ShiftOf(i), at.y));
     Put("\t\t</Point>\n");
     Put("\t</Placemark>\n");
   }
@@ -379,7 +400,7 @@ void KmlWriter::WriteLines(int count, const GENARC* lines, const Attributes& att
   SelectRecords(
       count,
       [&](int i) { return lines[i].status == ST_DELETED || (m_skipUnclassified && lines[i].classColor == -1); },
-      [&](int i) { return AreLatitudesValid(Converted(lines[i].points, scratch)); },
+      [&](int i, bool& latitudesValid) { return PositionsOf(Converted(lines[i].points, scratch), latitudesValid); },
       [&](int i) { return KmlLineKey(lines[i], m_useClassColours); }, styles);
   for (const auto& [key, n] : styles.numbers) {
     Put(KmlFormat("\t<Style id=\"%s%d\">\n", "lineStyle", n));
@@ -398,7 +419,7 @@ void KmlWriter::WriteLines(int count, const GENARC* lines, const Attributes& att
     Put("\t\t<LineString>\n");
     Put("\t\t\t<tessellate>1</tessellate>\n");
     Put("\t\t\t<coordinates>\n");
-    PutCoordinates("\t\t\t\t", pts);
+    PutCoordinates("\t\t\t\t", pts, styles.ShiftOf(i));
     Put("\t\t\t</coordinates>\n");
     Put("\t\t</LineString>\n");
     Put("\t</Placemark>\n");
@@ -419,10 +440,15 @@ void KmlWriter::WritePolygons(int count, const GENPOL* polygons, const GENARC* l
       [&](int i) {
         return polygons[i].status == ST_DELETED || (m_skipUnclassified && polygons[i].classFillColor == -1);
       },
-      [&](int i) {
-        bool valid = IsLatitudeValid(Converted(polygons[i].label).y);
-        for (int r : polygons[i].rings) valid = valid && AreLatitudesValid(Converted(ringPoints(r), scratch));
-        return valid;
+      [&](int i, bool& latitudesValid) {
+        latitudesValid = IsLatitudeValid(Converted(polygons[i].label).y);
+        ExportPositions all;
+        for (int r : polygons[i].rings) {
+          const std::span<const MapPoint> ring = Converted(ringPoints(r), scratch);
+          for (const MapPoint& p : ring) all.Add(p);
+          latitudesValid = latitudesValid && AreLatitudesValid(ring);
+        }
+        return all;
       },
       [&](int i) { return KmlPolygonKey(polygons[i], m_useClassColours); }, styles);
   const int alpha = m_useClassColours ? m_fillAlpha : 160;
@@ -433,15 +459,15 @@ void KmlWriter::WritePolygons(int count, const GENPOL* polygons, const GENARC* l
     Put("\t\t</PolyStyle>\n");
     Put("\t</Style>\n");
   }
-  auto putPolygon = [&](const std::vector<std::int32_t>& rings, std::size_t first, std::size_t n) {
+  auto putPolygon = [&](const std::vector<std::int32_t>& rings, std::size_t first, std::size_t n, double shift) {
     Put("\t\t<Polygon>\n");
     Put("\t\t\t<tessellate>1</tessellate>\n");
     Put("\t\t\t<outerBoundaryIs><LinearRing><coordinates>\n");
-    PutCoordinates("\t\t\t\t", Converted(ringPoints(rings[first]), scratch));
+    PutCoordinates("\t\t\t\t", Converted(ringPoints(rings[first]), scratch), shift);
     Put("\t\t\t</coordinates></LinearRing></outerBoundaryIs>\n");
     for (std::size_t k = first + 1; k < first + n; ++k) {
       Put("\t\t\t<innerBoundaryIs><LinearRing><coordinates>\n");
-      PutCoordinates("\t\t\t\t", Converted(ringPoints(rings[k]), scratch));
+      PutCoordinates("\t\t\t\t", Converted(ringPoints(rings[k]), scratch), shift);
       Put("\t\t\t</coordinates></LinearRing></innerBoundaryIs>\n");
     }
     Put("\t\t</Polygon>\n");
@@ -451,13 +477,13 @@ void KmlWriter::WritePolygons(int count, const GENPOL* polygons, const GENARC* l
     const GENPOL& p = polygons[i];
     BeginPlacemark(AttributeOf(attributes, i), p.userId, Converted(p.label), "polyStyle", styles.NumberOf(i));
     if (p.RingCount() == 1) {
-      putPolygon(p.rings, 0, 1);
+      putPolygon(p.rings, 0, 1, styles.ShiftOf(i));
     } else if (p.PartCount() > 0) {
       if (p.PartCount() > 1) Put("\t\t<MultiGeometry>\n");
       std::size_t next = 0;
       for (std::int32_t perPart : p.ringsPerPart) {
         if (perPart < 1 || next + static_cast<std::size_t>(perPart) > p.rings.size()) break;
-        putPolygon(p.rings, next, static_cast<std::size_t>(perPart));
+        putPolygon(p.rings, next, static_cast<std::size_t>(perPart), styles.ShiftOf(i));
         next += static_cast<std::size_t>(perPart);
       }
       if (p.PartCount() > 1) Put("\t\t</MultiGeometry>\n");

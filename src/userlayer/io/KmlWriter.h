@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/ExportPositions.h"
 #include "userlayer/GenRecords.h"
 #include "util/Messages.h"
 
@@ -43,8 +44,9 @@ class KmlWriter {
   void WritePolygons(int count, const GENPOL* polygons, const GENARC* lines, int lineCount,
                      const Attributes& attributes);
   // Writes the end and puts the file in place: 1, or 12 when any write or the close failed (the partial
-  // file is gone, the target untouched). Features skipped for a latitude beyond ±90 are then named in one
-  // message.
+  // file is gone, the target untouched). Features skipped for a latitude beyond ±90, and those skipped for
+  // a coordinate that is no finite number, are then named in one message each. Longitudes are written as
+  // ExportPositions gives them.
   FileResult WriteFooter();
 
   // The GroundOverlay file of an image: the image path with ".kml", the box west, south, east, north in
@@ -68,17 +70,24 @@ class KmlWriter {
     std::vector<char> written;          // per record
     std::vector<std::uint32_t> keys;    // per record
     std::map<std::uint32_t, int> numbers;
+    std::vector<double> shifts;         // per record, of its longitudes
     int NumberOf(int i) const { return numbers.at(keys[static_cast<std::size_t>(i)]); }
+    double ShiftOf(int i) const { return shifts[static_cast<std::size_t>(i)]; }
   };
-  // Fills the table for records 1..count: `skipped(i)` leaves a record out, `latitudesValid(i)` false
-  // leaves it out and counts it, `key(i)` gives its style key.
-  template <class Skipped, class LatitudesValid, class Key>
-  void SelectRecords(int count, Skipped skipped, LatitudesValid latitudesValid, Key key, StyleTable& table);
+  // Fills the table for records 1..count: `skipped(i)` leaves a record out; `positions(i, latitudesValid)`
+  // gathers its written positions and clears the flag for a latitude beyond ±90; a record with a
+  // coordinate that is no finite number or such a latitude is left out and counted; `key(i)` gives its
+  // style key.
+  template <class Skipped, class Positions, class Key>
+  void SelectRecords(int count, Skipped skipped, Positions positions, Key key, StyleTable& table);
   // The start of a placemark: name, description and style.
   void BeginPlacemark(const GENATR* attr, int userId, const MapPoint& position, const char* style, int number);
 
   void Put(const std::string& text);
-  void PutCoordinates(const char* indent, std::span<const MapPoint> points);
+  // The points with `shift` added to each longitude.
+  void PutCoordinates(const char* indent, std::span<const MapPoint> points, double shift);
+  // The positions of the points; `latitudesValid` cleared when one of them lies beyond ±90.
+  static ExportPositions PositionsOf(std::span<const MapPoint> points, bool& latitudesValid);
   // The record's points as they are written (converted from Web Mercator when asked).
   std::span<const MapPoint> Converted(std::span<const MapPoint> points, std::vector<MapPoint>& scratch) const;
   MapPoint Converted(const MapPoint& p) const;
@@ -99,4 +108,5 @@ class KmlWriter {
   bool m_sourceMercator = false;
   bool m_failed = false;
   int m_badLatitude = 0;
+  int m_nonFinite = 0;
 };

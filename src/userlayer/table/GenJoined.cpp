@@ -102,6 +102,7 @@ void Gen::LoadJoinedCsv(const char* path) {
   }
   TFile reader;
   if (reader.Open(file.c_str()) != FR_SUCCESS) return;
+  reader.ConvertUtf8ToCp932();  // a table saved as UTF-8 by another program
   std::int64_t longest = 0;
   if (reader.CountCsvRecords(&longest) <= 0) return;
   const std::size_t bufSize = static_cast<std::size_t>(longest) + 10;

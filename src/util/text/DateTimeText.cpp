@@ -54,9 +54,16 @@ DateParts SplitDate(const char* text, std::size_t limit) {
 
 bool IsDateDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr std::int64_t kJapanOffsetSeconds = 9 * 3600;
+
 bool BreakDown(bool utc, std::int64_t time, std::tm& tm) {
   std::time_t t = static_cast<std::time_t>(time);
   return utc ? gmtime_r(&t, &tm) != nullptr : localtime_r(&t, &tm) != nullptr;
+}
+
+// Japan has kept UTC+9 without summer time since 1952: the fields are those of UTC nine hours on.
+bool BreakDownJapan(std::int64_t time, std::tm& tm) {
+  return time <= INT64_MAX - kJapanOffsetSeconds && BreakDown(true, time + kJapanOffsetSeconds, tm);
 }
 
 std::string SecondsText(double seconds, int decimals) {
@@ -137,7 +144,7 @@ std::int64_t ParseIsoDateTime(const char* text) {
     if (IsDateDigit(q[0]) && IsDateDigit(q[1])) minutes = (q[0] - '0') * 10 + (q[1] - '0');
     return static_cast<std::int64_t>(timegm(&tm)) - sign * (hours * 3600 + minutes * 60);
   }
-  return static_cast<std::int64_t>(std::mktime(&tm));
+  return static_cast<std::int64_t>(timegm(&tm)) - kJapanOffsetSeconds;
 }
 
 std::string FormatIsoDateTime(bool utc, std::int64_t time) {
@@ -169,6 +176,22 @@ std::string FormatDate(std::int64_t time) {
 std::string FormatTime(std::int64_t time) {
   std::tm tm{};
   if (!BreakDown(false, time, tm)) return std::string();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+std::string FormatJapanDate(std::int64_t time) {
+  std::tm tm{};
+  if (!BreakDownJapan(time, tm)) return std::string();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return buf;
+}
+
+std::string FormatJapanTime(std::int64_t time) {
+  std::tm tm{};
+  if (!BreakDownJapan(time, tm)) return std::string();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;

@@ -10,7 +10,8 @@ int ParseDateToYmd(const char* text);
 // The same date (first 127 bytes) as local midnight, standard time.
 std::int64_t ParseDateToTime(const char* text);
 // "yyyy-mm-ddThh:mm:ss" with optional fractional seconds and a zone: "Z", "+hh:mm" or "-hh:mm" (also
-// "+hhmm", "+hh"); without a zone the fields are local time. 0 for null or texts shorter than 20 bytes.
+// "+hhmm", "+hh"); without a zone the fields are Japan time (UTC+9), whatever the machine's zone. 0 for
+// null or texts shorter than 20 bytes.
 std::int64_t ParseIsoDateTime(const char* text);
 
 // "yyyy-mm-ddThh:mm:ss" of the UTC time followed by "Z" with `utc`, else of the local time followed by
@@ -19,6 +20,9 @@ std::string FormatIsoDateTime(bool utc, std::int64_t time);
 // Local date "yyyy-mm-dd" and local time of day "hh:mm:ss"; empty when the time cannot be converted.
 std::string FormatDate(std::int64_t time);
 std::string FormatTime(std::int64_t time);
+// The same in Japan time (UTC+9) whatever the machine's zone: the date and time columns of the GPS imports.
+std::string FormatJapanDate(std::int64_t time);
+std::string FormatJapanTime(std::int64_t time);
 
 // Degrees, minutes and seconds of the absolute value as "d:mm:ss" with `decimals` decimals of seconds;
 // a magnitude above 100,000 is written plainly with its sign.

@@ -11,9 +11,7 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-}
+bool IsJsonDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -65,9 +63,9 @@ class JsonParser {
     if (c == '"' || c == '\'') {
       value.kind = JSON_STRING;
       ok = String(value.text);
-    } else if (c == '-' || (c >= '0' && c <= '9')) {
+    } else if (c == '-' || IsJsonDigit(c)) {
       value.kind = JSON_NUMBER;
-      value.number = Number(value.text);
+      ok = Number(value);
     } else if (c == '[') {
       ok = Array(value);
     } else if (c == '{') {
@@ -135,11 +133,35 @@ class JsonParser {
     return true;
   }
 
-  double Number(std::string& text) {
+  // A number as the JSON grammar writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?. Whatever
+  // follows it is left to the caller, so "1.2.3" or "0x1" fail at the missing separator.
+  bool Number(JsonValue& value) {
     const char* b = m_pos;
-    while (m_pos < m_end && IsNumberByte(*m_pos)) ++m_pos;
-    text.append(b, m_pos);
-    return vn::StrtodC(text.c_str());
+    if (m_pos < m_end && *m_pos == '-') ++m_pos;
+    if (m_pos < m_end && *m_pos == '0') {
+      ++m_pos;
+    } else if (!Digits()) {
+      return false;
+    }
+    if (m_pos < m_end && *m_pos == '.') {
+      ++m_pos;
+      if (!Digits()) return false;
+    }
+    if (m_pos < m_end && (*m_pos == 'e' || *m_pos == 'E')) {
+      ++m_pos;
+      if (m_pos < m_end && (*m_pos == '+' || *m_pos == '-')) ++m_pos;
+      if (!Digits()) return false;
+    }
+    value.text.append(b, m_pos);
+    value.number = vn::StrtodC(value.text.c_str());
+    return true;
+  }
+
+  // One or more digits.
+  bool Digits() {
+    const char* b = m_pos;
+    while (m_pos < m_end && IsJsonDigit(*m_pos)) ++m_pos;
+    return m_pos != b;
   }
 
   void Literal(JsonValue& value) {

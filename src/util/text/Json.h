@@ -35,7 +35,8 @@ class JsonValue {
 constexpr int kJsonMaxDepth = 256;
 
 // Parses `text` into `target` (reset first). False on a syntax error: an unterminated string, a bad
-// escape, a missing separator or bracket, nesting deeper than kJsonMaxDepth, or bytes after the value.
+// escape, a number outside the JSON number grammar ("-+1", "1.", "1e", "1.2.3", "01"), a missing separator
+// or bracket, nesting deeper than kJsonMaxDepth, or bytes after the value.
 // What was read before the error stays in the tree. A repeated member name reads into the same member
 // again (texts append, arrays grow, objects merge).
 bool ParseJson(JsonValue& target, const std::string& text);

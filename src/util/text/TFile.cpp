@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "platform/files/FileSys.h"
 #include "platform/files/LargeMemory.h"
@@ -35,9 +37,62 @@ std::size_t ToTextMode(char* text, std::size_t n) {
   return w;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
+// holding at least one character of more than one byte.
+bool IsMultiByteUtf8(const unsigned char* p, std::size_t n) {
+  bool multiByte = false;
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+    }
+    multiByte = true;
+    i += length;
+  }
+  return multiByte;
+}
+
 }  // namespace
 
 TFile::~TFile() = default;
+
+bool TFile::ConvertUtf8ToCp932() {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.get());
+  const bool bom = m_size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  if (!bom && !IsMultiByteUtf8(bytes, m_size)) return false;
+  const std::size_t skip = bom ? 3 : 0;
+  std::string sjis;
+  if (m_size > skip && !vn::Utf8ToSjis(std::string_view(m_text.get() + skip, m_size - skip), sjis)) return false;
+  std::unique_ptr<char[]> text(new (std::nothrow) char[sjis.size() + 10]);
+  if (!text) return false;
+  std::memcpy(text.get(), sjis.data(), sjis.size());
+  m_text = std::move(text);
+  m_size = sjis.size();
+  m_position = 0;
+  return true;
+}
 
 FileResult TFile::Open(const char* path) {
   if (!path) return FR_CANNOT_OPEN;

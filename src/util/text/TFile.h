@@ -18,6 +18,12 @@ class TFile {
   // FR_SUCCESS, FR_CANNOT_OPEN, FR_READ_FAILED or FR_OUT_OF_MEMORY; on failure the old content stays.
   FileResult Open(const char* path);
   void Close();
+  // For user files that may come in either encoding: a text that begins with a UTF-8 byte-order mark, or
+  // that is well-formed UTF-8 with at least one multi-byte character, is converted to CP932 (characters
+  // CP932 lacks become "?") and true returned; any other text stays as it is. CP932 Japanese is hardly
+  // ever well-formed UTF-8: its lead bytes 0x81-0x9F and half-width kana are UTF-8 continuation bytes.
+  // The position goes back to the start.
+  bool ConvertUtf8ToCp932();
 
   // 1 when `position` is not below the size (nothing changes), else 0 after moving there.
   int Seek(std::uint64_t position);

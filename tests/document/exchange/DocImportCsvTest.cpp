@@ -99,6 +99,25 @@ TEST(DocImportCsv, PointsSkipTheHeaderAndRecordsWithoutReadableCoordinates) {
   }
 }
 
+// A CSV saved as UTF-8 reads as its characters, not as mojibake; a CP932 one as before.
+TEST(DocImportCsv, Utf8AndCp932FilesGiveTheSameTexts) {
+  const std::string utf8 = "名前,緯度,経度\n東京駅,35.68,139.76\n";
+  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, vn::Utf8ToSjis(utf8)}) {
+    SCOPED_TRACE(bytes);
+    vntest::TempDir dir;
+    const std::string path = dir.Write("u.csv", bytes);
+    CsvImportDoc d;
+    d.answers.map = kCsvPointMap;
+    vntest::ScopedMessageBoxes boxes;
+    EXPECT_TRUE(d.f.doc.ImportCsvLatLon({path}));
+    const Gen* gen = d.Layer();
+    ASSERT_NE(gen, nullptr);
+    ASSERT_EQ(gen->GetPointCount(), 1);
+    EXPECT_EQ(gen->Attributes()[1]->texts[0], "東京駅"_sj);
+    EXPECT_DOUBLE_EQ(gen->Points()[1].y, 35.68);
+  }
+}
+
 TEST(DocImportCsv, QuotedCommaAndLineBreakStayOneField) {
   vntest::TempDir dir;
   const std::string path = dir.Write("q.csv", "\"a,b\nc\",35.6,139.7\n\"say \"\"hi\"\"\",35.7,139.8\n");

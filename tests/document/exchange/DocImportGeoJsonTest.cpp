@@ -62,22 +62,22 @@ TEST(DocImportGeoJson, CollectionGivesOneLayerPerKindWithTables) {
   EXPECT_EQ(boxes.OnlyText(), "属性データはCSVデータとして結合しています。"_sj);
   ASSERT_EQ(d.f.doc.UserLayers().size(), 3u);
 
-  const Gen* points = d.Layer("x_point.gen");
+  const Gen* points = d.Layer(dir.Path() + "x_point.gen");
   ASSERT_NE(points, nullptr);
   ASSERT_EQ(points->GetPointCount(), 2);
   EXPECT_DOUBLE_EQ(points->Points()[1].x, 139.7);
   EXPECT_DOUBLE_EQ(points->Points()[1].y, 35.6);
-  EXPECT_EQ(points->GetJoinedPath(), "x_point_1.csv");
+  EXPECT_EQ(points->GetJoinedPath(), dir.Path() + "x_point_1.csv") << "beside the GeoJSON file";
   EXPECT_EQ(points->JoinedHeader(), (GeoJsonTexts{"UserID", "name", "height", "flag", "none", "list", "obj"}));
   EXPECT_EQ(GeoJsonRows(*points), (std::vector<GeoJsonTexts>{{"a", "12.50", "", "", "", ""}, {"b", "", "", "", "", ""}}));
 
-  const Gen* lines = d.Layer("x_line.gen");
+  const Gen* lines = d.Layer(dir.Path() + "x_line.gen");
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->GetLineCount(), 1);
   EXPECT_EQ(lines->JoinedHeader(), (GeoJsonTexts{"UserID", "id"}));
   EXPECT_EQ(GeoJsonRows(*lines), (std::vector<GeoJsonTexts>{{"l"}})) << "the multi-line string adds no row";
 
-  const Gen* polygons = d.Layer("x_polygon.gen");
+  const Gen* polygons = d.Layer(dir.Path() + "x_polygon.gen");
   ASSERT_NE(polygons, nullptr);
   ASSERT_EQ(polygons->GetPolygonCount(), 1);
   EXPECT_EQ(polygons->Polygons()[1].rings.size(), 2u) << "outer boundary and hole";
@@ -115,8 +115,8 @@ TEST(DocImportGeoJson, ByteOrderMarkIsSkipped) {
   GeoJsonImportDoc d;
   vntest::ScopedMessageBoxes boxes;
   EXPECT_TRUE(d.f.doc.ImportGeoJson({path}));
-  ASSERT_NE(d.Layer("b_point.gen"), nullptr);
-  EXPECT_EQ(d.Layer("b_point.gen")->GetPointCount(), 1);
+  ASSERT_NE(d.Layer(dir.Path() + "b_point.gen"), nullptr);
+  EXPECT_EQ(d.Layer(dir.Path() + "b_point.gen")->GetPointCount(), 1);
 }
 
 TEST(DocImportGeoJson, SyntaxErrorIsReportedAndImportsNothing) {
@@ -168,7 +168,7 @@ TEST(DocImportGeoJson, UnusableGeometriesDropTheirRows) {
     GeoJsonImportDoc d;
     vntest::ScopedMessageBoxes boxes;
     EXPECT_TRUE(d.f.doc.ImportGeoJson({path}));
-    const Gen* layer = d.Layer(c.layer);
+    const Gen* layer = d.Layer(dir.Path() + c.layer);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetPointCount() + layer->GetLineCount() * (layer->GetGeomType() == GEOM_LINE) +
                   layer->GetPolygonCount(),
@@ -185,4 +185,46 @@ TEST(DocImportGeoJson, CollectionWithoutImportableFeatureIsReported) {
   vntest::ScopedMessageBoxes boxes;
   EXPECT_FALSE(d.f.doc.ImportGeoJson({path}));
   EXPECT_EQ(boxes.OnlyText(), path + "\nVeldeNokaで読み込めるデータがありませんでした。"_sj);
+}
+
+// The layers sit beside the imported file, so a work file saved elsewhere names them there and a later
+// start finds them again.
+TEST(DocImportGeoJson, LayersBesideTheFileComeBackFromTheWorkFile) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write("in/x.geojson", GeoJsonCollection(GeoJsonFeature(
+                                                         R"({"type": "Point", "coordinates": [139.7, 35.6]})", R"({"n": "a"})")));
+  const std::string work = dir.Path() + "w.wrk";
+  {
+    GeoJsonImportDoc d;
+    vntest::ScopedMessageBoxes boxes;
+    ASSERT_TRUE(d.f.doc.ImportGeoJson({path}));
+    ASSERT_EQ(d.f.doc.UserLayers().size(), 1u);
+    PuxData* layer = d.f.doc.UserLayers().front();
+    EXPECT_EQ(layer->GetPathName(), dir.Path() + "in/x_point.gen");
+    ASSERT_EQ(layer->Write(), FR_SUCCESS);
+    ASSERT_EQ(d.f.doc.WriteWorkFile(work), FR_SUCCESS);
+  }
+  const std::string text = vntest::ReadFileBytes(work);
+  EXPECT_NE(text.find("GenFile=in\\x_point.gen"), std::string::npos) << text;
+
+  GeoJsonImportDoc d;
+  vntest::ScopedMessageBoxes boxes;
+  ASSERT_EQ(d.f.doc.ReadWorkFile(work), FR_SUCCESS);
+  const Gen* points = d.Layer(dir.Path() + "in/x_point.gen");
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->GetPointCount(), 1);
+}
+
+// Numbers outside the JSON grammar were read in part ("139.70.5" as 139.7, "-+139.7" as 0).
+TEST(DocImportGeoJson, MalformedNumbersRefuseTheFile) {
+  for (const char* name : {"json-number-1.geojson", "json-number-2.geojson"}) {
+    SCOPED_TRACE(name);
+    const std::string path = vntest::TestDataPath(std::string("exchange/") + name);
+    ASSERT_FALSE(vntest::ReadFileBytes(path).empty());
+    GeoJsonImportDoc d;
+    vntest::ScopedMessageBoxes boxes;
+    EXPECT_FALSE(d.f.doc.ImportGeoJson({path}));
+    EXPECT_EQ(boxes.OnlyText(), path + " を開けませんでした。"_sj);
+    EXPECT_TRUE(d.f.doc.UserLayers().empty());
+  }
 }

@@ -39,27 +39,6 @@ const char kTrack[] =
     "<trk><name>T</name><trkseg><trkpt lat=\"35\" lon=\"139\"><ele>5</ele></trkpt><trkpt lat=\"35.1\" lon=\"139.1\"/>"
     "</trkseg><trkseg><trkpt lat=\"35.2\" lon=\"139.2\"/></trkseg></trk>";
 
-// Keeps the local time zone of the dates and times fixed while alive.
-class GpxTimeZone {
- public:
-  explicit GpxTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) m_old = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~GpxTimeZone() {
-    if (m_old.empty()) {
-      unsetenv("TZ");
-    } else {
-      setenv("TZ", m_old.c_str(), 1);
-    }
-    tzset();
-  }
-
- private:
-  std::string m_old;
-};
-
 // Runs the import of one file through the GPX chooser; the menu checks `kinds` and the attribute dialogs
 // go through `map` (OK unless it says otherwise).
 struct GpxRun {
@@ -137,8 +116,90 @@ TEST(DocImportGpx, TheMenuOffersTheConversionsOfWhatTheFileHolds) {
   }
 }
 
-TEST(DocImportGpx, WaypointsBecomePointsWithTheirLocalDateAndTime) {
-  GpxTimeZone zone("Asia/Tokyo");
+void ImportWaypointsAndCheck();
+
+// 日付 and 時刻 are Japan time whatever the machine's zone.
+TEST(DocImportGpx, WaypointsBecomePointsWithTheirJapanDateAndTime) {
+  for (const char* tz : {"Asia/Tokyo", "UTC", "America/New_York"}) {
+    SCOPED_TRACE(tz);
+    vntest::ScopedTimeZone zone(tz);
+    ImportWaypointsAndCheck();
+  }
+}
+
+TEST(DocImportGpx, DateAndTimeTurnToJapanTimeFromAnyOffset) {
+  const struct {
+    const char* time;
+    const char* date;
+    const char* clock;
+  } cases[] = {
+      {"2020-05-01T20:00:00Z", "2020-05-02", "05:00:00"},
+      {"2020-05-01T20:00:00.5-05:00", "2020-05-02", "10:00:00"},
+      {"2020-05-01T20:00:00+09:00", "2020-05-01", "20:00:00"},
+      {"2020-05-01T20:00:00.5", "2020-05-01", "20:00:00"},  // no zone: taken as written
+      {"2020-05-01", "", ""},
+  };
+  for (const char* tz : {"Asia/Tokyo", "UTC", "America/New_York"}) {
+    vntest::ScopedTimeZone zone(tz);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(tz) + " " + c.time);
+      vntest::TempDir dir;
+      const std::string path =
+          dir.Write("z.gpx", GpxFile(std::string("<wpt lat=\"35\" lon=\"139\"><time>") + c.time + "</time></wpt>"));
+      DocFixture f;
+      vntest::ScopedMessageBoxes boxes;
+      GpxRun run{.kinds = {1}};
+      ImportThroughChooser(f, path, run);
+      ASSERT_EQ(f.doc.UserLayers().size(), 1u);
+      const GENATR* a = GpxUserGen(f, 0)->GetAttribute(1);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->texts[1], c.date);
+      EXPECT_EQ(a->texts[8], c.clock);
+    }
+  }
+}
+
+// A GPX file is known by its root element, also written on one line or without the XML declaration.
+TEST(DocImportGpx, OneLineAndUndeclaredFilesImport) {
+  const std::string body = "<gpx version=\"1.1\" creator=\"t\"><wpt lat=\"35\" lon=\"139\"/></gpx>";
+  for (const std::string& text : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, body,
+                                  "\xEF\xBB\xBF<!-- from a logger -->\r\n" + body}) {
+    SCOPED_TRACE(text);
+    vntest::TempDir dir;
+    const std::string path = dir.Write("m.gpx", text);
+    DocFixture f;
+    vntest::ScopedMessageBoxes boxes;
+    GpxRun run{.kinds = {1}};
+    ImportThroughChooser(f, path, run);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(f.doc.UserLayers().size(), 1u);
+    EXPECT_EQ(GpxUserGen(f, 0)->Points().Count(), 1);
+  }
+}
+
+// A name typed with its folder is taken as it is, not put beside the GPX file.
+TEST(DocImportGpx, AnAbsoluteLayerNameIsTakenAsTyped) {
+  vntest::TempDir dir;
+  vntest::TempDir elsewhere;
+  const std::string path = dir.Write("x.gpx", GpxFile(kWaypoint));
+  const std::string typed = elsewhere.Path() + "sub/w.gen";
+  DocFixture f;
+  vntest::ScopedMessageBoxes boxes;
+  vntest::ScopedFileDialogs dialogs;
+  dialogs.Answer({path});
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    if (dynamic_cast<CImportGpxMenuDlg*>(&d)) {
+      d.CheckDlgButton(CImportGpxMenuDlg::IDC_FIRST_KIND, true);
+      d.SetDlgItemText(CImportGpxMenuDlg::IDC_FIRST_NAME, typed);
+    }
+    d.PressOK();
+  });
+  f.doc.OpenFilesOfType(LK_CHOOSE_GPX);
+  ASSERT_EQ(f.doc.UserLayers().size(), 1u);
+  EXPECT_EQ(GpxUserGen(f, 0)->GetPathName(), typed);
+}
+
+void ImportWaypointsAndCheck() {
   vntest::TempDir dir;
   const std::string path = dir.Write(
       "x.gpx", GpxFile(std::string(kWaypoint) +
@@ -162,12 +223,12 @@ TEST(DocImportGpx, WaypointsBecomePointsWithTheirLocalDateAndTime) {
   const GENATR* a = points->GetAttribute(1);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->texts[0], "A & B") << "the name whole, blanks around the entity kept";
-  EXPECT_EQ(a->texts[1], "2020-05-01") << "日付, local";
+  EXPECT_EQ(a->texts[1], "2020-05-01") << "日付, Japan time";
   EXPECT_EQ(a->texts[2], "Flag") << "登録者 from sym";
   EXPECT_EQ(a->texts[3], "12.5") << "キーワード from ele";
   EXPECT_EQ(a->texts[4], Sj("東京")) << "内容 from desc";
   EXPECT_EQ(a->texts[7], "2020-05-01T03:00:00Z") << "備考 the UTC time as written";
-  EXPECT_EQ(a->texts[8], "12:00:00") << "時刻, local";
+  EXPECT_EQ(a->texts[8], "12:00:00") << "時刻, Japan time";
   EXPECT_EQ(f.doc.GetDataFolder(DF_GPX), dir.Path());
   EXPECT_EQ(f.hooks.refits, std::vector<bool>{true}) << "the closing steps ran once";
 }

@@ -172,3 +172,56 @@ TEST(DocImportKml, AKmzIsNamedAfterTheArchive) {
   EXPECT_EQ(f.doc.GetDataFolder(DF_KML), dir.Path());
   EXPECT_EQ(f.doc.GetDataFolder(DF_GEN), dir.Path());
 }
+
+// Lines of one vertex cannot be imported: they are left out and counted in one message, and a kind left
+// with nothing makes no layer.
+TEST(DocImportKml, PlacemarksLeftOutAreCounted) {
+  const std::string oneVertex = "<Placemark><LineString><coordinates>139,35</coordinates></LineString></Placemark>";
+  const struct {
+    const char* what;
+    std::string body;
+    std::size_t layers;
+    int skipped;
+  } cases[] = {
+      {"five of seven", kPointAndTwoLines + oneVertex + oneVertex + oneVertex + oneVertex + oneVertex, 2, 5},
+      {"all lines", "<Placemark><Point><coordinates>139,35</coordinates></Point></Placemark>" + oneVertex, 1, 1},
+      {"a ring of two points",
+       "<Placemark><Point><coordinates>139,35</coordinates></Point></Placemark><Placemark><Polygon><outerBoundaryIs>"
+       "<LinearRing><coordinates>139,35 140,35</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>",
+       1, 1},
+      {"none left out", kPointAndTwoLines, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vntest::TempDir dir;
+    const std::string path = dir.Write("h.kml", KmlText(c.body));
+    DocFixture f;
+    vntest::ScopedMessageBoxes boxes;
+    f.doc.ImportKml({path});
+    EXPECT_EQ(f.doc.UserLayers().size(), c.layers);
+    if (c.skipped == 0) {
+      EXPECT_TRUE(boxes.Boxes().empty());
+    } else {
+      EXPECT_EQ(boxes.OnlyText(),
+                path + Sj("\n頂点の足りない図形が ") + std::to_string(c.skipped) + Sj(" 件あり、読み込みませんでした。"));
+    }
+  }
+}
+
+// A KML file is known by its root element, also written on one line or without the XML declaration.
+TEST(DocImportKml, OneLineAndUndeclaredFilesImport) {
+  const std::string body = "<Document><Placemark><Point><coordinates>139,35</coordinates></Point></Placemark></Document>";
+  for (const std::string& text :
+       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">" + body + "</kml>",
+        "\xEF\xBB\xBF<!-- exported -->\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">" + body + "</kml>"}) {
+    SCOPED_TRACE(text);
+    vntest::TempDir dir;
+    const std::string path = dir.Write("m.kml", text);
+    DocFixture f;
+    vntest::ScopedMessageBoxes boxes;
+    ChooseAndImport(f, LK_CHOOSE_KML, path);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(f.doc.UserLayers().size(), 1u);
+    EXPECT_EQ(UserGen(f, 0)->Points().Count(), 1);
+  }
+}

@@ -1,4 +1,4 @@
-// The file-kind test: what a file holds, told from its first two lines and, for KML, its name.
+// The file-kind test: what a file holds, told from its first two lines or XML root and, for KML, its name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,11 +54,21 @@ TEST(FileKind, KindsFromTheFirstTwoLines) {
       {"a.vnt", BinaryHeader('6', 0, 20), 2},  // bytes missing from a short file count as zero
       {"a.kml", "<?xml version=\"1.0\"?>\n<kml>\n", 22},
       {"A.KML", "<?xml version=\"1.0\"?>\n<anything/>\n", 22},
-      {"a.xml", "<?xml version=\"1.0\"?>\n<kml>\n", 24},
+      {"a.xml", "<?xml version=\"1.0\"?>\n<kml>\n", 22},  // the root element names it
       {"a.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kMapXmlSecond, 26},
       {"a.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + kMapXmlSecond, 26},
       {"a.xml", "<?xml version=\"1.0\"?>", 6},
-      {"a.gpx", longXml, 6},  // one long line: there is no second line
+      // GPX and KML by their root element: on one line, without a declaration, after comments.
+      {"a.gpx", longXml, 24},
+      {"a.gpx", "<gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"/></gpx>", 24},
+      {"a.gpx", "\xEF\xBB\xBF \r\n<!-- made by <gpx> -->\n<?pi x?><gpx\n version=\"1.1\">", 24},
+      {"a.xml", "<!DOCTYPE gpx><gpx/>", 24},
+      {"a.dat", "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document/></kml>", 22},
+      {"a.dat", "<?xml version=\"1.0\"?><kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\">", 22},
+      {"a.dat", "<?xml version=\"1.0\"?>\n<!-- " + std::string(70000, '-') + " -->\n<kml>", 24},  // past 64 KB
+      {"a.gpx", "<gpxx/>", 6},
+      {"a.gpx", "<!-- <gpx> never closed", 6},
+      {"a.gpx", "<gpx", 6},  // the name does not end in the bytes
       {"a.txt", "abc<?xml version=\"1.0\"?>\nSECTION\n", 6},
       {"a.dxf", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n", 20},
       {"a.dxf", "0\nSECTION", 20},

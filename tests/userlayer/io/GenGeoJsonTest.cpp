@@ -185,8 +185,9 @@ TEST(GenGeoJson, LayerKeepsItsLongitudes) {
   AddLine(g, {{179, 0}, {181, 1}, {200, 2}}, 1);
   const std::string out = dir.Path() + "l.geojson";
   ASSERT_EQ(g.ExportGeoJson(out.c_str(), {}, {}), FR_SUCCESS);
-  EXPECT_NE(vntest::ReadFileBytes(out).find("[[179.00000000,0.00000000],[-179.00000000,1.00000000],[-160.00000000,2.00000000]]"),
-            std::string::npos);
+  EXPECT_NE(vntest::ReadFileBytes(out).find("[[179.00000000,0.00000000],[181.00000000,1.00000000],[200.00000000,2.00000000]]"),
+            std::string::npos)
+      << "a line across the antimeridian is written whole, not folded vertex by vertex";
   EXPECT_EQ(g.Lines()[1].points[2].x, 200.0);
 }
 

@@ -204,7 +204,7 @@ TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {
        {"<name>a&amp;b"}, "tracks", 1},
       {"routes of lines", true, 11,
        {" <rte>\n  <number>12</number>\n   <rtept lat=\"35.00000000\" lon=\"179.50000000\">\n   </rtept>\n"
-        "   <rtept lat=\"35.50000000\" lon=\"-179.50000000\">\n"},
+        "   <rtept lat=\"35.50000000\" lon=\"180.50000000\">\n"},  // a line across 180° stays whole
        {"12a", "<trk>"}, "routes", 2},
       {"tracks of lines", true, 12, {" <trk>\n  <number>12</number>\n  <trkseg>\n   <trkpt lat=\"35.00000000\""}, {"<rte>"}, "tracks", 2},
       {"line kind on a point layer", false, 11, {"</gpx>\n"}, {"<rte>", "<trk>", "<wpt"}, "routes", 0},

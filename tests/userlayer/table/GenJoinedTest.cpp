@@ -54,6 +54,20 @@ TEST(GenJoined, HeaderFromTheFileAndRowsOfOtherWidths) {
   EXPECT_EQ(vntest::ReadFileBytes(out), Sj("ID,名前,,値\r\n3,x,,\"\"\r\n1,y,p,9,extra\r\n"));
 }
 
+// A table saved as UTF-8 (with or without a byte-order mark) reads as CP932 like one saved in CP932.
+TEST(GenJoined, Utf8TablesReadAsTheirCharacters) {
+  const std::string utf8 = "ID,名前\n1,東京\n";
+  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Sj(utf8.c_str())}) {
+    SCOPED_TRACE(bytes);
+    vntest::TempDir dir;
+    Gen g;
+    g.LoadJoinedCsv(dir.Write("t.csv", bytes).c_str());
+    EXPECT_EQ(g.JoinedHeader(), (std::vector<std::string>{"ID", Sj("名前")}));
+    ASSERT_EQ(g.GetJoinedRecordCount(), 1);
+    EXPECT_EQ(g.JoinedRows()[0]->values, (std::vector<std::string>{Sj("東京")}));
+  }
+}
+
 TEST(GenJoined, RefTwinMissingFilesAndBadFirstRecords) {
   vntest::TempDir dir;
   dir.Write("data.ref", "k,v\n1,a\n");

@@ -18,28 +18,7 @@ namespace {
 constexpr std::int64_t kNewYearUtc = 1577836800;
 constexpr std::int64_t kHours9 = 9 * 3600;
 
-// Switches the process's local time zone for the life of the object.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    m_hadOld = old != nullptr;
-    if (old) m_old = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (m_hadOld)
-      setenv("TZ", m_old.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool m_hadOld = false;
-  std::string m_old;
-};
+using vntest::ScopedTimeZone;
 
 }  // namespace
 
@@ -126,6 +105,22 @@ TEST(DateTimeText, IsoTextsHoldInAnotherZone) {
   EXPECT_EQ(ParseIsoDateTime("2020-01-01T09:00:00+09:00"), kNewYearUtc);
   EXPECT_EQ(FormatDate(kNewYearUtc), "2019-12-31");
   EXPECT_EQ(FormatTime(kNewYearUtc), "19:00:00");
+}
+
+// Japan time and zone-less texts do not follow the machine's zone.
+TEST(DateTimeText, JapanTimeUnderAnyZone) {
+  for (const char* tz : {"Asia/Tokyo", "UTC", "America/New_York", "Pacific/Kiritimati"}) {
+    SCOPED_TRACE(tz);
+    ScopedTimeZone zone(tz);
+    EXPECT_EQ(FormatJapanDate(kNewYearUtc - 1), "2020-01-01");
+    EXPECT_EQ(FormatJapanTime(kNewYearUtc - 1), "08:59:59");
+    EXPECT_EQ(FormatJapanDate(kNewYearUtc - kHours9 - 1), "2019-12-31");
+    EXPECT_EQ(FormatJapanTime(kNewYearUtc - kHours9 - 1), "23:59:59");
+    EXPECT_EQ(FormatJapanDate(std::numeric_limits<std::int64_t>::max()), "");
+    EXPECT_EQ(FormatJapanTime(std::numeric_limits<std::int64_t>::max()), "");
+    EXPECT_EQ(ParseIsoDateTime("2020-01-01T09:00:00 "), kNewYearUtc);
+    EXPECT_EQ(ParseIsoDateTime("2020-07-01T09:00:00.5"), kNewYearUtc + 182 * 86400) << "no summer time";
+  }
 }
 
 TEST(DateTimeText, FormatDateAndTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,25 @@ TEST(JsonTest, NumbersKeepTheirText) {
     std::string text;
     double number;
   };
-  for (const Case& c : {Case{"-1.5e3", -1500}, Case{"12.50", 12.5}, Case{"0", 0}, Case{"1E+2", 100}, Case{"-", 0}}) {
+  for (const Case& c : {Case{"-1.5e3", -1500}, Case{"12.50", 12.5}, Case{"0", 0}, Case{"1E+2", 100}, Case{"-0.0e-0", 0},
+                      Case{"1e400", HUGE_VAL}}) {
     JsonValue v;
     ASSERT_TRUE(ParseJson(v, c.text)) << c.text;
     EXPECT_EQ(v.kind, JSON_NUMBER);
     EXPECT_EQ(v.number, c.number) << c.text;
     EXPECT_EQ(v.text, c.text);
+  }
+}
+
+// A number is taken whole as the grammar writes it or the text is refused, never read in part.
+TEST(JsonTest, MalformedNumbersAreSyntaxErrors) {
+  for (const std::string bad : {"-", "-+1", "+1", "1.", ".5", "1.2.3", "1e", "1e+", "35.6e", "01", "-01", "1-2",
+                                "0x10", "1..2", "[139.70.5, 35.6]", "[35.6-1e3]", "[-+139.7, 35.6]", "[35.6e]",
+                                "{\"a\":1.}", "{\"a\":-}"}) {
+    JsonValue v;
+    EXPECT_FALSE(ParseJson(v, bad)) << bad;
+    JsonValue rest;
+    EXPECT_FALSE(ParseJsonStreaming(rest, "{\"features\":[" + bad + "]}", "features", [](JsonValue&) {})) << bad;
   }
 }
 

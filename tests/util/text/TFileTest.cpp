@@ -191,3 +191,36 @@ TEST(TFile, ReadCsvRecordRefusesALineLongerThanItsBuffer) {
   EXPECT_EQ(g.file.ReadCsvRecord(record, 5), 4);
   EXPECT_EQ(record, "abcd");
 }
+
+// UTF-8 text (a byte-order mark, or well-formed multi-byte UTF-8) becomes CP932; CP932 and plain ASCII stay.
+TEST(TFile, Utf8TextIsConvertedToCp932) {
+  const std::string sjis = vn::Utf8ToSjis("東京,ｶﾅ");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool converted;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"utf-8", "名前,\xE6\x9D\xB1\xE4\xBA\xAC\r\n", true, vn::Utf8ToSjis("名前,東京") + "\n"},
+      {"byte-order mark", "\xEF\xBB\xBF" "a,b\n", true, "a,b\n"},
+      {"only a byte-order mark", "\xEF\xBB\xBF", true, ""},
+      {"outside CP932 becomes ?", "\xF0\x9F\x98\x80,\xC3\xA9t\xC3\xA9", true, "?,?t?"},
+      {"cp932", sjis, false, sjis},
+      {"ascii", "a,b\n", false, "a,b\n"},
+      {"overlong slash", "a\xC0\xAF", false, "a\xC0\xAF"},
+      {"surrogate", "a\xED\xA0\x80", false, "a\xED\xA0\x80"},
+      {"cut short", "\xE6\x9D", false, "\xE6\x9D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedFile f(c.bytes);
+    ASSERT_EQ(f.result, FR_SUCCESS);
+    EXPECT_EQ(f.file.ConvertUtf8ToCp932(), c.converted);
+    EXPECT_EQ(f.file.Size(), c.text.size());
+    EXPECT_EQ(f.file.Tell(), 0u);
+    std::string all;
+    for (const std::string& line : AllLines(f.file, 64)) all += line;
+    EXPECT_EQ(all, c.text);
+  }
+}
