@@ -75,6 +75,48 @@ TEST(App, GeoJsonAndCsvImportsFromTheImportMenuAreDrawn) {
   EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
+// The layers sit beside the GeoJSON file, not in the folder the program was started from, so the work file
+// finds them again after a restart.
+TEST(App, AGeoJsonImportedFromTheImportMenuComesBackWithTheWorkFile) {
+  if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
+  vntest::TempDir dir;
+  const std::string geojson = dir.Write(
+      "in/spots.geojson",
+      R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"name": "a"},
+          "geometry": {"type": "Point", "coordinates": [139.70, 35.60]}}]})");
+  const std::string saved = dir.Path() + "again.wrk";
+  const std::string layerPath = dir.Path() + "in/spots_point.gen";
+  vntest::ScopedMessageBoxes boxes;
+  {
+    vntest::ScopedFileDialogs files;
+    files.Answer({geojson});
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      if (dynamic_cast<CImportMenuDlg*>(&d)) d.ClickButton(CImportMenuDlg::IDC_FIRST + 6);  // GeoJSON
+    });
+    RealApp a({"--no-splash"}, QSize(800, 600));
+    ASSERT_TRUE(a.started);
+    QAction* menu = a.Frame().Action(32774);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), menu, "alt+f"));
+    ASSERT_TRUE(PumpUntil([&] { return a.Doc().UserLayers().size() == 1; }));
+    PuxData* layer = a.Doc().UserLayers().front();
+    ASSERT_EQ(layer->GetPathName(), layerPath);
+    // Saved as the user saves it: in degrees, whatever the map shows.
+    ASSERT_EQ(a.Doc().SaveLayer(layer), CPuxDoc::SAVE_DONE);
+    ASSERT_EQ(a.Doc().WriteWorkFile(saved), FR_SUCCESS);
+  }
+  EXPECT_NE(vntest::ReadFileBytes(saved).find("GenFile=in\\spots_point.gen"), std::string::npos);
+  const std::size_t boxesBefore = boxes.Boxes().size();
+  RealApp b({saved, "--no-splash"}, QSize(800, 600));
+  ASSERT_TRUE(b.started);
+  ASSERT_EQ(b.Doc().UserLayers().size(), 1u);
+  const auto* points = dynamic_cast<const Gen*>(b.Doc().UserLayers().front());
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->GetPathName(), layerPath);
+  EXPECT_EQ(points->GetPointCount(), 1);
+  EXPECT_EQ(boxes.Boxes().size(), boxesBefore) << "no message at the restart";
+}
+
 TEST(App, ALatLonShapefileImportedFromTheImportMenuIsDrawn) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::TempDir dir;
