@@ -247,6 +247,17 @@ std::string ReadFileBytes(const std::string& path) {
 
 std::string TestDataPath(const std::string& relative) { return std::string(VN_TEST_DATA_DIR) + "/" + relative; }
 
+std::string OgrInfoAll(const std::string& path) {
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return std::string();
+  std::string report;
+  if (FILE* p = popen(("ogrinfo -ro -al '" + path + "' 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) report += buf;
+    pclose(p);
+  }
+  return report;
+}
+
 }  // namespace vntest
 
 int main(int argc, char** argv) {

@@ -261,5 +261,8 @@ class ScopedTimeZone {
 
 std::string ReadFileBytes(const std::string& path);
 std::string TestDataPath(const std::string& relative);
+// What GDAL's ogrinfo reports of every feature of a file (its words too when it cannot read it); empty when
+// ogrinfo is not installed.
+std::string OgrInfoAll(const std::string& path);
 
 }  // namespace vntest

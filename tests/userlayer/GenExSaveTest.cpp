@@ -67,16 +67,6 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
   return files;
 }
 
-std::string SaveOgrinfo(const std::string& path) {
-  std::string report;
-  if (FILE* p = popen(("ogrinfo -ro -al " + path + " 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) report += buf;
-    pclose(p);
-  }
-  return report;
-}
-
 }  // namespace
 
 TEST(GenExSave, DeletedFeaturesAreDroppedEditsKeptAndReopeningNumbersFromOne) {
@@ -120,7 +110,7 @@ TEST(GenExSave, DeletedFeaturesAreDroppedEditsKeptAndReopeningNumbersFromOne) {
     EXPECT_EQ(csv.find("\r\n3,"), std::string::npos) << csv;
 
     if (gdal) {
-      const std::string report = SaveOgrinfo(path);
+      const std::string report = vntest::OgrInfoAll(path);
       EXPECT_NE(report.find("Feature Count: 2"), std::string::npos) << report;
       EXPECT_NE(report.find("NAME (String) = edited"), std::string::npos) << report;
       EXPECT_NE(report.find("NAME (String) = gamma"), std::string::npos) << report;
@@ -262,7 +252,7 @@ TEST(GenExSave, BlankNumbersThatWereNotEditedStayBlank) {
   EXPECT_EQ(dbf.substr(97, 3 * 14), std::string(" ") + "     " + "        " + " " + "    7" + "    1.50" + " " +
                                         "    3" + "        ");
   if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
-  const std::string report = SaveOgrinfo(path);
+  const std::string report = vntest::OgrInfoAll(path);
   EXPECT_NE(report.find("CNT (Integer) = (null)"), std::string::npos) << report;
   EXPECT_NE(report.find("CNT (Integer) = 3"), std::string::npos) << report;
   EXPECT_NE(report.find("AREA (Real) = 1.5"), std::string::npos) << report;
@@ -287,7 +277,7 @@ TEST(GenExSave, SavingOverAnotherSetReplacesOrRemovesItsCodePageAndProjection) {
   ASSERT_EQ(back.Read(other.c_str()), FR_SUCCESS);
   EXPECT_EQ(dbftest::Text(back.Table(), 1, 0), vntest::Sj("川"));
   if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
-  const std::string report = SaveOgrinfo(other);
+  const std::string report = vntest::OgrInfoAll(other);
   EXPECT_NE(report.find("NAME (String) = 川"), std::string::npos) << report;
   EXPECT_NE(report.find("JGD"), std::string::npos) << report;
 }

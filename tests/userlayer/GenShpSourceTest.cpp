@@ -14,19 +14,6 @@
 #include "platform/windows/Dialog.h"
 #include "userlayer/GenShpSource.h"
 
-namespace {
-
-std::string ShpExportOgrinfo(const std::string& path) {
-  std::string report;
-  if (FILE* p = popen(("ogrinfo -ro -al '" + path + "' 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) report += buf;
-    pclose(p);
-  }
-  return report;
-}
-
-}  // namespace
 
 TEST(GenShpSource, LiveFeaturesExportWithTheirTextsStylesAndMeasures) {
   struct Case {
@@ -83,7 +70,7 @@ TEST(GenShpSource, LiveFeaturesExportWithTheirTextsStylesAndMeasures) {
     }
 
     if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
-    const std::string report = ShpExportOgrinfo(path);
+    const std::string report = vntest::OgrInfoAll(path);
     EXPECT_NE(report.find("Feature Count: 1"), std::string::npos) << report;
     EXPECT_NE(report.find(c.ogrGeometry), std::string::npos) << report;
     EXPECT_NE(report.find("UserID (Integer) = 11"), std::string::npos) << report;
@@ -167,7 +154,7 @@ TEST(GenShpSource, ExportedSetsCarryTheirCodePage) {
   EXPECT_EQ(back.GetTable().GetField(1)->name, vntest::Sj("タイトル"));
 
   if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
-  const std::string report = ShpExportOgrinfo(path);
+  const std::string report = vntest::OgrInfoAll(path);
   EXPECT_NE(report.find("タイトル (String) = 髙橋①"), std::string::npos) << report;
   EXPECT_NE(report.find("表示色 (Integer) = "), std::string::npos) << report;
 }

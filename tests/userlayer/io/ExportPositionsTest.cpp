@@ -31,18 +31,6 @@ std::unique_ptr<Gen> ExportPositionsLayer() {
   return g;
 }
 
-// What ogrinfo reads of every feature, or empty when it is not installed.
-std::string OgrReport(const std::string& path) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return std::string();
-  std::string report;
-  if (FILE* p = popen(("ogrinfo -ro -al '" + path + "' 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) report += buf;
-    pclose(p);
-  }
-  return report;
-}
-
 }  // namespace
 
 TEST(ExportPositions, CrossingLinesStayWholeAndNonFiniteOnesAreLeftOut) {
@@ -95,7 +83,7 @@ TEST(ExportPositions, CrossingLinesStayWholeAndNonFiniteOnesAreLeftOut) {
       EXPECT_EQ(parsed.GetMember("features").elements.size(), 3u);
     }
     // Read back, each line keeps its vertex order and its longitudes.
-    const std::string report = OgrReport(path);
+    const std::string report = vntest::OgrInfoAll(path);
     if (report.empty()) continue;
     EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
     for (const char* line : {"(179 10,181 11", "(-179 20,-177 21", "(-181 40,-179 41"}) {
