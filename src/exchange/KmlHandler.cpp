@@ -439,11 +439,13 @@ void KmlHandler::ParseDescriptionLinks(const std::string& description, std::vect
     if (end >= lower.size()) break;
     at = lower.find("<img", end + 1);
   }
-  mainPicture = -1;
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    if (haveMain && pictures[i] == mainSource) {
-      mainPicture = static_cast<int>(i);
-      break;
+  // A description without pictures keeps the main picture of an earlier one of the same placemark.
+  if (haveMain) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      if (pictures[i] == mainSource) {
+        mainPicture = static_cast<int>(i);
+        break;
+      }
     }
   }
   for (std::size_t at = lower.find("<a"); at != std::string::npos;) {

@@ -51,8 +51,8 @@ class KmlHandler : public SAXContentHandlerImpl {
   const std::vector<KmlPolygonFeature>& Polygons() const { return m_polygons; }
   const std::vector<KmlOverlay>& Overlays() const { return m_overlays; }
 
-  // Picture sources and link targets of an HTML description (CP932); mainPicture is the index of the
-  // largest picture by its width and height attributes, -1 without pictures.
+  // Adds the picture sources and link targets of an HTML description (CP932); mainPicture becomes the index
+  // of its largest picture by the width and height attributes, and is left as it was when it has none.
   static void ParseDescriptionLinks(const std::string& description, std::vector<std::string>& pictures,
                                     int& mainPicture, std::vector<std::string>& links);
   // The corners of a box turned counter-clockwise by rotation degrees about its centre, the east-west

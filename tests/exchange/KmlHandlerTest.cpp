@@ -189,6 +189,29 @@ TEST(KmlHandlerTest, DescriptionPicturesAndLinks) {
   }
 }
 
+// A placemark with a second description (repeated by hand-made files) keeps one main picture among all its
+// pictures: the largest of the latest description that has any.
+TEST(KmlHandlerTest, SecondDescriptionKeepsAMainPicture) {
+  const struct {
+    const char* second;
+    std::vector<std::string> pictures;
+    int main;
+  } cases[] = {
+      {"no pictures", {"a.png"}, 0},
+      {"&lt;img src=b.png&gt;", {"a.png", "b.png"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    KmlHandler h;
+    ParseKml(KmlDoc(Placemark(std::string("<description>&lt;img src=a.png&gt;</description><description>") +
+                              c.second + "</description><Point><coordinates>1,2</coordinates></Point>")),
+             h, false);
+    ASSERT_EQ(h.Points().size(), 1u);
+    EXPECT_EQ(h.Points()[0].pictures, c.pictures);
+    EXPECT_EQ(h.Points()[0].mainPicture, c.main);
+  }
+}
+
 TEST(KmlHandlerTest, KanjiNameAndCdataDescription) {
   KmlHandler h;
   ParseKml(KmlDoc(Placemark("<name>東京 駅</name><description><![CDATA[<img src=\"写真.jpg\">]]></description>"
