@@ -24,13 +24,34 @@ function(vn_add_fuzz_replay)
   endif()
   set(_decl "")
   set(_table "")
+  # In unity builds the targets are compiled eight to a unit (their private names are kept apart, as
+  # scripts/check-unity checks), each entry renamed around its own include.
+  set(_units "")
+  set(_batch "")
+  set(_inBatch 0)
   foreach(_f _n IN ZIP_LISTS _src _names)
-    set_source_files_properties(${_f} PROPERTIES
-      COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=vnfuzz_${_n}"
-      SKIP_UNITY_BUILD_INCLUSION ON)
+    if(CMAKE_UNITY_BUILD)
+      string(APPEND _batch "#define LLVMFuzzerTestOneInput vnfuzz_${_n}\n#include \"${_f}\"\n#undef LLVMFuzzerTestOneInput\n")
+      math(EXPR _inBatch "${_inBatch} + 1")
+      if(_inBatch EQUAL 8)
+        list(LENGTH _units _k)
+        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_replay_units/batch_${_k}.cpp CONTENT "${_batch}")
+        list(APPEND _units ${CMAKE_BINARY_DIR}/fuzz_replay_units/batch_${_k}.cpp)
+        set(_batch "")
+        set(_inBatch 0)
+      endif()
+    else()
+      set_source_files_properties(${_f} PROPERTIES COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=vnfuzz_${_n}")
+      list(APPEND _units ${_f})
+    endif()
     string(APPEND _decl "extern \"C\" int vnfuzz_${_n}(const std::uint8_t*, std::size_t);\n")
     string(APPEND _table "    {\"${_n}\", &vnfuzz_${_n}},\n")
   endforeach()
+  if(_inBatch GREATER 0)
+    list(LENGTH _units _k)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_replay_units/batch_${_k}.cpp CONTENT "${_batch}")
+    list(APPEND _units ${CMAKE_BINARY_DIR}/fuzz_replay_units/batch_${_k}.cpp)
+  endif()
   set(_registry ${CMAKE_BINARY_DIR}/fuzz_registry.cpp)
   file(CONFIGURE OUTPUT ${_registry} CONTENT
 "// Generated from tests/fuzz/*_fuzz.cpp.
@@ -43,7 +64,8 @@ ${_table}  };
   return entries;
 }
 ")
-  add_executable(fuzz_replay ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp ${_src} ${_registry})
+  add_executable(fuzz_replay ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp ${_units} ${_registry})
+  set_target_properties(fuzz_replay PROPERTIES UNITY_BUILD OFF)
   target_include_directories(fuzz_replay PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(fuzz_replay PRIVATE ${VN_ALL_LIBS} Qt6::Widgets)
   target_compile_options(fuzz_replay PRIVATE ${VN_TEST_OPT})

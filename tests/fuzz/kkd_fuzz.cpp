@@ -20,7 +20,7 @@ namespace {
 
 enum { kArcPart, kPgnPart, kAtrPart, kPntPart, kListPart, kParts };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void KkdWriteFile(const std::string& path, const std::string& bytes) {
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* folder : {"", "gyousei", "gaiku", "road", "others", "mizu", "tatemono"}) {
     mkdir((sheet + folder).c_str(), 0700);
   }
-  for (const KkdFuzzFile& f : ThemeFiles(theme)) WriteFile(sheet + f.path, parts[f.part]);
+  for (const KkdFuzzFile& f : ThemeFiles(theme)) KkdWriteFile(sheet + f.path, parts[f.part]);
   const std::string list = sheet + "sheet.txt";
-  WriteFile(list, parts[kListPart]);
+  KkdWriteFile(list, parts[kListPart]);
 
   std::vector<int> themes;
   if (!ReadKkdThemeList(list.c_str(), themes)) __builtin_trap();

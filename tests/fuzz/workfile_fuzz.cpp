@@ -25,7 +25,7 @@
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WorkFileWriteFile(const std::string& path, const std::string& bytes) {
   vnfuzz::WriteScratch(path.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -38,11 +38,11 @@ std::string NameTable(const std::vector<std::string>& names) {
 
 void WriteShapefileSet(const std::string& stem, const shptest::ShpBytes& shapes, const std::string& dbf,
                        const char* prj, const char* cpg) {
-  WriteFile(stem + ".shp", shapes.Shp());
-  WriteFile(stem + ".shx", shapes.Shx());
-  WriteFile(stem + ".dbf", dbf);
-  if (prj) WriteFile(stem + ".prj", prj);
-  if (cpg) WriteFile(stem + ".cpg", cpg);
+  WorkFileWriteFile(stem + ".shp", shapes.Shp());
+  WorkFileWriteFile(stem + ".shx", shapes.Shx());
+  WorkFileWriteFile(stem + ".dbf", dbf);
+  if (prj) WorkFileWriteFile(stem + ".prj", prj);
+  if (cpg) WorkFileWriteFile(stem + ".cpg", cpg);
 }
 
 // The layers beside the work file, written once per process into `folder` (below the scratch folder).
@@ -72,7 +72,7 @@ void WriteLayerFiles(const std::string& folder) {
                     "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]",
                     nullptr);
 
-  WriteFile(folder + "a.gen",
+  WorkFileWriteFile(folder + "a.gen",
             "1  1.39710000000000E+02  3.56100000000000E+01\r\n"
             " 1.39700000000000E+02  3.56000000000000E+01\r\n 1.39700000000000E+02  3.56200000000000E+01\r\n"
             " 1.39720000000000E+02  3.56200000000000E+01\r\n 1.39720000000000E+02  3.56000000000000E+01\r\n"
@@ -84,11 +84,11 @@ void WriteLayerFiles(const std::string& folder) {
             " 1.39750000000000E+02  3.56500000000000E+01\r\n 1.39750000000000E+02  3.56600000000000E+01\r\n"
             " 1.39760000000000E+02  3.56600000000000E+01\r\n 1.39750000000000E+02  3.56500000000000E+01\r\n"
             "END\r\nEND\r\n");
-  WriteFile(folder + "a.csv", std::string("UserID,タイトル,登録日,登録者,キーワード,内容,画像ファイル,リンクファイル,"
+  WorkFileWriteFile(folder + "a.csv", std::string("UserID,タイトル,登録日,登録者,キーワード,内容,画像ファイル,リンクファイル,"
                                           "備考,更新日,表示色,塗り,境界線色,境界線,面積(m2),周長(m)\r\n"_sj) +
                                   "1,pond,,,,,,,,,123650,6,10526880,1,0,0\r\n2,field,,,,,,,,,33023,8,33023,1,0,0\r\n");
   const std::string pointsGen = vnfuzz::ScratchFolder() + folder + "p.gen";
-  WriteFile(folder + "p.gen",
+  WorkFileWriteFile(folder + "p.gen",
             "1  1.39701000000000E+02  3.56010000000000E+01\r\n2  1.39702000000000E+02  3.56020000000000E+01\r\n"
             "END\r\n");
   Gen pointLayer;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The display mode is fixed for a program run; a work file is read with every layer closed first.
   doc.Settings().mercator = size % 2 == 1;
   const std::string in = folder + "in.wrk";
-  WriteFile("workfile/in.wrk", std::string(reinterpret_cast<const char*>(data), size));
+  WorkFileWriteFile("workfile/in.wrk", std::string(reinterpret_cast<const char*>(data), size));
   CheckListWindowLines(std::string(reinterpret_cast<const char*>(data), size));
   const int read = doc.ReadWorkFile(in);
   // A file without a record (empty, or ended by 0x1A at once) or without a single work-file line is
