@@ -97,6 +97,8 @@ TEST(GenImportDxf, TextsBecomeAnnotationsWithTheirAngleSizeAndPlacing) {
       // Turns beyond one and heights beyond the field: the same direction, the largest height.
       {400.5, 1e12, false, 405, 2147483647, "ＭＳ ゴシック", 0, 2},
       {-1e12, 1.0, false, -2800, 100, "ＭＳ ゴシック", 0, 2},
+      // Values a damaged file can hold that are no numbers at all.
+      {HUGE_VAL, std::nan(""), false, 0, 0, "ＭＳ ゴシック", 0, 2},
   };
   std::vector<DxfSourceText> texts;
   for (const Case& c : cases) {
