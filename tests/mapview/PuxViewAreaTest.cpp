@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/background/WatchizuReadDlg.h"
-#include "document/files/DxfReader.h"
+#include "formats/dxf/DxfOpen.h"
 #include "geodesy/TileMath.h"
 #include "layer/FakeLayer.h"
 #include "layer/LayerKind.h"

@@ -9,6 +9,7 @@
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
 #include "formats/dxf/Dxf.h"
+#include "formats/dxf/DxfOpen.h"
 #include "formats/shapefile/FileXyDlg.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"
@@ -88,15 +89,7 @@ bool CPuxDoc::ImportDxf(const std::vector<std::string>& paths, int zone) {
       const int named = ParseZoneNumber(GetFileBaseName(p).substr(0, 2).c_str());
       if (named >= 1 && named <= 19) fileZone = named;
     }
-    dxf->SetDatum(tokyo ? DATUM_TOKYO : DATUM_JGD2011);
-    dxf->SetCoordSystem(COORD_PLANE);
-    dxf->SetPlaneZone(fileZone);
-    dxf->SetCoordUnit(unitCode);
-    dxf->ScaleToMetres();
-    dxf->SetSourceUnit(unitCode);
-    dxf->SetCoordUnit(UNIT_METRE);
-    if (!dxf->PlaneToLatLon()) continue;
-    if (tokyo) dxf->TokyoToJgd2011();
+    if (!PlaceDxfInDegrees(*dxf, unitCode, tokyo, fileZone)) continue;
 
     if (!dxf->Lines().empty()) {
       std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);

@@ -3,11 +3,11 @@
 #include <strings.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "formats/dxf/DxfOpen.h"
 #include "formats/shapefile/ShpOpen.h"
 #include "layer/LayerKind.h"
 
@@ -146,14 +146,11 @@ int ClassifyFileStart(std::FILE* f, const char* path) {
   }
   if (ProbeStartsWith(b + 3, "<?xml")) return LK_GEN;
 
-  // The first line's leading number, as the C library reads it (no digits: 0).
-  char text[kFileKindLineBytes];
-  std::memcpy(text, b, sizeof text);
-  text[kFileKindLineBytes - 1] = '\0';
-  if (std::strtol(text, nullptr, 10) == 0) {
+  // The probe lines end in a zero byte: at most 63 of their 64 are read.
+  if (IsDxfFirstLine(reinterpret_cast<const char*>(b))) {
     SkipRestOfLine(f, first);
     ProbeLine second;
-    if (ReadProbeLine(f, second) && ProbeStartsWith(second.bytes, "SECTION")) return LK_DXF;
+    if (ReadProbeLine(f, second) && IsDxfSecondLine(reinterpret_cast<const char*>(second.bytes))) return LK_DXF;
   }
   return LK_GEN;
 }

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "document/files/DispShpDlg2.h"
-#include "document/files/DxfReader.h"
 #include "document/DocViewHooks.h"
 #include "document/properties/ImgPropDlg.h"
 #include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
+#include "formats/dxf/DxfOpen.h"
 #include "formats/jpgeo/Kkd.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/FileBlDlg.h"
@@ -310,28 +310,9 @@ void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) {
   if (m_dxfLayers.size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
 
-namespace {
-
-// The drawing in plane metres, or null after the reader's message.
-std::unique_ptr<PuxData> ReadDxfDrawing(const char* path, int unitCode) {
-  auto dxf = std::make_unique<Dxf>();
-  const FileResult r = dxf->Read(path);
-  if (r != FR_SUCCESS) {
-    ShowFileError(r, path);
-    return nullptr;
-  }
-  dxf->SetCoordUnit(unitCode);
-  dxf->ScaleToMetres();
-  dxf->SetSourceUnit(unitCode);
-  dxf->SetCoordUnit(UNIT_METRE);
-  return dxf;
-}
-
-}  // namespace
-
 bool CPuxDoc::OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags) {
   if (RefuseUnlessKind(path, LK_DXF, "DXFファイル ではありません。\n"_sj)) return false;
-  std::unique_ptr<PuxData> layer = m_pDxfReader ? m_pDxfReader->ReadDxf(path, unitCode) : ReadDxfDrawing(path, unitCode);
+  std::unique_ptr<PuxData> layer = m_pDxfReader ? m_pDxfReader->ReadDxf(path, unitCode) : OpenDxfDrawing(path, unitCode);
   if (!layer) return false;
   if (auto* dxf = dynamic_cast<Dxf*>(layer.get())) layer->SetDrawer(std::make_unique<DxfDraw>(m_pView, dxf));
   // A drawing holds plane rectangular coordinates and is placed as a plane Shapefile is.

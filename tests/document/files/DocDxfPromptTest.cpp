@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/files/DxfReader.h"
+#include "formats/dxf/DxfOpen.h"
 #include "formats/shapefile/FileXyDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "layer/FakeLayer.h"
