@@ -18,12 +18,9 @@
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
-#include "util/text/Csv.h"
-#include "util/text/TFile.h"
+#include "util/text/CsvRecords.h"
 
 namespace {
-
-constexpr int kCsvMaxFields = 1000;
 
 // The coordinate format last chosen for a latitude/longitude import, kept for the program run.
 int g_csvLastCoordFormat = 0;
@@ -44,40 +41,6 @@ bool CsvCoordinateReadable(int format, const std::string& text) {
   std::strtod(begin, &end);
   if (end == begin) return false;
   return CsvIsBlank(std::string(end));
-}
-
-// Reads the records of a CSV file; false after the error message.
-bool CsvReadRecords(const char* path, std::vector<std::vector<std::string>>& records) {
-  TFile file;
-  const FileResult opened = file.Open(path);
-  if (opened != FR_SUCCESS) {
-    ShowFileError(opened, path);
-    return false;
-  }
-  file.ConvertUtf8ToCp932();  // many programs save CSV as UTF-8
-  std::int64_t longest = 0;
-  const std::int64_t count = file.CountCsvRecords(&longest);
-  if (count <= 0) {
-    ShowWarning("%s にはデータがありません。"_sj, path);
-    return false;
-  }
-  records.reserve(static_cast<std::size_t>(count));
-  const std::size_t n = static_cast<std::size_t>(longest) + 10;
-  std::string record;
-  std::vector<char> line;
-  std::vector<char*> fields(kCsvMaxFields);
-  while (file.ReadCsvRecord(record, n) > 0) {
-    line.assign(record.begin(), record.end());
-    line.push_back('\0');
-    CsvCursor cursor;
-    const int found = SplitCsvLine(cursor, line.data(), kCsvMaxFields, fields.data());
-    std::vector<std::string> row;
-    row.reserve(static_cast<std::size_t>(found));
-    for (int i = 0; i < found; ++i) row.emplace_back(fields[static_cast<std::size_t>(i)]);
-    if (row.empty() || (row.size() == 1 && CsvIsBlank(row[0]))) continue;
-    records.push_back(std::move(row));
-  }
-  return true;
 }
 
 }  // namespace
@@ -126,7 +89,15 @@ bool CPuxDoc::ImportCsvPlane(const std::vector<std::string>& paths, int zone) {
 bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plane, int zone, bool zoneFromName) {
   if (!path || !m_pLayerFactory || geometry < 0 || geometry > 2) return false;
   std::vector<std::vector<std::string>> records;
-  if (!CsvReadRecords(path, records)) return false;
+  const FileResult read = ReadCsvRecords(path, records);
+  if (read == FR_NO_DATA) {
+    ShowWarning("%s にはデータがありません。"_sj, path);
+    return false;
+  }
+  if (read != FR_SUCCESS) {
+    ShowFileError(read, path);
+    return false;
+  }
 
   const std::string fileName = GetFileNameExt(path);
   const int startFormat = plane ? -1 : g_csvLastCoordFormat;

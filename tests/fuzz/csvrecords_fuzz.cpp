@@ -1,0 +1,30 @@
+// The records of a CSV file as the CSV import reads them: any bytes give at most as many records as
+// TFile counts, none blank, none of more fields than the limit; a file without a record says so.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "util/text/CsvRecords.h"
+#include "util/text/TFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vnfuzz::Init();
+  const std::string path = vnfuzz::WriteScratch("records.csv", data, size);
+  std::vector<std::vector<std::string>> records;
+  const FileResult read = ReadCsvRecords(path.c_str(), records);
+  TFile file;
+  if (file.Open(path.c_str()) != FR_SUCCESS) return 0;
+  file.ConvertUtf8ToCp932();
+  std::int64_t longest = 0;
+  const std::int64_t count = file.CountCsvRecords(&longest);
+  if ((read == FR_NO_DATA) != (count <= 0)) __builtin_trap();
+  if (read != FR_SUCCESS && read != FR_NO_DATA) __builtin_trap();
+  if (static_cast<std::int64_t>(records.size()) > count) __builtin_trap();
+  for (const auto& record : records) {
+    if (record.empty() || record.size() > static_cast<std::size_t>(kCsvRecordMaxFields)) __builtin_trap();
+    if (record.size() == 1 && record[0].find_first_not_of(" \t") == std::string::npos) __builtin_trap();
+  }
+  return 0;
+}
