@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -25,16 +26,19 @@ std::string Feature(const std::string& geometry, const std::string& properties =
 }  // namespace
 
 TEST(GeoJsonReader, FeaturesGoToTheirKindWithTables) {
-  const std::string text = Collection(
-      Feature(R"({"type": "Point", "coordinates": [139.7, 35.6, 40.0]})",
-              R"({"name": "a", "height": 12.50, "flag": true, "name": "again", "obj": {"k": 1}})") +
-      "," + Feature(R"({"type": "Point", "coordinates": [139.8, 35.7]})", R"({"name": "b", "code": 7})") + "," +
-      Feature(R"({"type": "MultiLineString", "coordinates": [[[139, 35], [140, 36]]]})", R"({"id": "m"})") + "," +
-      Feature(R"({"type": "LineString", "coordinates": [[139, 35], [140, 36]]})", R"({"id": "l"})") + "," +
-      Feature(R"({"type": "MultiPolygon", "coordinates": [[[[0, 0], [4, 0], [4, 4], [0, 0]],
-                                                           [[1, 1], [2, 1], [2, 2], [1, 1]]],
-                                                          [[[5, 5], [6, 5], [6, 6], [5, 5]]]]})",
-              R"({"name": "\u6C60"})"));
+  const std::vector<std::pair<const char*, const char*>> features = {
+      {R"({"type": "Point", "coordinates": [139.7, 35.6, 40.0]})",
+       R"({"name": "a", "height": 12.50, "flag": true, "name": "again", "obj": {"k": 1}})"},
+      {R"({"type": "Point", "coordinates": [139.8, 35.7]})", R"({"name": "b", "code": 7})"},
+      {R"({"type": "MultiLineString", "coordinates": [[[139, 35], [140, 36]]]})", R"({"id": "m"})"},
+      {R"({"type": "LineString", "coordinates": [[139, 35], [140, 36]]})", R"({"id": "l"})"},
+      {R"({"type": "MultiPolygon", "coordinates": [[[[0, 0], [4, 0], [4, 4], [0, 0]], [[1, 1], [2, 1], [2, 2], [1, 1]]],
+                                                  [[[5, 5], [6, 5], [6, 6], [5, 5]]]]})",
+       R"({"name": "\u6C60"})"},
+  };
+  std::string joined;
+  for (const auto& [geometry, properties] : features) joined += (joined.empty() ? "" : ",") + Feature(geometry, properties);
+  const std::string text = Collection(joined);
   GeoJsonContent c;
   ASSERT_EQ(ReadGeoJson(text, c), GeoJsonRead::kFeatureCollection);
 
