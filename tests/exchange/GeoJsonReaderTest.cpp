@@ -68,6 +68,7 @@ TEST(GeoJsonReader, UnreadableGeometriesAddNoRow) {
       {"point of one number", R"({"type": "Point", "coordinates": [1]})"},
       {"point without coordinates", R"({"type": "Point"})"},
       {"point of texts", R"({"type": "Point", "coordinates": ["1", "2"]})"},
+      {"point with a text latitude", R"({"type": "Point", "coordinates": [1, "2"]})"},
       {"line with a short position", R"({"type": "LineString", "coordinates": [[1, 1], [2]]})"},
       {"polygon with a text position", R"({"type": "Polygon", "coordinates": [[[0, 0], ["4", 0], [4, 4], [0, 0]]]})"},
       {"polygon without rings", R"({"type": "Polygon", "coordinates": []})"},
@@ -94,6 +95,8 @@ TEST(GeoJsonReader, KindsOfText) {
   } cases[] = {
       {"byte-order mark", "\xEF\xBB\xBF" + Collection(point), GeoJsonRead::kFeatureCollection, 1},
       {"features no array", R"({"type": "FeatureCollection", "features": {"a": )" + point + "}}",
+       GeoJsonRead::kFeatureCollection, 0},
+      {"features repeated as no array", R"({"type": "FeatureCollection", "features": [)" + point + R"(], "features": 1})",
        GeoJsonRead::kFeatureCollection, 0},
       {"not a feature", Collection(R"({"type": "feature", "geometry": {"type": "Point", "coordinates": [1, 2]}})"),
        GeoJsonRead::kFeatureCollection, 0},
