@@ -1,4 +1,4 @@
-#include "dispdlg/LegendFont.h"
+#include "attributes/rank/LegendFont.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>

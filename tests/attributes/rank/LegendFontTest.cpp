@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
-#include "dispdlg/LegendFont.h"
+#include "attributes/rank/LegendFont.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 
