@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppFakes.h"
+#include "app/AppFakes.h"
 #include "XDriver.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Drives the real window on an X server through xdotool, as a user would, for the end-to-end walks
-// (ctest app_x11). Every step keeps the program handling the events it causes.
+// (ctest walks_x11). Every step keeps the program handling the events it causes.
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>

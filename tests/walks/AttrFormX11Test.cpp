@@ -1,10 +1,10 @@
-// The attribute forms in the running program (ctest app_x11): a point drawn on the map opens its form,
+// The attribute forms in the running program (ctest walks_x11): a point drawn on the map opens its form,
 // and the attribute tool clicked on the point opens it again; a change made there is one undo step.
 #include <QAction>
 
 #include <gtest/gtest.h>
 
-#include "AppFakes.h"
+#include "app/AppFakes.h"
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"

@@ -1,4 +1,4 @@
-// The menus driven through the window system as a user drives them (ctest app_x11): a new user layer from
+// The menus driven through the window system as a user drives them (ctest walks_x11): a new user layer from
 // the File menu leaves the add tool active, the Edit menu names the step it would undo, and a plain-letter
 // key is a map command only while the map has the keyboard.
 #include <QAction>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppFakes.h"
+#include "app/AppFakes.h"
 #include "TestSupport.h"
 #include "RealApp.h"
 #include "XDriver.h"

@@ -2,7 +2,7 @@
 // drives it: the window resized, the coordinate table edited with the mouse and the keyboard, a fast drag
 // over the world's shorelines, Backspace and a wheel zoom while a polygon is drawn, a sample point moved with
 // E and put back with Ctrl+Z, a scanned map registered and opened again from its corner file, and the arrow
-// keys at start and after a dialog. Runs only where the window system takes synthetic input (ctest app_x11).
+// keys at start and after a dialog. Runs only where the window system takes synthetic input (ctest walks_x11).
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "picture/DibTestUtil.h"
-#include "AppFakes.h"
+#include "app/AppFakes.h"
 #include "app/PuxStatusBar.h"
 #include "TestSupport.h"
 #include "RealApp.h"
