@@ -15,7 +15,7 @@
 #include "MapViewWalks.h"
 #include "XDriver.h"
 #include "document/background/BakMenuDlg.h"
-#include "formats/jpgeo/Kbn.h"
+#include "formats/kbn/Kbn.h"
 #include "layer/PuxData.h"
 #include "resources/ResourceIds.h"
 #include "util/windows/FileListDlg.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/Kkd.h"
+#include "formats/kkd/Kkd.h"
 #include "support/KkdSheetFixture.h"
 
 namespace ks = kkdsheet;

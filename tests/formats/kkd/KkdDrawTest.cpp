@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/Kkd.h"
-#include "formats/jpgeo/KkdDraw.h"
+#include "formats/kkd/Kkd.h"
+#include "formats/kkd/KkdDraw.h"
 #include "platform/draw/Dc.h"
 #include "support/KkdSheetFixture.h"
 

@@ -1,6 +1,6 @@
-#include "formats/jpgeo/Dm.h"
+#include "formats/dm/Dm.h"
 
-#include "formats/jpgeo/OwnedLayers.h"
+#include "layer/OwnedLayers.h"
 #include "layer/PuxData.h"
 
 Dm::~Dm() = default;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/jpgeo/KbnDisp.h"
+#include "formats/kbn/KbnDisp.h"
 #include "util/Messages.h"
 #include "view/VcCoord.h"
 

@@ -1,12 +1,12 @@
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/KbnData.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
-#include "formats/jpgeo/KbnHandler.h"
-#include "formats/jpgeo/KbnLabel.h"
+#include "formats/kbn/KbnHandler.h"
+#include "formats/kbn/KbnLabel.h"
 #include "layer/LayerCoordConversion.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"

@@ -1,4 +1,4 @@
-#include "formats/jpgeo/KbnLabel.h"
+#include "formats/kbn/KbnLabel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "formats/jpgeo/Kkd.h"
+#include "formats/kkd/Kkd.h"
 
 #include <algorithm>
 #include <climits>

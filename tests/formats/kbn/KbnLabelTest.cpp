@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/jpgeo/KbnLabel.h"
+#include "formats/kbn/KbnLabel.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnBytes.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnBytes.h"
+#include "formats/kbn/KbnData.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
 #include "util/windows/ProgressDlg.h"

@@ -1,10 +1,10 @@
-#include "formats/jpgeo/KbnHandler.h"
+#include "formats/kbn/KbnHandler.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/KbnData.h"
 #include "platform/Sjis.h"
 #include "util/windows/ProgressDlg.h"
 

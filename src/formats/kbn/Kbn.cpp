@@ -1,10 +1,10 @@
-#include "formats/jpgeo/Kbn.h"
+#include "formats/kbn/Kbn.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "formats/jpgeo/KbnData.h"
-#include "formats/jpgeo/OwnedLayers.h"
+#include "formats/kbn/KbnData.h"
+#include "layer/OwnedLayers.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnBytes.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnBytes.h"
+#include "formats/kbn/KbnData.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFile.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/KbnData.h"
-#include "formats/jpgeo/KbnHandler.h"
+#include "formats/kbn/KbnData.h"
+#include "formats/kbn/KbnHandler.h"
 #include "platform/Sjis.h"
 
 namespace {

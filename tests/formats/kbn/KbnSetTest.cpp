@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 #include "support/KbnGmlFixture.h"
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnData.h"
 #include "platform/Sjis.h"
 #include "view/VcCoord.h"
 

@@ -1,12 +1,12 @@
-#include "formats/jpgeo/KbnDraw.h"
+#include "formats/kbn/KbnDraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "formats/jpgeo/KbnData.h"
-#include "formats/jpgeo/KbnDisp.h"
+#include "formats/kbn/KbnData.h"
+#include "formats/kbn/KbnDisp.h"
 #include "platform/draw/Dc.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"

@@ -1,8 +1,8 @@
-#include "formats/jpgeo/KkdDraw.h"
+#include "formats/kkd/KkdDraw.h"
 
 #include <algorithm>
 
-#include "formats/jpgeo/Kkd.h"
+#include "formats/kkd/Kkd.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"

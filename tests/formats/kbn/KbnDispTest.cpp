@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnBytes.h"
-#include "formats/jpgeo/KbnDisp.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnBytes.h"
+#include "formats/kbn/KbnDisp.h"
 #include "platform/Sjis.h"
 
 namespace {

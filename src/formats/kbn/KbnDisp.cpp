@@ -1,12 +1,12 @@
-#include "formats/jpgeo/KbnDisp.h"
+#include "formats/kbn/KbnDisp.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnBytes.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnBytes.h"
 #include "util/text/Csv.h"
 
 namespace {

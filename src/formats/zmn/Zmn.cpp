@@ -1,4 +1,4 @@
-#include "formats/jpgeo/Zmn.h"
+#include "formats/zmn/Zmn.h"
 
 #include <algorithm>
 #include <bit>

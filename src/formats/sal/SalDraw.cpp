@@ -1,4 +1,4 @@
-#include "formats/jpgeo/SalDraw.h"
+#include "formats/sal/SalDraw.h"
 
 SalDraw::SalDraw(CPuxView* view, PuxData* layer) : PuxDraw(view, layer) {}
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/KbnData.h"
-#include "formats/jpgeo/KbnDisp.h"
-#include "formats/jpgeo/KbnDraw.h"
+#include "formats/kbn/KbnData.h"
+#include "formats/kbn/KbnDisp.h"
+#include "formats/kbn/KbnDraw.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
 #include "view/FillTiles.h"

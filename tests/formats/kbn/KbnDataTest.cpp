@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/KbnData.h"
 #include "geodesy/WebMercator.h"
 
 namespace {

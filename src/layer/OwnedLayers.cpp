@@ -1,4 +1,4 @@
-#include "formats/jpgeo/OwnedLayers.h"
+#include "layer/OwnedLayers.h"
 
 #include <algorithm>
 

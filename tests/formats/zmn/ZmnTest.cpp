@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/jpgeo/Zmn.h"
+#include "formats/zmn/Zmn.h"
 #include "util/windows/ProgressDlg.h"
 
 namespace {
