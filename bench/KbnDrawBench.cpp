@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "formats/jpgeo/KbnData.h"
-#include "formats/jpgeo/KbnDisp.h"
-#include "formats/jpgeo/KbnDraw.h"
+#include "formats/kbn/KbnData.h"
+#include "formats/kbn/KbnDisp.h"
+#include "formats/kbn/KbnDraw.h"
 #include "platform/draw/Dc.h"
 #include "BenchQtMain.h"
 

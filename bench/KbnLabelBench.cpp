@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "formats/jpgeo/KbnLabel.h"
+#include "formats/kbn/KbnLabel.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "BenchQtMain.h"
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnData.h"
 #include "platform/windows/MessageBox.h"
 
 namespace {

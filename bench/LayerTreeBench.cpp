@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/MultiSelTriCheckTreeCtrl.h"
+#include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "BenchQtMain.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "mapview/PuxView.h"
 #include "platform/windows/MessageBox.h"
 #include "tools/ToolTable.h"
-#include "tools/VcToolShape.h"
+#include "tools/edit/VcToolShape.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
 #include "view/track/VcTrack.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "BenchQtMain.h"
-#include "formats/jpgeo/Zmn.h"
+#include "formats/zmn/Zmn.h"
 #include "platform/windows/MessageBox.h"
 #include "util/text/Sax.h"
 

@@ -23,7 +23,7 @@
 #include "attributes/AppAttributeDialogs.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/forms/AttributeFormFactory.h"
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
 #include "mapview/overlays/OutlineTables.h"

@@ -5,7 +5,7 @@
 #include "document/DocViewHooks.h"
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
-#include "formats/jpgeo/KkdDraw.h"
+#include "formats/kkd/KkdDraw.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"

@@ -5,7 +5,7 @@
 // toggles legend windows and closes layers. Created once and hidden by its close box.
 #include <vector>
 
-#include "controls/MultiSelTriCheckTreeCtrl.h"
+#include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "document/windows/LayerWindow.h"
 
 class CPuxDoc;

@@ -3,7 +3,7 @@
 
 #include "AppFakes.h"
 #include "TestSupport.h"
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "layer/FakeLayer.h"
 
 TEST(EditLayerLists, FollowTheDocumentsEditLayerWhileTheAppRuns) {

@@ -11,8 +11,8 @@
 
 #include "AppFakes.h"
 #include "TestSupport.h"
-#include "controls/CheckListBox.h"
-#include "controls/ComboListCtrl.h"
+#include "controls/lists/CheckListBox.h"
+#include "controls/lists/ComboListCtrl.h"
 #include "mapview/PuxView.h"
 #include "mapview/layers/LayerSetDlg.h"
 #include "mapview/layers/LayerSnapDlg.h"

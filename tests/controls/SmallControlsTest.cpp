@@ -14,7 +14,7 @@
 #include "controls/Calendar.h"
 #include "controls/HrefStatic.h"
 #include "controls/PuxFileNameDlg.h"
-#include "controls/PuxListBox.h"
+#include "controls/lists/PuxListBox.h"
 #include "platform/Sjis.h"
 
 namespace {

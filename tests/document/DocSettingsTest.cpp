@@ -5,7 +5,7 @@
 
 #include "DocFakes.h"
 #include "document/FontInfo.h"
-#include "formats/jpgeo/KkdDraw.h"
+#include "formats/kkd/KkdDraw.h"
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"

@@ -16,7 +16,7 @@
 #include "FuzzImport.h"
 #include "FuzzSupport.h"
 #include "elevation/GsiDem.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/KbnData.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "formats/jpgeo/KbnDisp.h"
+#include "formats/kbn/KbnDisp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnData.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "formats/jpgeo/Kkd.h"
-#include "formats/jpgeo/KkdDraw.h"
+#include "formats/kkd/Kkd.h"
+#include "formats/kkd/KkdDraw.h"
 #include "platform/draw/Dc.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "FuzzImport.h"
 #include "FuzzSupport.h"
-#include "formats/jpgeo/Zmn.h"
+#include "formats/zmn/Zmn.h"
 #include "userlayer/io/GenImportSources.h"
 
 namespace {

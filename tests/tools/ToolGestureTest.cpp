@@ -7,7 +7,7 @@
 
 #include "MapToolFixture.h"
 #include "TestSupport.h"
-#include "tools/VcToolSelect.h"
+#include "tools/select/VcToolSelect.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <typeinfo>
 
 #include "tools/ToolTable.h"
-#include "tools/VcToolAdd.h"
-#include "tools/VcToolAlign.h"
-#include "tools/VcToolCalc.h"
-#include "tools/VcToolConstruct.h"
-#include "tools/VcToolLineEdit.h"
-#include "tools/VcToolNav.h"
-#include "tools/VcToolObject.h"
-#include "tools/VcToolProf.h"
-#include "tools/VcToolSelect.h"
-#include "tools/VcToolShape.h"
-#include "tools/VcToolSplitPol.h"
+#include "tools/add/VcToolAdd.h"
+#include "tools/image/VcToolAlign.h"
+#include "tools/measure/VcToolCalc.h"
+#include "tools/add/VcToolConstruct.h"
+#include "tools/edit/VcToolLineEdit.h"
+#include "tools/nav/VcToolNav.h"
+#include "tools/edit/VcToolObject.h"
+#include "tools/nav/VcToolProf.h"
+#include "tools/select/VcToolSelect.h"
+#include "tools/edit/VcToolShape.h"
+#include "tools/edit/VcToolSplitPol.h"
 #include "view/track/VcTrack.h"
 
 namespace {

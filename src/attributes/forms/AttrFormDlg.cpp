@@ -12,8 +12,8 @@
 
 #include "attributes/forms/FormSupport.h"
 #include "controls/ColorButton.h"
-#include "controls/ComboBoxImageList.h"
-#include "controls/MarkButton.h"
+#include "controls/combos/ComboBoxImageList.h"
+#include "controls/marks/MarkButton.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"

@@ -14,7 +14,7 @@
 
 #include "attributes/forms/FormSupport.h"
 #include "controls/ColorButton.h"
-#include "controls/ComboBoxImageList.h"
+#include "controls/combos/ComboBoxImageList.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"

@@ -10,8 +10,8 @@
 
 #include "attributes/forms/FormSupport.h"
 #include "controls/ColorButton.h"
-#include "controls/ComboBrush.h"
-#include "controls/ComboLinePol.h"
+#include "controls/combos/ComboBrush.h"
+#include "controls/combos/ComboLinePol.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"

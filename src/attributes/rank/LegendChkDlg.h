@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "styling/Legend.h"
 #include "styling/RankStyle.h"
 #include "view/LegendWindows.h"

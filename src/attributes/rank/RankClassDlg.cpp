@@ -23,7 +23,7 @@
 #include <algorithm>
 
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"

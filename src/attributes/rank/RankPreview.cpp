@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "dispdlg/LegendFont.h"
+#include "attributes/rank/LegendFont.h"
 #include "platform/windows/MessageBox.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"

@@ -25,7 +25,7 @@
 #include "attributes/rank/RankUniqueListBox.h"
 #include "attributes/rank/RankUniqueSort.h"
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"

@@ -11,8 +11,8 @@
 
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
-#include "formats/jpgeo/Dm.h"
-#include "formats/jpgeo/Kbn.h"
+#include "formats/dm/Dm.h"
+#include "formats/kbn/Kbn.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "formats/shapefile/Dbase.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"

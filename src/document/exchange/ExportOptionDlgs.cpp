@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "controls/ColorButton.h"
 #include "formats/shapefile/Dbase.h"
 #include "layer/KmlExportOptions.h"

@@ -16,10 +16,10 @@
 #include <cstdio>
 
 #include "controls/ColorButton.h"
-#include "controls/ComboBoxImageList.h"
-#include "controls/ComboBrush.h"
-#include "controls/ComboLinePol.h"
-#include "controls/MarkButton.h"
+#include "controls/combos/ComboBoxImageList.h"
+#include "controls/combos/ComboBrush.h"
+#include "controls/combos/ComboLinePol.h"
+#include "controls/marks/MarkButton.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"

@@ -5,7 +5,7 @@
 
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
-#include "formats/jpgeo/Kbn.h"
+#include "formats/kbn/Kbn.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"

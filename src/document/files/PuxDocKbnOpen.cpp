@@ -1,7 +1,7 @@
 // The fundamental-geodata openers: GML files of one kind read into the document's set of that kind, and
 // ".vnk" caches read into the set of the kind they hold. Each set stands once in the vector drawing order.
 #include "document/PuxDoc.h"
-#include "formats/jpgeo/Kbn.h"
+#include "formats/kbn/Kbn.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 

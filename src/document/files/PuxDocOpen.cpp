@@ -12,7 +12,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/files/FileKind.h"
 #include "document/PuxDoc.h"
-#include "formats/jpgeo/Kkd.h"
+#include "formats/kkd/Kkd.h"
 #include "document/UserLayerFactory.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/LayerDisplayConversion.h"

@@ -11,7 +11,7 @@
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
 #include "formats/dxf/DxfOpen.h"
-#include "formats/jpgeo/Kkd.h"
+#include "formats/kkd/Kkd.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/FileBlDlg.h"
 #include "formats/shapefile/FileXyDlg.h"

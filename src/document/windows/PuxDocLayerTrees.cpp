@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/MultiSelTriCheckTreeCtrl.h"
+#include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"

@@ -5,7 +5,7 @@
 
 #include "document/BackgroundDisplayFlags.h"
 #include "document/FontInfo.h"
-#include "formats/jpgeo/KkdDraw.h"
+#include "formats/kkd/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
 #include "raster/RasterDispSettings.h"

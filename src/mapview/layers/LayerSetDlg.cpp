@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "document/PuxDoc.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"

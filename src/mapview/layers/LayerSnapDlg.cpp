@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/ComboListCtrl.h"
+#include "controls/lists/ComboListCtrl.h"
 #include "document/BackgroundDisplayFlags.h"
 #include "document/PuxDoc.h"
 #include "layer/DrawOrderEntry.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The graticule's settings: lines and labels, colour and line style, a fixed or automatic interval and the
 // extent between two corners. Every change is drawn at once.
-#include "controls/ComboBoxImageList.h"
+#include "controls/combos/ComboBoxImageList.h"
 #include "mapview/settings/GridDispDlg.h"
 
 class BlDraw;

@@ -1,7 +1,7 @@
 #pragma once
 // The outline map's settings: prefecture boundaries and names on or off, the colours of boundaries,
 // coastline and names, and the line styles of boundaries and coastline. Every change is drawn at once.
-#include "controls/ComboBoxImageList.h"
+#include "controls/combos/ComboBoxImageList.h"
 #include "mapview/settings/GridDispDlg.h"
 #include "platform/draw/Gdi.h"
 

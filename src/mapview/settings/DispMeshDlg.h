@@ -1,7 +1,7 @@
 #pragma once
 // The standard regional mesh's settings: per mesh level its lines, labels, label background, colour and
 // line style, and the datum of the mesh. Every change is drawn at once.
-#include "controls/ComboBoxImageList.h"
+#include "controls/combos/ComboBoxImageList.h"
 #include "mapview/settings/GridDispDlg.h"
 #include "platform/draw/Gdi.h"
 

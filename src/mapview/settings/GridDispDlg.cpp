@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "controls/ColorButton.h"
-#include "controls/ComboBoxImageList.h"
+#include "controls/combos/ComboBoxImageList.h"
 #include "mapview/PuxView.h"
 #include "platform/draw/CursorPlacement.h"
 #include "platform/windows/MessageBox.h"

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/GridListCtrl.h"
-#include "controls/InPlaceEdit.h"
+#include "controls/lists/GridListCtrl.h"
+#include "controls/lists/InPlaceEdit.h"
 #include "platform/CLocaleNumber.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"

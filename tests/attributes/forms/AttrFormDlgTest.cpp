@@ -9,7 +9,7 @@
 #include "FormTestUtil.h"
 #include "attributes/forms/AttrFormDlg.h"
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "platform/QtText.h"
 #include "view/marks/MarkLib.h"
 

@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "attributes/rank/RankClassDlg.h"
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "userlayer/GenTestUtil.h"
 #include "util/ColorSpace.h"
 #include "view/PuxDraw.h"

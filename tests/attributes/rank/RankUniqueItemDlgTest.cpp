@@ -13,7 +13,7 @@
 #include "attributes/rank/RankUniqueItemDlg.h"
 #include "attributes/rank/RankUniqueListBox.h"
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "styling/Legend.h"
 #include "view/LineStyle.h"
 #include "view/marks/MarkLib.h"

@@ -10,8 +10,8 @@
 #include "document/background/BakAdminDlg.h"
 #include "document/background/BakMenuDlg.h"
 #include "elevation/GsiDem.h"
-#include "formats/jpgeo/Dm.h"
-#include "formats/jpgeo/Kbn.h"
+#include "formats/dm/Dm.h"
+#include "formats/kbn/Kbn.h"
 #include "platform/windows/MessageBox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/DocFakes.h"
-#include "controls/MultiSelTriCheckTreeCtrl.h"
+#include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"

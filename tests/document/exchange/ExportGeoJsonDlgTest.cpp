@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
 #include "document/exchange/ExportGeoJsonDlg.h"

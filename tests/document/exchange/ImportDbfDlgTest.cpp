@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "document/exchange/ImportDbfDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
-#include "controls/MarkButton.h"
+#include "controls/marks/MarkButton.h"
 #include "document/exchange/ImportGpxDlg.h"
 #include "exchange/GpxWriter.h"
 #include "platform/QtText.h"

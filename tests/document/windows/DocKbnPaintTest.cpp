@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
-#include "formats/jpgeo/Kbn.h"
-#include "formats/jpgeo/KbnData.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnData.h"
 #include "platform/draw/Dc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../DocFakes.h"
-#include "controls/MultiSelTriCheckTreeCtrl.h"
+#include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"

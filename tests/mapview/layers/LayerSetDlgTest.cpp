@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "controls/CheckListBox.h"
+#include "controls/lists/CheckListBox.h"
 #include "mapview/layers/LayerSetDlg.h"
 #include "mapview/layers/LayerWindowCommands.h"
 #include "mapview/layers/LayerWindowFixture.h"

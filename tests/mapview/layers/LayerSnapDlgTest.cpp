@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "controls/ComboListCtrl.h"
+#include "controls/lists/ComboListCtrl.h"
 #include "mapview/layers/LayerSnapDlg.h"
 #include "mapview/layers/LayerWindowCommands.h"
 #include "mapview/layers/LayerWindowFixture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "controls/GridListCtrl.h"
-#include "controls/InPlaceEdit.h"
+#include "controls/lists/GridListCtrl.h"
+#include "controls/lists/InPlaceEdit.h"
 #include "geodesy/CoordDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "platform/windows/MessageBox.h"

@@ -1,5 +1,0 @@
-#include "formats/jpgeo/SalDraw.h"
-
-SalDraw::SalDraw(CPuxView* view, PuxData* layer) : PuxDraw(view, layer) {}
-
-SalDraw::~SalDraw() = default;
