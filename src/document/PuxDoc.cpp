@@ -5,7 +5,6 @@
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
-#include "document/windows/LayerWindow.h"
 #include "document/workfile/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
@@ -206,15 +205,7 @@ void CPuxDoc::CloseAllLayers() {
   m_readOnlyForHolder.clear();
   m_storedAnchorMarks.clear();
   m_pKept->Clear();
-  CloseAllCallouts();
-  CloseAllLegendWindows();
-  CloseAllLinkMenus();
-  CloseAllTitleWindows();
-  // The layer display window lives as long as the program: it only forgets the closed layers.
-  WindowPtr<LayerWindow> disp = std::move(m_windows.layerDisp);
-  DestroyWindows();
-  m_windows.layerDisp = std::move(disp);
-  if (m_windows.layerDisp) m_windows.layerDisp->RefreshLists();
+  CloseLayerWindows();
 }
 
 LayerList* CPuxDoc::ShpLayers(int kind) {

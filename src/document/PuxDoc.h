@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
+#include "document/DocFolders.h"
 #include "document/DocSettings.h"
-#include "document/edit/NumericInputDialogs.h"
+#include "document/DocWindows.h"
+#include "document/NumericInputMemory.h"
+#include "document/TileRecords.h"
 #include "layer/DrawOrderEntry.h"
 #include "layer/LayerKind.h"
 #include "platform/draw/Gdi.h"
@@ -28,6 +31,7 @@ class PuxDraw;
 class CDC;
 class GsiDemMesh;
 class DataImporter;
+class NumericInputDialogs;
 class GpxHandler;
 class AttributeDialogs;
 class LayerListWindows;
@@ -44,7 +48,6 @@ class SearchWindow;
 class WorkFileKeptLines;
 struct WorkFileKeptLine;
 struct WorkFileUserEntry;
-struct WorkFileReadState;
 class WorkFileValue;
 struct FindRequest;
 struct FindTextRequest;
@@ -78,77 +81,6 @@ struct PopupMenu;
 using LayerList = std::list<PuxData*>;
 using DrawOrderList = std::list<DrawOrderEntry>;
 
-// The 48 last-used data folders, in the order of their keys in the profile section "DataDirectory".
-enum DataFolder : int {
-  DF_GEN, DF_WRK, DF_CSV, DF_VNB, DF_VNE, DF_VNK, DF_DM, DF_DXF, DF_GPX, DF_KKD, DF_KML, DF_SAL, DF_SHP,
-  DF_SIM, DF_ZMN, DF_GEOJSON, DF_GENSHP, DF_VASZO, DF_CAMERA, DF_IMPORT, DF_EXPORT, DF_IMG_GSI, DF_IMG_GSI2,
-  DF_IMG_JMC, DF_IMG_NRM, DF_IMG_MAP, DF_DEM50CM, DF_DEM2, DF_DEM5, DF_DEM50, DF_DEM250, DF_DEM1KM,
-  DF_DEMGML1, DF_DEMGML5, DF_DEMGML10, DF_DEMGML50, DF_DEMGML250, DF_DEMASTER, DF_DEMTIFF, DF_KBN,
-  DF_KBN2500, DF_KBN25000, DF_SOKUCHI, DF_LUMO50, DF_OSM, DF_INTRATILE, DF_AUTOETC, DF_GSIMAP,
-  DF_COUNT
-};
-
-// The nine document fonts.
-enum : int {
-  FONT_INFO = 0,       // profile "fontInfo": new information windows
-  FONT_INFO2 = 1,      // profile "fontInfo2": maximised information windows
-  FONT_TITLE = 2,      // map-title window
-  FONT_CHART_TITLE = 3,
-  FONT_CHART_ITEMS = 4,
-  FONT_RANK_TITLE = 5,
-  FONT_RANK_ITEMS = 6,
-  FONT_DEM_TITLE = 7,
-  FONT_DEM_ITEMS = 8,
-  FONT_COUNT = 9,
-};
-
-// Destroys a window the document holds (a plain delete, as for any heap-allocated widget).
-struct WindowDeleter {
-  void operator()(vn::CDialog* window) const;
-  void operator()(LayerWindow* window) const;
-  void operator()(SearchWindow* window) const;
-};
-template <class Window>
-using WindowPtr = std::unique_ptr<Window, WindowDeleter>;
-using DialogPtr = WindowPtr<vn::CDialog>;
-
-// The modeless and floating windows the document keeps. Each is created once by its command and kept
-// until the layers are closed or the program ends; null means not created (or destroyed).
-struct DocWindows {
-  WindowPtr<LayerWindow> layerDisp;       // layer display window
-  WindowPtr<LayerWindow> layerSnap;       // snap layers
-  WindowPtr<LayerWindow> layerSet;        // read-only layers
-  WindowPtr<SearchWindow> findAttr;       // string search
-  DialogPtr findAttr2;                    // road-information string search
-  WindowPtr<SearchWindow> findAttrTxt;    // annotation text search
-  WindowPtr<SearchWindow> findAttrNum;    // numeric search
-  WindowPtr<SearchWindow> findDate;       // calendar search
-  DialogPtr azimuth;                      // north arrow
-  DialogPtr scaleBar;
-  DialogPtr webDownload;                  // links to download sites
-  std::vector<DialogPtr> titles;          // map-title windows
-  std::vector<DialogPtr> legends;
-  std::vector<DialogPtr> linkMenus;       // text-type link menus
-  std::vector<DialogPtr> linkButtons;     // button-type link menus
-  std::vector<DialogPtr> callouts;        // information, measuring and terrain-profile windows
-  DialogPtr titleList;
-  DialogPtr legendList;
-  DialogPtr linkMenuList;
-};
-
-// The number of tile-set records: 40 GSI map sets, 4 elevation-tile sets, the vector tiles, records 45
-// (kind 61) and 46 (kind 60), 20 local tile folders, 20 other tile sources, 10 historical map sets.
-inline constexpr int kTileRecordCount = 97;
-// Record indexes of the tile-set families.
-inline constexpr int kGsimapRecords = 44;        // records 0-43: GSI map sets, then elevation-tile sets
-inline constexpr int kVecTileRecord = 44;
-inline constexpr int kOsmRecord = 45;            // kind 61
-inline constexpr int kLumo50Record = 46;         // kind 60
-inline constexpr int kIntraFirstRecord = 47;     // 47-66
-inline constexpr int kAutoEtcFirstRecord = 67;   // 67-86
-inline constexpr int kKjmapFirstRecord = 87;     // 87-96
-inline constexpr int kDemHandlerCount = 13;
-
 // True while the Escape key is held down; long loops poll it.
 bool IsEscapePressed();
 
@@ -162,6 +94,9 @@ int DxfUnitChoice(int unitCode);
 int DemTypeToLayerKind(int type);
 
 class CPuxDoc {
+  // One read of a work file replaces the document's state, including what only the reader sets.
+  friend class WorkFileReader;
+
  public:
   // Reads the 48 data folders and the two information fonts from the profile.
   CPuxDoc();
@@ -1106,6 +1041,8 @@ class CPuxDoc {
   // The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
   static int ImageKindSlot(int kind);
   void DestroyWindows();
+  // The windows of the closed layers (PuxDocWindows.cpp); the layer display window only forgets them.
+  void CloseLayerWindows();
   // The group setters: `groups` owns the group, whose members stand in `order`, or in `groups` itself (the
   // user-layer list, whose groups are named like files) when it is null; `make` makes a new group.
   PuxData* SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind,
@@ -1160,37 +1097,7 @@ class CPuxDoc {
   // Saving helpers.
   int WriteLayerInDegrees(PuxData* layer, const char* path, bool binary);
   void SaveJoinedTableAfterImport(PuxData* layer);
-  // Work-file reading: one record, the file lines, and the key handlers of the reader.
-  void ReadWorkFileRecord(WorkFileReadState& st, std::string& record);
-  void ReadWorkFileFileKey(WorkFileReadState& st);
-  // Whether the layer opened.
-  bool OpenUserLayerFromWorkFile(int key, const std::string& path, int number);
-  bool HasUserLayerReader(int key) const;
-  void KeepUserLayerLine(WorkFileReadState& st);
-  bool KeepEditLayerLine(WorkFileReadState& st);
-  void PlaceKeptUserLayers(WorkFileReadState& st);
-  void OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const std::string& path);
-  bool ReadWindowKey(WorkFileReadState& st);
-  bool ReadSettingsKey(WorkFileReadState& st);
-  bool ReadVectorDisplayKey(WorkFileReadState& st);
-  bool ReadRasterDisplayKey(WorkFileReadState& st);
-  // The line of a tile set (its record read, applied and drawn) or of an elevation tint; false for a key of
-  // another kind and before the records exist.
-  bool ReadTileSetLine(WorkFileReadState& st);
-  bool ReadFloatingWindowKey(WorkFileReadState& st);
-  void ReadCalloutKey(WorkFileReadState& st);
-  // A measuring callout line made into a callout of the layer's feature `record`; false when the view makes
-  // none (the line is then kept).
-  bool ReadMeasureCallout(const WorkFileReadState& st, PuxData* layer, int record);
-  void ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer);
-  void ReadGenGroupKey(WorkFileReadState& st);
-  void ReadVectorGroupKey(WorkFileReadState& st);
-  void ReadRasterGroupKey(WorkFileReadState& st);
   void WriteDemSetLines(std::string& out, const GsiDem& dem, int kind, const std::string& path);
-  void ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster);
-  // Opens the files a kind's lines named, or keeps those lines where they stood when none opened.
-  void OpenPendingKindFiles(WorkFileReadState& st, int kind, bool raster);
-  void FinishWorkFileRead(WorkFileReadState& st);
   // Work-file writing: the sections in the order the reader expects.
   void WriteWorkFileSettings(std::string& out, const std::string& path);
   VectorDispInfo StoredDisplaySettings(const PuxData* layer) const;
@@ -1216,7 +1123,6 @@ class CPuxDoc {
   void RepaintClosedLayers(const std::vector<MapRect>& rects, bool background);
   // Painting helpers.
   void DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int pass);
-  void DrawLayerWithDrawer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
 
   CMainFrame* m_pMainFrame = nullptr;
   CPuxView* m_pView = nullptr;

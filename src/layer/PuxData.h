@@ -29,6 +29,7 @@
 class LayerCoordConversion;
 class ProjGK;
 class PuxDraw;
+struct LayerPaint;
 class PuxUndo;
 struct VectorDispInfo;
 struct FontRecord;
@@ -337,6 +338,18 @@ class PuxData : public VcCoord {
   // extra points inserted); their number. Base: 0.
   virtual int SampleLine(int line, std::vector<SampledPoint>& out, double spacing, bool densify) const;
   virtual void ShowProperties();
+  // Painting by the document's map paint (LayerPaint.cpp). The whole layer through its drawer (nothing
+  // without one).
+  virtual void Paint(const LayerPaint& p);
+  // An entry of the vector drawing order in the document's pass (1 polygons, 2 lines, 3 points and labels):
+  // the whole layer in its VectorPass.
+  virtual void PaintVectorPass(const LayerPaint& p, int pass);
+  // The pass of the geometry and kind: polygons 1; background lines, drawings and Shapefile lines 2; points
+  // 3; 0 for none.
+  int VectorPass() const;
+  // An entry of the raster drawing order; without a device the print-readiness check only, which clears
+  // `opaque` when the layer must be blended.
+  virtual void PaintRaster(const LayerPaint& p, bool& opaque);
   virtual void FindLinesInRect(const MapRect& r, std::vector<int>& ids);
   virtual int PickNode(const MapPoint& p);
   // Lines at the nearest node with the end at it (1 first, 2 last); the node, 0 for none.

@@ -66,6 +66,7 @@ class ImgNrm : public Ras {
   bool DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view) override {
     return DrawImage(dc, t, draw, view, nullptr);
   }
+  void PaintRaster(const LayerPaint& p, bool& opaque) override;
   // An image placed in degrees drawn in a plane-rectangular (COORD_PLANE, zone 1-19) or UTM (COORD_UTM,
   // zone 1-60) view through its projected corners; any other coordinate kind: false. 32-bit bitmaps are
   // not drawn.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geodesy/ProjGK.h"
+#include "layer/LayerPaint.h"
 #include "picture/ImageRender.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
@@ -82,6 +83,10 @@ void ImgNrm::ChooseStretchMode(const RECT& view) {
   const double megapixels =
       static_cast<double>(source.bottom - source.top) * static_cast<double>(source.right - source.left) / 1e6;
   SetShownStretchMode(megapixels > kPartFastMegapixels ? COLORONCOLOR : m_raster.stretchMode);
+}
+
+void ImgNrm::PaintRaster(const LayerPaint& p, bool& opaque) {
+  DrawImage(p.dc, p.t, p.paint, p.client, p.dc ? nullptr : &opaque);
 }
 
 bool ImgNrm::DrawImage(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view, bool* opaqueBackground) {

@@ -9,6 +9,7 @@
 #include "picture/JpegCodec.h"
 #include "picture/PngCodec.h"
 #include "picture/TiffHeader.h"
+#include "layer/LayerPaint.h"
 #include "picture/TiffImage.h"
 #include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
@@ -457,3 +458,7 @@ void Ras::FitToBox(int boxWidth, int boxHeight, int& width, int& height) const {
 FileResult Ras::SaveCornerFile() { return FR_UNSUPPORTED_FORMAT; }
 
 bool Ras::DrawImage(CDC*, const VcTransform&, const RECT&, const RECT&) { return false; }
+
+void Ras::PaintRaster(const LayerPaint& p, bool& opaque) {
+  if (DrawImage(p.dc, p.t, p.paint, p.client) && !p.dc) opaque = false;
+}

@@ -176,6 +176,7 @@ class Ras : public PuxData {
   // Draws the image into the drawing rectangle (device coordinates of the view; the view rectangle is the
   // whole view). The base draws nothing: false.
   virtual bool DrawImage(CDC* dc, const VcTransform& transform, const RECT& drawRect, const RECT& viewRect);
+  void PaintRaster(const LayerPaint& p, bool& opaque) override;
 
  protected:
   // The registered image's save of its corner file: asks before replacing an existing file (No: 19), then

@@ -145,6 +145,9 @@ class PuxDraw : public VcCoord {
   // Draws the layer into the bound DC.
   virtual void Draw();
   // False when the layer draws something translucent or hatched inside the device rectangle.
+  // Stores the label anchors of a print or export transform in map coordinates; nothing for a drawer that
+  // keeps none.
+  virtual void UpdateLabelAnchors(const VcTransform& t, const RECT& rect) {}
   virtual bool IsOpaqueInRect(const VcTransform& t, const RECT& rect) const;
   // A polygon layer drawn with a translucent fill.
   virtual bool UsesTranslucentFill() const;

@@ -5,7 +5,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/workfile/WorkFileKeys.h"
-#include "document/workfile/WorkFileReadState.h"
+#include "document/workfile/WorkFileReader.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
@@ -119,13 +119,13 @@ void CPuxDoc::SetDemTileLegendHidden(int kind, bool hidden) {
 
 // ---- Work file -------------------------------------------------------------------------------------------
 
-bool CPuxDoc::ReadTileSetLine(WorkFileReadState& st) {
-  const int key = st.key;
-  const WorkFileValue& v = st.value;
+bool WorkFileReader::ReadTileSetLine() {
+  const int key = m_st.key;
+  const WorkFileValue& v = m_st.value;
   const char* value = v.Raw().c_str();
-  const char* base = st.folder.c_str();
+  const char* base = m_st.folder.c_str();
   if (key >= WK_DEM_TILE_SHADE1 && key < WK_DEM_TILE_SHADE1 + kDemTileSets) {
-    GsimapLayer* record = GetGsimapRecord(kGsimapRecords - kDemTileSets + key - WK_DEM_TILE_SHADE1);
+    GsimapLayer* record = m_doc.GetGsimapRecord(kGsimapRecords - kDemTileSets + key - WK_DEM_TILE_SHADE1);
     if (!record) return false;
     record->ParseTintLine(value);
     return true;
@@ -139,37 +139,37 @@ bool CPuxDoc::ReadTileSetLine(WorkFileReadState& st) {
     // Sets of older files that moved to another record.
     kind = LK_GSIMAP_FIRST + MapOldImageType(key - WK_GSIMAP0, v.Count(), v.Text(17).c_str());
   }
-  if (!GetTileRecord(kind)) return false;
-  if (IsGsimapKind(kind) || IsDemTileKind(kind)) {
-    auto* gsi = dynamic_cast<GsimapLayer*>(GetTileRecord(kind));
+  if (!m_doc.GetTileRecord(kind)) return false;
+  if (CPuxDoc::IsGsimapKind(kind) || CPuxDoc::IsDemTileKind(kind)) {
+    auto* gsi = dynamic_cast<GsimapLayer*>(m_doc.GetTileRecord(kind));
     record = gsi;
     read = gsi && gsi->ParseSettingsLine(value, base);
     folder = DF_GSIMAP;
-  } else if (IsAutoIntraKind(kind)) {
-    auto* osm = dynamic_cast<OsmLayer*>(GetTileRecord(kind));
+  } else if (CPuxDoc::IsAutoIntraKind(kind)) {
+    auto* osm = dynamic_cast<OsmLayer*>(m_doc.GetTileRecord(kind));
     record = osm;
     read = osm && osm->ParseWorkFileLine2(value, base);
     folder = DF_INTRATILE;
-  } else if (IsAutoEtcKind(kind)) {
-    auto* osm = dynamic_cast<OsmLayer*>(GetTileRecord(kind));
+  } else if (CPuxDoc::IsAutoEtcKind(kind)) {
+    auto* osm = dynamic_cast<OsmLayer*>(m_doc.GetTileRecord(kind));
     record = osm;
     read = osm && osm->ParseSettingsLine(value, base);
     folder = DF_AUTOETC;
-  } else if (IsAutoKjmapKind(kind)) {
-    auto* kjmap = dynamic_cast<KjmapLayer*>(GetTileRecord(kind));
+  } else if (CPuxDoc::IsAutoKjmapKind(kind)) {
+    auto* kjmap = dynamic_cast<KjmapLayer*>(m_doc.GetTileRecord(kind));
     record = kjmap;
     read = kjmap && kjmap->ParseWorkFileLine(value);
   } else if (kind == LK_TILE_OSM || kind == LK_TILE_LUMO50) {
-    auto* osm = dynamic_cast<OsmLayer*>(GetTileRecord(kind));
+    auto* osm = dynamic_cast<OsmLayer*>(m_doc.GetTileRecord(kind));
     record = osm;
     read = osm && osm->ParseWorkFileLine(value, base);
     folder = kind == LK_TILE_OSM ? DF_OSM : DF_LUMO50;
   }
   // A line that could not be read leaves the set as it was, closed or open.
   if (!read) return true;
-  if (folder >= 0) SetDataFolder(folder, record->cacheFolder);
+  if (folder >= 0) m_doc.SetDataFolder(folder, record->cacheFolder);
   record->ApplyToManager();
-  AddRasterKindToDrawOrder(kind);
+  m_doc.AddRasterKindToDrawOrder(kind);
   return true;
 }
 

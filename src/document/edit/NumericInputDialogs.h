@@ -18,12 +18,3 @@ class NumericInputDialogs {
   // The coordinate list of `count` points: x longitude or plane X, y latitude or plane Y, as typed.
   virtual bool AskCoordinateList(bool line, bool plane, int count, std::vector<MapPoint>& points) = 0;
 };
-
-// What the numeric input remembers for the rest of the run.
-struct NumericInputMemory {
-  bool plane = false;           // the coordinate list is plane rectangular
-  int zone = 0;                 // its zone, 0 none
-  bool decimalDegrees = false;  // the single point was typed in decimal degrees
-  std::string rectLength;       // the rectangle's sides, at most 39 bytes each
-  std::string rectWidth;
-};

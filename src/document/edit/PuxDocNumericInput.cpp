@@ -7,6 +7,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "document/edit/NumericInputDialogs.h"
 #include "geodesy/CoordDlg.h"
 #include "geodesy/Distance.h"
 #include "geodesy/ProjGK.h"

@@ -10,21 +10,15 @@
 #include "document/windows/LeadDlg.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
-#include "formats/dxf/DxfDraw.h"
 #include "formats/kbn/Kbn.h"
-#include "formats/kbn/KbnData.h"
-#include "formats/kkd/Kkd.h"
 #include "formats/kkd/KkdDraw.h"
-#include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
+#include "layer/LayerPaint.h"
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
-#include "raster/Ras.h"
-#include "raster/ImgNrm.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
-#include "userlayer/draw/GenDraw.h"
 #include "view/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
@@ -40,48 +34,10 @@ int PaintHeight(const RECT& r) { return r.bottom - r.top; }
 
 bool IsPrintingTransform(const VcTransform& t) { return t.printing == 1 || t.printing == 2; }
 
-// The pass (1 polygons, 2 lines, 3 points) in which a layer entry of the vector drawing order is drawn;
-// 0 for none.
-int VectorLayerPass(const PuxData& layer) {
-  const int kind = layer.GetKind();
-  const int geom = layer.GetGeomType();
-  if (geom == GEOM_POLYGON) return 1;
-  if (kind == LK_BKL || kind == LK_DXF) return 2;
-  if (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM && geom == GEOM_LINE) return 2;
-  if (geom == GEOM_POINT) return 3;
-  return 0;
-}
-
 // The first step k (from 0) of a grid of lines at origin + k * step that can reach `low` or beyond.
 double AreaGridFirstStep(double origin, double step, double low) {
   if (!(step > 0.0) || origin >= low) return 0.0;
   return std::max(0.0, std::floor((low - origin) / step) - 1.0);
-}
-
-// Drawing passes [first, end) of a base-map set: every layer finishes a pass before any starts the next.
-void DrawKbnPasses(const Kbn& set, int first, int end) {
-  for (int pass = first; pass < end; ++pass) {
-    for (const auto& layer : set.GetLayers()) {
-      if (auto* data = dynamic_cast<KbnData*>(layer.get())) data->DrawPass(pass, set.GetDispSettings());
-    }
-  }
-}
-
-// The Digital Map 2500 passes of a document pass (1 polygons, 2 lines, 3 points and labels), each over every
-// sheet layer, the newest first.
-void DrawKkdPasses(KkdDraw& drawer, const LayerList& layers, CDC* dc, const VcTransform& t, const RECT& client,
-                   const RECT& paint, int pass) {
-  static constexpr int kFirstKkdPass[4] = {0, KKD_PASS_AREAS, KKD_PASS_LINES, KKD_PASS_AREA_NAMES};
-  static constexpr int kEndKkdPass[4] = {0, KKD_PASS_LINES, KKD_PASS_AREA_NAMES, KKD_PASS_SHEET_NAME + 1};
-  if (pass < 1 || pass > 3) return;
-  for (int p = kFirstKkdPass[pass]; p < kEndKkdPass[pass]; ++p) {
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-      auto* sheet = dynamic_cast<Kkd*>(*it);
-      if (!sheet) continue;
-      drawer.BeginDraw(dc, t, client, paint);
-      drawer.Draw(sheet, p);
-    }
-  }
 }
 
 void FollowMapIfFloating(vn::CDialog* window) {
@@ -98,11 +54,7 @@ void DrawImageLayer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& c
     for (PuxData* member : layer->GetMembers()) DrawImageLayer(member, dc, t, client, paint, opaque);
     return;
   }
-  if (auto* placed = dynamic_cast<ImgNrm*>(layer)) {
-    placed->DrawImage(dc, t, paint, client, dc ? nullptr : &opaque);
-  } else if (auto* image = dynamic_cast<Ras*>(layer)) {
-    if (image->DrawImage(dc, t, paint, client) && !dc) opaque = false;
-  }
+  layer->PaintRaster(LayerPaint{dc, t, client, paint}, opaque);
 }
 
 }  // namespace
@@ -256,18 +208,6 @@ void CPuxDoc::DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& clien
   dc->SelectObject(oldFont);
 }
 
-void CPuxDoc::DrawLayerWithDrawer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client,
-                                  const RECT& paint) {
-  PuxDraw* drawer = layer ? layer->GetDrawer() : nullptr;
-  if (!drawer) {
-    // Background lines draw themselves.
-    if (auto* lines = dynamic_cast<Bkl*>(layer)) lines->Draw(dc, t, client, paint);
-    return;
-  }
-  drawer->BeginDraw(dc, t, client, paint);
-  drawer->Draw();
-}
-
 void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint, int pass) {
   for (const DrawOrderEntry& entry : m_vectorOrder) {
     const int kind = entry.GetKind();
@@ -275,38 +215,30 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
       // Fills with the polygons, outlines and lines with the lines, symbols and names on top.
       static constexpr int kFirstKbnPass[4] = {0, 0, 1, 3};
       static constexpr int kEndKbnPass[4] = {0, 1, 3, 7};
-      const Kbn* set = GetKbnSet(kind);
+      Kbn* set = GetKbnSet(kind);
       if (set && pass >= 1 && pass <= 3 && m_displayFlags.place[DisplaySwitchIndex(kind)]) {
-        DrawKbnPasses(*set, kFirstKbnPass[pass], kEndKbnPass[pass]);
+        set->DrawLayers(kFirstKbnPass[pass], kEndKbnPass[pass]);
       }
       continue;
     }
     if (kind == LK_KKD && entry.IsKind()) {
-      if (m_pKkdDraw && m_displayFlags.place[DisplaySwitchIndex(kind)]) DrawKkdPasses(*m_pKkdDraw, m_kkdLayers, dc, t, client, paint, pass);
+      if (m_pKkdDraw && m_displayFlags.place[DisplaySwitchIndex(kind)]) {
+        m_pKkdDraw->DrawDocumentPass(m_kkdLayers, dc, t, client, paint, pass);
+      }
       continue;
     }
     // The other shared sets (SAL, DM) draw their passes here once their readers can draw; their kind
     // entries are passed over until then.
     PuxData* layer = entry.GetLayer();
     if (!layer || layer->IsGroup()) continue;
-    // A drawing's shapes go with the lines, its texts with the points and labels.
-    if (auto* drawing = dynamic_cast<DxfDraw*>(layer->GetDrawer()); drawing && (pass == 2 || pass == 3)) {
-      drawing->BeginDraw(dc, t, client, paint);
-      drawing->DrawPass(pass == 2 ? 0 : 1);
-      continue;
-    }
-    if (VectorLayerPass(*layer) != pass) continue;
-    DrawLayerWithDrawer(layer, dc, t, client, paint);
+    layer->PaintVectorPass(LayerPaint{dc, t, client, paint}, pass);
   }
 }
 
 void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
-    const Kbn* set = GetKbnSet(kind);
-    if (!set || !m_displayFlags.place[DisplaySwitchIndex(kind)]) continue;
-    for (const auto& layer : set->GetLayers()) {
-      if (auto* data = dynamic_cast<KbnData*>(layer.get())) data->BeginDraw(dc, t, client, paint);
-    }
+    Kbn* set = GetKbnSet(kind);
+    if (set && m_displayFlags.place[DisplaySwitchIndex(kind)]) set->BeginDraw(dc, t, client, paint);
   }
   DrawVectorPass(dc, t, client, paint, 1);
   if (m_pHooks) m_pHooks->DrawCoastline(dc, t, client, paint, 0);
@@ -315,7 +247,7 @@ void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, cons
   DrawVectorPass(dc, t, client, paint, 3);
   // The user layers last, the newest on top; a group draws through its members where they stand.
   for (PuxData* layer : m_userLayers) {
-    if (!layer->IsGroup()) DrawLayerWithDrawer(layer, dc, t, client, paint);
+    if (!layer->IsGroup()) layer->Paint(LayerPaint{dc, t, client, paint});
   }
 }
 
@@ -439,12 +371,8 @@ bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
   DrawBackgrounds(nullptr, t, rect, rect);
   if (!m_bPrintReady) return false;
   for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
-    const Kbn* set = GetKbnSet(kind);
-    if (!set || !m_displayFlags.place[DisplaySwitchIndex(kind)]) continue;
-    for (const auto& layer : set->GetLayers()) {
-      auto* data = dynamic_cast<KbnData*>(layer.get());
-      if (data && !data->HasNoPatternFills(t, rect, set->GetDispSettings())) return false;
-    }
+    Kbn* set = GetKbnSet(kind);
+    if (set && m_displayFlags.place[DisplaySwitchIndex(kind)] && !set->HasNoPatternFills(t, rect)) return false;
   }
   for (int kind : {LK_SHP_LATLON, LK_SHP_PLANE, LK_SHP_UTM}) {
     for (const PuxData* layer : *ShpLayers(kind)) {
@@ -461,14 +389,9 @@ bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
 }
 
 void CPuxDoc::UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect) {
-  if (m_pKkdDraw) {
-    for (PuxData* layer : m_kkdLayers) {
-      if (auto* sheet = dynamic_cast<Kkd*>(layer)) m_pKkdDraw->DrawLabels(sheet, t, rect);
-    }
-  }
+  if (m_pKkdDraw) m_pKkdDraw->DrawLabels(m_kkdLayers, t, rect);
   for (PuxData* layer : m_userLayers) {
-    if (layer->IsGroup()) continue;
-    if (auto* drawer = dynamic_cast<GenDraw*>(layer->GetDrawer())) drawer->UpdateLabelAnchors(t, rect);
+    if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->UpdateLabelAnchors(t, rect);
   }
   if (!AnyLeaderKindOn()) return;
   for (const DialogPtr& window : m_windows.callouts) {

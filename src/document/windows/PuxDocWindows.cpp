@@ -68,6 +68,18 @@ void CPuxDoc::DestroyWindows() {
   w.linkMenuList.reset();
 }
 
+void CPuxDoc::CloseLayerWindows() {
+  CloseAllCallouts();
+  CloseAllLegendWindows();
+  CloseAllLinkMenus();
+  CloseAllTitleWindows();
+  // The layer display window lives as long as the program: it only forgets the closed layers.
+  WindowPtr<LayerWindow> disp = std::move(m_windows.layerDisp);
+  DestroyWindows();
+  m_windows.layerDisp = std::move(disp);
+  if (m_windows.layerDisp) m_windows.layerDisp->RefreshLists();
+}
+
 // ---- Queries -------------------------------------------------------------------------------------------------
 
 bool CPuxDoc::IsScaleBarShown() const { return IsWindowOpenAndVisible(m_windows.scaleBar.get()); }

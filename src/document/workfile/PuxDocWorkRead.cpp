@@ -19,7 +19,7 @@
 #include "document/workfile/WorkFileKept.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "document/workfile/WorkFileLines.h"
-#include "document/workfile/WorkFileReadState.h"
+#include "document/workfile/WorkFileReader.h"
 #include "document/workfile/WorkFileText.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
@@ -342,112 +342,120 @@ int CPuxDoc::CheckWorkFile(const std::string& path) {
 }
 
 int CPuxDoc::ReadWorkFile(const std::string& given) {
-  const std::string path = AbsoluteWorkFilePath(given);
+  return WorkFileReader(*this).Read(AbsoluteWorkFilePath(given));
+}
+
+QWidget* WorkFileReader::MainWindow() const {
+  const DocViewHooks* hooks = m_doc.GetViewHooks();
+  return hooks ? hooks->GetMainWindow() : nullptr;
+}
+
+int WorkFileReader::Read(const std::string& path) {
   TFile file;
   std::int64_t longest = 0;
   const int opened = OpenWorkFileText(file, path, longest);
   if (opened != FR_SUCCESS) return opened;
 
-  m_workFilePath = path;
-  WorkFileReadState st;
-  st.path = path;
-  st.folder = GetFileFolder(path.c_str());
+  m_doc.m_workFilePath = path;
+  m_st.path = path;
+  m_st.folder = GetFileFolder(path.c_str());
 
-  DocWaitCursor wait(m_pHooks);
-  CloseAllLayers();
-  m_pKept->folder = st.folder;
-  m_bHasWorkViewArea = false;
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) {
-    m_pHooks->ResetGridSettings();
+  DocViewHooks* hooks = m_doc.GetViewHooks();
+  DocWaitCursor wait(hooks);
+  m_doc.CloseAllLayers();
+  m_doc.KeptWorkFileLines().folder = m_st.folder;
+  m_doc.m_bHasWorkViewArea = false;
+  m_doc.m_bBackgroundImageDirty = true;
+  if (hooks) {
+    hooks->ResetGridSettings();
     // The defaults span the poles; in Web-Mercator display the graticule is held as its line would be, so
     // that a file saved without the line reads back as it was saved.
-    if (DecorationSettings d; !IsLatLonDisplay() && m_pHooks->GetDecorationSettings(d)) {
+    if (DecorationSettings d; !m_doc.IsLatLonDisplay() && hooks->GetDecorationSettings(d)) {
       HoldGraticuleInMercator(d.graticule);
-      m_pHooks->SetDecorationSettings(d);
+      hooks->SetDecorationSettings(d);
     }
-    m_pHooks->SelectBrowseTool();
-    m_pHooks->UpdateAllViews();
+    hooks->SelectBrowseTool();
+    hooks->UpdateAllViews();
   }
 
   std::string record;
   const std::size_t bufferSize = static_cast<std::size_t>(longest) + 10;
-  m_bReadingWorkFileLines = true;
+  m_doc.m_bReadingWorkFileLines = true;
   for (;;) {
     // Esc stops the reading; what was read stays and the closing steps still run.
     if (IsEscapePressed()) break;
     if (file.ReadCsvRecord(record, bufferSize) <= 0) break;
-    ReadWorkFileRecord(st, record);
+    ReadWorkFileRecord(record);
   }
-  m_bReadingWorkFileLines = false;
-  FinishWorkFileRead(st);
+  m_doc.m_bReadingWorkFileLines = false;
+  FinishWorkFileRead();
   return FR_SUCCESS;
 }
 
-void CPuxDoc::ReadWorkFileRecord(WorkFileReadState& st, std::string& record) {
+void WorkFileReader::ReadWorkFileRecord(std::string& record) {
   const std::size_t eq = record.find('=');
   if (eq == std::string::npos) return;
   std::string value = TrimmedWorkText(record.substr(eq + 1));
   if (value.empty()) return;
-  st.keyText = TrimmedWorkText(record.substr(0, eq));
-  st.key = FindWorkFileKey(st.keyText.c_str());
-  st.value = WorkFileValue(std::move(value));
+  m_st.keyText = TrimmedWorkText(record.substr(0, eq));
+  m_st.key = FindWorkFileKey(m_st.keyText.c_str());
+  m_st.value = WorkFileValue(std::move(value));
 
-  if (IsWorkFileFileKey(st.keyText.c_str())) {
-    ReadWorkFileFileKey(st);
+  if (IsWorkFileFileKey(m_st.keyText.c_str())) {
+    ReadWorkFileFileKey();
     return;
   }
-  if (st.userLayerRead) {
-    if (st.key == WK_GEN_GROUP) {
-      ReadGenGroupKey(st);
+  if (m_st.userLayerRead) {
+    if (m_st.key == WK_GEN_GROUP) {
+      ReadGenGroupKey();
       return;
     }
-    if (ReadWindowKey(st)) return;
+    if (ReadWindowKey()) return;
   }
-  if (ReadSettingsKey(st)) return;
-  if (st.ParseLayerList()) return;
+  if (ReadSettingsKey()) return;
+  if (m_st.ParseLayerList()) return;
 
-  const WorkFileValue& v = st.value;
-  switch (st.key) {
+  const WorkFileValue& v = m_st.value;
+  switch (m_st.key) {
     case WK_VIEW_AREA:
       if (v.Count() >= 4) {
-        st.viewArea = MapRect{v.Real(0), v.Real(1), v.Real(2), v.Real(3)};
-        m_workViewArea = st.viewArea;
-        m_bHasWorkViewArea = true;
+        m_st.viewArea = MapRect{v.Real(0), v.Real(1), v.Real(2), v.Real(3)};
+        m_doc.m_workViewArea = m_st.viewArea;
+        m_doc.m_bHasWorkViewArea = true;
       }
       return;
     case WK_GEN_NEW:
       // Only point, line and polygon layers are made again; the line does not count as a user-layer file.
       if (v.Count() >= 2 && v.Int(0) >= GEOM_POINT && v.Int(0) <= GEOM_POLYGON) {
-        NewUserLayer(v.Text(1).c_str(), LK_GEN, v.Int(0), 0);
+        m_doc.NewUserLayer(v.Text(1).c_str(), LK_GEN, v.Int(0), 0);
       }
       return;
     case WK_SHP_GROUP:
-    case WK_DXF_GROUP: ReadVectorGroupKey(st); return;
+    case WK_DXF_GROUP: ReadVectorGroupKey(); return;
     case WK_IMAGE_MAP_GROUP:
-    case WK_IMAGE_NRM_GROUP: ReadRasterGroupKey(st); return;
-    case WK_BAK_DISP: ParseBakDisp(v, st.flags); return;
-    case WK_BAK_DISP2: ParseBakDisp2(v, st.flags); return;
-    case WK_SCALE_WND: KeepSettingLine(*this, st); return;
+    case WK_IMAGE_NRM_GROUP: ReadRasterGroupKey(); return;
+    case WK_BAK_DISP: ParseBakDisp(v, m_st.flags); return;
+    case WK_BAK_DISP2: ParseBakDisp2(v, m_st.flags); return;
+    case WK_SCALE_WND: KeepSettingLine(m_doc, m_st); return;
     default: break;
   }
   // An elevation file key not written as a file key (another letter case) is no display key either.
-  if (st.key >= WK_DEM_DISP_FIRST && st.key <= WK_DEM_DISP_LAST) {
-    ReadPendingKindKey(st, ElevationKindOfKey(st.key), true);
-  } else if (st.key == WK_KBN_DISP) {
-    ReadPendingKindKey(st, LK_KBN, false);
-  } else if (st.key >= WK_KBN2500_DISP && st.key <= WK_KBN2500_DISP4) {
-    ReadPendingKindKey(st, LK_KBN2500, false);
-  } else if (st.key >= WK_KBN25000_DISP && st.key <= WK_KBN25000_DISP4) {
-    ReadPendingKindKey(st, LK_KBN25000, false);
+  if (m_st.key >= WK_DEM_DISP_FIRST && m_st.key <= WK_DEM_DISP_LAST) {
+    ReadPendingKindKey(ElevationKindOfKey(m_st.key), true);
+  } else if (m_st.key == WK_KBN_DISP) {
+    ReadPendingKindKey(LK_KBN, false);
+  } else if (m_st.key >= WK_KBN2500_DISP && m_st.key <= WK_KBN2500_DISP4) {
+    ReadPendingKindKey(LK_KBN2500, false);
+  } else if (m_st.key >= WK_KBN25000_DISP && m_st.key <= WK_KBN25000_DISP4) {
+    ReadPendingKindKey(LK_KBN25000, false);
   }
 }
 
-void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
-  const WorkFileValue& v = st.value;
+void WorkFileReader::ReadWorkFileFileKey() {
+  const WorkFileValue& v = m_st.value;
   if (v.Count() == 0) return;
-  const std::string path = MakeAbsolutePath(st.folder.c_str(), v.Text(0).c_str());
-  switch (st.key) {
+  const std::string path = MakeAbsolutePath(m_st.folder.c_str(), v.Text(0).c_str());
+  switch (m_st.key) {
     case WK_GEN_FILE:
     case WK_GENEX_FILE:
     case WK_VNT_FILE:
@@ -457,38 +465,38 @@ void CPuxDoc::ReadWorkFileFileKey(WorkFileReadState& st) {
     case WK_GIS_VASZO_FILE:
       // A layer whose file did not open (a drive merely absent) keeps its lines for the next save, as a
       // kind without a reader does.
-      if (!HasUserLayerReader(st.key) || !OpenUserLayerFromWorkFile(st.key, path, v.Int(1))) KeepUserLayerLine(st);
-      st.userLayerRead = true;
+      if (!HasUserLayerReader(m_st.key) || !OpenUserLayerFromWorkFile(m_st.key, path, v.Int(1))) KeepUserLayerLine();
+      m_st.userLayerRead = true;
       return;
     case WK_CSV_FILE: {
-      if (KeepEditLayerLine(st)) return;
-      auto* gen = dynamic_cast<Gen*>(m_pEditLayer);
+      if (KeepEditLayerLine()) return;
+      auto* gen = dynamic_cast<Gen*>(m_doc.GetEditLayer());
       // A placeholder drops its table with it: nothing is loaded into one.
-      if (m_userLayers.empty() || !st.userLayerRead || !gen || gen->GetGeomType() == GEOM_NONE) return;
+      if (m_doc.UserLayers().empty() || !m_st.userLayerRead || !gen || gen->GetGeomType() == GEOM_NONE) return;
       gen->ReleaseJoinedTable();
       if (v.Count() >= 2) gen->SetJoinedKey(static_cast<JoinKeyMode>(v.Int(1)));
       gen->LoadJoinedCsv(path.c_str());
-      SetDataFolder(DF_CSV, GetFileFolder(path.c_str()));
+      m_doc.SetDataFolder(DF_CSV, GetFileFolder(path.c_str()));
       return;
     }
     default: break;
   }
-  int pendingKind = ElevationKindOfKey(st.key);
-  if (st.key >= WK_KBN_FILE && st.key <= WK_KBN25000_FILE) pendingKind = LK_KBN + st.key - WK_KBN_FILE;
-  if (pendingKind || st.key == WK_VNE_FILE) {
-    WorkFileKeptLine kept = KeptFromRead(st);
-    AddKeptPath(kept, st, 0);
+  int pendingKind = ElevationKindOfKey(m_st.key);
+  if (m_st.key >= WK_KBN_FILE && m_st.key <= WK_KBN25000_FILE) pendingKind = LK_KBN + m_st.key - WK_KBN_FILE;
+  if (pendingKind || m_st.key == WK_VNE_FILE) {
+    WorkFileKeptLine kept = KeptFromRead(m_st);
+    AddKeptPath(kept, m_st, 0);
     if (!pendingKind) {
-      st.pendingVnePaths.push_back(path);
-      st.pendingVneKept.push_back(std::move(kept));
+      m_st.pendingVnePaths.push_back(path);
+      m_st.pendingVneKept.push_back(std::move(kept));
       return;
     }
     const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(pendingKind));
-    st.pendingPaths[slot].push_back(path);
-    st.pendingKept[slot].push_back(std::move(kept));
+    m_st.pendingPaths[slot].push_back(path);
+    m_st.pendingKept[slot].push_back(std::move(kept));
     return;
   }
-  OpenBackgroundFromWorkFile(st, st.key, path);
+  OpenBackgroundFromWorkFile(m_st.key, path);
 }
 
 // The Shapefile kinds, the elevation kinds and their caches, the images of kinds 50-54, the fundamental
@@ -499,7 +507,7 @@ bool CPuxDoc::HasBackgroundReader(int kind) {
          (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF || kind == LK_KKD;
 }
 
-bool CPuxDoc::HasUserLayerReader(int key) const {
+bool WorkFileReader::HasUserLayerReader(int key) const {
   switch (key) {
     case WK_GEN_FILE:
     case WK_GENEX_FILE:
@@ -508,62 +516,62 @@ bool CPuxDoc::HasUserLayerReader(int key) const {
     case WK_IMPORT_SHPXY_FILE:
     case WK_IMPORT_SHPUTM_FILE:
     case WK_GIS_VASZO_FILE: return true;
-    default: return m_pImporter != nullptr;
+    default: return m_doc.m_pImporter != nullptr;
   }
 }
 
-void CPuxDoc::KeepUserLayerLine(WorkFileReadState& st) {
+void WorkFileReader::KeepUserLayerLine() {
   // A silent placeholder keeps the layer's place while the file is read, so the lines after it and the
   // layer lists apply as written; the layer's own lines are kept for the next save.
-  PuxData* placeholder = NewUserLayer(MakeAbsolutePath(st.folder.c_str(), st.value.Text(0).c_str()).c_str(),
+  PuxData* placeholder = m_doc.NewUserLayer(MakeAbsolutePath(m_st.folder.c_str(), m_st.value.Text(0).c_str()).c_str(),
                                       LK_GEN, GEOM_NONE, 0);
   if (!placeholder) return;
-  m_placeholders.push_back(placeholder);
+  m_doc.Placeholders().push_back(placeholder);
   WorkFileKeptUserLayer kept;
-  WorkFileKeptLine line = KeptFromRead(st);
-  AddKeptPath(line, st, 0);
+  WorkFileKeptLine line = KeptFromRead(m_st);
+  AddKeptPath(line, m_st, 0);
   kept.lines.push_back(std::move(line));
-  st.keptPlaceholders.emplace_back(placeholder, m_pKept->userLayers.size());
-  m_pKept->userLayers.push_back(std::move(kept));
+  m_st.keptPlaceholders.emplace_back(placeholder, m_doc.KeptWorkFileLines().userLayers.size());
+  m_doc.KeptWorkFileLines().userLayers.push_back(std::move(kept));
 }
 
-bool CPuxDoc::KeepEditLayerLine(WorkFileReadState& st) {
-  if (m_userLayers.empty() || !m_pEditLayer) return false;
-  for (const auto& [placeholder, index] : st.keptPlaceholders) {
-    if (placeholder != m_pEditLayer) continue;
-    WorkFileKeptLine line = KeptFromRead(st);
-    if (st.key == WK_CSV_FILE) AddKeptPath(line, st, 0);
-    m_pKept->userLayers[index].lines.push_back(std::move(line));
+bool WorkFileReader::KeepEditLayerLine() {
+  if (m_doc.UserLayers().empty() || !m_doc.GetEditLayer()) return false;
+  for (const auto& [placeholder, index] : m_st.keptPlaceholders) {
+    if (placeholder != m_doc.GetEditLayer()) continue;
+    WorkFileKeptLine line = KeptFromRead(m_st);
+    if (m_st.key == WK_CSV_FILE) AddKeptPath(line, m_st, 0);
+    m_doc.KeptWorkFileLines().userLayers[index].lines.push_back(std::move(line));
     return true;
   }
   return false;
 }
 
-void CPuxDoc::PlaceKeptUserLayers(WorkFileReadState& st) {
-  if (st.keptPlaceholders.empty()) return;
+void WorkFileReader::PlaceKeptUserLayers() {
+  if (m_st.keptPlaceholders.empty()) return;
   const auto isKept = [&](const PuxData* layer) {
-    return std::any_of(st.keptPlaceholders.begin(), st.keptPlaceholders.end(),
+    return std::any_of(m_st.keptPlaceholders.begin(), m_st.keptPlaceholders.end(),
                        [layer](const auto& k) { return k.first == layer; });
   };
-  const std::size_t count = m_userLayers.size();
-  const bool snapApplies = st.snapFlags.size() == count;
-  const bool readOnlyApplies = st.readOnly.size() == count;
+  const std::size_t count = m_doc.UserLayers().size();
+  const bool snapApplies = m_st.snapFlags.size() == count;
+  const bool readOnlyApplies = m_st.readOnly.size() == count;
   // Each kept entry in list order: a placeholder, or a group of placeholders only (which goes with them).
   std::vector<WorkFileKeptUserLayer> placed;
   std::size_t index = 0;
   const PuxData* before = nullptr;
-  for (PuxData* layer : m_userLayers) {
+  for (PuxData* layer : m_doc.UserLayers()) {
     WorkFileKeptUserLayer* kept = nullptr;
     WorkFileKeptUserLayer groupLine;
     if (isKept(layer)) {
-      const auto it = std::find_if(st.keptPlaceholders.begin(), st.keptPlaceholders.end(),
+      const auto it = std::find_if(m_st.keptPlaceholders.begin(), m_st.keptPlaceholders.end(),
                                    [layer](const auto& k) { return k.first == layer; });
-      kept = &m_pKept->userLayers[it->second];
+      kept = &m_doc.KeptWorkFileLines().userLayers[it->second];
     } else if (layer->IsGroup() &&
                std::all_of(layer->GetMembers().begin(), layer->GetMembers().end(), isKept)) {
-      const auto line = std::find_if(st.groupLines.begin(), st.groupLines.end(),
+      const auto line = std::find_if(m_st.groupLines.begin(), m_st.groupLines.end(),
                                      [layer](const auto& g) { return g.first == layer; });
-      if (line != st.groupLines.end()) {
+      if (line != m_st.groupLines.end()) {
         groupLine.lines.push_back(line->second);
         kept = &groupLine;
       }
@@ -571,116 +579,116 @@ void CPuxDoc::PlaceKeptUserLayers(WorkFileReadState& st) {
     if (kept) {
       kept->after = before;
       kept->group = layer->GetParentGroup();
-      if (snapApplies) kept->snap = st.snapFlags[index];
-      if (readOnlyApplies) kept->readOnly = st.readOnly[index] != 0 ? 1 : 0;
+      if (snapApplies) kept->snap = m_st.snapFlags[index];
+      if (readOnlyApplies) kept->readOnly = m_st.readOnly[index] != 0 ? 1 : 0;
       placed.push_back(std::move(*kept));
     }
     before = layer;
     ++index;
   }
-  m_pKept->userLayers = std::move(placed);
+  m_doc.KeptWorkFileLines().userLayers = std::move(placed);
 }
 
-bool CPuxDoc::OpenUserLayerFromWorkFile(int key, const std::string& path, int number) {
-  const std::size_t before = m_userLayers.size();
+bool WorkFileReader::OpenUserLayerFromWorkFile(int key, const std::string& path, int number) {
+  const std::size_t before = m_doc.UserLayers().size();
   switch (key) {
     case WK_GEN_FILE:
-    case WK_VNT_FILE: OpenUserLayerFiles({path}); break;
-    case WK_GENEX_FILE: OpenUserLayerFiles({path}, true); break;
-    case WK_IMPORT_SHP_FILE: ImportShpLatLon({path}); break;
-    case WK_IMPORT_SHPXY_FILE: ImportShpPlane({path}, number); break;
-    case WK_IMPORT_SHPUTM_FILE: ImportShpUtm({path}); break;
-    case WK_GIS_VASZO_FILE: ImportStatShp({path}); break;
+    case WK_VNT_FILE: m_doc.OpenUserLayerFiles({path}); break;
+    case WK_GENEX_FILE: m_doc.OpenUserLayerFiles({path}, true); break;
+    case WK_IMPORT_SHP_FILE: m_doc.ImportShpLatLon({path}); break;
+    case WK_IMPORT_SHPXY_FILE: m_doc.ImportShpPlane({path}, number); break;
+    case WK_IMPORT_SHPUTM_FILE: m_doc.ImportShpUtm({path}); break;
+    case WK_GIS_VASZO_FILE: m_doc.ImportStatShp({path}); break;
     default: break;
   }
-  return m_userLayers.size() > before;
+  return m_doc.UserLayers().size() > before;
 }
 
-void CPuxDoc::OpenBackgroundFromWorkFile(WorkFileReadState& st, int key, const std::string& path) {
+void WorkFileReader::OpenBackgroundFromWorkFile(int key, const std::string& path) {
   const BackgroundFileKey* entry = FindBackgroundFileKey(key);
   if (!entry) return;
-  const WorkFileValue& v = st.value;
+  const WorkFileValue& v = m_st.value;
   if ((key == WK_DM_FILE && v.Count() < 3) || (key == WK_DXF_FILE && v.Count() < 4)) {
     // A refused line takes its display line with it: that reaches neither the layer nor the kept lines
     // before it.
-    st.vectorKept = false;
-    st.vectorFileMissing = true;
+    m_st.vectorKept = false;
+    m_st.vectorFileMissing = true;
     return;
   }
-  if (!HasBackgroundReader(entry->kind)) {
-    WorkFileKeptLine kept = KeptFromRead(st);
-    AddKeptPath(kept, st, 0);
+  if (!CPuxDoc::HasBackgroundReader(entry->kind)) {
+    WorkFileKeptLine kept = KeptFromRead(m_st);
+    AddKeptPath(kept, m_st, 0);
     if (entry->raster) {
-      KeepRasterLine(*this, st, std::move(kept));
+      KeepRasterLine(m_doc, m_st, std::move(kept));
     } else {
-      st.vectorFiles.push_back({entry->kind, true});
-      KeepVectorLine(*this, st, std::move(kept));
+      m_st.vectorFiles.push_back({entry->kind, true});
+      KeepVectorLine(m_doc, m_st, std::move(kept));
     }
     return;
   }
   if (entry->raster) {
-    st.rasterKept = false;
+    m_st.rasterKept = false;
   } else {
-    st.vectorKept = false;
+    m_st.vectorKept = false;
   }
-  const std::size_t vectorEntries = m_vectorOrder.size();
+  const std::size_t vectorEntries = m_doc.VectorOrder().size();
   // A layer of its own that is already open is no file to keep.
-  LayerList* own = entry->kind == LK_BKL                                        ? &m_bklLayers
-                    : entry->kind == LK_DXF                                      ? &m_dxfLayers
-                    : entry->kind >= LK_SHP_LATLON && entry->kind <= LK_SHP_UTM ? ShpLayers(entry->kind)
+  LayerList* own = entry->kind == LK_BKL                                        ? &m_doc.BklLayers()
+                    : entry->kind == LK_DXF                                      ? &m_doc.DxfLayers()
+                    : entry->kind >= LK_SHP_LATLON && entry->kind <= LK_SHP_UTM ? m_doc.ShpLayers(entry->kind)
                                                                                  : nullptr;
   const bool heldAlready = own && std::any_of(own->begin(), own->end(), [&path](const PuxData* layer) {
     return EqualNoCaseSjis(layer->GetPathName(), path);
   });
-  LayerList* images = entry->raster ? ImageLayers(entry->kind) : nullptr;
+  LayerList* images = entry->raster ? m_doc.ImageLayers(entry->kind) : nullptr;
   const std::size_t imageCount = images ? images->size() : 0;
   const std::vector<std::string> paths{path};
   const char* p = path.c_str();
   switch (key) {
-    case WK_VNB_FILE: OpenVnbFiles(paths, v.Int(1)); break;
-    case WK_VNK_FILE: OpenVnkFiles(paths); break;
-    case WK_DM_FILE: OpenDmFiles(paths, v.Int(1), v.Int(2) != 0); break;
+    case WK_VNB_FILE: m_doc.OpenVnbFiles(paths, v.Int(1)); break;
+    case WK_VNK_FILE: m_doc.OpenVnkFiles(paths); break;
+    case WK_DM_FILE: m_doc.OpenDmFiles(paths, v.Int(1), v.Int(2) != 0); break;
     // The snap flags after the unit are read too (the line always carried them).
-    case WK_DXF_FILE: OpenDxf(p, DxfUnitCode(v.Int(3)), v.Int(2) != 0, v.Int(1), false, v.Int(4)); break;
-    case WK_KKD_FILE: OpenKkdFolders(paths); break;
-    case WK_SAL_FILE: OpenSalFolders(paths); break;
-    case WK_SHP_FILE: OpenShpLatLon(p, false, v.Int(1) != 0, v.Int(2)); break;
-    case WK_SHPXY_FILE: OpenShpPlane(p, false, v.Int(2) != 0, v.Int(1), false, v.Int(3)); break;
-    case WK_SHPUTM_FILE: OpenShpUtm(p, false, v.Int(1)); break;
-    case WK_IMAGE_GSI_FILE: OpenImageGsi(paths); break;
-    case WK_IMAGE_GSI_FILE2: OpenImageGsi2(paths); break;
-    case WK_IMAGE_JMC_FILE: OpenImageJmc(paths); break;
+    case WK_DXF_FILE: m_doc.OpenDxf(p, DxfUnitCode(v.Int(3)), v.Int(2) != 0, v.Int(1), false, v.Int(4)); break;
+    case WK_KKD_FILE: m_doc.OpenKkdFolders(paths); break;
+    case WK_SAL_FILE: m_doc.OpenSalFolders(paths); break;
+    case WK_SHP_FILE: m_doc.OpenShpLatLon(p, false, v.Int(1) != 0, v.Int(2)); break;
+    case WK_SHPXY_FILE: m_doc.OpenShpPlane(p, false, v.Int(2) != 0, v.Int(1), false, v.Int(3)); break;
+    case WK_SHPUTM_FILE: m_doc.OpenShpUtm(p, false, v.Int(1)); break;
+    case WK_IMAGE_GSI_FILE: m_doc.OpenImageGsi(paths); break;
+    case WK_IMAGE_GSI_FILE2: m_doc.OpenImageGsi2(paths); break;
+    case WK_IMAGE_JMC_FILE: m_doc.OpenImageJmc(paths); break;
     // Placed from what lies beside the picture (its corner file first), not in the view.
-    case WK_IMAGE_MAP_FILE: OpenImageMaps(paths, 0, 0); break;
-    case WK_IMAGE_MAPXY_FILE: OpenImageMaps(paths, LK_CHOOSE_IMG_PLANE, v.Int(1)); break;
-    case WK_IMAGE_NRM_FILE: OpenImageNrm(paths); break;
-    case WK_IMAGE_KML_FILE: OpenKmlOverlays(paths); break;
+    case WK_IMAGE_MAP_FILE: m_doc.OpenImageMaps(paths, 0, 0); break;
+    case WK_IMAGE_MAPXY_FILE: m_doc.OpenImageMaps(paths, LK_CHOOSE_IMG_PLANE, v.Int(1)); break;
+    case WK_IMAGE_NRM_FILE: m_doc.OpenImageNrm(paths); break;
+    case WK_IMAGE_KML_FILE: m_doc.OpenKmlOverlays(paths); break;
     default: break;
   }
   if (!entry->raster) {
-    st.vectorFileMissing = m_vectorOrder.size() == vectorEntries;
-    const bool keep = st.vectorFileMissing && own && !heldAlready;
-    if (own) st.vectorFiles.push_back({entry->kind, keep});
+    m_st.vectorFileMissing = m_doc.VectorOrder().size() == vectorEntries;
+    const bool keep = m_st.vectorFileMissing && own && !heldAlready;
+    if (own) m_st.vectorFiles.push_back({entry->kind, keep});
     // A line file, Shapefile or drawing that did not open (a drive merely absent) keeps its line, and the
     // display and group lines after it, for the next save.
     if (keep) {
-      WorkFileKeptLine kept = KeptFromRead(st);
-      AddKeptPath(kept, st, 0);
-      KeepVectorLine(*this, st, std::move(kept));
+      WorkFileKeptLine kept = KeptFromRead(m_st);
+      AddKeptPath(kept, m_st, 0);
+      KeepVectorLine(m_doc, m_st, std::move(kept));
     }
   }
   // An image that did not open keeps its line, and the lines after it that belong to it, for the next save.
   if (images && images->size() == imageCount) {
-    WorkFileKeptLine kept = KeptFromRead(st);
-    AddKeptPath(kept, st, 0);
-    KeepRasterLine(*this, st, std::move(kept));
+    WorkFileKeptLine kept = KeptFromRead(m_st);
+    AddKeptPath(kept, m_st, 0);
+    KeepRasterLine(m_doc, m_st, std::move(kept));
   }
 }
 
 // ---- Lines of the edit layer ---------------------------------------------------------------------------------
 
-bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
-  switch (st.key) {
+bool WorkFileReader::ReadWindowKey() {
+  switch (m_st.key) {
     case WK_GEN_DISP: case WK_GRAPH: case WK_GRAPH1: case WK_GRAPH2: case WK_GRAPH3: case WK_RANK:
     case WK_RANK2: case WK_RANK3: case WK_RANK_LEGEND_CHK: case WK_INFO_WND: case WK_ATR_LIST_WND:
     case WK_ATR_CARD_WND: case WK_COORD_LIST_WND: case WK_CSV_LIST_WND: case WK_CSV_CARD_WND:
@@ -689,12 +697,12 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     default:
       return false;
   }
-  if (KeepEditLayerLine(st)) return true;
-  PuxData* edit = m_userLayers.empty() ? nullptr : m_pEditLayer;
+  if (KeepEditLayerLine()) return true;
+  PuxData* edit = m_doc.UserLayers().empty() ? nullptr : m_doc.GetEditLayer();
   // A placeholder has no geometry kind: its lines are taken and change nothing.
   if (!edit || edit->GetGeomType() == GEOM_NONE) return true;
-  const WorkFileValue& v = st.value;
-  switch (st.key) {
+  const WorkFileValue& v = m_st.value;
+  switch (m_st.key) {
     case WK_GEN_DISP: {
       VectorDispInfo disp;
       FontRecord font;
@@ -702,23 +710,23 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
       disp.labelFont = font;
       if (ParseGenDisp(v, disp)) {
         edit->SetDisplaySettings(disp);
-        m_storedAnchorMarks[edit] = disp.elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
+        m_doc.m_storedAnchorMarks[edit] = disp.elementFlags[VDI_TEXT] & VDF_ANCHOR_MARKS;
       }
       return true;
     }
     case WK_INFO_TOOLTIP:
     case WK_INFO_TOOLTIP2: {
       TooltipSettings tip = edit->GetTooltipSettings();
-      const bool read = st.key == WK_INFO_TOOLTIP ? ParseInfoToolTip(v, tip) : ParseInfoToolTip2(v, tip);
+      const bool read = m_st.key == WK_INFO_TOOLTIP ? ParseInfoToolTip(v, tip) : ParseInfoToolTip2(v, tip);
       if (read) edit->SetTooltipSettings(tip);
       return true;
     }
     case WK_GRAPH: case WK_GRAPH1: case WK_GRAPH2: case WK_GRAPH3:
     case WK_RANK: case WK_RANK2: case WK_RANK3:
-      ReadChartOrClassKey(st, edit);
+      ReadChartOrClassKey(edit);
       return true;
     case WK_INFO_WND:
-      ReadCalloutKey(st);
+      ReadCalloutKey();
       return true;
     case WK_RANK_LEGEND_CHK: {
       if (v.Count() < 10) return true;
@@ -726,7 +734,7 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
       // The window belongs to the classification read before it; without one the line is kept.
       if (!draw || !draw->GetRankSettings() || !(edit->GetDisplaySettings().displayFlags & VDD_RANK)) break;
       RECT r{};
-      WindowRectAt(v, 1, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r);
+      WindowRectAt(v, 1, MainWindow(), r);
       draw->ShowLegendCheck(&r, v.Int(0) != 0);
       if (!draw->GetLegendCheckWindow()) break;  // no window to take it: kept as it is
       // The checks are taken only for a count that can be one and that the line holds.
@@ -741,31 +749,31 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
     case WK_ATR_LIST_WND:
     case WK_CSV_LIST_WND: {
       // Without the window the line is kept, as the other window lines of the layer are.
-      if (!m_pListWindows || !m_pListWindows->ReadsLine(st.key)) break;
+      if (!m_doc.m_pListWindows || !m_doc.m_pListWindows->ReadsLine(m_st.key)) break;
       // Visibility, rectangle, the column count and at least its first widths.
       if (v.Count() < 12) return true;
       std::vector<std::string> fields;
       fields.reserve(static_cast<std::size_t>(v.Count()));
       for (int i = 0; i < v.Count(); ++i) fields.push_back(v.Text(i));
       RECT r;
-      const bool placed = WindowRectAt(v, 1, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r);
-      m_pListWindows->ApplyLine(*edit, st.key, fields, placed ? &r : nullptr);
+      const bool placed = WindowRectAt(v, 1, MainWindow(), r);
+      m_doc.m_pListWindows->ApplyLine(*edit, m_st.key, fields, placed ? &r : nullptr);
       return true;
     }
     case WK_FIND_CSV_WND:
     case WK_FIND_CSV_NUM_WND: {
-      const bool numeric = st.key == WK_FIND_CSV_NUM_WND;
+      const bool numeric = m_st.key == WK_FIND_CSV_NUM_WND;
       const AttributeDialogs::Dialog which =
           numeric ? AttributeDialogs::SEARCH_TABLE_NUMBER : AttributeDialogs::SEARCH_TABLE_STRING;
       auto* draw = dynamic_cast<GenDraw*>(edit->GetDrawer());
       // Without the window the line is kept, as the other window lines of the layer are.
-      if (!draw || !m_pAttrDialogs || !m_pAttrDialogs->Offers(which)) break;
+      if (!draw || !m_doc.m_pAttrDialogs || !m_doc.m_pAttrDialogs->Offers(which)) break;
       if (v.Count() < 4) return true;
       std::unique_ptr<vn::CDialog>& window = draw->TableSearchWindow(numeric);
-      if (!window) window = m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
+      if (!window) window = m_doc.m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
       if (!window) return true;
       RECT r;
-      if (WindowRectAt(v, 0, m_pHooks ? m_pHooks->GetMainWindow() : nullptr, r)) MoveWindowTo(window.get(), r);
+      if (WindowRectAt(v, 0, MainWindow(), r)) MoveWindowTo(window.get(), r);
       window->show();
       return true;
     }
@@ -774,30 +782,30 @@ bool CPuxDoc::ReadWindowKey(WorkFileReadState& st) {
   }
   // The attribute list, card and search windows of the layer come with the attribute windows; their lines
   // are kept for now.
-  m_pKept->LayerLines(edit).push_back(KeptFromRead(st));
+  m_doc.KeptWorkFileLines().LayerLines(edit).push_back(KeptFromRead(m_st));
   return true;
 }
 
-void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
+void WorkFileReader::ReadChartOrClassKey(PuxData* layer) {
   PuxDraw* draw = layer->GetDrawer();
   if (!draw) return;
-  const WorkFileValue& v = st.value;
+  const WorkFileValue& v = m_st.value;
   const int n = v.Count();
   const int state = v.Int(0);
-  WorkFileKeptLine kept = KeptFromRead(st);
+  WorkFileKeptLine kept = KeptFromRead(m_st);
   VectorDispInfo disp = layer->GetDisplaySettings();
   int fontsAt = -1;  // 0-based place of the two legend fonts
   int fontPair = FONT_CHART_TITLE;
   bool classified = false;
-  switch (st.key) {
+  switch (m_st.key) {
     case WK_GRAPH: case WK_GRAPH1: case WK_GRAPH2: case WK_GRAPH3: {
       const std::vector<const char*> fields = v.Pointers(0, n);
       GraphStyle chart;
-      const bool read = st.key == WK_GRAPH3 ? chart.ParseFields(n, fields.data())
-                        : st.key == WK_GRAPH ? chart.ParseGraphLine(n, fields.data())
+      const bool read = m_st.key == WK_GRAPH3 ? chart.ParseFields(n, fields.data())
+                        : m_st.key == WK_GRAPH ? chart.ParseGraphLine(n, fields.data())
                                              : chart.ParseGraph1Line(n, fields.data());
       if (!read) return;
-      if (st.key == WK_GRAPH3 && n >= 2 * chart.count + 32) fontsAt = 2 * chart.count + 18;
+      if (m_st.key == WK_GRAPH3 && n >= 2 * chart.count + 32) fontsAt = 2 * chart.count + 18;
       draw->SetChartSettings(chart);
       disp.displayFlags |= VDD_CHART;
       break;
@@ -811,16 +819,16 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
       parsed->Init(polygon);
       const std::vector<const char*> fields = v.Pointers(0, n);
       bool taken = false;
-      if (st.key == WK_RANK3) {
+      if (m_st.key == WK_RANK3) {
         taken = parsed->ParseFieldsV2(n, fields.data());
-      } else if (st.key == WK_RANK2) {
+      } else if (m_st.key == WK_RANK2) {
         taken = parsed->ParseFields(n, fields.data());
       } else {
         taken = parsed->ParseFieldsV1(n, fields.data(), polygon);
       }
       if (!taken) return;
-      if (st.key != WK_RANK && layer->GetGeomType() == GEOM_POINT) parsed->alpha = 255;
-      if (st.key == WK_RANK3) {
+      if (m_st.key != WK_RANK && layer->GetGeomType() == GEOM_POINT) parsed->alpha = 255;
+      if (m_st.key == WK_RANK3) {
         const int count = parsed->count;
         const int rows = parsed->method == RANK_CLASS_BREAKS ? 2 * count + 27 : 7 * count + 25;
         if (n >= rows + 14) fontsAt = rows;
@@ -841,10 +849,10 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
     if (state != 0) {
       FontRecord title;
       FontRecord items;
-      GetFontPair(fontPair, &title, &items);
+      m_doc.GetFontPair(fontPair, &title, &items);
       ParseShortFontAt(v, fontsAt, title);
       ParseShortFontAt(v, fontsAt + 7, items);
-      SetLegendFontPair(fontPair, title, items);
+      m_doc.SetLegendFontPair(fontPair, title, items);
     }
     WorkFileKeptSpan span;
     span.kind = WorkFileKeptSpan::kLegendFonts;
@@ -873,35 +881,35 @@ void CPuxDoc::ReadChartOrClassKey(WorkFileReadState& st, PuxData* layer) {
   }
   // Kept for its place and, for a classification, the legend state when no legend window could be made; the
   // classification itself is written again from the drawer.
-  m_pKept->LayerLines(layer).push_back(std::move(kept));
+  m_doc.KeptWorkFileLines().LayerLines(layer).push_back(std::move(kept));
 }
 
-void CPuxDoc::ReadCalloutKey(WorkFileReadState& st) {
-  if (KeepEditLayerLine(st)) return;
-  PuxData* edit = m_userLayers.empty() ? nullptr : m_pEditLayer;
+void WorkFileReader::ReadCalloutKey() {
+  if (KeepEditLayerLine()) return;
+  PuxData* edit = m_doc.UserLayers().empty() ? nullptr : m_doc.GetEditLayer();
   if (!edit || edit->GetGeomType() == GEOM_NONE) return;
-  const WorkFileValue& v = st.value;
-  if (v.Count() <= (st.key == WK_INFO_WND ? 17 : 6)) return;
+  const WorkFileValue& v = m_st.value;
+  if (v.Count() <= (m_st.key == WK_INFO_WND ? 17 : 6)) return;
   // The feature is its position among the layer's live features; a number that names none drops the line.
   const int record = LiveFeatureRecord(edit, v.Int(0));
   if (record == 0) return;
-  if (ReadMeasureCallout(st, edit, record)) return;
-  WorkFileKeptLine kept = KeptFromRead(st);
+  if (ReadMeasureCallout(edit, record)) return;
+  WorkFileKeptLine kept = KeptFromRead(m_st);
   WorkFileKeptSpan span;
   span.kind = WorkFileKeptSpan::kFeature;
   span.begin = v.Field(0).begin;
   span.end = v.Field(0).end;
   span.record = record;
   kept.spans.push_back(span);
-  m_pKept->LayerLines(edit).push_back(std::move(kept));
+  m_doc.KeptWorkFileLines().LayerLines(edit).push_back(std::move(kept));
 }
 
-bool CPuxDoc::ReadMeasureCallout(const WorkFileReadState& st, PuxData* layer, int record) {
-  const int content = MeasureCalloutContent(st.key);
-  if (content == 0 || !m_pHooks) return false;
-  const WorkFileValue& v = st.value;
+bool WorkFileReader::ReadMeasureCallout(PuxData* layer, int record) {
+  const int content = MeasureCalloutContent(m_st.key);
+  if (content == 0 || !m_doc.GetViewHooks()) return false;
+  const WorkFileValue& v = m_st.value;
   // Feature, leader flag, rectangle, display form, then the pin state.
-  CLeadDlg* callout = m_pHooks->CreateMeasureCallout(layer, record, content, v.Int(6));
+  CLeadDlg* callout = m_doc.GetViewHooks()->CreateMeasureCallout(layer, record, content, v.Int(6));
   if (!callout) return false;
   callout->SetLeaderShown(v.Int(1) != 0);
   if (RECT r{v.Int(2), v.Int(3), v.Int(4), v.Int(5)}; r.right - r.left > 0 && r.bottom - r.top > 0) {
@@ -920,14 +928,14 @@ bool CPuxDoc::ReadMeasureCallout(const WorkFileReadState& st, PuxData* layer, in
 
 // ---- Settings, display records and windows -------------------------------------------------------------------
 
-bool CPuxDoc::ReadSettingsKey(WorkFileReadState& st) {
-  const WorkFileValue& v = st.value;
-  const int key = st.key;
+bool WorkFileReader::ReadSettingsKey() {
+  const WorkFileValue& v = m_st.value;
+  const int key = m_st.key;
   switch (key) {
     case WK_MAIN_WND: {
-      QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+      QWidget* main = MainWindow();
       if (!main) {
-        KeepSettingLine(*this, st);
+        KeepSettingLine(m_doc, m_st);
       } else if (v.Int(0) == 1) {
         main->showMaximized();
       } else if (v.Count() == 5) {
@@ -944,59 +952,59 @@ bool CPuxDoc::ReadSettingsKey(WorkFileReadState& st) {
     case WK_MESH_DISP1:
     case WK_GYO_DISP:
     case WK_BL_DISP:
-      ReadDecorationLine(*this, st);
+      ReadDecorationLine(m_doc, m_st);
       return true;
     case WK_PRINT_ENV:
       // The print settings come with printing.
-      KeepSettingLine(*this, st);
+      KeepSettingLine(m_doc, m_st);
       return true;
     case WK_MY_PAGE:
       // The symbol page belongs to the application's symbol library; without one the line is kept.
       if (MarkLib* marks = GetMarkLib()) {
         marks->ReadMyPage(v.Raw().c_str());
       } else {
-        KeepSettingLine(*this, st);
+        KeepSettingLine(m_doc, m_st);
       }
       return true;
     case WK_FONT_INFO:
     case WK_FONT_INFO2:
-      ParseFontInfo(v.Raw().c_str(), key == WK_FONT_INFO ? FONT_INFO : FONT_INFO2);
+      m_doc.ParseFontInfo(v.Raw().c_str(), key == WK_FONT_INFO ? FONT_INFO : FONT_INFO2);
       return true;
     case WK_FONT_DEM_LEGEND: {
       FontRecord title;
       FontRecord items;
-      GetDemLegendFonts(&title, &items);
-      if (ParseFontDemLegend(v, title, items)) SetDemLegendFonts(title, items);
+      m_doc.GetDemLegendFonts(&title, &items);
+      if (ParseFontDemLegend(v, title, items)) m_doc.SetDemLegendFonts(title, items);
       return true;
     }
     case WK_SYS_ENV_MODE:
-      if (m_pHooks) m_pHooks->ReadEnvLine(v.Raw().c_str());
+      if (m_doc.GetViewHooks()) m_doc.GetViewHooks()->ReadEnvLine(v.Raw().c_str());
       return true;
     case WK_POINT_WND:
     case WK_DIST_WND:
     case WK_AREA_WND:
     case WK_PROF_WND:
-      ReadCalloutKey(st);
+      ReadCalloutKey();
       return true;
     default:
       break;
   }
-  if (ReadVectorDisplayKey(st) || ReadRasterDisplayKey(st) || ReadFloatingWindowKey(st)) return true;
+  if (ReadVectorDisplayKey() || ReadRasterDisplayKey() || ReadFloatingWindowKey()) return true;
   if (!IsTileSetKey(key)) return false;
-  if (ReadTileSetLine(st)) return true;
+  if (ReadTileSetLine()) return true;
   // The vector tiles come with their own source, and without the records (no view yet) every set's line is
   // kept: a line of an older GSI map set under the key of the set it became.
-  WorkFileKeptLine kept = KeptFromRead(st);
+  WorkFileKeptLine kept = KeptFromRead(m_st);
   if (key >= WK_GSIMAP0 && key <= WK_GSIMAP39) {
     kept.key = WK_GSIMAP0 + MapOldImageType(key - WK_GSIMAP0, v.Count(), v.Text(17).c_str());
   }
-  AddKeptPath(kept, st, TileFolderField(key));
-  KeepRasterLine(*this, st, std::move(kept));
+  AddKeptPath(kept, m_st, TileFolderField(key));
+  KeepRasterLine(m_doc, m_st, std::move(kept));
   return true;
 }
 
-bool CPuxDoc::ReadVectorDisplayKey(WorkFileReadState& st) {
-  const int key = st.key;
+bool WorkFileReader::ReadVectorDisplayKey() {
+  const int key = m_st.key;
   switch (key) {
     case WK_VNB_DISP: case WK_DM_DISP: case WK_DM_DISP2: case WK_DM_DISP3: case WK_DXF_DISP: case WK_KKD_DISP:
     case WK_SAL_DISP: case WK_SAL_DEM_DISP: case WK_SHP_DISP: case WK_SHP_DISP1: case WK_SHPXY_DISP:
@@ -1005,32 +1013,32 @@ bool CPuxDoc::ReadVectorDisplayKey(WorkFileReadState& st) {
     default:
       return false;
   }
-  if (st.vectorKept) {
-    KeepVectorLine(*this, st, KeptFromRead(st));
+  if (m_st.vectorKept) {
+    KeepVectorLine(m_doc, m_st, KeptFromRead(m_st));
     return true;
   }
-  const WorkFileValue& v = st.value;
+  const WorkFileValue& v = m_st.value;
   if (key == WK_VNB_DISP) {
-    if (st.vectorFileMissing) return true;
-    if (auto* bkl = dynamic_cast<Bkl*>(LastOf(m_bklLayers))) {
+    if (m_st.vectorFileMissing) return true;
+    if (auto* bkl = dynamic_cast<Bkl*>(LastOf(m_doc.BklLayers()))) {
       BklLineStyle style = bkl->GetLineStyle();
       if (ParseVnbDisp(v, style)) bkl->SetLineStyle(style);
     }
     return true;
   }
   if (key == WK_KKD_DISP) {
-    KkdDispInfo kkd = GetKkdDisplaySettings();
-    if (ParseKkdDisp(v, kkd)) SetKkdDisplaySettings(kkd);
+    KkdDispInfo kkd = m_doc.GetKkdDisplaySettings();
+    if (ParseKkdDisp(v, kkd)) m_doc.SetKkdDisplaySettings(kkd);
     return true;
   }
   PuxData* layer = nullptr;
-  if (key == WK_DXF_DISP) layer = LastOf(m_dxfLayers);
-  if (key == WK_SHP_DISP || key == WK_SHP_DISP1) layer = LastOf(m_shpLayers[0]);
-  if (key == WK_SHPXY_DISP || key == WK_SHPXY_DISP1) layer = LastOf(m_shpLayers[1]);
-  if (key == WK_SHPUTM_DISP) layer = LastOf(m_shpLayers[2]);
+  if (key == WK_DXF_DISP) layer = LastOf(m_doc.DxfLayers());
+  if (key == WK_SHP_DISP || key == WK_SHP_DISP1) layer = LastOf(*m_doc.ShpLayers(LK_SHP_LATLON));
+  if (key == WK_SHPXY_DISP || key == WK_SHPXY_DISP1) layer = LastOf(*m_doc.ShpLayers(LK_SHP_PLANE));
+  if (key == WK_SHPUTM_DISP) layer = LastOf(*m_doc.ShpLayers(LK_SHP_UTM));
   // The DM and SAL settings belong to their sets, which come with their readers. The settings of a layer
   // file that did not open belong to no layer.
-  if (!layer || st.vectorFileMissing) return true;
+  if (!layer || m_st.vectorFileMissing) return true;
   VectorDispInfo disp;
   FontRecord font;
   layer->GetDefaultLabelFont(font);
@@ -1047,9 +1055,9 @@ bool CPuxDoc::ReadVectorDisplayKey(WorkFileReadState& st) {
   return true;
 }
 
-bool CPuxDoc::ReadRasterDisplayKey(WorkFileReadState& st) {
+bool WorkFileReader::ReadRasterDisplayKey() {
   int kind = 0;
-  switch (st.key) {
+  switch (m_st.key) {
     case WK_IMAGE_GSI_DISP: kind = LK_IMG_GSI; break;
     case WK_IMAGE_GSI_DISP2: kind = LK_IMG_GSI2; break;
     case WK_IMAGE_JMC_DISP: kind = LK_IMG_JMC; break;
@@ -1058,19 +1066,19 @@ bool CPuxDoc::ReadRasterDisplayKey(WorkFileReadState& st) {
     case WK_IMAGE_NRM_DISP: kind = LK_IMG_NRM; break;
     default: return false;
   }
-  const WorkFileValue& v = st.value;
+  const WorkFileValue& v = m_st.value;
   if (kind != LK_IMG_MAP && kind != LK_IMG_NRM) {
     // The kind's record is the document's; it reaches the kind's images at the end of reading.
     RasterDispSettings settings;
-    if (ParseImageKindDisp(v, settings)) *ImageKindSettings(kind) = settings;
-    if (st.rasterKept) KeepRasterLine(*this, st, KeptFromRead(st));
+    if (ParseImageKindDisp(v, settings)) *m_doc.ImageKindSettings(kind) = settings;
+    if (m_st.rasterKept) KeepRasterLine(m_doc, m_st, KeptFromRead(m_st));
     return true;
   }
-  if (st.rasterKept) {
-    KeepRasterLine(*this, st, KeptFromRead(st));
+  if (m_st.rasterKept) {
+    KeepRasterLine(m_doc, m_st, KeptFromRead(m_st));
     return true;
   }
-  auto* image = dynamic_cast<Ras*>(LastOf(*ImageLayers(kind)));
+  auto* image = dynamic_cast<Ras*>(LastOf(*m_doc.ImageLayers(kind)));
   if (!image) return true;
   RasterDispSettings settings = image->GetRasterSettings();
   bool locked = false;
@@ -1087,22 +1095,22 @@ bool CPuxDoc::ReadRasterDisplayKey(WorkFileReadState& st) {
   return true;
 }
 
-bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
-  const WorkFileValue& v = st.value;
-  QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  switch (st.key) {
+bool WorkFileReader::ReadFloatingWindowKey() {
+  const WorkFileValue& v = m_st.value;
+  QWidget* main = MainWindow();
+  switch (m_st.key) {
     case WK_LAYER_WND:
     case WK_SNAP_WND:
     case WK_READONLY_WND: {
-      auto windowOfKey = [this, &st]() -> LayerWindow* {
-        return st.key == WK_LAYER_WND  ? m_windows.layerDisp.get()
-               : st.key == WK_SNAP_WND ? m_windows.layerSnap.get()
-                                       : m_windows.layerSet.get();
+      auto windowOfKey = [this]() -> LayerWindow* {
+        return m_st.key == WK_LAYER_WND  ? m_doc.Windows().layerDisp.get()
+               : m_st.key == WK_SNAP_WND ? m_doc.Windows().layerSnap.get()
+                                       : m_doc.Windows().layerSet.get();
       };
       LayerWindow* window = windowOfKey();
-      if (!window && m_pHooks && m_pHooks->CreateLayerWindow(st.key)) window = windowOfKey();
+      if (!window && m_doc.GetViewHooks() && m_doc.GetViewHooks()->CreateLayerWindow(m_st.key)) window = windowOfKey();
       if (!window) {
-        KeepSettingLine(*this, st);
+        KeepSettingLine(m_doc, m_st);
         return true;
       }
       if (v.Count() < 5) return true;
@@ -1114,15 +1122,15 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     }
     case WK_FIND_ATR_WND:
     case WK_FIND_ATR_NUM_WND: {
-      const bool text = st.key == WK_FIND_ATR_WND;
-      WindowPtr<SearchWindow>& slot = text ? m_windows.findAttr : m_windows.findAttrNum;
+      const bool text = m_st.key == WK_FIND_ATR_WND;
+      WindowPtr<SearchWindow>& slot = text ? m_doc.Windows().findAttr : m_doc.Windows().findAttrNum;
       const AttributeDialogs::Dialog which = text ? AttributeDialogs::SEARCH_STRING : AttributeDialogs::SEARCH_NUMBER;
-      if (!slot && !(m_pAttrDialogs && m_pAttrDialogs->Offers(which))) {
-        KeepSettingLine(*this, st);
+      if (!slot && !(m_doc.m_pAttrDialogs && m_doc.m_pAttrDialogs->Offers(which))) {
+        KeepSettingLine(m_doc, m_st);
         return true;
       }
       if (v.Count() < 4) return true;
-      SearchWindow* window = EnsureSearchWindowFor(slot, m_pAttrDialogs, which);
+      SearchWindow* window = EnsureSearchWindowFor(slot, m_doc.m_pAttrDialogs, which);
       if (!window) return true;
       RECT r;
       if (WindowRectAt(v, 0, main, r)) MoveWindowTo(window, r);
@@ -1135,9 +1143,9 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
       // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
       const int n = v.Int(21);
       if (v.Count() <= 21 || n <= 0 || v.Count() != 2LL * n + 26) return true;
-      WorkFileKeptLine kept = KeptFromRead(st);
-      for (int i = 0; i < n; ++i) AddKeptPath(kept, st, 23 + 2 * i);
-      m_pKept->settings.push_back(std::move(kept));
+      WorkFileKeptLine kept = KeptFromRead(m_st);
+      for (int i = 0; i < n; ++i) AddKeptPath(kept, m_st, 23 + 2 * i);
+      m_doc.KeptWorkFileLines().settings.push_back(std::move(kept));
       return true;
     }
     case WK_LEGEND:
@@ -1146,7 +1154,7 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
     case WK_TITLE:
     case WK_AZIMUTH:
       // Legends, titles and the north arrow come with their windows.
-      KeepSettingLine(*this, st);
+      KeepSettingLine(m_doc, m_st);
       return true;
     default:
       return false;
@@ -1155,198 +1163,199 @@ bool CPuxDoc::ReadFloatingWindowKey(WorkFileReadState& st) {
 
 // ---- Groups and kinds whose files wait for their display line ------------------------------------------------
 
-void CPuxDoc::ReadGenGroupKey(WorkFileReadState& st) {
-  const WorkFileValue& v = st.value;
+void WorkFileReader::ReadGenGroupKey() {
+  const WorkFileValue& v = m_st.value;
   const int count = v.Int(1);
-  if (v.Count() < 3 || count <= 0 || count > static_cast<int>(m_userLayers.size())) return;
+  if (v.Count() < 3 || count <= 0 || count > static_cast<int>(m_doc.UserLayers().size())) return;
   std::vector<PuxData*> members;
-  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend() && static_cast<int>(members.size()) < count; ++it) {
+  const LayerList& layers = m_doc.UserLayers();
+  for (auto it = layers.rbegin(); it != layers.rend() && static_cast<int>(members.size()) < count; ++it) {
     if (!IsPlainUserLayer(*it)) break;
     members.push_back(*it);
   }
   if (members.empty()) return;
-  PuxData* group = SetUserLayerGroup(nullptr, v.Text(0).c_str(), members, LK_GROUP_USER);
+  PuxData* group = m_doc.SetUserLayerGroup(nullptr, v.Text(0).c_str(), members, LK_GROUP_USER);
   if (!group) return;
-  if (v.Int(2) != 0) m_groupsToExpand.push_back(group);
-  st.groupLines.emplace_back(group, KeptFromRead(st));
+  if (v.Int(2) != 0) m_doc.GroupsToExpand().push_back(group);
+  m_st.groupLines.emplace_back(group, KeptFromRead(m_st));
 }
 
-void CPuxDoc::ReadVectorGroupKey(WorkFileReadState& st) {
-  const WorkFileValue& v = st.value;
+void WorkFileReader::ReadVectorGroupKey() {
+  const WorkFileValue& v = m_st.value;
   const int count = v.Int(1);
   // A group with a member whose line was kept is kept as read, its count with it: its other members stay
   // on their own until the file is there again.
-  if (st.vectorKept || st.GroupHasKeptMember(st.key == WK_SHP_GROUP, count)) {
-    KeepVectorLine(*this, st, KeptFromRead(st));
+  if (m_st.vectorKept || m_st.GroupHasKeptMember(m_st.key == WK_SHP_GROUP, count)) {
+    KeepVectorLine(m_doc, m_st, KeptFromRead(m_st));
     return;
   }
-  if (v.Count() < 3 || count <= 0 || m_vectorOrder.empty()) return;
+  if (v.Count() < 3 || count <= 0 || m_doc.VectorOrder().empty()) return;
   std::vector<PuxData*> members;
-  if (st.key == WK_SHP_GROUP) {
-    if (count > static_cast<int>(m_vectorOrder.size())) return;
-    for (auto it = m_vectorOrder.rbegin(); it != m_vectorOrder.rend() && static_cast<int>(members.size()) < count;
-         ++it) {
+  if (m_st.key == WK_SHP_GROUP) {
+    if (count > static_cast<int>(m_doc.VectorOrder().size())) return;
+    const DrawOrderList& order = m_doc.VectorOrder();
+    for (auto it = order.rbegin(); it != order.rend() && static_cast<int>(members.size()) < count; ++it) {
       PuxData* layer = it->GetLayer();
       if (!layer || layer->GetKind() < LK_SHP_LATLON || layer->GetKind() > LK_SHP_UTM) break;
       members.push_back(layer);
     }
   } else {
-    if (count > static_cast<int>(m_dxfLayers.size())) return;
-    for (auto it = m_dxfLayers.rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
+    if (count > static_cast<int>(m_doc.DxfLayers().size())) return;
+    for (auto it = m_doc.DxfLayers().rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
   }
   if (members.empty()) return;
-  const LayerKind kind = st.key == WK_SHP_GROUP ? LK_GROUP_SHP : LK_GROUP_DXF;
-  PuxData* group = SetVectorLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
-  if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
+  const LayerKind kind = m_st.key == WK_SHP_GROUP ? LK_GROUP_SHP : LK_GROUP_DXF;
+  PuxData* group = m_doc.SetVectorLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
+  if (group && v.Int(2) != 0) m_doc.GroupsToExpand().push_back(group);
 }
 
-void CPuxDoc::ReadRasterGroupKey(WorkFileReadState& st) {
-  if (st.rasterKept) {
-    KeepRasterLine(*this, st, KeptFromRead(st));
+void WorkFileReader::ReadRasterGroupKey() {
+  if (m_st.rasterKept) {
+    KeepRasterLine(m_doc, m_st, KeptFromRead(m_st));
     return;
   }
-  const WorkFileValue& v = st.value;
+  const WorkFileValue& v = m_st.value;
   const int count = v.Int(1);
-  if (v.Count() < 3 || count <= 0 || m_rasterOrder.empty()) return;
-  LayerList& images = st.key == WK_IMAGE_NRM_GROUP ? m_imgNrm : m_imgMap;
+  if (v.Count() < 3 || count <= 0 || m_doc.RasterOrder().empty()) return;
+  LayerList& images = m_st.key == WK_IMAGE_NRM_GROUP ? *m_doc.ImageLayers(LK_IMG_NRM) : *m_doc.ImageLayers(LK_IMG_MAP);
   if (count > static_cast<int>(images.size())) return;
   std::vector<PuxData*> members;
   for (auto it = images.rbegin(); static_cast<int>(members.size()) < count; ++it) members.push_back(*it);
-  const LayerKind kind = st.key == WK_IMAGE_NRM_GROUP ? LK_GROUP_IMGNRM : LK_GROUP_IMGMAP;
-  PuxData* group = SetRasterLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
-  if (group && v.Int(2) != 0) m_groupsToExpand.push_back(group);
+  const LayerKind kind = m_st.key == WK_IMAGE_NRM_GROUP ? LK_GROUP_IMGNRM : LK_GROUP_IMGMAP;
+  PuxData* group = m_doc.SetRasterLayerGroup(nullptr, v.Text(0).c_str(), members, kind);
+  if (group && v.Int(2) != 0) m_doc.GroupsToExpand().push_back(group);
 }
 
-void CPuxDoc::ReadPendingKindKey(WorkFileReadState& st, int kind, bool raster) {
+void WorkFileReader::ReadPendingKindKey(int kind, bool raster) {
   const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
-  if (!st.pendingKept[slot].empty() || (raster && !st.pendingVneKept.empty())) OpenPendingKindFiles(st, kind, raster);
-  if (st.kindKept[slot] || !HasBackgroundReader(kind)) {
+  if (!m_st.pendingKept[slot].empty() || (raster && !m_st.pendingVneKept.empty())) OpenPendingKindFiles(kind, raster);
+  if (m_st.kindKept[slot] || !CPuxDoc::HasBackgroundReader(kind)) {
     // The settings of files that did not open stay with their lines.
     if (raster) {
-      KeepRasterLine(*this, st, KeptFromRead(st));
+      KeepRasterLine(m_doc, m_st, KeptFromRead(m_st));
     } else {
-      KeepVectorLine(*this, st, KeptFromRead(st));
+      KeepVectorLine(m_doc, m_st, KeptFromRead(m_st));
     }
     return;
   }
-  GsiDem* dem = raster ? GetDemHandler(kind) : nullptr;
+  GsiDem* dem = raster ? m_doc.GetDemHandler(kind) : nullptr;
   if (dem && !dem->IsEmpty()) {
-    ReadDemDisplayLine(*dem, st.key, st.value.Raw());
+    ReadDemDisplayLine(*dem, m_st.key, m_st.value.Raw());
     // The older display form carried the legend fonts, which are the document's.
     if (const std::vector<std::string>& fonts = dem->GetLegendFontFields(); fonts.size() == 14) {
       FontRecord title;
       FontRecord items;
-      GetDemLegendFonts(&title, &items);
+      m_doc.GetDemLegendFonts(&title, &items);
       title.Parse(std::vector<std::string>(fonts.begin(), fonts.begin() + 7));
       items.Parse(std::vector<std::string>(fonts.begin() + 7, fonts.end()));
-      SetDemLegendFonts(title, items);
+      m_doc.SetDemLegendFonts(title, items);
     }
   }
   // Of the fundamental-geodata display keys only the current form is read; the older ones open the files.
-  if (Kbn* set = raster ? nullptr : GetKbnSet(kind);
-      set && (st.key == WK_KBN_DISP || st.key == WK_KBN2500_DISP4 || st.key == WK_KBN25000_DISP4)) {
-    ParseKbnDispLine(*set, st.value.Raw());
+  if (Kbn* set = raster ? nullptr : m_doc.GetKbnSet(kind);
+      set && (m_st.key == WK_KBN_DISP || m_st.key == WK_KBN2500_DISP4 || m_st.key == WK_KBN25000_DISP4)) {
+    ParseKbnDispLine(*set, m_st.value.Raw());
   }
 }
 
-void CPuxDoc::OpenPendingKindFiles(WorkFileReadState& st, int kind, bool raster) {
+void WorkFileReader::OpenPendingKindFiles(int kind, bool raster) {
   const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
-  std::vector<WorkFileKeptLine> lines = std::move(st.pendingKept[slot]);
-  std::vector<std::string> paths = std::move(st.pendingPaths[slot]);
-  st.pendingKept[slot].clear();
-  st.pendingPaths[slot].clear();
+  std::vector<WorkFileKeptLine> lines = std::move(m_st.pendingKept[slot]);
+  std::vector<std::string> paths = std::move(m_st.pendingPaths[slot]);
+  m_st.pendingKept[slot].clear();
+  m_st.pendingPaths[slot].clear();
   std::vector<std::string> caches;
   if (raster) {
-    for (WorkFileKeptLine& line : st.pendingVneKept) lines.push_back(std::move(line));
-    caches = std::move(st.pendingVnePaths);
-    st.pendingVneKept.clear();
-    st.pendingVnePaths.clear();
+    for (WorkFileKeptLine& line : m_st.pendingVneKept) lines.push_back(std::move(line));
+    caches = std::move(m_st.pendingVnePaths);
+    m_st.pendingVneKept.clear();
+    m_st.pendingVnePaths.clear();
   }
   bool opened = false;
-  if (HasBackgroundReader(kind)) {
+  if (CPuxDoc::HasBackgroundReader(kind)) {
     if (raster) {
-      opened = OpenDemFiles(paths, kind) > 0;
-      opened = OpenVneFiles(caches) > 0 || opened;
+      opened = m_doc.OpenDemFiles(paths, kind) > 0;
+      opened = m_doc.OpenVneFiles(caches) > 0 || opened;
     } else {
-      OpenKbnFiles(paths, kind);
-      opened = !IsKbnEmpty(kind);
+      m_doc.OpenKbnFiles(paths, kind);
+      opened = !m_doc.IsKbnEmpty(kind);
     }
   }
-  st.kindKept[slot] = !opened;
+  m_st.kindKept[slot] = !opened;
   if (opened) {
-    (raster ? st.rasterKept : st.vectorKept) = false;
+    (raster ? m_st.rasterKept : m_st.vectorKept) = false;
     return;
   }
   // None opened: the lines go back where they stood, so the next save does not lose them.
   for (WorkFileKeptLine& line : lines) {
     if (raster) {
-      KeepRasterLine(*this, st, std::move(line));
+      KeepRasterLine(m_doc, m_st, std::move(line));
     } else {
-      KeepVectorLine(*this, st, std::move(line));
+      KeepVectorLine(m_doc, m_st, std::move(line));
     }
   }
 }
 
 // ---- Finishing -----------------------------------------------------------------------------------------------
 
-void CPuxDoc::FinishWorkFileRead(WorkFileReadState& st) {
+void WorkFileReader::FinishWorkFileRead() {
   // Files whose display line never came (a hand-made or cut file) open with the default display settings.
-  for (std::size_t slot = 0; slot < st.pendingKept.size(); ++slot) {
-    if (st.pendingKept[slot].empty()) continue;
+  for (std::size_t slot = 0; slot < m_st.pendingKept.size(); ++slot) {
+    if (m_st.pendingKept[slot].empty()) continue;
     const bool raster = slot < 13;
-    OpenPendingKindFiles(st, raster ? LK_DEM_FIRST + static_cast<int>(slot) : LK_KBN + static_cast<int>(slot) - 13,
+    OpenPendingKindFiles(raster ? LK_DEM_FIRST + static_cast<int>(slot) : LK_KBN + static_cast<int>(slot) - 13,
                          raster);
   }
-  if (!st.pendingVneKept.empty()) OpenPendingKindFiles(st, LK_DEM_FIRST, true);
+  if (!m_st.pendingVneKept.empty()) OpenPendingKindFiles(LK_DEM_FIRST, true);
   // The shared sets' snap modes are no part of the file's record: they stay as the user set them.
-  st.flags.SetSnapModeKkd(m_displayFlags.GetSnapModeKkd());
-  st.flags.SetSnapModeSal(m_displayFlags.GetSnapModeSal());
-  SetInfoModeSettings(st.flags, false);
+  m_st.flags.SetSnapModeKkd(m_doc.DisplayFlags().GetSnapModeKkd());
+  m_st.flags.SetSnapModeSal(m_doc.DisplayFlags().GetSnapModeSal());
+  m_doc.SetInfoModeSettings(m_st.flags, false);
   for (int kind : {LK_IMG_JMC, LK_IMG_GSI, LK_IMG_GSI2, LK_IMG_KML}) {
-    const RasterDispSettings& settings = *ImageKindSettings(kind);
-    for (PuxData* image : *ImageLayers(kind)) static_cast<Ras*>(image)->SetDisplaySettings(settings);
+    const RasterDispSettings& settings = *m_doc.ImageKindSettings(kind);
+    for (PuxData* image : *m_doc.ImageLayers(kind)) static_cast<Ras*>(image)->SetDisplaySettings(settings);
   }
 
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) {
-    MapRect area = st.viewArea;
+  m_doc.m_bBackgroundImageDirty = true;
+  if (DocViewHooks* hooks = m_doc.GetViewHooks()) {
+    MapRect area = m_st.viewArea;
     if (area.xmax - area.xmin > 0.0 && area.ymax - area.ymin > 0.0) {
-      if (m_settings.mercator) LonLatRectToMercator(area);
-      m_pHooks->ZoomToRect(area);
+      if (m_doc.Settings().mercator) LonLatRectToMercator(area);
+      hooks->ZoomToRect(area);
     } else {
-      m_pHooks->RefitView(true);
+      hooks->RefitView(true);
     }
-    m_pHooks->ClearZoomHistory();
+    hooks->ClearZoomHistory();
   }
 
   PuxData* chosen = nullptr;
-  if (st.editLayer >= 0 && st.editLayer < static_cast<int>(m_userLayers.size())) {
-    PuxData* layer = *std::next(m_userLayers.begin(), st.editLayer);
+  if (m_st.editLayer >= 0 && m_st.editLayer < static_cast<int>(m_doc.UserLayers().size())) {
+    PuxData* layer = *std::next(m_doc.UserLayers().begin(), m_st.editLayer);
     if (!layer->IsGroup()) {
-      SetEditLayer(layer);
+      m_doc.SetEditLayer(layer);
       chosen = layer;
     }
   }
-  st.ApplyLayerFlags(*this);
-  PlaceKeptUserLayers(st);
+  m_st.ApplyLayerFlags(m_doc);
+  PlaceKeptUserLayers();
 
-  const std::vector<PuxData*> placeholders = m_placeholders;
-  for (PuxData* placeholder : placeholders) CloseUserLayer(placeholder);
-  m_placeholders.clear();
+  const std::vector<PuxData*> placeholders = m_doc.Placeholders();
+  for (PuxData* placeholder : placeholders) m_doc.CloseUserLayer(placeholder);
+  m_doc.Placeholders().clear();
   // Closing a placeholder makes the topmost layer the edit layer; the file's choice stands.
-  if (chosen && std::find(m_userLayers.begin(), m_userLayers.end(), chosen) != m_userLayers.end() &&
-      m_pEditLayer != chosen) {
-    SetEditLayer(chosen);
+  if (chosen && std::find(m_doc.UserLayers().begin(), m_doc.UserLayers().end(), chosen) != m_doc.UserLayers().end() &&
+      m_doc.GetEditLayer() != chosen) {
+    m_doc.SetEditLayer(chosen);
   }
 
-  UpdateFrameTitle();
-  RefreshLayerWindows(false);
-  if (LayerWindow* window = m_windows.layerDisp.get()) {
-    for (PuxData* group : m_groupsToExpand) {
-      if (IsUserGroupKind(group->GetKind())) window->ExpandUserLayerItem(group);
-      if (IsVectorGroupKind(group->GetKind())) window->ExpandVectorItem(group);
-      if (IsRasterGroupKind(group->GetKind())) window->ExpandRasterItem(group);
+  m_doc.UpdateFrameTitle();
+  m_doc.RefreshLayerWindows(false);
+  if (LayerWindow* window = m_doc.Windows().layerDisp.get()) {
+    for (PuxData* group : m_doc.GroupsToExpand()) {
+      if (CPuxDoc::IsUserGroupKind(group->GetKind())) window->ExpandUserLayerItem(group);
+      if (CPuxDoc::IsVectorGroupKind(group->GetKind())) window->ExpandVectorItem(group);
+      if (CPuxDoc::IsRasterGroupKind(group->GetKind())) window->ExpandRasterItem(group);
     }
   }
-  ReportFilesHeldByOthers();
+  m_doc.ReportFilesHeldByOthers();
 }

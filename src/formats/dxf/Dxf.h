@@ -73,6 +73,8 @@ class Dxf : public PuxData {
   // FR_NONE when its content is refused (after a message where there is one). On success the layer is
   // named after the file and its extent set; on failure what was read so far stays.
   FileResult Read(const char* path) override;
+  // With its drawing drawer: the shapes in the lines pass (2), the texts in the points and labels pass (3).
+  void PaintVectorPass(const LayerPaint& p, int pass) override;
   // The same over bytes in memory (the path only names the layer).
   FileResult ReadBytes(std::string_view bytes, const char* path);
 

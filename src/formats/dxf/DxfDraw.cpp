@@ -7,9 +7,21 @@
 #include <string>
 
 #include "formats/dxf/Dxf.h"
+#include "layer/LayerPaint.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "view/LineStyle.h"
+
+void Dxf::PaintVectorPass(const LayerPaint& p, int pass) {
+  // The drawer is the drawing's own unless another was installed.
+  auto* drawing = dynamic_cast<DxfDraw*>(GetDrawer());
+  if (!drawing || (pass != 2 && pass != 3)) {
+    PuxData::PaintVectorPass(p, pass);
+    return;
+  }
+  drawing->BeginDraw(p.dc, p.t, p.client, p.paint);
+  drawing->DrawPass(pass == 2 ? 0 : 1);
+}
 
 namespace {
 

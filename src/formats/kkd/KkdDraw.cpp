@@ -377,6 +377,27 @@ void KkdDraw::DrawSheetName() {
 
 // ---- Anchors for print and export -----------------------------------------------------------------------------
 
+void KkdDraw::DrawDocumentPass(const std::list<PuxData*>& sheets, CDC* dc, const VcTransform& t,
+                               const RECT& client, const RECT& paint, int pass) {
+  static constexpr int kFirstKkdPass[4] = {0, KKD_PASS_AREAS, KKD_PASS_LINES, KKD_PASS_AREA_NAMES};
+  static constexpr int kEndKkdPass[4] = {0, KKD_PASS_LINES, KKD_PASS_AREA_NAMES, KKD_PASS_SHEET_NAME + 1};
+  if (pass < 1 || pass > 3) return;
+  for (int p = kFirstKkdPass[pass]; p < kEndKkdPass[pass]; ++p) {
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+      auto* sheet = dynamic_cast<Kkd*>(*it);
+      if (!sheet) continue;
+      BeginDraw(dc, t, client, paint);
+      Draw(sheet, p);
+    }
+  }
+}
+
+void KkdDraw::DrawLabels(const std::list<PuxData*>& sheets, const VcTransform& t, const RECT& rect) {
+  for (PuxData* layer : sheets) {
+    if (auto* sheet = dynamic_cast<Kkd*>(layer)) DrawLabels(sheet, t, rect);
+  }
+}
+
 void KkdDraw::DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect) {
   if (!layer) return;
   m_pLayer = layer;

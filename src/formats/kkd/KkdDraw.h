@@ -2,6 +2,7 @@
 // The one drawer of every Digital Map 2500 layer (kind 13), created by the document when the view first
 // updates, bound to no layer; each call binds it to the layer it draws. Six passes: area fills, lines and
 // the sheet frame, polygon names, line names, station names and the sheet name.
+#include <list>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -76,6 +77,12 @@ class KkdDraw : public PuxDraw {
   void Draw() override {}
   // The label anchors of the layer's names for a print or export transform over the device rectangle.
   void DrawLabels(Kkd* layer, const VcTransform& t, const RECT& rect);
+  // The sheets' passes of a document pass (1 polygons, 2 lines, 3 points and labels), each pass over every
+  // sheet, the newest first; layers of another kind are passed over.
+  void DrawDocumentPass(const std::list<PuxData*>& sheets, CDC* dc, const VcTransform& t, const RECT& client,
+                        const RECT& paint, int pass);
+  // DrawLabels of every sheet.
+  void DrawLabels(const std::list<PuxData*>& sheets, const VcTransform& t, const RECT& rect);
 
  private:
   void FillAreas();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "formats/shapefile/NearestSnap.h"
+#include "layer/LayerPaint.h"
 #include "platform/draw/Dc.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
@@ -297,6 +298,14 @@ void Bkl::DrawLines(CDC* dc) {
     } else if (n == 1) {
       dc->FillSolidRect(RECT{m_buffer[0].x, m_buffer[0].y, m_buffer[0].x + 1, m_buffer[0].y + 1}, m_style.color);
     }
+  }
+}
+
+void Bkl::Paint(const LayerPaint& p) {
+  if (GetDrawer()) {
+    PuxData::Paint(p);
+  } else {
+    Draw(p.dc, p.t, p.client, p.paint);
   }
 }
 

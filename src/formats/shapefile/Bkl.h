@@ -68,6 +68,8 @@ class Bkl : public PuxData {
 
   // Draws every line meeting the clip box with the layer's pen, unless hidden or outside the scale range.
   void Draw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& clip);
+  // Without a drawer of its own the layer draws itself.
+  void Paint(const LayerPaint& p) override;
 
   int SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) override;
   int SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) override;

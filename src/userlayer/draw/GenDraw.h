@@ -118,7 +118,7 @@ class GenDraw : public PuxDraw {
   bool GetLabelAnchor(int feature, POINT& out) override;
   bool GetFeatureAnchor(const VcTransform& t, const RECT& rect, int feature, MapPoint& out);
   // Stores the line and polygon label anchors of a transform in map coordinates for printing.
-  void UpdateLabelAnchors(const VcTransform& t, const RECT& rect);
+  void UpdateLabelAnchors(const VcTransform& t, const RECT& rect) override;
   const std::vector<MapPoint>& GetPolygonAnchors() const { return m_polygonAnchors; }
   const std::vector<std::vector<MapPoint>>& GetLineAnchors() const { return m_lineAnchors; }
   RECT GetSymbolMarginsFor(const VectorDispInfo& disp, bool selectedOnly) const override;

@@ -223,6 +223,16 @@ TEST(WorkFileRead, WindowsPathsAndAQuotedPathWithAComma) {
   EXPECT_TRUE(HasLine(out, "DmFile=data\\a.dm,9,0"));
 }
 
+TEST(WorkFileRead, AKeptPathWrittenInItsOwnFolderStaysAsSpelled) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write("sub/w.wrk", WorkText({"DmFile=../data/a.dm,9,0"}));
+  workfiles::WorkDoc w;
+  vntest::ScopedMessageBoxes boxes;
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  EXPECT_TRUE(HasLine(ReadTestOutput(w.doc, dir, "sub/again.wrk"), "DmFile=../data/a.dm,9,0"));
+  EXPECT_TRUE(HasLine(ReadTestOutput(w.doc, dir, "moved.wrk"), "DmFile=data\\a.dm,9,0"));
+}
+
 TEST(WorkFileRead, KeptLinesFollowTheWorkFileAndKeepTheirOwnParts) {
   vntest::TempDir dir;
   docfiles::WriteTokyoPoints(dir, "data/p.gen");
