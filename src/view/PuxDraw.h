@@ -224,6 +224,9 @@ class PuxDraw : public VcCoord {
 
  protected:
   void FillMarkColours();
+  // The label font the Shapefile and DXF layers start from: 13-pixel "ＭＳ Ｐゴシック", grey, transparent;
+  // placement left to the kind.
+  static void SetGreyLabelFont(FontRecord& font);
 
   CPuxView* m_pView = nullptr;    // not owned
   PuxData* m_pLayer = nullptr;    // not owned
