@@ -304,12 +304,15 @@ void PuxDraw::DrawNodeMark(const MapPoint& p) {
 }
 
 void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
-void PuxDraw::SetGreyLabelFont(FontRecord& font) {
+void PuxDraw::SetLabelFace(FontRecord& font) {
   font.lf = LOGFONT{};
   font.lf.lfHeight = -13;
   font.lf.lfWeight = FW_NORMAL;
   font.lf.lfCharSet = SHIFTJIS_CHARSET;
   font.SetFaceName("ＭＳ Ｐゴシック"_sj);
+}
+void PuxDraw::SetGreyLabelFont(FontRecord& font) {
+  SetLabelFace(font);
   font.color = 0x808080;
   font.backMode = 1;
 }
