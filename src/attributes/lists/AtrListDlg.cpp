@@ -399,26 +399,22 @@ void CAtrListDlg::ClearRows() {
   m_linkOpened.clear();
 }
 
-bool CAtrListDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pView && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        OnEscape();
-        return true;
-      case Qt::Key_PageUp:
-      case Qt::Key_PageDown:
-      case Qt::Key_Up:
-      case Qt::Key_Down:
-        return false;
-      case Qt::Key_Delete:
-        if (IsEditLayer()) m_pDoc->DeleteSelection();
-        return true;
-      default:
-        return true;  // typing in the list does nothing
-    }
+bool CAtrListDlg::OnListKey(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      OnEscape();
+      return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return false;
+    case Qt::Key_Delete:
+      if (IsEditLayer()) m_pDoc->DeleteSelection();
+      return true;
+    default:
+      return true;
   }
-  return CListWindowDlg::eventFilter(watched, event);
 }
 
 void CAtrListDlg::resizeEvent(QResizeEvent* event) {

@@ -66,7 +66,7 @@ class CAtrListDlg : public CListWindowDlg {
   CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent);
   void CreateControls() override;
   bool OnInitDialog() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool OnListKey(const QKeyEvent& key) override;
   void resizeEvent(QResizeEvent* event) override;
   void SortRowsInModel() override;
   void ClearRows() override;

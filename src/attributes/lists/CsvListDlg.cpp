@@ -368,41 +368,37 @@ void CCsvListDlg::ClearRows() {
   m_pModel->EndReset();
 }
 
-bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pView && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        OnEscape();
-        hide();
+bool CCsvListDlg::OnListKey(const QKeyEvent& key) {
+  const bool ctrl = key.modifiers() & Qt::ControlModifier;
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      OnEscape();
+      hide();
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (ctrl) {
+        JumpToDifferentValue(key.key() == Qt::Key_Down);
         return true;
-      case Qt::Key_Up:
-      case Qt::Key_Down:
-        if (ctrl) {
-          JumpToDifferentValue(key->key() == Qt::Key_Down);
-          return true;
-        }
-        return false;
-      case Qt::Key_PageUp:
-      case Qt::Key_PageDown:
-      case Qt::Key_Left:
-      case Qt::Key_Right:
-      case Qt::Key_Tab:
-      case Qt::Key_Backtab:
-        return false;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        MoveSelection(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
-        return true;
-      case Qt::Key_Delete:
-        OnDeleteFeatures();
-        return true;
-      default:
-        return true;  // typing in the list does nothing
-    }
+      }
+      return false;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      MoveSelection(key.modifiers() & Qt::ShiftModifier ? -1 : 1);
+      return true;
+    case Qt::Key_Delete:
+      OnDeleteFeatures();
+      return true;
+    default:
+      return true;
   }
-  return CListWindowDlg::eventFilter(watched, event);
 }
 
 void CCsvListDlg::resizeEvent(QResizeEvent* event) {

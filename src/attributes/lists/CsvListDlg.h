@@ -92,7 +92,7 @@ class CCsvListDlg : public CListWindowDlg {
  protected:
   void CreateControls() override;
   bool OnInitDialog() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool OnListKey(const QKeyEvent& key) override;
   void resizeEvent(QResizeEvent* event) override;
   void SortRowsInModel() override;
   void ClearRows() override;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTableView>
 
@@ -114,6 +115,11 @@ void CListWindowDlg::ApplyPlaceAndSort(const ListWindowLine& line) {
   Create();
   setGeometry(line.rect[0], line.rect[1], line.rect[2] - line.rect[0], line.rect[3] - line.rect[1]);
   if (line.hasSort) SortByColumn(line.sortColumn, line.sortOrder);
+}
+
+bool CListWindowDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pView && event->type() == QEvent::KeyPress) return OnListKey(*static_cast<QKeyEvent*>(event));
+  return vn::CDialog::eventFilter(watched, event);
 }
 
 void CListWindowDlg::reject() { hide(); }

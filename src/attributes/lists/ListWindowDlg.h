@@ -11,6 +11,7 @@
 class CPuxDoc;
 class Gen;
 class QAbstractItemModel;
+class QKeyEvent;
 class QKeySequence;
 class QTableView;
 struct MapRect;
@@ -48,6 +49,9 @@ class CListWindowDlg : public vn::CDialog {
   virtual bool IsRowSelected(int row) const = 0;
   virtual void UpdateCaption() = 0;
   virtual void OnCheck(int id) = 0;
+  // A key pressed in the list; true when the window took it (typing in the list does nothing).
+  virtual bool OnListKey(const QKeyEvent& key) = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The table view over `model`: filtered for keys, sorted by header clicks, `onSelection` on each
   // selection change the window did not make itself.
