@@ -247,16 +247,25 @@ std::string ReadFileBytes(const std::string& path) {
 
 std::string TestDataPath(const std::string& relative) { return std::string(VN_TEST_DATA_DIR) + "/" + relative; }
 
-std::string OgrInfoAll(const std::string& path) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return std::string();
+bool HaveOgrInfo() { return std::system("command -v ogrinfo >/dev/null 2>&1") == 0; }
+
+std::string OgrInfo(const std::string& path, const std::string& options, const std::string& layers, int* status) {
+  if (status) *status = -1;
+  if (!HaveOgrInfo()) return std::string();
+  std::string command = "ogrinfo " + options + " -ro '" + path + "'";
+  if (!layers.empty()) command += " " + layers;
+  command += " 2>&1";
   std::string report;
-  if (FILE* p = popen(("ogrinfo -ro -al '" + path + "' 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) report += buf;
-    pclose(p);
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) report.append(buf, n);
+    const int code = pclose(p);
+    if (status) *status = code;
   }
   return report;
 }
+
+std::string OgrInfoAll(const std::string& path) { return OgrInfo(path, "-al"); }
 
 }  // namespace vntest
 

@@ -261,8 +261,14 @@ class ScopedTimeZone {
 
 std::string ReadFileBytes(const std::string& path);
 std::string TestDataPath(const std::string& relative);
-// What GDAL's ogrinfo reports of every feature of a file (its words too when it cannot read it); empty when
-// ogrinfo is not installed.
+// Whether GDAL's ogrinfo is installed.
+bool HaveOgrInfo();
+// What GDAL's ogrinfo reports of a file opened read-only, `options` before the path and `layers` after it
+// (its words too when it cannot read it; its exit status into `status` when given, 0 for success); empty
+// when ogrinfo is not installed.
+std::string OgrInfo(const std::string& path, const std::string& options, const std::string& layers = "",
+                    int* status = nullptr);
+// What ogrinfo reports of every feature of a file.
 std::string OgrInfoAll(const std::string& path);
 
 }  // namespace vntest

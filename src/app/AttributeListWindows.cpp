@@ -183,7 +183,7 @@ void AttributeListWindows::TakeSharedChecks(PuxData& layer, CAtrListDlg& window)
   for (CAtrListDlg* other : {static_cast<CAtrListDlg*>(AttributeList(&layer)),
                              static_cast<CAtrListDlg*>(ResultList(&layer))}) {
     if (!other || other == &window) continue;
-    for (int id : {CAtrListDlg::IDC_INFO, CAtrListDlg::IDC_CENTRE}) {
+    for (const int id : {int{CAtrListDlg::IDC_INFO}, int{CAtrListDlg::IDC_CENTRE}}) {
       if (window.GetDlgItem(id) && other->GetDlgItem(id) && other->IsDlgButtonChecked(id)) {
         window.CheckDlgButton(id, true);
       }

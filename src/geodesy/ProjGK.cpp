@@ -39,22 +39,13 @@ double NormalizeLongitude180(double lon) {
 
 bool ProjGK::SetDatum(const char* name) {
   if (!name) name = "";
+  // The derived terms come out bit for bit as the fixed values they replace.
   if (SameNameNoCase(name, "BESSEL")) {
-    a = 6377397.155;
-    e2 = 0.006674372231802145;
-    e = std::sqrt(e2);
-    invA = 1.5680378306312334e-07;
-    oneMinusE2 = 0.9933256277681979;
-    invOneMinusE2 = 1.0067192187991747;
+    SetEllipsoid(6377397.155, 299.1528128);
     return true;
   }
   if (SameNameNoCase(name, "GRS80")) {
-    a = 6378137.0;
-    e2 = 0.006694380022900787;
-    e = std::sqrt(e2);
-    invA = 1.567855942887398e-07;
-    oneMinusE2 = 0.9933056199770992;
-    invOneMinusE2 = 1.006739496775479;
+    SetEllipsoid(6378137.0, 298.257222101);
     return true;
   }
   if (SameNameNoCase(name, "WGS84")) {
@@ -88,13 +79,7 @@ bool ProjGK::SetUtmZone(int zone) {
 bool ProjGK::SetUtmZoneByLongitude(double lonDeg) {
   int zone = UtmZoneOfLongitude(lonDeg);
   if (zone == 61) zone = 1;
-  if (zone < 1 || zone > 60) {
-    ShowWarningNoActivate("NOT support Zone %d\n", zone);
-    return false;
-  }
-  utmZone = zone;
-  mode = kUtmZone;
-  return true;
+  return SetUtmZone(zone);
 }
 
 void ProjGK::SetCentralMeridian(double lonDeg) {

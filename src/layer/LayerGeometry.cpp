@@ -51,18 +51,37 @@ double PuxData::DistanceSqToSegment(const MapPoint& p, const MapSegment& seg, Ma
   return DistanceSq(p, q);
 }
 
-int PuxData::NearestSegmentIndex(const MapPoint& p, int count, const MapPoint* points) {
-  double best = SetPickRect(p, 0.9);
-  int index = -1;
-  for (int i = 0; i + 1 < count; ++i) {
-    const MapSegment seg{points[i].x, points[i].y, points[i + 1].x, points[i + 1].y};
-    const double d = DistanceSqToSegment(p, seg, nullptr);
+int PuxData::NearerSegment(const MapPoint& p, const MapPoint* points, int from, int to, double& best,
+                           MapPoint* nearest) const {
+  int found = -1;
+  for (int k = from; k < to; ++k) {
+    MapPoint q;
+    const double d = DistanceSqToSegment(p, MapSegment{points[k].x, points[k].y, points[k + 1].x, points[k + 1].y}, &q);
     if (d >= 0.0 && d < best) {
       best = d;
-      index = i;
+      found = k;
+      if (nearest) *nearest = q;
     }
   }
-  return index;
+  return found;
+}
+
+int PuxData::NearerVertex(const MapPoint& p, const MapPoint* points, int from, int to, int skip, double& best) const {
+  int found = -1;
+  for (int k = from; k < to; ++k) {
+    if (k == skip || OutCode(points[k]) != 0) continue;
+    const double d = DistanceSq(p, points[k]);
+    if (d < best) {
+      best = d;
+      found = k;
+    }
+  }
+  return found;
+}
+
+int PuxData::NearestSegmentIndex(const MapPoint& p, int count, const MapPoint* points) {
+  double best = SetPickRect(p, 0.9);
+  return NearerSegment(p, points, 0, count - 1, best, nullptr);
 }
 
 int PuxData::LocateOnPolyline(const MapPoint& p, int count, const MapPoint* points, int& index) {

@@ -245,6 +245,12 @@ class PuxData : public VcCoord {
   // -1 when nothing of the segment is inside the visible map rectangle; else the squared distance from the
   // point to the nearest point of the whole segment, which goes to `nearest` when given.
   double DistanceSqToSegment(const MapPoint& p, const MapSegment& seg, MapPoint* nearest) const;
+  // The snap scans every kind shares. Segment k joins points k and k + 1; of the segments (vertices) from
+  // `from` to before `to`, the first strictly nearer than `best`, which it lowers, that touches (vertex:
+  // lies in) the visible map rectangle, its nearest point to `nearest` when given; -1 when none is.
+  int NearerSegment(const MapPoint& p, const MapPoint* points, int from, int to, double& best,
+                    MapPoint* nearest) const;
+  int NearerVertex(const MapPoint& p, const MapPoint* points, int from, int to, int skip, double& best) const;
   // Index of the first vertex of the nearest segment within a 0.9-unit pick rectangle, -1 when none.
   int NearestSegmentIndex(const MapPoint& p, int count, const MapPoint* points);
   // 1 first vertex, 2 last vertex, 3 inner vertex (exact match), 4 segment, 0 none (index -1).

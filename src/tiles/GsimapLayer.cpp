@@ -60,31 +60,14 @@ bool GsimapLayer::ParseSettingsLine(const char* value, const char* baseFolder) {
   if (f.Count() < kGsiMinFields) return false;
   // The id names a folder of the cache and a path of the server.
   if (!IsValidGsiLayerId(f.Text(17)) || f.Text(17).empty()) return false;
-  RasterDispSettings d;
-  d.tone = f.Int(0);
-  d.alpha = f.Int(1);
-  d.stretchMode = f.Int(2);
-  d.multiply = f.Int(3);
-  d.showTileCoords = TileCoordsSecond(d) = f.Int(13);
-  if (f.Count() >= kGsiFullFields) {
-    TileOption(d) = f.Int(38);
-    TileDemShade(d) = f.Int(39);
-    d.scaleLimitOn = f.Int(40);
-    d.minScaleDenom = f.Double(41);
-    d.maxScaleDenom = f.Double(42);
-  }
-  SetDisplaySettings(d);
+  ReadLineFields(f, {.tone = 0, .alpha = 1, .stretchMode = 2, .multiply = 3, .tileCoords = 13, .option = 38,
+                     .scaleLimit = 40, .extrasFrom = kGsiFullFields, .enabled = 4, .saveImages = 5, .offline = 7,
+                     .showZoom = 9, .showNoData = 14, .absolutePath = 18});
   GsimapManager* m = GetGsimapManager();
-  enabled = f.Int(4);
-  saveImages = f.Int(5);
-  offline = f.Int(7);
-  showZoom = f.Int(9);
   m->SetImageType(f.Int(10));
   m->SetZoomRange(f.Int(11), f.Int(12));
-  showNoData = f.Int(14);
   m->SetTitle(f.Text(16).c_str());
   m->SetLayerId(f.Text(17).c_str());
-  absolutePath = f.Int(18);
   cacheFolder = TileFolderFromLine(f.Text(15), baseFolder, absolutePath != 0);
   ZoomScaleTable table{};
   for (int z = 1; z <= kGsiTableEntries; ++z) table[static_cast<std::size_t>(z)] = f.Int(20 + kGsiTableEntries - z);

@@ -45,17 +45,7 @@ bool KjmapLayer::ParseWorkFileLine(const char* value) {
   const int period = f.Int(6);
   // The area's table of periods is read with both.
   if (area < 0 || area >= kKjmapAreaCount || period < 0 || period >= GetKjmapTbl(area)->count) return false;
-  RasterDispSettings d;
-  d.tone = f.Int(0);
-  d.alpha = f.Int(1);
-  d.multiply = f.Int(2);
-  d.stretchMode = f.Int(3);
-  d.showTileCoords = 0;
-  d.scaleLimitOn = f.Int(7);
-  d.minScaleDenom = f.Double(8);
-  d.maxScaleDenom = f.Double(9);
-  SetDisplaySettings(d);
-  enabled = f.Int(4);
+  ReadLineFields(f, {.tone = 0, .alpha = 1, .stretchMode = 3, .multiply = 2, .scaleLimit = 7, .enabled = 4});
   m_nArea = area;
   m_nPeriodIndex = period;
   return true;

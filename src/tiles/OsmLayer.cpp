@@ -67,24 +67,10 @@ std::string OsmLayer::WriteSettingsLine(const char* baseFolder, const char* key)
 bool OsmLayer::ParseSettingsLine(const char* value, const char* baseFolder) {
   const TileLineFields f(value, 50);
   if (f.Count() < kXyzMinFields) return false;
-  RasterDispSettings d;
-  d.showTileCoords = f.Int(0);
-  TileCoordsSecond(d) = f.Int(1);
-  d.tone = f.Int(2);
-  d.alpha = f.Int(3);
-  d.multiply = f.Int(4);
-  d.stretchMode = f.Int(5);
-  d.scaleLimitOn = f.Int(15);
-  d.minScaleDenom = f.Double(16);
-  d.maxScaleDenom = f.Double(17);
-  SetDisplaySettings(d);
+  ReadLineFields(f, {.tone = 2, .alpha = 3, .stretchMode = 5, .multiply = 4, .tileCoords = 0, .tileCoordsSecond = 1,
+                     .scaleLimit = 15, .enabled = 6, .saveImages = 7, .offline = 8, .showZoom = 10, .showNoData = 11,
+                     .absolutePath = 12});
   RasManager* m = GetManager();
-  enabled = f.Int(6);
-  saveImages = f.Int(7);
-  offline = f.Int(8);
-  showZoom = f.Int(10);
-  showNoData = f.Int(11);
-  absolutePath = f.Int(12);
   m_nLayerIndex = f.Int(13);
   m->SetImageType(f.Int(14));
   cacheFolder = TileFolderFromLine(f.Text(18), baseFolder, absolutePath != 0);
@@ -119,23 +105,9 @@ std::string OsmLayer::WriteWorkFileLine(const char* baseFolder, const char* key)
 bool OsmLayer::ParseWorkFileLine(const char* value, const char* baseFolder) {
   const TileLineFields f(value, 50);
   if (f.Count() < kLineAMinFields) return false;
-  RasterDispSettings d;
-  d.tone = f.Int(0);
-  d.alpha = f.Int(1);
-  d.stretchMode = f.Int(2);
-  d.multiply = f.Int(3);
-  d.showTileCoords = TileCoordsSecond(d) = f.Int(10);
-  if (f.Count() >= 36) {
-    d.scaleLimitOn = f.Int(33);
-    d.minScaleDenom = f.Double(34);
-    d.maxScaleDenom = f.Double(35);
-  }
-  SetDisplaySettings(d);
-  enabled = f.Int(4);
-  saveImages = f.Int(5);
-  offline = f.Int(7);
+  ReadLineFields(f, {.tone = 0, .alpha = 1, .stretchMode = 2, .multiply = 3, .tileCoords = 10, .scaleLimit = 33,
+                     .extrasFrom = 36, .enabled = 4, .saveImages = 5, .offline = 7, .showZoom = 9});
   m_nLayerIndex = f.Int(8);
-  showZoom = f.Int(9);
   cacheFolder = TileFolderFromLine(f.Text(11), baseFolder, absolutePath != 0);
   int entries[kTableEntries];
   ReadEntries(f, 12, entries);
@@ -161,24 +133,10 @@ std::string OsmLayer::WriteWorkFileLine2(const char* baseFolder, const char* key
 bool OsmLayer::ParseWorkFileLine2(const char* value, const char* baseFolder) {
   const TileLineFields f(value, 50);
   if (f.Count() < kLineBMinFields) return false;
-  RasterDispSettings d;
-  d.showTileCoords = f.Int(0);
-  TileCoordsSecond(d) = f.Int(1);
-  d.tone = f.Int(2);
-  d.alpha = f.Int(3);
-  d.multiply = f.Int(4);
-  d.stretchMode = f.Int(5);
-  if (f.Count() >= 38) {
-    d.scaleLimitOn = f.Int(35);
-    d.minScaleDenom = f.Double(36);
-    d.maxScaleDenom = f.Double(37);
-  }
-  SetDisplaySettings(d);
+  ReadLineFields(f, {.tone = 2, .alpha = 3, .stretchMode = 5, .multiply = 4, .tileCoords = 0, .tileCoordsSecond = 1,
+                     .scaleLimit = 35, .extrasFrom = 38, .enabled = 6, .showZoom = 8, .showNoData = 10});
   RasManager* m = GetManager();
-  enabled = f.Int(6);
-  showZoom = f.Int(8);
   m_nLayerIndex = f.Int(9);
-  showNoData = f.Int(10);
   m->SetImageType(f.Int(11));
   cacheFolder = TileFolderFromLine(f.Text(12), baseFolder, absolutePath != 0);
   m->SetTitle(f.Text(13).c_str());

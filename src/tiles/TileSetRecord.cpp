@@ -265,3 +265,34 @@ bool TileSetRecord::Draw(CDC* dc, const VcTransform& t, const RECT& clip, const 
 void TileSetRecord::DrawViewTiles(CDC* dc, const VcTransform& t, const RECT& clip, const RECT& view) {
   m_pManager->DrawTiles(dc, t, clip, view);
 }
+
+void TileSetRecord::ReadLineFields(const TileLineFields& f, const TileLineLayout& at) {
+  const auto read = [&f](int field, int& to) {
+    if (field >= 0) to = f.Int(field);
+  };
+  RasterDispSettings d;
+  read(at.tone, d.tone);
+  read(at.alpha, d.alpha);
+  read(at.stretchMode, d.stretchMode);
+  read(at.multiply, d.multiply);
+  read(at.tileCoords, d.showTileCoords);
+  read(at.tileCoordsSecond >= 0 ? at.tileCoordsSecond : at.tileCoords, TileCoordsSecond(d));
+  if (f.Count() >= at.extrasFrom) {
+    if (at.option >= 0) {
+      TileOption(d) = f.Int(at.option);
+      TileDemShade(d) = f.Int(at.option + 1);
+    }
+    if (at.scaleLimit >= 0) {
+      d.scaleLimitOn = f.Int(at.scaleLimit);
+      d.minScaleDenom = f.Double(at.scaleLimit + 1);
+      d.maxScaleDenom = f.Double(at.scaleLimit + 2);
+    }
+  }
+  SetDisplaySettings(d);
+  read(at.enabled, enabled);
+  read(at.saveImages, saveImages);
+  read(at.offline, offline);
+  read(at.showZoom, showZoom);
+  read(at.showNoData, showNoData);
+  read(at.absolutePath, absolutePath);
+}

@@ -36,6 +36,18 @@ class TileLineFields {
   std::vector<std::string> m_fields;
 };
 
+// Where one kind of settings or work-file line keeps the fields every tile set record has; -1 where the
+// line has none of them (the record keeps its value, the display settings their default).
+struct TileLineLayout {
+  int tone = -1, alpha = -1, stretchMode = -1, multiply = -1;
+  int tileCoords = -1;        // the first tile-coordinate flag
+  int tileCoordsSecond = -1;  // the second; -1 with `tileCoords` set: both from that field
+  int option = -1;            // TileOption, then TileDemShade in the field after it
+  int scaleLimit = -1;        // scale limit on, then the smallest and the largest scale's denominator
+  int extrasFrom = 0;         // the option and the scale fields only in lines of this many fields or more
+  int enabled = -1, saveImages = -1, offline = -1, showZoom = -1, showNoData = -1, absolutePath = -1;
+};
+
 // Builds a settings line: numbers as decimal integers, doubles with "%.0f", texts as CSV fields, each
 // followed by a comma except the last.
 class TileLineWriter {
@@ -93,6 +105,9 @@ class TileSetRecord {
   // Keeps the record and passes it to the tile source when it differs; true when it did.
   bool SetDisplaySettings(const RasterDispSettings& settings);
   RasManager* GetManager() const { return m_pManager.get(); }
+
+  // The display settings and the flags of a line laid out as `at`.
+  void ReadLineFields(const TileLineFields& f, const TileLineLayout& at);
 
   // The manager's zoom-to-scale table with entries 1-21 from `entries` (entry 0 kept), as the current and
   // the saved table.

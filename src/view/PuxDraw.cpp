@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/draw/Dc.h"
+#include "platform/Sjis.h"
 #include "util/text/Csv.h"
 #include "view/AppSettings.h"
 #include "view/marks/Marks.h"
@@ -303,6 +304,18 @@ void PuxDraw::DrawNodeMark(const MapPoint& p) {
 }
 
 void PuxDraw::GetDefaultLabelFont(FontRecord&) const {}
+void PuxDraw::SetLabelFace(FontRecord& font) {
+  font.lf = LOGFONT{};
+  font.lf.lfHeight = -13;
+  font.lf.lfWeight = FW_NORMAL;
+  font.lf.lfCharSet = SHIFTJIS_CHARSET;
+  font.SetFaceName("ＭＳ Ｐゴシック"_sj);
+}
+void PuxDraw::SetGreyLabelFont(FontRecord& font) {
+  SetLabelFace(font);
+  font.color = 0x808080;
+  font.backMode = 1;
+}
 void PuxDraw::ShowSelectionAttributes() { RefreshLayerWindows(nullptr); }
 void PuxDraw::RefreshLayerWindows(vn::CDialog* window) {
   if (m_pLayer && InstalledListWindowHooks().refresh) InstalledListWindowHooks().refresh(*m_pLayer, window);

@@ -227,6 +227,12 @@ class PuxDraw : public VcCoord {
 
  protected:
   void FillMarkColours();
+  // The face every kind's default label font has: 13-pixel "ＭＳ Ｐゴシック", normal weight, Shift-JIS, the rest
+  // of the logical font cleared.
+  static void SetLabelFace(FontRecord& font);
+  // The label font the Shapefile and DXF layers start from: that face, grey, transparent; placement left to
+  // the kind.
+  static void SetGreyLabelFont(FontRecord& font);
 
   CPuxView* m_pView = nullptr;    // not owned
   PuxData* m_pLayer = nullptr;    // not owned

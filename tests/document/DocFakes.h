@@ -1,6 +1,7 @@
 #pragma once
 // Fakes for the document tests: a layer window, an image layer and a user-layer factory that record what
 // the document asks of them, and a document wired to fake view hooks.
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -100,6 +101,18 @@ class FakeFactory : public UserLayerFactory {
   std::vector<std::pair<PuxData*, bool>> created;
   std::vector<std::pair<PuxData*, PuxData*>> copies;
   std::vector<std::string> undoNames;  // "" for none
+};
+
+// The view and the main frame as the document sees them: addresses it keeps and hands on but never follows
+// (their classes live above it). Each stands for a distinct object of this fake.
+class FakeViewAndFrame {
+ public:
+  CPuxView* View() { return reinterpret_cast<CPuxView*>(&m_view); }
+  CMainFrame* Frame() { return reinterpret_cast<CMainFrame*>(&m_frame); }
+
+ private:
+  std::max_align_t m_view{};
+  std::max_align_t m_frame{};
 };
 
 // Clears the profile sections the document reads and writes, before it is built and after it is gone.

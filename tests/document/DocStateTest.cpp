@@ -40,8 +40,9 @@ std::unique_ptr<FakeLayer> PlainLayer(const MapRect& extent, LayerKind kind = LK
 TEST(DocSetup, CreateDataManagersBuildsHandlersSetsAndTileRecordsInTheirPlaces) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
-  auto* view = reinterpret_cast<CPuxView*>(0x1000);
-  auto* frame = reinterpret_cast<CMainFrame*>(0x2000);
+  FakeViewAndFrame fakes;
+  CPuxView* view = fakes.View();
+  CMainFrame* frame = fakes.Frame();
   EXPECT_EQ(doc.GetDemHandler(48), nullptr) << "nothing exists before the view's first update";
   EXPECT_EQ(doc.GetGsimapRecord(0), nullptr);
   doc.CreateDataManagers(view, frame);

@@ -43,18 +43,6 @@ void ExpectWalkEnds(const GpsNmea& gps) {
   EXPECT_EQ(last.time, 1781492475) << "2026-06-15 03:01:15 UTC";
 }
 
-// The output of a command, empty when it cannot run.
-std::string RunGpsCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  ::pclose(p);
-  return out;
-}
-
 }  // namespace
 
 TEST(GpsPty, AReplayedWalkTickByTickKeepsTheLogAndEndsAsGpx) {
@@ -94,7 +82,7 @@ TEST(GpsPty, AReplayedWalkTickByTickKeepsTheLogAndEndsAsGpx) {
   EXPECT_EQ(gpx.compare(gpx.size() - 7, 7, "</gpx>\n"), 0) << "written whole";
 
   // A second opinion on the file.
-  const std::string info = RunGpsCommand("ogrinfo -ro -so '" + s.gpxPath + "' track_points 2>&1");
+  const std::string info = vntest::OgrInfo(s.gpxPath, "-so", "track_points");
   if (info.find("INFO") == std::string::npos && info.find("Layer name") == std::string::npos) {
     GTEST_SKIP() << "ogrinfo is not available: " << info;
   }

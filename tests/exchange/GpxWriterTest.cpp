@@ -227,7 +227,7 @@ TEST(GpxWriter, AWriteIntoAFullFileSystemGives12AndLeavesNoFile) {
 
 // A second reader: GDAL reads every waypoint, route and track of the golden files.
 TEST(GpxWriter, GoldenFilesReadInGdal) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo not installed";
   struct Case {
     const char* golden;
     const char* layer;
@@ -239,12 +239,10 @@ TEST(GpxWriter, GoldenFilesReadInGdal) {
       {"line-routes.gpx", "route_points", 6}, {"line-tracks.gpx", "tracks", 3}, {"line-tracks.gpx", "track_points", 6},
       {"gps-track.gpx", "track_points", 2},
   };
-  vntest::TempDir dir;
   for (const Case& c : cases) {
-    const std::string out = dir.Path() + "ogr.txt";
-    const std::string cmd = "ogrinfo -ro -so '" + GpxGoldenPath(c.golden) + "' " + c.layer + " > '" + out + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << c.golden << "\n" << vntest::ReadFileBytes(out);
-    const std::string text = vntest::ReadFileBytes(out);
+    int status = -1;
+    const std::string text = vntest::OgrInfo(GpxGoldenPath(c.golden), "-so", c.layer, &status);
+    ASSERT_EQ(status, 0) << c.golden << "\n" << text;
     EXPECT_NE(text.find("Feature Count: " + std::to_string(c.count) + "\n"), std::string::npos)
         << c.golden << " " << c.layer << "\n" << text;
     EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;

@@ -182,6 +182,29 @@ TEST(ProjGK, NewObjectAndEllipsoids) {
   EXPECT_NEAR(p.e2, 0.00669437999014, 1e-14);
 }
 
+// The terms derived from the axis and the flattening, exactly the values the engine always used.
+TEST(ProjGK, DatumTermsExact) {
+  struct Case {
+    const char* datum;
+    double a, e2, invA, oneMinusE2, invOneMinusE2;
+  };
+  const Case cases[] = {
+      {"BESSEL", 6377397.155, 0.006674372231802145, 1.5680378306312334e-07, 0.9933256277681979, 1.0067192187991747},
+      {"GRS80", 6378137.0, 0.006694380022900787, 1.567855942887398e-07, 0.9933056199770992, 1.006739496775479},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datum);
+    ProjGK p;
+    ASSERT_TRUE(p.SetDatum(c.datum));
+    EXPECT_EQ(p.a, c.a);
+    EXPECT_EQ(p.e2, c.e2);
+    EXPECT_EQ(p.e, std::sqrt(c.e2));
+    EXPECT_EQ(p.invA, c.invA);
+    EXPECT_EQ(p.oneMinusE2, c.oneMinusE2);
+    EXPECT_EQ(p.invOneMinusE2, c.invOneMinusE2);
+  }
+}
+
 TEST(ProjGK, InfinityAndPolePassThrough) {
   const ProjGK p = Prepared("GRS80", 9);
   const double inf = std::numeric_limits<double>::infinity();

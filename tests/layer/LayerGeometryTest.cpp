@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "layer/PuxData.h"
@@ -88,6 +89,42 @@ TEST(LayerGeometry, NearestSegmentAndLocateOnPolyline) {
   int index = 99;
   EXPECT_EQ(layer.LocateOnPolyline(MapPoint{0, 0}, 4, closed.data(), index), 1) << "first and last: first";
   EXPECT_EQ(index, 0);
+}
+
+// The scans every kind's snap runs: a range of a polyline, only what the visible rectangle holds, strictly
+// nearer than the best so far (which they lower), the first of equals, a skipped vertex.
+TEST(LayerGeometry, NearerSegmentAndVertexScans) {
+  PuxData& layer = Layer(MapRect{-1, -1, 21, 11});
+  const std::vector<MapPoint> line = {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {30, 10}};
+  struct Case {
+    const char* name;
+    MapPoint p;
+    int from, to, skip;
+    double best;
+    int segment, vertex;    // -1: none
+    double segmentBest;     // the best afterwards
+    MapPoint nearest;
+  };
+  const Case cases[] = {
+      {"on the first segment", {4, 1}, 0, 4, -1, 100.0, 0, 0, 1.0, {4, 0}},
+      {"nearer to the second", {9, 6}, 0, 4, -1, 100.0, 1, 2, 1.0, {10, 6}},
+      {"the first of equals", {10, 0}, 0, 4, -1, 100.0, 0, 1, 0.0, {10, 0}},
+      {"from the second on", {4, 1}, 1, 4, -1, 100.0, 1, 1, 36.0, {10, 1}},
+      {"the vertex skipped", {10, 1}, 0, 4, 1, 100.0, 1, 2, 0.0, {10, 1}},
+      {"nothing nearer than the best", {4, 1}, 0, 4, -1, 0.5, -1, -1, 0.5, {-7, -7}},
+      {"a nearer vertex outside the rectangle passed over", {29, 10}, 3, 5, -1, 100.0, 3, 3, 0.0, {29, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double best = c.best;
+    MapPoint nearest{-7, -7};
+    EXPECT_EQ(layer.NearerSegment(c.p, line.data(), c.from, std::min(c.to, 4), best, &nearest), c.segment);
+    EXPECT_DOUBLE_EQ(best, c.segmentBest);
+    EXPECT_EQ(nearest, c.nearest);
+    best = c.best;
+    EXPECT_EQ(layer.NearerVertex(c.p, line.data(), c.from, c.to, c.skip, best), c.vertex);
+    if (c.vertex >= 0) EXPECT_DOUBLE_EQ(best, PuxData::DistanceSq(c.p, line[static_cast<std::size_t>(c.vertex)]));
+  }
 }
 
 TEST(LayerGeometry, LocatePointsOrdersHitsAlongTheLine) {

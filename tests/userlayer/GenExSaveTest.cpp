@@ -70,7 +70,7 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
 }  // namespace
 
 TEST(GenExSave, DeletedFeaturesAreDroppedEditsKeptAndReopeningNumbersFromOne) {
-  const bool gdal = std::system("ogrinfo --version >/dev/null 2>&1") == 0;
+  const bool gdal = vntest::HaveOgrInfo();
   for (int kind : {GEOM_POINT, GEOM_LINE, GEOM_POLYGON}) {
     SCOPED_TRACE(kind);
     vntest::TempDir dir;
@@ -251,7 +251,7 @@ TEST(GenExSave, BlankNumbersThatWereNotEditedStayBlank) {
   ASSERT_GE(dbf.size(), 97u + 3 * 14);
   EXPECT_EQ(dbf.substr(97, 3 * 14), std::string(" ") + "     " + "        " + " " + "    7" + "    1.50" + " " +
                                         "    3" + "        ");
-  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo is not installed";
   const std::string report = vntest::OgrInfoAll(path);
   EXPECT_NE(report.find("CNT (Integer) = (null)"), std::string::npos) << report;
   EXPECT_NE(report.find("CNT (Integer) = 3"), std::string::npos) << report;
@@ -276,7 +276,7 @@ TEST(GenExSave, SavingOverAnotherSetReplacesOrRemovesItsCodePageAndProjection) {
   GenEx back;
   ASSERT_EQ(back.Read(other.c_str()), FR_SUCCESS);
   EXPECT_EQ(dbftest::Text(back.Table(), 1, 0), vntest::Sj("川"));
-  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo is not installed";
   const std::string report = vntest::OgrInfoAll(other);
   EXPECT_NE(report.find("NAME (String) = 川"), std::string::npos) << report;
   EXPECT_NE(report.find("JGD"), std::string::npos) << report;

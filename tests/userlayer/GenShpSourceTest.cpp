@@ -69,7 +69,7 @@ TEST(GenShpSource, LiveFeaturesExportWithTheirTextsStylesAndMeasures) {
       EXPECT_GT(area, 1e6);
     }
 
-    if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+    if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo is not installed";
     const std::string report = vntest::OgrInfoAll(path);
     EXPECT_NE(report.find("Feature Count: 1"), std::string::npos) << report;
     EXPECT_NE(report.find(c.ogrGeometry), std::string::npos) << report;
@@ -153,7 +153,7 @@ TEST(GenShpSource, ExportedSetsCarryTheirCodePage) {
   EXPECT_EQ(back.GetTable().GetText(1, 1).value_or(""), text);
   EXPECT_EQ(back.GetTable().GetField(1)->name, vntest::Sj("タイトル"));
 
-  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo is not installed";
   const std::string report = vntest::OgrInfoAll(path);
   EXPECT_NE(report.find("タイトル (String) = 髙橋①"), std::string::npos) << report;
   EXPECT_NE(report.find("表示色 (Integer) = "), std::string::npos) << report;

@@ -76,21 +76,20 @@ TEST(App, TheSamplesPointsAreExportedAsGpxKmzAndGeoJson) {
   const std::string gpx = vntest::ReadFileBytes(dir.Path() + "points.gpx");
   EXPECT_EQ(CountOf(gpx, "<wpt "), live);
   EXPECT_NE(gpx.find("</gpx>\n"), std::string::npos);
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") == 0) {
-    const std::string out = dir.Path() + "ogr.txt";
-    const std::string cmd = "ogrinfo -ro -so '" + dir.Path() + "points.gpx' waypoints > '" + out + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_NE(vntest::ReadFileBytes(out).find("Feature Count: " + std::to_string(live) + "\n"), std::string::npos);
+  if (vntest::HaveOgrInfo()) {
+    int status = -1;
+    const std::string info = vntest::OgrInfo(dir.Path() + "points.gpx", "-so", "waypoints", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(info.find("Feature Count: " + std::to_string(live) + "\n"), std::string::npos);
   }
   EXPECT_GT(std::filesystem::file_size(dir.Path() + "points.kmz"), 100u);
   const std::string json = vntest::ReadFileBytes(dir.Path() + "points.geojson");
   EXPECT_EQ(CountOf(json, "\"type\":\"Point\""), live);
   EXPECT_EQ(CountOf(json, "\"UserID\":"), live);
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") == 0) {
-    const std::string out = dir.Path() + "ogr-json.txt";
-    const std::string cmd = "ogrinfo -ro -so -al '" + dir.Path() + "points.geojson' > '" + out + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string info = vntest::ReadFileBytes(out);
+  if (vntest::HaveOgrInfo()) {
+    int status = -1;
+    const std::string info = vntest::OgrInfo(dir.Path() + "points.geojson", "-so -al", "", &status);
+    ASSERT_EQ(status, 0);
     EXPECT_NE(info.find("Feature Count: " + std::to_string(live) + "\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Geometry: Point"), std::string::npos) << info;
   }

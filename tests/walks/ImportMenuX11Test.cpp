@@ -17,6 +17,7 @@
 #include "formats/shapefile/FileXyDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
+#include "support/OnePolygonShp.h"
 #include "userlayer/Gen.h"
 
 class CPuxView;
@@ -122,23 +123,7 @@ TEST(App, ALatLonShapefileImportedFromTheImportMenuIsDrawn) {
   vntest::TempDir dir;
   // A square polygon in degrees with its table, written by the program's own writer.
   Shp shp;
-  shp.SetGeomType(GEOM_POLYGON);
-  shp.SetShapeType(SHPT_POLYGON);
-  shp.SetDatum(DATUM_JGD2011);
-  shp.SetCoordSystem(COORD_LATLON);
-  shp.SetCoordUnit(UNIT_DEGREE);
-  ShpPart ring;
-  ring.record = 1;
-  const std::vector<MapPoint> square = shptest::Square(139.70, 35.60, 0.1);
-  ring.points.assign(square.begin(), square.end());
-  ring.UpdateExtent();
-  ShpPolygon polygon;
-  polygon.record = 1;
-  polygon.rings = {shp.AddPart(ring)};
-  polygon.ringsPerRegion = {1};
-  shp.AddPolygon(polygon);
-  shp.UpdateRecordExtents();
-  shp.UpdateExtent();
+  shptest::MakeOneSquarePolygon(shp, 139.70, 35.60, 0.1);
   dbftest::Make(shp.GetTable(), {dbftest::Def("NAME", 'C', 8)}, 1);
   shp.GetTable().SetText(1, 0, "park");
   const std::string path = dir.Path() + "park.shp";

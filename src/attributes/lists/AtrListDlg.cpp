@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QTableView>
 
 #include "attributes/lists/AtrListModel.h"
@@ -33,18 +31,12 @@ constexpr int kLinkText = 6;  // リンクファイル
 }  // namespace
 
 CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
-    : vn::CDialog(IDD, parent), m_pDoc(doc), m_pLayer(layer), m_opener(OpenUrlOrFile) {
-  setModal(false);
-}
+    : CListWindowDlg(IDD, doc, layer, parent), m_opener(OpenUrlOrFile) {}
 
 CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent)
-    : vn::CDialog(result ? static_cast<int>(CFindListDlg::IDD) : static_cast<int>(IDD), parent),
-      m_pDoc(doc),
-      m_pLayer(layer),
+    : CListWindowDlg(result ? static_cast<int>(CFindListDlg::IDD) : static_cast<int>(IDD), doc, layer, parent),
       m_bResult(result),
-      m_opener(OpenUrlOrFile) {
-  setModal(false);
-}
+      m_opener(OpenUrlOrFile) {}
 
 CAtrListDlg::~CAtrListDlg() = default;
 
@@ -81,23 +73,9 @@ void CFindListDlg::Refresh(bool full) {
   UpdateList(false);
 }
 
-void CAtrListDlg::Create() {
-  if (m_bCreated) return;
-  m_bCreated = true;
-  CreateControls();
-  OnInitDialog();
-}
-
-int CAtrListDlg::ColumnCount() const { return m_pModel ? m_pModel->columnCount() : 0; }
-
 void CAtrListDlg::CreateControls() {
   m_pModel = new AtrListModel(*m_pLayer, m_rows, this);
-  m_pView = new QTableView(this);
-  m_pView->setModel(m_pModel);
-  SetUpListView(*m_pView, true);
-  QHeaderView* header = m_pView->horizontalHeader();
-  RegisterControl(IDC_LIST, m_pView);
-  m_pView->installEventFilter(this);
+  MakeView(m_pModel, [this] { SyncSelectionFromList(); });
 
   const struct {
     int id;
@@ -109,36 +87,19 @@ void CAtrListDlg::CreateControls() {
                {IDC_LINK, "リンクファイルを開く"_sj}};
   for (const auto& b : boxes) {
     if (m_bResult && b.id != IDC_CENTRE) continue;
-    auto* box = new QCheckBox(vn::ToQString(b.text), this);
-    RegisterControl(b.id, box);
-    const int id = b.id;
-    connect(box, &QCheckBox::clicked, this, [this, id] { OnCheck(id); });
+    AddBox(b.id, b.text);
   }
 
-  connect(header, &QHeaderView::sectionClicked, this, [this](int logical) { OnColumnClick(logical); });
-  connect(m_pView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (!m_bApplying) SyncSelectionFromList();
-  });
   connect(m_pView, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { OnDoubleClick(i.row()); });
   if (!m_bResult) {
     m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { OnRightClick(pos); });
   }
 
-  auto shortcut = [this](const QKeySequence& keys, std::function<void()> run) {
-    auto* s = new QShortcut(keys, this);
-    s->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(s, &QShortcut::activated, this, std::move(run));
-  };
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
     if (IsEditLayer() && m_pDoc->EditLayerHasSelection()) m_pLayer->CopyToClipboard();
   });
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-    if (m_pDoc) m_pDoc->OnEditUndo();
-  });
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
-    if (m_pDoc) m_pDoc->OnEditRedo();
-  });
+  AddUndoRedoShortcuts();
 }
 
 bool CAtrListDlg::OnInitDialog() {
@@ -172,12 +133,8 @@ bool CAtrListDlg::OnInitDialog() {
     m_pView->setColumnWidth(static_cast<int>(c), std::max(width, 20));
   }
   ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
-  UpdateTitle();
+  UpdateCaption();
   return true;
-}
-
-bool CAtrListDlg::IsEditLayer() const {
-  return m_pDoc && m_pDoc->GetEditLayer() == static_cast<PuxData*>(m_pLayer);
 }
 
 void CAtrListDlg::Refresh() {
@@ -209,16 +166,20 @@ void CAtrListDlg::Refresh() {
   }
 }
 
+void CAtrListDlg::SortRowsInModel() {
+  m_pModel->BeginReset();
+  SortAtrListRows(*m_pLayer, m_rows, m_nSortColumn, m_nSortOrder, ColumnCount());
+  m_pModel->EndReset();
+}
+
 void CAtrListDlg::UpdateList(bool sort) {
   if (sort) {
-    m_pModel->BeginReset();
-    SortAtrListRows(*m_pLayer, m_rows, m_nSortColumn, m_nSortOrder, ColumnCount());
-    m_pModel->EndReset();
+    SortRowsInModel();
     WidenColumnsToContents();
   }
   ApplyRowSelection();
   OpenForNewlySelected(false, false);
-  UpdateTitle();
+  UpdateCaption();
 }
 
 void CAtrListDlg::WidenColumnsToContents() {
@@ -230,14 +191,6 @@ void CAtrListDlg::WidenColumnsToContents() {
     const int need = view.sizeHintForColumn(c);
     if (need > m_pView->columnWidth(c)) m_pView->setColumnWidth(c, need);
   }
-}
-
-void CAtrListDlg::ApplyRowSelection() {
-  m_bApplying = true;
-  const int first = SelectListRows(*m_pView, static_cast<int>(m_rows.size()),
-                                   [this](int row) { return m_rows[static_cast<std::size_t>(row)].selected != 0; });
-  if (first >= 0) m_pView->setFocus();
-  m_bApplying = false;
 }
 
 void CAtrListDlg::OpenForNewlySelected(bool allInfo, bool allLinks) {
@@ -260,7 +213,7 @@ void CAtrListDlg::OpenForNewlySelected(bool allInfo, bool allLinks) {
   m_linkOpened = std::move(now);
 }
 
-void CAtrListDlg::UpdateTitle() {
+void CAtrListDlg::UpdateCaption() {
   if (m_bResult) {
     setWindowTitle(vn::ToQString(m_pLayer->GetName()));
     return;
@@ -280,23 +233,7 @@ void CAtrListDlg::UpdateTitle() {
                                                     perimeter)));
 }
 
-void CAtrListDlg::SortByColumn(int column, int order) {
-  Create();
-  m_nSortColumn = column;
-  m_nSortOrder = order == 0 ? 0 : 1;
-  m_pModel->BeginReset();
-  SortAtrListRows(*m_pLayer, m_rows, m_nSortColumn, m_nSortOrder, ColumnCount());
-  m_pModel->EndReset();
-  ApplyRowSelection();
-  ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
-}
-
-void CAtrListDlg::OnColumnClick(int column) {
-  SortByColumn(column, ClickedSortOrder(column, m_nSortColumn, m_nSortOrder));
-}
-
 void CAtrListDlg::SyncSelectionFromList() {
-  QItemSelectionModel* sm = m_pView->selectionModel();
   const std::vector<char> listed = SelectedListRows(*m_pView, static_cast<int>(m_rows.size()));
   const int kind = m_pLayer->GetGeomType();
   bool changed = false;
@@ -309,16 +246,7 @@ void CAtrListDlg::SyncSelectionFromList() {
   }
   if (!changed) return;
   OpenForNewlySelected(false, false);
-  if (IsDlgButtonChecked(IDC_CENTRE) && sm->hasSelection() && m_centring) {
-    MapRect extent;
-    if (m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) {
-      m_pLayer->RefreshAttributeWindows(this);
-      UpdateTitle();
-      return;
-    }
-  }
-  m_pLayer->RedrawSelection(this);
-  UpdateTitle();
+  ShowListSelection();
 }
 
 void CAtrListDlg::CentreOnSelection() {
@@ -464,41 +392,33 @@ RECT CascadeListRect(const RECT& start, const std::vector<RECT>& others, const R
   return r;
 }
 
-void CAtrListDlg::OnEscape() {
-  m_pLayer->DeselectAllAndRedraw();
+void CAtrListDlg::ClearRows() {
   m_pModel->BeginReset();
   m_rows.clear();
   m_pModel->EndReset();
   m_linkOpened.clear();
-  UpdateTitle();
 }
 
-bool CAtrListDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pView && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        OnEscape();
-        return true;
-      case Qt::Key_PageUp:
-      case Qt::Key_PageDown:
-      case Qt::Key_Up:
-      case Qt::Key_Down:
-        return false;
-      case Qt::Key_Delete:
-        if (IsEditLayer()) m_pDoc->DeleteSelection();
-        return true;
-      default:
-        return true;  // typing in the list does nothing
-    }
+bool CAtrListDlg::OnListKey(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      OnEscape();
+      return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return false;
+    case Qt::Key_Delete:
+      if (IsEditLayer()) m_pDoc->DeleteSelection();
+      return true;
+    default:
+      return true;
   }
-  return vn::CDialog::eventFilter(watched, event);
 }
-
-void CAtrListDlg::reject() { hide(); }
 
 void CAtrListDlg::resizeEvent(QResizeEvent* event) {
-  vn::CDialog::resizeEvent(event);
+  CListWindowDlg::resizeEvent(event);
   if (!m_pView) return;
   const int w = width();
   const int h = height();
@@ -543,15 +463,11 @@ void CAtrListDlg::LayOutBoxes(int w, int h) {
 }
 
 std::string CAtrListDlg::WriteWindowState(const RECT& rect) const {
-  const int r[4] = {rect.left, rect.top, rect.right, rect.bottom};
-  return FormatListWindowState(isVisible(), r, *m_pView->horizontalHeader(), ColumnCount(), m_nSortColumn,
-                               m_nSortOrder, IsDlgButtonChecked(IDC_INFO), IsDlgButtonChecked(IDC_CENTRE));
+  return FormatWindowState(rect, IsDlgButtonChecked(IDC_INFO));
 }
 
 void CAtrListDlg::ApplyWindowLine(const ListWindowLine& line) {
-  Create();
-  setGeometry(line.rect[0], line.rect[1], line.rect[2] - line.rect[0], line.rect[3] - line.rect[1]);
-  if (line.hasSort) SortByColumn(line.sortColumn, line.sortOrder);
+  ApplyPlaceAndSort(line);
   if (line.hasChecks) {
     if (line.checks[0]) CheckDlgButton(IDC_INFO, true);
     if (line.checks[1]) CheckDlgButton(IDC_CENTRE, true);

@@ -7,34 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "attributes/lists/ListWindowLine.h"
-#include "platform/draw/Gdi.h"
-#include "platform/windows/Dialog.h"
+#include "attributes/lists/ListWindowDlg.h"
 #include "userlayer/table/GenRows.h"
 
 class AtrListModel;
-class CPuxDoc;
-class Gen;
 class QPoint;
-class QTableView;
-struct MapRect;
 
-class CAtrListDlg : public vn::CDialog {
+class CAtrListDlg : public CListWindowDlg {
   Q_OBJECT
  public:
-  enum : int {
-    IDD = 426,
-    IDC_LIST = 1011,
-    IDC_INFO = 1021,
-    IDC_CENTRE = 1022,
-    IDC_ONLY_SELECTED = 1023,
-    IDC_DRAW_SELECTED = 1024,
-    IDC_LINK = 1025,
-  };
+  enum : int { IDD = 426, IDC_INFO = 1021, IDC_LINK = 1025 };
   // Opens a link text whole; replaced in tests.
   using Opener = std::function<int(const char*)>;
-  // Centres the map on a rectangle; true when the view moved.
-  using Centring = std::function<bool(const MapRect&)>;
   // Shows the information window of a feature, in place of the one shown last.
   using InfoShower = std::function<void(int feature)>;
   // A box the layer's attribute windows share was set by the user: the owner sets it in the others.
@@ -54,23 +38,13 @@ class CAtrListDlg : public vn::CDialog {
   ~CAtrListDlg() override;
   bool IsResultList() const { return m_bResult; }
 
-  // Builds the controls and columns once; the window stays hidden.
-  void Create();
-  Gen* GetLayer() const { return m_pLayer; }
-
   // Rebuilds the rows from the layer: a refresh that lists the same features only takes their selection
   // and keeps the order.
   void Refresh();
-  void SortByColumn(int column, int order);
-  // A header click: a new column sorts ascending, the same one again reverses.
-  void OnColumnClick(int column);
   // The list's selection into the layer.
   void SyncSelectionFromList();
-  // Esc: every feature of the layer deselected, and no rows.
-  void OnEscape();
 
   void SetOpener(Opener opener) { m_opener = std::move(opener); }
-  void SetCentring(Centring centring) { m_centring = std::move(centring); }
   void SetInfoShower(InfoShower shower) { m_infoShower = std::move(shower); }
   void SetCheckShare(CheckShare share) { m_checkShare = std::move(share); }
 
@@ -82,10 +56,6 @@ class CAtrListDlg : public vn::CDialog {
   const std::vector<AtrListRow>& PickedRows() const { return m_picked; }
 
   const std::vector<AtrListRow>& Rows() const { return m_rows; }
-  int SortColumn() const { return m_nSortColumn; }
-  int SortOrder() const { return m_nSortOrder; }
-  QTableView* View() const { return m_pView; }
-  int ColumnCount() const;
 
   // The work-file line after the key, and its application.
   std::string WriteWindowState(const RECT& clientRect) const;
@@ -96,44 +66,35 @@ class CAtrListDlg : public vn::CDialog {
   CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent);
   void CreateControls() override;
   bool OnInitDialog() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool OnListKey(const QKeyEvent& key) override;
   void resizeEvent(QResizeEvent* event) override;
-  void reject() override;
+  void SortRowsInModel() override;
+  void ClearRows() override;
+  int RowCount() const override { return static_cast<int>(m_rows.size()); }
+  bool IsRowSelected(int row) const override { return m_rows[static_cast<std::size_t>(row)].selected != 0; }
+  void UpdateCaption() override;
+  void OnCheck(int id) override;
 
  private:
   void UpdateList(bool sort);
   // Widens the columns whose first rows need more room (a measure such as "1,232k㎡"), once.
   void WidenColumnsToContents();
   friend class CFindListDlg;
-  void UpdateTitle();
-  // The list's selection from the rows' flags, without reporting it back.
-  void ApplyRowSelection();
   // Information windows and link files of the rows that became selected since the last look (all of
   // the selected ones for a box just ticked).
   void OpenForNewlySelected(bool allInfo, bool allLinks);
   void OnRightClick(const QPoint& pos);
   void LayOutBoxes(int w, int h);
-  void OnCheck(int id);
   void OnDoubleClick(int row);
   void CentreOnSelection();
-  bool IsEditLayer() const;
 
-  CPuxDoc* m_pDoc;   // not owned
-  Gen* m_pLayer;     // not owned
   std::vector<AtrListRow> m_rows;
   AtrListModel* m_pModel = nullptr;
-  QTableView* m_pView = nullptr;
   std::vector<AtrListRow> m_picked;
   std::vector<char> m_linkOpened;  // by feature: selected when the links were last looked at
-  bool m_bOnlySelected = false;
-  bool m_bApplying = false;
-  bool m_bCreated = false;
   bool m_bResult = false;
   bool m_bColumnsWidened = false;  // or the widths came from a work file
-  int m_nSortColumn = 0;
-  int m_nSortOrder = 1;
   Opener m_opener;
-  Centring m_centring;
   InfoShower m_infoShower;
   CheckShare m_checkShare;
 };

@@ -6,13 +6,11 @@
 #include <string>
 #include <unordered_set>
 
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QTableView>
 
 #include "attributes/lists/CsvListModel.h"
@@ -48,24 +46,11 @@ std::string FormatCsvListCaption(bool dbf, bool modified, const std::string& pat
 }
 
 CCsvListDlg::CCsvListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
-    : vn::CDialog(IDD, parent),
-      m_pDoc(doc),
-      m_pLayer(layer),
+    : CListWindowDlg(IDD, doc, layer, parent),
       m_pTable(DbfTableOf(layer)),
-      m_send([](int id) { vn::Commands().Send(id); }) {
-  setModal(false);
-}
+      m_send([](int id) { vn::Commands().Send(id); }) {}
 
 CCsvListDlg::~CCsvListDlg() = default;
-
-void CCsvListDlg::Create() {
-  if (m_bCreated) return;
-  m_bCreated = true;
-  CreateControls();
-  OnInitDialog();
-}
-
-int CCsvListDlg::ColumnCount() const { return m_pModel ? m_pModel->columnCount() : 0; }
 
 std::string CCsvListDlg::CellText(const TableListRow& row, int column) const {
   return m_pTable ? DbfListCellText(*m_pTable, row, column) : JoinedListCellText(*m_pLayer, row, column);
@@ -77,11 +62,7 @@ void CCsvListDlg::CreateControls() {
                                 return CellText(m_rows[static_cast<std::size_t>(row)], column);
                               },
                               this);
-  m_pView = new QTableView(this);
-  m_pView->setModel(m_pModel);
-  SetUpListView(*m_pView, true);
-  RegisterControl(IDC_LIST, m_pView);
-  m_pView->installEventFilter(this);
+  MakeView(m_pModel, [this] { ApplyListSelection(); });
   m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_pView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { OnRightClick(at); });
 
@@ -91,12 +72,7 @@ void CCsvListDlg::CreateControls() {
   } boxes[] = {{IDC_CENTRE, "選択データを画面中央に表示"_sj},
                {IDC_ONLY_SELECTED, "選択データだけをリスト表示"_sj},
                {IDC_DRAW_SELECTED, "選択データだけを画面表示"_sj}};
-  for (const auto& b : boxes) {
-    auto* box = new QCheckBox(vn::ToQString(b.text), this);
-    RegisterControl(b.id, box);
-    const int id = b.id;
-    connect(box, &QCheckBox::clicked, this, [this, id] { OnCheck(id); });
-  }
+  for (const auto& b : boxes) AddBox(b.id, b.text);
   const struct {
     int id;
     const char* text;
@@ -113,26 +89,10 @@ void CCsvListDlg::CreateControls() {
     });
   }
 
-  connect(m_pView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int logical) { OnColumnClick(logical); });
-  connect(m_pView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (!m_bApplying) ApplyListSelection();
-  });
-
-  auto shortcut = [this](const QKeySequence& keys, std::function<void()> run) {
-    auto* s = new QShortcut(keys, this);
-    s->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(s, &QShortcut::activated, this, std::move(run));
-  };
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { OnCopyFeatures(); });
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-    if (m_pDoc) m_pDoc->OnEditUndo();
-  });
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
-    if (m_pDoc) m_pDoc->OnEditRedo();
-  });
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { OnCopyFeatures(); });
+  AddUndoRedoShortcuts();
   if (!m_pTable) {
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
       if (m_send) m_send(kSaveJoinedCommand);
     });
   }
@@ -158,10 +118,6 @@ bool CCsvListDlg::OnInitDialog() {
   resize(width, 200);
   ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
   return true;
-}
-
-bool CCsvListDlg::IsEditLayer() const {
-  return m_pDoc && m_pDoc->GetEditLayer() == static_cast<PuxData*>(m_pLayer);
 }
 
 int CCsvListDlg::CountLiveFeatures() const {
@@ -238,41 +194,19 @@ void CCsvListDlg::SortRows() {
   }
 }
 
+void CCsvListDlg::SortRowsInModel() {
+  m_pModel->BeginReset();
+  SortRows();
+  m_pModel->EndReset();
+}
+
 void CCsvListDlg::ShowRows(bool sort) {
-  if (sort) {
-    m_pModel->BeginReset();
-    SortRows();
-    m_pModel->EndReset();
-  }
+  if (sort) SortRowsInModel();
   ApplyRowSelection();
   UpdateCaption();
 }
 
-void CCsvListDlg::ApplyRowSelection() {
-  m_bApplying = true;
-  const int first = SelectListRows(*m_pView, static_cast<int>(m_rows.size()),
-                                   [this](int row) { return m_rows[static_cast<std::size_t>(row)].anySelected != 0; });
-  if (first >= 0) m_pView->setFocus();
-  m_bApplying = false;
-}
-
-void CCsvListDlg::SortByColumn(int column, int order) {
-  Create();
-  m_nSortColumn = column;
-  m_nSortOrder = order == 0 ? 0 : 1;
-  m_pModel->BeginReset();
-  SortRows();
-  m_pModel->EndReset();
-  ApplyRowSelection();
-  ShowSortIndicator(*m_pView, m_nSortColumn, m_nSortOrder);
-}
-
-void CCsvListDlg::OnColumnClick(int column) {
-  SortByColumn(column, ClickedSortOrder(column, m_nSortColumn, m_nSortOrder));
-}
-
 void CCsvListDlg::ApplyListSelection() {
-  QItemSelectionModel* sm = m_pView->selectionModel();
   const std::vector<char> listed = SelectedListRows(*m_pView, static_cast<int>(m_rows.size()));
   const int kind = m_pLayer->GetGeomType();
   bool changed = false;
@@ -333,16 +267,7 @@ void CCsvListDlg::ApplyListSelection() {
     }
   }
   if (!changed) return;
-  if (IsDlgButtonChecked(IDC_CENTRE) && sm->hasSelection() && m_centring) {
-    MapRect extent;
-    if (m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) {
-      m_pLayer->RefreshAttributeWindows(this);
-      UpdateCaption();
-      return;
-    }
-  }
-  m_pLayer->RedrawSelection(this);
-  UpdateCaption();
+  ShowListSelection();
 }
 
 void CCsvListDlg::SelectRowFeatures(const TableListRow& row) {
@@ -437,55 +362,47 @@ void CCsvListDlg::OnCheck(int id) {
   m_pView->setFocus();
 }
 
-void CCsvListDlg::OnEscape() {
-  m_pLayer->DeselectAllAndRedraw();
+void CCsvListDlg::ClearRows() {
   m_pModel->BeginReset();
   m_rows.clear();
   m_pModel->EndReset();
-  UpdateCaption();
 }
 
-bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pView && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        OnEscape();
-        hide();
+bool CCsvListDlg::OnListKey(const QKeyEvent& key) {
+  const bool ctrl = key.modifiers() & Qt::ControlModifier;
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      OnEscape();
+      hide();
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (ctrl) {
+        JumpToDifferentValue(key.key() == Qt::Key_Down);
         return true;
-      case Qt::Key_Up:
-      case Qt::Key_Down:
-        if (ctrl) {
-          JumpToDifferentValue(key->key() == Qt::Key_Down);
-          return true;
-        }
-        return false;
-      case Qt::Key_PageUp:
-      case Qt::Key_PageDown:
-      case Qt::Key_Left:
-      case Qt::Key_Right:
-      case Qt::Key_Tab:
-      case Qt::Key_Backtab:
-        return false;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        MoveSelection(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
-        return true;
-      case Qt::Key_Delete:
-        OnDeleteFeatures();
-        return true;
-      default:
-        return true;  // typing in the list does nothing
-    }
+      }
+      return false;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      MoveSelection(key.modifiers() & Qt::ShiftModifier ? -1 : 1);
+      return true;
+    case Qt::Key_Delete:
+      OnDeleteFeatures();
+      return true;
+    default:
+      return true;
   }
-  return vn::CDialog::eventFilter(watched, event);
 }
-
-void CCsvListDlg::reject() { hide(); }
 
 void CCsvListDlg::resizeEvent(QResizeEvent* event) {
-  vn::CDialog::resizeEvent(event);
+  CListWindowDlg::resizeEvent(event);
   if (!m_pView) return;
   const int w = width();
   const int h = height();
@@ -550,9 +467,7 @@ bool CCsvListDlg::ReloadFields(const std::vector<int>* sources) {
 
 std::string CCsvListDlg::WriteWindowState(const RECT& rect) const {
   // No information box in this window.
-  const int r[4] = {rect.left, rect.top, rect.right, rect.bottom};
-  return FormatListWindowState(isVisible(), r, *m_pView->horizontalHeader(), ColumnCount(), m_nSortColumn,
-                               m_nSortOrder, false, IsDlgButtonChecked(IDC_CENTRE));
+  return FormatWindowState(rect, false);
 }
 
 void CCsvListDlg::RestoreColumns(const std::vector<int>& widths, const std::vector<int>* order) {
@@ -565,9 +480,7 @@ void CCsvListDlg::RestoreColumns(const std::vector<int>& widths, const std::vect
 }
 
 void CCsvListDlg::ApplyWindowLine(const ListWindowLine& line) {
-  Create();
-  setGeometry(line.rect[0], line.rect[1], line.rect[2] - line.rect[0], line.rect[3] - line.rect[1]);
-  if (line.hasSort) SortByColumn(line.sortColumn, line.sortOrder);
+  ApplyPlaceAndSort(line);
   if (line.hasChecks && line.checks[1]) SetSharedBox(IDC_CENTRE, true);
   RestoreColumns(line.widths, line.order.empty() ? nullptr : &line.order);
   if (line.visible) {

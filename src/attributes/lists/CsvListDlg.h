@@ -7,39 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "attributes/lists/ListWindowLine.h"
-#include "platform/draw/Gdi.h"
-#include "platform/windows/Dialog.h"
+#include "attributes/lists/ListWindowDlg.h"
 #include "userlayer/table/GenRows.h"
 
-class CPuxDoc;
 class CsvListModel;
 class Dbase;
-class Gen;
 class QPoint;
-class QTableView;
-struct MapRect;
 
 // The caption: "* " when the table changed, the table's path, then the selected rows and, for a DBF, the
 // layer's live features.
 std::string FormatCsvListCaption(bool dbf, bool modified, const std::string& path, int selectedRows,
                                  int liveFeatures);
 
-class CCsvListDlg : public vn::CDialog {
+class CCsvListDlg : public CListWindowDlg {
   Q_OBJECT
  public:
-  enum : int {
-    IDD = 522,
-    IDC_LIST = 1011,
-    IDC_CENTRE = 1022,
-    IDC_ONLY_SELECTED = 1023,
-    IDC_DRAW_SELECTED = 1024,
-    IDC_FIND_TEXT = 1071,
-    IDC_FIND_NUMBER = 1072,
-  };
+  enum : int { IDD = 522, IDC_FIND_TEXT = 1071, IDC_FIND_NUMBER = 1072 };
   enum : int { kFindTextCommand = 33054, kFindNumberCommand = 33055, kSaveJoinedCommand = 32868 };
-  // Centres the map on a rectangle; true when the view moved.
-  using Centring = std::function<bool(const MapRect&)>;
   // Sends a command on to the map view and the main window.
   using CommandSink = std::function<void(int id)>;
   // One of the boxes shared with the layer's other attribute windows changed (1022, 1024).
@@ -61,9 +45,6 @@ class CCsvListDlg : public vn::CDialog {
   CCsvListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
   ~CCsvListDlg() override;
 
-  // Builds the controls and columns once; the window stays hidden.
-  void Create();
-  Gen* GetLayer() const { return m_pLayer; }
   bool IsDbfMode() const { return m_pTable != nullptr; }
 
   // Rebuilds the rows from the layer: a refresh that lists the same rows only takes their selection and
@@ -75,19 +56,13 @@ class CCsvListDlg : public vn::CDialog {
   // (`sources`: the former field of each new one, -1 for none) or, without a list, by position. False
   // (and the columns kept) for a table without fields or a list of a joined CSV.
   bool ReloadFields(const std::vector<int>* sources);
-  void SortByColumn(int column, int order);
-  // A header click: a new column sorts ascending, the same one again reverses.
-  void OnColumnClick(int column);
   // The list's selection into the layer.
   void ApplyListSelection();
   // Ctrl+Down (down) or Ctrl+Up: selects the nearest row whose value in the current column differs from
   // the current row's; false when there is none.
   bool JumpToDifferentValue(bool down);
-  // Esc: every feature of the layer deselected, and no rows.
-  void OnEscape();
-  void UpdateCaption();
+  void UpdateCaption() override;
 
-  void SetCentring(Centring centring) { m_centring = std::move(centring); }
   void SetCommandSink(CommandSink sink) { m_send = std::move(sink); }
   void SetBoxChanged(BoxChanged changed) { m_boxChanged = std::move(changed); }
   // Repaints the whole map after a paste changed the table.
@@ -106,10 +81,6 @@ class CCsvListDlg : public vn::CDialog {
   void SetSharedBox(int id, bool on);
 
   const std::vector<TableListRow>& Rows() const { return m_rows; }
-  int SortColumn() const { return m_nSortColumn; }
-  int SortOrder() const { return m_nSortOrder; }
-  QTableView* View() const { return m_pView; }
-  int ColumnCount() const;
   std::string CellText(const TableListRow& row, int column) const;
 
   // The work-file line after the key, and its application.
@@ -121,38 +92,29 @@ class CCsvListDlg : public vn::CDialog {
  protected:
   void CreateControls() override;
   bool OnInitDialog() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool OnListKey(const QKeyEvent& key) override;
   void resizeEvent(QResizeEvent* event) override;
-  void reject() override;
+  void SortRowsInModel() override;
+  void ClearRows() override;
+  int RowCount() const override { return static_cast<int>(m_rows.size()); }
+  bool IsRowSelected(int row) const override { return m_rows[static_cast<std::size_t>(row)].anySelected != 0; }
+  void OnCheck(int id) override;
 
  private:
   void ShowRows(bool sort);
   void SortRows();
-  // The list's selection from the rows' flags, without reporting it back.
-  void ApplyRowSelection();
-  void OnCheck(int id);
   void MoveSelection(int step);
   void SelectRowFeatures(const TableListRow& row);
   void CentreOnSelection();
-  bool IsEditLayer() const;
   int CountLiveFeatures() const;
   void SizeColumnsToHeaders(int from);
   void OnRightClick(const QPoint& at);
   int CurrentColumn() const;
   void AfterPaste(bool changed);
 
-  CPuxDoc* m_pDoc;            // not owned
-  Gen* m_pLayer;              // not owned
   const Dbase* m_pTable;      // the layer's DBF in DBF mode, else null
   std::vector<TableListRow> m_rows;
   CsvListModel* m_pModel = nullptr;
-  QTableView* m_pView = nullptr;
-  bool m_bOnlySelected = false;
-  bool m_bApplying = false;
-  bool m_bCreated = false;
-  int m_nSortColumn = 0;
-  int m_nSortOrder = 1;
-  Centring m_centring;
   CommandSink m_send;
   BoxChanged m_boxChanged;
   std::function<void()> m_mapRepaint;

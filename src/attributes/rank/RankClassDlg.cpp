@@ -70,20 +70,7 @@ CRankClassDlg::CRankClassDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent)
     : CRankClassDlg(doc, layer, false, IDD, parent) {}
 
 CRankClassDlg::CRankClassDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int templateId, QWidget* parent)
-    : vn::CDialog(templateId, parent),
-      m_pDoc(doc),
-      m_layer(layer),
-      m_pDraw(layer.GetDrawer()),
-      m_polygon(polygon),
-      m_point(!polygon && layer.GetGeomType() == GEOM_POINT),
-      m_preview(std::make_unique<RankPreview>(doc, layer, polygon)),
-      m_rank(std::make_unique<RankStyle>()),
-      m_style(std::make_unique<RankStyleControls>(
-          *this,
-          RankStyleControls::Ids{IDC_MARK, IDC_LINE_STYLE, IDC_BOUNDARY_LINE, IDC_SLIDER, IDC_STYLE_LABEL,
-                                 IDC_ALPHA_LABEL},
-          polygon, m_point)) {
-  if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
+    : CRankDlgBase(doc, layer, polygon, templateId, IDC_MARK, parent), m_pDraw(layer.GetDrawer()) {
   setWindowTitle(vn::ToQString(polygon ? "色分け表示（クラス）：面"_sj : "色分け表示（クラス）"_sj));
 }
 
@@ -347,37 +334,9 @@ bool CRankClassDlg::CollectSettings(RankStyle& out) {
   return true;
 }
 
-int CRankClassDlg::PreviewCount() const { return m_preview->Count(); }
-
-bool CRankClassDlg::Preview() {
-  auto rank = std::make_unique<RankStyle>();
-  if (!CollectSettings(*rank)) return false;
-  m_preview->Preview(*rank);
-  return true;
-}
-
-void CRankClassDlg::OnOK() {
-  auto rank = std::make_unique<RankStyle>();
-  if (!CollectSettings(*rank)) return;
-  m_preview->Accept(*rank, m_titleFont, m_itemFont);
-  vn::CDialog::OnOK();
-}
-
-void CRankClassDlg::OnCancel() {
-  m_preview->Restore();
-  vn::CDialog::OnCancel();
-}
-
 void CRankClassDlg::OnLoad() {
-  std::string path;
-  if (!AskRankSettingsPath(false, path)) return;
-  auto file = std::make_unique<RankStyle>();
-  file->Init(m_polygon);
-  if (!ReadRankSettingsFile(*file, path.c_str())) return;
-  if (file->method == RANK_UNIQUE_VALUES) {
-    ShowWarning("%s", "色分け設定ファイルは、個別値です。"_sj);
-    return;
-  }
+  const std::unique_ptr<RankStyle> file = LoadFile(RANK_CLASS_BREAKS, "色分け設定ファイルは、個別値です。"_sj);
+  if (!file) return;
   const char* name = RankItemName(m_layer, file->source, file->item1);
   if (!name) return;
   m_filling = true;
@@ -403,21 +362,7 @@ void CRankClassDlg::OnLoad() {
   m_filling = false;
 }
 
-void CRankClassDlg::OnSave() {
-  auto rank = std::make_unique<RankStyle>();
-  if (!CollectSettings(*rank)) return;
-  std::string path;
-  if (!AskRankSettingsPath(true, path)) return;
-  SaveRankSettingsFile(*rank, m_polygon, path.c_str());
-}
-
-void CRankClassDlg::OnFonts() { EditRankLegendFonts(m_titleFont, m_itemFont, this); }
-
 bool OpenRankClassDialog(CPuxDoc& doc, PuxData& layer, QWidget* parent) {
-  std::unique_ptr<CRankClassDlg> dialog;
-  if (layer.GetGeomType() == GEOM_POLYGON) dialog = std::make_unique<CRankClassPolDlg>(&doc, layer, parent);
-  else dialog = std::make_unique<CRankClassDlg>(&doc, layer, parent);
-  if (dialog->DoModal() != vn::IDOK) return false;
-  ReturnToBrowsing(doc);
-  return true;
+  if (layer.GetGeomType() == GEOM_POLYGON) return RunRankDialog(doc, std::make_unique<CRankClassPolDlg>(&doc, layer, parent));
+  return RunRankDialog(doc, std::make_unique<CRankClassDlg>(&doc, layer, parent));
 }

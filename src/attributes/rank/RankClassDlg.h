@@ -9,25 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "attributes/rank/RankDlgBase.h"
 #include "attributes/rank/RankItemChoice.h"
-#include "platform/windows/Dialog.h"
-#include "styling/FontRecord.h"
-#include "styling/RankStyle.h"
 #include "styling/VectorDispInfo.h"
 
-class CPuxDoc;
-class PuxData;
 class PuxDraw;
-class RankPreview;
-class RankStyleControls;
 
-class CRankClassDlg : public vn::CDialog {
+class CRankClassDlg : public CRankDlgBase {
   Q_OBJECT
  public:
   enum { IDD = 451 };
   enum : int {
-    IDC_UNMATCH = 1021,
-    IDC_SLIDER = 1005,
     IDC_COLOR_FIRST = 1071,  // 1071-1090
     IDC_ITEM = 1091,
     IDC_MARK = 1092,  // polygons: the boundary colour
@@ -41,12 +33,8 @@ class CRankClassDlg : public vn::CDialog {
     IDC_ITEM_NAME = 1142,
     IDC_UNIT = 1143,
     IDC_TITLE = 1144,
-    IDC_STYLE_LABEL = 1171,
-    IDC_ALPHA_LABEL = 1172,
     IDC_COUNT = 1231,
     IDC_DECIMALS = 1232,
-    IDC_LINE_STYLE = 1281,  // polygons: the fill pattern
-    IDC_BOUNDARY_LINE = 1282,
   };
 
   // Picks the item to classify by: starts from the current source and item (-1 none), returns false for
@@ -61,20 +49,17 @@ class CRankClassDlg : public vn::CDialog {
   CRankClassDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent = nullptr);
   ~CRankClassDlg() override;
 
-  // The record being edited and the number of previews so far.
+  // The record being edited.
   const RankStyle& WorkingRecord() const { return *m_rank; }
-  int PreviewCount() const;
 
   // Collects the controls into `out`; false, with the message shown, when an item is missing or the
   // breaks are out of order.
-  bool CollectSettings(RankStyle& out);
+  bool CollectSettings(RankStyle& out) override;
 
  protected:
   CRankClassDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int templateId, QWidget* parent);
   void CreateControls() override;
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
 
  private:
   void OnChooseItem();
@@ -85,9 +70,6 @@ class CRankClassDlg : public vn::CDialog {
   void OnSliderMoved(int position);
   void OnSliderReleased();
   void OnLoad();
-  void OnSave();
-  bool Preview();
-  void OnFonts();
 
   int CountFromCombo() const;
   int DecimalsFromCombo() const;
@@ -96,17 +78,7 @@ class CRankClassDlg : public vn::CDialog {
   void PrintBreaks(const double* breaks, int count, int decimals);
   void RampColors(COLORREF first, COLORREF last, int count);
 
-  CPuxDoc* m_pDoc;  // may be null
-  PuxData& m_layer;
   PuxDraw* m_pDraw;
-  bool m_polygon;
-  bool m_point;
-  std::unique_ptr<RankPreview> m_preview;
-  std::unique_ptr<RankStyle> m_rank;
-  std::unique_ptr<RankStyleControls> m_style;
-  FontRecord m_titleFont;
-  FontRecord m_itemFont;
-  int m_source = 0;
   int m_item = -1;
   int m_count = 10;
   bool m_filling = false;

@@ -93,19 +93,7 @@ CRankUniqueDlg::CRankUniqueDlg(CPuxDoc* doc, PuxData& layer, QWidget* parent)
     : CRankUniqueDlg(doc, layer, false, IDD, parent) {}
 
 CRankUniqueDlg::CRankUniqueDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int templateId, QWidget* parent)
-    : vn::CDialog(templateId, parent),
-      m_pDoc(doc),
-      m_layer(layer),
-      m_polygon(polygon),
-      m_point(!polygon && layer.GetGeomType() == GEOM_POINT),
-      m_preview(std::make_unique<RankPreview>(doc, layer, polygon)),
-      m_rank(std::make_unique<RankStyle>()),
-      m_style(std::make_unique<RankStyleControls>(
-          *this,
-          RankStyleControls::Ids{IDC_MARK, IDC_LINE_STYLE, IDC_BOUNDARY_LINE, IDC_SLIDER, IDC_STYLE_LABEL,
-                                 IDC_ALPHA_LABEL},
-          polygon, m_point)) {
-  if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
+    : CRankDlgBase(doc, layer, polygon, templateId, IDC_MARK, parent) {
   setWindowTitle(vn::ToQString("色分け表示（個別値）"_sj));
 }
 
@@ -115,8 +103,6 @@ CRankUniquePolDlg::CRankUniquePolDlg(CPuxDoc* doc, PuxData& layer, QWidget* pare
     : CRankUniqueDlg(doc, layer, true, IDD, parent) {}
 
 RankUniqueListBox* CRankUniqueDlg::List() const { return Item<RankUniqueListBox>(IDC_LIST); }
-
-int CRankUniqueDlg::PreviewCount() const { return m_preview->Count(); }
 
 void CRankUniqueDlg::CreateControls() {
   auto* top = new QVBoxLayout(this);
@@ -168,7 +154,7 @@ void CRankUniqueDlg::CreateControls() {
   rowTools->addWidget(button(IDC_DOWN, "下へ"_sj, &CRankUniqueDlg::OnDown));
   rowTools->addSpacing(8);
   rowTools->addWidget(button(IDC_RESET_NAMES, "凡例名の初期化"_sj, &CRankUniqueDlg::OnResetLegendNames));
-  rowTools->addWidget(button(IDC_FONTS, "凡例のフォント設定"_sj, &CRankUniqueDlg::OnLegendFont));
+  rowTools->addWidget(button(IDC_FONTS, "凡例のフォント設定"_sj, &CRankUniqueDlg::OnFonts));
   rowTools->addStretch(1);
 
   auto* colours = new QGridLayout;
@@ -217,7 +203,7 @@ void CRankUniqueDlg::CreateControls() {
   tools->addWidget(unmatch);
   tools->addStretch(1);
   tools->addWidget(button(IDC_LOAD, "色分け設定の読込"_sj, &CRankUniqueDlg::OnLoadSettings));
-  tools->addWidget(button(IDC_SAVE, "色分け設定の保存"_sj, &CRankUniqueDlg::OnSaveSettings));
+  tools->addWidget(button(IDC_SAVE, "色分け設定の保存"_sj, &CRankUniqueDlg::OnSave));
   tools->addWidget(button(IDC_PREVIEW, "プレビュー"_sj, &CRankUniqueDlg::OnPreview));
 
   top->addWidget(CreateOkCancelButtons("OK", "ｷｬﾝｾﾙ"_sj));
@@ -602,66 +588,21 @@ bool CRankUniqueDlg::ApplySettings(const RankStyle& rank) {
   return true;
 }
 
-void CRankUniqueDlg::OnPreview() {
-  auto rank = std::make_unique<RankStyle>();
-  rank->Init(m_polygon);
-  if (!CollectSettings(*rank)) return;
-  m_preview->Preview(*rank);
-}
-
 void CRankUniqueDlg::OnTransparencyReleased() {
   const int alpha = SliderAlpha();
   for (auto& row : m_rows) row->alpha = alpha;
   List()->viewport()->update();
   if (!m_preview->IsShown()) return;
-  auto rank = std::make_unique<RankStyle>();
-  rank->Init(m_polygon);
-  if (!CollectSettings(*rank)) return;
-  m_preview->PreviewRecord(*rank);
-}
-
-void CRankUniqueDlg::OnOK() {
-  auto rank = std::make_unique<RankStyle>();
-  rank->Init(m_polygon);
-  if (!CollectSettings(*rank)) return;
-  m_preview->Accept(*rank, m_titleFont, m_itemFont);
-  vn::CDialog::OnOK();
-}
-
-void CRankUniqueDlg::OnCancel() {
-  m_preview->Restore();
-  vn::CDialog::OnCancel();
-}
-
-void CRankUniqueDlg::OnLegendFont() { EditRankLegendFonts(m_titleFont, m_itemFont, this); }
-
-void CRankUniqueDlg::OnSaveSettings() {
-  auto rank = std::make_unique<RankStyle>();
-  rank->Init(m_polygon);
-  if (!CollectSettings(*rank)) return;
-  std::string path;
-  if (!AskRankSettingsPath(true, path)) return;
-  SaveRankSettingsFile(*rank, m_polygon, path.c_str());
+  if (const std::unique_ptr<RankStyle> rank = Collect()) m_preview->PreviewRecord(*rank);
 }
 
 void CRankUniqueDlg::OnLoadSettings() {
-  std::string path;
-  if (!AskRankSettingsPath(false, path)) return;
-  auto file = std::make_unique<RankStyle>();
-  file->Init(m_polygon);
-  if (!ReadRankSettingsFile(*file, path.c_str())) return;
-  if (file->method != RANK_UNIQUE_VALUES) {
-    ShowWarning("%s", "色分け設定ファイルは、クラス分けです。"_sj);
-    return;
+  if (const std::unique_ptr<RankStyle> file = LoadFile(RANK_UNIQUE_VALUES, "色分け設定ファイルは、クラス分けです。"_sj)) {
+    ApplySettings(*file);
   }
-  ApplySettings(*file);
 }
 
 bool OpenRankUniqueDialog(CPuxDoc& doc, PuxData& layer, QWidget* parent) {
-  std::unique_ptr<CRankUniqueDlg> dialog;
-  if (layer.GetGeomType() == GEOM_POLYGON) dialog = std::make_unique<CRankUniquePolDlg>(&doc, layer, parent);
-  else dialog = std::make_unique<CRankUniqueDlg>(&doc, layer, parent);
-  if (dialog->DoModal() != vn::IDOK) return false;
-  ReturnToBrowsing(doc);
-  return true;
+  if (layer.GetGeomType() == GEOM_POLYGON) return RunRankDialog(doc, std::make_unique<CRankUniquePolDlg>(&doc, layer, parent));
+  return RunRankDialog(doc, std::make_unique<CRankUniqueDlg>(&doc, layer, parent));
 }

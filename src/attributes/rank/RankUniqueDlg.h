@@ -8,25 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "platform/windows/Dialog.h"
-#include "styling/FontRecord.h"
+#include "attributes/rank/RankDlgBase.h"
 #include "styling/Legend.h"
-#include "styling/RankStyle.h"
 
-class CPuxDoc;
-class PuxData;
-class RankPreview;
-class RankStyleControls;
 class RankUniqueListBox;
 
-class CRankUniqueDlg : public vn::CDialog {
+class CRankUniqueDlg : public CRankDlgBase {
   Q_OBJECT
  public:
   enum { IDD = 453 };
   enum : int {
-    IDC_SLIDER = 1005,
     IDC_LIST = 1011,
-    IDC_UNMATCH = 1021,
     IDC_ITEM1 = 1071,
     IDC_ITEM2 = 1072,
     IDC_RESET_NAMES = 1073,
@@ -47,10 +39,6 @@ class CRankUniqueDlg : public vn::CDialog {
     IDC_ITEM1_NAME = 1121,
     IDC_ITEM2_NAME = 1122,
     IDC_TITLE = 1123,
-    IDC_STYLE_LABEL = 1171,
-    IDC_ALPHA_LABEL = 1172,
-    IDC_LINE_STYLE = 1281,  // polygons: the fill pattern
-    IDC_BOUNDARY_LINE = 1282,
   };
 
   // The clock that seeds the random colours, in whole seconds (tests fix it). Returns the previous one.
@@ -66,11 +54,10 @@ class CRankUniqueDlg : public vn::CDialog {
   int Source() const { return m_source; }
   int Item1() const { return m_item1; }
   int Item2() const { return m_item2; }
-  int PreviewCount() const;
 
   // Collects the controls and rows into `out`; false, with the message shown, when the item, the values or
   // every legend name is missing.
-  bool CollectSettings(RankStyle& out);
+  bool CollectSettings(RankStyle& out) override;
   // Takes a unique-value record's item, style and rows; false, the dialog unchanged, when the layer has no
   // item of the record's numbers.
   bool ApplySettings(const RankStyle& rank);
@@ -79,8 +66,6 @@ class CRankUniqueDlg : public vn::CDialog {
   CRankUniqueDlg(CPuxDoc* doc, PuxData& layer, bool polygon, int templateId, QWidget* parent);
   void CreateControls() override;
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
 
  private:
   void OnItem1();
@@ -94,9 +79,7 @@ class CRankUniqueDlg : public vn::CDialog {
   void OnGradation();
   void OnRandomColors();
   void OnLoadSettings();
-  void OnSaveSettings();
-  void OnPreview();
-  void OnLegendFont();
+  void OnPreview() { Preview(); }
   void OnTransparencyReleased();
   void OnUniqueListSelChange();
   void OnStyleControlChanged(int control, int value);
@@ -117,17 +100,7 @@ class CRankUniqueDlg : public vn::CDialog {
   int SliderAlpha() const;
   bool RunItemDialog(Legend& row);
 
-  CPuxDoc* m_pDoc;  // may be null
-  PuxData& m_layer;
-  bool m_polygon;
-  bool m_point;
-  std::unique_ptr<RankPreview> m_preview;
-  std::unique_ptr<RankStyle> m_rank;
-  std::unique_ptr<RankStyleControls> m_style;
-  FontRecord m_titleFont;
-  FontRecord m_itemFont;
   std::vector<std::unique_ptr<Legend>> m_rows;
-  int m_source = 0;
   int m_item1 = -1;
   int m_item2 = -1;
 };

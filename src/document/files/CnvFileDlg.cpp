@@ -20,27 +20,6 @@
 #include "util/PathUtil.h"
 #include "util/windows/ProgressDlg.h"
 
-namespace {
-
-bool CnvIsConvertibleShapeType(int type) {
-  switch (type) {
-    case SHPT_POINT:
-    case SHPT_POLYLINE:
-    case SHPT_POLYGON:
-    case SHPT_POINTZ:
-    case SHPT_POLYLINEZ:
-    case SHPT_POLYGONZ:
-    case SHPT_POINTM:
-    case SHPT_POLYLINEM:
-    case SHPT_POLYGONM:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 CCnvFileDlg::CCnvFileDlg(CPuxDoc* doc, std::string& folder, int mode, QWidget* parent)
     : vn::CDialog(IDD, parent), m_pDoc(doc), m_folderRef(folder), m_mode(mode) {}
 
@@ -211,7 +190,7 @@ bool CCnvFileDlg::CheckShapefile(const char* path) {
     return false;
   }
   const int type = shp.GetShapeType();
-  if (!CnvIsConvertibleShapeType(type)) {
+  if (!Shp::IsWritableType(type)) {
     ShowWarning("%s はサポートしていないシェープタイプ %s [%d] です。\n%s"_sj, path, Shp::ShapeTypeName(type), type,
                 refused);
     return false;

@@ -144,16 +144,7 @@ int Dxf::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
     const DxfLine& l = m_lines[i];
     if (IsRectOutside(l.box)) continue;
-    for (std::size_t k = 1; k < l.points.size(); ++k) {
-      MapPoint nearest;
-      const MapSegment seg{l.points[k - 1].x, l.points[k - 1].y, l.points[k].x, l.points[k].y};
-      const double d = DistanceSqToSegment(p, seg, &nearest);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        out = nearest;
-      }
-    }
+    if (NearerSegment(p, l.points.data(), 0, l.PointCount() - 1, best, &out) >= 0) found = static_cast<int>(i);
   }
   distSq = best;
   return found;
@@ -165,16 +156,10 @@ int Dxf::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skip
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
     const DxfLine& l = m_lines[i];
     if (IsRectOutside(l.box)) continue;
-    for (std::size_t k = 0; k < l.points.size(); ++k) {
-      const MapPoint& v = l.points[k];
-      if (OutCode(v) != 0 || (static_cast<int>(i) == skipLine && static_cast<int>(k) == skipVertex)) continue;
-      const double d = DistanceSq(p, v);
-      if (d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        out = v;
-      }
-    }
+    const int k = NearerVertex(p, l.points.data(), 0, l.PointCount(), static_cast<int>(i) == skipLine ? skipVertex : -1, best);
+    if (k < 0) continue;
+    found = static_cast<int>(i);
+    out = l.points[static_cast<std::size_t>(k)];
   }
   distSq = best;
   return found;

@@ -52,13 +52,7 @@ DxfDraw::DxfDraw(CPuxView* view, Dxf* layer) : PuxDraw(view, layer), m_pDxf(laye
 DxfDraw::~DxfDraw() = default;
 
 void DxfDraw::GetDefaultLabelFont(FontRecord& font) const {
-  font.lf = LOGFONT{};
-  font.lf.lfHeight = -13;
-  font.lf.lfWeight = FW_NORMAL;
-  font.lf.lfCharSet = SHIFTJIS_CHARSET;
-  font.SetFaceName("ＭＳ Ｐゴシック"_sj);
-  font.color = 0x808080;
-  font.backMode = 1;
+  SetGreyLabelFont(font);
   font.verticalPosition = 2;
 }
 

@@ -642,17 +642,7 @@ int Kkd::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
   for (std::size_t i = 1; i < m_arcs.size(); ++i) {
     const KkdArc& arc = m_arcs[i];
     if (IsRectOutside(arc.box)) continue;
-    for (int k = 0; k + 1 < arc.PointCount(); ++k) {
-      const MapPoint& a = arc.points[static_cast<std::size_t>(k)];
-      const MapPoint& b = arc.points[static_cast<std::size_t>(k + 1)];
-      MapPoint nearest;
-      const double d = DistanceSqToSegment(p, MapSegment{a.x, a.y, b.x, b.y}, &nearest);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        out = nearest;
-      }
-    }
+    if (NearerSegment(p, arc.points.data(), 0, arc.PointCount() - 1, best, &out) >= 0) found = static_cast<int>(i);
   }
   if (found > 0) distSq = best;
   return found;
@@ -664,17 +654,10 @@ int Kkd::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skip
   for (std::size_t i = 1; i < m_arcs.size(); ++i) {
     const KkdArc& arc = m_arcs[i];
     if (IsRectOutside(arc.box)) continue;
-    for (int k = 0; k < arc.PointCount(); ++k) {
-      if (static_cast<int>(i) == skipLine && k == skipVertex) continue;
-      const MapPoint& v = arc.points[static_cast<std::size_t>(k)];
-      if (OutCode(v) != 0) continue;
-      const double d = DistanceSq(p, v);
-      if (d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        out = v;
-      }
-    }
+    const int k = NearerVertex(p, arc.points.data(), 0, arc.PointCount(), static_cast<int>(i) == skipLine ? skipVertex : -1, best);
+    if (k < 0) continue;
+    found = static_cast<int>(i);
+    out = arc.points[static_cast<std::size_t>(k)];
   }
   if (found > 0) distSq = best;
   return found;

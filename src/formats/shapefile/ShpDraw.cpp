@@ -8,7 +8,6 @@
 
 #include "formats/shapefile/Shp.h"
 #include "platform/draw/Dc.h"
-#include "platform/Sjis.h"
 #include "util/text/TextUtil.h"
 #include "view/FillTiles.h"
 #include "view/LineStyle.h"
@@ -48,13 +47,7 @@ ShpDraw::ShpDraw(CPuxView* view, Shp* layer) : PuxDraw(view, layer), m_pShp(laye
 ShpDraw::~ShpDraw() = default;
 
 void ShpDraw::GetDefaultLabelFont(FontRecord& font) const {
-  font.lf = LOGFONT{};
-  font.lf.lfHeight = -13;
-  font.lf.lfWeight = FW_NORMAL;
-  font.lf.lfCharSet = SHIFTJIS_CHARSET;
-  font.SetFaceName("ＭＳ Ｐゴシック"_sj);
-  font.color = 0x808080;
-  font.backMode = 1;
+  SetGreyLabelFont(font);
   font.horizontal = 1;
   font.verticalPosition = 1;
 }

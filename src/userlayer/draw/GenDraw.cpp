@@ -12,7 +12,6 @@
 #include "platform/draw/Dc.h"
 #include "platform/draw/GraphicsPlus.h"
 #include "platform/windows/Dialog.h"
-#include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "view/marks/MarkLib.h"
 
@@ -501,11 +500,7 @@ bool GenDraw::UsesVectorSymbols() const {
 }
 
 void GenDraw::GetDefaultLabelFont(FontRecord& font) const {
-  font.lf = LOGFONT{};
-  font.lf.lfHeight = -13;
-  font.lf.lfWeight = FW_NORMAL;
-  font.lf.lfCharSet = SHIFTJIS_CHARSET;
-  font.SetFaceName("ＭＳ Ｐゴシック"_sj);
+  SetLabelFace(font);
   font.color = 0x000000;
   font.backMode = 2;
   switch (m_gen ? m_gen->GetGeomType() : GEOM_NONE) {

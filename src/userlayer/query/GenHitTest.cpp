@@ -104,18 +104,10 @@ bool GenNearestSegment(const Gen& gen, const GENARC& a, const MapPoint& p, doubl
                        int& segment) {
   bool found = false;
   const auto scan = [&](int from, int to) {
-    for (int k = from; k < to; ++k) {
-      const MapPoint& s = a.points[static_cast<std::size_t>(k)];
-      const MapPoint& e = a.points[static_cast<std::size_t>(k) + 1];
-      MapPoint q;
-      const double d = gen.DistanceSqToSegment(p, MapSegment{s.x, s.y, e.x, e.y}, &q);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        nearest = q;
-        segment = k;
-        found = true;
-      }
-    }
+    const int k = gen.NearerSegment(p, a.points.data(), from, to, best, &nearest);
+    if (k < 0) return;
+    segment = k;
+    found = true;
   };
   const int segments = a.PointCount() - 1;
   if (const std::vector<MapRect>* runs = a.VertexRuns()) {
@@ -191,17 +183,10 @@ int NearestLineVertexInBox(const Gen& gen, const MapPoint& p, double& best, int&
     if (skip(i) || gen.IsRectOutside(a.extent)) continue;
     const int n = lastOfRing ? a.PointCount() : a.PointCount() - 1;
     const auto scan = [&](int from, int to) {
-      for (int k = from; k < to; ++k) {
-        if (i == excludedLine && k == excludedVertex) continue;
-        const MapPoint& v = a.points[static_cast<std::size_t>(k)];
-        if (gen.OutCode(v)) continue;
-        const double d = PuxData::DistanceSq(p, v);
-        if (d < best) {
-          best = d;
-          found = i;
-          vertex = k;
-        }
-      }
+      const int k = gen.NearerVertex(p, a.points.data(), from, to, i == excludedLine ? excludedVertex : -1, best);
+      if (k < 0) return;
+      found = i;
+      vertex = k;
     };
     if (const std::vector<MapRect>* runs = a.VertexRuns()) {
       for (std::size_t r = 0; r < runs->size(); ++r) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/draw/GenDraw.h"
+#include "view/PuxDraw.h"
 
 using namespace gentest;
 
@@ -252,6 +255,36 @@ TEST(AtrList, ShortWindowLineSetsOnlyPlaceAndVisibility) {
   EXPECT_EQ(Features(dlg), (std::vector<int>{1, 2}));
   EXPECT_FALSE(dlg.IsDlgButtonChecked(CAtrListDlg::IDC_INFO));
   EXPECT_FALSE(dlg.IsDlgButtonChecked(CAtrListDlg::IDC_CENTRE));
+}
+
+// With the centring box on, a selection made in the list refreshes the layer's other windows: at once when
+// the map moved to it, through the selection's redraw when the map stayed.
+TEST(AtrList, ListSelectionRefreshesTheLayersOtherWindows) {
+  struct HooksReset {
+    ~HooksReset() { PuxDraw::SetListWindowHooks({}); }
+  } reset;
+  for (const bool moves : {true, false}) {
+    SCOPED_TRACE(moves ? "the map moved" : "the map stayed");
+    Gen g;
+    FillLayer(g);
+    g.SetDrawer(std::make_unique<GenDraw>(nullptr, &g));
+    std::vector<vn::CDialog*> refreshed;
+    PuxDraw::ListWindowHooks hooks;
+    hooks.refresh = [&](PuxData&, vn::CDialog* window) { refreshed.push_back(window); };
+    PuxDraw::SetListWindowHooks(std::move(hooks));
+    CAtrListDlg dlg(nullptr, &g);
+    int centred = 0;
+    dlg.SetCentring([&](const MapRect&) {
+      ++centred;
+      return moves;
+    });
+    dlg.Refresh();
+    dlg.ClickButton(CAtrListDlg::IDC_CENTRE);
+    ClickRow(dlg, 0, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(centred, 1);
+    EXPECT_EQ(refreshed, (std::vector<vn::CDialog*>{&dlg}));
+    PuxDraw::SetListWindowHooks({});
+  }
 }
 
 TEST(AtrList, InfoWindowShowsOnceWhenItsRowBecomesSelected) {

@@ -15,6 +15,7 @@
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
+#include "support/OnePolygonShp.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -293,23 +294,7 @@ TEST(DocImportShp, StatisticsBoundariesEndAtAFileThatCannotBeRead) {
   // A boundary table of the statistics service.
   auto writeStat = [&](const std::string& name, const char* key) {
     Shp shp;
-    shp.SetGeomType(GEOM_POLYGON);
-    shp.SetShapeType(SHPT_POLYGON);
-    shp.SetDatum(DATUM_JGD2011);
-    shp.SetCoordSystem(COORD_LATLON);
-    shp.SetCoordUnit(UNIT_DEGREE);
-    ShpPart ring;
-    ring.record = 1;
-    const std::vector<MapPoint> square = shptest::Square(139.7, 35.6, 0.01);
-    ring.points.assign(square.begin(), square.end());
-    ring.UpdateExtent();
-    ShpPolygon polygon;
-    polygon.record = 1;
-    polygon.rings = {shp.AddPart(ring)};
-    polygon.ringsPerRegion = {1};
-    shp.AddPolygon(polygon);
-    shp.UpdateRecordExtents();
-    shp.UpdateExtent();
+    shptest::MakeOneSquarePolygon(shp, 139.7, 35.6, 0.01);
     dbftest::Make(shp.GetTable(),
                   {dbftest::Def("KEY_CODE", 'C', 11), dbftest::Def("PREF_NAME", 'C', 8), dbftest::Def("CITY_NAME", 'C', 8),
                    dbftest::Def("S_NAME", 'C', 8)},

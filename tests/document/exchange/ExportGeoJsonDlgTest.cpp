@@ -95,12 +95,8 @@ std::vector<int> CheckedItems(vn::CDialog& d) {
 
 // What ogrinfo says of a file, or nothing when GDAL is not installed.
 bool OgrSummary(const std::string& path, std::string& text) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return false;
-  const std::string cmd = "ogrinfo -ro -al -so '" + path + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  if (!pipe) return false;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) text.append(buf, n);
+  if (!vntest::HaveOgrInfo()) return false;
+  text += vntest::OgrInfo(path, "-al -so");
   return true;
 }
 

@@ -312,17 +312,12 @@ TEST(CnvFileDlg, TheCharacterCodeCommandOpensTheListInItsDbfMode) {
 
 // The written output as GDAL reads it, when GDAL is there.
 TEST(CnvFileDlg, GdalReadsTheShiftedOutput) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo not installed";
   vntest::TempDir dir;
   const std::string tokyo = CnvWriteSet(dir, "tokyo", kCnvDegrees, kCnvTokyoDegPrj);
   vntest::ScopedMessageBoxes boxes;
   CnvRunDialog(1, {{tokyo}, CnvOutFolder(dir), false});
-  const std::string cmd = "ogrinfo -ro -al -q '" + dir.Path() + "out/tokyo.shp' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
-  std::string text;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) text.append(buf, n);
+  const std::string text = vntest::OgrInfo(dir.Path() + "out/tokyo.shp", "-al -q");
   const std::size_t at = text.find("LINESTRING (");
   ASSERT_NE(at, std::string::npos) << text;
   double x = 0, y = 0;

@@ -89,18 +89,6 @@ void WriteTestLines(Shp& shp, int count) {
   WriteTestNames(shp, names);
 }
 
-std::string Ogrinfo(const std::string& args) {
-  std::string report;
-  if (FILE* p = popen(("ogrinfo -ro " + args + " 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) report += buf;
-    pclose(p);
-  }
-  return report;
-}
-
-bool HaveOgrinfo() { return std::system("ogrinfo --version >/dev/null 2>&1") == 0; }
-
 }  // namespace
 
 TEST(ShpWrite, PolygonWithHoleIsOneRecordOfTwoPartsThatGdalReads) {
@@ -143,8 +131,8 @@ TEST(ShpWrite, PolygonWithHoleIsOneRecordOfTwoPartsThatGdalReads) {
   EXPECT_EQ(dbftest::Text(back.GetTable(), 1, 0), "lake");
   EXPECT_EQ(back.GetDatum(), DATUM_JGD2011);
 
-  if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
-  const std::string report = Ogrinfo("-al '" + path + "'");
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "ogrinfo is not installed";
+  const std::string report = vntest::OgrInfoAll(path);
   EXPECT_NE(report.find("Feature Count: 1"), std::string::npos) << report;
   EXPECT_NE(report.find("NAME (String) = lake"), std::string::npos) << report;
   EXPECT_NE(report.find("POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,6 2,2 6,2 2))"), std::string::npos) << report;
@@ -345,9 +333,9 @@ TEST(ShpWrite, TheOldCodePageAndProjectionGoOrAreReplacedWithTheSet) {
     if (c.knownSystem && !c.fails) {
       EXPECT_NE(vntest::ReadFileBytes(dir.Path() + "set.PRJ").find("GCS_JGD_2011"), std::string::npos);
     }
-    if (c.fails || !HaveOgrinfo()) continue;
+    if (c.fails || !vntest::HaveOgrInfo()) continue;
     // The new texts read in the new code page.
-    const std::string report = Ogrinfo("-al '" + path + "'");
+    const std::string report = vntest::OgrInfoAll(path);
     EXPECT_NE(report.find("NAME (String) = 川"), std::string::npos) << report;
   }
 }

@@ -24,6 +24,7 @@
 #include "mapview/PuxView.h"
 #include "tools/numeric/AddRectDlg.h"
 #include "tools/numeric/NumericInputDialogSet.h"
+#include "tools/EditLayerViewFixture.h"
 #include "tools/ToolTable.h"
 #include "tools/add/VcToolAdd.h"
 #include "tools/edit/VcToolSplitPol.h"
@@ -31,105 +32,34 @@
 #include "userlayer/draw/GenDraw.h"
 #include "userlayer/GenEditTestUtil.h"
 #include "userlayer/GenTestUtil.h"
+#include "view/track/ToolIds.h"
 #include "view/track/VcTrack.h"
 
 using vntest::Sj;
 
 namespace {
 
-constexpr int kLineTool = 28;
-constexpr int kPointTool = 29;
-constexpr int kPolygonTool = 30;
-constexpr int kTextTool = 31;
-constexpr int kRectangleTool = 32;
-constexpr int kSplitTool = 35;
-
-// A map view over a document whose edit layer is an empty user layer of one kind, with the real tools.
-struct DrawFixture {
-  DrawFixture(int geom, int tool, int mode) {
-    PuxViewLinks links;
-    links.frameHooks = &frameHooks;
-    links.toolFactory = MakeMapTool;
-    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
-    view->resize(200, 200);
-    doc.SetViewHooks(view.get());
-    // The extent the view shows; the user layers start empty.
-    doc.AddLayer(std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{135.0, 35.0, 136.0, 36.0},
-                                                   RGB(0, 0, 255), "extent"),
-                 doc.UserLayers());
-    edit = AddUserLayer(geom, "/data/edit.gen");
-    doc.SetEditLayer(edit);
-    view->OnInitialUpdate();
-    view->show();
-    // Exposed, as on the screen, so that the view's immediate repaints paint.
-    for (int i = 0; i < 100 && !(view->windowHandle() && view->windowHandle()->isExposed()); ++i) {
-      QApplication::processEvents();
-    }
-    Settle();
-    view->SetCommandMode(mode);
-    Track().SetTool(tool);
+// The edit-layer view with one drawing tool chosen and the cursor over the middle of the map.
+struct DrawFixture : EditLayerViewFixture {
+  DrawFixture(int geom, int tool, int mode) : EditLayerViewFixture(geom) {
+    SetTool(tool, mode);
     CursorAt(100, 100);
   }
-  ~DrawFixture() { doc.SetViewHooks(nullptr); }
 
   Gen* AddUserLayer(int geom, const char* path) {
     auto g = gentest::NewDegreeLayer(geom, path);
     g->SetDrawer(std::make_unique<GenDraw>(view.get(), g.get()));
     return static_cast<Gen*>(doc.AddLayer(std::move(g), doc.UserLayers()));
   }
-  // After features were put into a layer by hand: its nodes, extent and transform, no undo step.
-  void Settle(Gen& g) {
-    g.BuildNodes();
-    g.UpdateExtent();
-    g.GetUndoLog()->Clear();
-    g.GetRedoLog()->Clear();
-    const std::optional<VcTransform> t = view->GetTransform();
-    ASSERT_TRUE(t.has_value());
-    g.SetScaleOffsets(t->sx, t->sy, t->ox, t->oy);
-  }
-  // A polygon of the edit layer between two client corners.
-  void AddSquare(QPoint a, QPoint b) {
-    genedit::Polygon(*edit,
-                     {{Map(a), Map(QPoint(a.x(), b.y())), Map(b), Map(QPoint(b.x(), a.y())), Map(a)}},
-                     edit->Polygons().Count() + 1);
-    edit->AppendAttributeRecords(1);
-    Settle(*edit);
-  }
-  // Paints what is pending into the back buffer.
-  void Settle() { view->grab(); }
-  QImage Shown() const { return view->BackBuffer().Bitmap().Image().copy(); }
-
-  VcTrack& Track() const { return *view->GetTrack(); }
   template <class Tool>
   Tool& ToolAs() const {
     return *dynamic_cast<Tool*>(Track().GetTool());
   }
-  MapPoint Map(QPoint at) const {
-    MapPoint m;
-    const POINT s = view->GetScrollPosition();
-    EXPECT_TRUE(Track().DeviceToMap(POINT{at.x() + s.x, at.y() + s.y}, m));
-    return m;
-  }
   void CursorAt(int x, int y) { QCursor::setPos(view->mapToGlobal(QPoint(x, y))); }
-
-  void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at,
-            Qt::KeyboardModifiers mods) {
-    QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, mods);
-    QApplication::sendEvent(view.get(), &e);
-  }
-  void Move(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    Send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at, mods);
-  }
-  // A move onto the point, then a press and a release there.
-  void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    Move(at, mods);
-    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at, mods);
-    Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at, mods);
-  }
+  // A move onto the point first, as the mouse gets there.
   void RightClick(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     Move(at, mods);
-    Send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, at, mods);
-    Send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, at, mods);
+    EditLayerViewFixture::RightClick(at, mods);
   }
   void Backspace() {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, 22, 0, 0);
@@ -137,38 +67,7 @@ struct DrawFixture {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier, 22, 0, 0);
     QApplication::sendEvent(view.get(), &release);
   }
-
-  std::string NewestUndoGroup() const {
-    const char* name = edit->GetUndoLog()->GetLastGroupName();
-    return name ? name : "";
-  }
-  // Reads the tooltip state without changing it.
-  int TooltipState() const {
-    const int state = view->EnableAttributeTooltip(0);
-    view->EnableAttributeTooltip(state);
-    return state;
-  }
-
-  DocProfileReset profile;
-  FakeHooks frameHooks;
-  CPuxDoc doc;
-  std::unique_ptr<CPuxView> view;
-  Gen* edit = nullptr;
 };
-
-std::vector<std::vector<MapPoint>> LiveLines(const Gen& g) {
-  std::vector<std::vector<MapPoint>> out;
-  for (int i = 1; i <= g.Lines().Count(); ++i) {
-    if (g.Lines()[i].status != ST_DELETED) out.emplace_back(g.Lines()[i].points.begin(), g.Lines()[i].points.end());
-  }
-  return out;
-}
-
-int LivePolygonCount(const Gen& g) {
-  int n = 0;
-  for (int i = 1; i <= g.Polygons().Count(); ++i) n += g.Polygons()[i].status != ST_DELETED ? 1 : 0;
-  return n;
-}
 
 // The outer ring of the first live polygon.
 std::vector<MapPoint> FirstPolygonRing(const Gen& g) {
@@ -199,26 +98,26 @@ void ExpectSamePoint(const MapPoint& a, const MapPoint& b) {
 }
 
 TEST(VcToolAdd, ALineOfThreeClicksIsAddedAtTheRightClickAndUndoneAsOneStep) {
-  DrawFixture f(GEOM_LINE, kLineTool, CM_ADD_LINE);
+  DrawFixture f(GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE);
   const QPoint clicks[] = {{40, 50}, {120, 60}, {150, 140}};
   EXPECT_EQ(f.TooltipState(), 1);
   for (const QPoint& at : clicks) f.Click(at);
   EXPECT_EQ(f.ToolAs<VcToolAddArc>().GetVertices().size(), 3u);
   EXPECT_EQ(f.TooltipState(), 0) << "no attribute tooltips over a shape being drawn";
-  EXPECT_TRUE(LiveLines(*f.edit).empty()) << "nothing is added before the right click";
+  EXPECT_TRUE(f.LiveLines().empty()) << "nothing is added before the right click";
   f.RightClick(QPoint(150, 140));
 
-  const auto lines = LiveLines(*f.edit);
+  const auto lines = f.LiveLines();
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0].size(), 3u);
   for (int i = 0; i < 3; ++i) ExpectSamePoint(lines[0][i], f.Map(clicks[i]));
   EXPECT_EQ(f.NewestUndoGroup(), Sj("線の追加"));
-  EXPECT_EQ(f.Track().GetToolId(), kLineTool) << "the tool stays for the next line";
+  EXPECT_EQ(f.Track().GetToolId(), TOOL_ADD_LINE) << "the tool stays for the next line";
   EXPECT_TRUE(f.ToolAs<VcToolAddArc>().GetVertices().empty());
   EXPECT_EQ(f.TooltipState(), 1);
 
   f.doc.OnEditUndo();
-  EXPECT_TRUE(LiveLines(*f.edit).empty());
+  EXPECT_TRUE(f.LiveLines().empty());
 }
 
 TEST(VcToolAdd, RightClickWithTooFewVerticesDropsTheShapeOrLeavesTheTool) {
@@ -230,13 +129,13 @@ TEST(VcToolAdd, RightClickWithTooFewVerticesDropsTheShapeOrLeavesTheTool) {
     int clicks;
     int expectedTool;  // after the right click
   } cases[] = {
-      {"line, no vertex: browse tool", GEOM_LINE, kLineTool, CM_ADD_LINE, 0, VcTrack::kBrowseTool},
-      {"line, one vertex: dropped", GEOM_LINE, kLineTool, CM_ADD_LINE, 1, kLineTool},
-      {"polygon, no vertex: browse tool", GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON, 0, VcTrack::kBrowseTool},
-      {"polygon, two vertices: dropped", GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON, 2, kPolygonTool},
-      {"rectangle, no vertex: browse tool", GEOM_POLYGON, kRectangleTool, CM_NONE, 0, VcTrack::kBrowseTool},
-      {"rectangle, one vertex: dropped", GEOM_POLYGON, kRectangleTool, CM_NONE, 1, kRectangleTool},
-      {"split, one vertex: dropped", GEOM_POLYGON, kSplitTool, CM_NONE, 1, kSplitTool},
+      {"line, no vertex: browse tool", GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE, 0, VcTrack::kBrowseTool},
+      {"line, one vertex: dropped", GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE, 1, TOOL_ADD_LINE},
+      {"polygon, no vertex: browse tool", GEOM_POLYGON, TOOL_ADD_POLYGON, CM_ADD_POLYGON, 0, VcTrack::kBrowseTool},
+      {"polygon, two vertices: dropped", GEOM_POLYGON, TOOL_ADD_POLYGON, CM_ADD_POLYGON, 2, TOOL_ADD_POLYGON},
+      {"rectangle, no vertex: browse tool", GEOM_POLYGON, TOOL_ADD_RECT, CM_NONE, 0, VcTrack::kBrowseTool},
+      {"rectangle, one vertex: dropped", GEOM_POLYGON, TOOL_ADD_RECT, CM_NONE, 1, TOOL_ADD_RECT},
+      {"split, one vertex: dropped", GEOM_POLYGON, TOOL_SPLIT_POLYGON, CM_NONE, 1, TOOL_SPLIT_POLYGON},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,8 +144,8 @@ TEST(VcToolAdd, RightClickWithTooFewVerticesDropsTheShapeOrLeavesTheTool) {
     for (int i = 0; i < c.clicks; ++i) f.Click(QPoint(50 + 60 * i, 60 + 30 * i));
     f.RightClick(QPoint(150, 150));
     EXPECT_EQ(f.Track().GetToolId(), c.expectedTool);
-    EXPECT_TRUE(LiveLines(*f.edit).empty());
-    EXPECT_EQ(LivePolygonCount(*f.edit), 0);
+    EXPECT_TRUE(f.LiveLines().empty());
+    EXPECT_EQ(f.LivePolygons(), 0);
     EXPECT_EQ(f.edit->GetUndoLog()->GetGroupCount(), 0);
     EXPECT_EQ(f.TooltipState(), 1);
     if (c.expectedTool != VcTrack::kBrowseTool) {
@@ -258,13 +157,13 @@ TEST(VcToolAdd, RightClickWithTooFewVerticesDropsTheShapeOrLeavesTheTool) {
 }
 
 TEST(VcToolAdd, APolygonOfThreeClicksIsSentClosedAsFourPoints) {
-  DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON);
+  DrawFixture f(GEOM_POLYGON, TOOL_ADD_POLYGON, CM_ADD_POLYGON);
   const QPoint clicks[] = {{40, 50}, {150, 50}, {100, 150}};
   for (const QPoint& at : clicks) f.Click(at);
   EXPECT_EQ(f.TooltipState(), 0);
   f.RightClick(QPoint(100, 150));
 
-  ASSERT_EQ(LivePolygonCount(*f.edit), 1);
+  ASSERT_EQ(f.LivePolygons(), 1);
   const std::vector<MapPoint> ring = FirstPolygonRing(*f.edit);
   ASSERT_EQ(ring.size(), 4u);
   ExpectSamePoint(ring.front(), ring.back());
@@ -278,11 +177,11 @@ TEST(VcToolAdd, APolygonOfThreeClicksIsSentClosedAsFourPoints) {
   EXPECT_EQ(f.NewestUndoGroup(), Sj("面の追加"));
   EXPECT_EQ(f.TooltipState(), 1);
   f.doc.OnEditUndo();
-  EXPECT_EQ(LivePolygonCount(*f.edit), 0);
+  EXPECT_EQ(f.LivePolygons(), 0);
 }
 
 TEST(VcToolAdd, ACtrlClickKeepsTheYOfThatVertexForTheNextOne) {
-  DrawFixture f(GEOM_LINE, kLineTool, CM_ADD_LINE);
+  DrawFixture f(GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE);
   f.Click(QPoint(40, 60), Qt::ControlModifier);
   EXPECT_TRUE(f.ToolAs<VcToolAddArc>().IsHorizontalLock());
   f.Click(QPoint(130, 150));
@@ -291,7 +190,7 @@ TEST(VcToolAdd, ACtrlClickKeepsTheYOfThatVertexForTheNextOne) {
   f.Click(QPoint(160, 30));
   f.RightClick(QPoint(160, 30));
 
-  const auto lines = LiveLines(*f.edit);
+  const auto lines = f.LiveLines();
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0].size(), 3u);
   ExpectSamePoint(lines[0][0], f.Map(QPoint(40, 60)));
@@ -315,7 +214,7 @@ TEST(VcToolAdd, AClickNearASnappingLayerTakesItsVertexOrSegmentPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DrawFixture f(GEOM_LINE, kLineTool, CM_ADD_LINE);
+    DrawFixture f(GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE);
     Gen* lines = f.AddUserLayer(GEOM_LINE, "/data/snap.gen");
     const MapPoint start = f.Map(QPoint(20, 180)), vertex = f.Map(QPoint(100, 100));
     gentest::AddLine(*lines, {start, vertex, f.Map(QPoint(180, 180))}, 1);
@@ -328,7 +227,7 @@ TEST(VcToolAdd, AClickNearASnappingLayerTakesItsVertexOrSegmentPoint) {
     f.Click(c.click);
     f.Click(QPoint(40, 30));
     f.RightClick(QPoint(40, 30));
-    const auto added = LiveLines(*f.edit);
+    const auto added = f.LiveLines();
     ASSERT_EQ(added.size(), 1u);
     const MapPoint got = added[0][0];
     if (c.expect == kVertex) {
@@ -344,7 +243,7 @@ TEST(VcToolAdd, AClickNearASnappingLayerTakesItsVertexOrSegmentPoint) {
 }
 
 TEST(VcToolAdd, BackspaceDropsTheLastVertexButNeverTheOnlyOne) {
-  DrawFixture f(GEOM_LINE, kLineTool, CM_ADD_LINE);
+  DrawFixture f(GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE);
   f.Click(QPoint(40, 50));
   f.Backspace();
   EXPECT_EQ(f.ToolAs<VcToolAddArc>().GetVertices().size(), 1u);
@@ -354,7 +253,7 @@ TEST(VcToolAdd, BackspaceDropsTheLastVertexButNeverTheOnlyOne) {
   f.Backspace();
   EXPECT_EQ(f.ToolAs<VcToolAddArc>().GetVertices().size(), 2u);
   f.RightClick(QPoint(170, 100));
-  const auto lines = LiveLines(*f.edit);
+  const auto lines = f.LiveLines();
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0].size(), 2u);
   ExpectSamePoint(lines[0][0], f.Map(QPoint(40, 50)));
@@ -363,7 +262,7 @@ TEST(VcToolAdd, BackspaceDropsTheLastVertexButNeverTheOnlyOne) {
 
 TEST(VcToolAdd, BackspaceInThePolygonToolKeepsTheSegmentsAndBandsRight) {
   // Drawn and dropped with Backspace on the way, the shape leaves no band or cross behind.
-  DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_NONE);
+  DrawFixture f(GEOM_POLYGON, TOOL_ADD_POLYGON, CM_NONE);
   const QImage before = f.Shown();
   auto marked = [&](QPoint at) { return f.Shown().pixel(at) != before.pixel(at); };
   f.Click(QPoint(40, 50));
@@ -388,7 +287,7 @@ TEST(VcToolAdd, BackspaceInThePolygonToolKeepsTheSegmentsAndBandsRight) {
 }
 
 TEST(VcToolAdd, AfterAWheelZoomBackspaceLeavesNoTraceAndTheLoneVertexStaysDrawnAndInUse) {
-  DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON);
+  DrawFixture f(GEOM_POLYGON, TOOL_ADD_POLYGON, CM_ADD_POLYGON);
   const auto blackPixels = [&] {
     const QImage shown = f.Shown();
     int n = 0;
@@ -440,21 +339,21 @@ TEST(VcToolAdd, AfterAWheelZoomBackspaceLeavesNoTraceAndTheLoneVertexStaysDrawnA
 }
 
 TEST(VcToolAdd, ShiftRightClickZoomsOutAndTheLineGoesOn) {
-  DrawFixture f(GEOM_LINE, kLineTool, CM_ADD_LINE);
+  DrawFixture f(GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE);
   f.Click(QPoint(60, 60));
   f.Click(QPoint(120, 80));
   const MapPoint first = f.Map(QPoint(60, 60)), second = f.Map(QPoint(120, 80));
   const double scale = f.view->GetScaleDenominator();
   f.RightClick(QPoint(100, 100), Qt::ShiftModifier);
   EXPECT_NEAR(f.view->GetScaleDenominator() / scale, 2.0, 0.01);
-  EXPECT_EQ(f.Track().GetToolId(), kLineTool);
+  EXPECT_EQ(f.Track().GetToolId(), TOOL_ADD_LINE);
   ASSERT_EQ(f.ToolAs<VcToolAddArc>().GetVertices().size(), 2u);
   EXPECT_EQ(f.TooltipState(), 0) << "the shape is still being drawn";
 
   const MapPoint third = f.Map(QPoint(150, 150));
   f.Click(QPoint(150, 150));
   f.RightClick(QPoint(150, 150));
-  const auto lines = LiveLines(*f.edit);
+  const auto lines = f.LiveLines();
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0].size(), 3u);
   ExpectSamePoint(lines[0][0], first);
@@ -463,7 +362,7 @@ TEST(VcToolAdd, ShiftRightClickZoomsOutAndTheLineGoesOn) {
 }
 
 TEST(VcToolAdd, APanDragInTheMiddleOfAPolygonKeepsItsVertices) {
-  DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON);
+  DrawFixture f(GEOM_POLYGON, TOOL_ADD_POLYGON, CM_ADD_POLYGON);
   f.Click(QPoint(60, 60));
   f.Click(QPoint(140, 60));
   const MapPoint first = f.Map(QPoint(60, 60)), second = f.Map(QPoint(140, 60));
@@ -497,8 +396,8 @@ TEST(VcToolAdd, APointAndAnAnnotationArePlacedByOneClick) {
     const char* group;
     int (*count)(const Gen&);
   } cases[] = {
-      {"point", GEOM_POINT, kPointTool, 11, "点の追加", LivePointCount},
-      {"annotation", GEOM_TEXT, kTextTool, 14, "注記の追加", LiveTextCount},
+      {"point", GEOM_POINT, TOOL_ADD_POINT, 11, "点の追加", LivePointCount},
+      {"annotation", GEOM_TEXT, TOOL_ADD_TEXT, 14, "注記の追加", LiveTextCount},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,7 +422,7 @@ TEST(VcToolAdd, APointAndAnAnnotationArePlacedByOneClick) {
 }
 
 TEST(VcToolAdd, ShiftMovesAndAToolSwitchTakeThePointToolsMarkerAway) {
-  DrawFixture f(GEOM_POINT, kPointTool, 11);
+  DrawFixture f(GEOM_POINT, TOOL_ADD_POINT, 11);
   const QImage before = f.Shown();
   f.Move(QPoint(70, 80));
   EXPECT_NE(f.Shown(), before);
@@ -538,7 +437,7 @@ TEST(VcToolAdd, ShiftMovesAndAToolSwitchTakeThePointToolsMarkerAway) {
 }
 
 TEST(VcToolAdd, TheRectangleToolHandsOverItsSecondClickAtOnce) {
-  DrawFixture f(GEOM_POLYGON, kRectangleTool, CM_NONE);
+  DrawFixture f(GEOM_POLYGON, TOOL_ADD_RECT, CM_NONE);
   NumericInputDialogSet dialogs;
   f.doc.SetNumericInputDialogs(&dialogs);
   int asked = 0;
@@ -559,14 +458,14 @@ TEST(VcToolAdd, TheRectangleToolHandsOverItsSecondClickAtOnce) {
   EXPECT_EQ(asked, 1) << "the side lengths are asked at the second click";
   EXPECT_EQ(f.TooltipState(), 1) << "hovering shows attribute tooltips again";
   EXPECT_TRUE(f.ToolAs<VcToolAddRect>().GetVertices().empty());
-  ASSERT_EQ(LivePolygonCount(*f.edit), 1);
+  ASSERT_EQ(f.LivePolygons(), 1);
   const GenVertices& ring = f.edit->Lines()[f.edit->Polygons()[1].rings.at(0)].points;
   ASSERT_EQ(ring.size(), 5u);
   ExpectSamePoint(ring.front(), f.Map(QPoint(60, 120)));
   EXPECT_EQ(ring.front(), ring.back());
   EXPECT_EQ(f.NewestUndoGroup(), Sj("面の追加"));
   f.doc.OnEditUndo();
-  EXPECT_EQ(LivePolygonCount(*f.edit), 0);
+  EXPECT_EQ(f.LivePolygons(), 0);
 
   // Cancelled lengths add nothing, and the tool still finishes its two clicks.
   answer = false;
@@ -574,19 +473,19 @@ TEST(VcToolAdd, TheRectangleToolHandsOverItsSecondClickAtOnce) {
   f.Click(QPoint(140, 100));
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(f.ToolAs<VcToolAddRect>().GetVertices().empty());
-  EXPECT_EQ(LivePolygonCount(*f.edit), 0);
+  EXPECT_EQ(f.LivePolygons(), 0);
   f.doc.SetNumericInputDialogs(nullptr);
 }
 
 TEST(VcToolAdd, InAreaSelectionThePolygonToolSelectsAndAddsNothing) {
-  DrawFixture f(GEOM_POLYGON, kPolygonTool, CM_SELECT_IN_AREA);
+  DrawFixture f(GEOM_POLYGON, TOOL_ADD_POLYGON, CM_SELECT_IN_AREA);
   f.AddSquare(QPoint(90, 90), QPoint(110, 110));
   f.Click(QPoint(50, 50));
   f.Click(QPoint(160, 50));
   f.Click(QPoint(160, 160));
   f.Click(QPoint(50, 160));
   f.RightClick(QPoint(50, 160));
-  EXPECT_EQ(LivePolygonCount(*f.edit), 1);
+  EXPECT_EQ(f.LivePolygons(), 1);
   EXPECT_EQ(f.edit->Polygons()[1].status, ST_SELECTED);
   EXPECT_EQ(f.edit->GetUndoLog()->GetGroupCount(), 0);
 }
@@ -598,17 +497,17 @@ TEST(VcToolAdd, SwitchingToolsInTheMiddleOfAShapeDropsItAndGivesTheTooltipBack) 
     int tool;
     int mode;
   } cases[] = {
-      {"line", GEOM_LINE, kLineTool, CM_ADD_LINE},
-      {"polygon", GEOM_POLYGON, kPolygonTool, CM_ADD_POLYGON},
-      {"rectangle", GEOM_POLYGON, kRectangleTool, CM_NONE},
-      {"split", GEOM_POLYGON, kSplitTool, CM_NONE},
+      {"line", GEOM_LINE, TOOL_ADD_LINE, CM_ADD_LINE},
+      {"polygon", GEOM_POLYGON, TOOL_ADD_POLYGON, CM_ADD_POLYGON},
+      {"rectangle", GEOM_POLYGON, TOOL_ADD_RECT, CM_NONE},
+      {"split", GEOM_POLYGON, TOOL_SPLIT_POLYGON, CM_NONE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawFixture f(c.geom, c.tool, c.mode);
     const QImage before = f.Shown();
     f.Click(QPoint(40, 50));
-    if (c.tool != kRectangleTool) f.Click(QPoint(150, 60));
+    if (c.tool != TOOL_ADD_RECT) f.Click(QPoint(150, 60));
     f.Move(QPoint(120, 160));
     f.Track().SetTool(VcTrack::kBrowseTool);
     EXPECT_EQ(f.TooltipState(), 1);
@@ -619,24 +518,24 @@ TEST(VcToolAdd, SwitchingToolsInTheMiddleOfAShapeDropsItAndGivesTheTooltipBack) 
     EXPECT_FALSE(f.Track().GetTool()->GetFirstToolFlag());
     f.RightClick(QPoint(100, 100));
     EXPECT_EQ(f.Track().GetToolId(), VcTrack::kBrowseTool) << "nothing was left to finish";
-    EXPECT_TRUE(LiveLines(*f.edit).empty());
-    EXPECT_EQ(LivePolygonCount(*f.edit), 0);
+    EXPECT_TRUE(f.LiveLines().empty());
+    EXPECT_EQ(f.LivePolygons(), 0);
   }
 }
 
 TEST(VcToolSplitPol, ALineDrawnAcrossAPolygonSplitsItInTwo) {
-  DrawFixture f(GEOM_POLYGON, kSplitTool, CM_NONE);
+  DrawFixture f(GEOM_POLYGON, TOOL_SPLIT_POLYGON, CM_NONE);
   f.AddSquare(QPoint(60, 60), QPoint(140, 140));
   const int tooltip = f.TooltipState();
   f.Click(QPoint(100, 30));
   EXPECT_EQ(f.TooltipState(), tooltip) << "the cutting line leaves the tooltip alone";
   f.Click(QPoint(100, 170));
   f.RightClick(QPoint(100, 170));
-  EXPECT_EQ(LivePolygonCount(*f.edit), 2);
+  EXPECT_EQ(f.LivePolygons(), 2);
   EXPECT_EQ(f.NewestUndoGroup(), Sj("ポリゴン分割"));
   EXPECT_TRUE(f.ToolAs<VcToolSplitPol>().GetVertices().empty());
   f.doc.OnEditUndo();
-  EXPECT_EQ(LivePolygonCount(*f.edit), 1);
+  EXPECT_EQ(f.LivePolygons(), 1);
 }
 
 }  // namespace

@@ -42,14 +42,12 @@ std::vector<std::string> FeatureLines(const std::string& text) {
 
 // Whether ogrinfo, when installed, reads the file as one GeoJSON layer of `features` features.
 void ExpectOgrReads(const std::string& path, int features) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return;
-  const std::string out = path + ".ogr";
-  const std::string cmd = "ogrinfo -ro -al -so '" + path + "' > '" + out + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << vntest::ReadFileBytes(out);
-  const std::string info = vntest::ReadFileBytes(out);
+  if (!vntest::HaveOgrInfo()) return;
+  int status = -1;
+  const std::string info = vntest::OgrInfo(path, "-al -so", "", &status);
+  ASSERT_EQ(status, 0) << info;
   EXPECT_NE(info.find("Feature Count: " + std::to_string(features)), std::string::npos) << info;
   EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
-  std::filesystem::remove(out);
 }
 
 struct ExportCase {

@@ -174,12 +174,11 @@ std::unique_ptr<Gen> ExportLines() {
 
 // Whether GDAL's ogrinfo, when installed, opens the file as GPX and lists `layer` with `features` features.
 void ExpectOgrReadsGpx(const std::string& path, const char* layer, int features) {
-  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) return;
-  const std::string report = path + ".ogr";
-  const std::string cmd = "ogrinfo -ro -so '" + path + "' " + layer + " > '" + report + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << GpxReadFile(report);
-  EXPECT_NE(GpxReadFile(report).find("Feature Count: " + std::to_string(features)), std::string::npos)
-      << GpxReadFile(report);
+  if (!vntest::HaveOgrInfo()) return;
+  int status = -1;
+  const std::string report = vntest::OgrInfo(path, "-so", layer, &status);
+  ASSERT_EQ(status, 0) << report;
+  EXPECT_NE(report.find("Feature Count: " + std::to_string(features)), std::string::npos) << report;
 }
 
 TEST(GenExportGpx, EachKindWritesItsBodyWithinTheWorldAndOnlyWhenTheLayerFits) {

@@ -119,16 +119,8 @@ std::string StyleOfPlacemark(const std::string& text, const std::string& placema
 // What ogrinfo reports of every feature of a KML file, with the style each placemark refers to resolved
 // into the feature.
 std::string OgrFeatures(const std::string& path) {
-  std::string report;
-  if (FILE* p = popen(("ogrinfo --config LIBKML_RESOLVE_STYLE YES -ro -al '" + path + "' 2>&1").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) report += buf;
-    pclose(p);
-  }
-  return report;
+  return vntest::OgrInfo(path, "--config LIBKML_RESOLVE_STYLE YES -al");
 }
-
-bool HaveOgrinfo() { return std::system("ogrinfo --version >/dev/null 2>&1") == 0; }
 
 // Lines in one colour whose style codes give their widths: solid and dashed codes their own, geometric
 // codes (11-59) their units digit, drawn codes 60-89 the units digit (0 counts as 1) plus 2, or plus 4
@@ -223,7 +215,7 @@ TEST(KmlWriter, FixturePointLayerMatchesTheReferenceFile) {
 }
 
 TEST(KmlWriter, GdalReadsEveryFeatureWhenInstalled) {
-  if (std::system("ogrinfo --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
   vntest::TempDir dir;
   Gen points;
   BuildFixturePoints(points, dir.Write("photo.png", PngHeaderBytes(1000, 500)));
@@ -239,12 +231,7 @@ TEST(KmlWriter, GdalReadsEveryFeatureWhenInstalled) {
   const std::string polygonPath = dir.Path() + "polygons.kml";
   ExportText(polygons, polygonPath);
   for (const auto& [path, count] : {std::pair<std::string, int>{pointPath, 2}, {polygonPath, 2}}) {
-    std::string report;
-    if (FILE* p = popen(("ogrinfo -ro -al -so '" + path + "' 2>&1").c_str(), "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, p)) report += buf;
-      pclose(p);
-    }
+    const std::string report = vntest::OgrInfo(path, "-al -so");
     EXPECT_NE(report.find("Feature Count: " + std::to_string(count)), std::string::npos) << report;
   }
 }
@@ -323,7 +310,7 @@ TEST(KmlWriter, IconScaleFollowsTheMarkCode) {
 }
 
 TEST(KmlWriter, GdalReadsEachPlacemarkWithItsOwnStyleWhenInstalled) {
-  if (!HaveOgrinfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
+  if (!vntest::HaveOgrInfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
   vntest::TempDir dir;
   Gen lines;
   BuildStyledLines(lines);
