@@ -10,6 +10,7 @@
 #include "geodesy/GeoTypes.h"
 #include "geodesy/ProjGK.h"
 #include "picture/TiffImage.h"
+#include "platform/Sjis.h"
 #include "raster/ImageScaleDlg.h"
 #include "raster/ImgMap.h"
 #include "raster/ImgMapUndo.h"

@@ -1,4 +1,4 @@
-#include "tiles/WebMapDlg.h"
+#include "gui/tiles/WebMapDlg.h"
 
 #include "platform/Sjis.h"
 

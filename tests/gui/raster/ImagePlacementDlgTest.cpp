@@ -14,9 +14,9 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 #include "raster/ImagePreview.h"
-#include "raster/ImageRotDlg.h"
+#include "gui/raster/ImageRotDlg.h"
 #include "raster/ImageScaleDlg.h"
-#include "raster/ImageZoomDlg.h"
+#include "gui/raster/ImageZoomDlg.h"
 
 namespace {
 

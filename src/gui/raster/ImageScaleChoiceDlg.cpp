@@ -1,4 +1,4 @@
-#include "raster/ImageScaleChoiceDlg.h"
+#include "gui/raster/ImageScaleChoiceDlg.h"
 
 #include "platform/Sjis.h"
 

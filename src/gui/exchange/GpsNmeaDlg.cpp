@@ -1,4 +1,4 @@
-#include "exchange/GpsNmeaDlg.h"
+#include "gui/exchange/GpsNmeaDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "raster/ImageZoomDlg.h"
+#include "gui/raster/ImageZoomDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "raster/ImageRotDlg.h"
+#include "gui/raster/ImageRotDlg.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
