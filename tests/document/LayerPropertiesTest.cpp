@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
 #include "userlayer/GenPropDlg.h"
 #include "userlayer/GenTestUtil.h"
@@ -21,6 +22,7 @@ struct GenPropCase {
 }  // namespace
 
 TEST(LayerProperties, UserLayerCountsLinesOnlyWithoutPolygons) {
+  const ScopedGuiLayerUi layerUi;
   const GenPropCase cases[] = {
       // Polygon rings are line records too, but a polygon layer shows no lines.
       {"polygons", GEOM_POLYGON, "0", "0", "2"},

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfPropDlg.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
 
 using dxftest::Entities;
@@ -119,6 +120,7 @@ TEST(DxfLayer, SnapsNumberEntitiesFromZero) {
 }
 
 TEST(DxfLayer, PropertiesShowTheHeaderAndTheCounters) {
+  const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   const std::string path = dir.Write(
       "p.dxf", dxftest::Pairs("0 SECTION 2 HEADER 9 $EXTMIN 10 -1.5 20 2 9 $EXTMAX 10 10 20 20.25 "

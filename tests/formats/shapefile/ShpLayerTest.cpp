@@ -9,6 +9,7 @@
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "formats/shapefile/ShpPropDlg.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST(ShpLayer, Snapping) {
 }
 
 TEST(ShpLayer, PropertiesShowFileExtentCountsAndType) {
+  const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   shptest::ShpBytes b(5);
   b.Shape(shptest::Parts{shptest::Square(139, 35, 1), shptest::Square(139.2, 35.2, 0.2, true)});
