@@ -12,7 +12,7 @@
 #include "geodesy/ProjGK.h"
 #include "picture/TiffImage.h"
 #include "platform/Sjis.h"
-#include "raster/ImageScaleDlg.h"
+#include "gui/raster/ImageScaleDlg.h"
 #include "raster/ImgMap.h"
 #include "raster/ImgMapUndo.h"
 

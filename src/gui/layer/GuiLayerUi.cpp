@@ -1,16 +1,16 @@
 #include "gui/layer/GuiLayerUi.h"
 
-#include "document/properties/ImgPropDlg.h"
+#include "gui/raster/ImgPropDlg.h"
 #include "formats/dxf/Dxf.h"
-#include "formats/dxf/DxfPropDlg.h"
+#include "gui/dxf/DxfPropDlg.h"
 #include "formats/shapefile/Shp.h"
-#include "formats/shapefile/ShpPropDlg.h"
+#include "gui/shapefile/ShpPropDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "platform/windows/Dialog.h"
-#include "raster/ImageScaleDlg.h"
+#include "gui/raster/ImageScaleDlg.h"
 #include "raster/Ras.h"
 #include "userlayer/Gen.h"
-#include "userlayer/GenPropDlg.h"
+#include "gui/userlayer/GenPropDlg.h"
 
 int GuiLayerUi::AskPlaneZone(const char* caption) {
   CZahyokeiDlg dlg(caption, false, m_parent);

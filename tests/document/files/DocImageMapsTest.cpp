@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
-#include "document/properties/ImgPropDlg.h"
+#include "gui/raster/ImgPropDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"

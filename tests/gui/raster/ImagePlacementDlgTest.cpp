@@ -15,7 +15,7 @@
 #include "platform/windows/MessageBox.h"
 #include "raster/ImagePreview.h"
 #include "gui/raster/ImageRotDlg.h"
-#include "raster/ImageScaleDlg.h"
+#include "gui/raster/ImageScaleDlg.h"
 #include "gui/raster/ImageZoomDlg.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "userlayer/GenPropDlg.h"
+#include "gui/userlayer/GenPropDlg.h"
 
 #include "userlayer/Gen.h"
 

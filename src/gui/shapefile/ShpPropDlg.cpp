@@ -1,4 +1,4 @@
-#include "formats/shapefile/ShpPropDlg.h"
+#include "gui/shapefile/ShpPropDlg.h"
 
 #include "formats/shapefile/Shp.h"
 #include "util/Messages.h"

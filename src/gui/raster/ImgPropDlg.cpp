@@ -1,4 +1,4 @@
-#include "document/properties/ImgPropDlg.h"
+#include "gui/raster/ImgPropDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

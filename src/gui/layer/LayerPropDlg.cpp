@@ -1,4 +1,4 @@
-#include "layer/LayerPropDlg.h"
+#include "gui/layer/LayerPropDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
-#include "userlayer/GenPropDlg.h"
+#include "gui/userlayer/GenPropDlg.h"
 #include "userlayer/GenTestUtil.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "formats/dxf/DxfPropDlg.h"
+#include "gui/dxf/DxfPropDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

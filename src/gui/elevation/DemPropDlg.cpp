@@ -1,4 +1,4 @@
-#include "document/properties/DemPropDlg.h"
+#include "gui/elevation/DemPropDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The properties of a Shapefile layer: its file, the extent's two corners in longitude and latitude, the
 // element counts and the shape type. Shows only; changes nothing.
-#include "layer/LayerPropDlg.h"
+#include "gui/layer/LayerPropDlg.h"
 
 class Shp;
 

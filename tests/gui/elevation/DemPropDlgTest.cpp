@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "document/properties/DemPropDlg.h"
+#include "gui/elevation/DemPropDlg.h"
 #include "elevation/GsiDem.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "raster/ImageScaleDlg.h"
+#include "gui/raster/ImageScaleDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

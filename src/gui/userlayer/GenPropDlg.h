@@ -1,6 +1,6 @@
 #pragma once
 // What a user layer is: its file, extent and element counts, all read-only.
-#include "layer/LayerPropDlg.h"
+#include "gui/layer/LayerPropDlg.h"
 
 class Gen;
 

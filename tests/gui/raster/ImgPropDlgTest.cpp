@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "document/properties/ImgPropDlg.h"
+#include "gui/raster/ImgPropDlg.h"
 #include "geodesy/CoordDlg.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerKind.h"
