@@ -1,12 +1,7 @@
 #include "gui/dxf/DxfPropDlg.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <cstdio>
+#include <string>
 
 #include "formats/dxf/Dxf.h"
 #include "platform/windows/MessageBox.h"
@@ -21,40 +16,22 @@ std::string DxfCorner(const MapPoint& p) {
 
 }  // namespace
 
-CDxfPropDlg::CDxfPropDlg(const Dxf* layer, QWidget* parent) : vn::CDialog(IDD, parent), m_pDxf(layer) {}
+CDxfPropDlg::CDxfPropDlg(const Dxf* layer, QWidget* parent)
+    : CPropertyFormDlg(IDD, "DXFのプロパティ",
+                       {{IDC_EXTMAX, "EXTMAX"},
+                        {IDC_EXTMIN, "EXTMIN"},
+                        {IDC_LIMMAX, "LIMMAX"},
+                        {IDC_LIMMIN, "LIMMIN"},
+                        {IDC_LINE, "Line"},
+                        {IDC_POLYLINE, "PolyLine"},
+                        {IDC_LWPOLYLINE, "LWPolyLine"},
+                        {IDC_TEXT, "Text"},
+                        {IDC_CIRCLE, "Circle"},
+                        {IDC_ARC, "Arc"}},
+                       "閉じる", parent),
+      m_pDxf(layer) {}
 
 CDxfPropDlg::~CDxfPropDlg() = default;
-
-void CDxfPropDlg::CreateControls() {
-  setWindowTitle(QString::fromUtf8("DXFのプロパティ"));
-  auto* layout = new QVBoxLayout(this);
-  auto* path = new QLineEdit(this);
-  path->setReadOnly(true);
-  path->setMinimumWidth(360);
-  RegisterControl(IDC_PATH, path);
-  layout->addWidget(path);
-  auto* form = new QFormLayout;
-  const struct {
-    int id;
-    const char* label;
-  } rows[] = {{IDC_EXTMAX, "EXTMAX"},     {IDC_EXTMIN, "EXTMIN"}, {IDC_LIMMAX, "LIMMAX"},
-              {IDC_LIMMIN, "LIMMIN"},     {IDC_LINE, "Line"},     {IDC_POLYLINE, "PolyLine"},
-              {IDC_LWPOLYLINE, "LWPolyLine"}, {IDC_TEXT, "Text"}, {IDC_CIRCLE, "Circle"},
-              {IDC_ARC, "Arc"}};
-  for (const auto& row : rows) {
-    auto* edit = new QLineEdit(this);
-    edit->setReadOnly(true);
-    RegisterControl(row.id, edit);
-    form->addRow(QString::fromUtf8(row.label), edit);
-  }
-  layout->addLayout(form);
-  auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(QString::fromUtf8("閉じる"), QDialogButtonBox::AcceptRole);
-  ok->setDefault(true);
-  RegisterControl(vn::IDOK, ok);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-  layout->addWidget(box);
-}
 
 bool CDxfPropDlg::OnInitDialog() {
   if (!m_pDxf) return true;

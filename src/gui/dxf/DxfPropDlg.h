@@ -1,15 +1,14 @@
 #pragma once
 // The properties of a DXF drawing: its file, the header's extent and limits, and the entity counts. Shows
 // only; changes nothing.
-#include "platform/windows/Dialog.h"
+#include "gui/layer/PropertyFormDlg.h"
 
 class Dxf;
 
-class CDxfPropDlg : public vn::CDialog {
+class CDxfPropDlg : public CPropertyFormDlg {
  public:
   enum : int {
     IDD = 374,
-    IDC_PATH = 1121,
     IDC_EXTMAX = 1122,
     IDC_EXTMIN = 1123,
     IDC_LIMMAX = 1124,
@@ -26,7 +25,6 @@ class CDxfPropDlg : public vn::CDialog {
   ~CDxfPropDlg() override;
 
  protected:
-  void CreateControls() override;
   bool OnInitDialog() override;
 
  private:

@@ -4,14 +4,13 @@
 // Shapefile's shape type).
 #include <string>
 
-#include "platform/windows/Dialog.h"
+#include "gui/layer/PropertyFormDlg.h"
 
 class PuxData;
 
-class CLayerPropDlg : public vn::CDialog {
+class CLayerPropDlg : public CPropertyFormDlg {
  public:
   enum : int {
-    IDC_PATH = 1121,
     IDC_UPPER_RIGHT = 1122,
     IDC_LOWER_LEFT = 1123,
     IDC_POINTS = 1124,
@@ -26,13 +25,10 @@ class CLayerPropDlg : public vn::CDialog {
   ~CLayerPropDlg() override;
 
  protected:
-  void CreateControls() override;
   bool OnInitDialog() override;
   // The text of the kind's own row (CP932).
   virtual std::string KindRowText() const = 0;
 
  private:
   const PuxData* m_pLayer;  // not owned
-  const char* m_caption;
-  const char* m_kindRowLabel;
 };

@@ -1,0 +1,39 @@
+#include "gui/layer/PropertyFormDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+CPropertyFormDlg::CPropertyFormDlg(int templateId, const char* caption, std::vector<Row> rows, const char* closeText,
+                                   QWidget* parent)
+    : vn::CDialog(templateId, parent), m_caption(caption), m_rows(std::move(rows)), m_closeText(closeText) {}
+
+CPropertyFormDlg::~CPropertyFormDlg() = default;
+
+void CPropertyFormDlg::CreateControls() {
+  setWindowTitle(QString::fromUtf8(m_caption));
+  auto* layout = new QVBoxLayout(this);
+  auto* path = new QLineEdit(this);
+  path->setReadOnly(true);
+  path->setMinimumWidth(360);
+  RegisterControl(IDC_PATH, path);
+  layout->addWidget(path);
+  auto* form = new QFormLayout;
+  for (const Row& row : m_rows) {
+    auto* edit = new QLineEdit(this);
+    edit->setReadOnly(true);
+    RegisterControl(row.id, edit);
+    form->addRow(QString::fromUtf8(row.label), edit);
+  }
+  layout->addLayout(form);
+  auto* box = new QDialogButtonBox(this);
+  QPushButton* close = box->addButton(QString::fromUtf8(m_closeText), QDialogButtonBox::AcceptRole);
+  close->setDefault(true);
+  RegisterControl(vn::IDOK, close);
+  connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
+  layout->addWidget(box);
+}
