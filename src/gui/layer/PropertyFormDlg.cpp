@@ -8,6 +8,17 @@
 
 #include <utility>
 
+QVBoxLayout* AddPropertyCaptionAndPath(vn::CDialog& dlg, const QString& caption, int pathId) {
+  dlg.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* path = new QLineEdit(&dlg);
+  path->setReadOnly(true);
+  path->setMinimumWidth(360);
+  dlg.RegisterControl(pathId, path);
+  layout->addWidget(path);
+  return layout;
+}
+
 CPropertyFormDlg::CPropertyFormDlg(int templateId, const char* caption, std::vector<Row> rows, const char* closeText,
                                    QWidget* parent)
     : vn::CDialog(templateId, parent), m_caption(caption), m_rows(std::move(rows)), m_closeText(closeText) {}
@@ -15,13 +26,7 @@ CPropertyFormDlg::CPropertyFormDlg(int templateId, const char* caption, std::vec
 CPropertyFormDlg::~CPropertyFormDlg() = default;
 
 void CPropertyFormDlg::CreateControls() {
-  setWindowTitle(QString::fromUtf8(m_caption));
-  auto* layout = new QVBoxLayout(this);
-  auto* path = new QLineEdit(this);
-  path->setReadOnly(true);
-  path->setMinimumWidth(360);
-  RegisterControl(IDC_PATH, path);
-  layout->addWidget(path);
+  QVBoxLayout* layout = AddPropertyCaptionAndPath(*this, QString::fromUtf8(m_caption), IDC_PATH);
   auto* form = new QFormLayout;
   for (const Row& row : m_rows) {
     auto* edit = new QLineEdit(this);

@@ -5,6 +5,12 @@
 
 #include "platform/windows/Dialog.h"
 
+class QString;
+class QVBoxLayout;
+
+// The caption and the read-only file line every property dialog starts with; the layout that goes on below.
+QVBoxLayout* AddPropertyCaptionAndPath(vn::CDialog& dlg, const QString& caption, int pathId);
+
 class CPropertyFormDlg : public vn::CDialog {
  public:
   enum : int { IDC_PATH = 1121 };

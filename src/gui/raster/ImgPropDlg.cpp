@@ -14,6 +14,7 @@
 #include "geodesy/CoordDlg.h"
 #include "geodesy/GeoTypes.h"
 #include "geodesy/WebMercator.h"
+#include "gui/layer/PropertyFormDlg.h"
 #include "layer/LayerKind.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -56,13 +57,7 @@ CImgPropDlg::~CImgPropDlg() = default;
 bool CImgPropDlg::IsNormalised() const { return m_pLayer && m_pLayer->GetKind() == LK_IMG_NRM; }
 
 void CImgPropDlg::CreateControls() {
-  setWindowTitle(vn::ToQString("画像のプロパティ"_sj));
-  auto* layout = new QVBoxLayout(this);
-  auto* path = new QLineEdit(this);
-  path->setReadOnly(true);
-  path->setMinimumWidth(360);
-  RegisterControl(IDC_PATH, path);
-  layout->addWidget(path);
+  QVBoxLayout* layout = AddPropertyCaptionAndPath(*this, vn::ToQString("画像のプロパティ"_sj), IDC_PATH);
 
   auto* info = new QGridLayout;
   const struct {
