@@ -32,6 +32,7 @@
 #include "tiles/TileHosts.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
 #include "mapview/layers/LayerWindowCommands.h"
@@ -193,6 +194,9 @@ bool CPuxApp::InitInstance() {
   m_docOps = m_docOpsFactory ? m_docOpsFactory(*m_doc) : std::make_unique<DocFrameOps>(*m_doc);
   m_mainFrame = std::make_unique<CMainFrame>();
   m_mainFrame->SetDocument(m_doc.get(), m_docOps.get());
+  // The zone, property and scale questions of the layer kinds.
+  m_layerUi = std::make_unique<GuiLayerUi>(m_mainFrame.get());
+  LayerUi::Install(m_layerUi.get());
   m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
   std::unique_ptr<MapViewWindow> view =
       m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps) : MakeMapView();
@@ -316,6 +320,8 @@ int CPuxApp::ExitInstance() {
   if (m_doc) m_doc->SetViewHooks(nullptr);
   CheckListBox::SetEditLayerSource(nullptr);
   m_doc.reset();
+  if (LayerUi::Get() == m_layerUi.get()) LayerUi::Install(nullptr);
+  m_layerUi.reset();
   InstallLegendWindowFactory(nullptr);
   m_legendWindows.reset();
   m_attrDialogs.reset();

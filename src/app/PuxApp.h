@@ -20,6 +20,7 @@ class CMainFrame;
 class CPuxDoc;
 class FrameDocOps;
 class FrameHooks;
+class GuiLayerUi;
 class FillPatternTiles;
 class MarkLib;
 class MapViewWindow;
@@ -117,6 +118,7 @@ class CPuxApp {
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<LegendWindowFactory> m_legendWindows;    // installed for the layer drawers
+  std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

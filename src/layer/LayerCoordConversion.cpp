@@ -8,7 +8,7 @@
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "layer/LayerUi.h"
 #include "platform/windows/MessageBox.h"
 
 namespace {
@@ -24,9 +24,9 @@ bool IsLatLonInDegrees(const PuxData& layer) {
 
 bool PuxData::AskPlaneZone() {
   if (m_nPlaneZone != 0) return true;
-  CZahyokeiDlg dlg(m_name.c_str(), false);
-  if (dlg.DoModal() != vn::IDOK) return false;
-  return SetPlaneZone(dlg.m_zoneIndex + 1);
+  LayerUi* ui = LayerUi::Get();
+  const int zone = ui ? ui->AskPlaneZone(m_name.c_str()) : 0;
+  return zone != 0 && SetPlaneZone(zone);
 }
 
 // ---- Conversions ------------------------------------------------------------------------------------------

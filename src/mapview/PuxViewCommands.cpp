@@ -13,9 +13,9 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
-#include "raster/ImageScaleChoiceDlg.h"
+#include "gui/raster/ImageScaleChoiceDlg.h"
 #include "resources/ResourceIds.h"
-#include "tiles/WebMapDlg.h"
+#include "gui/tiles/WebMapDlg.h"
 #include "view/AppSettings.h"
 #include "view/track/ToolIds.h"
 

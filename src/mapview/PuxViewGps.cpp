@@ -7,7 +7,7 @@
 
 #include "document/PuxDoc.h"
 #include "exchange/GpsNmea.h"
-#include "exchange/GpsNmeaDlg.h"
+#include "gui/exchange/GpsNmeaDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"

@@ -13,7 +13,7 @@
 #include "platform/Sjis.h"
 #include "platform/draw/GdiObjects.h"
 #include "platform/windows/MessageBox.h"
-#include "raster/ImageScaleDlg.h"
+#include "layer/LayerUi.h"
 #include "raster/ImgMapUndo.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
@@ -168,9 +168,11 @@ bool ImgMap::PlaceByScaleAndDpi(const ImgMapView& view) {
   if (resolution.size() > 5 && EqualNoCaseSjis(resolution.substr(resolution.size() - 3), "dpi")) {
     g_scaleChoice.dpi = std::atoi(resolution.c_str());
   }
-  CImageScaleDlg dlg(g_scaleChoice.scale, g_scaleChoice.dpi, g_scaleChoice.plane, g_scaleChoice.zone,
-                     view.GetDialogParent());
-  if (dlg.DoModal() != vn::IDOK || g_scaleChoice.dpi <= 0) return false;
+  LayerUi* ui = LayerUi::Get();
+  if (!ui || !ui->AskImageScale(g_scaleChoice.scale, g_scaleChoice.dpi, g_scaleChoice.plane, g_scaleChoice.zone) ||
+      g_scaleChoice.dpi <= 0) {
+    return false;
+  }
   const double metresPerPixel = g_scaleChoice.scale * 25.4 / g_scaleChoice.dpi / 1000.0;
   const double width = m_dib.Width() * metresPerPixel, height = m_dib.Height() * metresPerPixel;
   MapRect v{};
@@ -217,7 +219,10 @@ void ImgMap::ForEachCoordinate(const std::function<void(double& x, double& y)>& 
 }
 
 void ImgMap::ShowProperties() {
-  if (m_propertiesDialog) m_propertiesDialog(*this);
+  LayerUi* ui = LayerUi::Get();
+  const MapRect before = GetExtent();
+  if (!ui || !ui->EditProperties(*this)) return;
+  if (m_propertiesChanged) m_propertiesChanged(*this, before);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "raster/Ras.h"
 
 class ImgMapUndo;
-class QWidget;
 
 // What a registered image asks of the map view while it is placed.
 class ImgMapView {
@@ -22,8 +21,6 @@ class ImgMapView {
   // The client area in map coordinates (Web-Mercator metres in that display mode); false without one.
   virtual bool GetVisibleMapRect(MapRect& out) const = 0;
   virtual bool IsMercatorDisplay() const = 0;
-  // The parent of the dialogs placement shows.
-  virtual QWidget* GetDialogParent() const { return nullptr; }
 };
 
 class ImgMap : public Ras {
@@ -90,10 +87,10 @@ class ImgMap : public Ras {
   bool HasLockedFeatures() const override { return m_nLock != 0; }
   void LockMarked() override { m_nLock = 1; }
   void UnlockAll() override { m_nLock = 0; }
-  // The image's properties dialog, installed by whoever creates the layer (the dialog lives above the
-  // layers); nothing without one.
-  using PropertiesDialog = std::function<void(ImgMap&)>;
-  void SetPropertiesDialog(PropertiesDialog dialog) { m_propertiesDialog = std::move(dialog); }
+  // What follows an OK in the properties dialog (shown through LayerUi), installed by whoever creates the
+  // layer; `before` is the extent the dialog started from.
+  using PropertiesChanged = std::function<void(ImgMap&, const MapRect& before)>;
+  void SetPropertiesChanged(PropertiesChanged changed) { m_propertiesChanged = std::move(changed); }
   void ShowProperties() override;
 
   // Draws the image warped through its corners into the drawing rectangle (device; its top-left corner is
@@ -124,5 +121,5 @@ class ImgMap : public Ras {
   MapPoint m_savedCorners[4] = {};
   MapPoint m_centre{};
   int m_nLock = 0;
-  PropertiesDialog m_propertiesDialog;
+  PropertiesChanged m_propertiesChanged;
 };

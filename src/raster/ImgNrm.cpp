@@ -9,6 +9,7 @@
 
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
+#include "layer/LayerUi.h"
 #include "platform/Sjis.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"
@@ -61,11 +62,12 @@ bool ImgNrm::LatLonToMercator() {
 }
 
 void ImgNrm::ShowProperties() {
+  LayerUi* ui = LayerUi::Get();
+  if (!ui) return;
   const PropertiesHooks& hooks = PropertiesHookSlot();
-  if (!hooks.edit) return;
   const MapRect before = GetExtent();
   // The dialog converts what it edits back to Web Mercator itself and renews the pixel scale.
-  if (!hooks.edit(*this)) return;
+  if (!ui->EditProperties(*this)) return;
   if (hooks.repaint) hooks.repaint(before, GetExtent());
 }
 

@@ -50,9 +50,8 @@ class ImgNrm : public Ras {
   bool IsWhiteTransparent() const { return m_whiteTransparent; }
   void SetWhiteTransparent(bool on) { m_whiteTransparent = on; }
 
-  // The properties dialog and the repaint after it, installed by the document.
+  // The repaint after the properties dialog (shown through LayerUi), installed by the document.
   struct PropertiesHooks {
-    std::function<bool(Ras&)> edit;
     std::function<void(const MapRect& before, const MapRect& after)> repaint;
   };
   static void SetPropertiesHooks(PropertiesHooks hooks);

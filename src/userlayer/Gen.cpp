@@ -5,7 +5,7 @@
 
 #include "platform/Sjis.h"
 #include "userlayer/GenBlockPool.h"
-#include "userlayer/GenPropDlg.h"
+#include "layer/LayerUi.h"
 #include "userlayer/edit/GenUndo.h"
 #include "util/PathUtil.h"
 
@@ -179,8 +179,7 @@ int Gen::CountAttributeRecords() const {
 // ---- Naming and extent ----------------------------------------------------------------------------------------
 
 void Gen::ShowProperties() {
-  CGenPropDlg dlg(this);
-  dlg.DoModal();
+  if (LayerUi* ui = LayerUi::Get()) ui->EditProperties(*this);
 }
 
 void Gen::SetPathName(const char* path) {

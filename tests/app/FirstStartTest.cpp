@@ -25,7 +25,7 @@
 #include "platform/files/Profile.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
-#include "tiles/WebMapDlg.h"
+#include "gui/tiles/WebMapDlg.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Sjis.h"
-#include "raster/ImageScaleChoiceDlg.h"
+#include "gui/raster/ImageScaleChoiceDlg.h"
 #include "styling/VectorDispInfo.h"
-#include "tiles/WebMapDlg.h"
+#include "gui/tiles/WebMapDlg.h"
 #include "view/AppSettings.h"
 #include "view/track/ToolIds.h"
 

@@ -12,7 +12,7 @@
 #include "document/exchange/ImportGpxDlg.h"
 #include "controls/ColorButton.h"
 #include "exchange/GpsNmea.h"
-#include "exchange/GpsNmeaDlg.h"
+#include "gui/exchange/GpsNmeaDlg.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/FakeGpsReceiver.h"

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/layer/GuiLayerUi.h"
 #include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/GeoTypes.h"
 #include "geodesy/ProjGK.h"
 #include "picture/TiffImage.h"
-#include "raster/ImageScaleDlg.h"
+#include "platform/Sjis.h"
+#include "gui/raster/ImageScaleDlg.h"
 #include "raster/ImgMap.h"
 #include "raster/ImgMapUndo.h"
 
@@ -136,6 +138,7 @@ TEST(ImgMapLoad, OpenChoicesAndWhatLiesBesideThePicture) {
 
 // By scale: 40 pixels at 100 dpi and 1:10,000 are 101.6 m on the ground; laid round the view's centre.
 TEST(ImgMapLoad, ByScaleAndResolution) {
+  const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   const std::string path = IlPicture(dir, "scan.bmp");
   ImgMap image;

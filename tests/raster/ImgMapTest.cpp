@@ -10,6 +10,7 @@
 #include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "geodesy/WebMercator.h"
+#include "platform/Sjis.h"
 #include "raster/ImgMap.h"
 #include "raster/ImgMapUndo.h"
 

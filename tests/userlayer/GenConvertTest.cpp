@@ -8,6 +8,7 @@
 
 #include "GenTestUtil.h"
 #include "TestSupport.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"
@@ -349,6 +350,7 @@ TEST(GenConvert, Utm54RoundTrip) {
 // A layer without a plane zone asks once, captioned with its name and without the check box; Cancel
 // leaves it unchanged, OK stores the zone and converts.
 TEST(GenConvert, MissingPlaneZoneIsAskedOnce) {
+  const ScopedGuiLayerUi layerUi;
   struct Case {
     const char* name;
     int kind;

@@ -11,6 +11,7 @@
 #include "GenTestUtil.h"
 #include "TestSupport.h"
 #include "formats/shapefile/Shp.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
 #include "userlayer/GenShpSource.h"
 
@@ -78,6 +79,7 @@ TEST(GenShpSource, LiveFeaturesExportWithTheirTextsStylesAndMeasures) {
 }
 
 TEST(GenShpSource, ExportInDegreesOrPlaneCoordinates) {
+  const ScopedGuiLayerUi layerUi;
   struct Case {
     const char* name;
     int plane;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/windows/Dialog.h"
 #include "layer/LayerDisplayConversion.h"
 #include "geodesy/GSConv.h"
@@ -134,6 +135,7 @@ TEST(LayerDisplayConversion, EveryReadStateReachesJgd2011Degrees) {
 
 // A layer that cannot reach degrees is answered false and left as it was read, for the caller to drop.
 TEST(LayerDisplayConversion, LayerThatCannotReachDegreesIsLeftUnchanged) {
+  const ScopedGuiLayerUi layerUi;
   struct Case {
     const char* name;
     std::vector<MapPoint> read;

@@ -6,7 +6,6 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/properties/ImgPropDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "layer/PuxUndo.h"
 #include "platform/windows/CommandRouter.h"
@@ -30,7 +29,6 @@ class DocImgMapView : public ImgMapView {
   }
   bool GetVisibleMapRect(MapRect& out) const override { return m_hooks && m_hooks->GetVisibleMapRect(out); }
   bool IsMercatorDisplay() const override { return m_mercator; }
-  QWidget* GetDialogParent() const override { return m_hooks ? m_hooks->GetMainWindow() : nullptr; }
 
  private:
   DocViewHooks* m_hooks;
@@ -69,10 +67,7 @@ void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int
     }
     if (!IsLatLonDisplay()) image->LatLonToMercator();
     image->SetKind(LK_IMG_MAP);
-    image->SetPropertiesDialog([this](ImgMap& layer) {
-      const MapRect before = layer.GetExtent();
-      CImgPropDlg dlg(&layer, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-      if (dlg.DoModal() != vn::IDOK) return;
+    image->SetPropertiesChanged([this](ImgMap& layer, const MapRect& before) {
       m_bBackgroundImageDirty = true;
       if (m_pHooks) m_pHooks->InvalidateBackgroundInRect(DocImageUnion(before, layer.GetExtent()));
     });

@@ -6,7 +6,6 @@
 
 #include "document/files/DispShpDlg2.h"
 #include "document/DocViewHooks.h"
-#include "document/properties/ImgPropDlg.h"
 #include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
@@ -20,6 +19,7 @@
 #include "formats/shapefile/ShpOpen.h"
 #include "geodesy/GridSysTbl.h"
 #include "geodesy/WebMercator.h"
+#include "layer/LayerUi.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
@@ -77,8 +77,8 @@ class DocImagePlacementHost final : public ImagePlacementHost {
     return true;
   }
   bool EditImageProperties(Ras& layer) override {
-    CImgPropDlg dlg(&layer, m_hooks ? m_hooks->GetMainWindow() : nullptr);
-    return dlg.DoModal() == vn::IDOK;
+    LayerUi* ui = LayerUi::Get();
+    return ui && ui->EditProperties(layer);
   }
 
  private:
@@ -403,10 +403,6 @@ void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool 
 void CPuxDoc::InstallImagePropertiesHooks() {
   DocViewHooks* hooks = m_pHooks;
   ImgNrm::PropertiesHooks h;
-  h.edit = [hooks](Ras& layer) {
-    CImgPropDlg dlg(&layer, hooks ? hooks->GetMainWindow() : nullptr);
-    return dlg.DoModal() == vn::IDOK;
-  };
   h.repaint = [hooks](const MapRect& before, const MapRect& after) {
     if (hooks) hooks->InvalidateBackgroundInRects({before, after});
   };

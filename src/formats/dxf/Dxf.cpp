@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/dxf/DxfPropDlg.h"
+#include "layer/LayerUi.h"
 #include "formats/dxf/DxfTextFile.h"
 
 void DxfLine::UpdateBox() {
@@ -132,8 +132,7 @@ void Dxf::RecomputeBoxes() {
 }
 
 void Dxf::ShowProperties() {
-  CDxfPropDlg dlg(this);
-  dlg.DoModal();
+  if (LayerUi* ui = LayerUi::Get()) ui->EditProperties(*this);
 }
 
 // ---- Snapping ----------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "formats/shapefile/NearestSnap.h"
-#include "formats/shapefile/ShpPropDlg.h"
+#include "layer/LayerUi.h"
 #include "platform/Sjis.h"
 #include "util/Geometry.h"
 
@@ -236,8 +236,7 @@ bool Shp::PlaneToLatLon() {
 // ---- Properties and snapping ------------------------------------------------------------------------------
 
 void Shp::ShowProperties() {
-  CShpPropDlg dlg(this);
-  dlg.DoModal();
+  if (LayerUi* ui = LayerUi::Get()) ui->EditProperties(*this);
 }
 
 int Shp::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {

@@ -18,7 +18,7 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 
-#include "geodesy/ZahyokeiDlg.h"
+#include "layer/LayerUi.h"
 #include "platform/windows/MessageBox.h"
 #include "util/text/Csv.h"
 #include "util/PathUtil.h"
@@ -31,9 +31,8 @@ constexpr int kMaxFields = 20;
 
 // The zone of the plane X/Y columns, asked with the layer's name as caption; 0 when cancelled.
 int AskZoneForColumns(const char* caption) {
-  CZahyokeiDlg dlg(caption, false);
-  if (dlg.DoModal() != vn::IDOK) return 0;
-  return dlg.m_zoneIndex + 1;
+  LayerUi* ui = LayerUi::Get();
+  return ui ? ui->AskPlaneZone(caption) : 0;
 }
 
 long long ParseLong(const char* s) {

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/layer/GuiLayerUi.h"
 #include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
-#include "document/properties/ImgPropDlg.h"
+#include "gui/raster/ImgPropDlg.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"
@@ -229,6 +230,7 @@ TEST(DocImageMaps, PlaneWorldFilesAskTheirZone) {
 
 // The layer's properties are the image properties dialog; OK repaints where the image was and is.
 TEST(DocImageMaps, PropertiesDialogRepaintsOnOk) {
+  const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   const std::string path = DiScan(dir, "scan.bmp");
   DocFixture f;

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/ZahyokeiDlg.h"
+#include "gui/layer/GuiLayerUi.h"
 #include "platform/draw/Dc.h"
 #include "platform/windows/Dialog.h"
 
@@ -159,6 +160,7 @@ TEST(Bkl, AnEmptyLayerCopiesNothingAndWritesNothing) {
 }
 
 TEST(Bkl, APlaneLayerWithoutZoneAsksAndCancelLeavesNoFile) {
+  const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   const std::string path = dir.Path() + "a.vnb";
   for (bool pick : {false, true}) {

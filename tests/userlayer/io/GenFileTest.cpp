@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/layer/GuiLayerUi.h"
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
 #include "platform/windows/Dialog.h"
@@ -401,6 +402,7 @@ TEST(GenFile, AttributeFileQuestions) {
 }
 
 TEST(GenFile, CoordinateColumnsAndSelectedRows) {
+  const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   Gen g;
   g.SetGeomType(GEOM_POINT);
