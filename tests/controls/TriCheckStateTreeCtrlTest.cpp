@@ -13,6 +13,7 @@
 
 #include "LayerTreeTestSupport.h"
 #include "controls/TriCheckStateTreeCtrl.h"
+#include "platform/windows/Themes.h"
 #include "view/DrawHelpers.h"
 
 namespace {
