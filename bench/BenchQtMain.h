@@ -6,9 +6,14 @@
 
 #include <cstdlib>
 
+#include "platform/windows/MessageBox.h"
+#include "util/windows/ProgressDlg.h"
+
 inline int RunBenchmarksWithQt(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  vn::InstallWindowMessageBoxes();
+  vn::InstallWaitWindows();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -28,12 +28,17 @@ function(vn_automoc_where_needed target)
   endforeach()
 endfunction()
 
+# NO_WIDGETS marks a library without widget code (scripts/check-layers holds it to that); SUBLIBS names its
+# subfolders that are libraries of their own (vn_add_folder_library(<folder>/<sub> ...)), left out of it.
 function(vn_add_folder_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_WIDGETS" "" "DEPS;EXCLUDE;SUBLIBS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
   foreach(_ex IN LISTS ARG_EXCLUDE)
     list(FILTER _src EXCLUDE REGEX "/${_ex}$")
+  endforeach()
+  foreach(_sub IN LISTS ARG_SUBLIBS)
+    list(FILTER _src EXCLUDE REGEX "/src/${folder}/${_sub}/")
   endforeach()
   string(REPLACE "/" "_" _name ${folder})
   add_library(vn_${_name} STATIC ${_src})
@@ -49,7 +54,8 @@ endfunction()
 function(vn_add_test_support)
   add_library(vn_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_include_directories(vn_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(vn_testsupport PUBLIC vn_util vn_platform GTest::gtest GTest::gmock Qt6::Widgets)
+  target_link_libraries(vn_testsupport PUBLIC vn_util_windows vn_platform_windows vn_util vn_platform GTest::gtest GTest::gmock
+                        Qt6::Widgets)
   target_compile_definitions(vn_testsupport PUBLIC VN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   target_compile_options(vn_testsupport PUBLIC ${VN_TEST_OPT})
   target_precompile_headers(vn_testsupport PRIVATE <gtest/gtest.h> <string> <vector>)

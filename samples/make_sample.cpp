@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/PuxDoc.h"
+#include "util/windows/ProgressDlg.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
@@ -202,6 +203,8 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  vn::InstallWindowMessageBoxes();
+  vn::InstallWaitWindows();
   std::setlocale(LC_NUMERIC, "C");
   // A message box here is a fault of the data: it is printed and the run fails.
   bool failed = false;

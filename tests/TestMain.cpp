@@ -17,6 +17,8 @@
 #include "platform/windows/Dialog.h"
 #include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
+#include "util/windows/ProgressDlg.h"
 
 namespace vntest {
 
@@ -273,6 +275,9 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+  // The real boxes and wait windows, as the application installs them.
+  vn::InstallWindowMessageBoxes();
+  vn::InstallWaitWindows();
   ::testing::InitGoogleTest(&argc, argv);
   // A box or dialog nobody scripted must never wait for a person: report it and take the default.
   vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) {

@@ -45,6 +45,7 @@
 #include "platform/files/Profile.h"
 #include "util/Messages.h"
 #include "platform/files/RecentFileList.h"
+#include "util/windows/ProgressDlg.h"
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
 #include "util/net/HttpClient.h"
@@ -84,6 +85,8 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   // The private clipboard formats, in their fixed order, before anything copies.
   GetClipFormat(CLIP_GEN_ARC);
   m_fonts = std::make_unique<SharedFonts>();
+  vn::InstallWindowMessageBoxes();
+  vn::InstallWaitWindows();
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
   InstallAppSettings(&m_settings);

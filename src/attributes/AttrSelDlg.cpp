@@ -1,6 +1,6 @@
 #include "attributes/AttrSelDlg.h"
 
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/Sjis.h"
 
 CAttrSelDlg::CAttrSelDlg(int choice, QWidget* parent)

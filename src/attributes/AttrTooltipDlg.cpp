@@ -12,7 +12,7 @@
 
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "styling/TooltipSettings.h"

@@ -19,7 +19,7 @@
 #include "platform/Sjis.h"
 #include "util/ColorSpace.h"
 #include "util/Messages.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 namespace {
 
@@ -527,7 +527,7 @@ void GsiDem::makeDemRank(DemTintStyle& tint) {
 }
 
 bool GsiDem::PrepareMeshes() {
-  CProgressDlg progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
   progress.Create(nullptr);
   progress.SetTitle(GetCaption(m_nType).c_str());
   const int count = static_cast<int>(m_meshes.size());
@@ -552,7 +552,7 @@ bool GsiDem::PrepareMeshes() {
 }
 
 void GsiDem::ShadeAll(QWidget* parent) {
-  CProgressDlg progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
   const bool shading = m_tint.shadeFactor > 0 && m_tint.shadeScale > 0;
   const int count = static_cast<int>(m_meshes.size());
   if (shading) {

@@ -7,7 +7,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "util/PathUtil.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 #include "util/windows/WindowUtil.h"
 
 namespace {
@@ -116,7 +116,7 @@ GsiDemMesh* GsiDem::AddGrid(DemGrid&& grid) {
 
 int GsiDem::LoadFiles(const std::vector<std::string>& paths, bool deferPainting, const GridReader& read) {
   m_noData = NoDataOfKind(m_nType);
-  CProgressDlg progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
   progress.Create(nullptr);
   progress.SetTitle(GetCaption(m_nType).c_str());
   progress.SetRange(0, static_cast<int>(paths.size()));

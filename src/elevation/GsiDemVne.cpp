@@ -8,7 +8,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/PathUtil.h"
 
 namespace {

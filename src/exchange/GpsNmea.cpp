@@ -11,7 +11,7 @@
 #include "platform/ComPort.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/text/Csv.h"
 #include "util/text/DateTimeText.h"
 #include "util/Messages.h"

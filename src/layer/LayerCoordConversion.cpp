@@ -9,7 +9,7 @@
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerUi.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

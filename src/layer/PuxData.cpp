@@ -12,7 +12,7 @@
 
 #include "styling/TooltipSettings.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/KeyState.h"
+#include "platform/KeyState.h"
 #include "platform/Sjis.h"
 #include "styling/FontRecord.h"
 #include "styling/VectorDispInfo.h"

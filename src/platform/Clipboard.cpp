@@ -1,6 +1,6 @@
 #include "platform/Clipboard.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QMimeData>
 
@@ -23,7 +23,7 @@ Registry& Formats() {
 }
 
 QClipboard* Board() {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
   return QGuiApplication::clipboard();
 }
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace vn {

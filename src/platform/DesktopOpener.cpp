@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace vn {

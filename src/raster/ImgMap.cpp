@@ -12,7 +12,7 @@
 #include "picture/ImageRender.h"
 #include "platform/Sjis.h"
 #include "platform/draw/GdiObjects.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "layer/LayerUi.h"
 #include "raster/ImgMapUndo.h"
 #include "util/Messages.h"

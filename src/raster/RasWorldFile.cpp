@@ -10,7 +10,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "raster/Ras.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"

@@ -11,7 +11,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/Profile.h"
 #include "platform/net/LoginStore.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"
 

@@ -12,14 +12,14 @@
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFileSet.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/GenShpSource.h"
 #include "userlayer/GenVertexArena.h"
 #include "userlayer/io/GenByteIo.h"
 #include "util/ClipboardFormats.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ FileResult GenEx::BuildFromShp(const Shp& shp) {
       sourceRecords.push_back(s.record);
     }
     const int n = m_polygons.Count();
-    CProgressDlg progress;
+    vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
     progress.Create(nullptr);
     progress.SetTitle(shp.GetPathName().c_str());
     progress.SetMessage("データ変換中"_sj);

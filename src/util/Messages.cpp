@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 

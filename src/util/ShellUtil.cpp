@@ -8,7 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DesktopOpener.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"

@@ -26,6 +26,8 @@
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "gui/tiles/WebMapDlg.h"
+#include "util/WaitWindow.h"
+#include "util/windows/ProgressDlg.h"
 
 namespace {
 
@@ -168,6 +170,26 @@ TEST(App, QtsOwnButtonsAndDialogsReadJapanese) {
   // The translations leave with the program.
   QDialogButtonBox after(QDialogButtonBox::Yes);
   EXPECT_EQ(after.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
+}
+
+TEST(App, TheProgramShowsRealBoxesAndWaitWindows) {
+  // Without what the test entry installs: the program installs its own.
+  const auto noScreen = vntest::ScopedSet(vn::SetMessageBoxScreen, vn::MessageBoxScreen{});
+  const auto noWaits = vntest::ScopedSet(vn::SetWaitWindowFactory, nullptr);
+  StartedApp s;
+  {
+    vn::WaitWindow wait(vn::WaitWindowKind::kMessage);
+    EXPECT_TRUE(wait.Create());
+    EXPECT_TRUE(IsWaitDialogUp());
+  }
+  EXPECT_FALSE(IsWaitDialogUp());
+  vn::MessageBoxSink sink = vn::SetMessageBoxSink({});
+  ShownBox shown;
+  ReadNextRealBox(shown, 0);
+  vn::AfxMessageBox("終了します"_sj, vn::MB_OKCANCEL);
+  vn::SetMessageBoxSink(std::move(sink));
+  EXPECT_EQ(shown.text, QString::fromUtf8("終了します"));
+  EXPECT_EQ(shown.buttons.size(), 2);
 }
 
 TEST(App, LinksWithoutABrowserShowTheAddressToCopy) {

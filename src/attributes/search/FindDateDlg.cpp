@@ -21,7 +21,7 @@
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/windows/MessageBox.h"
 #include "util/text/DateTimeText.h"
 #include "view/track/GeomKind.h"

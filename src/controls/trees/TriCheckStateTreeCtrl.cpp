@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/draw/Dc.h"
+#include "platform/windows/Themes.h"
 #include "view/DrawHelpers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

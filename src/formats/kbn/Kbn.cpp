@@ -7,10 +7,10 @@
 #include "layer/OwnedLayers.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ bool Kbn::HasLayerNamed(const std::string& name) const {
 
 int Kbn::LoadXmlFiles(const std::vector<std::string>& paths) {
   const int total = static_cast<int>(paths.size());
-  CProgressDlg progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
   progress.Create(nullptr);
   progress.SetTitle(GetCaption(m_nSetType).c_str());
   progress.SetRange(0, total);

@@ -6,11 +6,11 @@
 
 #include "formats/kbn/KbnData.h"
 #include "platform/Sjis.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 KbnHandler::KbnHandler(const char* path, int estimatedCount, bool showProgress) {
   if (!showProgress) return;
-  m_progress = std::make_unique<CProgressDlg2>();
+  m_progress = std::make_unique<vn::WaitWindow>(vn::WaitWindowKind::kProgressNoCancel);
   m_progress->Create(nullptr);
   m_progress->SetTitle("基盤地図情報の読み込み"_sj);
   m_progress->SetMessage(std::filesystem::path(path ? path : "").filename().string().c_str());

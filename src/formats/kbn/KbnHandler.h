@@ -11,7 +11,9 @@
 #include "util/Geometry.h"
 #include "util/text/Sax.h"
 
-class CProgressDlg2;
+namespace vn {
+class WaitWindow;
+}
 
 struct KbnPointRec {
   double x = 0.0;
@@ -84,7 +86,7 @@ class KbnHandler : public SAXContentHandlerImpl {
   // The buffer's (latitude, longitude) pairs as (x, y) positions; a trailing odd number is ignored.
   void TakePositions(std::vector<FPOINT>& out) const;
 
-  std::unique_ptr<CProgressDlg2> m_progress;
+  std::unique_ptr<vn::WaitWindow> m_progress;
   bool m_bDataset = false;
   bool m_bMetadata = false;
   int m_nClass = 0;     // the feature element open, 0 for none

@@ -16,7 +16,7 @@
 #include "platform/files/FileSys.h"
 #include "util/PathUtil.h"
 #include "util/text/TextUtil.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 namespace {
 
@@ -492,7 +492,7 @@ int Kbn::ReadVnk(const char* path) {
     return 0;
   }
 
-  CProgressDlg2 progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgressNoCancel};
   progress.Create(nullptr);
   progress.SetTitle("VeldeNoka用 基盤地図情報形式ファイルの読み込み中"_sj);
   progress.SetMessage(path);
@@ -559,7 +559,7 @@ FileResult Kbn::WriteVnkTo(std::FILE* fp, const char* path, std::uint32_t totalS
   m_disp.ToBytes(&buf[kVnkFixedSize]);
   if (std::fwrite(buf.data(), 1, buf.size(), fp) != buf.size()) return FR_WRITE_FAILED;
 
-  CProgressDlg progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
   progress.Create(nullptr);
   progress.SetTitle(GetCaption(m_nSetType).c_str());
   progress.SetRange(0, count);

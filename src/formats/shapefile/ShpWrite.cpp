@@ -10,7 +10,7 @@
 #include "formats/shapefile/Shp.h"
 #include "platform/Sjis.h"
 #include "platform/files/AtomicFileSet.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/PathUtil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/Sjis.h"
 #include "util/Messages.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 // Element names reach the handler as UTF-8, so the Japanese names below are plain (UTF-8) literals; the
 // texts kept are converted to CP932.
@@ -154,7 +154,7 @@ void ZmnIndex::Add(std::uint32_t tag, std::uint32_t record) {
 
 ZmnHandler::ZmnHandler(const char* path, bool showWait) {
   if (!showWait) return;
-  m_wait = std::make_unique<CMessageDlg>();
+  m_wait = std::make_unique<vn::WaitWindow>(vn::WaitWindowKind::kMessage);
   m_wait->Create(nullptr);
   m_wait->SetTitle("法務省 地図XMLの読み込み中..."_sj);
   m_wait->SetMessage(std::filesystem::path(path ? path : "").filename().string().c_str());

@@ -16,7 +16,9 @@
 #include "util/Geometry.h"
 #include "util/text/Sax.h"
 
-class CMessageDlg;
+namespace vn {
+class WaitWindow;
+}
 
 using ZmnRing = std::vector<FPOINT>;
 
@@ -246,7 +248,7 @@ class ZmnHandler : public SAXContentHandlerImpl {
   // Adds the boundary line unless one over the same two ends (either way round) is already kept.
   void AddBoundaryLine(ZmnBoundaryLine line);
 
-  std::unique_ptr<CMessageDlg> m_wait;
+  std::unique_ptr<vn::WaitWindow> m_wait;
   std::vector<Frame> m_open;
   int m_depth = 0;
   std::string m_text;  // character data of the open text element (UTF-8)

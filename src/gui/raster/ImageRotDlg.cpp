@@ -16,7 +16,7 @@
 
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "raster/ImagePreview.h"
 
 CImageRotDlg::CImageRotDlg(ImagePreview* image, QWidget* parent) : vn::CDialog(IDD, parent), m_pImage(image) {}

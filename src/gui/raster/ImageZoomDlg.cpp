@@ -14,7 +14,7 @@
 
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/windows/MessageBox.h"
 #include "raster/ImagePreview.h"
 

@@ -8,7 +8,7 @@
 #include "controls/ColorButton.h"
 #include "controls/combos/ComboBoxImageList.h"
 #include "mapview/PuxView.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/windows/MessageBox.h"
 
 CGridDispDlg::CGridDispDlg(int templateId, CPuxView* view, QWidget* parent)

@@ -4,21 +4,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
-#include <array>
-
 namespace vn {
 namespace {
-
-std::array<bool, 256> g_down{};
-// The window each key went down in. Its release goes to a window of the program only while that window is
-// shown: one that closed or hid on the press (a dialog's Esc) takes the release with it, and the key counts
-// as up from then on.
-std::array<QPointer<QWindow>, 256> g_downIn{};
-std::array<bool, 256> g_downInWindow{};  // a window was known at the press
 
 QWindow* WindowOf(QObject* watched) {
   if (auto* window = qobject_cast<QWindow*>(watched)) return window;
@@ -60,15 +50,12 @@ class KeyStateFilter : public QObject {
         // Auto-repeat sends release/press pairs while the key stays down.
         if (vk >= 0 && !key->isAutoRepeat()) {
           const bool down = event->type() == QEvent::KeyPress;
-          SetKeyDown(vk, down);
-          QWindow* window = down ? WindowOf(watched) : nullptr;
-          g_downIn[static_cast<std::size_t>(vk)] = window;
-          g_downInWindow[static_cast<std::size_t>(vk)] = window != nullptr;
+          RecordKeyIn(vk, down, down ? WindowOf(watched) : nullptr);
         }
         break;
       }
       case QEvent::ApplicationDeactivate:
-        g_down.fill(false);
+        ForgetKeys();
         break;
       default:
         break;
@@ -78,20 +65,6 @@ class KeyStateFilter : public QObject {
 };
 
 }  // namespace
-
-bool IsKeyDown(int vk) {
-  if (vk < 0 || vk >= 256 || !g_down[static_cast<std::size_t>(vk)]) return false;
-  if (!g_downInWindow[static_cast<std::size_t>(vk)]) return true;
-  const QWindow* window = g_downIn[static_cast<std::size_t>(vk)];
-  return window && window->isVisible();
-}
-
-void SetKeyDown(int vk, bool down) {
-  if (vk < 0 || vk >= 256) return;
-  g_down[static_cast<std::size_t>(vk)] = down;
-  g_downIn[static_cast<std::size_t>(vk)] = nullptr;
-  g_downInWindow[static_cast<std::size_t>(vk)] = false;
-}
 
 void InstallKeyStateTracker() {
   static KeyStateFilter* filter = nullptr;

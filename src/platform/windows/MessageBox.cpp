@@ -6,20 +6,12 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/QtText.h"
 
 namespace vn {
 namespace {
-
-MessageBoxSink& MessageBoxSinkSlot() {
-  static MessageBoxSink sink;
-  return sink;
-}
-
-MessageBoxHandler g_appHandler = nullptr;
 
 QWidget* MainWindow() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
@@ -29,63 +21,17 @@ QWidget* MainWindow() {
   return nullptr;
 }
 
-}  // namespace
-
-MessageBoxSink SetMessageBoxSink(MessageBoxSink sink) {
-  MessageBoxSink old = std::move(MessageBoxSinkSlot());
-  MessageBoxSinkSlot() = std::move(sink);
-  return old;
-}
-
-MessageBoxHandler SetAppMessageBoxHandler(MessageBoxHandler handler) {
-  MessageBoxHandler old = g_appHandler;
-  g_appHandler = handler;
-  return old;
-}
-
-int AfxMessageBox(const char* text, unsigned type, unsigned helpId) {
-  if (g_appHandler) return g_appHandler(text ? text : "", type, helpId);
-  return ShowMessageBox(text ? text : "", type, "VeldeNoka");
-}
-
-unsigned ResolveMessageBoxIcon(unsigned type) {
-  if (type & MB_ICONMASK) return type;
-  unsigned kind = type & MB_TYPEMASK;
-  if (kind == MB_YESNO || kind == MB_YESNOCANCEL) return type | MB_ICONQUESTION;
-  return type | MB_ICONEXCLAMATION;
-}
-
-int DefaultMessageBoxAnswer(unsigned type) {
-  static const int kButtons[6][3] = {
-      {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
-  };
-  unsigned kind = type & MB_TYPEMASK;
-  if (kind > 5) kind = 0;
-  unsigned def = (type & MB_DEFMASK) >> 8;
-  if (def > 2) def = 0;
-  return kButtons[kind][def];
-}
-
-void ActivateMainWindow() {
+void RaiseMainWindow() {
   if (QWidget* w = MainWindow()) {
     w->raise();
     w->activateWindow();
   }
 }
 
-int ShowMessageBox(const char* text, unsigned type, const char* caption) {
-  MessageBoxRequest req;
-  req.text = text ? text : "";
-  req.caption = caption ? caption : "";
-  req.type = ResolveMessageBoxIcon(type);
-  if (MessageBoxSinkSlot()) return MessageBoxSinkSlot()(req);
+int ShowQtMessageBox(const MessageBoxRequest& req) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return AnswerOnStandardError(req);
 
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    std::fprintf(stderr, "%s\n", SjisToUtf8(req.text).c_str());
-    return DefaultMessageBoxAnswer(type);
-  }
-
+  const unsigned type = req.type;
   QWidget* owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
   if (!owner) owner = MainWindow();
@@ -131,5 +77,9 @@ int ShowMessageBox(const char* text, unsigned type, const char* caption) {
   }
   return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
 }
+
+}  // namespace
+
+void InstallWindowMessageBoxes() { SetMessageBoxScreen(MessageBoxScreen{&ShowQtMessageBox, &RaiseMainWindow}); }
 
 }  // namespace vn

@@ -9,7 +9,7 @@
 
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/draw/FontFace.h"
 
 namespace {

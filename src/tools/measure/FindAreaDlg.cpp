@@ -18,7 +18,7 @@
 #include "platform/CLocaleNumber.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "platform/windows/MessageBox.h"
 
 CFindAreaDlg::CFindAreaDlg(FindAreaSettings& settings, QWidget* parent)

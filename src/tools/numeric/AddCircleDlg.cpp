@@ -17,7 +17,7 @@
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 #include "util/text/DateTimeText.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 
 CAddDistDlg::CAddDistDlg(DistArcParams& params, QWidget* parent) : vn::CDialog(IDD, parent), m_params(params) {}
 

@@ -10,7 +10,7 @@
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 
 CAddRectDlg::CAddRectDlg(const std::string& length, const std::string& width, QWidget* parent)
     : vn::CDialog(IDD, parent), m_length(length), m_width(width) {}

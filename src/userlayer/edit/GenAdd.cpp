@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "layer/PuxUndo.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"

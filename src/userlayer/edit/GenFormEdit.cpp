@@ -2,7 +2,7 @@
 // change; then the record and its attribute record are saved, the form's values stored, and both marked.
 #include "layer/PuxUndo.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/table/GenForms.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "layer/PuxUndo.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenMeasureScope.h"

@@ -10,7 +10,7 @@
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ MapRect PolygonEditExtentOf(const std::vector<MapPoint>& pts) {
 // The proper crossings between the lines of a list whose extents meet, each pair once. Pairs are found by
 // sorting the extents, not by trying every pair. The progress goes from `base` + 1 to `base` + n.
 void PolygonEditPairCrossings(const Gen& g, const std::vector<std::int32_t>& lines, std::vector<MapPoint>& out,
-                              CProgressDlg2* progress, int base) {
+                              vn::WaitWindow* progress, int base) {
   std::vector<SegmentBox> boxes;
   boxes.reserve(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -59,10 +59,10 @@ class PolygonEditProgress {
     m_dlg.SetRange(0, range);
   }
   ~PolygonEditProgress() { m_dlg.DestroyWindow(); }
-  CProgressDlg2* Dialog() { return &m_dlg; }
+  vn::WaitWindow* Dialog() { return &m_dlg; }
 
  private:
-  CProgressDlg2 m_dlg;
+  vn::WaitWindow m_dlg{vn::WaitWindowKind::kProgressNoCancel};
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "layer/PuxUndo.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenByteIo.h"

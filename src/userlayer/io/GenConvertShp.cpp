@@ -7,11 +7,11 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "util/PathUtil.h"
-#include "util/windows/ProgressDlg.h"
+#include "util/WaitWindow.h"
 
 bool Gen::PlaceLabelPointsWithProgress(const char* title) {
   const int n = m_polygons.Count();
-  CProgressDlg progress;
+  vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
   progress.Create(nullptr);
   progress.SetTitle(title ? title : "");
   progress.SetMessage("データ変換中"_sj);

@@ -9,7 +9,7 @@
 #include "layer/PuxUndo.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "userlayer/io/ImportDbfDlg.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "util/text/Csv.h"

@@ -7,7 +7,7 @@
 
 #include "util/calc/CalcTokens.h"
 
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/CLocaleNumber.h"
 

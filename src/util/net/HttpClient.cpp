@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 
 static_assert(HTTP_OTHER == static_cast<int>(vn::HttpEnd::Other) && HTTP_OK == static_cast<int>(vn::HttpEnd::Ok) &&

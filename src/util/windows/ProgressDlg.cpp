@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
@@ -268,3 +270,42 @@ void CMessageDlg::CreateControls() {
   RegisterControl(IDC_WAIT_MESSAGE, text);
   layout->addWidget(text);
 }
+
+// ---- the wait windows of util/WaitWindow.h
+
+namespace {
+
+template <class Dlg>
+class WaitWindowOf : public vn::WaitWindowUi {
+ public:
+  bool Create(QWidget* parent) override { return m_dlg.Create(parent); }
+  bool DestroyWindow() override { return m_dlg.DestroyWindow(); }
+  void SetTitle(const char* text) override { m_dlg.SetTitle(text); }
+  void SetMessage(const char* text) override { m_dlg.SetMessage(text); }
+  void SetRange(int minimum, int maximum) override {
+    if constexpr (std::is_base_of_v<CProgressDlgBase, Dlg>) m_dlg.SetRange(minimum, maximum);
+  }
+  void SetPos(int pos) override {
+    if constexpr (std::is_base_of_v<CProgressDlgBase, Dlg>) m_dlg.SetPos(pos);
+  }
+  int CheckCancel() override {
+    if constexpr (std::is_same_v<CProgressDlg, Dlg>) return m_dlg.CheckCancel();
+    return 0;
+  }
+
+ private:
+  Dlg m_dlg;
+};
+
+std::unique_ptr<vn::WaitWindowUi> MakeWaitWindow(vn::WaitWindowKind kind) {
+  switch (kind) {
+    case vn::WaitWindowKind::kProgress: return std::make_unique<WaitWindowOf<CProgressDlg>>();
+    case vn::WaitWindowKind::kProgressNoCancel: return std::make_unique<WaitWindowOf<CProgressDlg2>>();
+    case vn::WaitWindowKind::kMessage: return std::make_unique<WaitWindowOf<CMessageDlg>>();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void vn::InstallWaitWindows() { SetWaitWindowFactory(&MakeWaitWindow); }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "platform/windows/Dialog.h"
+#include "util/WaitWindow.h"
 
 class QCloseEvent;
 class QProgressBar;
@@ -134,3 +135,8 @@ class CMessageDlg : public CWaitDlg {
  protected:
   void CreateControls() override;
 };
+
+namespace vn {
+// Installs these windows as the wait windows of util/WaitWindow.h.
+void InstallWaitWindows();
+}  // namespace vn

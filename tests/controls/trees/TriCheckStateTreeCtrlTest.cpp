@@ -13,6 +13,7 @@
 
 #include "LayerTreeTestSupport.h"
 #include "controls/trees/TriCheckStateTreeCtrl.h"
+#include "platform/windows/Themes.h"
 #include "view/DrawHelpers.h"
 
 namespace {

@@ -11,58 +11,6 @@
 #include "TestSupport.h"
 #include "platform/windows/MessageBox.h"
 
-TEST(MessageBox, IconRuleAndDefaultAnswers) {
-  struct Case {
-    unsigned type;
-    unsigned icon;
-    int defaultAnswer;
-  };
-  const Case cases[] = {
-      {vn::MB_OK, vn::MB_ICONEXCLAMATION, vn::IDOK},
-      {vn::MB_OKCANCEL, vn::MB_ICONEXCLAMATION, vn::IDOK},
-      {vn::MB_YESNO, vn::MB_ICONQUESTION, vn::IDYES},
-      {vn::MB_YESNO | vn::MB_DEFBUTTON2, vn::MB_ICONQUESTION, vn::IDNO},
-      {vn::MB_YESNOCANCEL, vn::MB_ICONQUESTION, vn::IDYES},
-      {vn::MB_YESNOCANCEL | vn::MB_DEFBUTTON3, vn::MB_ICONQUESTION, vn::IDCANCEL},
-      {vn::MB_OK | vn::MB_ICONINFORMATION, vn::MB_ICONINFORMATION, vn::IDOK},
-      {vn::MB_YESNO | vn::MB_ICONEXCLAMATION, vn::MB_ICONEXCLAMATION, vn::IDYES},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(vn::ResolveMessageBoxIcon(c.type) & vn::MB_ICONMASK, c.icon) << c.type;
-    EXPECT_EQ(vn::DefaultMessageBoxAnswer(c.type), c.defaultAnswer) << c.type;
-  }
-  EXPECT_EQ(vn::IDOK, 1);
-  EXPECT_EQ(vn::IDCANCEL, 2);
-  EXPECT_EQ(vn::IDYES, 6);
-  EXPECT_EQ(vn::IDNO, 7);
-}
-
-TEST(MessageBox, SinkSeesCaptionTextAndScriptsTheAnswer) {
-  vntest::ScopedMessageBoxes boxes;
-  boxes.Answer(vn::IDNO);
-  EXPECT_EQ(vn::AfxMessageBox("question", vn::MB_YESNO), vn::IDNO);
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].caption, "VeldeNoka");
-  EXPECT_EQ(boxes.Boxes()[0].text, "question");
-  EXPECT_EQ(boxes.Boxes()[0].type & vn::MB_ICONMASK, vn::MB_ICONQUESTION);
-}
-
-namespace {
-int CountingHandler(const char* text, unsigned type, unsigned) {
-  return vn::ShowMessageBox(text, type, "Hooked");
-}
-}  // namespace
-
-TEST(MessageBox, ApplicationHandlerSetsTheCaption) {
-  vntest::ScopedMessageBoxes boxes;
-  {
-    const auto handler = vntest::ScopedSet(vn::SetAppMessageBoxHandler, &CountingHandler);
-    vn::AfxMessageBox("x");
-  }
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].caption, "Hooked");
-}
-
 TEST(MessageBox, RealBoxLetsTheTextBeSelected) {
   // A style whose boxes offer no selection by themselves.
   const QString style = QApplication::style()->name();

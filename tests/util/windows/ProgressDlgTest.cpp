@@ -296,3 +296,49 @@ TEST(ProgressDlg, NestedPumpDoesNothing) {
   EXPECT_EQ(log[1], "first ends");
   EXPECT_EQ(log[2], "second");
 }
+
+// The windows the test entry installs, as the operations of the lower libraries see them.
+TEST(ProgressDlg, WaitWindowsOfEachKind) {
+  struct Case {
+    vn::WaitWindowKind kind;
+    bool bar;
+    bool cancel;
+  };
+  const Case cases[] = {
+      {vn::WaitWindowKind::kProgress, true, true},
+      {vn::WaitWindowKind::kProgressNoCancel, true, false},
+      {vn::WaitWindowKind::kMessage, false, false},
+  };
+  for (const Case& c : cases) {
+    const int kind = static_cast<int>(c.kind);
+    {
+      vn::WaitWindow w(c.kind);
+      EXPECT_FALSE(IsWaitDialogUp()) << kind;
+      ASSERT_TRUE(w.Create()) << kind;
+      EXPECT_TRUE(IsWaitDialogUp()) << kind;
+      w.SetTitle("地図"_sj);
+      w.SetMessage("読み込み中"_sj);
+      w.SetRange(0, 4);
+      w.SetPos(2);
+      CWaitDlg* shown = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* d = dynamic_cast<CWaitDlg*>(top); d && d->HasWindow()) shown = d;
+      }
+      ASSERT_NE(shown, nullptr) << kind;
+      EXPECT_EQ(shown->windowTitle().toStdString(), "地図") << kind;
+      EXPECT_EQ(shown->Item<QLabel>(IDC_WAIT_MESSAGE)->text().toStdString(), "読み込み中") << kind;
+      auto* bar = shown->Item<QProgressBar>(IDC_WAIT_PROGRESS);
+      EXPECT_EQ(bar != nullptr, c.bar) << kind;
+      if (bar) {
+        EXPECT_EQ(bar->maximum(), 4) << kind;
+        EXPECT_EQ(bar->value(), 2) << kind;
+      }
+      EXPECT_EQ(shown->GetDlgItem(vn::IDCANCEL) != nullptr, c.cancel) << kind;
+      if (c.cancel) shown->ClickButton(vn::IDCANCEL);
+      EXPECT_EQ(w.CheckCancel(), c.cancel ? 1 : 0) << kind;
+      EXPECT_EQ(w.CheckCancel(), 0) << kind;
+    }
+    // Destroying the operation's window takes it down.
+    EXPECT_FALSE(IsWaitDialogUp()) << kind;
+  }
+}

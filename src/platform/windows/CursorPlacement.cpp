@@ -1,4 +1,4 @@
-#include "platform/draw/CursorPlacement.h"
+#include "platform/windows/CursorPlacement.h"
 
 #include <QCursor>
 #include <QWidget>
