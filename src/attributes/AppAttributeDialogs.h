@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "document/windows/AttributeDialogs.h"
+#include "document/commands/AttributeDialogs.h"
 
 class CPuxDoc;
 class PuxData;

@@ -16,7 +16,7 @@
 #include "FuzzSupport.h"
 #include "document/GenLayerFactory.h"
 #include "document/PuxDoc.h"
-#include "document/exchange/ImportCsvDlg.h"
+#include "document/imports/ImportCsvDlg.h"
 #include "userlayer/Gen.h"
 
 namespace {

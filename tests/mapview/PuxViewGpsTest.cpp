@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
-#include "document/exchange/ImportGpxDlg.h"
+#include "document/imports/ImportGpxDlg.h"
 #include "controls/ColorButton.h"
 #include "exchange/GpsNmea.h"
 #include "gui/exchange/GpsNmeaDlg.h"

@@ -12,9 +12,9 @@
 #include "TestSupport.h"
 #include "MapViewWalks.h"
 #include "XDriver.h"
-#include "document/exchange/ExportGeoJsonDlg.h"
-#include "document/exchange/ExportMenuDlg.h"
-#include "document/exchange/ExportOptionDlgs.h"
+#include "document/imports/ExportGeoJsonDlg.h"
+#include "document/imports/ExportMenuDlg.h"
+#include "document/imports/ExportOptionDlgs.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/exchange/DataImporter.h"
+#include "document/imports/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "document/exchange/DataImporter.h"
+#include "document/imports/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/files/FileKind.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/exchange/DataImporter.h"
+#include "document/imports/DataImporter.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
-#include "document/windows/AttributeDialogs.h"
+#include "document/commands/AttributeDialogs.h"
 #include "document/windows/LeadDlg.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"

@@ -7,7 +7,7 @@
 
 #include "document/DocFakes.h"
 #include "TestSupport.h"
-#include "document/exchange/DataImporter.h"
+#include "document/imports/DataImporter.h"
 #include "layer/FindRequest.h"
 #include "layer/PuxUndo.h"
 #include "styling/VectorDispInfo.h"

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
 #include "document/GenLayerFactory.h"
-#include "document/windows/AttributeDialogs.h"
+#include "document/commands/AttributeDialogs.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"

@@ -1,0 +1,181 @@
+// CSV coordinate lists imported as one user layer each: points, one line or one polygon, in latitude and
+// longitude or in plane rectangular X/Y of a zone.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocViewHooks.h"
+#include "document/DocWaitCursor.h"
+#include "document/PuxDoc.h"
+#include "document/UserLayerFactory.h"
+#include "document/imports/ImportCsvDlg.h"
+#include "formats/shapefile/FileXyDlg.h"
+#include "geodesy/GridSysTbl.h"
+#include "layer/LayerKind.h"
+#include "platform/Sjis.h"
+#include "platform/windows/MessageBox.h"
+#include "userlayer/Gen.h"
+#include "util/Messages.h"
+#include "util/PathUtil.h"
+#include "util/text/CsvRecords.h"
+
+namespace {
+
+// The coordinate format last chosen for a latitude/longitude import, kept for the program run.
+int g_csvLastCoordFormat = 0;
+
+bool CsvIsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+// Whether a coordinate text holds a value rather than words or nothing: a plain number for the decimal and
+// packed forms (blanks around it allowed), a sign or digit first for the marked degree-minute-second forms.
+bool CsvCoordinateReadable(int format, const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return false;
+  if (format >= 3 && format <= 7) {
+    const char c = text[start];
+    return (c >= '0' && c <= '9') || c == '-' || c == '+';
+  }
+  const char* begin = text.c_str() + start;
+  char* end = nullptr;
+  std::strtod(begin, &end);
+  if (end == begin) return false;
+  return CsvIsBlank(std::string(end));
+}
+
+}  // namespace
+
+bool CPuxDoc::ImportCsvLatLon(const std::vector<std::string>& paths) {
+  bool added = false;
+  int kind = 0;
+  int datum = 0;
+  int same = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    if (!same) {
+      const std::string name = GetFileNameExt(path.c_str());
+      CFileBlCsvDlg prompt(name.c_str(), &kind, &datum, &same, i + 1 == paths.size());
+      if (prompt.DoModal() != vn::IDOK) {
+        same = 0;
+        continue;
+      }
+    }
+    added = ImportCsvFile(path.c_str(), kind, datum, false, 0, false) || added;
+  }
+  return added;
+}
+
+bool CPuxDoc::ImportCsvPlane(const std::vector<std::string>& paths, int zone) {
+  bool added = false;
+  int kind = 0;
+  int datum = 0;
+  int fromName = 0;
+  int same = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    if (!same) {
+      const std::string name = GetFileNameExt(path.c_str());
+      CFileXyCsvDlg prompt(name.c_str(), &kind, &datum, &zone, &fromName, &same, i + 1 == paths.size());
+      if (prompt.DoModal() != vn::IDOK) {
+        same = 0;
+        continue;
+      }
+    }
+    added = ImportCsvFile(path.c_str(), kind, datum, true, zone, fromName != 0) || added;
+  }
+  return added;
+}
+
+bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plane, int zone, bool zoneFromName) {
+  if (!path || !m_pLayerFactory || geometry < 0 || geometry > 2) return false;
+  std::vector<std::vector<std::string>> records;
+  const FileResult read = ReadCsvRecords(path, records);
+  if (read == FR_NO_DATA) {
+    ShowWarning("%s にはデータがありません。"_sj, path);
+    return false;
+  }
+  if (read != FR_SUCCESS) {
+    ShowFileError(read, path);
+    return false;
+  }
+
+  const std::string fileName = GetFileNameExt(path);
+  const int startFormat = plane ? -1 : g_csvLastCoordFormat;
+  std::unique_ptr<CImportCsvDlg> dialog;
+  if (geometry == 2) {
+    dialog = std::make_unique<CImportCsvPolDlg>(fileName.c_str(), records, 3, startFormat);
+  } else {
+    dialog = std::make_unique<CImportCsvDlg>(fileName.c_str(), records, geometry + 1, startFormat);
+  }
+  if (dialog->DoModal() != vn::IDOK) return false;
+  const int format = plane ? 0 : dialog->m_format;
+  if (!plane) g_csvLastCoordFormat = format;
+
+  Gen::CsvColumnMap map;
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = dialog->m_map[i];
+  const int latItem = geometry == 0 ? 1 : 0;
+  const int latColumn = map[static_cast<std::size_t>(latItem)];
+  const int lonColumn = map[static_cast<std::size_t>(latItem + 1)];
+
+  // A record whose coordinates cannot be read would be put at 0, 0 far from the data: it is left out and
+  // the count told once.
+  Gen::CsvRows rows;
+  rows.reserve(records.size());
+  int unreadable = 0;
+  for (std::size_t r = dialog->m_skipFirst ? 1 : 0; r < records.size(); ++r) {
+    const std::vector<std::string>& record = records[r];
+    const bool readable = latColumn >= 0 && lonColumn >= 0 && static_cast<std::size_t>(latColumn) < record.size() &&
+                          static_cast<std::size_t>(lonColumn) < record.size() &&
+                          CsvCoordinateReadable(format, record[static_cast<std::size_t>(latColumn)]) &&
+                          CsvCoordinateReadable(format, record[static_cast<std::size_t>(lonColumn)]);
+    if (!readable) {
+      ++unreadable;
+      continue;
+    }
+    rows.push_back(record);
+  }
+  if (unreadable > 0) {
+    ShowWarning("%s\n座標を読み取れないレコードが %d 件あり、読み込みませんでした。"_sj, path, unreadable);
+  }
+
+  std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
+  auto* gen = dynamic_cast<Gen*>(layer.get());
+  if (!gen) return false;
+  Gen::ImportSummary summary;
+  if (geometry == 0) {
+    summary = gen->ImportCsvPoints(path, rows, format, map, false, dialog->m_colour, dialog->m_mark);
+  } else if (geometry == 1) {
+    summary = gen->ImportCsvLines(path, rows, format, map, false, dialog->m_colour, dialog->m_lineStyle);
+  } else {
+    const auto& pol = static_cast<const CImportCsvPolDlg&>(*dialog);
+    summary = gen->ImportCsvPolygons(path, rows, format, map, false, pol.m_fillColour, pol.m_fillPattern,
+                                     pol.m_borderColour, pol.m_borderStyle);
+  }
+  if (summary.made == 0) {
+    ShowWarning("%s\nVeldeNokaで読み込めるデータがありませんでした。"_sj, path);
+    return false;
+  }
+
+  if (plane) {
+    if (zoneFromName) {
+      const std::string base = GetFileBaseName(path).substr(0, 2);
+      const int fromName = ParseZoneNumber(base.c_str());
+      if (fromName >= 1 && fromName <= 19) zone = fromName;
+    }
+    gen->SetDatum(datum == 1 ? DATUM_TOKYO : DATUM_JGD2011);
+    gen->SetCoordSystem(COORD_PLANE);
+    if (!gen->SetPlaneZone(zone) || !gen->PlaneToLatLon()) return false;
+  } else if (!gen->IsExtentGeographic()) {
+    ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度ではありません。"_sj, path);
+    return false;
+  }
+  gen->SetCoordSystem(COORD_LATLON);
+  gen->SetCoordUnit(UNIT_DEGREE);
+  gen->SetDatum(datum == 1 ? DATUM_TOKYO : DATUM_JGD2011);
+  if (datum == 1) gen->TokyoToJgd2011();
+  const bool noUserLayerBefore = m_userLayers.empty();
+  if (!AddUserLayer(std::move(layer), LK_GEN)) return false;
+  SetDataFolder(DF_IMPORT, GetFileFolder(path));
+  OnUserLayersOpened(noUserLayerBefore);
+  return true;
+}
