@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kZoom = 12;
+constexpr int kDemZoom = 12;
 constexpr int kFirstX = 3620;
 constexpr int kFirstY = 1600;
 constexpr int kCols = 30;
@@ -61,9 +61,9 @@ bool LoadView(GsimapManager& m, benchmark::State& state) {
   m.SetFetcher([&tiles](const std::vector<std::string>& urls, std::size_t, std::vector<TileBody>& out) {
     for (std::size_t i = 0; i < urls.size(); ++i) out.push_back(TileBody{1, tiles[i % tiles.size()]});
   });
-  const GeoRect view{TileXToLon(kFirstX, kZoom) + 1e-9, TileYToLat(kFirstY + kRows, kZoom),
-                     TileXToLon(kFirstX + kCols, kZoom), TileYToLat(kFirstY, kZoom) - 1e-9};
-  if (!m.SetView(m.GetScaleTable()[kZoom], view) || m.FetchViewTiles() != 1 ||
+  const GeoRect view{TileXToLon(kFirstX, kDemZoom) + 1e-9, TileYToLat(kFirstY + kRows, kDemZoom),
+                     TileXToLon(kFirstX + kCols, kDemZoom), TileYToLat(kFirstY, kDemZoom) - 1e-9};
+  if (!m.SetView(m.GetScaleTable()[kDemZoom], view) || m.FetchViewTiles() != 1 ||
       m.GetTileCount() != static_cast<std::size_t>(kCols * kRows)) {
     state.SkipWithError("the view's tiles were not made");
     return false;

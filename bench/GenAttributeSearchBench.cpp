@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<Gen> MakeAttributedPoints(int n) {
+std::unique_ptr<Gen> MakeSearchedPoints(int n) {
   auto g = std::make_unique<Gen>();
   g->SetGeomType(GEOM_POINT);
   g->ReservePoints(n);
@@ -34,7 +34,7 @@ std::unique_ptr<Gen> MakeAttributedPoints(int n) {
 }
 
 void BM_FindByStringThreeConditions(benchmark::State& state) {
-  auto g = MakeAttributedPoints(static_cast<int>(state.range(0)));
+  auto g = MakeSearchedPoints(static_cast<int>(state.range(0)));
   FindRequest r;
   r.kind = 1;
   r.conds[0] = FindCond{0, 0, 1, "no.1"};
@@ -51,7 +51,7 @@ void BM_FindByStringThreeConditions(benchmark::State& state) {
 BENCHMARK(BM_FindByStringThreeConditions)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_FindByNumberTextField(benchmark::State& state) {
-  auto g = MakeAttributedPoints(static_cast<int>(state.range(0)));
+  auto g = MakeSearchedPoints(static_cast<int>(state.range(0)));
   FindRequest r;
   r.kind = 0;
   r.conds[0] = FindCond{0, 5, 4, "250"};

@@ -50,12 +50,12 @@ void MakePointLayer(Gen& g) {
   g.UpdateExtent();
 }
 
-void QuietBoxes() {
+void QuietExportBoxes() {
   vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) { return vn::DefaultMessageBoxAnswer(r.type); });
 }
 
 void BM_ExportGeoJsonPoints(benchmark::State& state) {
-  QuietBoxes();
+  QuietExportBoxes();
   Gen g;
   MakePointLayer(g);
   const std::string out = vn::PrivateTempFolder() + "points.geojson";
@@ -67,8 +67,8 @@ void BM_ExportGeoJsonPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportGeoJsonPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-int RunCommand(int argc, char** argv) {
-  QuietBoxes();
+int RunExportCommand(int argc, char** argv) {
+  QuietExportBoxes();
   const std::string command = argv[1];
   Gen g;
   MakePointLayer(g);
@@ -88,7 +88,7 @@ int RunCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-' && std::string(argv[1]).rfind("--benchmark", 0) != 0) {
-    return RunCommand(argc, argv);
+    return RunExportCommand(argc, argv);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kLayers = 1000;
-constexpr int kGroups = 50;
+constexpr int kTreeLayers = 1000;
+constexpr int kTreeGroups = 50;
 constexpr int kBigGroup = 100;
 constexpr int kRow = 18;
 
@@ -30,8 +30,8 @@ struct CountingOwner : LayerTreeOwner {
 // Stand-ins for the layers and groups the owner's pointers would name.
 struct LayerNames {
   LayerNames() {
-    for (int i = 0; i < kLayers; ++i) layers.push_back("layer " + std::to_string(i));
-    for (int g = 0; g < kGroups; ++g) groups.push_back("group " + std::to_string(g));
+    for (int i = 0; i < kTreeLayers; ++i) layers.push_back("layer " + std::to_string(i));
+    for (int g = 0; g < kTreeGroups; ++g) groups.push_back("group " + std::to_string(g));
   }
   std::deque<std::string> layers, groups;
 };
@@ -62,12 +62,12 @@ struct BenchTree {
   // Group 0 holds 100 layers, the other 49 share the remaining 900.
   void Fill(LayerNames& names) {
     int layer = 0;
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; g < kTreeGroups; ++g) {
       vn::HTREEITEM group = tree->InsertItem(names.groups[g]);
       tree->SetItemData(group, &names.groups[g]);
       tree->SetItemState(group, vn::INDEXTOSTATEIMAGEMASK(1), vn::TVIS_STATEIMAGEMASK);
-      const int count = g == 0 ? kBigGroup : (kLayers - kBigGroup) / (kGroups - 1) + (g <= (kLayers - kBigGroup) % (kGroups - 1) ? 1 : 0);
-      for (int i = 0; i < count && layer < kLayers; ++i, ++layer) {
+      const int count = g == 0 ? kBigGroup : (kTreeLayers - kBigGroup) / (kTreeGroups - 1) + (g <= (kTreeLayers - kBigGroup) % (kTreeGroups - 1) ? 1 : 0);
+      for (int i = 0; i < count && layer < kTreeLayers; ++i, ++layer) {
         vn::HTREEITEM item = tree->InsertItem(names.layers[layer], group);
         tree->SetItemData(item, &names.layers[layer]);
         tree->SetItemState(item, vn::INDEXTOSTATEIMAGEMASK(1), vn::TVIS_STATEIMAGEMASK);

@@ -42,7 +42,7 @@ std::unique_ptr<OrvLineLayer> CopyOf(const OrvLineLayer& src) {
   return out;
 }
 
-double g_geosSeconds = 0.0;
+double g_polygonizeGeosSeconds = 0.0;
 
 #ifdef VN_HAVE_GEOS
 void BM_GeosPolygonize(benchmark::State& state) {
@@ -71,7 +71,7 @@ void BM_GeosPolygonize(benchmark::State& state) {
     if (result) GEOSGeom_destroy_r(h, result);
   }
   state.counters["faces"] = faces;
-  g_geosSeconds = runs > 0 ? total / static_cast<double>(runs) : 0.0;
+  g_polygonizeGeosSeconds = runs > 0 ? total / static_cast<double>(runs) : 0.0;
   for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(h, g);
   GEOS_finish_r(h);
 }
@@ -99,9 +99,9 @@ void BM_PolygonizeLines(benchmark::State& state) {
       if (face->polygon && face->polygon->areaValid && face->polygon->area > 0.0) ++faces;
   }
   state.counters["faces"] = static_cast<double>(faces);
-  if (g_geosSeconds > 0.0 && runs > 0) {
-    state.counters["geos_s"] = g_geosSeconds;
-    state.counters["ratio"] = total / static_cast<double>(runs) / g_geosSeconds;
+  if (g_polygonizeGeosSeconds > 0.0 && runs > 0) {
+    state.counters["geos_s"] = g_polygonizeGeosSeconds;
+    state.counters["ratio"] = total / static_cast<double>(runs) / g_polygonizeGeosSeconds;
   }
 }
 BENCHMARK(BM_PolygonizeLines)->Unit(benchmark::kMillisecond)->Iterations(1);

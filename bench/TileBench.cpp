@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr int kZoom = 14;
-constexpr int kFirstX = 14500;
-constexpr int kFirstY = 6400;
-constexpr int kCols = 30;
-constexpr int kRows = 20;
-constexpr int kDistinctTiles = 24;
+constexpr int kTileZoom = 14;
+constexpr int kTileFirstX = 14500;
+constexpr int kTileFirstY = 6400;
+constexpr int kTileCols = 30;
+constexpr int kTileRows = 20;
+constexpr int kTileDistinct = 24;
 
 // Map-like tiles: smooth gradients, a few hard edges, a little noise.
 std::string MakeTilePng(int seed, const std::string& folder) {
@@ -87,7 +87,7 @@ struct Fixture {
 
   Fixture() {
     folder = vn::MakeTempFolder("tilebench");
-    for (int i = 0; i < kDistinctTiles; ++i) tiles.push_back(MakeTilePng(i, folder));
+    for (int i = 0; i < kTileDistinct; ++i) tiles.push_back(MakeTilePng(i, folder));
     server = std::make_unique<vntest::LocalHttpServer>([this](const vntest::LocalHttpServer::Request& r) {
       int z = 0, x = 0, y = 0;
       if (std::sscanf(r.target.c_str(), "/%d/%d/%d.png", &z, &x, &y) != 3) {
@@ -105,12 +105,12 @@ Fixture& Shared() {
 }
 
 GeoRect GridView() {
-  return GeoRect{TileXToLon(kFirstX, kZoom) + 1e-9, TileYToLat(kFirstY + kRows, kZoom), TileXToLon(kFirstX + kCols, kZoom),
-                 TileYToLat(kFirstY, kZoom) - 1e-9};
+  return GeoRect{TileXToLon(kTileFirstX, kTileZoom) + 1e-9, TileYToLat(kTileFirstY + kTileRows, kTileZoom), TileXToLon(kTileFirstX + kTileCols, kTileZoom),
+                 TileYToLat(kTileFirstY, kTileZoom) - 1e-9};
 }
 
 bool PrepareView(BenchTiles& m, benchmark::State& state) {
-  if (!m.SetView(m.GetScaleTable()[kZoom], GridView()) || m.GetGrid().cols != kCols || m.GetGrid().rows != kRows) {
+  if (!m.SetView(m.GetScaleTable()[kTileZoom], GridView()) || m.GetGrid().cols != kTileCols || m.GetGrid().rows != kTileRows) {
     state.SkipWithError("the view does not make a 30 x 20 grid");
     return false;
   }
@@ -125,12 +125,12 @@ void BM_TileFetchGrid(benchmark::State& state) {
   if (!PrepareView(m, state)) return;
   for (auto _ : state) {
     m.ClearTiles();
-    if (m.FetchViewTiles() != 1 || m.GetTileCount() != kCols * kRows) {
+    if (m.FetchViewTiles() != 1 || m.GetTileCount() != kTileCols * kTileRows) {
       state.SkipWithError("fetch failed");
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+  state.SetItemsProcessed(state.iterations() * kTileCols * kTileRows);
 }
 
 // The same, also writing every tile into the disk cache.
@@ -140,12 +140,12 @@ void BM_TileFetchGridCaching(benchmark::State& state) {
   if (!PrepareView(m, state)) return;
   for (auto _ : state) {
     m.ClearTiles();
-    if (m.FetchViewTiles() != 1 || m.GetTileCount() != kCols * kRows) {
+    if (m.FetchViewTiles() != 1 || m.GetTileCount() != kTileCols * kTileRows) {
       state.SkipWithError("fetch failed");
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+  state.SetItemsProcessed(state.iterations() * kTileCols * kTileRows);
 }
 
 // Offline: every tile of the grid read from the disk cache and decoded.
@@ -159,19 +159,19 @@ void BM_TileLoadGridOffline(benchmark::State& state) {
   for (auto _ : state) {
     m.ClearTiles();
     m.FetchViewTiles();
-    if (m.GetTileCount() != kCols * kRows || m.FindTile(kFirstX, kFirstY)->noData) {
+    if (m.GetTileCount() != kTileCols * kTileRows || m.FindTile(kTileFirstX, kTileFirstY)->noData) {
       state.SkipWithError("cache read failed");
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+  state.SetItemsProcessed(state.iterations() * kTileCols * kTileRows);
 }
 
 // The floor under the fetch and the offline read: the same 600 tile bodies decoded alone.
 void BM_TileDecodeOnly(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
-    for (int i = 0; i < kCols * kRows; ++i) {
+    for (int i = 0; i < kTileCols * kTileRows; ++i) {
       CDib dib;
       const std::string& png = f.tiles[static_cast<std::size_t>(i) % f.tiles.size()];
       if (ReadPngMemory(dib, reinterpret_cast<const std::uint8_t*>(png.data()), png.size()) != FR_SUCCESS) {
@@ -180,7 +180,7 @@ void BM_TileDecodeOnly(benchmark::State& state) {
       }
     }
   }
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+  state.SetItemsProcessed(state.iterations() * kTileCols * kTileRows);
 }
 
 // The fetched grid drawn into a 1920 x 1080 view showing all of it (each tile about 64 x 54 pixels).
@@ -202,7 +202,7 @@ void BM_TileDrawGrid(benchmark::State& state) {
   t.sy = 1080.0 / (v.ymax - v.ymin);
   t.ox = -t.sx * v.xmin;
   t.oy = t.sy * v.ymax;
-  t.scaleDenominator = m.GetScaleTable()[kZoom];
+  t.scaleDenominator = m.GetScaleTable()[kTileZoom];
   CBitmap bitmap;
   bitmap.CreateColor(1920, 1080);
   CDC dc;
@@ -213,7 +213,7 @@ void BM_TileDrawGrid(benchmark::State& state) {
     m.DrawTiles(&dc, t, all, all);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+  state.SetItemsProcessed(state.iterations() * kTileCols * kTileRows);
 }
 
 }  // namespace

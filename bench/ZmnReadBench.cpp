@@ -21,10 +21,10 @@
 
 namespace {
 
-// Parcels in a grid of kColumns by kRows cells of ten metres.
-constexpr int kColumns = 400;
-constexpr int kRows = 500;
-constexpr int kParcels = kColumns * kRows;
+// Parcels in a grid of kZmnColumns by kZmnRows cells of ten metres.
+constexpr int kZmnColumns = 400;
+constexpr int kZmnRows = 500;
+constexpr int kParcels = kZmnColumns * kZmnRows;
 
 // Writes the document piece by piece: every grid node a point and a boundary point, every cell edge a
 // curve and a boundary line, the edges a parcel runs against their direction as reversed orientable
@@ -39,27 +39,27 @@ class ZmnDocumentWriter {
         "xmlns:zmn=\"http://example.org/cadastral/zmn\">\n<version>1.0</version>\n<地図名>ベンチ地図</地図名>\n"
         "<市区町村コード>13101</市区町村コード>\n<市区町村名>千代田区</市区町村名>\n<座標系>公共座標9系</座標系>\n"
         "<空間属性>\n");
-    for (int j = 0; j <= kRows; ++j) {
-      for (int i = 0; i <= kColumns; ++i) {
+    for (int j = 0; j <= kZmnRows; ++j) {
+      for (int i = 0; i <= kZmnColumns; ++i) {
         Printf("<zmn:GM_Point id=\"P%d\"><zmn:GM_Point.position><zmn:DirectPosition><zmn:X>%.3f</zmn:X>"
                "<zmn:Y>%.3f</zmn:Y></zmn:DirectPosition></zmn:GM_Point.position></zmn:GM_Point>\n",
                Node(i, j), Northing(j), Easting(i));
       }
     }
-    for (int j = 0; j <= kRows; ++j) {
-      for (int i = 0; i < kColumns; ++i) Curve('H', HEdge(i, j), Node(i, j), Node(i + 1, j));
+    for (int j = 0; j <= kZmnRows; ++j) {
+      for (int i = 0; i < kZmnColumns; ++i) Curve('H', HEdge(i, j), Node(i, j), Node(i + 1, j));
     }
-    for (int j = 0; j < kRows; ++j) {
-      for (int i = 0; i <= kColumns; ++i) Curve('V', VEdge(i, j), Node(i, j), Node(i, j + 1));
+    for (int j = 0; j < kZmnRows; ++j) {
+      for (int i = 0; i <= kZmnColumns; ++i) Curve('V', VEdge(i, j), Node(i, j), Node(i, j + 1));
     }
-    for (int j = 0; j <= kRows; ++j) {
-      for (int i = 0; i < kColumns; ++i) Reversed('H', HEdge(i, j));
+    for (int j = 0; j <= kZmnRows; ++j) {
+      for (int i = 0; i < kZmnColumns; ++i) Reversed('H', HEdge(i, j));
     }
-    for (int j = 0; j < kRows; ++j) {
-      for (int i = 0; i <= kColumns; ++i) Reversed('V', VEdge(i, j));
+    for (int j = 0; j < kZmnRows; ++j) {
+      for (int i = 0; i <= kZmnColumns; ++i) Reversed('V', VEdge(i, j));
     }
-    for (int j = 0; j < kRows; ++j) {
-      for (int i = 0; i < kColumns; ++i) {
+    for (int j = 0; j < kZmnRows; ++j) {
+      for (int i = 0; i < kZmnColumns; ++i) {
         Printf("<zmn:GM_Surface id=\"S%d\"><zmn:GM_Surface.patch><zmn:GM_Polygon><zmn:GM_Polygon.boundary>"
                "<zmn:GM_SurfaceBoundary><zmn:GM_SurfaceBoundary.exterior><zmn:GM_Ring>",
                Cell(i, j));
@@ -71,13 +71,13 @@ class ZmnDocumentWriter {
       }
     }
     Put("</空間属性>\n<主題属性>\n");
-    for (int n = 0; n < (kRows + 1) * (kColumns + 1); n += 100) {
+    for (int n = 0; n < (kZmnRows + 1) * (kZmnColumns + 1); n += 100) {
       Printf("<基準点 id=\"K%d\"><名称>T%d</名称><基準点種別>多角点</基準点種別><埋標区分>金属標</埋標区分>"
              "<形状 idref=\"P%d\"/></基準点>\n",
              n, n, n);
     }
-    for (int j = 0; j < kRows; ++j) {
-      for (int i = 0; i < kColumns; ++i) {
+    for (int j = 0; j < kZmnRows; ++j) {
+      for (int i = 0; i < kZmnColumns; ++i) {
         Printf("<筆 id=\"F%d\"><大字コード>%03d</大字コード><丁目コード>%03d</丁目コード><小字コード>0000</小字コード>"
                "<予備コード>00</予備コード><大字名>大手町</大字名><丁目名>%d丁目</丁目名><地番>%d-%d</地番>"
                "<精度区分>甲二</精度区分><座標値種別>測量成果</座標値種別><筆界未定構成筆>0</筆界未定構成筆>"
@@ -85,25 +85,25 @@ class ZmnDocumentWriter {
                Cell(i, j), j % 1000, i % 1000, i / 100 + 1, j + 1, i + 1, Cell(i, j));
       }
     }
-    for (int n = 0; n < (kRows + 1) * (kColumns + 1); ++n) {
+    for (int n = 0; n < (kZmnRows + 1) * (kZmnColumns + 1); ++n) {
       Printf("<筆界点 id=\"B%d\"><点番名>%d</点番名><境界標種別>コンクリート杭</境界標種別><形状 idref=\"P%d\"/>"
              "</筆界点>\n",
              n, n, n);
     }
-    for (int e = 0; e < (kRows + 1) * kColumns; ++e) Line("筆界線", 'H', e);
-    for (int e = 0; e < kRows * (kColumns + 1); ++e) Line("筆界線", 'V', e);
-    for (int i = 0; i < kColumns; ++i) {
+    for (int e = 0; e < (kZmnRows + 1) * kZmnColumns; ++e) Line("筆界線", 'H', e);
+    for (int e = 0; e < kZmnRows * (kZmnColumns + 1); ++e) Line("筆界線", 'V', e);
+    for (int i = 0; i < kZmnColumns; ++i) {
       Line("仮行政界線", 'H', HEdge(i, 0));
-      Line("仮行政界線", 'H', HEdge(i, kRows));
+      Line("仮行政界線", 'H', HEdge(i, kZmnRows));
     }
-    for (int j = 0; j < kRows; ++j) {
+    for (int j = 0; j < kZmnRows; ++j) {
       Line("仮行政界線", 'V', VEdge(0, j));
-      Line("仮行政界線", 'V', VEdge(kColumns, j));
+      Line("仮行政界線", 'V', VEdge(kZmnColumns, j));
     }
     Put("</主題属性>\n");
     // Sheets of 40 by 25 cells.
-    for (int j = 0; j < kRows; j += 25) {
-      for (int i = 0; i < kColumns; i += 40) {
+    for (int j = 0; j < kZmnRows; j += 25) {
+      for (int i = 0; i < kZmnColumns; i += 40) {
         Printf("<図郭><地図番号>%d-%d</地図番号><縮尺分母>500</縮尺分母><地図種類>法14条第1項地図</地図種類>"
                "<地図分類>地図に準ずる図面</地図分類><地図材質>ポリエステル・フィルム</地図材質>",
                j / 25 + 1, i / 40 + 1);
@@ -122,10 +122,10 @@ class ZmnDocumentWriter {
  private:
   static constexpr std::size_t kFlush = std::size_t(8) << 20;
 
-  static int Node(int i, int j) { return j * (kColumns + 1) + i; }
-  static int HEdge(int i, int j) { return j * kColumns + i; }
-  static int VEdge(int i, int j) { return j * (kColumns + 1) + i; }
-  static int Cell(int i, int j) { return j * kColumns + i; }
+  static int Node(int i, int j) { return j * (kZmnColumns + 1) + i; }
+  static int HEdge(int i, int j) { return j * kZmnColumns + i; }
+  static int VEdge(int i, int j) { return j * (kZmnColumns + 1) + i; }
+  static int Cell(int i, int j) { return j * kZmnColumns + i; }
   static double Easting(int i) { return -20000.0 + i * 10.125; }
   static double Northing(int j) { return -35000.0 + j * 9.875; }
 

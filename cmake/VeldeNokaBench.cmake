@@ -1,9 +1,9 @@
 # Benchmarks: every bench/<name>.cpp is one Google Benchmark program bench_<name>, linked against every library.
 #
 # Sanitizer builds (CI) only keep them compiling: timings under the sanitizers mean nothing, and 46 programs
-# linked one by one took an eighth of the CI build. There every file is compiled without sanitizers, optimisation
-# or debug information, with its main renamed, and all are linked into the one program bench_compile_check,
-# which runs nothing.
+# linked one by one took an eighth of the CI build. There the files are compiled without sanitizers, optimisation
+# or debug information, eight to a unit (their private names are kept apart, as scripts/check-unity checks), each
+# with its main renamed, and all are linked into the one program bench_compile_check, which runs nothing.
 
 function(vn_add_benchmarks)
   find_package(benchmark REQUIRED)
@@ -21,24 +21,31 @@ function(vn_add_benchmarks)
     endforeach()
     return()
   endif()
-  # Each file is compiled through a generated one that renames its main.
+  # The files are compiled through generated ones that include eight each, renaming every main; a batch of
+  # eight compiles in about the time of two files alone, most of which is parsing the same headers.
   set(_check ${CMAKE_BINARY_DIR}/bench_check_units)
   file(CONFIGURE OUTPUT ${_check}/main.cpp CONTENT
 "// Generated: the benchmarks are linked here only to check that they compile and link.
 int main() { return 0; }
 ")
   set(_units ${_check}/main.cpp)
+  set(_batch "")
+  set(_inBatch 0)
+  list(LENGTH _src _left)
   foreach(_f IN LISTS _src)
     get_filename_component(_n ${_f} NAME_WE)
-    file(CONFIGURE OUTPUT ${_check}/${_n}.cpp CONTENT
-"// Generated from bench/${_n}.cpp.
-#define main vnbench_${_n}_main
-#include \"${_f}\"
-")
-    list(APPEND _units ${_check}/${_n}.cpp)
+    string(APPEND _batch "#define main vnbench_${_n}_main\n#include \"${_f}\"\n#undef main\n")
+    math(EXPR _inBatch "${_inBatch} + 1")
+    math(EXPR _left "${_left} - 1")
+    if(_inBatch EQUAL 8 OR _left EQUAL 0)
+      list(LENGTH _units _k)
+      file(CONFIGURE OUTPUT ${_check}/batch_${_k}.cpp CONTENT "// Generated from bench/*.cpp.\n${_batch}")
+      list(APPEND _units ${_check}/batch_${_k}.cpp)
+      set(_batch "")
+      set(_inBatch 0)
+    endif()
   endforeach()
   add_executable(bench_compile_check ${_units})
-  # Private names repeat between the benchmarks: one unit each.
   set_target_properties(bench_compile_check PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(bench_compile_check PRIVATE ${VN_ALL_LIBS} benchmark::benchmark)
   target_compile_definitions(bench_compile_check PRIVATE ${_defs})

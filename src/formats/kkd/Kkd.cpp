@@ -582,7 +582,7 @@ int Kkd::PolygonPointCount(const KkdPolygon& polygon) const {
 int Kkd::RingToDevice(const KkdPolygon& polygon, int first, std::vector<POINT>& out, int count) const {
   int n = count;
   if (out.size() < static_cast<std::size_t>(count)) out.resize(static_cast<std::size_t>(count));
-  auto emit = [&](const MapPoint& p) {
+  auto addPoint = [&](const MapPoint& p) {
     POINT d;
     if (!MapToDevice(p, d)) return;
     if (n > count && out[static_cast<std::size_t>(n - 1)].x == d.x && out[static_cast<std::size_t>(n - 1)].y == d.y) {
@@ -599,14 +599,14 @@ int Kkd::RingToDevice(const KkdPolygon& polygon, int first, std::vector<POINT>& 
     const int pc = arc.PointCount();
     if (pc == 0) continue;
     if (entry > 0) {
-      for (int k = 0; k < pc - 1; ++k) emit(arc.points[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < pc - 1; ++k) addPoint(arc.points[static_cast<std::size_t>(k)]);
       closing = &arc.points[static_cast<std::size_t>(pc - 1)];
     } else {
-      for (int k = pc - 1; k > 0; --k) emit(arc.points[static_cast<std::size_t>(k)]);
+      for (int k = pc - 1; k > 0; --k) addPoint(arc.points[static_cast<std::size_t>(k)]);
       closing = &arc.points[0];
     }
   }
-  if (closing) emit(*closing);
+  if (closing) addPoint(*closing);
   return n - count < 4 ? count : n;
 }
 

@@ -66,7 +66,7 @@ void SelectListRow(CCsvListDlg& dlg, int row, QItemSelectionModel::SelectionFlag
   view->selectionModel()->select(view->model()->index(row, 0), flags | QItemSelectionModel::Rows);
 }
 
-void SendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void SendListKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QCoreApplication::sendEvent(w, &press);
 }
@@ -175,17 +175,17 @@ TEST(CsvList, CtrlDownJumpsToTheNextValue) {
     dlg.SortByColumn(1, 1);
     QTableView* view = dlg.View();
     view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
-    SendKey(view, Qt::Key_Down, Qt::ControlModifier);
+    SendListKey(view, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_TRUE(SelectedFeatures(*c.layer).empty()) << c.name << ": column 0 takes no part";
 
     view->selectionModel()->setCurrentIndex(view->model()->index(0, 1), QItemSelectionModel::NoUpdate);
-    SendKey(view, Qt::Key_Down, Qt::ControlModifier);
+    SendListKey(view, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(SelectedFeatures(*c.layer), c.steps[0]) << c.name;
     EXPECT_EQ(view->currentIndex().row(), 2) << c.name;
     EXPECT_EQ(view->currentIndex().column(), 1) << c.name;
-    SendKey(view, Qt::Key_Down, Qt::ControlModifier);
+    SendListKey(view, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(SelectedFeatures(*c.layer), c.steps[1]) << c.name << ": the last row goes nowhere";
-    SendKey(view, Qt::Key_Up, Qt::ControlModifier);
+    SendListKey(view, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(SelectedFeatures(*c.layer), c.steps[2]) << c.name;
     EXPECT_TRUE(view->selectionModel()->isRowSelected(1, QModelIndex())) << c.name;
     c.layer->DeselectAll();
@@ -379,16 +379,16 @@ TEST(CsvList, DbfRowsSortSelectAndEscape) {
   EXPECT_TRUE(dlg.View()->selectionModel()->isRowSelected(2, QModelIndex()));
 
   // Shift+Enter moves the selection up a row, Enter down; not past the last.
-  SendKey(dlg.View(), Qt::Key_Return, Qt::ShiftModifier);
+  SendListKey(dlg.View(), Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(SelectedFeatures(*g), (std::set<int>{1}));
-  SendKey(dlg.View(), Qt::Key_Return);
+  SendListKey(dlg.View(), Qt::Key_Return);
   EXPECT_EQ(SelectedFeatures(*g), (std::set<int>{2}));
-  SendKey(dlg.View(), Qt::Key_Enter);
+  SendListKey(dlg.View(), Qt::Key_Enter);
   EXPECT_EQ(SelectedFeatures(*g), (std::set<int>{2}));
 
-  SendKey(dlg.View(), Qt::Key_A);
+  SendListKey(dlg.View(), Qt::Key_A);
   EXPECT_EQ(dlg.Rows().size(), 3u) << "typing does nothing";
-  SendKey(dlg.View(), Qt::Key_Escape);
+  SendListKey(dlg.View(), Qt::Key_Escape);
   EXPECT_TRUE(dlg.Rows().empty());
   EXPECT_TRUE(SelectedFeatures(*g).empty());
 }

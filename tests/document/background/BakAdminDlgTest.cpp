@@ -16,7 +16,7 @@
 
 namespace {
 
-FakeLayer* AddNamedLayer(DocFixture& f, LayerList& list, LayerKind kind, const char* path, const char* name) {
+FakeLayer* AddAdminLayer(DocFixture& f, LayerList& list, LayerKind kind, const char* path, const char* name) {
   auto layer = std::make_unique<FakeLayer>(0);
   layer->SetKind(kind);
   layer->SetPathName(path);
@@ -38,9 +38,9 @@ TEST(BakAdminDlg, LayersOfOneFolderShareARowAndCloseTogether) {
   CPuxDoc& doc = f.doc;
   doc.CreateDataManagers(nullptr, nullptr);
   for (const char* p : {"/d/5339/5339.txt", "/d/5339/5339.txt", "/D/5339/5339.TXT"}) {
-    AddNamedLayer(f, doc.KkdLayers(), LK_KKD, p, "x");
+    AddAdminLayer(f, doc.KkdLayers(), LK_KKD, p, "x");
   }
-  AddNamedLayer(f, doc.KkdLayers(), LK_KKD, "/d/5340/5340.txt", "y");
+  AddAdminLayer(f, doc.KkdLayers(), LK_KKD, "/d/5340/5340.txt", "y");
   doc.AddVectorKindToDrawOrder(LK_KKD);
   CBakAdminDlg dlg(&doc, LK_KKD);
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
@@ -63,9 +63,9 @@ TEST(BakAdminDlg, RowsByKind) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   doc.CreateDataManagers(nullptr, nullptr);
-  AddNamedLayer(f, *doc.ShpLayers(LK_SHP_PLANE), LK_SHP_PLANE, "/s/a.shp", "a");
-  AddNamedLayer(f, *doc.ShpLayers(LK_SHP_PLANE), LK_SHP_PLANE, "/s/c.shp", "c");
-  AddNamedLayer(f, *doc.ShpLayers(LK_SHP_PLANE), LK_SHP_PLANE, "/s/b.shp", "b");
+  AddAdminLayer(f, *doc.ShpLayers(LK_SHP_PLANE), LK_SHP_PLANE, "/s/a.shp", "a");
+  AddAdminLayer(f, *doc.ShpLayers(LK_SHP_PLANE), LK_SHP_PLANE, "/s/c.shp", "c");
+  AddAdminLayer(f, *doc.ShpLayers(LK_SHP_PLANE), LK_SHP_PLANE, "/s/b.shp", "b");
   for (const char* n : {"NI-53-2", "ni-52-1", "NJ-54"}) AddNamedImage(f, LK_IMG_GSI, n);
   for (const char* n : {"z.png", "a.png"}) AddNamedImage(f, LK_IMG_NRM, n);
   AddNamedImage(f, LK_IMG_KML, "over");
@@ -159,8 +159,8 @@ TEST(BakAdminDlg, CloseAllClosesTheKindWithoutAChosenRowAndEnds) {
   DocFixture f;
   CPuxDoc& doc = f.doc;
   doc.CreateDataManagers(nullptr, nullptr);
-  AddNamedLayer(f, doc.DxfLayers(), LK_DXF, "/x/09a.dxf", "09a");
-  AddNamedLayer(f, doc.DxfLayers(), LK_DXF, "/x/09b.dxf", "09b");
+  AddAdminLayer(f, doc.DxfLayers(), LK_DXF, "/x/09a.dxf", "09a");
+  AddAdminLayer(f, doc.DxfLayers(), LK_DXF, "/x/09b.dxf", "09b");
   CBakAdminDlg dlg(&doc, LK_DXF);
   vntest::ScopedModalHook hook([](vn::CDialog& d) { d.ClickButton(CBakAdminDlg::IDC_CLOSE_ALL); });
   EXPECT_EQ(dlg.DoModal(), vn::IDOK);

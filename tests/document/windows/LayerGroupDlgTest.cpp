@@ -16,7 +16,7 @@
 
 namespace {
 
-FakeLayer* AddDxf(DocFixture& f, const char* name) {
+FakeLayer* AddGroupedDxf(DocFixture& f, const char* name) {
   auto layer = std::make_unique<FakeLayer>(1);
   layer->SetName(name);
   layer->SetKind(LK_DXF);
@@ -48,7 +48,7 @@ void RunGroupDialog(DocFixture& f, int kind, const std::function<void(CLayerGrou
 
 TEST(LayerGroupMenuDlg, OnlyFamiliesWithLayersCanBeChosen) {
   DocFixture f;
-  AddDxf(f, "d");
+  AddGroupedDxf(f, "d");
   CLayerGroupMenuDlg menu(f.doc);
   int chosen = 0;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
@@ -67,7 +67,7 @@ TEST(LayerGroupDlg, GroupedLayersAreNeverCandidates) {
   AddUser(f, "c");
   PuxData* first = f.doc.SetUserLayerGroup(nullptr, "first", {a, b}, LK_GROUP_USER);
   ASSERT_NE(first, nullptr);
-  AddDxf(f, "dxf");  // another family
+  AddGroupedDxf(f, "dxf");  // another family
   RunGroupDialog(f, LK_GROUP_USER, [&](CLayerGroupDlg& d) {
     EXPECT_EQ(Names(d.ListLayers(CLayerGroupDlg::IDC_CANDIDATES)), (std::vector<std::string>{"c"}));
     EXPECT_EQ(d.GroupEntries(), (std::vector<PuxData*>{first}));

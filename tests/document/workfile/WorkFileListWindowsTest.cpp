@@ -45,7 +45,7 @@ class FakeListWindows : public LayerListWindows {
   QWidget window;
 };
 
-std::vector<PuxData*> Layers(CPuxDoc& doc) { return {doc.UserLayers().begin(), doc.UserLayers().end()}; }
+std::vector<PuxData*> ListedLayers(CPuxDoc& doc) { return {doc.UserLayers().begin(), doc.UserLayers().end()}; }
 
 std::size_t At(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
@@ -71,7 +71,7 @@ TEST(WorkFileListWindows, LinesGoToTheWindowsAndComeBackFromThem) {
     FakeListWindows windows;
     w.doc.SetLayerListWindows(&windows);
     ASSERT_TRUE(workfiles::OpenWorkFileReporting(w.doc, path).empty());
-    const std::vector<PuxData*> layers = Layers(w.doc);
+    const std::vector<PuxData*> layers = ListedLayers(w.doc);
     ASSERT_EQ(layers.size(), 2u);
     ASSERT_EQ(windows.applied.size(), 2u) << "a line of fewer than 12 fields is dropped";
     EXPECT_EQ(windows.applied[0].layer, layers[0]);

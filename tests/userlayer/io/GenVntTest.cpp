@@ -15,7 +15,7 @@ using vntest::Sj;
 
 namespace {
 
-std::string ImageOf(Gen& g, bool selectedOnly = false) {
+std::string VntImageOf(Gen& g, bool selectedOnly = false) {
   std::unique_ptr<std::uint8_t[]> block;
   const int n = g.Serialize(block, nullptr, selectedOnly);
   return n > 0 ? std::string(reinterpret_cast<const char*>(block.get()), static_cast<std::size_t>(n)) : std::string();
@@ -112,7 +112,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
     g.Attributes()[2]->status = ST_DELETED;
     SetVntTexts(g, 3, {"third"});
     Gen r;
-    ASSERT_EQ(Read(r, ImageOf(g)), 2);
+    ASSERT_EQ(Read(r, VntImageOf(g)), 2);
     EXPECT_EQ(r.GetAttrLayout(), 2);
     ASSERT_EQ(r.Lines().Count(), 2);
     EXPECT_EQ(r.Lines()[1].points, g.Lines()[1].points);
@@ -128,7 +128,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
     Gen g;
     FillPolygons(g);
     Gen r;
-    ASSERT_EQ(Read(r, ImageOf(g)), 5);
+    ASSERT_EQ(Read(r, VntImageOf(g)), 5);
     ASSERT_EQ(r.Polygons().Count(), 2);
     for (int p = 1; p <= 2; ++p) {
       EXPECT_EQ(r.Polygons()[p].rings, g.Polygons()[p].rings);
@@ -164,7 +164,7 @@ TEST(GenVnt, Version5RoundTripOfEveryKind) {
     g.AppendAttributeRecords(4);
     SetVntTexts(g, 2, {Sj("注記の文字")});
     Gen r;
-    ASSERT_EQ(Read(r, ImageOf(g)), 4);
+    ASSERT_EQ(Read(r, VntImageOf(g)), 4);
     ASSERT_EQ(r.GetGeomType(), GEOM_TEXT);
     for (int k = 0; k < 4; ++k) {
       const GENTXT& t = r.Texts()[k + 1];
@@ -186,7 +186,7 @@ TEST(GenVnt, AttributeBytesAreStoredPlusOneAndAByteThatCannotBeShiftedIsRefused)
   g.AppendAttributeRecords(1);
   g.Attributes()[1]->texts[1].clear();
   SetVntTexts(g, 1, {std::string("A\x81\x40", 3)});
-  const std::string image = ImageOf(g);
+  const std::string image = VntImageOf(g);
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(image.substr(64 + 28), std::string("B\x82\x41\0\0\0\0\0\0\0\0\0", 12));
 
@@ -237,7 +237,7 @@ TEST(GenVnt, NothingToWriteCreatesNoFileButAllDeletedWritesAnEmptyImage) {
   source.SetGeomType(GEOM_POINT);
   AddPoint(source, 5, 5, 5);
   source.AppendAttributeRecords(1);
-  EXPECT_EQ(Read(r, ImageOf(source)), 1);
+  EXPECT_EQ(Read(r, VntImageOf(source)), 1);
   EXPECT_EQ(r.GetGeomType(), GEOM_POINT);
 }
 
@@ -285,7 +285,7 @@ TEST(GenVnt, OlderVersionsAndTheirBorders) {
 TEST(GenVnt, PastingShiftsRingIndicesAndRecordsMarkers) {
   Gen source;
   FillPolygons(source);
-  const std::string image = ImageOf(source);
+  const std::string image = VntImageOf(source);
 
   Gen g;
   g.SetGeomType(GEOM_POLYGON);
@@ -323,7 +323,7 @@ TEST(GenVnt, AnImageOfAnotherKindIsRefusedAndANewLayerTakesTheKind) {
   source.SetGeomType(GEOM_POINT);
   AddPoint(source, 1, 2, 3);
   source.AppendAttributeRecords(1);
-  const std::string image = ImageOf(source);
+  const std::string image = VntImageOf(source);
 
   Gen lines;
   lines.SetGeomType(GEOM_LINE);
@@ -345,7 +345,7 @@ TEST(GenVnt, TheSelectionCarriesItsPolygonsRingLines) {
   Gen g;
   FillPolygons(g);
   g.Polygons()[2].status = ST_SELECTED;  // its ring line is not selected
-  const std::string image = ImageOf(g, true);
+  const std::string image = VntImageOf(g, true);
   EXPECT_EQ(g.Attributes()[1]->status, ST_NORMAL);
   EXPECT_EQ(g.Attributes()[2]->status, ST_SELECTED);
   Gen r;
@@ -359,7 +359,7 @@ TEST(GenVnt, TheSelectionCarriesItsPolygonsRingLines) {
 TEST(GenVnt, TruncatedAndCorruptedBlocksAreRefusedWithoutChange) {
   Gen source;
   FillPolygons(source);
-  const std::string good = ImageOf(source);
+  const std::string good = VntImageOf(source);
   ASSERT_FALSE(good.empty());
 
   auto put32 = [](std::string s, std::size_t at, std::int32_t v) {

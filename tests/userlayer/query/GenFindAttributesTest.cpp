@@ -29,13 +29,13 @@ std::unique_ptr<Gen> TitledPoints(const std::vector<std::pair<std::string, std::
   return g;
 }
 
-std::vector<int> Selected(const Gen& g) {
+std::vector<int> FoundSelected(const Gen& g) {
   std::vector<int> ids;
   g.GetSelectedIds(ids);
   return ids;
 }
 
-FindRequest Request(int kind, std::vector<FindCond> conds, int caseSensitive = 0) {
+FindRequest AttrRequest(int kind, std::vector<FindCond> conds, int caseSensitive = 0) {
   FindRequest r;
   r.kind = kind;
   r.caseSensitive = caseSensitive;
@@ -51,22 +51,22 @@ TEST(GenFindAttributes, StringConditions) {
     FindRequest request;
     std::vector<int> found;
   } cases[] = {
-      {"title begins with", Request(1, {{0, 0, 0, "ab"}}), {1, 2}},
-      {"title contains", Request(1, {{0, 0, 1, "c"}}), {1, 3}},
-      {"title equals", Request(1, {{0, 0, 2, "abc"}}), {1}},
-      {"two quotes find empty titles", Request(1, {{0, 0, 2, "\"\""}}), {5}},
-      {"an empty title matches nothing else", Request(1, {{0, 0, 3, "zzz"}}), {1, 2, 3, 4}},
-      {"title contains AND content equals", Request(1, {{0, 0, 1, "ab"}, {0, 4, 2, "x"}}), {1}},
-      {"... OR title equals", Request(1, {{0, 0, 1, "ab"}, {0, 4, 2, "x"}, {1, 0, 2, "xcx"}}), {1, 3}},
-      {"rows 1 and 3: row 3's link joins row 1", Request(1, {{-1, 0, 1, "ab"}, {0, 0, 0, ""}, {1, 4, 2, "y"}}),
+      {"title begins with", AttrRequest(1, {{0, 0, 0, "ab"}}), {1, 2}},
+      {"title contains", AttrRequest(1, {{0, 0, 1, "c"}}), {1, 3}},
+      {"title equals", AttrRequest(1, {{0, 0, 2, "abc"}}), {1}},
+      {"two quotes find empty titles", AttrRequest(1, {{0, 0, 2, "\"\""}}), {5}},
+      {"an empty title matches nothing else", AttrRequest(1, {{0, 0, 3, "zzz"}}), {1, 2, 3, 4}},
+      {"title contains AND content equals", AttrRequest(1, {{0, 0, 1, "ab"}, {0, 4, 2, "x"}}), {1}},
+      {"... OR title equals", AttrRequest(1, {{0, 0, 1, "ab"}, {0, 4, 2, "x"}, {1, 0, 2, "xcx"}}), {1, 3}},
+      {"rows 1 and 3: row 3's link joins row 1", AttrRequest(1, {{-1, 0, 1, "ab"}, {0, 0, 0, ""}, {1, 4, 2, "y"}}),
        {1, 2, 4}},
-      {"unchosen item and mode are left out", Request(1, {{0, -1, 1, "ab"}, {0, 0, -1, "ab"}, {0, 0, 2, "abc"}}),
+      {"unchosen item and mode are left out", AttrRequest(1, {{0, -1, 1, "ab"}, {0, 0, -1, "ab"}, {0, 0, 2, "abc"}}),
        {1}},
-      {"case-insensitive full width", Request(1, {{0, 0, 1, "ａｂｃ"_sj}}), {4}},
-      {"case-insensitive ASCII", Request(1, {{0, 0, 1, "def"}}), {4}},
-      {"case-sensitive keeps the case", Request(1, {{0, 0, 1, "def"}}, 1), {}},
-      {"kana are not folded", Request(1, {{0, 4, 2, "ア"_sj}}), {5}},
-      {"no condition finds nothing", Request(1, {{0, 0, 1, ""}}), {}},
+      {"case-insensitive full width", AttrRequest(1, {{0, 0, 1, "ａｂｃ"_sj}}), {4}},
+      {"case-insensitive ASCII", AttrRequest(1, {{0, 0, 1, "def"}}), {4}},
+      {"case-sensitive keeps the case", AttrRequest(1, {{0, 0, 1, "def"}}, 1), {}},
+      {"kana are not folded", AttrRequest(1, {{0, 4, 2, "ア"_sj}}), {5}},
+      {"no condition finds nothing", AttrRequest(1, {{0, 0, 1, ""}}), {}},
   };
   for (const Case& c : cases) {
     auto g = TitledPoints({{"abc", "x"}, {"abd", "y"}, {"xcx", "z"}, {"ＡＢＣDEF"_sj, "y"}, {"", "ア"_sj}});
@@ -76,7 +76,7 @@ TEST(GenFindAttributes, StringConditions) {
     const int deleted = AddPoint(*g, 1, 1, 0, ST_DELETED);
     SetText(*g, deleted, 0, "abc");
     EXPECT_EQ(g->FindByString(c.request), static_cast<int>(c.found.size())) << c.name;
-    EXPECT_EQ(Selected(*g), c.found) << c.name;
+    EXPECT_EQ(FoundSelected(*g), c.found) << c.name;
   }
 }
 
@@ -119,7 +119,7 @@ TEST(GenFindAttributes, NumberConditionsByGeometryKind) {
       {"operator out of range skipped", {{0, 0, 6, "7"}}, false, false, false},
   };
   for (const Case& c : cases) {
-    const FindRequest r = Request(0, c.conds);
+    const FindRequest r = AttrRequest(0, c.conds);
     for (auto [g, expected] : {std::pair{points.get(), c.point}, {lines.get(), c.line}, {polygons.get(), c.polygon}}) {
       g->ResetSelection();
       EXPECT_EQ(g->FindByNumber(r), expected ? 1 : 0) << c.name << " geom " << g->GetGeomType();
@@ -127,7 +127,7 @@ TEST(GenFindAttributes, NumberConditionsByGeometryKind) {
   }
   // A selected polygon takes its ring with it.
   polygons->ResetSelection();
-  ASSERT_EQ(polygons->FindByNumber(Request(0, {{0, 10, 0, "255"}})), 1);
+  ASSERT_EQ(polygons->FindByNumber(AttrRequest(0, {{0, 10, 0, "255"}})), 1);
   EXPECT_EQ(polygons->Lines()[1].status, ST_SELECTED);
 }
 
@@ -156,7 +156,7 @@ TEST(GenFindAttributes, DateRangeInEitherOrder) {
     r.fromDate = c.from;
     r.text = c.to;
     g->FindByDate(r);
-    EXPECT_EQ(Selected(*g), c.found) << c.from << " " << c.to;
+    EXPECT_EQ(FoundSelected(*g), c.found) << c.from << " " << c.to;
   }
 }
 
@@ -165,8 +165,8 @@ TEST(GenFindAttributes, ClassificationHidesFromTheSearch) {
   AttachDrawer(*g);
   ShowClasses(*g, false);
   g->Points()[2].classColor = -1;
-  EXPECT_EQ(g->FindByString(Request(1, {{0, 0, 2, "a"}})), 1);
-  EXPECT_EQ(Selected(*g), std::vector<int>{1});
+  EXPECT_EQ(g->FindByString(AttrRequest(1, {{0, 0, 2, "a"}})), 1);
+  EXPECT_EQ(FoundSelected(*g), std::vector<int>{1});
 }
 
 TEST(GenFindAttributes, RoadAndAnnotationTexts) {
@@ -197,7 +197,7 @@ TEST(GenFindAttributes, RoadAndAnnotationTexts) {
     r.match = c.match;
     r.text = c.text;
     road->FindByText(r, c.candidates);
-    EXPECT_EQ(Selected(*road), c.found) << c.text;
+    EXPECT_EQ(FoundSelected(*road), c.found) << c.text;
   }
 
   auto notes = NewDegreeLayer(GEOM_TEXT, "/d/t.gen");
@@ -218,9 +218,9 @@ TEST(GenFindAttributes, RoadAndAnnotationTexts) {
     r.match = c.match;
     r.text = c.text;
     notes->FindByText(r, {1, 2, 3, 4});
-    EXPECT_EQ(Selected(*notes), c.found) << c.text;
+    EXPECT_EQ(FoundSelected(*notes), c.found) << c.text;
   }
-  EXPECT_EQ(notes->FindByString(Request(1, {{0, 0, 1, "to"}})), 0) << "annotations take no attribute search";
+  EXPECT_EQ(notes->FindByString(AttrRequest(1, {{0, 0, 1, "to"}})), 0) << "annotations take no attribute search";
 }
 
 TEST(GenFindAttributes, JoinedTableRows) {
@@ -229,14 +229,14 @@ TEST(GenFindAttributes, JoinedTableRows) {
     FindRequest request;
     std::vector<int> found;
   } cases[] = {
-      {"name contains", Request(1, {{0, 0, 1, "it"}}), {1}},
-      {"empty cell by two quotes", Request(1, {{0, 1, 2, "\"\""}}), {3}},
-      {"size ≧ 10", Request(0, {{0, 1, 5, "10"}}), {2}},
-      {"non-numeric and empty sizes only ≠", Request(0, {{0, 1, 1, "10"}}), {1, 2, 3}},
-      {"non-numeric and empty sizes fail <", Request(0, {{0, 1, 2, "10"}}), {}},
-      {"column beyond the row left out", Request(1, {{0, 5, 2, "x"}, {1, 0, 2, "kita"}}), {1}},
-      {"(≦ 99 OR = 0) AND > 50", Request(0, {{0, 1, 4, "99"}, {1, 1, 0, "abc"}, {0, 1, 3, "50"}}), {}},
-      {"case folded", Request(1, {{0, 0, 2, "minato"}}), {2}},
+      {"name contains", AttrRequest(1, {{0, 0, 1, "it"}}), {1}},
+      {"empty cell by two quotes", AttrRequest(1, {{0, 1, 2, "\"\""}}), {3}},
+      {"size ≧ 10", AttrRequest(0, {{0, 1, 5, "10"}}), {2}},
+      {"non-numeric and empty sizes only ≠", AttrRequest(0, {{0, 1, 1, "10"}}), {1, 2, 3}},
+      {"non-numeric and empty sizes fail <", AttrRequest(0, {{0, 1, 2, "10"}}), {}},
+      {"column beyond the row left out", AttrRequest(1, {{0, 5, 2, "x"}, {1, 0, 2, "kita"}}), {1}},
+      {"(≦ 99 OR = 0) AND > 50", AttrRequest(0, {{0, 1, 4, "99"}, {1, 1, 0, "abc"}, {0, 1, 3, "50"}}), {}},
+      {"case folded", AttrRequest(1, {{0, 0, 2, "minato"}}), {2}},
   };
   for (const Case& c : cases) {
     auto g = NewDegreeLayer(GEOM_POINT, "/d/j.gen");
@@ -250,7 +250,7 @@ TEST(GenFindAttributes, JoinedTableRows) {
     FindRequest r = c.request;
     r.silent = 1;
     EXPECT_EQ(g->SelectJoinedMatches(r), static_cast<int>(c.found.size())) << c.name;
-    EXPECT_EQ(Selected(*g), c.found) << c.name;
+    EXPECT_EQ(FoundSelected(*g), c.found) << c.name;
   }
 }
 
@@ -262,7 +262,7 @@ TEST(GenFindAttributes, JoinedSearchOfAHiddenLayer) {
   VectorDispInfo disp = g->GetDrawer()->GetDisplaySettings();
   disp.elementFlags[VDI_LAYER] &= ~VDF_VISIBLE;
   g->GetDrawer()->SetDisplaySettings(disp);
-  FindRequest r = Request(1, {{0, 0, 2, "kita"}});
+  FindRequest r = AttrRequest(1, {{0, 0, 2, "kita"}});
   {
     vntest::ScopedMessageBoxes boxes;
     EXPECT_EQ(g->SelectJoinedMatches(r), 0);

@@ -15,7 +15,7 @@ namespace {
 
 using vntest::Sj;
 
-std::string Name(const char* p) { return p ? vn::SjisToUtf8(p) : std::string("<none>"); }
+std::string AttrName(const char* p) { return p ? vn::SjisToUtf8(p) : std::string("<none>"); }
 
 
 void SetHeader(Gen& g, std::vector<const char*> utf8) {
@@ -45,7 +45,7 @@ TEST(GenAttributes, ColumnLayouts) {
     Gen g;
     g.SetAttrLayout(c.kind);
     g.SetGeomType(c.geom);
-    EXPECT_EQ(Name(g.GetAttributeColumnName(c.column)), c.name) << c.kind << "/" << c.geom << "/" << c.column;
+    EXPECT_EQ(AttrName(g.GetAttributeColumnName(c.column)), c.name) << c.kind << "/" << c.geom << "/" << c.column;
   }
   Gen g;
   std::vector<std::string> names;

@@ -40,7 +40,7 @@ std::unique_ptr<GenEx> CalcLayer(const std::vector<DbfFieldDef>& fields, int poi
   return g;
 }
 
-std::string Cell(const GenEx& g, int record, int field) { return dbftest::Text(g.Table(), record, field); }
+std::string CalcCell(const GenEx& g, int record, int field) { return dbftest::Text(g.Table(), record, field); }
 
 std::string Escaped(const std::string& text) { return kEsc + text + kEsc; }
 
@@ -116,7 +116,7 @@ TEST(GenFieldExpansion, DbfReferencesExpandAsNumbersOrTexts) {
   ASSERT_TRUE(g->CompileFieldExpression(names, text.c_str(), true, false));
   EXPECT_EQ(g->ExpandFieldExpression(1, text.c_str(), true), Sj("\"ゼ\" & ") + Escaped("xy") + " & " + Escaped("6.75"));
   EXPECT_EQ(g->ExpandFieldExpression(2, text.c_str(), true),
-            Sj("\"ゼ\" & ") + Escaped("") + " & " + Escaped(Cell(*g, 2, 0)));
+            Sj("\"ゼ\" & ") + Escaped("") + " & " + Escaped(CalcCell(*g, 2, 0)));
 }
 
 TEST(GenFieldExpansion, LabelsOfTheDbfTableReadTheFeaturesRecord) {
@@ -163,7 +163,7 @@ TEST(GenFieldCalc, NumbersAreComputedForEveryRecordOrTheSelectedOnesInOneGroup) 
 
     EXPECT_TRUE(boxes.Boxes().empty());
     for (int i = 1; i <= 4; ++i) {
-      EXPECT_EQ(Cell(*g, i, 1), c.expected[static_cast<std::size_t>(i - 1)]) << i << " " << c.selectedOnly;
+      EXPECT_EQ(CalcCell(*g, i, 1), c.expected[static_cast<std::size_t>(i - 1)]) << i << " " << c.selectedOnly;
     }
     EXPECT_EQ(g->GetUndoLog()->GetGroupCount(), 1);
     EXPECT_EQ(g->GetUndoLog()->GetLastGroupName(), Sj("DBFのフィールド演算"));
@@ -185,10 +185,10 @@ TEST(GenFieldCalc, AnErrorOnTheThirdRecordStopsKeepingTheTwoBeforeItInOneUndoGro
 
   ASSERT_FALSE(boxes.Boxes().empty());
   EXPECT_EQ(boxes.Boxes().back().text, Sj("3 レコード目でエラーが発生しました。\n処理を中止します。"));
-  EXPECT_EQ(Cell(*g, 1, 1), "5.00");
-  EXPECT_EQ(Cell(*g, 2, 1), "2.50");
-  EXPECT_EQ(Cell(*g, 3, 1), "7.00");
-  EXPECT_EQ(Cell(*g, 4, 1), "7.00") << "the run stops at the failing record";
+  EXPECT_EQ(CalcCell(*g, 1, 1), "5.00");
+  EXPECT_EQ(CalcCell(*g, 2, 1), "2.50");
+  EXPECT_EQ(CalcCell(*g, 3, 1), "7.00");
+  EXPECT_EQ(CalcCell(*g, 4, 1), "7.00") << "the run stops at the failing record";
   PuxUndo& undo = *g->GetUndoLog();
   EXPECT_EQ(undo.GetGroupCount(), 1);
   EXPECT_EQ(NewestGroupKinds(undo), (std::vector<int>{UNDO_DBF_ROW_SAVED, UNDO_DBF_ROW_CHANGED, UNDO_DBF_ROW_SAVED,
@@ -196,11 +196,11 @@ TEST(GenFieldCalc, AnErrorOnTheThirdRecordStopsKeepingTheTwoBeforeItInOneUndoGro
   EXPECT_EQ(g->GetModifiedCount(), modified + 1);
 
   ASSERT_TRUE(ApplyStep(&undo));
-  EXPECT_EQ(Cell(*g, 1, 1), "7.00");
-  EXPECT_EQ(Cell(*g, 2, 1), "7.00");
+  EXPECT_EQ(CalcCell(*g, 1, 1), "7.00");
+  EXPECT_EQ(CalcCell(*g, 2, 1), "7.00");
   ASSERT_TRUE(ApplyStep(g->GetRedoLog()));
-  EXPECT_EQ(Cell(*g, 1, 1), "5.00");
-  EXPECT_EQ(Cell(*g, 2, 1), "2.50");
+  EXPECT_EQ(CalcCell(*g, 1, 1), "5.00");
+  EXPECT_EQ(CalcCell(*g, 2, 1), "2.50");
 }
 
 TEST(GenFieldCalc, ATextHoldingAnEscapeByteEvaluatesAsText) {
@@ -212,8 +212,8 @@ TEST(GenFieldCalc, ATextHoldingAnEscapeByteEvaluatesAsText) {
   ASSERT_TRUE(g->CalculateDbfField("[S] & \"!\"", 1, false, true));
 
   EXPECT_TRUE(boxes.Boxes().empty());
-  EXPECT_EQ(Cell(*g, 1, 1), "a & \"x\" & b!");
-  EXPECT_EQ(Cell(*g, 2, 1), "c(!");
+  EXPECT_EQ(CalcCell(*g, 1, 1), "a & \"x\" & b!");
+  EXPECT_EQ(CalcCell(*g, 2, 1), "c(!");
 }
 
 TEST(GenFieldCalc, NothingToComputeOrABadExpressionRecordsNothing) {

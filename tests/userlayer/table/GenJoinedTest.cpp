@@ -12,7 +12,7 @@ namespace {
 
 using vntest::Sj;
 
-std::vector<std::string> Values(const JoinedCsvRow* row) { return row ? row->values : std::vector<std::string>{"<none>"}; }
+std::vector<std::string> JoinedValues(const JoinedCsvRow* row) { return row ? row->values : std::vector<std::string>{"<none>"}; }
 
 }  // namespace
 
@@ -108,9 +108,9 @@ TEST(GenJoined, LookUpsById) {
   add(5, "f");
   add(-2, "g");
   g.RebuildJoinedIndex();
-  EXPECT_EQ(Values(g.FindJoinedRowById(2)), (std::vector<std::string>{"b"}));
-  EXPECT_EQ(Values(g.FindJoinedRowById(40)), (std::vector<std::string>{"d"}));
-  EXPECT_EQ(Values(g.FindJoinedRowById(-2)), (std::vector<std::string>{"g"}));
+  EXPECT_EQ(JoinedValues(g.FindJoinedRowById(2)), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(JoinedValues(g.FindJoinedRowById(40)), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(JoinedValues(g.FindJoinedRowById(-2)), (std::vector<std::string>{"g"}));
   const JoinedCsvRow* five = g.FindJoinedRowById(5);
   ASSERT_NE(five, nullptr);
   EXPECT_EQ(five->key, 5);
@@ -184,8 +184,8 @@ TEST(GenJoined, FeatureRowsByUserIdAndByKeyword) {
   AddEmptyAttributes(k, 3);
   k.Attributes()[1]->texts[3] = "A-1";
   k.LoadJoinedCsv(dir.Write("k.csv", "key,v\n  A-1\t ,first\n\t,blank\na-1,lower\n").c_str());
-  EXPECT_EQ(Values(k.FindJoinedRow(1, 1)), (std::vector<std::string>{"first"}));
-  EXPECT_EQ(Values(k.FindJoinedRow(2, 2)), (std::vector<std::string>{"blank"}));
+  EXPECT_EQ(JoinedValues(k.FindJoinedRow(1, 1)), (std::vector<std::string>{"first"}));
+  EXPECT_EQ(JoinedValues(k.FindJoinedRow(2, 2)), (std::vector<std::string>{"blank"}));
   EXPECT_EQ(k.FindJoinedRowByKeyword("a-1")->values[0], "lower") << "case counts";
   k.ListJoinedRows(rows, false, false);
   ASSERT_EQ(rows.size(), 2u);
