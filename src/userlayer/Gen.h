@@ -17,15 +17,24 @@
 
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
-#include "styling/UniqueValue.h"
 #include "userlayer/GenRecords.h"
-#include "userlayer/table/GenRows.h"
 #include "userlayer/GenTable.h"
-#include "userlayer/io/GenImportSources.h"
-#include "userlayer/table/JoinedCsv.h"
-#include "util/text/TFile.h"
 
 class Bkl;
+struct CadastralImportOptions;
+struct CadastralSource;
+struct DxfSourceLine;
+struct DxfSourceText;
+struct FeatureListRow;
+struct GpxSource;
+struct JoinedCsvRow;
+struct JoinedListRow;
+class JoinedTable;
+struct KmlPlacemarks;
+struct SimaPolygonStyle;
+struct SimaSource;
+class TFile;
+struct UniqueValue;
 namespace orvlib {
 class OrvCoordConv;
 class OrvMapLine;
@@ -185,9 +194,9 @@ class Gen : public PuxData {
   // ---- GPS track import (GenImportGps.cpp) ---------------------------------------------------------------
   // Fills a fresh layer whose geometry kind (1 points, 2 lines) is set from the received track: one point
   // per position with the row of the same number, or one line through all positions with the first row;
-  // named after the settings' point or line layer path with ".gen". Returns 1.
-  int ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
-                     const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
+  // named after the settings' point or line layer path with ".gen". Returns FR_SUCCESS.
+  FileResult ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
+                            const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
 
   // ---- Coordinate imports (GenImportCsv.cpp, GenGeoJson.cpp) ----------------------------------------------
   // Each fills a fresh layer, names it after the path, marks it imported and modified and takes its extent.
@@ -271,8 +280,8 @@ class Gen : public PuxData {
 
   // Fills this empty layer from a Shapefile layer with the DBF rows as its joined table (header "UserID"
   // and the field names, one row per feature keyed by its UserID); path and coordinate state come from
-  // the source. 1, or 19 when the label placing was cancelled.
-  int ConvertFromShp(const Shp& source);
+  // the source. FR_SUCCESS, or FR_CANCELLED when the label placing was cancelled.
+  FileResult ConvertFromShp(const Shp& source);
   // Fills this empty layer with a line per ring (UserID, border colour and line code, attributes of its
   // polygon) or a point at the label point of each live polygon of the source.
   virtual void PolygonsToLines(const Gen& source);
@@ -283,21 +292,21 @@ class Gen : public PuxData {
   //
   // GPX kinds 1-7 of the options: waypoints, route points or track points as points (one attribute record
   // per row, in row order); routes or tracks as lines or as closed rings, each with the row of its
-  // position. Named after the options' layer name of the kind with ".gen". Returns 1.
-  int ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
-                const std::vector<std::vector<std::string>>& rows);
+  // position. Named after the options' layer name of the kind with ".gen". Returns FR_SUCCESS.
+  FileResult ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
+                       const std::vector<std::vector<std::string>>& rows);
   // The listed points (kinds 8-10) or lines (11, 12) in degrees: 1; 10 when the file cannot be created;
   // 12 when a write fails (no file is left). A kind that does not fit the layer writes an empty document.
   FileResult ExportGpx(const char* path, const GpxItemMap& options, const std::vector<int>& features);
   // The placemark list of the layer's kind, named after the KML path ("-point.gen", "-line.gen",
   // "-polygon.gen" when the document holds other kinds too, else ".gen"); longitudes below -30 gain 360.
-  int ImportKml(const char* path, const KmlPlacemarks& placemarks);
+  FileResult ImportKml(const char* path, const KmlPlacemarks& placemarks);
   // The line entities (joined rows "Layer", "Color", "Elevation", named "<base>_l.gen") or the texts as
   // annotations ("<base>_t.gen") of a drawing read into `dxf`: 0 when there is none, else 1.
   int ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& lines);
   int ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& texts);
-  // The parcels of a SIMA file read into `sim` as polygons: 1, or 19 after Cancel.
-  int ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);
+  // The parcels of a SIMA file read into `sim` as polygons: FR_SUCCESS, or FR_CANCELLED after Cancel.
+  FileResult ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);
   // One group of a cadastral map file with one attribute row per feature: 0 for a group outside 1-6 or a
   // failed plane conversion, else 1.
   int ImportCadastralXml(const CadastralImportOptions& options, const CadastralSource& source,
@@ -358,16 +367,18 @@ class Gen : public PuxData {
   const char* GetJoinedColumnName(int i) const;
   // Table flag 0: name of attribute field n of the layer's attribute kind; else value column n.
   const char* GetFieldName(int tableFlag, int n) const override;
-  int GetJoinedRecordCount() const override { return static_cast<int>(m_joinedRows.size()); }
+  int GetJoinedRecordCount() const override;
   // One row as a CSV line; false as soon as a write fails.
   bool WriteJoinedRow(FILE* f, const JoinedCsvRow& row) const;
 
-  std::vector<std::string>& JoinedHeader() { return m_joinedHeader; }
-  const std::vector<std::string>& JoinedHeader() const { return m_joinedHeader; }
-  std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() { return m_joinedRows; }
-  const std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() const { return m_joinedRows; }
-  bool IsJoinedHeaderFromFile() const { return m_joinedHeaderFromFile != 0; }
-  void SetJoinedHeaderFromFile(bool on) { m_joinedHeaderFromFile = on ? 1 : 0; }
+  JoinedTable& Joined() { return *m_joined; }
+  const JoinedTable& Joined() const { return *m_joined; }
+  std::vector<std::string>& JoinedHeader();
+  const std::vector<std::string>& JoinedHeader() const;
+  std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows();
+  const std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() const;
+  bool IsJoinedHeaderFromFile() const;
+  void SetJoinedHeaderFromFile(bool on);
 
   // ---- Attribute fields -------------------------------------------------------------------------------
   // Column numbers (0 "UserID", 1.. the texts, then styles and measures) and field numbers (column - 1 for
@@ -403,9 +414,9 @@ class Gen : public PuxData {
   void CopyJoinedToAttributes(const std::array<int, 13>& map);
   // Whether the joined table (made from a DBF) has the program's own column layout.
   bool IsOwnDbfLayout() const;
-  // Attribute records from the joined DBF table after a Shapefile import: 1, or 19 when the user cancelled
-  // the mapping dialog.
-  int RestoreAttributesFromDbf();
+  // Attribute records from the joined DBF table after a Shapefile import: FR_SUCCESS, or FR_CANCELLED when
+  // the user cancelled the mapping dialog.
+  FileResult RestoreAttributesFromDbf();
   // Runs the mapping dialog for n features; false on Cancel.
   bool MapDbfColumnsToAttributes(int n);
   // Statistical boundary layouts: 1, 2, 3 or 0; the row cells of the named columns go to `cells` (-1 when
@@ -413,9 +424,9 @@ class Gen : public PuxData {
   enum EstatColumn : int { ES_KEY_CODE, ES_PREF_NAME, ES_CITY_NAME, ES_S_NAME, ES_KEN_NAME, ES_GST_NAME,
                            ES_CSS_NAME, ES_MOJI, ES_COUNT };
   int DetectEstatDbfLayout(std::array<int, ES_COUNT>& cells) const;
-  // Attribute records from a statistical boundary DBF: 1, or 14 (nothing changed) when rows and features
-  // differ or the layout is unknown.
-  int AttributesFromEstatDbf();
+  // Attribute records from a statistical boundary DBF: FR_SUCCESS, or FR_UNSUPPORTED_FORMAT (nothing
+  // changed) when rows and features differ or the layout is unknown.
+  FileResult AttributesFromEstatDbf();
 
   // ---- Attribute list rows and value collections -----------------------------------------------------
   // One row per live feature of the layer's kind (only the selected ones when asked), in index order.
@@ -1089,10 +1100,7 @@ class Gen : public PuxData {
   mutable bool m_measuresPending = false;
   MeasureSettings m_pendingMeasureSettings;
   mutable std::string m_partBuffer;  // a road-route part of text 5
-  int m_joinedHeaderFromFile = 0;
-  std::vector<std::string> m_joinedHeader;
-  std::vector<std::unique_ptr<JoinedCsvRow>> m_joinedRows;  // file order
-  std::vector<JoinedCsvRow*> m_joinedIndex;                 // by ascending key
+  std::unique_ptr<JoinedTable> m_joined;
   // Kept while the layer is in Web Mercator, so that saving writes back unchanged coordinates exactly.
   std::shared_ptr<const MercatorOrigin> m_mercatorOrigin;
   ImportSummary m_importSummary;

@@ -10,6 +10,8 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "userlayer/io/GeoJsonOutput.h"
 #include "util/Geometry.h"
 #include "util/Messages.h"
@@ -332,15 +334,15 @@ Gen::ImportSummary Gen::BuildPolygonLayer(const char* path, const std::vector<Ge
 }
 
 void Gen::SetJoinedTable(const char* csvPath, const std::vector<std::string>& header, const CsvRows& rows) {
-  m_joinedHeaderFromFile = 1;
-  m_joinedHeader = header;
-  m_joinedRows.clear();
-  m_joinedRows.reserve(rows.size());
+  m_joined->SetHeaderFromFile(true);
+  m_joined->Header() = header;
+  m_joined->ClearRows();
+  m_joined->AllRows().reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     auto row = std::make_unique<JoinedCsvRow>();
     row->key = static_cast<int>(i + 1);
     row->values = rows[i];
-    m_joinedRows.push_back(std::move(row));
+    m_joined->Append(std::move(row));
   }
   RebuildJoinedIndex();
   SetJoinedPath(csvPath);

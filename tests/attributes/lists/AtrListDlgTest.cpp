@@ -25,6 +25,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/table/GenRows.h"
 
 using namespace gentest;
 
