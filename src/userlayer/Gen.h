@@ -43,6 +43,7 @@ class OrvMapPolygon;
 class OrvPointLayer;
 }  // namespace orvlib
 class Shp;
+class GenDeviceMap;
 class GenMeasureScope;
 class GpsNmea;
 struct GpxItemMap;
@@ -259,15 +260,6 @@ class Gen : public PuxData {
   // the name-clash warning.
   FileResult ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
                            const std::vector<int>& tableFields) override;
-  // One Feature per live record of the table, each but the last followed by ","; the first ring of each
-  // part counter-clockwise, the others clockwise. Write failures are left in the output. Returns the
-  // records left out for a coordinate that is no finite number.
-  int WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                         const std::vector<int>& tableFields) const;
-  int WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                        const std::vector<int>& tableFields) const;
-  int WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                           const std::vector<int>& tableFields) const;
   // The joined members of one feature: header name and cell text (null without a row or cell).
   virtual void WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature,
                                    int userId) const;
@@ -1042,22 +1034,10 @@ class Gen : public PuxData {
   // The common start of the adds: the attribute record and the next record of the layer's kind (room made
   // by the caller) with the next UserID; the new index. `attributesBefore` is what WithdrawNewFeature takes.
   int StartNewFeature(int& attributesBefore);
-  // A map through the layer's unrounded device coordinates: P' = t + m (P - s), s and t device points, m
-  // row by row. Needs a transform.
-  struct DeviceMap {
-    MapPoint s;
-    MapPoint t;
-    double m[4] = {1.0, 0.0, 0.0, 1.0};
-  };
-  // The map of a scale or rotation about a map point; false without a transform.
-  bool MakeScaleMap(const MapPoint& centre, double sx, double sy, DeviceMap& map) const;
-  bool MakeRotateMap(const MapPoint& centre, double angle, DeviceMap& map) const;
-  // The map of the two-point fit, from device points.
-  static DeviceMap MakeTwoPointMap(const MapPoint& s1, double a, double b, const MapPoint& t1);
-  void ApplyDeviceMap(const DeviceMap& map, MapPoint& p) const;
-  void MapPointRecord(int i, const DeviceMap& map);
-  void MapLineRecord(int i, const DeviceMap& map);
-  void MapPolygonRecord(int i, const DeviceMap& map);
+  // Records through a map of the layer's device coordinates (edit/GenTransform.cpp).
+  void MapPointRecord(int i, const GenDeviceMap& map);
+  void MapLineRecord(int i, const GenDeviceMap& map);
+  void MapPolygonRecord(int i, const GenDeviceMap& map);
 
  protected:
   // Whether the drawer shows the classification (and has one).
