@@ -11,6 +11,7 @@
 #include "exchange/GpxWriter.h"
 #include "platform/files/FileSys.h"
 #include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
 #include "util/text/Sax.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "view/PuxDraw.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "userlayer/GenBlockPool.h"
 #include "layer/LayerUi.h"
 #include "userlayer/edit/GenUndo.h"
+#include "userlayer/table/JoinedTable.h"
 #include "util/PathUtil.h"
 
 // ---- GENATR -------------------------------------------------------------------------------------------------
@@ -67,7 +68,7 @@ int GENATR::GetFieldLength(int i) const {
 
 // ---- Construction -------------------------------------------------------------------------------------------
 
-Gen::Gen() {
+Gen::Gen() : m_joined(std::make_unique<JoinedTable>()) {
   // The undo log first, then the redo log; each empties the other when a new step begins.
   SetUndoLogs(std::make_unique<GenUndo>(this), std::make_unique<GenUndo>(this));
 }

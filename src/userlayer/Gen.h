@@ -17,15 +17,24 @@
 
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
-#include "styling/UniqueValue.h"
 #include "userlayer/GenRecords.h"
-#include "userlayer/table/GenRows.h"
 #include "userlayer/GenTable.h"
-#include "userlayer/io/GenImportSources.h"
-#include "userlayer/table/JoinedCsv.h"
-#include "util/text/TFile.h"
 
 class Bkl;
+struct CadastralImportOptions;
+struct CadastralSource;
+struct DxfSourceLine;
+struct DxfSourceText;
+struct FeatureListRow;
+struct GpxSource;
+struct JoinedCsvRow;
+struct JoinedListRow;
+class JoinedTable;
+struct KmlPlacemarks;
+struct SimaPolygonStyle;
+struct SimaSource;
+class TFile;
+struct UniqueValue;
 namespace orvlib {
 class OrvCoordConv;
 class OrvMapLine;
@@ -34,6 +43,7 @@ class OrvMapPolygon;
 class OrvPointLayer;
 }  // namespace orvlib
 class Shp;
+class GenDeviceMap;
 class GenMeasureScope;
 class GpsNmea;
 struct GpxItemMap;
@@ -185,9 +195,9 @@ class Gen : public PuxData {
   // ---- GPS track import (GenImportGps.cpp) ---------------------------------------------------------------
   // Fills a fresh layer whose geometry kind (1 points, 2 lines) is set from the received track: one point
   // per position with the row of the same number, or one line through all positions with the first row;
-  // named after the settings' point or line layer path with ".gen". Returns 1.
-  int ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
-                     const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
+  // named after the settings' point or line layer path with ".gen". Returns FR_SUCCESS.
+  FileResult ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
+                            const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style);
 
   // ---- Coordinate imports (GenImportCsv.cpp, GenGeoJson.cpp) ----------------------------------------------
   // Each fills a fresh layer, names it after the path, marks it imported and modified and takes its extent.
@@ -250,15 +260,6 @@ class Gen : public PuxData {
   // the name-clash warning.
   FileResult ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
                            const std::vector<int>& tableFields) override;
-  // One Feature per live record of the table, each but the last followed by ","; the first ring of each
-  // part counter-clockwise, the others clockwise. Write failures are left in the output. Returns the
-  // records left out for a coordinate that is no finite number.
-  int WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                         const std::vector<int>& tableFields) const;
-  int WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                        const std::vector<int>& tableFields) const;
-  int WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                           const std::vector<int>& tableFields) const;
   // The joined members of one feature: header name and cell text (null without a row or cell).
   virtual void WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableFields, int feature,
                                    int userId) const;
@@ -271,8 +272,8 @@ class Gen : public PuxData {
 
   // Fills this empty layer from a Shapefile layer with the DBF rows as its joined table (header "UserID"
   // and the field names, one row per feature keyed by its UserID); path and coordinate state come from
-  // the source. 1, or 19 when the label placing was cancelled.
-  int ConvertFromShp(const Shp& source);
+  // the source. FR_SUCCESS, or FR_CANCELLED when the label placing was cancelled.
+  FileResult ConvertFromShp(const Shp& source);
   // Fills this empty layer with a line per ring (UserID, border colour and line code, attributes of its
   // polygon) or a point at the label point of each live polygon of the source.
   virtual void PolygonsToLines(const Gen& source);
@@ -283,21 +284,21 @@ class Gen : public PuxData {
   //
   // GPX kinds 1-7 of the options: waypoints, route points or track points as points (one attribute record
   // per row, in row order); routes or tracks as lines or as closed rings, each with the row of its
-  // position. Named after the options' layer name of the kind with ".gen". Returns 1.
-  int ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
-                const std::vector<std::vector<std::string>>& rows);
+  // position. Named after the options' layer name of the kind with ".gen". Returns FR_SUCCESS.
+  FileResult ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
+                       const std::vector<std::vector<std::string>>& rows);
   // The listed points (kinds 8-10) or lines (11, 12) in degrees: 1; 10 when the file cannot be created;
   // 12 when a write fails (no file is left). A kind that does not fit the layer writes an empty document.
   FileResult ExportGpx(const char* path, const GpxItemMap& options, const std::vector<int>& features);
   // The placemark list of the layer's kind, named after the KML path ("-point.gen", "-line.gen",
   // "-polygon.gen" when the document holds other kinds too, else ".gen"); longitudes below -30 gain 360.
-  int ImportKml(const char* path, const KmlPlacemarks& placemarks);
+  FileResult ImportKml(const char* path, const KmlPlacemarks& placemarks);
   // The line entities (joined rows "Layer", "Color", "Elevation", named "<base>_l.gen") or the texts as
   // annotations ("<base>_t.gen") of a drawing read into `dxf`: 0 when there is none, else 1.
   int ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& lines);
   int ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& texts);
-  // The parcels of a SIMA file read into `sim` as polygons: 1, or 19 after Cancel.
-  int ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);
+  // The parcels of a SIMA file read into `sim` as polygons: FR_SUCCESS, or FR_CANCELLED after Cancel.
+  FileResult ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);
   // One group of a cadastral map file with one attribute row per feature: 0 for a group outside 1-6 or a
   // failed plane conversion, else 1.
   int ImportCadastralXml(const CadastralImportOptions& options, const CadastralSource& source,
@@ -358,16 +359,18 @@ class Gen : public PuxData {
   const char* GetJoinedColumnName(int i) const;
   // Table flag 0: name of attribute field n of the layer's attribute kind; else value column n.
   const char* GetFieldName(int tableFlag, int n) const override;
-  int GetJoinedRecordCount() const override { return static_cast<int>(m_joinedRows.size()); }
+  int GetJoinedRecordCount() const override;
   // One row as a CSV line; false as soon as a write fails.
   bool WriteJoinedRow(FILE* f, const JoinedCsvRow& row) const;
 
-  std::vector<std::string>& JoinedHeader() { return m_joinedHeader; }
-  const std::vector<std::string>& JoinedHeader() const { return m_joinedHeader; }
-  std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() { return m_joinedRows; }
-  const std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() const { return m_joinedRows; }
-  bool IsJoinedHeaderFromFile() const { return m_joinedHeaderFromFile != 0; }
-  void SetJoinedHeaderFromFile(bool on) { m_joinedHeaderFromFile = on ? 1 : 0; }
+  JoinedTable& Joined() { return *m_joined; }
+  const JoinedTable& Joined() const { return *m_joined; }
+  std::vector<std::string>& JoinedHeader();
+  const std::vector<std::string>& JoinedHeader() const;
+  std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows();
+  const std::vector<std::unique_ptr<JoinedCsvRow>>& JoinedRows() const;
+  bool IsJoinedHeaderFromFile() const;
+  void SetJoinedHeaderFromFile(bool on);
 
   // ---- Attribute fields -------------------------------------------------------------------------------
   // Column numbers (0 "UserID", 1.. the texts, then styles and measures) and field numbers (column - 1 for
@@ -403,9 +406,9 @@ class Gen : public PuxData {
   void CopyJoinedToAttributes(const std::array<int, 13>& map);
   // Whether the joined table (made from a DBF) has the program's own column layout.
   bool IsOwnDbfLayout() const;
-  // Attribute records from the joined DBF table after a Shapefile import: 1, or 19 when the user cancelled
-  // the mapping dialog.
-  int RestoreAttributesFromDbf();
+  // Attribute records from the joined DBF table after a Shapefile import: FR_SUCCESS, or FR_CANCELLED when
+  // the user cancelled the mapping dialog.
+  FileResult RestoreAttributesFromDbf();
   // Runs the mapping dialog for n features; false on Cancel.
   bool MapDbfColumnsToAttributes(int n);
   // Statistical boundary layouts: 1, 2, 3 or 0; the row cells of the named columns go to `cells` (-1 when
@@ -413,9 +416,9 @@ class Gen : public PuxData {
   enum EstatColumn : int { ES_KEY_CODE, ES_PREF_NAME, ES_CITY_NAME, ES_S_NAME, ES_KEN_NAME, ES_GST_NAME,
                            ES_CSS_NAME, ES_MOJI, ES_COUNT };
   int DetectEstatDbfLayout(std::array<int, ES_COUNT>& cells) const;
-  // Attribute records from a statistical boundary DBF: 1, or 14 (nothing changed) when rows and features
-  // differ or the layout is unknown.
-  int AttributesFromEstatDbf();
+  // Attribute records from a statistical boundary DBF: FR_SUCCESS, or FR_UNSUPPORTED_FORMAT (nothing
+  // changed) when rows and features differ or the layout is unknown.
+  FileResult AttributesFromEstatDbf();
 
   // ---- Attribute list rows and value collections -----------------------------------------------------
   // One row per live feature of the layer's kind (only the selected ones when asked), in index order.
@@ -1031,22 +1034,10 @@ class Gen : public PuxData {
   // The common start of the adds: the attribute record and the next record of the layer's kind (room made
   // by the caller) with the next UserID; the new index. `attributesBefore` is what WithdrawNewFeature takes.
   int StartNewFeature(int& attributesBefore);
-  // A map through the layer's unrounded device coordinates: P' = t + m (P - s), s and t device points, m
-  // row by row. Needs a transform.
-  struct DeviceMap {
-    MapPoint s;
-    MapPoint t;
-    double m[4] = {1.0, 0.0, 0.0, 1.0};
-  };
-  // The map of a scale or rotation about a map point; false without a transform.
-  bool MakeScaleMap(const MapPoint& centre, double sx, double sy, DeviceMap& map) const;
-  bool MakeRotateMap(const MapPoint& centre, double angle, DeviceMap& map) const;
-  // The map of the two-point fit, from device points.
-  static DeviceMap MakeTwoPointMap(const MapPoint& s1, double a, double b, const MapPoint& t1);
-  void ApplyDeviceMap(const DeviceMap& map, MapPoint& p) const;
-  void MapPointRecord(int i, const DeviceMap& map);
-  void MapLineRecord(int i, const DeviceMap& map);
-  void MapPolygonRecord(int i, const DeviceMap& map);
+  // Records through a map of the layer's device coordinates (edit/GenTransform.cpp).
+  void MapPointRecord(int i, const GenDeviceMap& map);
+  void MapLineRecord(int i, const GenDeviceMap& map);
+  void MapPolygonRecord(int i, const GenDeviceMap& map);
 
  protected:
   // Whether the drawer shows the classification (and has one).
@@ -1089,10 +1080,7 @@ class Gen : public PuxData {
   mutable bool m_measuresPending = false;
   MeasureSettings m_pendingMeasureSettings;
   mutable std::string m_partBuffer;  // a road-route part of text 5
-  int m_joinedHeaderFromFile = 0;
-  std::vector<std::string> m_joinedHeader;
-  std::vector<std::unique_ptr<JoinedCsvRow>> m_joinedRows;  // file order
-  std::vector<JoinedCsvRow*> m_joinedIndex;                 // by ascending key
+  std::unique_ptr<JoinedTable> m_joined;
   // Kept while the layer is in Web Mercator, so that saving writes back unchanged coordinates exactly.
   std::shared_ptr<const MercatorOrigin> m_mercatorOrigin;
   ImportSummary m_importSummary;

@@ -11,6 +11,7 @@
 #include "document/GenLayerFactory.h"
 #include "document/PuxDoc.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "util/text/Json.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "FuzzImport.h"
 #include "FuzzSupport.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "util/text/Json.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 
 namespace {
 

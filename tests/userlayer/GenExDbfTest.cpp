@@ -17,9 +17,11 @@
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
 #include "styling/RankStyle.h"
+#include "styling/UniqueValue.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/GenEditTestUtil.h"
 #include "userlayer/GenEx.h"
+#include "userlayer/table/GenRows.h"
 #include "util/ShellUtil.h"
 #include "view/PuxDraw.h"
 

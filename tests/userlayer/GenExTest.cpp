@@ -13,6 +13,7 @@
 #include "layer/PuxUndo.h"
 #include "platform/Sjis.h"
 #include "userlayer/GenEx.h"
+#include "userlayer/table/GenRows.h"
 #include "util/ClipboardFormats.h"
 
 namespace {

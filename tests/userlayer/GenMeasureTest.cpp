@@ -8,6 +8,7 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "userlayer/GenMeasureScope.h"
+#include "userlayer/table/JoinedCsv.h"
 
 using namespace gentest;
 using vntest::Sj;

@@ -15,6 +15,7 @@
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenBlockPool.h"
+#include "userlayer/table/GenRows.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "layer/LayerKind.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 
 namespace gentest {
 

@@ -19,6 +19,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "util/ClipboardFormats.h"
 #include "util/Geometry.h"
 #include "view/PuxDraw.h"

@@ -7,6 +7,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "util/text/Csv.h"
 #include "util/text/TextUtil.h"
 

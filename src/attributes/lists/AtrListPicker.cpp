@@ -17,6 +17,7 @@
 #include "platform/windows/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "util/text/Csv.h"
 #include "util/text/TextUtil.h"
 

@@ -22,6 +22,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
+#include "userlayer/table/GenRows.h"
 #include "util/Geometry.h"
 #include "view/PuxDraw.h"
 

@@ -16,6 +16,8 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "util/ClipboardFormats.h"
 
 int CCsvListDlg::CurrentColumn() const {

@@ -4,6 +4,7 @@
 #include "formats/shapefile/Dbase.h"
 #include "platform/QtText.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 
 std::vector<TableListColumn> DbfListColumns(const Dbase& table, bool withNumber) {
   std::vector<TableListColumn> columns;

@@ -10,6 +10,7 @@
 
 #include "formats/shapefile/Dbase.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "util/text/Csv.h"
 #include "util/text/DateTimeText.h"
 #include "util/text/TextUtil.h"

@@ -25,6 +25,7 @@
 #include "platform/windows/ListCtrl.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "util/PathUtil.h"
 #include "view/marks/MarkLib.h"
 

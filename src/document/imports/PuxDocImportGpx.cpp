@@ -14,6 +14,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/text/Sax.h"

@@ -11,6 +11,7 @@
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/text/Sax.h"
@@ -81,9 +82,9 @@ bool CPuxDoc::ImportKmlFile(const char* displayPath, const char* kmlPath) {
     if (!gen) continue;
     gen->SetGeomType(kind.geometry);
     gen->SetDatum(DATUM_WGS84);
-    const int result = gen->ImportKml(displayPath, placemarks);
+    const FileResult result = gen->ImportKml(displayPath, placemarks);
     skipped += gen->LastImportSummary().skipped;
-    if (result != 1 || gen->LastImportSummary().made == 0) continue;
+    if (result != FR_SUCCESS || gen->LastImportSummary().made == 0) continue;
     if (AddUserLayer(std::move(layer), LK_GEN)) added = true;
   }
   // Placemarks left out for too few vertices (a line of one vertex, as location histories hold) are told.

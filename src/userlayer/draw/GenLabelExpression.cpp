@@ -13,7 +13,7 @@ bool Gen::CompileLabelExpression(const char* expression, bool table) {
   if (!expression || !*expression) return false;
   std::vector<std::string> names;
   if (table) {
-    names = m_joinedHeader;
+    names = JoinedHeader();
   } else {
     names.emplace_back("UserID");
     GetFieldNames(names);

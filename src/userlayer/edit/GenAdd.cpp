@@ -8,6 +8,9 @@
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "userlayer/table/GenForms.h"
 #include "userlayer/GenMeasureScope.h"
 #include "util/Messages.h"
@@ -307,8 +310,8 @@ int Gen::AddText(const MapPoint& p) {
 // ---- Photo points ---------------------------------------------------------------------------------------------------
 
 bool Gen::PreparePhotoTable(const std::vector<std::string>& columnNames, const char* joinedFile) {
-  if (!m_joinedRows.empty()) {
-    if (m_joinedHeader == columnNames) return true;
+  if (!m_joined->IsEmpty()) {
+    if (m_joined->Header() == columnNames) return true;
     const std::string question = FormatMessageText(
         "結合しているCSVデータ［ %s ］があります。\n結合を解除して、Exifファイルの情報を結合CSVとして作成しますか？"_sj,
         m_joinedPath.c_str());
@@ -318,8 +321,8 @@ bool Gen::PreparePhotoTable(const std::vector<std::string>& columnNames, const c
   m_nJoinedKey = JOIN_BY_USERID;
   m_joinedPath = joinedFile ? joinedFile : "";
   if (PuxDraw* draw = GetDrawer()) draw->InvalidateRankAndChart();
-  m_joinedHeaderFromFile = 1;
-  m_joinedHeader = columnNames;
+  m_joined->SetHeaderFromFile(true);
+  m_joined->Header() = columnNames;
   return true;
 }
 
@@ -352,7 +355,7 @@ int Gen::AddPhotoPoints(const std::vector<MapPoint>& positions, COLORREF colour,
       auto joined = std::make_unique<JoinedCsvRow>();
       joined->key = pt.userId;
       joined->values = row;
-      m_joinedRows.push_back(std::move(joined));
+      m_joined->Append(std::move(joined));
     }
     MarkNewGenFeature(*this, UNDO_POINT_ADDED, p, true);
     StoreNewFeatureClass(p);

@@ -6,6 +6,8 @@
 #include "layer/PuxUndo.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "userlayer/GenMeasureScope.h"
 
 namespace {
@@ -347,12 +349,12 @@ void Gen::InheritJoinedRows(const Gen& source) {
     auto copy = std::make_unique<JoinedCsvRow>();
     copy->key = id;
     copy->values = row->values;
-    m_joinedRows.push_back(std::move(copy));
+    m_joined->Append(std::move(copy));
     added = true;
   }
   RebuildJoinedIndex();
-  if (added && m_joinedHeader.empty()) {
-    m_joinedHeader = source.JoinedHeader();
-    m_joinedHeaderFromFile = source.IsJoinedHeaderFromFile() ? 1 : 0;
+  if (added && m_joined->Header().empty()) {
+    m_joined->Header() = source.JoinedHeader();
+    m_joined->SetHeaderFromFile(source.IsJoinedHeaderFromFile());
   }
 }

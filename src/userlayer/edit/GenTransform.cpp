@@ -17,9 +17,33 @@ bool IsUsableFactor(double f) { return std::isfinite(f) && f != 0.0; }
 
 // ---- Shared steps -------------------------------------------------------------------------------------------------
 
-bool Gen::MakeScaleMap(const MapPoint& centre, double sx, double sy, DeviceMap& map) const {
+// A map through the layer's unrounded device coordinates: P' = t + m (P - s), s and t device points, m row by
+// row. Needs a transform.
+class GenDeviceMap {
+ public:
+  MapPoint s;
+  MapPoint t;
+  double m[4] = {1.0, 0.0, 0.0, 1.0};
+};
+
+namespace {
+
+// The map of the two-point fit, from device points.
+GenDeviceMap MakeTwoPointMap(const MapPoint& s1, double a, double b, const MapPoint& t1) {
+  GenDeviceMap map;
+  map.s = s1;
+  map.t = t1;
+  map.m[0] = a;
+  map.m[1] = -b;
+  map.m[2] = b;
+  map.m[3] = a;
+  return map;
+}
+
+// The map of a scale or rotation about a map point; false without a transform.
+bool MakeScaleMap(const Gen& g, const MapPoint& centre, double sx, double sy, GenDeviceMap& map) {
   MapPoint c;
-  if (!MapToDeviceF(centre, c)) return false;
+  if (!g.MapToDeviceF(centre, c)) return false;
   map.s = c;
   map.t = c;
   map.m[0] = sx;
@@ -29,22 +53,24 @@ bool Gen::MakeScaleMap(const MapPoint& centre, double sx, double sy, DeviceMap& 
   return true;
 }
 
-bool Gen::MakeRotateMap(const MapPoint& centre, double angle, DeviceMap& map) const {
+bool MakeRotateMap(const Gen& g, const MapPoint& centre, double angle, GenDeviceMap& map) {
   MapPoint c;
-  if (!MapToDeviceF(centre, c)) return false;
+  if (!g.MapToDeviceF(centre, c)) return false;
   // Device y grows downwards: a positive angle turns clockwise on the screen.
   map = MakeTwoPointMap(c, std::cos(angle), std::sin(angle), c);
   return true;
 }
 
-void Gen::ApplyDeviceMap(const DeviceMap& map, MapPoint& p) const {
+void ApplyDeviceMap(const Gen& g, const GenDeviceMap& map, MapPoint& p) {
   MapPoint d;
-  if (!MapToDeviceF(p, d)) return;
+  if (!g.MapToDeviceF(p, d)) return;
   const double dx = d.x - map.s.x;
   const double dy = d.y - map.s.y;
   const MapPoint moved{map.t.x + dx * map.m[0] + dy * map.m[1], map.t.y + dx * map.m[2] + dy * map.m[3]};
-  DeviceToMapF(moved, p);
+  g.DeviceToMapF(moved, p);
 }
+
+}  // namespace
 
 // ---- Moving records ------------------------------------------------------------------------------------------------
 
@@ -90,29 +116,29 @@ void Gen::MoveText(int i, double dx, double dy) {
 
 // ---- Records through a device map ---------------------------------------------------------------------------------
 
-void Gen::MapPointRecord(int i, const DeviceMap& map) {
+void Gen::MapPointRecord(int i, const GenDeviceMap& map) {
   if (!m_points.IsIndex(i)) return;
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->SavePoint(i);
   MapPoint p{m_points[i].x, m_points[i].y};
-  ApplyDeviceMap(map, p);
+  ApplyDeviceMap(*this, map, p);
   m_points[i].x = p.x;
   m_points[i].y = p.y;
   if (undo) undo->AppendMarker(UNDO_POINT_ADDED, i);
 }
 
-void Gen::MapLineRecord(int i, const DeviceMap& map) {
+void Gen::MapLineRecord(int i, const GenDeviceMap& map) {
   if (!m_lines.IsIndex(i)) return;
   if (PuxUndo* undo = GetUndoLog()) undo->SaveLine(i);
-  for (MapPoint& v : m_lines[i].points) ApplyDeviceMap(map, v);
+  for (MapPoint& v : m_lines[i].points) ApplyDeviceMap(*this, map, v);
   UpdateEditedLine(i);
 }
 
-void Gen::MapPolygonRecord(int i, const DeviceMap& map) {
+void Gen::MapPolygonRecord(int i, const GenDeviceMap& map) {
   if (!m_polygons.IsIndex(i)) return;
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->SavePolygon(i);
-  ApplyDeviceMap(map, m_polygons[i].label);
+  ApplyDeviceMap(*this, map, m_polygons[i].label);
   for (std::int32_t r : m_polygons[i].rings) MapLineRecord(r, map);
   ComputePolygonExtent(i);
   ComputePolygonMeasures(i);
@@ -120,33 +146,33 @@ void Gen::MapPolygonRecord(int i, const DeviceMap& map) {
 }
 
 void Gen::ScalePoint(int i, const MapPoint& centre, double sx, double sy) {
-  DeviceMap map;
-  if (MakeScaleMap(centre, sx, sy, map)) MapPointRecord(i, map);
+  GenDeviceMap map;
+  if (MakeScaleMap(*this, centre, sx, sy, map)) MapPointRecord(i, map);
 }
 
 void Gen::ScaleLine(int i, const MapPoint& centre, double sx, double sy) {
-  DeviceMap map;
-  if (MakeScaleMap(centre, sx, sy, map)) MapLineRecord(i, map);
+  GenDeviceMap map;
+  if (MakeScaleMap(*this, centre, sx, sy, map)) MapLineRecord(i, map);
 }
 
 void Gen::ScalePolygon(int i, const MapPoint& centre, double sx, double sy) {
-  DeviceMap map;
-  if (MakeScaleMap(centre, sx, sy, map)) MapPolygonRecord(i, map);
+  GenDeviceMap map;
+  if (MakeScaleMap(*this, centre, sx, sy, map)) MapPolygonRecord(i, map);
 }
 
 void Gen::RotatePoint(int i, const MapPoint& centre, double angle) {
-  DeviceMap map;
-  if (MakeRotateMap(centre, angle, map)) MapPointRecord(i, map);
+  GenDeviceMap map;
+  if (MakeRotateMap(*this, centre, angle, map)) MapPointRecord(i, map);
 }
 
 void Gen::RotateLine(int i, const MapPoint& centre, double angle) {
-  DeviceMap map;
-  if (MakeRotateMap(centre, angle, map)) MapLineRecord(i, map);
+  GenDeviceMap map;
+  if (MakeRotateMap(*this, centre, angle, map)) MapLineRecord(i, map);
 }
 
 void Gen::RotatePolygon(int i, const MapPoint& centre, double angle) {
-  DeviceMap map;
-  if (MakeRotateMap(centre, angle, map)) MapPolygonRecord(i, map);
+  GenDeviceMap map;
+  if (MakeRotateMap(*this, centre, angle, map)) MapPolygonRecord(i, map);
 }
 
 void Gen::RotateText(int i, const MapPoint&, double angle) {
@@ -156,17 +182,6 @@ void Gen::RotateText(int i, const MapPoint&, double angle) {
   // Annotation angles are tenths of a degree, counter-clockwise; the screen angle turns clockwise.
   m_texts[i].angle -= RoundHalfAwayFromZero(angle * 180.0 / kTransformPi * 10.0);
   if (undo) undo->AppendMarker(UNDO_TEXT_ADDED, i);
-}
-
-Gen::DeviceMap Gen::MakeTwoPointMap(const MapPoint& s1, double a, double b, const MapPoint& t1) {
-  DeviceMap map;
-  map.s = s1;
-  map.t = t1;
-  map.m[0] = a;
-  map.m[1] = -b;
-  map.m[2] = b;
-  map.m[3] = a;
-  return map;
 }
 
 void Gen::TransformPoint(int i, const MapPoint& s1, double a, double b, const MapPoint& t1) {
@@ -186,7 +201,7 @@ void Gen::TransformText(int i, const MapPoint& s1, double a, double b, const Map
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->SaveText(i);
   MapPoint p{m_texts[i].x, m_texts[i].y};
-  ApplyDeviceMap(MakeTwoPointMap(s1, a, b, t1), p);
+  ApplyDeviceMap(*this, MakeTwoPointMap(s1, a, b, t1), p);
   m_texts[i].x = p.x;
   m_texts[i].y = p.y;
   if (undo) undo->AppendMarker(UNDO_TEXT_ADDED, i);
@@ -217,8 +232,8 @@ bool Gen::ScaleSelected(const MapPoint& centre, double sx, double sy) {
   // leave them nowhere; both come from reference points that coincide.
   if (m_nGeomType == GEOM_TEXT || !IsUsableFactor(sx) || !IsUsableFactor(sy)) return false;
   const char* name = NameByKind(m_nGeomType, "点の拡大・縮小"_sj, "線の拡大・縮小"_sj, "面の拡大・縮小"_sj, nullptr);
-  DeviceMap map;
-  if (!name || !HasSelection() || !MakeScaleMap(centre, sx, sy, map)) return false;
+  GenDeviceMap map;
+  if (!name || !HasSelection() || !MakeScaleMap(*this, centre, sx, sy, map)) return false;
   if (PuxUndo* undo = GetUndoLog()) undo->BeginGroup(name, true);
   const int n = GetRecordCount();
   for (int i = 1; i <= n; ++i) {
@@ -236,9 +251,9 @@ bool Gen::ScaleSelected(const MapPoint& centre, double sx, double sy) {
 bool Gen::RotateSelected(const MapPoint& centre, double angle) {
   if (!std::isfinite(angle)) return false;
   const char* name = NameByKind(m_nGeomType, "点の回転"_sj, "線の回転"_sj, "面の回転"_sj, "注記の回転"_sj);
-  DeviceMap map;
+  GenDeviceMap map;
   if (!name || !HasSelection()) return false;
-  if (m_nGeomType != GEOM_TEXT && !MakeRotateMap(centre, angle, map)) return false;
+  if (m_nGeomType != GEOM_TEXT && !MakeRotateMap(*this, centre, angle, map)) return false;
   if (PuxUndo* undo = GetUndoLog()) undo->BeginGroup(name, true);
   const int n = GetRecordCount();
   for (int i = 1; i <= n; ++i) {

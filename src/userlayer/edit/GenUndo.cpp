@@ -4,6 +4,7 @@
 
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenByteIo.h"
+#include "userlayer/table/JoinedCsv.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenByteIo.h"
+#include "userlayer/table/GenRows.h"
 #include "util/ClipboardFormats.h"
 #include "util/Messages.h"
 #include "util/ShellUtil.h"

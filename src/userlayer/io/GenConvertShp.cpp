@@ -6,6 +6,8 @@
 #include "formats/shapefile/Shp.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "util/PathUtil.h"
 #include "util/WaitWindow.h"
 
@@ -41,11 +43,11 @@ void Gen::AppendAttributeCopy(const Gen& source, int from) {
   m_attributes.push_back(std::move(attr));
 }
 
-int Gen::ConvertFromShp(const Shp& source) {
+FileResult Gen::ConvertFromShp(const Shp& source) {
   m_importSummary = {};
   const int kind = source.GetGeomType();
   SetGeomType(kind);
-  int result = FR_SUCCESS;
+  FileResult result = FR_SUCCESS;
   if (kind == GEOM_POINT) {
     m_points.Reserve(source.PointCount() + 1);
     for (int i = 1; i <= source.PointCount(); ++i) {
@@ -119,12 +121,12 @@ int Gen::ConvertFromShp(const Shp& source) {
 
   // The DBF rows of the features made, keyed by their UserIDs (the source record numbers).
   const Dbase& table = source.GetTable();
-  m_joinedRows.clear();
-  m_joinedHeader.clear();
-  m_joinedHeader.emplace_back("UserID");
-  table.GetFieldNames(m_joinedHeader);
+  m_joined->ClearRows();
+  m_joined->Header().clear();
+  m_joined->Header().emplace_back("UserID");
+  table.GetFieldNames(m_joined->Header());
   const int features = GetRecordCount();
-  m_joinedRows.reserve(static_cast<std::size_t>(features));
+  m_joined->AllRows().reserve(static_cast<std::size_t>(features));
   for (int i = 1; i <= features; ++i) {
     auto row = std::make_unique<JoinedCsvRow>();
     row->key = GetUserId(i);
@@ -133,7 +135,7 @@ int Gen::ConvertFromShp(const Shp& source) {
       std::optional<std::string> text = table.GetText(row->key, f);
       row->values.push_back(text ? std::move(*text) : std::string());
     }
-    m_joinedRows.push_back(std::move(row));
+    m_joined->Append(std::move(row));
   }
   RebuildJoinedIndex();
 

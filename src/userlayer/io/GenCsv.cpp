@@ -23,6 +23,7 @@
 #include "util/text/Csv.h"
 #include "util/PathUtil.h"
 #include "util/ShellUtil.h"
+#include "util/text/TFile.h"
 #include "util/text/TextUtil.h"
 
 namespace {

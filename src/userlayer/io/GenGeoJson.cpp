@@ -10,6 +10,8 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "userlayer/io/GeoJsonOutput.h"
 #include "util/Geometry.h"
 #include "util/Messages.h"
@@ -180,6 +182,97 @@ void PutFeatureHead(GeoJsonOutput& out, const Gen& g, const std::vector<int>& at
   out.Put("},");
 }
 
+// One Feature per live record of the table, each but the last followed by ","; the first ring of each part
+// counter-clockwise, the others clockwise. Write failures are left in the output. Returns the records left
+// out for a coordinate that is no finite number.
+int WriteGeoJsonPoints(GeoJsonOutput& out, const Gen& g, const std::vector<int>& attributeFields,
+                       const std::vector<int>& tableFields) {
+  GeoJsonPositions positions(g.GetCoordSystem() == COORD_MERCATOR);
+  GeoJsonFeatureList list(out);
+  for (int i = 1; i <= g.Points().Count(); ++i) {
+    const GENPNT& p = g.Points()[i];
+    if (p.status == ST_DELETED) continue;
+    positions.Begin();
+    positions.Add(MapPoint{p.x, p.y});
+    if (!positions.Written()) continue;
+    list.Next();
+    PutFeatureHead(out, g, attributeFields, tableFields, i, p.userId);
+    out.Put("\"geometry\":{\"type\":\"Point\",\"coordinates\":");
+    positions.Put(out, MapPoint{p.x, p.y});
+    out.Put("}}");
+  }
+  return positions.Skipped();
+}
+
+int WriteGeoJsonLines(GeoJsonOutput& out, const Gen& g, const std::vector<int>& attributeFields,
+                      const std::vector<int>& tableFields) {
+  GeoJsonPositions positions(g.GetCoordSystem() == COORD_MERCATOR);
+  GeoJsonFeatureList list(out);
+  for (int i = 1; i <= g.Lines().Count(); ++i) {
+    const GENARC& line = g.Lines()[i];
+    if (line.status == ST_DELETED) continue;
+    positions.Begin();
+    positions.Add(line.points);
+    if (!positions.Written()) continue;
+    list.Next();
+    PutFeatureHead(out, g, attributeFields, tableFields, i, line.userId);
+    out.Put("\"geometry\":{\"type\":\"LineString\",\"coordinates\":");
+    positions.PutList(out, line.points, false);
+    out.Put("}}");
+  }
+  return positions.Skipped();
+}
+
+int WriteGeoJsonPolygons(GeoJsonOutput& out, const Gen& g, const std::vector<int>& attributeFields,
+                         const std::vector<int>& tableFields) {
+  GeoJsonPositions positions(g.GetCoordSystem() == COORD_MERCATOR);
+  GeoJsonFeatureList list(out);
+  // Rings of one part: the outer one counter-clockwise, the holes clockwise.
+  const auto putPart = [&](const GENPOL& pol, int from, int count) {
+    out.Put('[');
+    bool first = true;
+    for (int r = from; r < from + count; ++r) {
+      const int line = pol.rings[static_cast<std::size_t>(r)];
+      if (!g.Lines().IsIndex(line)) continue;
+      const GenVertices& points = g.Lines()[line].points;
+      const bool ccw = IsRingCounterClockwise(points.data(), static_cast<int>(points.size()));
+      if (!first) out.Put(',');
+      positions.PutList(out, points, r == from ? !ccw : ccw);
+      first = false;
+    }
+    out.Put(']');
+  };
+  for (int i = 1; i <= g.Polygons().Count(); ++i) {
+    const GENPOL& pol = g.Polygons()[i];
+    if (pol.status == ST_DELETED) continue;
+    positions.Begin();
+    for (const std::int32_t line : pol.rings) {
+      if (g.Lines().IsIndex(line)) positions.Add(g.Lines()[line].points);
+    }
+    if (!positions.Written()) continue;
+    list.Next();
+    PutFeatureHead(out, g, attributeFields, tableFields, i, pol.userId);
+    out.Put("\"geometry\":{\"type\":");
+    const int rings = pol.RingCount();
+    if (rings == 1 || pol.PartCount() <= 1) {
+      out.Put("\"Polygon\",\"coordinates\":");
+      putPart(pol, 0, rings);
+    } else {
+      out.Put("\"MultiPolygon\",\"coordinates\":[");
+      int from = 0;
+      for (int part = 0; part < pol.PartCount() && from < rings; ++part) {
+        const int count = std::clamp(pol.ringsPerPart[static_cast<std::size_t>(part)], 0, rings - from);
+        if (part) out.Put(',');
+        putPart(pol, from, count);
+        from += count;
+      }
+      out.Put(']');
+    }
+    out.Put("}}");
+  }
+  return positions.Skipped();
+}
+
 }  // namespace
 
 // ---- Imports ----------------------------------------------------------------------------------------------
@@ -332,15 +425,15 @@ Gen::ImportSummary Gen::BuildPolygonLayer(const char* path, const std::vector<Ge
 }
 
 void Gen::SetJoinedTable(const char* csvPath, const std::vector<std::string>& header, const CsvRows& rows) {
-  m_joinedHeaderFromFile = 1;
-  m_joinedHeader = header;
-  m_joinedRows.clear();
-  m_joinedRows.reserve(rows.size());
+  m_joined->SetHeaderFromFile(true);
+  m_joined->Header() = header;
+  m_joined->ClearRows();
+  m_joined->AllRows().reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     auto row = std::make_unique<JoinedCsvRow>();
     row->key = static_cast<int>(i + 1);
     row->values = rows[i];
-    m_joinedRows.push_back(std::move(row));
+    m_joined->Append(std::move(row));
   }
   RebuildJoinedIndex();
   SetJoinedPath(csvPath);
@@ -380,94 +473,6 @@ void Gen::WriteJsonProperties(GeoJsonOutput& out, const std::vector<int>& tableF
   }
 }
 
-int Gen::WriteGeoJsonPoints(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                            const std::vector<int>& tableFields) const {
-  GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
-  GeoJsonFeatureList list(out);
-  for (int i = 1; i <= m_points.Count(); ++i) {
-    const GENPNT& p = m_points[i];
-    if (p.status == ST_DELETED) continue;
-    positions.Begin();
-    positions.Add(MapPoint{p.x, p.y});
-    if (!positions.Written()) continue;
-    list.Next();
-    PutFeatureHead(out, *this, attributeFields, tableFields, i, p.userId);
-    out.Put("\"geometry\":{\"type\":\"Point\",\"coordinates\":");
-    positions.Put(out, MapPoint{p.x, p.y});
-    out.Put("}}");
-  }
-  return positions.Skipped();
-}
-
-int Gen::WriteGeoJsonLines(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                           const std::vector<int>& tableFields) const {
-  GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
-  GeoJsonFeatureList list(out);
-  for (int i = 1; i <= m_lines.Count(); ++i) {
-    const GENARC& line = m_lines[i];
-    if (line.status == ST_DELETED) continue;
-    positions.Begin();
-    positions.Add(line.points);
-    if (!positions.Written()) continue;
-    list.Next();
-    PutFeatureHead(out, *this, attributeFields, tableFields, i, line.userId);
-    out.Put("\"geometry\":{\"type\":\"LineString\",\"coordinates\":");
-    positions.PutList(out, line.points, false);
-    out.Put("}}");
-  }
-  return positions.Skipped();
-}
-
-int Gen::WriteGeoJsonPolygons(GeoJsonOutput& out, const std::vector<int>& attributeFields,
-                              const std::vector<int>& tableFields) const {
-  GeoJsonPositions positions(GetCoordSystem() == COORD_MERCATOR);
-  GeoJsonFeatureList list(out);
-  // Rings of one part: the outer one counter-clockwise, the holes clockwise.
-  const auto putPart = [&](const GENPOL& pol, int from, int count) {
-    out.Put('[');
-    bool first = true;
-    for (int r = from; r < from + count; ++r) {
-      const int line = pol.rings[static_cast<std::size_t>(r)];
-      if (!m_lines.IsIndex(line)) continue;
-      const GenVertices& points = m_lines[line].points;
-      const bool ccw = IsRingCounterClockwise(points.data(), static_cast<int>(points.size()));
-      if (!first) out.Put(',');
-      positions.PutList(out, points, r == from ? !ccw : ccw);
-      first = false;
-    }
-    out.Put(']');
-  };
-  for (int i = 1; i <= m_polygons.Count(); ++i) {
-    const GENPOL& pol = m_polygons[i];
-    if (pol.status == ST_DELETED) continue;
-    positions.Begin();
-    for (const std::int32_t line : pol.rings) {
-      if (m_lines.IsIndex(line)) positions.Add(m_lines[line].points);
-    }
-    if (!positions.Written()) continue;
-    list.Next();
-    PutFeatureHead(out, *this, attributeFields, tableFields, i, pol.userId);
-    out.Put("\"geometry\":{\"type\":");
-    const int rings = pol.RingCount();
-    if (rings == 1 || pol.PartCount() <= 1) {
-      out.Put("\"Polygon\",\"coordinates\":");
-      putPart(pol, 0, rings);
-    } else {
-      out.Put("\"MultiPolygon\",\"coordinates\":[");
-      int from = 0;
-      for (int part = 0; part < pol.PartCount() && from < rings; ++part) {
-        const int count = std::clamp(pol.ringsPerPart[static_cast<std::size_t>(part)], 0, rings - from);
-        if (part) out.Put(',');
-        putPart(pol, from, count);
-        from += count;
-      }
-      out.Put(']');
-    }
-    out.Put("}}");
-  }
-  return positions.Skipped();
-}
-
 FileResult Gen::ExportGeoJson(const char* path, const std::vector<int>& attributeFields,
                               const std::vector<int>& tableFields) {
   if (!CheckExportFieldNames(attributeFields, tableFields)) return FR_CANCELLED;
@@ -479,9 +484,9 @@ FileResult Gen::ExportGeoJson(const char* path, const std::vector<int>& attribut
     out.Put("{\"type\":\"FeatureCollection\",\"features\":[");
     out.LineEnd();
     switch (GetGeomType()) {
-      case GEOM_POINT: skipped = WriteGeoJsonPoints(out, attributeFields, tableFields); break;
-      case GEOM_LINE: skipped = WriteGeoJsonLines(out, attributeFields, tableFields); break;
-      case GEOM_POLYGON: skipped = WriteGeoJsonPolygons(out, attributeFields, tableFields); break;
+      case GEOM_POINT: skipped = WriteGeoJsonPoints(out, *this, attributeFields, tableFields); break;
+      case GEOM_LINE: skipped = WriteGeoJsonLines(out, *this, attributeFields, tableFields); break;
+      case GEOM_POLYGON: skipped = WriteGeoJsonPolygons(out, *this, attributeFields, tableFields); break;
       default: break;  // annotations are no features
     }
     out.Put("]}");

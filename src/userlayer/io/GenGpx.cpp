@@ -8,6 +8,7 @@
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
@@ -17,8 +18,8 @@ bool SamePosition(const FPOINT& a, const FPOINT& b) { return a.x == b.x && a.y =
 
 }  // namespace
 
-int Gen::ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
-                   const std::vector<std::vector<std::string>>& rows) {
+FileResult Gen::ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::array<int, 13>& map,
+                          const std::vector<std::vector<std::string>>& rows) {
   m_importSummary = {};
   const int kind = options.kind;
   const auto mainColour = static_cast<COLORREF>(options.style[0]);
@@ -112,7 +113,7 @@ int Gen::ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const std::a
   SetModifiedCount(GetModifiedCount() + 1);
   SetImported(true);
   UpdateExtent();
-  return 1;
+  return FR_SUCCESS;
 }
 
 FileResult Gen::ExportGpx(const char* path, const GpxItemMap& options, const std::vector<int>& features) {

@@ -10,6 +10,9 @@
 
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -100,8 +103,8 @@ int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& li
   m_lines.Reserve(static_cast<int>(lines.size()) + 1);
   m_attributes.clear();
   m_attributes.push_back(std::make_unique<GENATR>());
-  m_joinedRows.clear();
-  m_joinedHeader = {"UserID", "Layer", "Color", "Elevation"};
+  m_joined->ClearRows();
+  m_joined->Header() = {"UserID", "Layer", "Color", "Elevation"};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const DxfSourceLine& e = lines[i];
     if (e.vertices.size() < static_cast<std::size_t>(kMinImportLineVertices)) {
@@ -123,7 +126,7 @@ int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& li
     char elevation[64];
     std::snprintf(elevation, sizeof elevation, "%.1f", e.elevation);
     row->values = {e.layer, number, elevation};
-    m_joinedRows.push_back(std::move(row));
+    m_joined->Append(std::move(row));
   }
   m_importSummary.made = m_lines.Count();
   if (m_lines.Count() == 0) return 0;
@@ -180,7 +183,7 @@ int Gen::ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& te
 
 // ---- SIMA ----------------------------------------------------------------------------------------------------
 
-int Gen::ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style) {
+FileResult Gen::ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style) {
   m_importSummary = {};
   SetGeomType(GEOM_POLYGON);
   m_polygons.Reserve(static_cast<int>(sima.parcels.size()) + 1);
@@ -227,7 +230,7 @@ int Gen::ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygo
   SetPathName(ChangeFileExt(sim.GetPathName().c_str(), ".gen").c_str());
   SetImported(true);
   SetModifiedCount(GetModifiedCount() + 1);
-  return 1;
+  return FR_SUCCESS;
 }
 
 // ---- Cadastral map XML -----------------------------------------------------------------------------------------

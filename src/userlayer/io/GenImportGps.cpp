@@ -3,8 +3,8 @@
 #include "userlayer/Gen.h"
 #include "util/PathUtil.h"
 
-int Gen::ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
-                        const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style) {
+FileResult Gen::ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
+                               const std::vector<std::vector<std::string>>& rows, COLORREF colour, int style) {
   const bool points = GetGeomType() == GEOM_POINT;
   const std::string& source = points ? gps.Settings().pointLayer : gps.Settings().lineLayer;
   const std::string name = GetFileFolder(source.c_str()) + GetFileBaseName(source.c_str()) + ".gen";
@@ -20,7 +20,7 @@ int Gen::ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
     m_attributes.push_back(std::move(attr));
   };
   if (points) {
-    if (!m_points.Reserve(static_cast<int>(rows.size()) + 10)) return 1;
+    if (!m_points.Reserve(static_cast<int>(rows.size()) + 10)) return FR_SUCCESS;
     for (int i = 0; i < n; ++i) {
       GENPNT* pt = m_points.Append();
       if (!pt) break;
@@ -32,7 +32,7 @@ int Gen::ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
       addAttributes(static_cast<std::size_t>(i));
     }
   } else if (n > 0) {
-    if (!m_lines.Reserve(10)) return 1;
+    if (!m_lines.Reserve(10)) return FR_SUCCESS;
     GENARC* line = m_lines.Append();
     if (line) {
       line->userId = 1;
@@ -48,5 +48,5 @@ int Gen::ImportGpsTrack(const GpsNmea& gps, const std::array<int, 13>& map,
   SetModifiedCount(GetModifiedCount() + 1);
   SetImported(true);
   UpdateExtent();
-  return 1;
+  return FR_SUCCESS;
 }

@@ -6,6 +6,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
 #include "userlayer/Gen.h"
+#include "userlayer/io/GenImportSources.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -64,7 +65,7 @@ std::vector<FPOINT> KmlRing(const std::vector<FPOINT>& source) {
 
 }  // namespace
 
-int Gen::ImportKml(const char* path, const KmlPlacemarks& placemarks) {
+FileResult Gen::ImportKml(const char* path, const KmlPlacemarks& placemarks) {
   m_importSummary = {};
   const bool hasPoints = !placemarks.points.empty();
   const bool hasLines = !placemarks.lines.empty();
@@ -78,7 +79,7 @@ int Gen::ImportKml(const char* path, const KmlPlacemarks& placemarks) {
 
   m_attributes.clear();
   m_attributes.push_back(std::make_unique<GENATR>());
-  int result = 1;
+  FileResult result = FR_SUCCESS;
   if (m_nGeomType == GEOM_POINT) {
     m_points.Reserve(static_cast<int>(placemarks.points.size()) + 1);
     for (const KmlPointPlacemark& mark : placemarks.points) {
@@ -165,10 +166,10 @@ int Gen::ImportKml(const char* path, const KmlPlacemarks& placemarks) {
     if (!PlaceLabelPointsWithProgress(name.c_str())) result = FR_CANCELLED;
   }
   m_importSummary.made = GetRecordCount();
-  if (result != 1) return result;
+  if (result != FR_SUCCESS) return result;
   SetPathName(name.c_str());
   SetImported(true);
   SetModifiedCount(GetModifiedCount() + 1);
   UpdateExtent();
-  return 1;
+  return FR_SUCCESS;
 }

@@ -3,6 +3,8 @@
 #include "layer/FindRequest.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedTable.h"
 #include "util/Messages.h"
 #include "view/PuxDraw.h"
 
@@ -40,7 +42,7 @@ int Gen::SelectIndexList(const std::vector<int>& ids) {
 }
 
 int Gen::SelectJoinedMatches(const FindRequest& request) {
-  if (m_joinedRows.empty()) return 0;
+  if (m_joined->IsEmpty()) return 0;
   if (!request.includeHidden && !IsVisible()) {
     const std::string message = GetName() + " レイヤは非表示です。"_sj;
     ShowWarning("%s", message.c_str());

@@ -4,6 +4,7 @@
 #include "geodesy/Distance.h"
 #include "styling/TooltipSettings.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "util/text/TextUtil.h"
 
 namespace {

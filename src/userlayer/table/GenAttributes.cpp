@@ -12,6 +12,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "util/text/Csv.h"
 #include "util/text/TextUtil.h"
 
@@ -231,7 +234,7 @@ void Gen::CopyJoinedToAttributes(const std::array<int, 13>& map) {
 }
 
 bool Gen::IsOwnDbfLayout() const {
-  const std::vector<std::string>& h = m_joinedHeader;
+  const std::vector<std::string>& h = m_joined->Header();
   const std::size_t n = h.size();
   if (n < 12) return false;
   if (strcasecmp(h[1].c_str(), "#UserID") != 0 && strcasecmp(h[1].c_str(), "UserID") != 0) return false;
@@ -258,9 +261,9 @@ bool Gen::IsOwnDbfLayout() const {
   }
 }
 
-int Gen::RestoreAttributesFromDbf() {
+FileResult Gen::RestoreAttributesFromDbf() {
   const int n = GetRecordCount();
-  if (static_cast<int>(m_joinedRows.size()) != n || !IsOwnDbfLayout()) {
+  if (static_cast<int>(m_joined->AllRows().size()) != n || !IsOwnDbfLayout()) {
     if (!MapDbfColumnsToAttributes(n)) return FR_CANCELLED;
     m_nJoinedKey = JOIN_BY_DBF;
     return FR_SUCCESS;
@@ -268,7 +271,7 @@ int Gen::RestoreAttributesFromDbf() {
   FreeAttributeRecords();
   m_attributes.push_back(std::make_unique<GENATR>());
   for (int r = 0; r < n; ++r) {
-    const JoinedCsvRow& row = *m_joinedRows[static_cast<std::size_t>(r)];
+    const JoinedCsvRow& row = *m_joined->AllRows()[static_cast<std::size_t>(r)];
     const int i = r + 1;
     auto attr = std::make_unique<GENATR>();
     if (m_nAttrLayout == 1) {
@@ -365,8 +368,8 @@ int Gen::DetectEstatDbfLayout(std::array<int, ES_COUNT>& cells) const {
                                               "KEN_NAME", "GST_NAME",  "CSS_NAME",  "MOJI"};
   cells.fill(-1);
   for (int k = 0; k < ES_COUNT; ++k) {
-    for (std::size_t h = 1; h < m_joinedHeader.size(); ++h) {
-      if (m_joinedHeader[h] == names[k]) {
+    for (std::size_t h = 1; h < m_joined->Header().size(); ++h) {
+      if (m_joined->Header()[h] == names[k]) {
         cells[static_cast<std::size_t>(k)] = static_cast<int>(h) - 1;
         break;
       }
@@ -381,15 +384,15 @@ int Gen::DetectEstatDbfLayout(std::array<int, ES_COUNT>& cells) const {
   return 0;
 }
 
-int Gen::AttributesFromEstatDbf() {
+FileResult Gen::AttributesFromEstatDbf() {
   const int n = GetRecordCount();
   std::array<int, ES_COUNT> cells{};
   const int layout = DetectEstatDbfLayout(cells);
-  if (static_cast<int>(m_joinedRows.size()) != n || layout == 0) return FR_UNSUPPORTED_FORMAT;
+  if (static_cast<int>(m_joined->AllRows().size()) != n || layout == 0) return FR_UNSUPPORTED_FORMAT;
   FreeAttributeRecords();
   m_attributes.push_back(std::make_unique<GENATR>());
   for (int r = 0; r < n; ++r) {
-    const JoinedCsvRow& row = *m_joinedRows[static_cast<std::size_t>(r)];
+    const JoinedCsvRow& row = *m_joined->AllRows()[static_cast<std::size_t>(r)];
     auto c = [&](EstatColumn col) -> const std::string& { return Cell(row, cells[col]); };
     auto attr = std::make_unique<GENATR>();
     attr->texts[3] = c(ES_KEY_CODE);

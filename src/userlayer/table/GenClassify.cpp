@@ -9,6 +9,7 @@
 #include "platform/CLocaleNumber.h"
 #include "styling/RankStyle.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "util/text/TextUtil.h"
 #include "view/PuxDraw.h"
 

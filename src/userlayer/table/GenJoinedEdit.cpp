@@ -9,6 +9,8 @@
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "util/ClipboardFormats.h"
 #include "util/Messages.h"
 #include "util/ShellUtil.h"

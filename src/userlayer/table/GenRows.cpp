@@ -3,7 +3,11 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "styling/UniqueValue.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedCsv.h"
+#include "userlayer/table/JoinedTable.h"
 #include "util/text/TextUtil.h"
 
 void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
@@ -71,7 +75,7 @@ struct KeyEntry {
 
 void Gen::ListJoinedRows(std::vector<JoinedListRow>& rows, bool onlySelected, bool flagUnmatched) const {
   rows.clear();
-  rows.reserve(m_joinedRows.size());
+  rows.reserve(m_joined->AllRows().size());
   const bool byKeyword = m_nJoinedKey == JOIN_BY_KEYWORD;
   std::vector<KeyEntry> keys;
   if (m_nGeomType == GEOM_POINT || m_nGeomType == GEOM_LINE || m_nGeomType == GEOM_POLYGON) {
@@ -117,8 +121,8 @@ void Gen::ListJoinedRows(std::vector<JoinedListRow>& rows, bool onlySelected, bo
   };
   std::sort(keys.begin(), keys.end(), less);
 
-  for (std::size_t pos = 0; pos < m_joinedRows.size(); ++pos) {
-    JoinedCsvRow* jr = m_joinedRows[pos].get();
+  for (std::size_t pos = 0; pos < m_joined->AllRows().size(); ++pos) {
+    JoinedCsvRow* jr = m_joined->AllRows()[pos].get();
     if (byKeyword && !jr->keyword) continue;
     KeyEntry probe;
     probe.feature = 0;  // before every real feature of the same key
@@ -295,7 +299,7 @@ bool Gen::HasJoinedMatch() const {
 bool Gen::IsJoinedColumnNumeric(int column) const {
   if (column < 0) return false;
   bool any = false;
-  for (const auto& row : m_joinedRows) {
+  for (const auto& row : m_joined->AllRows()) {
     if (column >= static_cast<int>(row->values.size())) continue;
     const int kind = IsNumericText(row->values[static_cast<std::size_t>(column)].c_str());
     if (kind == 0) return false;

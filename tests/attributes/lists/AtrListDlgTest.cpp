@@ -27,6 +27,7 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
 #include "userlayer/draw/GenDraw.h"
+#include "userlayer/table/GenRows.h"
 #include "view/PuxDraw.h"
 
 using namespace gentest;

@@ -24,6 +24,7 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/table/GenRows.h"
 
 using namespace gentest;
 

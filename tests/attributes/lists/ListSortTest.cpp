@@ -10,6 +10,7 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/table/GenRows.h"
 
 using namespace gentest;
 

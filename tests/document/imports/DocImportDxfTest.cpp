@@ -13,6 +13,7 @@
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 
 namespace {
 

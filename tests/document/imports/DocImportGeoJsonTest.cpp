@@ -9,6 +9,7 @@
 #include "document/GenLayerFactory.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 
 namespace {
 

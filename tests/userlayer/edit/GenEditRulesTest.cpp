@@ -16,6 +16,7 @@
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/JoinedCsv.h"
 #include "view/PuxDraw.h"
 
 using namespace genedit;

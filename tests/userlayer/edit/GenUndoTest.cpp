@@ -6,6 +6,7 @@
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/edit/GenUndo.h"
+#include "userlayer/table/JoinedCsv.h"
 
 using namespace gentest;
 using genedit::NewestGroupKinds;

@@ -15,6 +15,7 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEditTestUtil.h"
+#include "userlayer/table/GenRows.h"
 #include "util/ClipboardFormats.h"
 #include "util/ShellUtil.h"
 

@@ -14,6 +14,7 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/table/JoinedCsv.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "exchange/GpxWriter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/io/GenImportSources.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/io/GenImportSources.h"
+#include "userlayer/table/JoinedCsv.h"
 
 using vntest::Sj;
 

@@ -11,6 +11,7 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/io/GenImportSources.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/Sjis.h"
 #include "userlayer/CoordinateText.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 
 using namespace gentest;
 

@@ -11,6 +11,7 @@
 #include "layer/PuxUndo.h"
 #include "styling/RankStyle.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 #include "view/PuxDraw.h"
 
 using namespace gentest;

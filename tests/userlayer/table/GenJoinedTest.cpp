@@ -5,6 +5,8 @@
 #include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
+#include "userlayer/table/JoinedCsv.h"
 
 using namespace gentest;
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "styling/UniqueValue.h"
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/table/GenRows.h"
 
 using namespace gentest;
 
