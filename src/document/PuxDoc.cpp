@@ -5,7 +5,6 @@
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
-#include "document/workfile/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
 #include "layer/KmlExportOptions.h"
@@ -40,11 +39,11 @@ constexpr int kInfoFont2Height = 80;
 
 }  // namespace
 
-CPuxDoc::CPuxDoc()
-    : m_pOwnLayerFactory(std::make_unique<GenLayerFactory>()),
-      m_pLayerFactory(m_pOwnLayerFactory.get()),
-      m_pKmlOptions(std::make_unique<KmlExportOptions>()),
-      m_pKept(std::make_unique<WorkFileKeptLines>()) {
+CPuxDoc::CPuxDoc() {
+  m_pOwnLayerFactory = std::make_unique<GenLayerFactory>();
+  m_pLayerFactory = m_pOwnLayerFactory.get();
+  m_pKmlOptions = std::make_unique<KmlExportOptions>();
+  m_pKept = MakeWorkFileKeptLines();
   // The shared image kinds draw no outline.
   for (RasterDispSettings& s : m_imageKindSettings) s.drawBoundary = 0;
 
@@ -163,7 +162,7 @@ void CPuxDoc::DestroyLayer(PuxData* layer) {
     before = *std::prev(at);
   }
   DetachLayer(layer);
-  m_pKept->ForgetLayer(layer, before);
+  ForgetWorkFileKeptLayer(*m_pKept, layer, before);
   m_layerStore.erase(it);
   if (group && group->GetMembers().empty()) DestroyLayer(group);
 }
@@ -204,8 +203,24 @@ void CPuxDoc::CloseAllLayers() {
   m_placeholders.clear();
   m_readOnlyForHolder.clear();
   m_storedAnchorMarks.clear();
-  m_pKept->Clear();
+  ClearWorkFileKeptLines(*m_pKept);
   CloseLayerWindows();
+}
+
+bool CPuxDoc::IsTileKind(int kind) {
+  return (kind >= LK_TILE_LUMO50 && kind <= LK_GSIMAP_LAST) || (kind >= LK_INTRA_FIRST && kind <= LK_TILE_LAST);
+}
+
+int CPuxDoc::GetSharedSetSnapFlags(int kind) const {
+  return kind == LK_SAL ? m_displayFlags.GetSnapModeSal() : m_displayFlags.GetSnapModeKkd();
+}
+
+void CPuxDoc::SetSharedSetSnapFlags(int kind, int flags) {
+  if (kind == LK_SAL) {
+    m_displayFlags.SetSnapModeSal(flags);
+  } else {
+    m_displayFlags.SetSnapModeKkd(flags);
+  }
 }
 
 LayerList* CPuxDoc::ShpLayers(int kind) {
