@@ -127,6 +127,7 @@ bool CPuxDoc::OwnsLayer(const PuxData* layer) const {
                               [layer](const std::unique_ptr<PuxData>& p) { return p.get() == layer; });
 }
 
+// Takes the layer out of every list and order and releases its group links; does not destroy it.
 void CPuxDoc::DetachLayer(PuxData* layer) {
   auto dropFrom = [layer](LayerList& list) { list.remove(layer); };
   for (LayerList* list : {&m_userLayers, &m_bklLayers, &m_dxfLayers, &m_kkdLayers, &m_salLayers, &m_vectorGroups,
@@ -147,6 +148,9 @@ void CPuxDoc::DetachLayer(PuxData* layer) {
   layer->GetMembers().clear();
 }
 
+// The one removal path: takes the layer out of every list, drawing order and group (a group left without
+// members is destroyed too; a destroyed group's members stay open), clears it as the edit layer or current
+// image, then destroys it. Nothing for a layer the document does not own.
 void CPuxDoc::DestroyLayer(PuxData* layer) {
   auto it = std::find_if(m_layerStore.begin(), m_layerStore.end(),
                          [layer](const std::unique_ptr<PuxData>& p) { return p.get() == layer; });
@@ -370,6 +374,7 @@ int CPuxDoc::DataFolderForKind(int kind) {
   return -1;
 }
 
+// The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
 int CPuxDoc::ImageKindSlot(int kind) {
   switch (kind) {
     case LK_IMG_GSI:
@@ -395,6 +400,8 @@ void CPuxDoc::ParseFontInfo(const char* text, int number) {
   ParseFontInfoText(m_fonts[number], text, number == FONT_INFO ? kInfoFontHeight : kInfoFont2Height);
 }
 
+// Index of a tile set's record (0-96) by kind: 68-111 kind-68, 59 44, 61 45, 60 46, 112-161 kind-65;
+// -1 for any other kind.
 int CPuxDoc::TileRecordIndex(int kind) {
   // The GSI map and elevation-tile sets take records 0-43, the vector tiles 44, kinds 61 and 60 records 45
   // and 46, and the local, other and historical sets follow from 47 on.
