@@ -5,7 +5,6 @@
 
 #include "document/FontInfo.h"
 #include "document/GenLayerFactory.h"
-#include "document/workfile/WorkFileKept.h"
 #include "layer/PuxData.h"
 #include "elevation/GsiDem.h"
 #include "layer/KmlExportOptions.h"
@@ -40,11 +39,11 @@ constexpr int kInfoFont2Height = 80;
 
 }  // namespace
 
-CPuxDoc::CPuxDoc()
-    : m_pOwnLayerFactory(std::make_unique<GenLayerFactory>()),
-      m_pLayerFactory(m_pOwnLayerFactory.get()),
-      m_pKmlOptions(std::make_unique<KmlExportOptions>()),
-      m_pKept(std::make_unique<WorkFileKeptLines>()) {
+CPuxDoc::CPuxDoc() {
+  m_pOwnLayerFactory = std::make_unique<GenLayerFactory>();
+  m_pLayerFactory = m_pOwnLayerFactory.get();
+  m_pKmlOptions = std::make_unique<KmlExportOptions>();
+  m_pKept = MakeWorkFileKeptLines();
   // The shared image kinds draw no outline.
   for (RasterDispSettings& s : m_imageKindSettings) s.drawBoundary = 0;
 
@@ -128,6 +127,7 @@ bool CPuxDoc::OwnsLayer(const PuxData* layer) const {
                               [layer](const std::unique_ptr<PuxData>& p) { return p.get() == layer; });
 }
 
+// Takes the layer out of every list and order and releases its group links; does not destroy it.
 void CPuxDoc::DetachLayer(PuxData* layer) {
   auto dropFrom = [layer](LayerList& list) { list.remove(layer); };
   for (LayerList* list : {&m_userLayers, &m_bklLayers, &m_dxfLayers, &m_kkdLayers, &m_salLayers, &m_vectorGroups,
@@ -148,6 +148,9 @@ void CPuxDoc::DetachLayer(PuxData* layer) {
   layer->GetMembers().clear();
 }
 
+// The one removal path: takes the layer out of every list, drawing order and group (a group left without
+// members is destroyed too; a destroyed group's members stay open), clears it as the edit layer or current
+// image, then destroys it. Nothing for a layer the document does not own.
 void CPuxDoc::DestroyLayer(PuxData* layer) {
   auto it = std::find_if(m_layerStore.begin(), m_layerStore.end(),
                          [layer](const std::unique_ptr<PuxData>& p) { return p.get() == layer; });
@@ -163,7 +166,7 @@ void CPuxDoc::DestroyLayer(PuxData* layer) {
     before = *std::prev(at);
   }
   DetachLayer(layer);
-  m_pKept->ForgetLayer(layer, before);
+  ForgetWorkFileKeptLayer(*m_pKept, layer, before);
   m_layerStore.erase(it);
   if (group && group->GetMembers().empty()) DestroyLayer(group);
 }
@@ -204,8 +207,24 @@ void CPuxDoc::CloseAllLayers() {
   m_placeholders.clear();
   m_readOnlyForHolder.clear();
   m_storedAnchorMarks.clear();
-  m_pKept->Clear();
+  ClearWorkFileKeptLines(*m_pKept);
   CloseLayerWindows();
+}
+
+bool CPuxDoc::IsTileKind(int kind) {
+  return (kind >= LK_TILE_LUMO50 && kind <= LK_GSIMAP_LAST) || (kind >= LK_INTRA_FIRST && kind <= LK_TILE_LAST);
+}
+
+int CPuxDoc::GetSharedSetSnapFlags(int kind) const {
+  return kind == LK_SAL ? m_displayFlags.GetSnapModeSal() : m_displayFlags.GetSnapModeKkd();
+}
+
+void CPuxDoc::SetSharedSetSnapFlags(int kind, int flags) {
+  if (kind == LK_SAL) {
+    m_displayFlags.SetSnapModeSal(flags);
+  } else {
+    m_displayFlags.SetSnapModeKkd(flags);
+  }
 }
 
 LayerList* CPuxDoc::ShpLayers(int kind) {
@@ -355,6 +374,7 @@ int CPuxDoc::DataFolderForKind(int kind) {
   return -1;
 }
 
+// The place of an image kind's record: 0-3 for kinds 51, 52, 50, 58; -1 for another kind.
 int CPuxDoc::ImageKindSlot(int kind) {
   switch (kind) {
     case LK_IMG_GSI:
@@ -380,6 +400,8 @@ void CPuxDoc::ParseFontInfo(const char* text, int number) {
   ParseFontInfoText(m_fonts[number], text, number == FONT_INFO ? kInfoFontHeight : kInfoFont2Height);
 }
 
+// Index of a tile set's record (0-96) by kind: 68-111 kind-68, 59 44, 61 45, 60 46, 112-161 kind-65;
+// -1 for any other kind.
 int CPuxDoc::TileRecordIndex(int kind) {
   // The GSI map and elevation-tile sets take records 0-43, the vector tiles 44, kinds 61 and 60 records 45
   // and 46, and the local, other and historical sets follow from 47 on.

@@ -53,6 +53,8 @@ std::unique_ptr<PuxData> MakeImageGroup() { return std::make_unique<Ras>(); }
 
 // ---- Groups --------------------------------------------------------------------------------------------------
 
+// The group setters: `groups` owns the group, whose members stand in `order`, or in `groups` itself (the
+// user-layer list, whose groups are named like files) when it is null; `make` makes a new group.
 PuxData* CPuxDoc::SetLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members,
                                 LayerKind kind, LayerList& groups, DrawOrderList* order,
                                 std::unique_ptr<PuxData> (*make)()) {

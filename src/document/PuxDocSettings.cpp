@@ -164,6 +164,9 @@ bool CPuxDoc::HasAttributeTooltips() const {
   return false;
 }
 
+// After the measuring settings changed: the stored lengths (line layers) or perimeters and areas
+// (polygon layers) of every writable user layer the change affects are measured again, and the user is
+// asked whether to save each such layer.
 void CPuxDoc::RemeasureAfterSettingsChange(bool lengthsChanged, bool areasChanged) {
   if (!lengthsChanged && !areasChanged) return;
   const MeasureSettings& m = GetMeasureSettings();

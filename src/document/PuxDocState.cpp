@@ -110,6 +110,8 @@ void CPuxDoc::EnableMercatorMode() {
   }
 }
 
+// The height at a point from the elevation data sets, finest first: 0 none, 1 a height, 2 a height of
+// the GeoTIFF set; `decimal` is set when the height is finer than 10 m and left alone otherwise.
 int CPuxDoc::GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const {
   // Finer data answer first; the set types in order of precedence, each group with its result.
   struct Group {

@@ -9,6 +9,7 @@
 #include "document/BackgroundDisplayFlags.h"
 #include "document/FontInfo.h"
 #include "document/PuxDoc.h"
+#include "document/workfile/WorkFileKept.h"
 #include "layer/KmlExportOptions.h"
 #include "platform/files/FileSys.h"
 #include "platform/files/Profile.h"
@@ -366,6 +367,30 @@ TEST(PuxDoc, DestroyLayerDetachesFromEveryPlace) {
     EXPECT_FALSE(doc.OwnsLayer(&stranger));
   }
   EXPECT_EQ(deletions, 7) << "the user layer and the stranger";
+  ClearProfile();
+}
+
+// The lines a work file kept for a layer go with it, and kept layers that followed it follow the entry before.
+TEST(PuxDoc, DestroyedAndClosedLayersLeaveNoKeptWorkFileLines) {
+  {
+    CPuxDoc doc;
+    PuxData* below = doc.AddLayer(std::make_unique<FakeLayer>(0), doc.UserLayers());
+    PuxData* top = doc.AddLayer(std::make_unique<FakeLayer>(0), doc.UserLayers());
+    WorkFileKeptLines& kept = doc.KeptWorkFileLines();
+    kept.LayerLines(top).push_back(WorkFileKeptLine{});
+    WorkFileKeptUserLayer after;
+    after.after = top;
+    kept.userLayers.push_back(after);
+
+    doc.DestroyLayer(top);
+    EXPECT_EQ(kept.FindLayerLines(top), nullptr);
+    ASSERT_EQ(kept.userLayers.size(), 1u);
+    EXPECT_EQ(kept.userLayers[0].after, below);
+
+    kept.LayerLines(below).push_back(WorkFileKeptLine{});
+    doc.CloseAllLayers();
+    EXPECT_TRUE(doc.KeptWorkFileLines().Empty());
+  }
   ClearProfile();
 }
 

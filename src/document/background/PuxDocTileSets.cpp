@@ -55,6 +55,12 @@ int TileChoiceKind(int choice) {
 
 }  // namespace
 
+// The tile-map menus' choices: 0-11 the built-in GSI map sets, 12-15 the elevation tiles, 16 the vector
+// tiles, 17 the GSI maps the user added, 18 the 1:500,000 map images, 19 OpenStreetMap, 20 the historical
+// maps, 21 the local tile folders, 22 the other tile URLs.
+// A single set (choices 0-16, 18, 19) after its settings dialog wrote its record and ended with OK: the
+// set is opened, shown, put into the raster drawing order once and pushed into its tile source, and the
+// background redrawn. Nothing for another choice.
 void CPuxDoc::OpenTileSet(int choice) {
   const int kind = TileChoiceKind(choice);
   if (kind < 0) return;
@@ -80,6 +86,10 @@ void CPuxDoc::OpenTileSet(int choice) {
   RefreshLayerWindows(false);
 }
 
+// A family of sets (choices 17, 20, 21, 22) after its list dialog left a state per record, indexed by
+// the record's number in the family (the GSI maps by layer index, 12 and up): 0 unchanged, 1 newly
+// opened, 2 closed, another value changed settings. Closing acts on state 2 only. True, after the
+// redraw, when some set changed.
 bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing) {
   int firstRow = 0;
   int rows = 0;
@@ -147,6 +157,8 @@ bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, boo
   return true;
 }
 
+// Per choice of the close menu whether it has an open set (from the records, not the display switches);
+// the last entry is always 0.
 std::array<int, CPuxDoc::TILE_MENU_CHOICES> CPuxDoc::GetOpenTileFlags() const {
   std::array<int, TILE_MENU_CHOICES> flags{};
   const auto open = [](const TileSetRecord* r) { return r && r->enabled ? 1 : 0; };
@@ -170,6 +182,8 @@ std::array<int, CPuxDoc::TILE_MENU_CHOICES> CPuxDoc::GetOpenTileFlags() const {
   return flags;
 }
 
+// Closes the set of a choice 0-16, 18 or 19, or every open historical map (20): reset, switched off and
+// out of the raster drawing order, then the background redrawn. False when nothing was open.
 bool CPuxDoc::CloseTileSet(int choice) {
   std::vector<int> kinds;
   if (choice == kTileChoiceVector) {

@@ -185,6 +185,8 @@ bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
 
 // ---- Joined CSV table ---------------------------------------------------------------------------------------
 
+// After the joined table was replaced or released: its windows closed, the chart and classification
+// reset and switched off, the map redrawn when one of them was shown.
 void CPuxDoc::ResetDrawerForJoinedTable(PuxData* layer) {
   PuxDraw* draw = layer->GetDrawer();
   if (!draw) return;
@@ -196,6 +198,8 @@ void CPuxDoc::ResetDrawerForJoinedTable(PuxData* layer) {
   if (chartWasShown || classesWereShown) RepaintAll();
 }
 
+// "結合": asks, offers to save the old table, then joins the chosen CSV file by UserID or keyword; a file
+// that matches no feature is reported and released again.
 void CPuxDoc::OnJoinCsv() {
   auto* gen = dynamic_cast<Gen*>(EditLayerOrNull());
   if (!gen) return;

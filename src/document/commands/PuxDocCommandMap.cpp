@@ -38,6 +38,8 @@ bool AnyWindowVisible(const std::vector<DialogPtr>& windows) {
 
 }  // namespace
 
+// The enable and check state (and for undo and redo the text) of a row of the command map, read from the
+// document's state only.
 void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) const {
   using res::EnableRule;
   const PuxData* edit = EditLayerOrNull();

@@ -11,6 +11,7 @@
 
 // ---- Commit steps ---------------------------------------------------------------------------------------------
 
+// The edit layer when it may be changed.
 PuxData* CPuxDoc::WritableEditLayer() const {
   PuxData* edit = EditLayerOrNull();
   return edit && !edit->IsReadOnly() ? edit : nullptr;
@@ -39,6 +40,7 @@ void CPuxDoc::RepaintAll() {
   if (m_pHooks) m_pHooks->UpdateAllViews();
 }
 
+// Line ids to the polygons that use them as rings on a polygon layer (0 for none), else unchanged.
 std::vector<int> CPuxDoc::CalloutIdsForLines(const PuxData* layer, const std::vector<int>& lines) const {
   if (layer->GetGeomType() != GEOM_POLYGON) return lines;
   std::vector<int> ids;
@@ -132,6 +134,8 @@ void CPuxDoc::AddText(const MapPoint& p) {
 
 // ---- Moving, copying, scaling, rotating -----------------------------------------------------------------------
 
+// The commit of a move, scale or rotation of the selection: the whole map repainted, the callouts of the
+// features (of annotations only when asked) brought up to date.
 void CPuxDoc::CommitSelectionTransform(PuxData* layer, const std::vector<int>& ids, bool calloutsOfText) {
   layer->SetModifiedCount(layer->GetModifiedCount() + 1);
   layer->UpdateExtent();

@@ -17,10 +17,9 @@ void ShowCrossingMarkers(PuxData& layer, const std::vector<MapPoint>& crossings)
   if (PuxDraw* draw = layer.GetDrawer()) draw->ShowMarkers(crossings);
 }
 
-}  // namespace
-
-bool CPuxDoc::ConfirmPolygonCommand(PuxData* layer, const char* question) {
-  if (m_pHooks) m_pHooks->ActivateMainWindow();
+// Asks the question of a polygon command on the selected polygons; false when it is not to run.
+bool ConfirmPolygonCommand(CPuxDoc& doc, PuxData* layer, const char* question) {
+  if (DocViewHooks* hooks = doc.GetViewHooks()) hooks->ActivateMainWindow();
   if (layer->CountSelected(layer->GetGeomType()) <= 1) {
     ShowWarning("%s", "複数の面データを選択して下さい。"_sj);
     return false;
@@ -31,6 +30,8 @@ bool CPuxDoc::ConfirmPolygonCommand(PuxData* layer, const char* question) {
   }
   return true;
 }
+
+}  // namespace
 
 void CPuxDoc::SplitPolygon(const std::vector<MapPoint>& drawn) {
   auto* gen = dynamic_cast<Gen*>(WritableEditLayer());
@@ -50,7 +51,7 @@ void CPuxDoc::SplitPolygon(const std::vector<MapPoint>& drawn) {
 
 void CPuxDoc::MergeSelectedPolygons() {
   auto* gen = dynamic_cast<Gen*>(WritableEditLayer());
-  if (!gen || !ConfirmPolygonCommand(gen, "面データを結合しますか？"_sj)) return;
+  if (!gen || !ConfirmPolygonCommand(*this, gen, "面データを結合しますか？"_sj)) return;
   std::vector<MapRect> rects;
   std::vector<int> ids;
   std::vector<int> newIds;
@@ -65,7 +66,7 @@ void CPuxDoc::MergeSelectedPolygons() {
 
 void CPuxDoc::MakeSelectedMultipart() {
   auto* gen = dynamic_cast<Gen*>(WritableEditLayer());
-  if (!gen || !ConfirmPolygonCommand(gen, "面データをマルチパート化しますか？"_sj)) return;
+  if (!gen || !ConfirmPolygonCommand(*this, gen, "面データをマルチパート化しますか？"_sj)) return;
   MapRect rect;
   std::vector<MapPoint> crossings;
   std::vector<int> ids;
@@ -83,7 +84,7 @@ void CPuxDoc::MakeSelectedMultipart() {
 
 void CPuxDoc::MakeSelectedHoles() {
   auto* gen = dynamic_cast<Gen*>(WritableEditLayer());
-  if (!gen || !ConfirmPolygonCommand(gen, "面データを中抜きしますか？"_sj)) return;
+  if (!gen || !ConfirmPolygonCommand(*this, gen, "面データを中抜きしますか？"_sj)) return;
   std::vector<MapRect> rects;
   std::vector<MapPoint> crossings;
   std::vector<int> mergedIds;

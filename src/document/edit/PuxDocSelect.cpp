@@ -40,6 +40,10 @@ constexpr int kSelectKindOrder[] = {GEOM_POINT, GEOM_TEXT, GEOM_LINE, GEOM_POLYG
 
 // ---- Nearest features -----------------------------------------------------------------------------------------
 
+// The features of a geometry kind (1 point, 2 line, 3 polygon, 4 node, 5 annotation) nearest the map
+// point within the pick square among the shown user layers holding that kind, every feature at the
+// smallest distance (within 1e-12) kept, one record per layer, the newest layer first. Appends to
+// `found`; the number of records.
 int CPuxDoc::FindNearestFeatures(int kind, const MapPoint& p, std::vector<NearestFeatures>& found) {
   const std::size_t start = found.size();
   // One running best over every layer: a layer finds only what lies as near as the best so far, or nearer.
@@ -88,20 +92,26 @@ int CPuxDoc::SelectNearestOfKind(int kind, const MapPoint& p, std::vector<Neares
 
 // ---- The select tool ------------------------------------------------------------------------------------------
 
-void CPuxDoc::DeselectOtherUserLayers(const PuxData* keep) {
-  for (PuxData* layer : m_userLayers) {
+namespace {
+
+// Every plain user layer but one deselected and redrawn.
+void DeselectOtherUserLayers(CPuxDoc& doc, const PuxData* keep) {
+  for (PuxData* layer : doc.UserLayers()) {
     if (layer != keep && !layer->IsGroup()) layer->DeselectAllAndRedraw();
   }
 }
 
-void CPuxDoc::ShowEditLayerSelectionOrReport(PuxData* edit, int selected) {
+// The selection's attribute window, or the nothing-found report with hint 1 or 2.
+void ShowEditLayerSelectionOrReport(CPuxDoc& doc, PuxData* edit, int selected) {
   if (selected > 0) {
     edit->ShowSelectionAttributes();
   } else {
     // With several layers the user may have picked the wrong one as the target.
-    ReportNothingFound(CountPlainUserLayers() == 1 ? 1 : 2);
+    doc.ReportNothingFound(doc.CountPlainUserLayers() == 1 ? 1 : 2);
   }
 }
+
+}  // namespace
 
 void CPuxDoc::SelectAt(int flags, const MapPoint& p) {
   PuxData* edit = EditLayerOrNull();
@@ -109,7 +119,7 @@ void CPuxDoc::SelectAt(int flags, const MapPoint& p) {
   const int mode = m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE;
   if (mode != CM_SELECT && mode != CM_SELECT_MULTI) {
     edit->PickAndSelect(flags, p, edit->GetGeomType());
-    DeselectOtherUserLayers(edit);
+    DeselectOtherUserLayers(*this, edit);
     return;
   }
   if (m_pHooks && m_pHooks->GetSelectionTarget() == 1) {
@@ -122,8 +132,8 @@ void CPuxDoc::SelectAt(int flags, const MapPoint& p) {
     ReportNothingFound(1);
     return;
   }
-  ShowEditLayerSelectionOrReport(edit, edit->SelectAllAt(flags, p));
-  DeselectOtherUserLayers(edit);
+  ShowEditLayerSelectionOrReport(*this, edit, edit->SelectAllAt(flags, p));
+  DeselectOtherUserLayers(*this, edit);
 }
 
 void CPuxDoc::SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
@@ -133,7 +143,7 @@ void CPuxDoc::SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
   const int mode = m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE;
   if (mode != CM_SELECT) {
     edit->SelectInRect(flags, r, edit->GetGeomType());
-    DeselectOtherUserLayers(edit);
+    DeselectOtherUserLayers(*this, edit);
     return;
   }
   if (m_pHooks && m_pHooks->GetSelectionTarget() == 1) {
@@ -147,8 +157,8 @@ void CPuxDoc::SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
     if (!any) ReportNothingFound(1);
     return;
   }
-  ShowEditLayerSelectionOrReport(edit, edit->SelectInRect(flags, r, 0));
-  DeselectOtherUserLayers(edit);
+  ShowEditLayerSelectionOrReport(*this, edit, edit->SelectInRect(flags, r, 0));
+  DeselectOtherUserLayers(*this, edit);
 }
 
 void CPuxDoc::SelectInPolygon(int flags, const std::vector<MapPoint>& polygon) {
@@ -165,8 +175,8 @@ void CPuxDoc::SelectInPolygon(int flags, const std::vector<MapPoint>& polygon) {
     if (!any) ReportNothingFound(1);
     return;
   }
-  ShowEditLayerSelectionOrReport(edit, edit->SelectInPolygon(flags, polygon));
-  DeselectOtherUserLayers(edit);
+  ShowEditLayerSelectionOrReport(*this, edit, edit->SelectInPolygon(flags, polygon));
+  DeselectOtherUserLayers(*this, edit);
 }
 
 // ---- The lasso ------------------------------------------------------------------------------------------------
@@ -223,6 +233,9 @@ void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& 
 
 // ---- The radius search ----------------------------------------------------------------------------------------
 
+// The radius search: the features within the distance (metres) of the centre, in the edit layer or every
+// user layer, hidden ones too when asked; `circle` receives the searched circle in map coordinates. The
+// number selected; -1 without user layers or for a radius the centre does not support.
 int CPuxDoc::SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers, bool includeHidden,
                                 std::vector<MapPoint>& circle) {
   if (m_userLayers.empty()) return -1;
@@ -260,14 +273,14 @@ void CPuxDoc::PickJoinNodeAt(int flags, const MapPoint& p) {
   PuxData* edit = EditLayerOrNull();
   if (!edit) return;
   edit->PickAndSelect(flags, p, GEOM_NODE);
-  DeselectOtherUserLayers(edit);
+  DeselectOtherUserLayers(*this, edit);
 }
 
 void CPuxDoc::PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
   PuxData* edit = EditLayerOrNull();
   if (!edit) return;
   edit->SelectInRect(flags, OrderedSelectRect(p1, p2), GEOM_NODE);
-  DeselectOtherUserLayers(edit);
+  DeselectOtherUserLayers(*this, edit);
 }
 
 // ---- Clearing and reporting -----------------------------------------------------------------------------------

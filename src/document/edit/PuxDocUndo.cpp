@@ -6,8 +6,11 @@
 #include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 
-void CPuxDoc::ApplyEditLayerStep(bool redo) {
-  PuxData* edit = EditLayerOrNull();
+namespace {
+
+// One step of the edit layer's undo (redo) log.
+void ApplyEditLayerStep(CPuxDoc& doc, bool redo) {
+  PuxData* edit = doc.UserLayers().empty() ? nullptr : doc.GetEditLayer();
   if (!edit) return;
   PuxUndo* log = redo ? edit->GetRedoLog() : edit->GetUndoLog();
   if (!log) return;
@@ -23,13 +26,15 @@ void CPuxDoc::ApplyEditLayerStep(bool redo) {
   edit->RefreshAttributeWindows(nullptr);
   edit->UpdateExtent();
   // Undo names the layer unmodified again only once it is back where it was saved.
-  if (redo || edit->GetModifiedCount() == 0) UpdateFrameTitle();
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects(rects);
+  if (redo || edit->GetModifiedCount() == 0) doc.UpdateFrameTitle();
+  if (DocViewHooks* hooks = doc.GetViewHooks()) hooks->InvalidateLayersInRects(rects);
 }
 
-void CPuxDoc::OnEditUndo() { ApplyEditLayerStep(false); }
+}  // namespace
 
-void CPuxDoc::OnEditRedo() { ApplyEditLayerStep(true); }
+void CPuxDoc::OnEditUndo() { ApplyEditLayerStep(*this, false); }
+
+void CPuxDoc::OnEditRedo() { ApplyEditLayerStep(*this, true); }
 
 void CPuxDoc::RegisterUndoCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;

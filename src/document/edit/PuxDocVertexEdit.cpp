@@ -36,6 +36,9 @@ class DocVertexGroup {
 
 }  // namespace
 
+// The commit of an edit whose changed rectangles are repainted at once: the count, the attribute windows,
+// the extent when asked, the title, then the leader lines of some features invalidated before the repaint
+// and the callouts of others brought up to date after it.
 void CPuxDoc::CommitEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& leaderIds,
                          const std::vector<int>& measureIds, bool updateExtent) {
   CountEdit(layer, updateExtent);
@@ -45,6 +48,7 @@ void CPuxDoc::CommitEdit(PuxData* layer, const std::vector<MapRect>& rects, cons
   RefreshCallouts(layer, measureIds);
 }
 
+// The same for edits of lines, whose callouts are those of the lines (of their polygons on a polygon layer).
 void CPuxDoc::CommitLineEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& lines,
                              bool updateExtent) {
   const std::vector<int> ids = CalloutIdsForLines(layer, lines);

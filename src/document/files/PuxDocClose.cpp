@@ -48,24 +48,20 @@ MapRect OrderedRect(const MapPoint& p1, const MapPoint& p2) {
   return MapRect{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
 }
 
-}  // namespace
-
-// ---- Repaints ------------------------------------------------------------------------------------------------
-
 // An empty list still goes to the view, which then invalidates nothing.
-void CPuxDoc::RepaintClosedLayers(const std::vector<MapRect>& rects, bool background) {
-  if (!m_pHooks) return;
+void RepaintClosedLayers(CPuxDoc& doc, const std::vector<MapRect>& rects, bool background) {
+  DocViewHooks* hooks = doc.GetViewHooks();
+  if (!hooks) return;
   if (background) {
-    m_pHooks->InvalidateBackgroundInRects(rects);
+    hooks->InvalidateBackgroundInRects(rects);
   } else {
-    m_pHooks->InvalidateLayersInRects(rects);
+    hooks->InvalidateLayersInRects(rects);
   }
 }
 
-// ---- User layers ---------------------------------------------------------------------------------------------
-
-void CPuxDoc::DestroyCalloutsOf(PuxData* layer) {
-  std::vector<DialogPtr>& callouts = m_windows.callouts;
+// The layer's callout windows closed.
+void DestroyCalloutsOf(CPuxDoc& doc, PuxData* layer) {
+  std::vector<DialogPtr>& callouts = doc.Windows().callouts;
   for (auto it = callouts.begin(); it != callouts.end();) {
     auto* callout = dynamic_cast<CalloutWindow*>(it->get());
     if (!callout || !callout->IsFor(layer, -1)) {
@@ -78,6 +74,24 @@ void CPuxDoc::DestroyCalloutsOf(PuxData* layer) {
     it = callouts.erase(it);
   }
 }
+
+// A moved image of kind LK_IMG_NRM or LK_IMG_MAP offers to keep its position first; true when the image may
+// go (a position the user chose to keep but could not be written keeps the image open).
+bool SaveImagePositionOnClose(PuxData* image) {
+  if (image->GetModifiedCount() == 0) return true;
+  const int answer = vn::AfxMessageBox(FormatMessageText("%s の位置設定ファイルを保存しますか？"_sj, image->GetName().c_str()),
+                                       vn::MB_YESNO | vn::MB_ICONWARNING);
+  if (answer != vn::IDYES) return true;
+  auto* ras = dynamic_cast<Ras*>(image);
+  const FileResult result = ras ? ras->SaveCornerFile() : FR_UNSUPPORTED_FORMAT;
+  if (result == FR_SUCCESS) return true;
+  ShowFileError(result, image->GetPathName().c_str());
+  return false;
+}
+
+}  // namespace
+
+// ---- User layers ---------------------------------------------------------------------------------------------
 
 void CPuxDoc::CloseUserLayer(PuxData* layer) {
   if (!layer || !ListContains(m_userLayers, layer)) return;
@@ -102,7 +116,7 @@ void CPuxDoc::CloseUserLayer(PuxData* layer) {
   }
   if (!QuerySaveJoinedCsv(layer)) return;
 
-  DestroyCalloutsOf(layer);
+  DestroyCalloutsOf(*this, layer);
   if (m_pEditLayer == layer) m_pEditLayer = nullptr;
   DestroyLayer(layer);
   PuxData* top = nullptr;
@@ -131,22 +145,6 @@ void CPuxDoc::CloseUserLayer(PuxData* layer) {
 
 void CPuxDoc::OnCloseEditLayer() {
   if (PuxData* edit = EditLayerOrNull()) CloseUserLayer(edit);
-}
-
-// ---- Images with a position file -----------------------------------------------------------------------------
-
-// A moved image of kind LK_IMG_NRM or LK_IMG_MAP offers to keep its position first; true when the image may
-// go (a position the user chose to keep but could not be written keeps the image open).
-bool CPuxDoc::SaveImagePositionOnClose(PuxData* image) {
-  if (image->GetModifiedCount() == 0) return true;
-  const int answer = vn::AfxMessageBox(FormatMessageText("%s の位置設定ファイルを保存しますか？"_sj, image->GetName().c_str()),
-                                       vn::MB_YESNO | vn::MB_ICONWARNING);
-  if (answer != vn::IDYES) return true;
-  auto* ras = dynamic_cast<Ras*>(image);
-  const FileResult result = ras ? ras->SaveCornerFile() : FR_UNSUPPORTED_FORMAT;
-  if (result == FR_SUCCESS) return true;
-  ShowFileError(result, image->GetPathName().c_str());
-  return false;
 }
 
 // ---- Whole kinds ---------------------------------------------------------------------------------------------
@@ -202,7 +200,7 @@ void CPuxDoc::CloseBackgroundKind(int kind) {
     case LK_IMG_KML:
       destroyAll(*ImageLayers(kind), true);
       RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
-      RepaintClosedLayers(rects, true);
+      RepaintClosedLayers(*this, rects, true);
       return;
     case LK_IMG_NRM:
     case LK_IMG_MAP: {
@@ -216,7 +214,7 @@ void CPuxDoc::CloseBackgroundKind(int kind) {
       }
       if (kind == LK_IMG_MAP && list.empty()) m_pCurrentImage = nullptr;
       RefreshLayerWindows(false);
-      RepaintClosedLayers(rects, true);
+      RepaintClosedLayers(*this, rects, true);
       return;
     }
     default:
@@ -225,7 +223,7 @@ void CPuxDoc::CloseBackgroundKind(int kind) {
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
     if (GsiDem* handler = GetDemHandler(kind)) handler->Clear(&rects);
     RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
-    RepaintClosedLayers(rects, true);
+    RepaintClosedLayers(*this, rects, true);
   }
 }
 
@@ -275,14 +273,14 @@ void CPuxDoc::CloseVectorLayers(int kind, const std::vector<PuxData*>& layers) {
     m_bLayerImageDirty = true;
     if (m_pHooks) m_pHooks->UpdateAllViews();
   } else {
-    RepaintClosedLayers(rects, false);
+    RepaintClosedLayers(*this, rects, false);
   }
 }
 
 void CPuxDoc::CloseVectorLayerFiles(int kind, const std::vector<std::string>& paths) {
   std::vector<MapRect> rects;
   if (kind != LK_KKD && kind != LK_SAL) {
-    RepaintClosedLayers(rects, false);
+    RepaintClosedLayers(*this, rects, false);
     return;
   }
   LayerList& list = kind == LK_KKD ? m_kkdLayers : m_salLayers;
@@ -304,7 +302,7 @@ void CPuxDoc::CloseVectorLayerFiles(int kind, const std::vector<std::string>& pa
     m_bLayerImageDirty = true;
     if (m_pHooks) m_pHooks->UpdateAllViews();
   } else {
-    RepaintClosedLayers(rects, false);
+    RepaintClosedLayers(*this, rects, false);
   }
 }
 
@@ -321,7 +319,7 @@ void CPuxDoc::CloseRasterLayers(int kind, const std::vector<PuxData*>& layers) {
     if (kindEntry && list->empty()) RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
   }
   RefreshLayerWindows(false);
-  RepaintClosedLayers(rects, true);
+  RepaintClosedLayers(*this, rects, true);
 }
 
 // ---- Elevation meshes ----------------------------------------------------------------------------------------
@@ -333,7 +331,7 @@ void CPuxDoc::CloseDemMeshes(int kind, const std::vector<const GsiDemMesh*>& mes
   handler->GetMeshExtents(rects);
   handler->RemoveMeshes(meshes);
   if (handler->IsEmpty()) RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
-  RepaintClosedLayers(rects, true);
+  RepaintClosedLayers(*this, rects, true);
 }
 
 void CPuxDoc::CloseDemMeshesInRect(const MapPoint& p1, const MapPoint& p2) {
@@ -345,7 +343,7 @@ void CPuxDoc::CloseDemMeshesInRect(const MapPoint& p1, const MapPoint& p2) {
   if (handler->RemoveMeshesInRect(area) == 0) return;
   if (handler->IsEmpty()) RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(m_nLastDemKind));
   if (m_pHooks) m_pHooks->SetFileFramesFromDem(handler);
-  RepaintClosedLayers(rects, true);
+  RepaintClosedLayers(*this, rects, true);
 }
 
 // ---- DXF files by area ---------------------------------------------------------------------------------------
@@ -374,7 +372,7 @@ void CPuxDoc::CloseDxfFilesInRect(const MapPoint& p1, const MapPoint& p2) {
   }
   CloseVectorTreeItems(closing);
   if (m_pHooks) m_pHooks->SetFileFramesFromPaths(remaining);
-  RepaintClosedLayers(rects, true);
+  RepaintClosedLayers(*this, rects, true);
 }
 
 // ---- Layer trees ---------------------------------------------------------------------------------------------

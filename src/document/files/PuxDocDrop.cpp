@@ -22,6 +22,9 @@ constexpr const char* kSplitUndoNameUtf8 = "属性別にレイヤ振り分け";
 
 }  // namespace
 
+// Image files dropped on the map become points of the point edit layer: photos with a GPS position go to
+// the photo import, the others to the cursor position (creating the point layer "無題" when no user layer
+// is open).
 void CPuxDoc::OnDropFiles(const std::vector<std::string>& dropped) {
   // An image that brings its own place (a world file or a corner file beside it) opens as an image layer
   // in that place; the others become points.
@@ -69,6 +72,8 @@ void CPuxDoc::OnDropFiles(const std::vector<std::string>& dropped) {
   m_pHooks->InvalidateLayersInRects(added);
 }
 
+// Moves the edit layer's features whose item (search mode 0: attribute text; else the attached table's
+// column) equals an entry's value into the entry's layer, made when no such layer exists.
 void CPuxDoc::SplitEditLayerByAttribute(int searchMode, int item, const std::vector<SplitEntry>& entries) {
   PuxData* edit = EditLayerOrNull();
   if (!edit) return;

@@ -56,16 +56,54 @@ int AskYesNoCancelWarning(const std::string& text) {
   return vn::AfxMessageBox(text, vn::MB_YESNOCANCEL | vn::MB_ICONWARNING);
 }
 
-}  // namespace
-
-int CPuxDoc::WriteLayerInDegrees(PuxData* layer, const char* path, bool binary) {
+int WriteLayerInDegrees(const CPuxDoc& doc, PuxData* layer, const char* path, bool binary) {
   // The files always hold degrees; the Web-Mercator form is restored whatever the writer gives.
-  if (m_settings.mercator) layer->MercatorToLatLon();
+  if (!doc.IsLatLonDisplay()) layer->MercatorToLatLon();
   const FileResult result = binary ? layer->WriteBinary(path) : layer->Write(path);
-  if (m_settings.mercator) layer->LatLonToMercator();
+  if (!doc.IsLatLonDisplay()) layer->LatLonToMercator();
   return result;
 }
 
+// A table joined from a Shapefile's DBF offered for saving as a CSV file of its own.
+void SaveJoinedTableAfterImport(CPuxDoc& doc, PuxData* layer) {
+  auto* gen = dynamic_cast<Gen*>(layer);
+  if (!gen || gen->GetJoinedRecordCount() == 0 || gen->GetJoinedKey() != JOIN_BY_DBF) return;
+  const std::string attributeCsv = ChangeFileExt(layer->GetPathName().c_str(), "csv");
+  ShowWarning(
+      "次に、結合しているCSVデータを保存することができます。\nこのCSVデータはシェープファイルから自動的に作成したもの"
+      "です。\n\n保存にあたっては、VeldeNokaの属性ファイル（%s）\nとは別に保存して下さい。"_sj,
+      attributeCsv.c_str());
+  const std::string& table = gen->GetJoinedPath();
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kSave;
+  request.overwritePrompt = true;
+  request.defaultExt = "csv";
+  request.defaultName = GetFileFolder(table.c_str()) + GetFileBaseName(table.c_str()) + "_1.csv";
+  request.filter = vn::Utf8ToSjis(kJoinedCsvFilterUtf8);
+  request.title = "結合しているCSVデータの保存"_sj;
+  request.initialFolder = doc.GetDataFolder(DF_CSV);
+  request.fileNameOk = [attributeCsv](const std::string& path) {
+    if (!EqualNoCaseSjis(path, attributeCsv)) return true;
+    ShowWarning("VeldeNokaの属性ファイル（%s）とは別に保存して下さい。"_sj, attributeCsv.c_str());
+    return false;
+  };
+  vn::FileDialogResult chosen;
+  if (vn::RunFileDialog(request, chosen) != vn::IDOK) return;
+  const std::string& path = chosen.paths.front();
+  const FileResult result = gen->SaveJoinedCsv(path.c_str(), 1, false);
+  if (result != FR_SUCCESS) {
+    ShowSaveError(result, path.c_str());
+    return;
+  }
+  gen->SetJoinedPath(path.c_str());
+  gen->SetJoinedKey(JOIN_BY_USERID);
+  doc.SetDataFolder(DF_CSV, GetFileFolder(path.c_str()));
+}
+
+}  // namespace
+
+// Saves to the layer's own file (asking for a name when it has none or is an import): 1 saved, 2
+// cancelled or failed (reported), 7 refused before any dialog (empty, read-only, locked; reported).
 int CPuxDoc::SaveLayer(PuxData* layer) {
   if (!layer) return SAVE_REFUSED;
   if (!CheckLayerCanBeSaved(layer)) return SAVE_REFUSED;
@@ -80,7 +118,7 @@ int CPuxDoc::SaveLayer(PuxData* layer) {
   }
   // A binary layer saved over its own file keeps its picture and link paths absolute.
   const bool binary = kind == LK_VNT_V3 || kind == LK_VNT;
-  const int result = WriteLayerInDegrees(layer, binary ? nullptr : path.c_str(), binary);
+  const int result = WriteLayerInDegrees(*this, layer, binary ? nullptr : path.c_str(), binary);
   if (result != FR_SUCCESS) {
     ShowSaveError(static_cast<FileResult>(result), path.c_str());
     return SAVE_FAILED;
@@ -135,7 +173,7 @@ int CPuxDoc::SaveLayerAs(PuxData* layer) {
       binary = chosen.filterIndex == 2;
     }
   }
-  const int result = WriteLayerInDegrees(layer, path.c_str(), binary);
+  const int result = WriteLayerInDegrees(*this, layer, path.c_str(), binary);
   if (result != FR_SUCCESS) {
     ShowSaveError(static_cast<FileResult>(result), path.c_str());
     return SAVE_FAILED;
@@ -153,46 +191,12 @@ int CPuxDoc::SaveLayerAs(PuxData* layer) {
   if (kind == LK_GENEX) layer->RefreshAttributeWindows(nullptr);
   vn::AddToRecentFileList(path);
   SetDataFolder(DF_GEN, GetFileFolder(path.c_str()));
-  SaveJoinedTableAfterImport(layer);
+  SaveJoinedTableAfterImport(*this, layer);
   return SAVE_DONE;
 }
 
 // A joined table made from an imported Shapefile's DBF has no file of its own yet: offer to save it now,
 // under any name but that of the layer's own attribute file.
-void CPuxDoc::SaveJoinedTableAfterImport(PuxData* layer) {
-  auto* gen = dynamic_cast<Gen*>(layer);
-  if (!gen || gen->GetJoinedRecordCount() == 0 || gen->GetJoinedKey() != JOIN_BY_DBF) return;
-  const std::string attributeCsv = ChangeFileExt(layer->GetPathName().c_str(), "csv");
-  ShowWarning(
-      "次に、結合しているCSVデータを保存することができます。\nこのCSVデータはシェープファイルから自動的に作成したもの"
-      "です。\n\n保存にあたっては、VeldeNokaの属性ファイル（%s）\nとは別に保存して下さい。"_sj,
-      attributeCsv.c_str());
-  const std::string& table = gen->GetJoinedPath();
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kSave;
-  request.overwritePrompt = true;
-  request.defaultExt = "csv";
-  request.defaultName = GetFileFolder(table.c_str()) + GetFileBaseName(table.c_str()) + "_1.csv";
-  request.filter = vn::Utf8ToSjis(kJoinedCsvFilterUtf8);
-  request.title = "結合しているCSVデータの保存"_sj;
-  request.initialFolder = GetDataFolder(DF_CSV);
-  request.fileNameOk = [attributeCsv](const std::string& path) {
-    if (!EqualNoCaseSjis(path, attributeCsv)) return true;
-    ShowWarning("VeldeNokaの属性ファイル（%s）とは別に保存して下さい。"_sj, attributeCsv.c_str());
-    return false;
-  };
-  vn::FileDialogResult chosen;
-  if (vn::RunFileDialog(request, chosen) != vn::IDOK) return;
-  const std::string& path = chosen.paths.front();
-  const FileResult result = gen->SaveJoinedCsv(path.c_str(), 1, false);
-  if (result != FR_SUCCESS) {
-    ShowSaveError(result, path.c_str());
-    return;
-  }
-  gen->SetJoinedPath(path.c_str());
-  gen->SetJoinedKey(JOIN_BY_USERID);
-  SetDataFolder(DF_CSV, GetFileFolder(path.c_str()));
-}
 
 int CPuxDoc::SaveJoinedCsvAs(PuxData* layer, bool wholeTable) {
   auto* gen = dynamic_cast<Gen*>(layer);

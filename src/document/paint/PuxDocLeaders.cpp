@@ -97,6 +97,8 @@ void CPuxDoc::PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect) 
   }
 }
 
+// The first visible terrain-profile callout with a current sample whose marker, where it was last drawn,
+// lies strictly within 8 units of the logical point in x and in y; null when none.
 CLeadProfDlg* CPuxDoc::FindLeaderAnchorAt(const POINT& logical) const {
   for (const DialogPtr& window : m_windows.callouts) {
     auto* profile = dynamic_cast<CLeadProfDlg*>(window.get());

@@ -66,6 +66,10 @@ void CPuxDoc::SetAreaOverlay(const MapRect& area, double cellWidth, double cellH
   m_bDownloadAreaChanged = true;
 }
 
+// Paints the map: on screen (transform mode 0) from the map cache, rebuilt over the background cache
+// when a key differs or a dirty flag is set; printing (modes 1 and 2) straight into the DC, leaving the
+// layers dirty. Rectangles are the view's logical coordinates; on screen `client` is the client area and
+// `paint` the part painted, when printing `client` is the printed area. Nothing for a null transform.
 void CPuxDoc::DrawMap(CDC* dc, const VcTransform* t, const RECT& client, const RECT& paint) {
   if (!t || !dc) return;
   if (IsPrintingTransform(*t)) {
@@ -134,6 +138,8 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
   dc->BitBlt(0, 0, PaintWidth(paint), PaintHeight(paint), &memory, dx, dy, SRCCOPY);
 }
 
+// Tiles, images and elevation in raster drawing order with their attribution lines; with a null DC only
+// the print-readiness checks.
 void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   // Raster drawing order, bottom first; each tile set is followed by its attribution line.
   bool opaque = true;
@@ -235,6 +241,8 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
   }
 }
 
+// The vector layers in three passes (polygons, lines, points) with the coastline between them, then the
+// user layers from the bottom of their list up, groups left out.
 void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
     Kbn* set = GetKbnSet(kind);

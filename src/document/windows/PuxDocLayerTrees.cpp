@@ -170,6 +170,9 @@ void OrderFromTree(CMultiSelTriCheckTreeCtrl* tree, DrawOrderList& order, bool (
 
 // ---- Filling --------------------------------------------------------------------------------------------------
 
+// Refill a tree from the user-layer list, the vector or the raster drawing order: top item = tail of the
+// list, group members as children; expanded groups and the first shown item are kept (expansion not
+// while a work file is read). Item data are layers or kind codes (at most 192).
 void CPuxDoc::FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
   if (!tree) return;
   std::vector<void*> groupsKept;
@@ -203,6 +206,7 @@ void CPuxDoc::FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
   }
 }
 
+// The vector and raster trees: shared-set kinds and layers of the drawing order, groups with their members.
 void CPuxDoc::FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrderList& order, bool& guard,
                                  bool (*isGroupKind)(int), bool (*groupMemberVisible)(const PuxData*),
                                  bool (*visible)(const PuxData*)) {
@@ -372,6 +376,8 @@ void CPuxDoc::OnRasterTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidget
 
 // ---- Rebuilding the lists after a move ----------------------------------------------------------------------
 
+// Rebuild the list from the tree after an item moved: the list read from tail to head is the tree from
+// top to bottom, each group's members directly before it.
 void CPuxDoc::ReorderUserLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
   if (!tree) return;
   m_userLayers.clear();

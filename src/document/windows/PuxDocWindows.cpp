@@ -68,6 +68,7 @@ void CPuxDoc::DestroyWindows() {
   w.linkMenuList.reset();
 }
 
+// The windows of the closed layers; the layer display window only forgets them.
 void CPuxDoc::CloseLayerWindows() {
   CloseAllCallouts();
   CloseAllLegendWindows();

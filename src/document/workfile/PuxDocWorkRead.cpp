@@ -303,6 +303,11 @@ int OpenWorkFileText(TFile& file, const std::string& path, std::int64_t& longest
 
 }  // namespace
 
+// The entry of every way a work file opens (its command, the command line, drops, the recent-file list):
+// a file that is no work file is refused with its file error before anything is asked; then the save
+// questions (a cancel ends it), then the read; a failure shows its file error, a success enters the
+// recent-file list and the work-file folder and activates the main window. A relative path is taken from
+// the current folder.
 void CPuxDoc::OpenWorkFile(const std::string& given) {
   const std::string path = AbsoluteWorkFilePath(given);
   // A file that is no work file, or cannot be read, is refused before anything is asked or closed.

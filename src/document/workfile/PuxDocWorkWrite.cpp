@@ -139,6 +139,8 @@ bool MayOverwriteWithWorkFile(const std::string& path) {
 
 // ---- The file ------------------------------------------------------------------------------------------------
 
+// Writes the document's state through a temporary file that replaces the target only when complete:
+// 1 written (the path enters the recent-file list), 10 the file cannot be created, 12 a write failed.
 int CPuxDoc::WriteWorkFile(const std::string& given) {
   // The stored paths are relative to the work file's real folder.
   const std::string path = AbsoluteWorkFilePath(given);
@@ -661,6 +663,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
   }
 }
 
+// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts whose features are live.
 std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
   std::string out;
   for (const DialogPtr& window : m_windows.callouts) {
@@ -685,6 +688,8 @@ std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
   return out;
 }
 
+// The "Rank3" line of a layer showing a classification, from its drawer and class legend (without one, the
+// legend state of the line read for it, if any).
 std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readValue) const {
   const CLegendBaseDlg* legend = draw.GetClassLegendWindow();
   int state = 0;

@@ -1,5 +1,6 @@
 #include "document/workfile/WorkFileKept.h"
 
+#include "document/PuxDocFields.h"
 #include "document/workfile/WorkFileKeys.h"
 
 bool WorkFileKeptLines::Empty() const {
@@ -78,4 +79,14 @@ int KeptLayerSlot(int key) {
     case WK_PROF_WND: return 10;
     default: return -1;
   }
+}
+
+void WorkFileKeptLinesDelete::operator()(WorkFileKeptLines* lines) const { delete lines; }
+
+WorkFileKeptLinesPtr MakeWorkFileKeptLines() { return WorkFileKeptLinesPtr(new WorkFileKeptLines()); }
+
+void ClearWorkFileKeptLines(WorkFileKeptLines& lines) { lines.Clear(); }
+
+void ForgetWorkFileKeptLayer(WorkFileKeptLines& lines, const PuxData* layer, const PuxData* before) {
+  lines.ForgetLayer(layer, before);
 }
