@@ -15,6 +15,7 @@
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "support/OnePolygonShp.h"
 #include "geodesy/ZahyokeiDlg.h"
 #include "platform/QtText.h"
@@ -116,6 +117,7 @@ struct ShpImpScript {
 
 struct ShpImportDoc {
   DocFixture f;
+  ScopedGuiCoordUi coordUi;
   GenLayerFactory factory;
   ShpImpScript script;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) { script(d); }};
