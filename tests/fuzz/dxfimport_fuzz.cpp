@@ -11,7 +11,7 @@
 
 #include "FuzzImport.h"
 #include "FuzzSupport.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

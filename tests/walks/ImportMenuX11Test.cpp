@@ -14,7 +14,7 @@
 #include "document/exchange/ImportDbfDlg.h"
 #include "document/exchange/ImportMenuDlg.h"
 #include "formats/shapefile/DbfTestUtil.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "support/OnePolygonShp.h"

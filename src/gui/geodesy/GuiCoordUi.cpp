@@ -1,10 +1,10 @@
 #include "gui/geodesy/GuiCoordUi.h"
 
-#include "formats/shapefile/FileBlDlg.h"
-#include "formats/shapefile/FileXyDlg.h"
-#include "geodesy/CoordDlg.h"
-#include "geodesy/CoordFormDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/shapefile/FileBlDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
+#include "gui/geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordFormDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/windows/Dialog.h"
 
 bool GuiCoordUi::AskShpLatLon(const char* fileName, int& datum, int& same, bool hideSame, QWidget* parent) {

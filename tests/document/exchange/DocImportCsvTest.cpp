@@ -10,7 +10,7 @@
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
 #include "document/exchange/ImportCsvDlg.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"

@@ -9,7 +9,7 @@
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
 #include "formats/dxf/DxfTestUtil.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"

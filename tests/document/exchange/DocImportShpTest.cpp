@@ -17,7 +17,7 @@
 #include "formats/shapefile/ShpTestUtil.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "support/OnePolygonShp.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"

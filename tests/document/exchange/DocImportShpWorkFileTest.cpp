@@ -11,7 +11,7 @@
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "platform/windows/ListCtrl.h"
 #include "userlayer/Gen.h"

@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "document/exchange/ImportCsvDlg.h"
-#include "geodesy/CoordFormDlg.h"
+#include "gui/geodesy/CoordFormDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

@@ -15,7 +15,7 @@
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
 #include "gui/raster/ImgPropDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/CommandRouter.h"
