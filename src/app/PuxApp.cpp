@@ -32,6 +32,7 @@
 #include "tiles/TileHosts.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
@@ -200,6 +201,9 @@ bool CPuxApp::InitInstance() {
   // The zone, property and scale questions of the layer kinds.
   m_layerUi = std::make_unique<GuiLayerUi>(m_mainFrame.get());
   LayerUi::Install(m_layerUi.get());
+  // The coordinate questions of the document's openers and imports.
+  m_coordUi = std::make_unique<GuiCoordUi>();
+  CoordUi::Install(m_coordUi.get());
   m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
   std::unique_ptr<MapViewWindow> view =
       m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps) : MakeMapView();
@@ -325,6 +329,8 @@ int CPuxApp::ExitInstance() {
   m_doc.reset();
   if (LayerUi::Get() == m_layerUi.get()) LayerUi::Install(nullptr);
   m_layerUi.reset();
+  if (&CoordUi::Get() == m_coordUi.get()) CoordUi::Install(nullptr);
+  m_coordUi.reset();
   InstallLegendWindowFactory(nullptr);
   m_legendWindows.reset();
   m_attrDialogs.reset();

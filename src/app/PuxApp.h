@@ -20,6 +20,7 @@ class CMainFrame;
 class CPuxDoc;
 class FrameDocOps;
 class FrameHooks;
+class GuiCoordUi;
 class GuiLayerUi;
 class FillPatternTiles;
 class MarkLib;
@@ -119,6 +120,7 @@ class CPuxApp {
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<LegendWindowFactory> m_legendWindows;    // installed for the layer drawers
   std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
+  std::unique_ptr<GuiCoordUi> m_coordUi;                    // installed for the document's prompts
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

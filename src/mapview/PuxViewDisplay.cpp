@@ -12,7 +12,7 @@
 #include <string>
 
 #include "document/PuxDoc.h"
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/ScaleDialogs.h"

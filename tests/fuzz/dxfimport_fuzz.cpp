@@ -11,7 +11,8 @@
 
 #include "FuzzImport.h"
 #include "FuzzSupport.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int zone = 1 + data[1] % 19;
   const std::string path = vnfuzz::WriteScratch("in.dxf", data + 2, size - 2);
   CPuxDoc& doc = vnfuzz::ImportDocument();
+  const ScopedGuiCoordUi coordUi;
   vn::CDialog::ModalHook previous = vn::CDialog::SetModalHook([&](vn::CDialog& d) {
     if (!dynamic_cast<CFileXyDxfDlg*>(&d)) {
       d.EndDialog(vn::IDCANCEL);

@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/ScaleDialogs.h"

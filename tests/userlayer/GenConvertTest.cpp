@@ -13,7 +13,7 @@
 #include "geodesy/GSConv.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/QtText.h"
 #include "userlayer/Gen.h"
 

@@ -18,7 +18,7 @@
 #include "XDriver.h"
 #include "document/background/BakMenuDlg.h"
 #include "formats/shapefile/Bkl.h"
-#include "formats/shapefile/FileBlDlg.h"
+#include "gui/shapefile/FileBlDlg.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "layer/LayerKind.h"
 #include "resources/ResourceIds.h"

@@ -14,7 +14,7 @@
 #include "document/imports/ImportDbfDlg.h"
 #include "document/imports/ImportMenuDlg.h"
 #include "formats/shapefile/DbfTestUtil.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "support/OnePolygonShp.h"

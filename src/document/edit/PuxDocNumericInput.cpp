@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/edit/NumericInputDialogs.h"
-#include "geodesy/CoordDlg.h"
 #include "geodesy/Distance.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
@@ -70,10 +70,10 @@ void CPuxDoc::AddPointFromCoordinate() {
   if (!m_pHooks || !m_pHooks->GetVisibleMapRect(visible)) GetFullExtent(visible);
   GeoPoint start{(visible.xmin + visible.xmax) / 2.0, (visible.ymin + visible.ymax) / 2.0};
   if (!IsLatLonDisplay()) MercatorToLonLat(start);
-  CCoordDlg dlg("点データの追加"_sj, start.x, start.y, m_numericInput.decimalDegrees, 2);
-  if (dlg.DoModal() != vn::IDOK) return;
-  m_numericInput.decimalDegrees = dlg.m_decimalInput;
-  GeoPoint p{dlg.m_lon, dlg.m_lat};
+  GeoPoint p = start;
+  bool decimal = m_numericInput.decimalDegrees;
+  if (!CoordUi::Get().AskPosition("点データの追加"_sj, p.x, p.y, decimal, nullptr)) return;
+  m_numericInput.decimalDegrees = decimal;
   if (!IsLatLonDisplay()) LonLatToMercator(p);
   AddPointAt(p);
 }

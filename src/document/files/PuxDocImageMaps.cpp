@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "geodesy/ZahyokeiDlg.h"
 #include "layer/PuxUndo.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/Dialog.h"
@@ -53,10 +53,11 @@ void CPuxDoc::OpenImageMaps(const std::vector<std::string>& paths, int kind, int
     if (CheckAlreadyOpen(path, LK_IMG_MAP)) continue;
     int fileZone = keptZone;
     if (kind == LK_CHOOSE_IMG_PLANE && fileZone == 0) {
-      CZahyokeiDlg dlg(GetFileNameExt(path).c_str(), i + 1 < paths.size(), m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-      if (dlg.DoModal() != vn::IDOK || dlg.m_zoneIndex < 0) continue;
-      fileZone = dlg.m_zoneIndex + 1;
-      if (dlg.m_useForFollowing) keptZone = fileZone;
+      bool following = false;
+      fileZone = CoordUi::Get().AskFileZone(GetFileNameExt(path).c_str(), i + 1 < paths.size(), following,
+                                            m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+      if (fileZone == 0) continue;
+      if (following) keptZone = fileZone;
     }
     auto image = std::make_unique<ImgMap>();
     const FileResult r = kind == LK_CHOOSE_IMG_PLANE ? image->LoadWithPlaneWorldFile(path, fileZone)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/files/DispShpDlg2.h"
+#include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
@@ -12,8 +13,6 @@
 #include "formats/dxf/DxfOpen.h"
 #include "formats/kkd/Kkd.h"
 #include "formats/shapefile/Bkl.h"
-#include "formats/shapefile/FileBlDlg.h"
-#include "formats/shapefile/FileXyDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
 #include "formats/shapefile/ShpOpen.h"
@@ -156,8 +155,9 @@ void CPuxDoc::OpenShpLatLonFiles(const std::vector<std::string>& paths) {
     if (CheckBackgroundOpen(p, LK_SHP_LATLON)) continue;
     Shp probe;
     if (probe.ReadPrjFile(Shp::SiblingFile(p, ".prj").c_str()) != FR_SUCCESS && !same) {
-      CFileBlDlg prompt(GetFileNameExt(p).c_str(), &datum, &same, i + 1 == paths.size());
-      if (prompt.DoModal() != vn::IDOK) continue;
+      if (!CoordUi::Get().AskShpLatLon(GetFileNameExt(p).c_str(), datum, same, i + 1 == paths.size(), nullptr)) {
+        continue;
+      }
     }
     OpenShpLatLon(p, true, datum == 1, 0);
   }
@@ -175,9 +175,10 @@ void CPuxDoc::OpenShpPlaneFiles(const std::vector<std::string>& paths) {
     if (CheckBackgroundOpen(p, LK_SHP_PLANE)) continue;
     Shp probe;
     if (probe.ReadPrjFile(Shp::SiblingFile(p, ".prj").c_str()) != FR_SUCCESS && !same) {
-      CFileXyShpDlg prompt(GetFileNameExt(p).c_str(), &m_nShpPlaneDatum, &m_nShpPlaneZone, &m_nShpPlaneZoneFromName,
-                           &same, i + 1 == paths.size());
-      if (prompt.DoModal() != vn::IDOK) continue;
+      if (!CoordUi::Get().AskShpPlane(GetFileNameExt(p).c_str(), m_nShpPlaneDatum, m_nShpPlaneZone,
+                                      m_nShpPlaneZoneFromName, same, i + 1 == paths.size(), nullptr)) {
+        continue;
+      }
     }
     OpenShpPlane(p, true, m_nShpPlaneDatum == 1, m_nShpPlaneZone, m_nShpPlaneZoneFromName != 0, 0);
   }
@@ -297,9 +298,10 @@ bool CPuxDoc::SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings) {
 void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   // One prompt for the whole selection, starting from its previous answers.
-  CFileXyDxfDlg prompt(&m_nDxfUnit, &m_nDxfDatum, &m_nDxfZone, &m_nDxfZoneFromName,
-                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  if (prompt.DoModal() != vn::IDOK) return;
+  if (!CoordUi::Get().AskDxfPlane(m_nDxfUnit, m_nDxfDatum, m_nDxfZone, m_nDxfZoneFromName,
+                                  m_pHooks ? m_pHooks->GetMainWindow() : nullptr)) {
+    return;
+  }
   const bool wasEmpty = IsDocumentEmpty();
   const std::size_t before = m_dxfLayers.size();
   for (const std::string& path : paths) {
@@ -392,8 +394,7 @@ void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool 
   if (zone == 0) {
     // One prompt for all the files; Cancel opens none.
     int datum = tokyo ? 1 : 0, fromName = 0;
-    CFileXyDmDlg prompt(&datum, &zone, &fromName, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-    if (prompt.DoModal() != vn::IDOK) return;
+    if (!CoordUi::Get().AskDmPlane(datum, zone, fromName, m_pHooks ? m_pHooks->GetMainWindow() : nullptr)) return;
   }
   RefuseWithoutReader(paths, LK_DM);
 }

@@ -18,11 +18,11 @@
 #include <functional>
 
 #include "controls/ColorButton.h"
+#include "document/CoordUi.h"
 #include "controls/combos/ComboBoxImageList.h"
 #include "controls/combos/ComboBrush.h"
 #include "controls/combos/ComboLinePol.h"
 #include "controls/marks/MarkButton.h"
-#include "geodesy/CoordFormDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
@@ -175,8 +175,7 @@ void CImportCsvDlg::OnClear() {
 }
 
 void CImportCsvDlg::OnCoordFormat() {
-  CCoordFormDlg dlg(m_format, this);
-  if (dlg.DoModal() == vn::IDOK) m_format = dlg.m_format;
+  CoordUi::Get().AskCoordForm(m_format, this);
 }
 
 void CImportCsvDlg::OnItemChanged() {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
 #include "document/imports/ImportCsvDlg.h"
-#include "formats/shapefile/FileXyDlg.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
@@ -54,8 +54,7 @@ bool CPuxDoc::ImportCsvLatLon(const std::vector<std::string>& paths) {
     const std::string& path = paths[i];
     if (!same) {
       const std::string name = GetFileNameExt(path.c_str());
-      CFileBlCsvDlg prompt(name.c_str(), &kind, &datum, &same, i + 1 == paths.size());
-      if (prompt.DoModal() != vn::IDOK) {
+      if (!CoordUi::Get().AskCsvLatLon(name.c_str(), kind, datum, same, i + 1 == paths.size(), nullptr)) {
         same = 0;
         continue;
       }
@@ -75,8 +74,8 @@ bool CPuxDoc::ImportCsvPlane(const std::vector<std::string>& paths, int zone) {
     const std::string& path = paths[i];
     if (!same) {
       const std::string name = GetFileNameExt(path.c_str());
-      CFileXyCsvDlg prompt(name.c_str(), &kind, &datum, &zone, &fromName, &same, i + 1 == paths.size());
-      if (prompt.DoModal() != vn::IDOK) {
+      if (!CoordUi::Get().AskCsvPlane(name.c_str(), kind, datum, zone, fromName, same, i + 1 == paths.size(),
+                                      nullptr)) {
         same = 0;
         continue;
       }

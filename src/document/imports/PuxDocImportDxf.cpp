@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfOpen.h"
-#include "formats/shapefile/FileXyDlg.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
@@ -59,9 +59,10 @@ std::vector<DxfSourceText> DxfImportTexts(const Dxf& dxf) {
 bool CPuxDoc::ImportDxf(const std::vector<std::string>& paths, int zone) {
   if (paths.empty() || !m_pLayerFactory) return false;
   if (zone >= 1 && zone <= 19) m_nDxfZone = zone;
-  CFileXyDxfDlg prompt(&m_nDxfUnit, &m_nDxfDatum, &m_nDxfZone, &m_nDxfZoneFromName,
-                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  if (prompt.DoModal() != vn::IDOK) return false;
+  if (!CoordUi::Get().AskDxfPlane(m_nDxfUnit, m_nDxfDatum, m_nDxfZone, m_nDxfZoneFromName,
+                                  m_pHooks ? m_pHooks->GetMainWindow() : nullptr)) {
+    return false;
+  }
   const int unitCode = DxfUnitCode(m_nDxfUnit);
   const bool tokyo = m_nDxfDatum == 1;
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
 #include "document/imports/ImportDbfDlg.h"
 #include "formats/shapefile/Shp.h"
-#include "geodesy/ZahyokeiDlg.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
@@ -117,10 +117,12 @@ bool CPuxDoc::ImportShpPlane(const std::vector<std::string>& paths, int zone) {
     if (shp->GetPlaneZone() == 0) {
       if (zone < 1 || zone > 19) {
         const bool last = i + 1 == paths.size();
-        CZahyokeiDlg prompt(GetFileNameExt(p).c_str(), !last, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-        if (prompt.DoModal() != vn::IDOK || prompt.m_zoneIndex < 0) continue;
-        if (prompt.m_useForFollowing && !last) zone = prompt.m_zoneIndex + 1;
-        shp->SetPlaneZone(prompt.m_zoneIndex + 1);
+        bool following = false;
+        const int chosen = CoordUi::Get().AskFileZone(GetFileNameExt(p).c_str(), !last, following,
+                                                      m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+        if (chosen == 0) continue;
+        if (following && !last) zone = chosen;
+        shp->SetPlaneZone(chosen);
       } else {
         shp->SetPlaneZone(zone);
       }

@@ -5,7 +5,7 @@
 #include "gui/dxf/DxfPropDlg.h"
 #include "formats/shapefile/Shp.h"
 #include "gui/shapefile/ShpPropDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/windows/Dialog.h"
 #include "gui/raster/ImageScaleDlg.h"
 #include "raster/Ras.h"

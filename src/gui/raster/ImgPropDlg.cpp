@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "geodesy/GeoTypes.h"
 #include "geodesy/WebMercator.h"
 #include "gui/layer/PropertyFormDlg.h"

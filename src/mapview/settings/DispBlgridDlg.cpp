@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "controls/ColorButton.h"
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/overlays/BlDraw.h"

@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "platform/CLocaleNumber.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"

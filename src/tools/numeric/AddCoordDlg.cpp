@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

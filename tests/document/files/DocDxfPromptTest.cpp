@@ -8,8 +8,9 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "formats/dxf/DxfOpen.h"
-#include "formats/shapefile/FileXyDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "layer/FakeLayer.h"
 #include "platform/windows/MessageBox.h"
@@ -40,6 +41,7 @@ const char kPromptDxfBytes[] = "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nE
 }  // namespace
 
 TEST(DocDxfPrompt, OnePromptForTheSelectionAndZonesFromTheFileNames) {
+  const ScopedGuiCoordUi coordUi;
   const ScopedGuiLayerUi layerUi;
   vntest::TempDir dir;
   const std::string named = dir.Write("09XY.dxf", kPromptDxfBytes);
@@ -86,6 +88,7 @@ TEST(DocDxfPrompt, OnePromptForTheSelectionAndZonesFromTheFileNames) {
 }
 
 TEST(DocDxfPrompt, DmFilesWithoutAZoneAskOnceAndCancelOpensNothing) {
+  const ScopedGuiCoordUi coordUi;
   struct Case {
     int zone;
     int answer;

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/geodesy/GuiCoordUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/WorkFiles.h"
 #include "gui/raster/ImgPropDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/CommandRouter.h"
@@ -183,6 +184,7 @@ TEST(DocImageMaps, DrawnWithTheBackgrounds) {
 // Plane-rectangular images ask their zone once for the files that follow when told so; a cancelled question
 // skips that file only. They arrive locked, in degrees.
 TEST(DocImageMaps, PlaneWorldFilesAskTheirZone) {
+  const ScopedGuiCoordUi coordUi;
   vntest::TempDir dir;
   const std::string world = "2\r\n0\r\n0\r\n-2\r\n-20001\r\n30001\r\n";
   std::vector<std::string> paths;

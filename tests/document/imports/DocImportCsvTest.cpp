@@ -10,7 +10,8 @@
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
 #include "document/imports/ImportCsvDlg.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 
@@ -27,6 +28,7 @@ struct CsvAnswers {
 
 struct CsvImportDoc {
   DocFixture f;
+  ScopedGuiCoordUi coordUi;
   GenLayerFactory factory;
   CsvAnswers answers;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) { Answer(d); }};

@@ -9,7 +9,8 @@
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
 #include "formats/dxf/DxfTestUtil.h"
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
@@ -23,6 +24,7 @@ const std::string kDxfImpCircle = "0 CIRCLE 8 A 10 0 20 0 40 5";
 
 struct DxfImportDoc {
   DocFixture f;
+  ScopedGuiCoordUi coordUi;
   GenLayerFactory factory;
   bool fromName = false;
   int zoneButton = 0;  // a zone picked in the prompt, 0 keeps the first choice

@@ -15,8 +15,9 @@
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "support/OnePolygonShp.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
@@ -116,6 +117,7 @@ struct ShpImpScript {
 
 struct ShpImportDoc {
   DocFixture f;
+  ScopedGuiCoordUi coordUi;
   GenLayerFactory factory;
   ShpImpScript script;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) { script(d); }};

@@ -11,7 +11,8 @@
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "platform/windows/ListCtrl.h"
 #include "userlayer/Gen.h"
 
@@ -70,6 +71,7 @@ struct ShpWorkDialogs {
 }  // namespace
 
 TEST(DocImportShpWorkFile, ImportedLayersAreImportedAgainOnReading) {
+  const ScopedGuiCoordUi coordUi;
   vntest::TempDir dir;
   const std::string degrees = ShpWorkWrite(dir, "deg", kShpWorkLine, true);
   const std::string plane = ShpWorkWrite(dir, "xy", shptest::Projected(kShpWorkLine, 9), false);

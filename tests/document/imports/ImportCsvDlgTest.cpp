@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 #include "document/imports/ImportCsvDlg.h"
+#include "gui/geodesy/CoordFormDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
@@ -132,5 +134,44 @@ TEST(ImportCsvDlg, CoordinateFormatOnlyForLatitudeAndLongitude) {
     dlg.DoModal();
     EXPECT_EQ(shown, format >= 0);
     EXPECT_EQ(title, "CSVファイルのインポート  p.csv"_sj);
+  }
+}
+
+// The coordinate form button asks the installed coordinate questions; with none installed nothing changes.
+TEST(ImportCsvDlg, CoordinateFormButtonTakesTheChosenFormOnOkOnly) {
+  const struct {
+    const char* name;
+    bool installed;
+    bool ok;
+    int expected;
+    std::vector<int> shown;
+  } cases[] = {
+      {"ok", true, true, 4, {CImportCsvDlg::IDD, CCoordFormDlg::IDD}},
+      {"cancel", true, false, 1, {CImportCsvDlg::IDD, CCoordFormDlg::IDD}},
+      {"none installed", false, true, 1, {CImportCsvDlg::IDD}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ScopedGuiCoordUi> coordUi;
+    if (c.installed) coordUi = std::make_unique<ScopedGuiCoordUi>();
+    CImportCsvDlg dlg("p.csv", kCsvDlgRecords, 1, 1);
+    std::vector<int> shown;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      shown.push_back(d.TemplateId());
+      if (d.TemplateId() == CCoordFormDlg::IDD) {
+        d.ClickButton(CCoordFormDlg::FormatButtonId(4));
+        if (c.ok) {
+          d.PressOK();
+        } else {
+          d.PressCancel();
+        }
+        return;
+      }
+      d.ClickButton(CImportCsvDlg::IDC_COORD_FORMAT);
+      d.PressCancel();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(dlg.m_format, c.expected);
   }
 }

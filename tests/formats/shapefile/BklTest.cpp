@@ -10,7 +10,7 @@
 
 #include "TestSupport.h"
 #include "formats/shapefile/Bkl.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "platform/draw/Dc.h"
 #include "platform/windows/Dialog.h"

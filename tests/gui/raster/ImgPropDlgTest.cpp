@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "gui/raster/ImgPropDlg.h"
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerKind.h"
 #include "platform/windows/MessageBox.h"

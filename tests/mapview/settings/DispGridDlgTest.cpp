@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
 #include "document/DocFakes.h"
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "mapview/PuxView.h"
 #include "mapview/overlays/BlDraw.h"
 #include "mapview/overlays/GyoDraw.h"

@@ -12,12 +12,13 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/GenEditDoc.h"
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 #include "geodesy/Distance.h"
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/GuiCoordUi.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "resources/ResourceIds.h"
@@ -41,6 +42,7 @@ struct NumericDoc {
   const GenVertices& RingPoints(int id) const { return g->Lines()[g->Polygons()[id].rings.at(0)].points; }
 
   DocFixture f;
+  ScopedGuiCoordUi coordUi;
   NumericInputDialogSet dialogs;
   Gen* g = nullptr;
 };

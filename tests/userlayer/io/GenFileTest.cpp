@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "formats/shapefile/FileBlDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/shapefile/FileBlDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 
 TEST(FileBlDlg, TheDatumPromptWritesItsAnswersOnlyOnOk) {
   for (bool last : {false, true}) {

@@ -1,4 +1,4 @@
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

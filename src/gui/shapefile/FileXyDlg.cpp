@@ -1,4 +1,4 @@
-#include "formats/shapefile/FileXyDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "geodesy/CoordFormDlg.h"
+#include "gui/geodesy/CoordFormDlg.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "formats/shapefile/FileXyDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/shapefile/FileXyDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 
 namespace {
 

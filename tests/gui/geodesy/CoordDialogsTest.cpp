@@ -8,9 +8,9 @@
 
 #include "TestSupport.h"
 #include "platform/windows/Dialog.h"
-#include "geodesy/CoordDlg.h"
-#include "geodesy/CoordFormDlg.h"
-#include "geodesy/ZahyokeiDlg.h"
+#include "gui/geodesy/CoordDlg.h"
+#include "gui/geodesy/CoordFormDlg.h"
+#include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
