@@ -15,6 +15,8 @@
 #include "GenTestUtil.h"
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
 #include "userlayer/table/GenForms.h"
 
 namespace genedit {
@@ -143,9 +145,10 @@ inline std::vector<int> NewestGroupKinds(const PuxUndo& log) {
 }
 
 // A form that stores what its function writes into the record it was made with.
-class StubForm : public GenAttributeForm {
+class StubForm : public vn::CDialog, public GenAttributeForm {
  public:
   explicit StubForm(std::function<void()> store) : m_store(std::move(store)) {}
+  bool Run() override { return DoModal() == vn::IDOK; }
   void StoreAttributes() override {
     if (m_store) m_store();
   }

@@ -28,7 +28,7 @@ constexpr int kFormArrowFlag = 1000;
 }  // namespace
 
 CAttrFormDlg::CAttrFormDlg(Gen& layer, GENPNT* point, GENARC* line, GENATR& attr, QWidget* parent)
-    : GenAttributeForm(IDD, parent), m_layer(layer), m_point(point), m_line(line), m_attr(attr) {}
+    : AttributeFormDlg(IDD, parent), m_layer(layer), m_point(point), m_line(line), m_attr(attr) {}
 
 CAttrFormDlg::~CAttrFormDlg() = default;
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/draw/Gdi.h"
-#include "userlayer/table/GenForms.h"
+#include "attributes/forms/AttributeFormDlg.h"
 
 class ComboLine;
 class FormKeyFilter;
 
-class CAttrFormDlg : public GenAttributeForm {
+class CAttrFormDlg : public AttributeFormDlg {
  public:
   enum : int {
     IDD = 421,

@@ -38,7 +38,7 @@ int RouteNumberFromId(const char* text) {
 }
 
 CAttrFormDlg2::CAttrFormDlg2(Gen& layer, GENARC& line, GENATR& attr, QWidget* parent)
-    : GenAttributeForm(IDD, parent), m_layer(layer), m_line(line), m_attr(attr) {
+    : AttributeFormDlg(IDD, parent), m_layer(layer), m_line(line), m_attr(attr) {
   m_texts[RoadText(IDC_USERID)] = std::to_string(line.userId);
 }
 

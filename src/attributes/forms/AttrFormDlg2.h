@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
-#include "userlayer/table/GenForms.h"
+#include "attributes/forms/AttributeFormDlg.h"
 
 class ComboLine;
 class FormKeyFilter;
@@ -15,7 +15,7 @@ class FormKeyFilter;
 // The route number of a route number ID: the ID's tenth below 70000, else the tenth of its last four digits.
 int RouteNumberFromId(const char* text);
 
-class CAttrFormDlg2 : public GenAttributeForm {
+class CAttrFormDlg2 : public AttributeFormDlg {
  public:
   enum : int {
     IDD = 422,

@@ -62,7 +62,7 @@ CAttrFormTxtDlg::FontHook CAttrFormTxtDlg::SetFontHook(FontHook hook) {
 }
 
 CAttrFormTxtDlg::CAttrFormTxtDlg(Gen& layer, GENTXT& text, GENATR& attr, QWidget* parent)
-    : GenAttributeForm(IDD, parent), m_layer(layer), m_record(text), m_attr(attr) {}
+    : AttributeFormDlg(IDD, parent), m_layer(layer), m_record(text), m_attr(attr) {}
 
 CAttrFormTxtDlg::~CAttrFormTxtDlg() = default;
 

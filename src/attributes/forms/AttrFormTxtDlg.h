@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/draw/Gdi.h"
-#include "userlayer/table/GenForms.h"
+#include "attributes/forms/AttributeFormDlg.h"
 
 class FormKeyFilter;
 
-class CAttrFormTxtDlg : public GenAttributeForm {
+class CAttrFormTxtDlg : public AttributeFormDlg {
  public:
   enum : int {
     IDD = 424,

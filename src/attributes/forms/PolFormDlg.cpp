@@ -18,7 +18,7 @@
 #include "userlayer/Gen.h"
 
 CPolFormDlg::CPolFormDlg(Gen& layer, GENPOL& polygon, GENATR& attr, QWidget* parent)
-    : GenAttributeForm(IDD, parent), m_layer(layer), m_polygon(polygon), m_attr(attr) {}
+    : AttributeFormDlg(IDD, parent), m_layer(layer), m_polygon(polygon), m_attr(attr) {}
 
 CPolFormDlg::~CPolFormDlg() = default;
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/draw/Gdi.h"
-#include "userlayer/table/GenForms.h"
+#include "attributes/forms/AttributeFormDlg.h"
 
 class ComboBrush;
 class ComboLinePol;
 class FormKeyFilter;
 
-class CPolFormDlg : public GenAttributeForm {
+class CPolFormDlg : public AttributeFormDlg {
  public:
   enum : int {
     IDD = 423,

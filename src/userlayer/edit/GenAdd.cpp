@@ -24,7 +24,7 @@ GenFormFactory* g_genFormFactory = nullptr;
 // the add goes ahead unchanged.
 bool RunGenAttributeForm(std::unique_ptr<GenAttributeForm> form) {
   if (!form) return true;
-  if (form->DoModal() != vn::IDOK) return false;
+  if (!form->Run()) return false;
   form->StoreAttributes();
   return true;
 }

@@ -14,7 +14,7 @@ template <class Save>
 bool RunFeatureEditForm(Gen& layer, std::unique_ptr<GenAttributeForm> form, int i, const char* group,
                         int marker, Save save) {
   if (!form) return false;
-  if (form->DoModal() != vn::IDOK || !form->IsModified()) return false;
+  if (!form->Run() || !form->IsModified()) return false;
   PuxUndo* undo = layer.GetUndoLog();
   if (undo) {
     undo->BeginGroup(group, true);

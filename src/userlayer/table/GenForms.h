@@ -6,8 +6,6 @@
 // layer's defaults, as if the form had been confirmed unchanged.
 #include <memory>
 
-#include "platform/windows/Dialog.h"
-
 class Gen;
 class GENATR;
 struct GENARC;
@@ -15,9 +13,12 @@ struct GENPNT;
 struct GENPOL;
 struct GENTXT;
 
-class GenAttributeForm : public vn::CDialog {
+// A window-free handle on the form; the forms themselves are dialogs above the user layer.
+class GenAttributeForm {
  public:
-  using vn::CDialog::CDialog;
+  virtual ~GenAttributeForm() = default;
+  // Shows the form modally; true when it was closed with OK.
+  virtual bool Run() = 0;
   // Writes the form's values into the record and the attribute record it was made with.
   virtual void StoreAttributes() = 0;
   // After OK: whether any value differs from the records. An edit stores and records only a changed form.
