@@ -5,6 +5,7 @@
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
 #include "attributes/rank/RankUniqueDlg.h"
+#include "document/commands/TableSearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"
@@ -111,14 +112,17 @@ std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog sear
   return window;
 }
 
-std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateTableSearchWindow(PuxData& layer, Dialog search) {
-  std::unique_ptr<FindCondDlg> window;
-  if (search == SEARCH_TABLE_STRING) window = std::make_unique<CFindCsvDlg>(&layer, m_parent);
-  else if (search == SEARCH_TABLE_NUMBER) window = std::make_unique<CFindCsvNumDlg>(&layer, m_parent);
-  if (!window) return nullptr;
-  window->SetKeyForwarder(m_forwardKey);
-  window->hide();
-  return window;
+std::unique_ptr<GenTableSearch> AppAttributeDialogs::CreateTableSearchWindow(PuxData& layer, Dialog search) {
+  const auto made = [&](auto window) -> std::unique_ptr<GenTableSearch> {
+    window->SetKeyForwarder(m_forwardKey);
+    window->hide();
+    return window;
+  };
+  if (search == SEARCH_TABLE_STRING) return made(std::make_unique<TableSearchWindow<CFindCsvDlg>>(&layer, m_parent));
+  if (search == SEARCH_TABLE_NUMBER) {
+    return made(std::make_unique<TableSearchWindow<CFindCsvNumDlg>>(&layer, m_parent));
+  }
+  return nullptr;
 }
 
 void AppAttributeDialogs::OpenRankDialog(PuxData& layer, bool unique) {

@@ -32,7 +32,7 @@ class AppAttributeDialogs : public AttributeDialogs {
 
   bool Offers(Dialog dialog) const override;
   std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override;
-  std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) override;
+  std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog search) override;
   void OpenRankDialog(PuxData& layer, bool unique) override;
   int RunRankToAttributes(PuxData& layer) override;
 

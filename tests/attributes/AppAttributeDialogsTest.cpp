@@ -15,6 +15,7 @@
 #include "attributes/search/FindCsvNumDlg.h"
 #include "userlayer/GenTestUtil.h"
 #include "document/DocFakes.h"
+#include "document/commands/TableSearchWindow.h"
 #include "platform/windows/CommandRouter.h"
 
 TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
@@ -92,8 +93,12 @@ TEST(AppAttributeDialogs, MakesTheTableSearchesOfALayer) {
   EXPECT_TRUE(dialogs.Offers(AttributeDialogs::SEARCH_TABLE_STRING));
   EXPECT_TRUE(dialogs.Offers(AttributeDialogs::SEARCH_TABLE_NUMBER));
   EXPECT_EQ(dialogs.CreateSearchWindow(AttributeDialogs::SEARCH_TABLE_STRING), nullptr) << "no document window";
-  const std::unique_ptr<vn::CDialog> text = dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_TABLE_STRING);
-  const std::unique_ptr<vn::CDialog> num = dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_TABLE_NUMBER);
+  const std::unique_ptr<GenTableSearch> textSearch =
+      dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_TABLE_STRING);
+  const std::unique_ptr<GenTableSearch> numSearch =
+      dialogs.CreateTableSearchWindow(*layer, AttributeDialogs::SEARCH_TABLE_NUMBER);
+  const vn::CDialog* text = TableSearchDialog(textSearch.get());
+  const vn::CDialog* num = TableSearchDialog(numSearch.get());
   ASSERT_NE(text, nullptr);
   ASSERT_NE(num, nullptr);
   EXPECT_EQ(text->TemplateId(), CFindCsvDlg::IDD);

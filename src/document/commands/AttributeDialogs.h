@@ -5,6 +5,8 @@
 // command whose dialog is not offered stays disabled.
 #include <memory>
 
+#include "userlayer/draw/GenTableSearch.h"
+
 class PuxData;
 class SearchWindow;
 namespace vn {
@@ -59,5 +61,5 @@ class AttributeDialogs {
   virtual std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) { return nullptr; }
   // A table search of the layer, created once and then kept by the layer's drawer; null when it could not
   // be made.
-  virtual std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) { return nullptr; }
+  virtual std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog search) { return nullptr; }
 };

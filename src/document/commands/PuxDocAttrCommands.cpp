@@ -11,6 +11,7 @@
 #include "document/PuxDoc.h"
 #include "document/imports/DataImporter.h"
 #include "document/commands/AttributeDialogs.h"
+#include "document/commands/TableSearchWindow.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
@@ -144,12 +145,12 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
       auto* draw = edit ? dynamic_cast<GenDraw*>(edit->GetDrawer()) : nullptr;
       if (!draw || !doc.m_pAttrDialogs) return;
       const bool numeric = command == CMD_FIND_TABLE_NUMBER;
-      std::unique_ptr<vn::CDialog>& window = draw->TableSearchWindow(numeric);
-      if (!window) {
-        window = doc.m_pAttrDialogs->CreateTableSearchWindow(
+      std::unique_ptr<GenTableSearch>& search = draw->TableSearchWindow(numeric);
+      if (!search) {
+        search = doc.m_pAttrDialogs->CreateTableSearchWindow(
             *edit, numeric ? AttributeDialogs::SEARCH_TABLE_NUMBER : AttributeDialogs::SEARCH_TABLE_STRING);
       }
-      if (window) ActivateOrShow(*window);
+      if (vn::CDialog* window = TableSearchDialog(search.get())) ActivateOrShow(*window);
     });
   }
 }

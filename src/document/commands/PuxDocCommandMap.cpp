@@ -147,7 +147,8 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
     case CheckRule::JoinedNumericSearch: {
       auto* draw = edit ? dynamic_cast<GenDraw*>(edit->GetDrawer()) : nullptr;
       const bool numeric = row.check == CheckRule::JoinedNumericSearch;
-      ui.SetCheck(draw && IsWindowOpenAndVisible(draw->TableSearchWindow(numeric).get()));
+      const GenTableSearch* search = draw ? draw->TableSearchWindow(numeric).get() : nullptr;
+      ui.SetCheck(search && search->IsVisible());
       return;
     }
     case CheckRule::AttributeList:

@@ -11,6 +11,7 @@
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/commands/AttributeDialogs.h"
+#include "document/commands/TableSearchWindow.h"
 #include "document/windows/LeadDlg.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
@@ -774,12 +775,12 @@ bool WorkFileReader::ReadWindowKey() {
       // Without the window the line is kept, as the other window lines of the layer are.
       if (!draw || !m_doc.m_pAttrDialogs || !m_doc.m_pAttrDialogs->Offers(which)) break;
       if (v.Count() < 4) return true;
-      std::unique_ptr<vn::CDialog>& window = draw->TableSearchWindow(numeric);
-      if (!window) window = m_doc.m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
-      if (!window) return true;
+      std::unique_ptr<GenTableSearch>& search = draw->TableSearchWindow(numeric);
+      if (!search) search = m_doc.m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
+      if (!search) return true;
       RECT r;
-      if (WindowRectAt(v, 0, MainWindow(), r)) MoveWindowTo(window.get(), r);
-      window->show();
+      if (WindowRectAt(v, 0, MainWindow(), r)) MoveWindowTo(TableSearchDialog(search.get()), r);
+      search->Show();
       return true;
     }
     default:

@@ -41,6 +41,7 @@
 #include "userlayer/Gen.h"
 #include "platform/windows/Dialog.h"
 #include "userlayer/draw/GenDraw.h"
+#include "document/commands/TableSearchWindow.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/Csv.h"
 #include "util/Messages.h"
@@ -600,8 +601,9 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     const auto tableSearchLine = [&](int slot) {
       const bool numeric = slot == KeptLayerSlot(WK_FIND_CSV_NUM_WND);
       if (!genDraw || (!numeric && slot != KeptLayerSlot(WK_FIND_CSV_WND))) return;
-      const vn::CDialog* window = genDraw->TableSearchWindow(numeric).get();
-      if (!window || !window->isVisible()) return;
+      GenTableSearch* search = genDraw->TableSearchWindow(numeric).get();
+      if (!search || !search->IsVisible()) return;
+      const vn::CDialog* window = TableSearchDialog(search);
       WorkFileLineBuilder line = WorkLine(numeric ? WK_FIND_CSV_NUM_WND : WK_FIND_CSV_WND);
       AddWindowRect(line, window, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
       out += line.Line();

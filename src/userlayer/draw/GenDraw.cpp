@@ -11,7 +11,6 @@
 #include "geodesy/WebMercator.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GraphicsPlus.h"
-#include "platform/windows/Dialog.h"
 #include "userlayer/Gen.h"
 #include "view/marks/MarkLib.h"
 

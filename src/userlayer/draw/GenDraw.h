@@ -17,6 +17,7 @@
 
 #include "platform/draw/ImageList.h"
 #include "styling/Legend.h"
+#include "userlayer/draw/GenTableSearch.h"
 #include "view/PuxDraw.h"
 
 class CBitmap;
@@ -155,7 +156,7 @@ class GenDraw : public PuxDraw {
   // ---- Windows of the layer --------------------------------------------------------------------------------
   // The string (false) or numeric (true) search over the layer's table: null until made, then kept for
   // as long as the drawer lives.
-  std::unique_ptr<vn::CDialog>& TableSearchWindow(bool numeric) { return m_tableSearch[numeric ? 1 : 0]; }
+  std::unique_ptr<GenTableSearch>& TableSearchWindow(bool numeric) { return m_tableSearch[numeric ? 1 : 0]; }
   void DestroyLayerWindows() override;
   void CloseJoinedWindows() override;
 
@@ -202,5 +203,5 @@ class GenDraw : public PuxDraw {
   std::vector<POINT> m_ringPoints;
   std::vector<int> m_ringCounts;
   std::vector<int> m_parts;
-  std::unique_ptr<vn::CDialog> m_tableSearch[2];
+  std::unique_ptr<GenTableSearch> m_tableSearch[2];
 };

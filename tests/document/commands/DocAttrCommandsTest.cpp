@@ -11,6 +11,7 @@
 #include "document/DocFakes.h"
 #include "document/imports/DataImporter.h"
 #include "document/commands/AttributeDialogs.h"
+#include "document/commands/TableSearchWindow.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/draw/GenDraw.h"
@@ -490,9 +491,9 @@ TEST(DocAttrCommands, TheStringSearchNeedsOnlyTheStandardWindow) {
 TEST(DocAttrCommands, TableSearchesAreMadeOnceAndKeptByTheLayersDrawer) {
   class TableDialogs : public FakeAttributeDialogs {
    public:
-    std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog search) override {
+    std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog search) override {
       tables.emplace_back(&layer, search);
-      return std::make_unique<vn::CDialog>(0, nullptr);
+      return std::make_unique<TableSearchWindow<vn::CDialog>>(0, nullptr);
     }
     std::vector<std::pair<PuxData*, Dialog>> tables;
   } dialogs;
@@ -521,9 +522,9 @@ TEST(DocAttrCommands, TableSearchesAreMadeOnceAndKeptByTheLayersDrawer) {
                                                {g, AttributeDialogs::SEARCH_TABLE_NUMBER}}));
   ASSERT_NE(draw->TableSearchWindow(false), nullptr);
   ASSERT_NE(draw->TableSearchWindow(true), nullptr);
-  EXPECT_TRUE(draw->TableSearchWindow(false)->isVisible());
-  EXPECT_TRUE(draw->TableSearchWindow(true)->isVisible());
-  draw->TableSearchWindow(true)->hide();
+  EXPECT_TRUE(draw->TableSearchWindow(false)->IsVisible());
+  EXPECT_TRUE(draw->TableSearchWindow(true)->IsVisible());
+  draw->TableSearchWindow(true)->Hide();
   for (const auto& [id, shown] : {std::pair{33054, true}, std::pair{33055, false}}) {
     vn::CCmdUI ui(id);
     router.Update(ui);

@@ -12,6 +12,7 @@
 #include "document/WorkFiles.h"
 #include "document/GenLayerFactory.h"
 #include "document/commands/AttributeDialogs.h"
+#include "document/commands/TableSearchWindow.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"
@@ -739,9 +740,9 @@ TEST(WorkFileRead, TableSearchLinesOpenTheLayersSearchesAndAreWrittenBack) {
   class TableDialogs : public AttributeDialogs {
    public:
     bool Offers(Dialog d) const override { return d == SEARCH_TABLE_STRING || d == SEARCH_TABLE_NUMBER; }
-    std::unique_ptr<vn::CDialog> CreateTableSearchWindow(PuxData& layer, Dialog d) override {
+    std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog d) override {
       made.emplace_back(&layer, d);
-      return std::make_unique<vn::CDialog>(0, nullptr);
+      return std::make_unique<TableSearchWindow<vn::CDialog>>(0, nullptr);
     }
     std::vector<std::pair<PuxData*, Dialog>> made;
   };
@@ -781,12 +782,12 @@ TEST(WorkFileRead, TableSearchLinesOpenTheLayersSearchesAndAreWrittenBack) {
       EXPECT_EQ(dialogs.made, std::vector<Made>{Made(layers[0], AttributeDialogs::SEARCH_TABLE_NUMBER)})
           << "the line of three fields opens nothing";
       ASSERT_NE(draw->TableSearchWindow(true), nullptr);
-      EXPECT_TRUE(draw->TableSearchWindow(true)->isVisible());
+      EXPECT_TRUE(draw->TableSearchWindow(true)->IsVisible());
       EXPECT_EQ(draw->TableSearchWindow(false), nullptr);
       EXPECT_EQ(CountPrefix(written, "FindCsvNumWndKey="), 1) << "the shown search is written";
       EXPECT_EQ(CountPrefix(written, "FindCsvWndKey="), 0);
       // A hidden search writes no line.
-      draw->TableSearchWindow(true)->hide();
+      draw->TableSearchWindow(true)->Hide();
       EXPECT_EQ(CountPrefix(ReadTestOutput(w.doc, dir), "FindCsvNumWndKey="), 0);
     } else {
       EXPECT_TRUE(HasLine(written, "FindCsvNumWndKey=10,20,310,220")) << "kept as read";

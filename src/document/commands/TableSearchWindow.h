@@ -1,0 +1,16 @@
+#pragma once
+// A table search dialog as the layer's drawer keeps it: the dialog class and the window-free handle in one.
+#include "platform/windows/Dialog.h"
+#include "userlayer/draw/GenTableSearch.h"
+
+template <class Dialog>
+class TableSearchWindow : public Dialog, public GenTableSearch {
+ public:
+  using Dialog::Dialog;
+  void Show() override { Dialog::show(); }
+  void Hide() override { Dialog::hide(); }
+  bool IsVisible() const override { return Dialog::isVisible(); }
+};
+
+// The dialog behind a handle the drawer keeps; null when there is none.
+inline vn::CDialog* TableSearchDialog(GenTableSearch* search) { return dynamic_cast<vn::CDialog*>(search); }
