@@ -145,7 +145,7 @@ void DbfMappingLists::OnClear() {
 // ---- Points and lines --------------------------------------------------------------------------------------
 
 CImportDbfMapDlg::CImportDbfMapDlg(Gen* layer, bool pointLayer, QWidget* parent)
-    : CImportDbfDlg(layer, pointLayer, parent), m_point(pointLayer) {
+    : vn::CDialog(CImportDbfDlg::IDD, parent), CImportDbfDlg(layer, pointLayer), m_point(pointLayer) {
   std::vector<std::string> items = DbfTextAndColourItems();
   items.emplace_back(pointLayer ? "記号"_sj : "線種"_sj);
   m_lists = std::make_unique<DbfMappingLists>(*this, layer, std::move(items), [this] { OnItemsChanged(); });
@@ -194,7 +194,8 @@ void CImportDbfMapDlg::OnOK() {
 
 // ---- Polygons ----------------------------------------------------------------------------------------------
 
-CImportDbfPolMapDlg::CImportDbfPolMapDlg(Gen* layer, QWidget* parent) : CImportDbfPolDlg(layer, parent) {
+CImportDbfPolMapDlg::CImportDbfPolMapDlg(Gen* layer, QWidget* parent)
+    : vn::CDialog(CImportDbfPolDlg::IDD, parent), CImportDbfPolDlg(layer) {
   std::vector<std::string> items = DbfTextAndColourItems();
   items.insert(items.end(), {"塗り"_sj, "境界線色"_sj, "境界線"_sj});
   m_lists = std::make_unique<DbfMappingLists>(*this, layer, std::move(items), [this] { OnItemsChanged(); });

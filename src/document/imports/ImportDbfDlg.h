@@ -9,6 +9,8 @@
 
 #include "document/imports/ImportMapping.h"
 #include "document/imports/ImportStyleControls.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
 #include "userlayer/io/ImportDbfDlg.h"
 
 class QBoxLayout;
@@ -53,7 +55,7 @@ class DbfMappingLists : public importmap::ListIds {
 };
 
 // Points and lines.
-class CImportDbfMapDlg : public CImportDbfDlg, public PointLineStyleIds {
+class CImportDbfMapDlg : public vn::CDialog, public CImportDbfDlg, public PointLineStyleIds {
  public:
   // The item indexes of the two styles.
   enum : int { kColourItem = 9, kStyleItem = 10 };
@@ -61,6 +63,7 @@ class CImportDbfMapDlg : public CImportDbfDlg, public PointLineStyleIds {
   CImportDbfMapDlg(Gen* layer, bool pointLayer, QWidget* parent = nullptr);
   ~CImportDbfMapDlg() override;
 
+  bool Run() override { return DoModal() == vn::IDOK; }
   const DbfMappingLists& Lists() const { return *m_lists; }
 
  protected:
@@ -77,13 +80,14 @@ class CImportDbfMapDlg : public CImportDbfDlg, public PointLineStyleIds {
 };
 
 // Polygons.
-class CImportDbfPolMapDlg : public CImportDbfPolDlg, public PolygonStyleIds {
+class CImportDbfPolMapDlg : public vn::CDialog, public CImportDbfPolDlg, public PolygonStyleIds {
  public:
   enum : int { kColourItem = 9, kFillItem = 10, kBorderColourItem = 11, kBorderLineItem = 12 };
 
   explicit CImportDbfPolMapDlg(Gen* layer, QWidget* parent = nullptr);
   ~CImportDbfPolMapDlg() override;
 
+  bool Run() override { return DoModal() == vn::IDOK; }
   const DbfMappingLists& Lists() const { return *m_lists; }
 
  protected:

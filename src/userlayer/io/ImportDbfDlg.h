@@ -1,13 +1,12 @@
 #pragma once
-// The dialogs that map the columns of an imported Shapefile's DBF (joined to the new user layer as its
+// The questions that map the columns of an imported Shapefile's DBF (joined to the new user layer as its
 // table) onto the attribute texts and styles, with the default styles for features whose style is not
-// mapped. Only the values the user layer reads after OK are declared here; the dialogs' controls belong
-// with the import commands, which install the dialogs that have them.
+// mapped. Only the values the user layer reads after OK are declared here: these are window-free handles,
+// and the dialogs with their controls belong with the import commands, which install them.
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "platform/windows/Dialog.h"
 #include "platform/draw/Gdi.h"
 
 class Gen;
@@ -17,13 +16,15 @@ class Gen;
 using DbfColumnMap = std::array<int, 13>;
 
 // Points and lines (dialog 345): 11 targets, the nine texts, "表示色" and "記号" or "線種".
-class CImportDbfDlg : public vn::CDialog {
+class CImportDbfDlg {
  public:
   enum : int { IDD = 345 };
-  explicit CImportDbfDlg(Gen* layer, bool pointLayer, QWidget* parent = nullptr);
+  CImportDbfDlg(Gen* layer, bool pointLayer);
+  virtual ~CImportDbfDlg() = default;
+  // Shows the dialog modally; true when it was closed with OK.
+  virtual bool Run() = 0;
 
-  // The dialog the user layer runs: the installed one, or without one this dialog with its values as they
-  // stand.
+  // The dialog the user layer runs: the installed one; null when none is installed.
   using Factory = std::function<std::unique_ptr<CImportDbfDlg>(Gen* layer, bool pointLayer)>;
   static void SetFactory(Factory factory);
   static std::unique_ptr<CImportDbfDlg> Create(Gen* layer, bool pointLayer);
@@ -35,10 +36,12 @@ class CImportDbfDlg : public vn::CDialog {
 };
 
 // Polygons (dialog 346): 13 targets, the nine texts, "表示色", "塗り", "境界線色", "境界線".
-class CImportDbfPolDlg : public vn::CDialog {
+class CImportDbfPolDlg {
  public:
   enum : int { IDD = 346 };
-  explicit CImportDbfPolDlg(Gen* layer, QWidget* parent = nullptr);
+  explicit CImportDbfPolDlg(Gen* layer);
+  virtual ~CImportDbfPolDlg() = default;
+  virtual bool Run() = 0;
 
   using Factory = std::function<std::unique_ptr<CImportDbfPolDlg>(Gen* layer)>;
   static void SetFactory(Factory factory);

@@ -330,7 +330,7 @@ bool Gen::MapDbfColumnsToAttributes(int n) {
   map.fill(-1);
   if (m_nGeomType == GEOM_POLYGON) {
     std::unique_ptr<CImportDbfPolDlg> dlg = CImportDbfPolDlg::Create(this);
-    if (dlg->DoModal() != vn::IDOK) return false;
+    if (!dlg || !dlg->Run()) return false;
     map = dlg->m_map;
     for (int i = 1; i <= m_polygons.Count(); ++i) {
       m_polygons[i].fillColor = dlg->m_fillColor;
@@ -340,7 +340,7 @@ bool Gen::MapDbfColumnsToAttributes(int n) {
     }
   } else {
     std::unique_ptr<CImportDbfDlg> dlg = CImportDbfDlg::Create(this, m_nGeomType == GEOM_POINT);
-    if (dlg->DoModal() != vn::IDOK) return false;
+    if (!dlg || !dlg->Run()) return false;
     map = dlg->m_map;
     for (int i = 1; i <= m_points.Count(); ++i) {
       m_points[i].color = dlg->m_color;

@@ -18,6 +18,28 @@ using vntest::Sj;
 
 std::string AttrName(const char* p) { return p ? vn::SjisToUtf8(p) : std::string("<none>"); }
 
+// The plain mapping dialogs, answered through the modal hook, installed for as long as the fixture lives.
+class PlainDbfDlg : public vn::CDialog, public CImportDbfDlg {
+ public:
+  PlainDbfDlg(Gen* layer, bool pointLayer) : vn::CDialog(IDD, nullptr), CImportDbfDlg(layer, pointLayer) {}
+  bool Run() override { return DoModal() == vn::IDOK; }
+};
+class PlainDbfPolDlg : public vn::CDialog, public CImportDbfPolDlg {
+ public:
+  explicit PlainDbfPolDlg(Gen* layer) : vn::CDialog(IDD, nullptr), CImportDbfPolDlg(layer) {}
+  bool Run() override { return DoModal() == vn::IDOK; }
+};
+struct PlainDbfDialogs {
+  PlainDbfDialogs() {
+    CImportDbfDlg::SetFactory([](Gen* layer, bool point) { return std::make_unique<PlainDbfDlg>(layer, point); });
+    CImportDbfPolDlg::SetFactory([](Gen* layer) { return std::make_unique<PlainDbfPolDlg>(layer); });
+  }
+  ~PlainDbfDialogs() {
+    CImportDbfDlg::SetFactory(nullptr);
+    CImportDbfPolDlg::SetFactory(nullptr);
+  }
+};
+
 
 void SetHeader(Gen& g, std::vector<const char*> utf8) {
   g.JoinedHeader().clear();
@@ -215,6 +237,7 @@ TEST(GenAttributes, OwnDbfLayoutRestoresTextsAndStyles) {
 }
 
 TEST(GenAttributes, UserMappingThroughTheDialog) {
+  PlainDbfDialogs plain;
   Gen g;
   g.SetGeomType(GEOM_POLYGON);
   AddPolygon(g, {Square(0, 0, 1)}, 1);
