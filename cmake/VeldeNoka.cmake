@@ -18,8 +18,14 @@ endif()
 
 # Unity builds compile a library's or test program's sources sixteen to a unit, not eight (CMake's default):
 # the headers and the template code the files share are compiled half as often (the user layer's library took
-# a fifth less time, its tests a tenth less; small libraries gain nothing).
-set(VN_UNITY_BATCH 16)
+# a fifth less time, its tests a tenth less; small libraries gain nothing). The build with the tests has units
+# enough to keep two cores busy and takes thirty-two (a clean CI run on two cores: 757 s at sixteen, 624 s at
+# thirty-two); the program alone would then leave a core idle (194 s at sixteen, 214 s at thirty-two).
+if(VN_BUILD_TESTS)
+  set(VN_UNITY_BATCH 32)
+else()
+  set(VN_UNITY_BATCH 16)
+endif()
 
 # lld links the test programs, with their sanitizers and line tables, in about three fifths of the default
 # linker's time; it is one of the tests' packages (scripts/install-deps), and builds without it link as before.
