@@ -23,7 +23,7 @@
 #include "styling/VectorDispInfo.h"
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 
 namespace {

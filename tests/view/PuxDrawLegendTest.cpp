@@ -13,7 +13,7 @@
 #include "platform/draw/Dc.h"
 #include "platform/windows/Dialog.h"
 #include "styling/VectorDispInfo.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDraw.h"
@@ -144,6 +144,27 @@ TEST(PuxDrawLegend, ChartLegendAndClearing) {
   EXPECT_TRUE(draw.ClearRank());
   EXPECT_EQ(draw.GetClassLegendWindow(), nullptr);
   EXPECT_EQ(draw.GetLegendCheckWindow(), nullptr);
+}
+
+// The windows are child widgets of the map view too, which may delete them before the drawer goes.
+TEST(PuxDrawLegend, WindowsDeletedByTheViewLeaveTheDrawerEmpty) {
+  auto factory = std::make_unique<LegendStubFactory>();
+  PuxDraw draw(nullptr, nullptr);
+  draw.ShowClassLegend(nullptr);
+  draw.ShowChartLegend(nullptr);
+  draw.ShowLegendCheck(nullptr, true);
+  auto* check = dynamic_cast<CheckStub*>(draw.GetLegendCheckWindow());
+  ASSERT_NE(check, nullptr);
+  check->setParent(&factory->view);
+  ASSERT_NE(draw.GetClassLegendWindow(), nullptr);
+  ASSERT_NE(draw.GetChartLegendWindow(), nullptr);
+  factory.reset();
+  EXPECT_EQ(draw.GetClassLegendWindow(), nullptr);
+  EXPECT_EQ(draw.GetChartLegendWindow(), nullptr);
+  EXPECT_EQ(draw.GetLegendCheckWindow(), nullptr);
+  EXPECT_FALSE(draw.IsLegendCheckVisible());
+  draw.MoveLegendWindowsBy(5, 5);
+  EXPECT_FALSE(draw.HitLegendWindows(POINT{0, 0}));
 }
 
 TEST(PuxDrawLegend, LegendCheckWindow) {

@@ -20,7 +20,7 @@
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
 

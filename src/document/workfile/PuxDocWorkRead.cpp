@@ -42,7 +42,7 @@
 #include "util/text/TFile.h"
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 
 namespace {

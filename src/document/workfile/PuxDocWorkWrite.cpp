@@ -48,7 +48,7 @@
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/marks/MarkLib.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 

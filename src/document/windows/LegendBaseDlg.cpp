@@ -1,4 +1,4 @@
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
