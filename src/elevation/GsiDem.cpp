@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Sjis.h"
-#include "platform/windows/Dialog.h"
 #include "util/PathUtil.h"
 #include "util/WaitWindow.h"
-#include "util/windows/WindowUtil.h"
+#include "view/LegendHandle.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string GsiDem::GetCaption(int kind) {
   }
 }
 
-GsiDem::~GsiDem() { DestroyAndDeleteWindow(m_pLegend); }
+GsiDem::~GsiDem() { delete m_pLegend; }
 
 void GsiDem::AddMesh(std::unique_ptr<GsiDemMesh> mesh) {
   if (!mesh) return;
@@ -356,8 +356,8 @@ bool GsiDem::DrawsWarped(double scaleDenominator) const {
   return IsPlaneGridKind(m_nType) && std::llround(scaleDenominator) <= 20000;
 }
 
-void GsiDem::SetLegendWindow(vn::CDialog* window) {
+void GsiDem::SetLegendWindow(LegendHandle* window) {
   if (window == m_pLegend) return;
-  DestroyAndDeleteWindow(m_pLegend);
+  delete std::exchange(m_pLegend, nullptr);
   m_pLegend = window;
 }

@@ -15,10 +15,8 @@
 #include "util/Messages.h"
 #include "view/VcCoord.h"
 
+class LegendHandle;
 class QWidget;
-namespace vn {
-class CDialog;
-}
 
 // The fixed head of a ".vne" cache.
 struct VneHeader {
@@ -155,12 +153,12 @@ class GsiDem {
   void SetAsterOffset(double lon, double lat);
 
   // The tint legend window, owned; none until it is shown.
-  vn::CDialog* GetLegendWindow() const { return m_pLegend; }
-  void SetLegendWindow(vn::CDialog* window);
+  LegendHandle* GetLegendWindow() const { return m_pLegend; }
+  void SetLegendWindow(LegendHandle* window);
 
   // Makes a legend window for a set, placed on the rectangle (main-window client coordinates) when one is
   // given; null when none can be made. Installed by the application.
-  using LegendFactory = std::function<vn::CDialog*(GsiDem& dem, const RECT* rect)>;
+  using LegendFactory = std::function<LegendHandle*(GsiDem& dem, const RECT* rect)>;
   static void SetLegendFactory(LegendFactory factory);
   // Replaces the legend window by a new one from the factory (nothing without a factory).
   void OpenLegend(const RECT* rect);
@@ -215,7 +213,7 @@ class GsiDem {
   DemIntervalTintStyle m_interval;
   std::list<std::unique_ptr<GsiDemMesh>> m_meshes;
   std::vector<MergedSource> m_merged;
-  vn::CDialog* m_pLegend = nullptr;
+  LegendHandle* m_pLegend = nullptr;
   int m_legendState = 0;
   RECT m_legendRect{};
   std::vector<std::string> m_legendPin;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "elevation/GsiDem.h"
-#include "platform/windows/Dialog.h"
+#include "view/LegendHandle.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"
 
@@ -54,7 +54,7 @@ void GsiDem::OpenLegend(const RECT* rect) {
 
 void GsiDem::ShowLegendWindow(bool show) {
   if (m_legendState != 0) m_legendState = show ? 1 : 2;
-  if (m_pLegend) m_pLegend->setVisible(show);
+  if (m_pLegend) m_pLegend->SetShown(show);
 }
 
 std::string GsiDem::WorkFileLines(const std::string& workFilePath, const char* fileKey, const char* dispKey) const {
@@ -79,7 +79,7 @@ std::string GsiDem::WorkFileLines(const std::string& workFilePath, const char* f
   out += '=';
   out += m_tint.PrintFields();
   int state = m_legendState;
-  if (m_pLegend) state = m_pLegend->isVisible() ? 1 : 2;
+  if (m_pLegend) state = m_pLegend->IsVisible() ? 1 : 2;
   for (int v : {state, static_cast<int>(m_legendRect.left), static_cast<int>(m_legendRect.top),
                 static_cast<int>(m_legendRect.right), static_cast<int>(m_legendRect.bottom)}) {
     AppendInt(out, v);
@@ -136,7 +136,7 @@ void GsiDem::ReadLegendFields(const std::vector<std::string>& fields, std::size_
   }
   const bool placed = m_legendRect.right > m_legendRect.left && m_legendRect.bottom > m_legendRect.top;
   OpenLegend(placed ? &m_legendRect : nullptr);
-  if (m_legendState == 2 && m_pLegend) m_pLegend->setVisible(false);
+  if (m_legendState == 2 && m_pLegend) m_pLegend->SetShown(false);
 }
 
 void GsiDem::ParseSettingsLine(const std::string& text) {

@@ -23,7 +23,7 @@
 #include "styling/VectorDispInfo.h"
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -373,9 +373,9 @@ void CLayerDispDlg::BuildContextMenu(CTriCheckStateTreeCtrl* tree, vn::PopupMenu
     PuxData* layer = selected == 1 ? DataLayer(multi->GetItemData(multi->GetFirstSelectedItem())) : nullptr;
     PuxDraw* drawer = layer && !IsGroupKind(layer->GetKind()) ? layer->GetDrawer() : nullptr;
     const int flags = drawer ? drawer->GetDisplaySettings().displayFlags : 0;
-    CLegendBaseDlg* chart = drawer && (flags & VDD_CHART) ? drawer->GetChartLegendWindow() : nullptr;
+    CLegendBaseDlg* chart = drawer && (flags & VDD_CHART) ? LegendDialogOf(drawer->GetChartLegendWindow()) : nullptr;
     CLegendBaseDlg* rank = drawer && (((flags & VDD_RANK) && drawer->GetRankSettings()) || (flags & 16))
-                               ? drawer->GetClassLegendWindow()
+                               ? LegendDialogOf(drawer->GetClassLegendWindow())
                                : nullptr;
     add(ID_LAYERDISP_DETAIL, "詳細"_sj, none);
     add(ID_LAYERDISP_PROPERTY, "プロパティ"_sj, none || !properties);
@@ -612,8 +612,8 @@ void CLayerDispDlg::ToggleLegend(int command) {
   PuxData* layer = DataLayer(data);
   PuxDraw* drawer = layer ? layer->GetDrawer() : nullptr;
   if (!drawer) return;
-  ToggleLegendWindow(command == ID_LAYERDISP_CHART_LEGEND ? drawer->GetChartLegendWindow()
-                                                          : drawer->GetClassLegendWindow());
+  ToggleLegendWindow(LegendDialogOf(command == ID_LAYERDISP_CHART_LEGEND ? drawer->GetChartLegendWindow()
+                                                                        : drawer->GetClassLegendWindow()));
 }
 
 // ---- Window -----------------------------------------------------------------------------------------------------

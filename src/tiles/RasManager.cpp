@@ -5,11 +5,10 @@
 
 #include "geodesy/TileMath.h"
 #include "platform/Sjis.h"
-#include "platform/windows/Dialog.h"
 #include "tiles/ImgAuto.h"
 #include "util/net/HttpClient.h"
 #include "util/text/TextUtil.h"
-#include "util/windows/WindowUtil.h"
+#include "view/LegendHandle.h"
 
 namespace {
 
@@ -65,16 +64,16 @@ RasManager::RasManager(int layerIndex, int sourceKind) : m_nSourceKind(sourceKin
 
 RasManager::~RasManager() {
   ClearTiles();
-  DestroyAndDeleteWindow(m_pLegend);
+  delete std::exchange(m_pLegend, nullptr);
 }
 
 std::string RasManager::getCachePath(int, int, int) { return std::string(); }
 
 std::string RasManager::getUrl(int, int, int) { return std::string(); }
 
-void RasManager::SetLegendWindow(vn::CDialog* window) {
+void RasManager::SetLegendWindow(LegendHandle* window) {
   if (window == m_pLegend) return;
-  DestroyAndDeleteWindow(m_pLegend);
+  delete std::exchange(m_pLegend, nullptr);
   m_pLegend = window;
 }
 

@@ -17,10 +17,8 @@
 #include "tiles/TileCache.h"
 #include "view/VcCoord.h"
 
-namespace vn {
-class CDialog;
-}
 class CDC;
+class LegendHandle;
 class ImgAuto;
 
 // Source kinds of tile managers.
@@ -163,8 +161,8 @@ class RasManager {
   bool GetElevationAt(const MapPoint& p, double& height) const;
 
   // The tint legend window of an elevation-tile source, owned; none until it is shown.
-  vn::CDialog* GetLegendWindow() const { return m_pLegend; }
-  void SetLegendWindow(vn::CDialog* window);
+  LegendHandle* GetLegendWindow() const { return m_pLegend; }
+  void SetLegendWindow(LegendHandle* window);
 
  protected:
   // For sources that number rows their own way.
@@ -216,5 +214,5 @@ class RasManager {
   ZoomScaleTable m_scaleTable{};
   ZoomScaleTable m_savedScaleTable{};
   TileBatchFetcher m_fetcher;
-  vn::CDialog* m_pLegend = nullptr;
+  LegendHandle* m_pLegend = nullptr;
 };

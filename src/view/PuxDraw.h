@@ -19,7 +19,7 @@
 #include "view/VcCoord.h"
 
 class CDC;
-class CLegendBaseDlg;
+class FloatingLegend;
 class CPuxView;
 class LegendCheckWindow;
 class PuxData;
@@ -218,8 +218,8 @@ class PuxDraw : public VcCoord {
   void ReadChartLegendState(const std::vector<std::string>& fields);
   void ReadClassLegendState(const std::vector<std::string>& fields);
   void ReadLegendCheckState(const std::vector<std::string>& fields);
-  CLegendBaseDlg* GetClassLegendWindow() const;
-  CLegendBaseDlg* GetChartLegendWindow() const;
+  FloatingLegend* GetClassLegendWindow() const;
+  FloatingLegend* GetChartLegendWindow() const;
   LegendCheckWindow* GetLegendCheckWindow() const;
   // Whether a screen point lies over one of the visible windows the drawer keeps (attribute lists, cards,
   // search windows).

@@ -1,8 +1,4 @@
 // The drawer's legend windows: the class legend, the chart legend and the legend check window.
-#include <QPoint>
-#include <QRect>
-
-#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 #include "view/PuxDrawLegends.h"
 
@@ -22,8 +18,8 @@ LegendWindowFactory* InstallLegendWindowFactory(LegendWindowFactory* factory) {
   return previous;
 }
 
-CLegendBaseDlg* PuxDraw::GetClassLegendWindow() const { return m_legends->classLegend.data(); }
-CLegendBaseDlg* PuxDraw::GetChartLegendWindow() const { return m_legends->chartLegend.data(); }
+FloatingLegend* PuxDraw::GetClassLegendWindow() const { return m_legends->classLegend.data(); }
+FloatingLegend* PuxDraw::GetChartLegendWindow() const { return m_legends->chartLegend.data(); }
 LegendCheckWindow* PuxDraw::GetLegendCheckWindow() const { return m_legends->check.data(); }
 
 namespace {
@@ -31,26 +27,26 @@ namespace {
 // Replaces a legend window by a new one from `make`: at the rectangle given (which, with `designFromRect`,
 // becomes its design size), else at the old window's top-left corner with its own size; then shown.
 template <class Make>
-void ReplaceLegendWindow(QPointer<CLegendBaseDlg>& slot, const RECT* rect, bool designFromRect, Make&& make) {
+void ReplaceLegendWindow(HandleSlot<FloatingLegend>& slot, const RECT* rect, bool designFromRect, Make&& make) {
   bool remembered = false;
-  QPoint oldTopLeft;
-  if (CLegendBaseDlg* old = slot.data()) {
-    if (!old->isMinimized()) {
-      oldTopLeft = old->geometry().topLeft();
+  POINT oldTopLeft{};
+  if (FloatingLegend* old = slot.data()) {
+    if (!old->IsMinimizedWindow()) {
+      oldTopLeft = old->TopLeft();
       remembered = true;
     }
-    PuxDrawLegends::Destroy(slot);
+    slot.Destroy();
   }
-  CLegendBaseDlg* window = g_legendFactory ? make(*g_legendFactory) : nullptr;
+  FloatingLegend* window = g_legendFactory ? make(*g_legendFactory) : nullptr;
   if (!window) return;
   slot = window;
   if (IsUsableLegendRect(rect)) {
     if (designFromRect) window->SetDesignSize(rect->right - rect->left, rect->bottom - rect->top);
     window->MoveWindow(*rect);
   } else if (remembered) {
-    window->move(oldTopLeft);
+    window->MoveTopLeft(oldTopLeft);
   }
-  window->show();
+  window->SetShown(true);
 }
 
 }  // namespace
@@ -75,9 +71,9 @@ void PuxDraw::ShowChartLegend(const RECT* rect) {
 
 namespace {
 
-void ShowLegendOnRequest(CLegendBaseDlg* window, bool show) {
+void ShowLegendOnRequest(FloatingLegend* window, bool show) {
   if (!window || !window->IsShownOnRequest()) return;
-  window->setVisible(show);
+  window->SetShown(show);
   if (!show) window->SetHiddenOutOfView(false);
 }
 
@@ -98,74 +94,73 @@ void PuxDraw::ShowLegendCheck(const RECT* rect, bool show) {
   LegendCheckWindow* window = m_legends->check.data();
   if (rect) {
     if (rect->left != rect->right && rect->top != rect->bottom) {
-      window->setGeometry(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+      window->SetWindowRect(*rect);
     }
     if (!show) {
       window->SetOpenedByUser(false);
       return;
     }
   }
-  if (!window->isHidden()) {
-    window->raise();
-    window->activateWindow();
+  if (!window->IsHiddenWindow()) {
+    window->BringUp();
   } else {
-    window->show();
+    window->SetShown(true);
     window->SetOpenedByUser(true);
   }
 }
 
 void PuxDraw::ShowLegendCheckWindow(bool show) {
   LegendCheckWindow* window = m_legends->check.data();
-  if (window && window->IsOpenedByUser()) window->setVisible(show);
+  if (window && window->IsOpenedByUser()) window->SetShown(show);
 }
 
 bool PuxDraw::IsLegendCheckVisible() const {
   const LegendCheckWindow* window = m_legends->check.data();
-  return window && !window->isHidden();
+  return window && !window->IsHiddenWindow();
 }
 
 // The entries the window switched off go with it.
 void PuxDraw::DestroyLegendCheckWindow() {
-  PuxDrawLegends::Destroy(m_legends->check);
+  m_legends->check.Destroy();
   SetRankFilter({});
 }
 
 bool PuxDraw::ClearChart() {
   if (!m_disp.ClearChartFlag()) return false;
-  PuxDrawLegends::Destroy(m_legends->chartLegend);
+  m_legends->chartLegend.Destroy();
   return true;
 }
 
 bool PuxDraw::ClearRank() {
   if (!m_disp.ClearRankFlag()) return false;
-  PuxDrawLegends::Destroy(m_legends->classLegend);
+  m_legends->classLegend.Destroy();
   DestroyLegendCheckWindow();
   return true;
 }
 
 void PuxDraw::FollowMapLegendWindows() {
-  if (CLegendBaseDlg* window = m_legends->classLegend.data()) window->FollowMap();
-  if (CLegendBaseDlg* window = m_legends->chartLegend.data()) window->FollowMap();
+  if (FloatingLegend* window = m_legends->classLegend.data()) window->FollowMap();
+  if (FloatingLegend* window = m_legends->chartLegend.data()) window->FollowMap();
 }
 
 void PuxDraw::MoveLegendWindowsBy(int dx, int dy) {
-  MoveOverlayWindowBy(m_legends->classLegend.data(), dx, dy);
-  MoveOverlayWindowBy(m_legends->chartLegend.data(), dx, dy);
-  MoveOverlayWindowBy(m_legends->check.data(), dx, dy);
+  if (FloatingLegend* window = m_legends->classLegend.data()) window->MoveBy(dx, dy);
+  if (FloatingLegend* window = m_legends->chartLegend.data()) window->MoveBy(dx, dy);
+  if (LegendCheckWindow* window = m_legends->check.data()) window->MoveBy(dx, dy);
 }
 
 bool PuxDraw::HitLegendWindows(const POINT& point) const {
-  const QPoint p(point.x, point.y);
-  return IsPointInVisibleWindow(m_legends->classLegend.data(), p) ||
-         IsPointInVisibleWindow(m_legends->chartLegend.data(), p);
+  const FloatingLegend* classLegend = m_legends->classLegend.data();
+  const FloatingLegend* chartLegend = m_legends->chartLegend.data();
+  return (classLegend && classLegend->HitsVisible(point)) || (chartLegend && chartLegend->HitsVisible(point));
 }
 
 void PuxDraw::ReadChartLegendState(const std::vector<std::string>& fields) {
-  if (CLegendBaseDlg* window = m_legends->chartLegend.data()) window->ReadPinState(fields);
+  if (FloatingLegend* window = m_legends->chartLegend.data()) window->ReadPinState(fields);
 }
 
 void PuxDraw::ReadClassLegendState(const std::vector<std::string>& fields) {
-  if (CLegendBaseDlg* window = m_legends->classLegend.data()) window->ReadPinState(fields);
+  if (FloatingLegend* window = m_legends->classLegend.data()) window->ReadPinState(fields);
 }
 
 void PuxDraw::ReadLegendCheckState(const std::vector<std::string>& fields) {

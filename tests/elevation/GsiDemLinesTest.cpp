@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elevation/GsiDem.h"
+#include "view/LegendHandle.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct LegendCalls {
 class ScopedLegendFactory {
  public:
   explicit ScopedLegendFactory(LegendCalls& calls) {
-    GsiDem::SetLegendFactory([&calls](GsiDem&, const RECT* rect) -> vn::CDialog* {
+    GsiDem::SetLegendFactory([&calls](GsiDem&, const RECT* rect) -> LegendHandle* {
       ++calls.calls;
       calls.placed = rect != nullptr;
       if (rect) calls.rect = *rect;

@@ -15,7 +15,7 @@
 #include "platform/draw/Dc.h"
 #include "geodesy/WebMercator.h"
 #include "util/text/DateTimeText.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDrawHost.h"
 #include "view/track/VcTrackTool.h"
 

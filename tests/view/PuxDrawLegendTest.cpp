@@ -11,8 +11,9 @@
 
 #include "TestSupport.h"
 #include "platform/draw/Dc.h"
+#include "platform/windows/Dialog.h"
 #include "styling/VectorDispInfo.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDraw.h"
@@ -25,9 +26,17 @@ class LegendStub : public CLegendBaseDlg {
   void Render(CDC*, const RECT&, int, double) override {}
 };
 
-class CheckStub : public LegendCheckWindow {
+class CheckStub : public vn::CDialog, public LegendCheckWindow {
  public:
-  CheckStub() : LegendCheckWindow(481) {}
+  CheckStub() : vn::CDialog(481) {}
+  void SetShown(bool show) override { setVisible(show); }
+  bool IsHiddenWindow() const override { return isHidden(); }
+  void BringUp() override {
+    raise();
+    activateWindow();
+  }
+  void SetWindowRect(const RECT& r) override { setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+  void MoveBy(int dx, int dy) override { MoveOverlayWindowBy(this, dx, dy); }
   void RestoreState(const std::vector<std::string>& fields) override { restored = fields; }
   std::vector<std::string> restored;
 };
@@ -36,7 +45,7 @@ class LegendStubFactory : public LegendWindowFactory {
  public:
   LegendStubFactory() { previous = InstallLegendWindowFactory(this); }
   ~LegendStubFactory() override { InstallLegendWindowFactory(previous); }
-  CLegendBaseDlg* CreateClassLegend(PuxData*, RankStyle* rank) override {
+  FloatingLegend* CreateClassLegend(PuxData*, RankStyle* rank) override {
     ++classMade;
     lastRank = rank;
     if (fail) return nullptr;
@@ -44,7 +53,7 @@ class LegendStubFactory : public LegendWindowFactory {
     w->resize(nextSize.cx, nextSize.cy);
     return w;
   }
-  CLegendBaseDlg* CreateChartLegend(PuxData*, GraphStyle*) override {
+  FloatingLegend* CreateChartLegend(PuxData*, GraphStyle*) override {
     ++chartMade;
     if (fail) return nullptr;
     auto* w = new LegendStub(&view);
@@ -79,7 +88,7 @@ TEST(PuxDrawLegend, ClassLegendKeepsItsPlaceButTakesTheNewSize) {
   RankStyle& rank = draw.CreateRankSettings();
   const RECT at{30, 40, 230, 140};
   draw.ShowClassLegend(&at);
-  CLegendBaseDlg* first = draw.GetClassLegendWindow();
+  CLegendBaseDlg* first = LegendDialogOf(draw.GetClassLegendWindow());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(factory.lastRank, &rank);
   EXPECT_EQ(first->GetWindowRect(), at);
@@ -89,7 +98,7 @@ TEST(PuxDrawLegend, ClassLegendKeepsItsPlaceButTakesTheNewSize) {
   first->move(70, 80);
   factory.nextSize = SIZE{50, 20};
   draw.ShowClassLegend(nullptr);
-  CLegendBaseDlg* second = draw.GetClassLegendWindow();
+  CLegendBaseDlg* second = LegendDialogOf(draw.GetClassLegendWindow());
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetWindowRect(), (RECT{70, 80, 120, 100})) << "the old place, the new size";
   EXPECT_EQ(factory.classMade, 2);
@@ -114,7 +123,7 @@ TEST(PuxDrawLegend, ChartLegendAndClearing) {
   PuxDraw draw(nullptr, nullptr);
   const RECT at{10, 10, 300, 300};
   draw.ShowChartLegend(&at);
-  CLegendBaseDlg* chart = draw.GetChartLegendWindow();
+  CLegendBaseDlg* chart = LegendDialogOf(draw.GetChartLegendWindow());
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(chart->GetWindowRect(), at);
   EXPECT_EQ(chart->GetDesignWidth(), 0) << "a given rectangle only moves the chart legend";
@@ -137,13 +146,34 @@ TEST(PuxDrawLegend, ChartLegendAndClearing) {
   EXPECT_EQ(draw.GetLegendCheckWindow(), nullptr);
 }
 
+// The windows are child widgets of the map view too, which may delete them before the drawer goes.
+TEST(PuxDrawLegend, WindowsDeletedByTheViewLeaveTheDrawerEmpty) {
+  auto factory = std::make_unique<LegendStubFactory>();
+  PuxDraw draw(nullptr, nullptr);
+  draw.ShowClassLegend(nullptr);
+  draw.ShowChartLegend(nullptr);
+  draw.ShowLegendCheck(nullptr, true);
+  auto* check = dynamic_cast<CheckStub*>(draw.GetLegendCheckWindow());
+  ASSERT_NE(check, nullptr);
+  check->setParent(&factory->view);
+  ASSERT_NE(draw.GetClassLegendWindow(), nullptr);
+  ASSERT_NE(draw.GetChartLegendWindow(), nullptr);
+  factory.reset();
+  EXPECT_EQ(draw.GetClassLegendWindow(), nullptr);
+  EXPECT_EQ(draw.GetChartLegendWindow(), nullptr);
+  EXPECT_EQ(draw.GetLegendCheckWindow(), nullptr);
+  EXPECT_FALSE(draw.IsLegendCheckVisible());
+  draw.MoveLegendWindowsBy(5, 5);
+  EXPECT_FALSE(draw.HitLegendWindows(POINT{0, 0}));
+}
+
 TEST(PuxDrawLegend, LegendCheckWindow) {
   LegendStubFactory factory;
   PuxDraw draw(nullptr, nullptr);
   // From a work file: placed, not opened.
   const RECT at{5, 6, 105, 106};
   draw.ShowLegendCheck(&at, false);
-  LegendCheckWindow* check = draw.GetLegendCheckWindow();
+  auto* check = dynamic_cast<CheckStub*>(draw.GetLegendCheckWindow());
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->geometry(), QRect(5, 6, 100, 100));
   EXPECT_TRUE(check->isHidden());
@@ -181,10 +211,10 @@ TEST(PuxDrawLegend, WorkFileStateFollowingAndHits) {
   draw.ShowClassLegend(&at);
   draw.ShowChartLegend(&at);
   draw.ReadClassLegendState({"1", "10", "20", "30", "40"});
-  EXPECT_TRUE(draw.GetClassLegendWindow()->IsPinned());
-  EXPECT_FALSE(draw.GetChartLegendWindow()->IsPinned());
+  EXPECT_TRUE(LegendDialogOf(draw.GetClassLegendWindow())->IsPinned());
+  EXPECT_FALSE(LegendDialogOf(draw.GetChartLegendWindow())->IsPinned());
   draw.ReadChartLegendState({"1", "10", "20", "30", "40"});
-  EXPECT_TRUE(draw.GetChartLegendWindow()->IsPinned());
+  EXPECT_TRUE(LegendDialogOf(draw.GetChartLegendWindow())->IsPinned());
 
   // Following the map moves both pinned legends.
   struct View : OverlayViewHost {
@@ -205,12 +235,12 @@ TEST(PuxDrawLegend, WorkFileStateFollowingAndHits) {
     draw.ShowClassLegend(nullptr);  // a new window: it takes the installed view
     draw.ReadClassLegendState({"1", "10", "20", "30", "40"});
     draw.FollowMapLegendWindows();
-    EXPECT_EQ(draw.GetClassLegendWindow()->GetWindowRect(), (RECT{10, 60, 30, 80}));
+    EXPECT_EQ(LegendDialogOf(draw.GetClassLegendWindow())->GetWindowRect(), (RECT{10, 60, 30, 80}));
   }
 
   // Hits in screen positions of the visible legends only.
   factory.view.show();
-  CLegendBaseDlg* chart = draw.GetChartLegendWindow();
+  CLegendBaseDlg* chart = LegendDialogOf(draw.GetChartLegendWindow());
   const QPoint inside = chart->mapToGlobal(QPoint(5, 5));
   EXPECT_TRUE(draw.HitLegendWindows(POINT{inside.x(), inside.y()}));
   chart->hide();
@@ -219,7 +249,7 @@ TEST(PuxDrawLegend, WorkFileStateFollowingAndHits) {
 
   // Moving with the frame keeps them inside the view.
   draw.MoveLegendWindowsBy(1000, 0);
-  EXPECT_EQ(draw.GetChartLegendWindow()->GetWindowRect().right, 400);
+  EXPECT_EQ(LegendDialogOf(draw.GetChartLegendWindow())->GetWindowRect().right, 400);
 }
 
 TEST(PuxDrawLegend, ClassifyingRecordLeavesOutTheEntriesSwitchedOff) {

@@ -22,7 +22,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 #include "view/marks/LegendSwatch.h"
 #include "view/track/GeomKind.h"
@@ -101,7 +101,7 @@ void LegendCheckDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 // ---- CLegendChkDlg -----------------------------------------------------------------------------------------
 
 CLegendChkDlg::CLegendChkDlg(CPuxDoc* doc, PuxData& layer, const RankStyle& rank, QWidget* parent)
-    : LegendCheckWindow(IDD, parent), m_pDoc(doc), m_layer(layer), m_full(std::make_unique<RankStyle>(rank)) {
+    : vn::CDialog(IDD, parent), m_pDoc(doc), m_layer(layer), m_full(std::make_unique<RankStyle>(rank)) {
   setWindowFlags(Qt::Tool);
   setWindowTitle(QString::fromUtf8("凡例"));
   const int limit = rank.method == RANK_CLASS_BREAKS ? kRankMaxClasses : kRankMaxValues;
@@ -228,19 +228,28 @@ void CLegendChkDlg::ApplyFilter(bool recompute) {
   if (recompute) Recomputed(changed);
 }
 
+void CLegendChkDlg::BringUp() {
+  raise();
+  activateWindow();
+}
+
+void CLegendChkDlg::SetWindowRect(const RECT& r) { setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+void CLegendChkDlg::MoveBy(int dx, int dy) { MoveOverlayWindowBy(this, dx, dy); }
+
 void CLegendChkDlg::ShowLegendOf(RankStyle& shown) {
   PuxDraw* draw = m_layer.GetDrawer();
   if (!draw) return;
   bool pinned = false;
   MapRect pinnedRect;
   RECT windowRect{};
-  if (CLegendBaseDlg* old = draw->GetClassLegendWindow()) {
+  if (CLegendBaseDlg* old = LegendDialogOf(draw->GetClassLegendWindow())) {
     pinned = old->IsPinned();
     pinnedRect = old->GetPinnedMapRect();
     windowRect = old->GetWindowRect();
   }
   draw->ShowClassLegendOf(shown);
-  CLegendBaseDlg* window = draw->GetClassLegendWindow();
+  CLegendBaseDlg* window = LegendDialogOf(draw->GetClassLegendWindow());
   if (!window) return;
   if (pinned) {
     window->SetMapRect(1, pinnedRect);
@@ -341,11 +350,11 @@ void CLegendChkDlg::closeEvent(QCloseEvent* event) {
 
 void CLegendChkDlg::keyPressEvent(QKeyEvent* event) {
   if (m_forwardKey && m_forwardKey(*event)) return;
-  LegendCheckWindow::keyPressEvent(event);
+  vn::CDialog::keyPressEvent(event);
 }
 
 void CLegendChkDlg::keyReleaseEvent(QKeyEvent* event) {
   if (m_forwardKey && m_forwardKey(*event)) return;
-  LegendCheckWindow::keyReleaseEvent(event);
+  vn::CDialog::keyReleaseEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/lists/CheckListBox.h"
 #include "styling/Legend.h"
 #include "styling/RankStyle.h"
+#include "platform/windows/Dialog.h"
 #include "view/LegendWindows.h"
 
 class CPuxDoc;
@@ -36,7 +37,7 @@ class LegendCheckDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-class CLegendChkDlg : public LegendCheckWindow {
+class CLegendChkDlg : public vn::CDialog, public LegendCheckWindow {
   Q_OBJECT
  public:
   enum { IDD = 481 };
@@ -56,6 +57,12 @@ class CLegendChkDlg : public LegendCheckWindow {
   ~CLegendChkDlg() override;
 
   void SetKeyForwarder(KeyForwarder forward) { m_forwardKey = std::move(forward); }
+
+  void SetShown(bool show) override { setVisible(show); }
+  bool IsHiddenWindow() const override { return isHidden(); }
+  void BringUp() override;
+  void SetWindowRect(const RECT& r) override;
+  void MoveBy(int dx, int dy) override;
 
   int EntryCount() const { return static_cast<int>(m_items.size()); }
   bool IsEntryOn(int i) const;

@@ -12,14 +12,14 @@ RankLegendWindowFactory::RankLegendWindowFactory(CPuxDoc* doc, QWidget* checkPar
 
 RankLegendWindowFactory::~RankLegendWindowFactory() = default;
 
-CLegendBaseDlg* RankLegendWindowFactory::CreateClassLegend(PuxData* layer, RankStyle* rank) {
+FloatingLegend* RankLegendWindowFactory::CreateClassLegend(PuxData* layer, RankStyle* rank) {
   if (!layer || !rank) return nullptr;
   auto* window = new CRankNameDlg(m_pDoc, *layer, *rank);
   window->SetSettingsOpener(m_openSettings);
   return window;
 }
 
-CLegendBaseDlg* RankLegendWindowFactory::CreateChartLegend(PuxData*, GraphStyle*) { return nullptr; }
+FloatingLegend* RankLegendWindowFactory::CreateChartLegend(PuxData*, GraphStyle*) { return nullptr; }
 
 LegendCheckWindow* RankLegendWindowFactory::CreateLegendCheck(PuxData* layer, RankStyle* rank) {
   if (!layer || !rank) return nullptr;

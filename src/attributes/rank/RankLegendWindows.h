@@ -18,8 +18,8 @@ class RankLegendWindowFactory : public LegendWindowFactory {
   RankLegendWindowFactory(CPuxDoc* doc, QWidget* checkParent, SettingsOpener openSettings, KeyForwarder forwardKey);
   ~RankLegendWindowFactory() override;
 
-  CLegendBaseDlg* CreateClassLegend(PuxData* layer, RankStyle* rank) override;
-  CLegendBaseDlg* CreateChartLegend(PuxData* layer, GraphStyle* chart) override;
+  FloatingLegend* CreateClassLegend(PuxData* layer, RankStyle* rank) override;
+  FloatingLegend* CreateChartLegend(PuxData* layer, GraphStyle* chart) override;
   LegendCheckWindow* CreateLegendCheck(PuxData* layer, RankStyle* rank) override;
 
  private:

@@ -8,6 +8,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/windows/LeadDlg.h"
+#include "document/windows/LegendWindow.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
 #include "formats/kbn/Kbn.h"
@@ -19,7 +20,7 @@
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
 
@@ -364,11 +365,11 @@ void CPuxDoc::UpdateFloatingWindows() {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
   }
   for (const auto& handler : m_demHandlers) {
-    if (handler) FollowMapIfFloating(handler->GetLegendWindow());
+    if (handler) FollowMapIfFloating(LegendDialog(handler->GetLegendWindow()));
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
     const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
-    if (record && record->GetManager()) FollowMapIfFloating(record->GetManager()->GetLegendWindow());
+    if (record && record->GetManager()) FollowMapIfFloating(LegendDialog(record->GetManager()->GetLegendWindow()));
   }
   for (const DialogPtr& w : m_windows.callouts) FollowMapIfFloating(w.get());
   if (focus && focus != QApplication::focusWidget()) focus->setFocus();

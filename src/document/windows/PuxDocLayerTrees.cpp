@@ -17,6 +17,7 @@
 #include "styling/VectorDispInfo.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
+#include "view/LegendHandle.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -342,13 +343,13 @@ void CPuxDoc::OnRasterTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidget
       flags.place[sw] = show ? 1 : 0;
       SetBackgroundSwitches(flags);
     }
-    vn::CDialog* legend = nullptr;
+    LegendHandle* legend = nullptr;
     if (IsDemTileKind(kind)) {
       if (const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind))) legend = record->GetManager()->GetLegendWindow();
     } else if (const GsiDem* handler = GetDemHandler(kind)) {
       legend = handler->GetLegendWindow();
     }
-    if (legend) legend->setVisible(show);
+    if (legend) legend->SetShown(show);
     return;
   }
   PuxData* layer = ItemLayer(data);

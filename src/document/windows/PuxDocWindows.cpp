@@ -7,6 +7,7 @@
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LeadDlg.h"
+#include "document/windows/LegendWindow.h"
 #include "document/windows/SearchWindow.h"
 #include "elevation/GsiDem.h"
 #include "layer/PuxData.h"
@@ -95,12 +96,12 @@ vn::CDialog* CPuxDoc::GetElevationLegendWindow(int kind) const {
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
     const GsiDem* handler = GetDemHandler(kind);
     if (!handler || !m_displayFlags.place[DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
-    return handler->GetLegendWindow();
+    return LegendDialog(handler->GetLegendWindow());
   }
   if (IsDemTileKind(kind)) {
     const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
     if (!record || !m_displayFlags.place[DisplaySwitchIndex(kind)]) return nullptr;
-    return record->GetManager()->GetLegendWindow();
+    return LegendDialog(record->GetManager()->GetLegendWindow());
   }
   return nullptr;
 }

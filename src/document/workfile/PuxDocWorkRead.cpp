@@ -42,7 +42,7 @@
 #include "util/text/TFile.h"
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -874,7 +874,7 @@ void WorkFileReader::ReadChartOrClassKey(PuxData* layer) {
     if (state != 0) {
       const RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
       draw->ShowClassLegend(&r);
-      if (CLegendBaseDlg* legend = draw->GetClassLegendWindow()) {
+      if (CLegendBaseDlg* legend = LegendDialogOf(draw->GetClassLegendWindow())) {
         if (fontsAt >= 0 && n >= fontsAt + 14 + 5) {
           std::vector<std::string> pin;
           for (int i = fontsAt + 14; i < fontsAt + 19; ++i) pin.push_back(v.Text(i));

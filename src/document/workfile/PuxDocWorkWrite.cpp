@@ -48,7 +48,7 @@
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/marks/MarkLib.h"
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 
@@ -693,7 +693,7 @@ std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
 // The "Rank3" line of a layer showing a classification, from its drawer and class legend (without one, the
 // legend state of the line read for it, if any).
 std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readValue) const {
-  const CLegendBaseDlg* legend = draw.GetClassLegendWindow();
+  const CLegendBaseDlg* legend = LegendDialogOf(draw.GetClassLegendWindow());
   int state = 0;
   RECT r{};
   if (legend) {

@@ -321,7 +321,7 @@ TEST(LegendChkDlgTest, TheClassLegendComesBackWithTheWorkFile) {
     EXPECT_EQ(workfiles::OpenWorkFileReporting(w.doc, path), std::vector<std::string>());
     ASSERT_EQ(w.doc.UserLayers().size(), 1u);
     PuxDraw& draw = *w.doc.UserLayers().front()->GetDrawer();
-    CLegendBaseDlg* legend = draw.GetClassLegendWindow();
+    CLegendBaseDlg* legend = LegendDialogOf(draw.GetClassLegendWindow());
     ASSERT_NE(legend, nullptr) << "the class legend is made";
     EXPECT_EQ(legend->isHidden(), state == 2);
 

@@ -8,6 +8,7 @@
 
 #include "../DocFakes.h"
 #include "controls/trees/MultiSelTriCheckTreeCtrl.h"
+#include "document/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"
@@ -226,7 +227,7 @@ TEST(DocLayerTrees, CheckingACheckedImageRepaintsNothing) {
 TEST(DocLayerTrees, ElevationKindTogglesItsSwitchAndLegend) {
   TreeDoc f;
   f.doc.CreateDataManagers(nullptr, nullptr);
-  auto* legend = new vn::CDialog(0);
+  auto* legend = new LegendWindow<vn::CDialog>(0);
   f.doc.GetDemHandler(LK_DEM_GML5)->SetLegendWindow(legend);
   f.doc.AddRasterKindToDrawOrder(LK_DEM_GML5);
   f.doc.AddRasterKindToDrawOrder(LK_TILE_OSM);

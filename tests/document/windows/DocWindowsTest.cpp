@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/DocFakes.h"
+#include "document/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "tiles/GsimapLayer.h"
 
@@ -83,7 +84,7 @@ TEST(DocWindowsTest, ElevationLegendOnlyForShownData) {
   CPuxDoc& doc = f.doc;
   EXPECT_EQ(doc.GetElevationLegendWindow(47), nullptr) << "before set-up";
   doc.CreateDataManagers(nullptr, nullptr);
-  auto* legend = new vn::CDialog;
+  auto* legend = new LegendWindow<vn::CDialog>;
   GsiDem* laser = doc.GetDemHandler(47);
   laser->SetLegendWindow(legend);
   EXPECT_EQ(doc.GetElevationLegendWindow(47), nullptr) << "no mesh loaded";
@@ -92,7 +93,7 @@ TEST(DocWindowsTest, ElevationLegendOnlyForShownData) {
   doc.DisplayFlags().place[20] = 0;
   EXPECT_EQ(doc.GetElevationLegendWindow(47), nullptr) << "switch 20 off";
 
-  auto* tileLegend = new vn::CDialog;
+  auto* tileLegend = new LegendWindow<vn::CDialog>;
   doc.GetGsimapRecord(CPuxDoc::TileRecordIndex(109))->GetManager()->SetLegendWindow(tileLegend);
   EXPECT_EQ(doc.GetElevationLegendWindow(109), tileLegend);
   doc.DisplayFlags().place[119] = 0;

@@ -1,4 +1,4 @@
-#include "view/LegendBaseDlg.h"
+#include "document/windows/LegendBaseDlg.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,6 +13,7 @@
 #include "platform/CLocaleNumber.h"
 #include "platform/draw/Dc.h"
 #include "view/OverlayViewHost.h"
+#include "util/windows/WindowUtil.h"
 #include "view/VcCoord.h"
 
 namespace {
@@ -360,6 +361,17 @@ bool CLegendBaseDlg::WriteDesignSize(FILE* f) const {
 void StoreOverlayMapRect(CLegendBaseDlg& window, int mode, const VcCoord& viewTransform) {
   MapRect r;
   if (viewTransform.DeviceRectToMap(window.GetWindowRect(), r)) window.SetMapRect(mode, r);
+}
+
+POINT CLegendBaseDlg::TopLeft() const {
+  const QPoint p = geometry().topLeft();
+  return {p.x(), p.y()};
+}
+
+void CLegendBaseDlg::MoveBy(int dx, int dy) { MoveOverlayWindowBy(this, dx, dy); }
+
+bool CLegendBaseDlg::HitsVisible(const POINT& screenPoint) const {
+  return IsPointInVisibleWindow(this, QPoint(screenPoint.x, screenPoint.y));
 }
 
 void MoveOverlayWindowBy(QWidget* window, int dx, int dy) {

@@ -14,6 +14,7 @@
 #include "platform/draw/Gdi.h"
 #include "platform/draw/GdiObjects.h"
 #include "util/Geometry.h"
+#include "view/LegendWindows.h"
 
 class CDC;
 class OverlayViewHost;
@@ -30,7 +31,7 @@ enum : int {
   HT_BOTTOMRIGHT = 17,
 };
 
-class CLegendBaseDlg : public vn::CDialog {
+class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
  public:
   // A child of `parent`, or of the installed view's overlay widget when null.
   explicit CLegendBaseDlg(int templateId, QWidget* parent = nullptr);
@@ -40,6 +41,13 @@ class CLegendBaseDlg : public vn::CDialog {
   // output pixel; line widths and font heights grow with dpi / 109 and with the scale.
   virtual void Render(CDC* dc, const RECT& target, int dpi, double scale) = 0;
 
+  void SetShown(bool show) override { setVisible(show); }
+  bool IsMinimizedWindow() const override { return isMinimized(); }
+  POINT TopLeft() const override;
+  void MoveTopLeft(const POINT& point) override { move(point.x, point.y); }
+  void MoveBy(int dx, int dy) override;
+  bool HitsVisible(const POINT& screenPoint) const override;
+
   // ---- Pinning ------------------------------------------------------------------------------------------
   // The pin command: unpins (the window stays), or stores the map rectangles under every floating window
   // as their pinned rectangles and pins this one.
@@ -47,7 +55,7 @@ class CLegendBaseDlg : public vn::CDialog {
   // Unpins and returns to the design size at the present top-left corner.
   void Unpin();
   // A pinned window with a usable rectangle moves onto it, hidden while it lies outside the view.
-  void FollowMap();
+  void FollowMap() override;
   // The move of FollowMap without hiding or showing.
   void MoveToPinnedRect();
   // Visible, or hidden only because its pinned rectangle left the view.
@@ -61,8 +69,8 @@ class CLegendBaseDlg : public vn::CDialog {
   void SetMapRect(int mode, const MapRect& r);
   void SetPinned(bool on) { m_nPinned = on ? 1 : 0; }
   bool IsHiddenOutOfView() const { return m_bHiddenOutOfView; }
-  void SetHiddenOutOfView(bool on) { m_bHiddenOutOfView = on; }
-  bool IsShownOnRequest() const { return m_bShownOnRequest; }
+  void SetHiddenOutOfView(bool on) override { m_bHiddenOutOfView = on; }
+  bool IsShownOnRequest() const override { return m_bShownOnRequest; }
   void SetShownOnRequest(bool on) { m_bShownOnRequest = on; }
   bool IsPositionLocked() const { return m_nLocked != 0; }
   void SetPositionLocked(bool on) { m_nLocked = on ? 1 : 0; }
@@ -71,10 +79,10 @@ class CLegendBaseDlg : public vn::CDialog {
   // ---- Size and painting ------------------------------------------------------------------------------------
   int GetDesignWidth() const { return m_designWidth; }
   int GetDesignHeight() const { return m_designHeight; }
-  void SetDesignSize(int width, int height);
+  void SetDesignSize(int width, int height) override;
   // Moves and sizes the window (view positions, right and bottom exclusive; each side kept within 2^23
   // pixels of the view).
-  void MoveWindow(const RECT& r);
+  void MoveWindow(const RECT& r) override;
   RECT GetWindowRect() const;
   // The corner and caption codes for a window the user drags from anywhere and resizes at its corners; a
   // locked or pinned window answers HT_SYSMENU everywhere. The point is a view position.
@@ -98,7 +106,7 @@ class CLegendBaseDlg : public vn::CDialog {
   // ---- Work file ------------------------------------------------------------------------------------------
   // The pin group: pinned flag, then xmin, ymin, xmax, ymax in degrees. Fewer than five fields, or a
   // rectangle with a number that is not finite or beyond 1e6 degrees, are not applied.
-  void ReadPinState(const std::vector<std::string>& fields);
+  void ReadPinState(const std::vector<std::string>& fields) override;
   // ",%d,%.8f,%.8f,%.8f,%.8f", or ",0,0,0,0,0" for a window without a usable pinned rectangle; false when
   // the write failed.
   bool WritePinState(FILE* f) const;
@@ -149,3 +157,8 @@ class CLegendBaseDlg : public vn::CDialog {
 void StoreOverlayMapRect(CLegendBaseDlg& window, int mode, const VcCoord& viewTransform);
 // Moves a floating window by an offset, kept inside its parent; nothing for null or a minimised window.
 void MoveOverlayWindowBy(QWidget* window, int dx, int dy);
+// The dialog behind a legend handle a drawer keeps; null when there is none.
+inline CLegendBaseDlg* LegendDialogOf(FloatingLegend* legend) { return dynamic_cast<CLegendBaseDlg*>(legend); }
+inline const CLegendBaseDlg* LegendDialogOf(const FloatingLegend* legend) {
+  return dynamic_cast<const CLegendBaseDlg*>(legend);
+}
