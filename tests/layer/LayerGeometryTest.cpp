@@ -123,7 +123,9 @@ TEST(LayerGeometry, NearerSegmentAndVertexScans) {
     EXPECT_EQ(nearest, c.nearest);
     best = c.best;
     EXPECT_EQ(layer.NearerVertex(c.p, line.data(), c.from, c.to, c.skip, best), c.vertex);
-    if (c.vertex >= 0) EXPECT_DOUBLE_EQ(best, PuxData::DistanceSq(c.p, line[static_cast<std::size_t>(c.vertex)]));
+    if (c.vertex >= 0) {
+      EXPECT_DOUBLE_EQ(best, PuxData::DistanceSq(c.p, line[static_cast<std::size_t>(c.vertex)]));
+    }
   }
 }
 
