@@ -7,6 +7,7 @@
 
 #include "attributes/lists/ListSort.h"
 #include "formats/shapefile/DbfTestUtil.h"
+#include "TestSupport.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
