@@ -41,18 +41,18 @@ class CLinkMenuShowDlg : public DecorationList {
   // that exist, with their type and check state; the change and delete buttons are disabled.
   void RefreshList() override;
 
+  // The buttons: a new text-type or button-type menu; the first selected row's menu gets its change command;
+  // with notifications off, the menus of every selected row, collected first, get their close command from
+  // the last to the first, and the list is refilled once.
   void OnCreateText();
   void OnCreateButton();
-  // The first selected row's menu gets its change command.
   void OnChange();
-  // With notifications off, the menus of every selected row, collected first, get their close command from
-  // the last to the first; then the list is refilled once.
   void OnDelete();
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void CreateControls() override;
   bool OnInitDialog() override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   int OnListNotify(vn::ListNotify& n);
