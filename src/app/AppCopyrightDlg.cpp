@@ -58,9 +58,9 @@ void CAppCopyrightDlg::CreateControls() {
     field->setTabStopDistance(field->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14);
     field->setMinimumSize(560, field->fontMetrics().lineSpacing() * lines + 12);
     RegisterControl(fieldId, field);
-    layout->addWidget(field);
+    layout->addWidget(field, lines);
   };
-  addField(IDC_NOTICES_LABEL, "著作権と使用データ"_sj, IDC_NOTICES, 8);
+  addField(IDC_NOTICES_LABEL, "著作権と使用データ"_sj, IDC_NOTICES, 11);
   addField(IDC_RESTRICTIONS_LABEL, "制限事項"_sj, IDC_RESTRICTIONS, 3);
   addField(IDC_MANUAL_LABEL, "veldedoc", IDC_MANUAL, 3);
   addField(IDC_REQUIREMENTS_LABEL, "動作環境等"_sj, IDC_REQUIREMENTS, 4);

@@ -56,11 +56,16 @@ TEST(App, EnvironmentSettingsSurviveARestart) {
     bool okPressed = false;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       if (d.TemplateId() != CSysEnvDlg::IDD) return;
+      d.show();
+      PumpUntil([&] { return d.windowHandle() && d.windowHandle()->isExposed(); });
+      Pump(10);
+      KeepShot(d.grab().toImage(), "environment-settings-x11");
       d.SetDlgItemText(CSysEnvDlg::IDC_LAYER_BAR_WIDTH, "333");
       d.SetDlgItemText(CSysEnvDlg::IDC_MAX_SCALE, "2,500");
       d.CheckDlgButton(CSysEnvDlg::IDC_MOUSE_WHEEL, true);
       d.PressOK();
       okPressed = d.IsEnded();
+      d.hide();
     });
     RealApp a({"--no-splash"}, QSize(800, 600));
     ASSERT_TRUE(a.started);
