@@ -1,9 +1,10 @@
-// The application's commands: version information, the manual and web pages, the recent-file list, the
-// measuring settings and exit. The web addresses are profile values (section "Web") with public defaults;
-// a page without an address is greyed.
+// The application's commands: version information, the legal notices, the manual and web pages, the
+// recent-file list, the environment and measuring settings and exit. The web addresses are profile values
+// (section "Web") with public defaults; a page without an address is greyed.
 #include <QWidget>
 
 #include "app/AboutDlg.h"
+#include "app/AppCopyrightDlg.h"
 #include "app/FrameDocOps.h"
 #include "app/MainFrame.h"
 #include "app/PuxApp.h"
@@ -79,6 +80,12 @@ void CPuxApp::RegisterCommands() {
   router.OnCommand(CmdTarget::App, res::ID_MEASURE_SETTINGS, [this](int) {
     bool lengths = false, areas = false;
     if (EditMeasureSettings(lengths, areas) && m_doc) m_doc->RemeasureAfterSettingsChange(lengths, areas);
+  });
+
+  router.OnCommand(CmdTarget::App, res::ID_APP_SETTINGS, [this](int) { EditEnvironmentSettings(); });
+  router.OnCommand(CmdTarget::App, res::ID_HELP_COPYRIGHT, [this](int) {
+    CAppCopyrightDlg notices(HelpFilePath(), m_mainFrame.get());
+    notices.DoModal();
   });
 
   router.OnCommand(CmdTarget::App, res::ID_APP_EXIT, [this](int) {

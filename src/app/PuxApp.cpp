@@ -19,6 +19,7 @@
 #include "app/PuxStatusBar.h"
 #include "app/SharedFonts.h"
 #include "app/SplashWnd.h"
+#include "app/SysEnvDlg.h"
 #include "app/ToolbarPictures.h"
 #include "attributes/AppAttributeDialogs.h"
 #include "attributes/rank/RankLegendWindows.h"
@@ -36,6 +37,7 @@
 #include "gui/layer/GuiLayerUi.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
+#include "mapview/decorations/DecorationListWindows.h"
 #include "mapview/layers/LayerWindowCommands.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
@@ -44,6 +46,7 @@
 #include "platform/windows/KeyState.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/files/Profile.h"
+#include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "platform/files/RecentFileList.h"
 #include "util/windows/ProgressDlg.h"
@@ -155,6 +158,38 @@ bool CPuxApp::EditMeasureSettings(bool& lengthsChanged, bool& areasChanged) {
   return true;
 }
 
+bool CPuxApp::EditEnvironmentSettings() {
+  const AppSettings before = m_settings;
+  CSysEnvDlg dlg(m_settings, m_mainFrame.get());
+  if (dlg.DoModal() != vn::IDOK) return false;
+  ApplySettings();
+  SaveSettings();
+  vn::FlushProfile();
+  ApplyEnvironmentChanges(before);
+  return true;
+}
+
+void CPuxApp::ApplyEnvironmentChanges(const AppSettings& before) {
+  const AppSettings& s = m_settings;
+  if (s.layerBarWidth != before.layerBarWidth && m_mainFrame) {
+    m_mainFrame->SetLayerComboWidth(s.layerBarWidth);
+    m_mainFrame->FillLayerCombo(m_doc.get());
+  }
+  if (s.titleFullpath != before.titleFullpath && m_doc) m_doc->UpdateFrameTitle();
+  if (s.projMerca != before.projMerca) {
+    vn::AfxMessageBox("地図表示の設定は、次回VeldeNokaの起動時に反映されます。"_sj, vn::MB_ICONINFORMATION);
+  }
+  if (s.regRelation != before.regRelation) ApplyFileAssociations(true);
+  // A finer view than the new limit moves out to it; a coarser one stays where it is.
+  if (s.maxDenomi > before.maxDenomi && m_view && m_view->GetScaleDenominator() < s.maxDenomi) {
+    m_view->SetScaleDenominator(s.maxDenomi);
+    return;
+  }
+  const bool marksChanged = s.bendColor != before.bendColor || s.bendStyle != before.bendStyle ||
+                            s.tnodeColor != before.tnodeColor || s.tnodeStyle != before.tnodeStyle;
+  if (marksChanged && m_doc) m_doc->RepaintAll();
+}
+
 void CPuxApp::ApplySettings() {
   const AppSettings& s = m_settings;
   MeasureSettings m = GetMeasureSettings();
@@ -230,6 +265,8 @@ bool CPuxApp::InitInstance() {
       [dialogs = m_attrDialogs.get()](PuxData& layer, bool unique) { dialogs->OpenRankDialog(layer, unique); },
       [view = dynamic_cast<CPuxView*>(m_view)](const QKeyEvent& key) { return ForwardToolModifierKeys(view, key); });
   InstallLegendWindowFactory(m_legendWindows.get());
+  m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
+  m_doc->SetDecorationListFactory(m_decorationLists.get());
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
@@ -333,6 +370,7 @@ int CPuxApp::ExitInstance() {
   m_coordUi.reset();
   InstallLegendWindowFactory(nullptr);
   m_legendWindows.reset();
+  m_decorationLists.reset();
   m_attrDialogs.reset();
   if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
   m_attributeForms.reset();

@@ -16,6 +16,7 @@ class LegendWindowFactory;
 class QApplication;
 class QTranslator;
 class AttributeDialogs;
+class DecorationListFactory;
 class CMainFrame;
 class CPuxDoc;
 class FrameDocOps;
@@ -97,6 +98,9 @@ class CPuxApp {
   // The measuring settings dialog on the block; after OK, which stored measures the change affects (see
   // CCalcModeDlg::ChangedMeasures) and true. Cancel changes nothing and returns false.
   bool EditMeasureSettings(bool& lengthsChanged, bool& areasChanged);
+  // The environment settings dialog on the block; after OK the block goes to the profile and what changed
+  // takes effect (ApplyEnvironmentChanges) and true. Cancel changes nothing and returns false.
+  bool EditEnvironmentSettings();
 
  private:
   // Reads the settings block from the profile and hands its values to the records the document and the
@@ -104,6 +108,9 @@ class CPuxApp {
   void LoadSettings();
   // Hands the block's values to the records the document and the measuring code read.
   void ApplySettings();
+  // After the environment settings changed from `before`: the selector's width, the title, the display
+  // mode's notice, the file associations, the view's scale and the edit marks.
+  void ApplyEnvironmentChanges(const AppSettings& before);
   void RegisterCommands();
   // The map view with its links to the frame, the document operations and the application.
   std::unique_ptr<MapViewWindow> MakeMapView();
@@ -119,6 +126,7 @@ class CPuxApp {
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<LegendWindowFactory> m_legendWindows;    // installed for the layer drawers
+  std::unique_ptr<DecorationListFactory> m_decorationLists;  // installed for the document
   std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
   std::unique_ptr<GuiCoordUi> m_coordUi;                    // installed for the document's prompts
   std::unique_ptr<CPuxDoc> m_doc;

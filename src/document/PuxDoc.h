@@ -21,6 +21,9 @@ class GpsNmea;
 class CLeadProfDlg;
 class LayerWindow;
 class SearchWindow;
+class DecorationListFactory;
+class DecorationCreator;
+enum class DecorationKind : int;
 struct WorkFileKeptLine;
 struct WorkFileUserEntry;
 class WorkFileValue;
@@ -291,6 +294,27 @@ class CPuxDoc : private PuxDocFields {
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   bool IsPointClearOfWindows(const POINT& screenPoint) const;
 
+  // ---- Title, legend and link-menu lists (windows/PuxDocDecorationLists.cpp) --------------------------------
+  void SetDecorationListFactory(DecorationListFactory* factory) { m_pDecorationLists = factory; }
+  // The maker of new titles, legends and link menus; null for none.
+  void SetDecorationCreator(DecorationCreator* creator) { m_pDecorationCreator = creator; }
+  void RegisterDecorationListCommands(vn::CommandRouter& router);
+  // Commands 32950, 32961, 33001 (DecorationListFactory::List): the list is made once, later activated
+  // while visible and shown otherwise.
+  void ShowDecorationList(int list);
+  // Refill the list when it exists.
+  void RefreshTitleWindow();
+  void RefreshLegendWindow();
+  void RefreshLinkMenuWindow();
+  // The document's windows of a kind in their order; an entry may be null (its window is gone).
+  std::vector<DialogPtr>& DecorationWindowsOf(DecorationKind kind);
+  bool CanCreateDecoration(DecorationKind kind) const;
+  // Run the editor of a new window; after OK it is shown and appended to its kind's windows.
+  void CreateTitleWindow();
+  void CreateLegendWindow();
+  void CreateLinkMenu();
+  void CreateLinkBtnMenu();
+
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);
   void AddRasterKindToDrawOrder(int kind);
@@ -306,6 +330,8 @@ class CPuxDoc : private PuxDocFields {
   void UpdateFrameTitle();
   void RefreshLayerWindows(bool updateNow);
   void RefreshSnapLayerWindow();
+  // Rebuilds the layer images and repaints every view.
+  void RepaintAll();
   PuxData* GetEditLayer() const { return m_pEditLayer; }
   PuxData* GetCurrentImage() const { return m_pCurrentImage; }
   void SetCurrentImage(PuxData* image) { m_pCurrentImage = image; }
@@ -699,7 +725,6 @@ class CPuxDoc : private PuxDocFields {
   PuxData* WritableEditLayer() const;
   void CountEdit(PuxData* layer, bool updateExtent);
   void RepaintEditRects(PuxData* layer, const std::vector<MapRect>& rects, bool updateNow);
-  void RepaintAll();
   void CommitEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& leaderIds,
                   const std::vector<int>& measureIds, bool updateExtent);
   void CommitLineEdit(PuxData* layer, const std::vector<MapRect>& rects, const std::vector<int>& lines,

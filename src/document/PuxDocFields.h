@@ -31,6 +31,8 @@ class GenLayerFactory;
 class DataImporter;
 class AttributeDialogs;
 class LayerListWindows;
+class DecorationListFactory;
+class DecorationCreator;
 class DxfReader;
 class NumericInputDialogs;
 class KkdDraw;
@@ -67,6 +69,8 @@ struct PuxDocFields {
   DataImporter* m_pImporter = nullptr;          // not owned
   AttributeDialogs* m_pAttrDialogs = nullptr;   // not owned
   LayerListWindows* m_pListWindows = nullptr;   // not owned
+  DecorationListFactory* m_pDecorationLists = nullptr;  // not owned
+  DecorationCreator* m_pDecorationCreator = nullptr;    // not owned
   DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   NumericInputMemory m_numericInput;

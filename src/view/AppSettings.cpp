@@ -39,7 +39,7 @@ const SettingRule kSettingRules[AppSettings::kCount] = {
     {"projMerca", &AppSettings::projMerca, 0, 1},
     {"regRelation", &AppSettings::regRelation, 0, 1},
     {"layerBarWidth", &AppSettings::layerBarWidth, 100, 800},
-    {"maxDenomi", &AppSettings::maxDenomi, 1, 99999},
+    {"maxDenomi", &AppSettings::maxDenomi, 1, 100000},
     {"bendColor", &AppSettings::bendColor, 0, 0xFFFFFF},
     {"bendStyle", &AppSettings::bendStyle, 0, 8},
     {"tnodeColor", &AppSettings::tnodeColor, 0, 0xFFFFFF},

@@ -23,7 +23,7 @@ struct AppSettings {
   int projMerca = 1;         // the map is shown in Web Mercator (from the next start)
   int regRelation = 1;       // ".wrk", ".gen" and ".vnt" open with the program
   int layerBarWidth = 200;   // width of the edit-layer selector, 100-800
-  int maxDenomi = 50;        // the finest scale 1:N the view shows, 1 to 99,999
+  int maxDenomi = 50;        // the finest scale 1:N the view shows, 1 to 100,000
   int bendColor = 0xC00000;  // interpolation-point marks
   int bendStyle = 2;         // edit-mark type 0-8
   int tnodeColor = 0xFF0000; // end-point marks

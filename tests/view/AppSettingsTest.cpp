@@ -86,7 +86,7 @@ TEST(AppSettings, ValuesTheDialogsWouldRefuseAreNotTakenFromTheProfile) {
   };
   const Case cases[] = {
       {"layerBarWidth", "99", 200},  {"layerBarWidth", "801", 200}, {"layerBarWidth", "800", 800},
-      {"maxDenomi", "0", 50},        {"maxDenomi", "100000", 50},   {"maxDenomi", "99999", 99999},
+      {"maxDenomi", "0", 50},        {"maxDenomi", "100001", 50},   {"maxDenomi", "100000", 100000},
       {"bendStyle", "9", 2},         {"tnodeStyle", "-1", 1},       {"zahyokei", "20", 0},
       {"zahyokei", "19", 19},        {"titleFullpath", "2", 1},     {"bendColor", "16777216", 0xC00000},
       {"projMerca", "x", 1},

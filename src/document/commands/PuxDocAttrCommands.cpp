@@ -83,15 +83,6 @@ AttributeDialogs::Dialog SearchDialogFor(int command, const PuxData* edit) {
   return AttributeDialogs::SEARCH_STRING;
 }
 
-void ActivateOrShow(vn::CDialog& window) {
-  if (window.isVisible()) {
-    window.activateWindow();
-    window.raise();
-  } else {
-    window.show();
-  }
-}
-
 }  // namespace
 
 // ---- Registration and availability --------------------------------------------------------------------------

@@ -28,3 +28,12 @@ bool IsPointInVisibleWindow(const QWidget* window, const QPoint& screenPoint) {
 }
 
 bool IsWindowOpenAndVisible(const QWidget* window) { return window && window->isVisible(); }
+
+void ActivateOrShow(QWidget& window) {
+  if (window.isVisible()) {
+    window.activateWindow();
+    window.raise();
+  } else {
+    window.show();
+  }
+}

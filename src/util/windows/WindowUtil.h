@@ -14,6 +14,8 @@ bool IsImeOpen(const QWidget* window);
 bool IsPointInVisibleWindow(const QWidget* window, const QPoint& screenPoint);
 // The window exists and is visible.
 bool IsWindowOpenAndVisible(const QWidget* window);
+// A visible window is raised and activated, a hidden one shown.
+void ActivateOrShow(QWidget& window);
 
 // Destroys and deletes a heap-allocated modeless window and clears the pointer; nothing for null.
 template <class Window>
