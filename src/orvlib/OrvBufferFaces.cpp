@@ -5,6 +5,7 @@
 
 #include "orvlib/OrvBuffer.h"
 #include "orvlib/OrvCleanSystem.h"
+#include "orvlib/OrvDistance.h"
 #include "orvlib/OrvFaceFilters.h"
 #include "orvlib/OrvLineGraph.h"
 
@@ -43,52 +44,69 @@ std::unique_ptr<OrvPTopoGraph> FacesOfOutlines(std::unique_ptr<OrvLineLayer> out
 
 }  // namespace
 
-std::unique_ptr<OrvPTopoGraph> BufferLineFaces(OrvLineLayer& lines, double distance, int style) {
+std::unique_ptr<OrvPTopoGraph> BufferLineFaces(OrvLineLayer& lines, double distance, int style, int field) {
   std::unique_ptr<OrvLineGraph> sources;
-  return FacesOfOutlines(BufferLines(lines, distance, style), [&](OrvPointLayer& labels) {
+  std::unique_ptr<OrvLineLayer> outlines =
+      field >= 0 ? BufferLinesByAttr(lines, field, style) : BufferLines(lines, distance, style);
+  return FacesOfOutlines(std::move(outlines), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
     sources = std::make_unique<OrvLineGraph>();
     sources->Build(&lines, false);
+    if (field >= 0) return std::make_unique<PolyDelCk2>(sources.get(), nullptr, field, labels);
     return std::make_unique<PolyDelCk>(sources.get(), nullptr, distance, labels);
   });
 }
 
-std::unique_ptr<OrvPTopoGraph> BufferPolygonFaces(OrvPolygonLayer& polygons, double distance, int style) {
-  return FacesOfOutlines(BufferPolygonBoundaries(polygons, distance, style), [&](OrvPointLayer& labels) {
+std::unique_ptr<OrvPTopoGraph> BufferPolygonFaces(OrvPolygonLayer& polygons, double distance, int style,
+                                                  int field) {
+  std::unique_ptr<OrvLineLayer> outlines = field >= 0 ? BufferPolygonBoundariesByAttr(polygons, field, style)
+                                                      : BufferPolygonBoundaries(polygons, distance, style);
+  return FacesOfOutlines(std::move(outlines), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
+    if (field >= 0) return std::make_unique<PolyDelCkPL2>(&polygons, nullptr, field, labels);
     return std::make_unique<PolyDelCkPL>(&polygons, nullptr, distance, labels);
   });
 }
 
-std::unique_ptr<OrvPTopoGraph> BufferPointFaces(const OrvPointLayer& points, double distance) {
+std::unique_ptr<OrvPTopoGraph> BufferPointFaces(const OrvPointLayer& points, double distance, int field) {
   auto circles = std::make_unique<OrvLineLayer>();
   for (const OrvMapPoint* p : points.features) {
+    double d = distance;
+    if (field >= 0 && (!AttrDistance(*p, field, d) || d == 0.0)) continue;
     OrvMapLine* ring = circles->NewFeature(37);
     for (int k = 0; k < 36; ++k) {
       const double a = k * 10.0 * std::numbers::pi / 180.0;
-      ring->AddPointKeepDuplicates(p->x + distance * std::cos(a), p->y + distance * std::sin(a));
+      ring->AddPointKeepDuplicates(p->x + d * std::cos(a), p->y + d * std::sin(a));
     }
-    ring->AddPointKeepDuplicates(p->x + distance, p->y);
+    ring->AddPointKeepDuplicates(p->x + d, p->y);
     ring->id = p->id;
     circles->Add(ring);
   }
-  return FacesOfOutlines(std::move(circles), [&](OrvPointLayer& labels) {
+  return FacesOfOutlines(std::move(circles), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
+    if (field >= 0) return std::make_unique<PolyDelCkPnt2>(points, field, labels);
     return std::make_unique<PolyDelCkPnt>(points, distance, labels);
   });
 }
 
-std::unique_ptr<OrvPTopoGraph> BufferOneLineFaces(const OrvMapLine& line, double distance, int style) {
+std::unique_ptr<OrvPTopoGraph> BufferOneLineFaces(const OrvMapLine& line, double distance, int style, int field) {
   OrvLineLayer one;
   OrvMapLine* copy = line.CopyTo(one);
   one.Add(copy);
-  return FacesOfOutlines(BufferLines(one, distance, style), [&](OrvPointLayer& labels) {
+  std::unique_ptr<OrvLineLayer> outlines =
+      field >= 0 ? BufferLinesByAttr(one, field, style) : BufferLines(one, distance, style);
+  return FacesOfOutlines(std::move(outlines), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
+    if (field >= 0) return std::make_unique<PolyDelCk2>(nullptr, copy, field, labels);
     return std::make_unique<PolyDelCk>(nullptr, copy, distance, labels);
   });
 }
 
-std::unique_ptr<OrvPTopoGraph> BufferOnePolygonFaces(const OrvMapPolygon& polygon, double distance, int style) {
+std::unique_ptr<OrvPTopoGraph> BufferOnePolygonFaces(const OrvMapPolygon& polygon, double distance, int style,
+                                                     int field) {
   OrvPolygonLayer one;
   OrvMapPolygon* copy = polygon.CopyTo(one);
   one.Add(copy);
-  return FacesOfOutlines(BufferPolygonBoundaries(one, distance, style), [&](OrvPointLayer& labels) {
+  std::unique_ptr<OrvLineLayer> outlines = field >= 0 ? BufferPolygonBoundariesByAttr(one, field, style)
+                                                      : BufferPolygonBoundaries(one, distance, style);
+  return FacesOfOutlines(std::move(outlines), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
+    if (field >= 0) return std::make_unique<PolyDelCkPL2>(nullptr, copy, field, labels);
     return std::make_unique<PolyDelCkPL>(nullptr, copy, distance, labels);
   });
 }

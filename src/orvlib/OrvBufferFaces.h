@@ -9,13 +9,17 @@
 
 namespace orvlib {
 
+// A field of 0 or more takes each feature's distance from that attribute field instead of `distance`.
 // Every line of the layer (its ends snapped onto shared nodes); none when the cleaning gives nothing.
-std::unique_ptr<OrvPTopoGraph> BufferLineFaces(OrvLineLayer& lines, double distance, int style);
-std::unique_ptr<OrvPTopoGraph> BufferPolygonFaces(OrvPolygonLayer& polygons, double distance, int style);
-// 36-sided circles around the points.
-std::unique_ptr<OrvPTopoGraph> BufferPointFaces(const OrvPointLayer& points, double distance);
+std::unique_ptr<OrvPTopoGraph> BufferLineFaces(OrvLineLayer& lines, double distance, int style, int field = -1);
+std::unique_ptr<OrvPTopoGraph> BufferPolygonFaces(OrvPolygonLayer& polygons, double distance, int style,
+                                                  int field = -1);
+// 36-sided circles around the points (by attribute: the points whose distance is a non-zero number).
+std::unique_ptr<OrvPTopoGraph> BufferPointFaces(const OrvPointLayer& points, double distance, int field = -1);
 // One feature alone, tested against itself only.
-std::unique_ptr<OrvPTopoGraph> BufferOneLineFaces(const OrvMapLine& line, double distance, int style);
-std::unique_ptr<OrvPTopoGraph> BufferOnePolygonFaces(const OrvMapPolygon& polygon, double distance, int style);
+std::unique_ptr<OrvPTopoGraph> BufferOneLineFaces(const OrvMapLine& line, double distance, int style,
+                                                  int field = -1);
+std::unique_ptr<OrvPTopoGraph> BufferOnePolygonFaces(const OrvMapPolygon& polygon, double distance, int style,
+                                                     int field = -1);
 
 }  // namespace orvlib

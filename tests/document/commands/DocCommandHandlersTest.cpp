@@ -175,15 +175,15 @@ TEST(DocCommandHandlers, NewMeasuringSettingsAskOncePerWritableLineOrPolygonLaye
 TEST(DocCommandHandlers, OverlaySettingsReappearUntilTheProgramEnds) {
   OverlayRequest& buffer = OverlayRequestOf(OverlayOperation::Buffer);
   EXPECT_EQ(buffer.useUtm, 1);
-  EXPECT_EQ(buffer.dissolveBuffers, 1);
+  EXPECT_EQ(buffer.dissolveResult, 1);
   EXPECT_EQ(buffer.selectedOnly, 0);
-  EXPECT_EQ(buffer.zone, 0);
-  buffer.bufferDistance = "250";
-  buffer.zone = 9;
+  EXPECT_EQ(buffer.planeZone, 0);
+  buffer.distanceText = "250";
+  buffer.planeZone = 9;
   EXPECT_EQ(&OverlayRequestOf(OverlayOperation::Buffer), &buffer);
-  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).bufferDistance, "250");
-  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).zone, 9);
-  EXPECT_TRUE(OverlayRequestOf(OverlayOperation::Clip).bufferDistance.empty()) << "each operation its own";
+  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).distanceText, "250");
+  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).planeZone, 9);
+  EXPECT_TRUE(OverlayRequestOf(OverlayOperation::Clip).distanceText.empty()) << "each operation its own";
   EXPECT_NE(&OverlayRequestOf(OverlayOperation::Dissolve), &buffer);
 }
 
