@@ -35,7 +35,7 @@ std::set<int> UserIds(const Gen& g) {
 }
 
 // Planar area of polygon i's rings (outer minus holes), in the layer's units squared.
-double RingArea(const Gen& g, int i) {
+double GeomOpRingArea(const Gen& g, int i) {
   double sum = 0.0;
   for (int r : g.Polygons()[i].rings) {
     const auto& pts = g.Lines()[r].points;
@@ -101,7 +101,7 @@ TEST(GenGeomOps, BufferOfPointsLinesAndPolygons) {
   GeomOpOutcome outcome;
   std::unique_ptr<Gen> one = BufferLayer(*g, params, 54, outcome);
   ASSERT_TRUE(one);
-  const double degArea = RingArea(*one, 1);
+  const double degArea = GeomOpRingArea(*one, 1);
   const double m2 = degArea * 111320.0 * 111320.0 * std::cos(36.0 * M_PI / 180.0);
   EXPECT_NEAR(m2, 36.0 / 2.0 * std::sin(10.0 * M_PI / 180.0) * 100.0 * 100.0, 300.0);
 }
@@ -178,7 +178,7 @@ TEST(GenGeomOps, ClipKeepsIdsStylesAttributesAndJoinedRows) {
     EXPECT_EQ(parts->Polygons()[i].userId, 77);
     EXPECT_EQ(parts->Polygons()[i].fillColor, 0xFFu);
     EXPECT_EQ(parts->Polygons()[i].fillPattern, 2);
-    EXPECT_NEAR(RingArea(*parts, i), 25.0, 1e-9);
+    EXPECT_NEAR(GeomOpRingArea(*parts, i), 25.0, 1e-9);
   }
 }
 
@@ -247,7 +247,7 @@ TEST(GenGeomOps, DissolveModes) {
     std::unique_ptr<Gen> result = DissolveLayer(*g, params, outcome);
     ASSERT_TRUE(result);
     std::multiset<double> areas;
-    for (int i = 1; i <= result->Polygons().Count(); ++i) areas.insert(std::round(RingArea(*result, i)));
+    for (int i = 1; i <= result->Polygons().Count(); ++i) areas.insert(std::round(GeomOpRingArea(*result, i)));
     EXPECT_EQ(areas, (std::multiset<double>{100.0, 300.0}));
   }
 }
