@@ -4,13 +4,33 @@
 // the filter's label layer (id 1, or the single source's id, when kept; -1 when dropped). Also the
 // comparator that merges neighbouring faces of one id.
 #include <cstdint>
+#include <vector>
 
+#include "orvlib/OrvGridCells.h"
 #include "orvlib/OrvLayer.h"
 #include "orvlib/OrvTopoGraph.h"
 
 namespace orvlib {
 
 class OrvLineGraph;
+class OrvSiEdge;
+
+// The sources near a position: each source's extent, grown by its distance, is entered in the cells it
+// touches, so a face test looks only at the sources of its inner point's cell.
+class OrvSourceGrid {
+ public:
+  bool Built() const { return m_built; }
+  // Boxes with a margin each (a box that is not valid is left out).
+  void Build(const std::vector<OrvBBox>& boxes, const std::vector<double>& margins);
+  // Indices of the boxes entered in the cell of (x, y), ascending.
+  const std::vector<std::int32_t>& Near(double x, double y) const;
+
+ private:
+  bool m_built = false;
+  OrvGridCells m_grid;
+  std::vector<std::vector<std::int32_t>> m_cells;
+  std::vector<std::int32_t> m_none;
+};
 
 class OrvFaceFilter : public OrvFeatureImpl<OrvPTopoGraph::FaceEntry> {
  public:
@@ -40,6 +60,8 @@ class PolyDelCk : public OrvFaceFilter {
 
  protected:
   bool IsNear(double x, double y) const override;
+  mutable OrvSourceGrid m_near;
+  mutable std::vector<const OrvSiEdge*> m_edges;
   std::int32_t KeptId() const override { return !graph && source ? source->id : 1; }
 };
 
@@ -56,6 +78,8 @@ class PolyDelCk2 : public OrvFaceFilter {
 
  protected:
   bool IsNear(double x, double y) const override;
+  mutable OrvSourceGrid m_near;
+  mutable std::vector<const OrvSiEdge*> m_edges;
   std::int32_t KeptId() const override { return !graph && source ? source->id : 1; }
 };
 
@@ -71,6 +95,7 @@ class PolyDelCkPL : public OrvFaceFilter {
 
  protected:
   bool IsNear(double x, double y) const override;
+  mutable OrvSourceGrid m_near;
   std::int32_t KeptId() const override { return !polygons && source ? source->id : 1; }
 };
 
@@ -86,6 +111,7 @@ class PolyDelCkPL2 : public OrvFaceFilter {
 
  protected:
   bool IsNear(double x, double y) const override;
+  mutable OrvSourceGrid m_near;
   std::int32_t KeptId() const override { return !polygons && source ? source->id : 1; }
 };
 
@@ -100,6 +126,7 @@ class PolyDelCkPnt : public OrvFaceFilter {
 
  protected:
   bool IsNear(double x, double y) const override;
+  mutable OrvSourceGrid m_near;
 };
 
 class PolyDelCkPnt2 : public OrvFaceFilter {
@@ -112,6 +139,7 @@ class PolyDelCkPnt2 : public OrvFaceFilter {
 
  protected:
   bool IsNear(double x, double y) const override;
+  mutable OrvSourceGrid m_near;
 };
 
 // Neighbouring faces of the same id merge.

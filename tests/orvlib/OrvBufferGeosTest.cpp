@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../bench/WorldLines.h"
+#include "../../bench/ShoreRings.h"
 #include "orvlib/OrvBufferFaces.h"
 #include "orvlib/OrvLayer.h"
 #include "orvlib/OrvProj.h"
@@ -23,7 +23,8 @@ using namespace orvlib;
 
 namespace {
 
-using ShoreRing = std::vector<OrvPoint>;
+using ShoreRing = shorerings::Ring;
+using shorerings::PolygonsOf;
 
 // Closed rings in degrees: a jagged island crossing sheet lines, a bay-shaped one and a small islet.
 std::vector<ShoreRing> FixtureRings() {
@@ -51,67 +52,9 @@ std::vector<ShoreRing> FixtureRings() {
   return rings;
 }
 
-// The world's closed shoreline rings lying wholly in 138-144 E (and under 84 N).
-std::vector<ShoreRing> WorldRings() {
-  std::vector<ShoreRing> rings;
-  for (std::vector<FPOINT>& line : worldlines::Read(worldlines::Path())) {
-    if (line.size() < 4 || line.front().x != line.back().x || line.front().y != line.back().y) continue;
-    bool inside = true;
-    for (const FPOINT& p : line) inside = inside && p.x >= 138.0 && p.x <= 144.0 && p.y < 84.0 && p.y > -80.0;
-    if (inside) rings.push_back(std::move(line));
-  }
-  return rings;
-}
-
-// Polygons of the rings (outer rings clockwise), each its own id, converted when a converter is given.
-std::unique_ptr<OrvPolygonLayer> PolygonsOf(const std::vector<ShoreRing>& rings, const OrvCoordConv* conv) {
-  auto layer = std::make_unique<OrvPolygonLayer>();
-  int id = 1;
-  for (const ShoreRing& r : rings) {
-    OrvMapPolygon* p = layer->NewFeature(static_cast<std::uint32_t>(r.size()));
-    for (const OrvPoint& q : r) {
-      double x = q.x, y = q.y;
-      if (conv) conv->Convert(q.x, q.y, x, y);
-      p->AddPointKeepDuplicates(x, y);
-    }
-    p->Orient(false);
-    p->id = id++;
-    layer->Add(p);
-  }
-  return layer;
-}
-
 #ifdef VN_HAVE_GEOS
 
-class Geos {
- public:
-  Geos() : h(GEOS_init_r()) {}
-  ~Geos() { GEOS_finish_r(h); }
-  Geos(const Geos&) = delete;
-  Geos& operator=(const Geos&) = delete;
-
-  GEOSGeometry* Ring(const OrvMapLine& ring) const {
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.Count()), 2);
-    for (std::int64_t i = 0; i < ring.Count(); ++i)
-      GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), ring.At(i).x, ring.At(i).y);
-    return GEOSGeom_createLinearRing_r(h, seq);
-  }
-  GEOSGeometry* Polygon(const OrvMapPolygon& p) const {
-    std::vector<GEOSGeometry*> holes;
-    for (const OrvMapPolygon* hole : p.holes) holes.push_back(Ring(*hole));
-    return GEOSGeom_createPolygon_r(h, Ring(p), holes.data(), static_cast<unsigned>(holes.size()));
-  }
-  GEOSGeometry* Collection(std::vector<GEOSGeometry*>& parts) const {
-    return GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
-  }
-  double Area(const GEOSGeometry* g) const {
-    double a = 0.0;
-    GEOSArea_r(h, g, &a);
-    return a;
-  }
-
-  GEOSContextHandle_t h;
-};
+using shorerings::Geos;
 
 // The kept faces (positive id and area) of a topology as one GEOS multipolygon.
 GEOSGeometry* KeptFaces(const Geos& geos, OrvPTopoGraph& graph) {
@@ -121,7 +64,28 @@ GEOSGeometry* KeptFaces(const Geos& geos, OrvPTopoGraph& graph) {
     if (!p || p->id <= 0 || !(p->areaValid && p->area > 0.0)) continue;
     parts.push_back(geos.Polygon(*p));
   }
-  return geos.Collection(parts);
+  return GEOSGeom_createCollection_r(geos.h, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+}
+
+// The largest distance from a vertex of one geometry to the boundary of the other, both ways (the
+// discrete Hausdorff distance of the outlines, through an indexed boundary).
+double OutlineHausdorff(const Geos& geos, const GEOSGeometry* a, const GEOSGeometry* b) {
+  double worst = 0.0;
+  for (const auto& [from, to] : {std::make_pair(a, b), std::make_pair(b, a)}) {
+    GEOSGeometry* boundary = GEOSBoundary_r(geos.h, to);
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(geos.h, boundary);
+    GEOSGeometry* vertices = GEOSGeom_extractUniquePoints_r(geos.h, from);
+    const int n = GEOSGetNumGeometries_r(geos.h, vertices);
+    for (int i = 0; i < n; ++i) {
+      double d = 0.0;
+      GEOSPreparedDistance_r(geos.h, prepared, GEOSGetGeometryN_r(geos.h, vertices, i), &d);
+      worst = std::max(worst, d);
+    }
+    GEOSGeom_destroy_r(geos.h, vertices);
+    GEOSPreparedGeom_destroy_r(geos.h, prepared);
+    GEOSGeom_destroy_r(geos.h, boundary);
+  }
+  return worst;
 }
 
 class CopyFaces : public CLIPPolygonProc {
@@ -149,8 +113,7 @@ void CompareBuffers(const std::vector<ShoreRing>& rings, const char* what) {
   std::vector<GEOSGeometry*> each;
   for (const OrvMapPolygon* p : polygons->features)
     each.push_back(GEOSBufferWithStyle_r(geos.h, geos.Polygon(*p), 1000.0, 9, GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0));
-  GEOSGeometry* all = GEOSGeom_createCollection_r(geos.h, GEOS_GEOMETRYCOLLECTION, each.data(),
-                                                  static_cast<unsigned>(each.size()));
+  GEOSGeometry* all = geos.Collection(each);
   GEOSGeometry* theirs = GEOSUnaryUnion_r(geos.h, all);
 
   std::unique_ptr<OrvPTopoGraph> graph = BufferPolygonFaces(*polygons, 1000.0, 0);
@@ -159,9 +122,7 @@ void CompareBuffers(const std::vector<ShoreRing>& rings, const char* what) {
   const double a = geos.Area(ours), b = geos.Area(theirs);
   ASSERT_GT(b, 0.0) << what;
   EXPECT_NEAR(a, b, 1e-4 * b) << what;
-  double hausdorff = 0.0;
-  GEOSHausdorffDistance_r(geos.h, ours, theirs, &hausdorff);
-  EXPECT_LT(hausdorff, 10.0) << what << ": within 1% of the distance";
+  EXPECT_LT(OutlineHausdorff(geos, ours, theirs), 10.0) << what << ": within 1% of the distance";
   GEOSGeom_destroy_r(geos.h, ours);
   GEOSGeom_destroy_r(geos.h, theirs);
   GEOSGeom_destroy_r(geos.h, all);
@@ -172,26 +133,22 @@ void CompareClipAndDissolve(const std::vector<ShoreRing>& rings, const char* wha
   Geos geos;
   double ourClip = 0.0, theirClip = 0.0, ourBack = 0.0, theirBack = 0.0;
   for (OrvMapPolygon* p : polygons->features) {
-    // The 1:50,000 sheets (15' by 10') the ring's extent touches.
     OrvPolygonLayer pieces, sheets;
-    const double w = 0.25, hgt = 1.0 / 6.0;
     GEOSGeometry* shape = geos.Polygon(*p);
     std::vector<GEOSGeometry*> theirPieces;
-    for (double x = std::floor(p->extent.x / w) * w; x < p->extent.x + p->extent.width; x += w)
-      for (double y = std::floor(p->extent.y / hgt) * hgt; y < p->extent.y + p->extent.height; y += hgt) {
-        OrvMapPolygon* sheet = sheets.NewFeature(5);
-        for (const OrvPoint& q : {OrvPoint{x, y}, {x, y + hgt}, {x + w, y + hgt}, {x + w, y}, {x, y}})
-          sheet->AddPointKeepDuplicates(q.x, q.y);
-        sheets.Add(sheet);
-        SetEpsilonFromExtent(*polygons);
-        CopyFaces sink(pieces);
-        IntersectPolygonPair(*p, *sheet, 2.0 * OrvEpsilon, sink);
-        GEOSGeometry* cell = geos.Polygon(*sheet);
-        GEOSGeometry* cut = GEOSIntersection_r(geos.h, shape, cell);
-        GEOSGeom_destroy_r(geos.h, cell);
-        theirClip += geos.Area(cut);
-        theirPieces.push_back(cut);
-      }
+    for (const ShoreRing& cell : shorerings::SheetsOver(p->extent)) {
+      OrvMapPolygon* sheet = sheets.NewFeature(5);
+      for (const OrvPoint& q : cell) sheet->AddPointKeepDuplicates(q.x, q.y);
+      sheets.Add(sheet);
+      SetEpsilonFromExtent(*polygons);
+      CopyFaces sink(pieces);
+      IntersectPolygonPair(*p, *sheet, 2.0 * OrvEpsilon, sink);
+      GEOSGeometry* square = geos.Polygon(cell);
+      GEOSGeometry* cut = GEOSIntersection_r(geos.h, shape, square);
+      GEOSGeom_destroy_r(geos.h, square);
+      theirClip += geos.Area(cut);
+      theirPieces.push_back(cut);
+    }
     std::vector<OrvMapPolygon*> group;
     for (OrvMapPolygon* piece : pieces.features) {
       piece->areaValid = false;
@@ -199,8 +156,7 @@ void CompareClipAndDissolve(const std::vector<ShoreRing>& rings, const char* wha
       ourClip += piece->area;
       group.push_back(piece);
     }
-    GEOSGeometry* collection = GEOSGeom_createCollection_r(geos.h, GEOS_GEOMETRYCOLLECTION, theirPieces.data(),
-                                                           static_cast<unsigned>(theirPieces.size()));
+    GEOSGeometry* collection = geos.Collection(theirPieces);
     GEOSGeometry* back = GEOSUnaryUnion_r(geos.h, collection);
     theirBack += geos.Area(back);
     GEOSGeom_destroy_r(geos.h, back);
@@ -241,7 +197,7 @@ TEST(OrvBufferGeos, WorldShorelinesAgreeWithGeos) {
 #ifndef VN_HAVE_GEOS
   GTEST_SKIP() << "GEOS's C library is not installed";
 #else
-  const std::vector<ShoreRing> rings = WorldRings();
+  const std::vector<ShoreRing> rings = shorerings::WorldRingsIn(138.0, 144.0);
   if (rings.empty()) GTEST_SKIP() << "VN_WORLD_LINES does not name the world shorelines";
   CompareBuffers(rings, "world");
   CompareClipAndDissolve(rings, "world");

@@ -293,3 +293,24 @@ TEST(GenGeomOps, KeyGroupsMatchFlaggedFieldsOnly) {
   EXPECT_FALSE(FindKeyGroup({r1}, r3, {0, 1, 0}, out)) << "case matters";
   EXPECT_FALSE(FindKeyGroup({r1, nullptr}, nullptr, {0, 1, 0}, out)) << "no key record, no group";
 }
+
+TEST(GenGeomOps, FeatureByFeatureBufferSkipsAndCountsFeaturesThatGiveNothing) {
+  orvlib::OrvLineLayer lines;
+  for (const double x : {0.0, 1000.0}) {
+    orvlib::OrvMapLine* l = lines.NewFeature(2);
+    l->AddPointKeepDuplicates(x, 0);
+    l->AddPointKeepDuplicates(x, 100);
+    l->id = static_cast<int>(x) + 1;
+    lines.Add(l);
+  }
+  orvlib::OrvMapLine* dot = lines.NewFeature(2);
+  dot->AddPointKeepDuplicates(500, 0);
+  dot->AddPointKeepDuplicates(500, 0);
+  lines.Add(dot);
+  Gen result;
+  result.SetGeomType(GEOM_POLYGON);
+  GeomOpOutcome outcome;
+  EXPECT_TRUE(BufferLineLayer(lines, result, 10.0, 0, false, false, 0, nullptr, outcome));
+  EXPECT_EQ(result.Polygons().Count(), 2);
+  EXPECT_EQ(outcome.skipped, 1);
+}
