@@ -89,19 +89,22 @@ TEST(OrvLineGraph, EndsWithinEpsilonShareANodeAndChainsStopWhereTheyShould) {
 }
 
 TEST(OrvLineGraph2, NodesJoinEndsAlsoAcrossACellBorder) {
-  // Enough lines for a 2 x 2 grid; two ends half an epsilon apart on either side of the first column
-  // border must still share one node.
+  // Two ends half an epsilon apart on either side of the first column border must still share one node.
   OrvLineLayer layer;
   for (int i = 0; i < 40; ++i) MakeLine(layer, {{0.0 + i, 0}, {0.0 + i, 1000}}, i + 1);
+  OrvMapLine* left = MakeLine(layer, {{10, 500}, {5, 600}}, 100);
+  OrvMapLine* right = MakeLine(layer, {{30, 500}, {35, 600}}, 101);
   OrvLineGraph2 probe;
   probe.Build(&layer, false);
   ASSERT_GE(probe.Grid().columns, 2);
   const double border = probe.Grid().originX + probe.Grid().cellWidth;
   const double h = 0.25 * OrvEpsilon;
-  MakeLine(layer, {{border - h, 500}, {border - 5, 600}}, 100);
-  MakeLine(layer, {{border + h, 500}, {border + 5, 600}}, 101);
+  left->SetPoint(0, border - h, 500);
+  right->SetPoint(0, border + h, 500);
+  ASSERT_NE(probe.Grid().Column(border - h), probe.Grid().Column(border + h));
   OrvLineGraph2 g;
   g.Build(&layer, false);
+  ASSERT_EQ(g.Grid().cellWidth, probe.Grid().cellWidth);
   ASSERT_LT(std::fabs(h * 2), OrvEpsilon);
   const OrvCiNode* a = g.FindNode(border - h, 500);
   const OrvCiNode* b = g.FindNode(border + h, 500);
