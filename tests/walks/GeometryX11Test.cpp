@@ -25,10 +25,15 @@ namespace geometryx11 {
 
 using namespace xdriver;
 
-// Selects the combo item whose text is `name`.
+// Selects the combo item whose text begins with `name`.
 void ChooseLayer(vn::CDialog& d, int id, const std::string& name) {
   for (int i = 0; i < d.GetCount(id); ++i)
-    if (d.GetItemText(id, i) == name) d.SetCurSel(id, i);
+    if (d.GetItemText(id, i).rfind(name, 0) == 0) d.SetCurSel(id, i);
+  if (d.GetCurSel(id) < 0) {
+    std::string all;
+    for (int i = 0; i < d.GetCount(id); ++i) all += "[" + d.GetItemText(id, i) + "]";
+    ADD_FAILURE() << name << " not among " << all;
+  }
 }
 
 std::string WriteLayer(const vntest::TempDir& dir, std::unique_ptr<Gen> g, const char* name) {
@@ -60,7 +65,9 @@ TEST(App, RoadsAreBufferedWellsClippedAndDistrictsDissolvedThroughTheToolsMenu) 
                                           WriteLayer(dir, std::move(wells), "wells.gen"),
                                           WriteLayer(dir, std::move(districts), "districts.gen")};
   vntest::ScopedMessageBoxes boxes;
-  vntest::ScopedModalHook hook([](vn::CDialog& d) {
+  std::vector<int> opened;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    opened.push_back(d.TemplateId());
     if (d.TemplateId() == COrvBufferDlg::IDD) {
       ChooseLayer(d, COrvBufferDlg::IDC_LAYERS, "roads");
       d.SetDlgItemText(COrvBufferDlg::IDC_DISTANCE, "100");
@@ -100,7 +107,9 @@ TEST(App, RoadsAreBufferedWellsClippedAndDistrictsDissolvedThroughTheToolsMenu) 
     QAction* action = a.Frame().Action(s.command);
     ASSERT_TRUE(action) << s.name;
     ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), action, "alt+t")) << s.name;
-    ASSERT_TRUE(PumpUntil([&] { return doc.UserLayers().size() == before + 1; })) << s.name;
+    const bool added = PumpUntil([&] { return doc.UserLayers().size() == before + 1; });
+    for (const auto& box : boxes.Boxes()) ADD_FAILURE() << vn::SjisToUtf8(box.text);
+    ASSERT_TRUE(added) << s.name << " dialogs opened: " << opened.size();
     auto* top = dynamic_cast<Gen*>(doc.UserLayers().back());
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(doc.GetEditLayer(), top) << s.name;
@@ -108,7 +117,6 @@ TEST(App, RoadsAreBufferedWellsClippedAndDistrictsDissolvedThroughTheToolsMenu) 
     EXPECT_EQ(top->GetGeomType(), s.geom) << s.name;
     EXPECT_EQ(top->GetRecordCount(), s.features) << s.name;
   }
-  for (const auto& box : boxes.Boxes()) ADD_FAILURE() << vn::SjisToUtf8(box.text);
 }
 
 }  // namespace geometryx11
