@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../GenTestUtil.h"
+#include "TestSupport.h"
 #include "platform/Sjis.h"
+#include "util/WaitWindow.h"
 #include "userlayer/Gen.h"
 #include "userlayer/orv/GenBuffer.h"
 #include "userlayer/orv/GenClip.h"
@@ -313,4 +315,57 @@ TEST(GenGeomOps, FeatureByFeatureBufferSkipsAndCountsFeaturesThatGiveNothing) {
   EXPECT_TRUE(BufferLineLayer(lines, result, 10.0, 0, false, false, 0, nullptr, outcome));
   EXPECT_EQ(result.Polygons().Count(), 2);
   EXPECT_EQ(outcome.skipped, 1);
+}
+
+namespace {
+
+// A progress window whose Cancel is pressed from the start.
+class CancelledWindow : public vn::WaitWindowUi {
+ public:
+  bool Create(QWidget*) override { return true; }
+  bool DestroyWindow() override { return true; }
+  void SetTitle(const char*) override {}
+  void SetMessage(const char* text) override { messages().push_back(text ? text : ""); }
+  void SetRange(int, int) override {}
+  void SetPos(int) override {}
+  int CheckCancel() override { return 1; }
+  static std::vector<std::string>& messages() {
+    static std::vector<std::string> m;
+    return m;
+  }
+};
+
+std::unique_ptr<vn::WaitWindowUi> MakeCancelledWindow(vn::WaitWindowKind) {
+  return std::make_unique<CancelledWindow>();
+}
+
+}  // namespace
+
+TEST(GenGeomOps, CancelInTheProgressWindow) {
+  const vn::WaitWindowFactory previous = vn::SetWaitWindowFactory(&MakeCancelledWindow);
+  CancelledWindow::messages().clear();
+  // Dissolve: no result, no error to show.
+  auto g = gentest::NewDegreeLayer(GEOM_POLYGON, "/d/c.gen");
+  AddLabelledSquare(*g, 0, 0, 10, 5);
+  AddLabelledSquare(*g, 10, 0, 10, 5);
+  Finish(*g);
+  GeomOpParams params;
+  params.mode = 1;
+  GeomOpOutcome outcome;
+  EXPECT_FALSE(DissolveLayer(*g, params, outcome));
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_TRUE(outcome.errors.texts.empty());
+  EXPECT_EQ(CancelledWindow::messages(), (std::vector<std::string>{vntest::Sj("ディゾルブ中")}));
+  // The feature-by-feature buffer keeps what was made (nothing here) and still succeeds.
+  auto lines = gentest::NewDegreeLayer(GEOM_LINE, "/d/l.gen");
+  gentest::AddLine(*lines, {{140.0, 36.0}, {140.0, 36.001}}, 1);
+  Finish(*lines);
+  GeomOpParams buffer;
+  buffer.distanceText = "10";
+  buffer.dissolveResult = 0;
+  GeomOpOutcome bufferOutcome;
+  std::unique_ptr<Gen> result = BufferLayer(*lines, buffer, 54, bufferOutcome);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->Polygons().Count(), 0);
+  vn::SetWaitWindowFactory(previous);
 }
