@@ -6,6 +6,27 @@
 
 namespace orvlib {
 
+namespace {
+
+// A line that makes an edge: at least two vertices, and not two that coincide.
+bool MakesEdge(const OrvMapLine& line) {
+  const std::int64_t n = line.Count();
+  return n >= 2 && !(n == 2 && PointsCoincide(line.At(0), line.At(1)));
+}
+
+// The graph's nodes at the line's two ends (made when missing); each end is moved onto its node.
+template <class Graph>
+auto NodesOfEnds(Graph& graph, OrvMapLine& line) {
+  const std::int64_t last = line.Count() - 1;
+  auto* from = graph.NodeAt(line.At(0).x, line.At(0).y);
+  if (from->x != line.At(0).x || from->y != line.At(0).y) line.SetPoint(0, from->x, from->y);
+  auto* to = graph.NodeAt(line.At(last).x, line.At(last).y);
+  if (to->x != line.At(last).x || to->y != line.At(last).y) line.SetPoint(last, to->x, to->y);
+  return std::make_pair(from, to);
+}
+
+}  // namespace
+
 bool PointLess(const OrvPoint& a, const OrvPoint& b) {
   if (PointsCoincide(a, b)) return false;
   if (a.x != b.x) return a.x < b.x;
@@ -63,14 +84,10 @@ bool OrvLineGraph::Build(OrvLineLayer* lines, bool own) {
   layer = lines;
   ownsLayer = own;
   for (OrvMapLine* line : lines->features) {
-    const std::int64_t n = line->Count();
-    if (n < 2 || (n == 2 && PointsCoincide(line->At(0), line->At(1)))) continue;
+    if (!MakesEdge(*line)) continue;
     auto edge = std::make_unique<OrvSiEdge>();
     edge->line = line;
-    OrvSiNode* from = NodeAt(line->At(0).x, line->At(0).y);
-    if (from->x != line->At(0).x || from->y != line->At(0).y) line->SetPoint(0, from->x, from->y);
-    OrvSiNode* to = NodeAt(line->At(n - 1).x, line->At(n - 1).y);
-    if (to->x != line->At(n - 1).x || to->y != line->At(n - 1).y) line->SetPoint(n - 1, to->x, to->y);
+    const auto [from, to] = NodesOfEnds(*this, *line);
     edge->from = from;
     edge->to = to;
     from->outEdges.push_back(edge.get());
@@ -150,14 +167,10 @@ bool OrvLineGraph2::Build(OrvLineLayer* lines, bool own) {
   if (!lines) return true;
   std::int32_t nextEdgeId = 1;
   for (OrvMapLine* line : lines->features) {
-    const std::int64_t c = line->Count();
-    if (c < 2 || (c == 2 && PointsCoincide(line->At(0), line->At(1)))) continue;
+    if (!MakesEdge(*line)) continue;
     auto edge = std::make_unique<OrvCiEdge>();
     edge->line = line;
-    OrvCiNode* from = NodeAt(line->At(0).x, line->At(0).y);
-    if (from->x != line->At(0).x || from->y != line->At(0).y) line->SetPoint(0, from->x, from->y);
-    OrvCiNode* to = NodeAt(line->At(c - 1).x, line->At(c - 1).y);
-    if (to->x != line->At(c - 1).x || to->y != line->At(c - 1).y) line->SetPoint(c - 1, to->x, to->y);
+    const auto [from, to] = NodesOfEnds(*this, *line);
     from->edges.push_back(edge.get());
     to->edges.push_back(edge.get());
     edge->from = from;
