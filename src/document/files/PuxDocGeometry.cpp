@@ -52,6 +52,16 @@ bool IsPointLineOrPolygon(const PuxData& layer) {
 
 void CPuxDoc::RegisterGeometryCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
+  for (const bool toLine : {true, false}) {
+    router.OnCommand(CmdTarget::Document, toLine ? res::ID_POLYGON_TO_LINE : res::ID_POLYGON_TO_POINT,
+                     [this, toLine](int) {
+                       CPolToArcDlg dlg(this, toLine ? "面レイヤを線レイヤに変換"_sj : "面レイヤを点レイヤに変換"_sj,
+                                        m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+                       if (dlg.DoModal() == vn::IDOK) ConvertPolygonLayer(dlg.m_pInputLayer, dlg.m_name, toLine);
+                     });
+  }
+  // Installed before the commands are registered: without their dialogs they stay greyed.
+  if (!m_pGeomDialogs) return;
   router.OnCommand(CmdTarget::Document, res::ID_GEOM_BUFFER, [this](int) {
     GeomOpParams& params = OverlayRequestOf(OverlayOperation::Buffer);
     if (m_pGeomDialogs && m_pGeomDialogs->AskBuffer(params)) RunBuffer(params);
@@ -64,14 +74,6 @@ void CPuxDoc::RegisterGeometryCommands(vn::CommandRouter& router) {
     GeomOpParams& params = OverlayRequestOf(OverlayOperation::Dissolve);
     if (m_pGeomDialogs && m_pGeomDialogs->AskDissolve(params)) RunDissolve(params);
   });
-  for (const bool toLine : {true, false}) {
-    router.OnCommand(CmdTarget::Document, toLine ? res::ID_POLYGON_TO_LINE : res::ID_POLYGON_TO_POINT,
-                     [this, toLine](int) {
-                       CPolToArcDlg dlg(this, toLine ? "面レイヤを線レイヤに変換"_sj : "面レイヤを点レイヤに変換"_sj,
-                                        m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-                       if (dlg.DoModal() == vn::IDOK) ConvertPolygonLayer(dlg.m_pInputLayer, dlg.m_name, toLine);
-                     });
-  }
 }
 
 void CPuxDoc::PlaceGeometryResult(std::unique_ptr<PuxData> layer, const std::string& name, bool latLonResult) {

@@ -206,9 +206,12 @@ TEST(DocCommandHandlers, SplitAndMoveOpenTheirDialogsWhenTheMapAllowsThem) {
   layer->status[1] = ST_SELECTED;
   EXPECT_TRUE(router.Execute(res::ID_MOVE_TO_LAYER));
   EXPECT_EQ(opened, (std::vector<int>{CLayerDivisionDlg::IDD, CLayerMoveDlg::IDD}));
-  // The conversions wait for the geometry operations: greyed although a polygon layer is there.
-  EXPECT_FALSE(router.IsEnabled(33028));
-  EXPECT_FALSE(router.IsEnabled(33029));
+  // The conversions are on while a polygon layer is there; buffer, clip and dissolve wait for their
+  // dialogs, which this document has not been given.
+  EXPECT_TRUE(router.IsEnabled(33028));
+  EXPECT_TRUE(router.IsEnabled(33029));
+  EXPECT_FALSE(router.IsEnabled(33061));
+  EXPECT_FALSE(router.IsEnabled(33063));
 }
 
 TEST(DocCommandHandlers, CloseAllInformationWindowsIsOnWhileACalloutShows) {
