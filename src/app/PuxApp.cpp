@@ -54,6 +54,7 @@
 #include "util/PathUtil.h"
 #include "util/net/HttpClient.h"
 #include "tools/numeric/NumericInputDialogSet.h"
+#include "tools/overlay/GeometryDialogSet.h"
 #include "view/FillTiles.h"
 #include "view/marks/MarkLib.h"
 
@@ -251,6 +252,8 @@ bool CPuxApp::InitInstance() {
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
+  m_geometryDialogs = std::make_unique<GeometryDialogSet>(*m_doc, m_mainFrame.get());
+  m_doc->SetGeometryDialogs(m_geometryDialogs.get());
   // Adding a feature and the attribute tool open the attribute forms.
   m_attributeForms = std::make_unique<AttributeFormFactory>();
   SetGenFormFactory(m_attributeForms.get());

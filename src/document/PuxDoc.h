@@ -13,6 +13,7 @@
 #include "layer/LayerKind.h"
 
 class PuxDraw;
+struct GeomOpParams;
 class CDC;
 class GsiDemMesh;
 class GpxHandler;
@@ -599,6 +600,17 @@ class CPuxDoc : private PuxDocFields {
   void OnCloseElevationMeshes();
   void OnSaveBackgroundAs();
   void RegisterBackgroundCommands(vn::CommandRouter& router);
+
+  // ---- Buffer, clip, dissolve and polygon conversions (files/PuxDocGeometry.cpp) ----------------------------
+  void SetGeometryDialogs(GeometryDialogs* dialogs) { m_pGeomDialogs = dialogs; }
+  void RegisterGeometryCommands(vn::CommandRouter& router);
+  void RunBuffer(GeomOpParams& params);
+  void RunClip(GeomOpParams& params);
+  void RunDissolve(GeomOpParams& params);
+  void ConvertPolygonLayer(PuxData* layer, const std::string& name, bool toLine);
+  // The result of a geometry command: drawer, kind, name, coordinates; on top of the user layers as the
+  // edit layer.
+  void PlaceGeometryResult(std::unique_ptr<PuxData> layer, const std::string& name, bool latLonResult);
 
   // ---- Command map (windows/PuxDocCommandMap.cpp) -----------------------------------------------------------
   void EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) const;

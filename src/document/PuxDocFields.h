@@ -35,6 +35,7 @@ class DecorationListFactory;
 class DecorationCreator;
 class DxfReader;
 class NumericInputDialogs;
+class GeometryDialogs;
 class KkdDraw;
 class SalDraw;
 class GsiDem;
@@ -73,6 +74,7 @@ struct PuxDocFields {
   DecorationCreator* m_pDecorationCreator = nullptr;    // not owned
   DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
+  GeometryDialogs* m_pGeomDialogs = nullptr;         // not owned
   NumericInputMemory m_numericInput;
   DocSettings m_settings;
   DocWindows m_windows;

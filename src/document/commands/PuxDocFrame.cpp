@@ -119,6 +119,7 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   RegisterAttributeCommands(router);
   RegisterImageMapCommands(router);
   RegisterExportCommands(router);
+  RegisterGeometryCommands(router);
   router.OnCommand(CmdTarget::Document, res::ID_EDITLAYER_COMBO, [this](int) { OnEditLayerCombo(); });
   router.OnCommand(CmdTarget::Document, res::ID_SEARCH_MENU, [this](int) { OnSearchMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_LIST_MENU, [this](int) { OnListMenu(); });

@@ -175,15 +175,15 @@ TEST(DocCommandHandlers, NewMeasuringSettingsAskOncePerWritableLineOrPolygonLaye
 TEST(DocCommandHandlers, OverlaySettingsReappearUntilTheProgramEnds) {
   OverlayRequest& buffer = OverlayRequestOf(OverlayOperation::Buffer);
   EXPECT_EQ(buffer.useUtm, 1);
-  EXPECT_EQ(buffer.dissolveBuffers, 1);
+  EXPECT_EQ(buffer.dissolveResult, 1);
   EXPECT_EQ(buffer.selectedOnly, 0);
-  EXPECT_EQ(buffer.zone, 0);
-  buffer.bufferDistance = "250";
-  buffer.zone = 9;
+  EXPECT_EQ(buffer.planeZone, 0);
+  buffer.distanceText = "250";
+  buffer.planeZone = 9;
   EXPECT_EQ(&OverlayRequestOf(OverlayOperation::Buffer), &buffer);
-  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).bufferDistance, "250");
-  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).zone, 9);
-  EXPECT_TRUE(OverlayRequestOf(OverlayOperation::Clip).bufferDistance.empty()) << "each operation its own";
+  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).distanceText, "250");
+  EXPECT_EQ(OverlayRequestOf(OverlayOperation::Buffer).planeZone, 9);
+  EXPECT_TRUE(OverlayRequestOf(OverlayOperation::Clip).distanceText.empty()) << "each operation its own";
   EXPECT_NE(&OverlayRequestOf(OverlayOperation::Dissolve), &buffer);
 }
 
@@ -206,9 +206,12 @@ TEST(DocCommandHandlers, SplitAndMoveOpenTheirDialogsWhenTheMapAllowsThem) {
   layer->status[1] = ST_SELECTED;
   EXPECT_TRUE(router.Execute(res::ID_MOVE_TO_LAYER));
   EXPECT_EQ(opened, (std::vector<int>{CLayerDivisionDlg::IDD, CLayerMoveDlg::IDD}));
-  // The conversions wait for the geometry operations: greyed although a polygon layer is there.
-  EXPECT_FALSE(router.IsEnabled(33028));
-  EXPECT_FALSE(router.IsEnabled(33029));
+  // The conversions are on while a polygon layer is there; buffer, clip and dissolve wait for their
+  // dialogs, which this document has not been given.
+  EXPECT_TRUE(router.IsEnabled(33028));
+  EXPECT_TRUE(router.IsEnabled(33029));
+  EXPECT_FALSE(router.IsEnabled(33061));
+  EXPECT_FALSE(router.IsEnabled(33063));
 }
 
 TEST(DocCommandHandlers, CloseAllInformationWindowsIsOnWhileACalloutShows) {
