@@ -51,6 +51,7 @@
 #include "util/PathUtil.h"
 #include "util/net/HttpClient.h"
 #include "tools/numeric/NumericInputDialogSet.h"
+#include "tools/image/HelmertDlg.h"
 #include "view/FillTiles.h"
 #include "view/marks/MarkLib.h"
 
@@ -216,6 +217,8 @@ bool CPuxApp::InitInstance() {
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
+  m_alignChoice = std::make_unique<HelmertLayerChoice>(*m_doc, m_view->Widget());
+  m_doc->SetAlignLayerChoice(m_alignChoice.get());
   // Adding a feature and the attribute tool open the attribute forms.
   m_attributeForms = std::make_unique<AttributeFormFactory>();
   SetGenFormFactory(m_attributeForms.get());

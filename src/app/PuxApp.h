@@ -26,6 +26,7 @@ class FillPatternTiles;
 class MarkLib;
 class MapViewWindow;
 class NumericInputDialogSet;
+class HelmertLayerChoice;
 class SharedFonts;
 
 // The window title every frame title ends with, and the caption of every message box.
@@ -115,6 +116,7 @@ class CPuxApp {
   std::unique_ptr<SharedFonts> m_fonts;
   // The document's numeric-input dialogs; outlives the document that points at it.
   std::unique_ptr<NumericInputDialogSet> m_numericDialogs;
+  std::unique_ptr<HelmertLayerChoice> m_alignChoice;
   // The document's attribute and search dialogs; outlives the document that points at it.
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers

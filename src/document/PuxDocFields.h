@@ -33,6 +33,7 @@ class AttributeDialogs;
 class LayerListWindows;
 class DxfReader;
 class NumericInputDialogs;
+class AlignLayerChoice;
 class KkdDraw;
 class SalDraw;
 class GsiDem;
@@ -69,6 +70,7 @@ struct PuxDocFields {
   LayerListWindows* m_pListWindows = nullptr;   // not owned
   DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
+  AlignLayerChoice* m_pAlignChoice = nullptr;        // not owned
   NumericInputMemory m_numericInput;
   DocSettings m_settings;
   DocWindows m_windows;

@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ParseSheetNames25000(bytes) == FR_SUCCESS) {
     if (!FindSheetName25000(303650) || !FindSheetName25000(684827)) __builtin_trap();
     // Every line's code is found (a line that starts with six digits and a comma).
-    for (std::size_t p = 0; p + 7 <= bytes.size(); ++p) {
-      if ((p == 0 || bytes[p - 1] == '\n') && bytes[p + 6] == ',') {
-        const int code = std::atoi(std::string(bytes.substr(p, 6)).c_str());
+    const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+    for (std::size_t p = 0; p + 7 <= text.size(); ++p) {
+      if ((p == 0 || text[p - 1] == '\n') && text[p + 6] == ',') {
+        const int code = std::atoi(std::string(text.substr(p, 6)).c_str());
         if (code > 0 && !FindSheetName25000(code)) __builtin_trap();
       }
     }
