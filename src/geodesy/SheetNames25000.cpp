@@ -87,12 +87,14 @@ const char* FindSheetName25000(int code) {
 
 FileResult ParseSheetNames25000(std::string_view bytes) {
   std::string converted;
-  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
-  const bool bom = bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
-  if (bom || IsMultiByteUtf8(u, bytes.size())) {
-    if (bom) bytes.remove_prefix(3);
-    if (!bytes.empty() && !vn::Utf8ToSjis(bytes, converted)) return FR_DAMAGED;
+  const bool bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  if (bom) bytes.remove_prefix(3);
+  if (IsMultiByteUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
+    if (!vn::Utf8ToSjis(bytes, converted)) return FR_DAMAGED;
     bytes = converted;
+  } else if (bom && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+    // Marked as UTF-8 but not UTF-8.
+    return FR_DAMAGED;
   }
   // 0x1A ends a text file made on Windows.
   if (const std::size_t eof = bytes.find('\x1a'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
@@ -108,7 +110,8 @@ FileResult ParseSheetNames25000(std::string_view bytes) {
     std::int32_t code = 0;
     const std::string_view name = TrimSheetField(line.substr(comma + 1));
     if (!ParseSheetCode(TrimSheetField(line.substr(0, comma)), code) || name.empty() ||
-        name.size() > kSheetNameMaxBytes || rows.size() >= kSheetNameMaxRows) {
+        name.size() > kSheetNameMaxBytes || rows.size() >= kSheetNameMaxRows ||
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
       return FR_DAMAGED;
     }
     rows.push_back(SheetNameRow{code, std::string(name)});

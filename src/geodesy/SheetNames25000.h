@@ -17,7 +17,8 @@ const char* FindSheetName25000(int code);
 
 // Takes the rows of a sheet-name file into the table, over the built-in rows (a file row wins on the
 // same code): FR_SUCCESS, or FR_DAMAGED for a line that is not a six-digit second-level code and a name
-// of 1 to 63 bytes, with the table left as it was.
+// of 1 to 63 bytes without control characters, or for a text marked as UTF-8 that is not, with the table
+// left as it was.
 FileResult ParseSheetNames25000(std::string_view bytes);
 // Reads and takes a sheet-name file: FR_SUCCESS or the reason, the table left as it was.
 FileResult LoadSheetNames25000(const char* path);

@@ -65,6 +65,9 @@ TEST(SheetNames25000, DamagedFilesChangeNothing) {
       "53394x,A\n",            // not a number
       "533946,\n",             // no name
       "533946,0123456789012345678901234567890123456789012345678901234567890123\n",  // 64 bytes
+      "533946,A\x1b" "B\n",  // a control character in the name
+      // Marked as UTF-8 but malformed: no line may be swallowed by the conversion.
+      "\xEF\xBB\xBF" "533946,A\xE2\n303;50,B\n",
   };
   for (const char* text : damaged) {
     EXPECT_EQ(ParseSheetNames25000(text), FR_DAMAGED) << text;
