@@ -55,6 +55,7 @@
 #include "util/net/HttpClient.h"
 #include "tools/numeric/NumericInputDialogSet.h"
 #include "tools/overlay/GeometryDialogSet.h"
+#include "tools/image/HelmertDlg.h"
 #include "view/FillTiles.h"
 #include "view/marks/MarkLib.h"
 
@@ -254,6 +255,8 @@ bool CPuxApp::InitInstance() {
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
   m_geometryDialogs = std::make_unique<GeometryDialogSet>(*m_doc, m_mainFrame.get());
   m_doc->SetGeometryDialogs(m_geometryDialogs.get());
+  m_alignChoice = std::make_unique<HelmertLayerChoice>(*m_doc, m_view->Widget());
+  m_doc->SetAlignLayerChoice(m_alignChoice.get());
   // Adding a feature and the attribute tool open the attribute forms.
   m_attributeForms = std::make_unique<AttributeFormFactory>();
   SetGenFormFactory(m_attributeForms.get());

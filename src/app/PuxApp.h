@@ -28,6 +28,7 @@ class MarkLib;
 class MapViewWindow;
 class NumericInputDialogSet;
 class GeometryDialogSet;
+class HelmertLayerChoice;
 class SharedFonts;
 
 // The window title every frame title ends with, and the caption of every message box.
@@ -124,6 +125,7 @@ class CPuxApp {
   // The document's numeric-input dialogs; outlives the document that points at it.
   std::unique_ptr<NumericInputDialogSet> m_numericDialogs;
   std::unique_ptr<GeometryDialogSet> m_geometryDialogs;
+  std::unique_ptr<HelmertLayerChoice> m_alignChoice;
   // The document's attribute and search dialogs; outlives the document that points at it.
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers

@@ -234,6 +234,13 @@ class CPuxDoc : private PuxDocFields {
   // Factors along the screen axes; radians, clockwise on the screen.
   void ScaleSelection(const MapPoint& origin, double fx, double fy);
   void RotateSelection(const MapPoint& origin, double angle);
+  // Moves the edit layer, and the layers chosen with it, by one pair of points (type 1: from, to) or fits
+  // them by two pairs (type 2: from-1, to-1, from-2, to-2) as the map is seen. Asks first; true when the
+  // layers were changed. (edit/PuxDocAlign.cpp)
+  bool AlignLayersByPoints(int type, const std::vector<MapPoint>& points);
+  // The user layers that may move with the edit layer, newest first: writable, not empty, not groups.
+  std::vector<PuxData*> AlignCandidateLayers() const;
+  void SetAlignLayerChoice(AlignLayerChoice* choice) { m_pAlignChoice = choice; }
   bool DeleteSelection();
   void InsertInterpolationPoint(const MapPoint& p, int line, int position);
   void MoveInterpolationPoint(int flags, const MapPoint& p, int line, int vertex);

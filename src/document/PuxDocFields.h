@@ -36,6 +36,7 @@ class DecorationCreator;
 class DxfReader;
 class NumericInputDialogs;
 class GeometryDialogs;
+class AlignLayerChoice;
 class KkdDraw;
 class SalDraw;
 class GsiDem;
@@ -75,6 +76,7 @@ struct PuxDocFields {
   DxfReader* m_pDxfReader = nullptr;            // not owned
   NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   GeometryDialogs* m_pGeomDialogs = nullptr;         // not owned
+  AlignLayerChoice* m_pAlignChoice = nullptr;        // not owned
   NumericInputMemory m_numericInput;
   DocSettings m_settings;
   DocWindows m_windows;

@@ -409,7 +409,7 @@ class PuxData : public VcCoord {
   // touched go to `rects`). Layers that keep no editable network change nothing.
   virtual bool MoveNode(int flags, const MapPoint& p, int node, std::vector<MapRect>& rects);
   // The ids of every feature transformed go to `ids`; the two-point form is refused (false) when either
-  // pair of points coincides.
+  // pair of points lies less than a device pixel apart.
   virtual void AlignOnePoint(const MapPoint& from, const MapPoint& to, std::vector<int>& ids);
   virtual bool AlignTwoPoints(const MapPoint& from1, const MapPoint& to1, const MapPoint& from2, const MapPoint& to2,
                               std::vector<int>& ids);

@@ -122,7 +122,10 @@ bool ImgMap::RegisterByPoints(int kind, const std::vector<MapPoint>& points) {
         !MapToDeviceF(points[3], d2)) {
       return false;
     }
-    if (std::hypot(s2.x - s1.x, s2.y - s1.y) < kMinRegisterSpan) return false;
+    if (std::hypot(s2.x - s1.x, s2.y - s1.y) < kMinRegisterSpan ||
+        std::hypot(d2.x - d1.x, d2.y - d1.y) < kMinRegisterSpan) {
+      return false;
+    }
   }
   const std::string question =
       FormatMessageText("［%s点で位置合せ］を実行しますか？"_sj, kind == REGISTER_ONE_POINT ? "１"_sj : "２"_sj);

@@ -56,7 +56,8 @@ class ImgMap : public Ras {
   // One-point registration (points: source, destination) moves the image; two-point registration
   // (source 1, destination 1, source 2, destination 2) turns and scales it on the screen so that each
   // source lands on its destination. Asks first; false when the layer is read-only or locked, when the
-  // user says No, and for two source points less than a pixel apart on the screen (they fix no turn).
+  // user says No, and for two source (or destination) points less than a pixel apart on the screen (they
+  // fix no turn, or would fold the image onto a point).
   // Another kind changes nothing and answers true.
   bool RegisterByPoints(int kind, const std::vector<MapPoint>& points);
 

@@ -194,8 +194,8 @@ TEST(ImgMap, TwoPointRegistrationCarriesEachSourceOntoItsDestination) {
   ImExpectCorners(image, {{0, 0}, {0, 1}, {2, 1}, {2, 0}}, 0);
 }
 
-// Refusals change nothing and ask nothing beyond the question; two source points less than a pixel apart
-// on the screen give no direction to turn to and are refused before the question.
+// Refusals change nothing and ask nothing beyond the question; two source (or destination) points less
+// than a pixel apart on the screen give no direction to turn to and are refused before the question.
 TEST(ImgMap, RegistrationRefusals) {
   struct Case {
     const char* name;
@@ -216,6 +216,9 @@ TEST(ImgMap, RegistrationRefusals) {
       {"sources coincide", 2, {{0, 0}, d1, {0, 0}, d2}, false, false, vn::IDYES, false, 0, false},
       {"sources half a pixel apart", 2, {{0, 0}, d1, {0.05, 0}, d2}, false, false, vn::IDYES, false, 0, false},
       {"sources a pixel apart", 2, {{0, 0}, d1, {0.1, 0}, d2}, false, false, vn::IDYES, true, 1, true},
+      // Destinations on one spot would fold the image onto a point.
+      {"destinations coincide", 2, {{0, 0}, d1, {2, 0}, d1}, false, false, vn::IDYES, false, 0, false},
+      {"destinations half a pixel apart", 2, {{0, 0}, d1, {2, 0}, {5.05, 5}}, false, false, vn::IDYES, false, 0, false},
       {"another kind", 3, {}, false, false, vn::IDYES, true, 0, false},
   };
   for (const Case& c : cases) {

@@ -27,9 +27,20 @@ TEST(PolFill, MiddleOfTheWidestSpan) {
       {"a hole joined to its ring",
        {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}, {0, 0}},
        {0, 0, 100, 100}, true, {5, 18}},
+      // The bar (rows 0..9) lies outside the middle half (rows 15..44): the wider right arm at the middle row.
+      {"a U", {{0, 0}, {70, 0}, {70, 60}, {40, 60}, {40, 10}, {20, 10}, {20, 60}, {0, 60}, {0, 0}},
+       {0, 0, 100, 100}, true, {55, 28}},
+      // The stem of the middle half is 2 wide: all rows are searched, the top block's row nearest the middle.
+      {"a narrow middle",
+       {{0, 0}, {40, 0}, {40, 10}, {21, 10}, {21, 30}, {40, 30}, {40, 40}, {0, 40}, {0, 30}, {19, 30}, {19, 10},
+        {0, 10}, {0, 0}},
+       {0, 0, 100, 100}, true, {20, 8}},
+      // The last point joins the first.
+      {"a ring left open", {{10, 10}, {30, 10}, {30, 30}, {10, 30}}, {0, 0, 100, 100}, true, {20, 18}},
       {"outside the rectangle", {{110, 10}, {130, 10}, {130, 30}, {110, 30}, {110, 10}}, {0, 0, 100, 100}, false,
        {110, 10}},
       {"too few points", {{10, 10}, {30, 10}, {10, 10}}, {0, 0, 100, 100}, false, {10, 10}},
+      {"a triangle", {{10, 10}, {30, 10}, {20, 40}}, {0, 0, 100, 100}, false, {10, 10}},
       {"flat", {{10, 10}, {30, 10}, {20, 10}, {10, 10}}, {0, 0, 100, 100}, false, {10, 10}},
       // A sliver at the far left end of the int range: no span inside, and no overflow on the way.
       {"at the int limit",
@@ -38,11 +49,38 @@ TEST(PolFill, MiddleOfTheWidestSpan) {
       {"from beyond both int limits", {{INT32_MIN, 10}, {INT32_MAX, 10}, {INT32_MAX, 30}, {INT32_MIN, 30}, {INT32_MIN, 10}},
        {0, 0, 100, 100}, true, {50, 18}},
   };
+  // One object for all, as the drawers keep one for many polygons.
+  CPolFill fill;
   for (const Case& c : cases) {
-    CPolFill fill;
     fill.Init(c.rect);
     POINT p{-1, -1};
-    EXPECT_EQ(fill.FillSpans(c.ring.data(), static_cast<int>(c.ring.size()), p), c.found) << c.what;
+    EXPECT_EQ(fill.FindLabelPoint(c.ring.data(), static_cast<int>(c.ring.size()), p), c.found) << c.what;
     EXPECT_EQ(p, c.point) << c.what;
   }
+}
+
+// The spans of one row: crossings paired in order, cut to the window, touching spans joined.
+TEST(PolFill, RowSpans) {
+  using Edge = CPolFill::Edge;
+  // Vertical edges at x 10, 20, 20, 35, 50, 90 crossing rows 0..9.
+  std::vector<Edge> edges;
+  for (double x : {50.0, 10.0, 20.0, 90.0, 20.0, 35.0}) edges.push_back(Edge{x, 0, x, 10, 0, 9});
+  std::vector<const Edge*> active;
+  for (const Edge& e : edges) active.push_back(&e);
+  CPolFill fill;
+  fill.Init(RECT{0, 0, 100, 100});
+  fill.MergeSpans(active, 5, 0, 100);
+  ASSERT_EQ(fill.GetSpans().size(), 2u);
+  EXPECT_EQ(fill.GetSpans()[0].x1, 10);
+  EXPECT_EQ(fill.GetSpans()[0].x2, 35);
+  EXPECT_EQ(fill.GetSpans()[1].x1, 50);
+  EXPECT_EQ(fill.GetSpans()[1].x2, 90);
+  // Cut to 15..59: the second span keeps 50..59.
+  fill.MergeSpans(active, 5, 15, 45);
+  ASSERT_EQ(fill.GetSpans().size(), 2u);
+  EXPECT_EQ(fill.GetSpans()[0].x1, 15);
+  EXPECT_EQ(fill.GetSpans()[1].x2, 60);
+  // A window left of everything holds no span.
+  fill.MergeSpans(active, 5, 0, 10);
+  EXPECT_TRUE(fill.GetSpans().empty());
 }

@@ -289,7 +289,7 @@ bool KkdDraw::PolygonLabelPoint(const KkdPolygon& polygon, POINT& out) {
   if (count < 4) return false;
   CPolFill fill;
   fill.Init(GetClientRect());
-  return fill.FillSpans(points.data(), count, out);
+  return fill.FindLabelPoint(points.data(), count, out);
 }
 
 // ---- Pass 3: line names ---------------------------------------------------------------------------------------

@@ -180,7 +180,7 @@ bool GyoDraw::PrefectureLabelPoint(int index, POINT& out) {
   }
   CPolFill fill;
   fill.Init(m_client);
-  return fill.FillSpans(m_buffer.data(), static_cast<int>(m_buffer.size()), out);
+  return fill.FindLabelPoint(m_buffer.data(), static_cast<int>(m_buffer.size()), out);
 }
 
 void GyoDraw::DrawNames(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {

@@ -6,6 +6,7 @@
 
 #include "mapview/overlays/OverlayDrawCulling.h"
 #include "geodesy/MeshTables.h"
+#include "geodesy/SheetNames25000.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "platform/draw/Dc.h"
@@ -34,6 +35,10 @@ MapPoint MeshLerp(const MapPoint& a, const MapPoint& b, double f) {
 MeshDraw::MeshDraw() : MeshDraw(BuiltInMeshTables()) {}
 
 MeshDraw::MeshDraw(const MeshTables& tables) {
+  m_sheetName = [](int code) {
+    const char* name = FindSheetName25000(code);
+    return name ? std::string(name) : std::string();
+  };
   const std::vector<MeshTableRecord>* sets[3] = {&tables.first, &tables.sheets50k, &tables.second};
   for (int s = 0; s < 3; ++s) {
     m_cells[s].reserve(sets[s]->size());
@@ -223,9 +228,9 @@ void MeshDraw::DrawSetLabels(CDC* dc, int set) {
         first = buf;
         second = name;
       } else {
-        first = name;
+        // A sheet the table does not name is labelled by its code.
+        first = name.empty() ? std::string(buf) : name;
       }
-      if (first.empty()) continue;
     }
     PlaceLabel(dc, r, first, second);
   }

@@ -37,7 +37,8 @@ class MeshDraw : public VcCoord {
   void SetWebMercator();
   bool IsWebMercator() const { return m_mercator; }
 
-  // The 1:25,000 sheet name of a second-level code (CP932), empty when there is none.
+  // The 1:25,000 sheet name of a second-level code (CP932), empty when there is none; FindSheetName25000
+  // unless replaced.
   void SetSheetNameLookup(std::function<std::string(int)> lookup) { m_sheetName = std::move(lookup); }
 
   void Draw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "geodesy/MeshTables.h"
+#include "geodesy/SheetNames25000.h"
 #include "platform/files/FileSys.h"
 #include "util/FileBytes.h"
 
@@ -148,7 +149,9 @@ void LoadMapReferenceData(const char* folder) {
   const struct {
     const char* name;
     FileResult (*load)(const char*);
-  } files[] = {{kOutlineTableFileName, &LoadBuiltInOutlineTables}, {kMeshTableFileName, &LoadBuiltInMeshTables}};
+  } files[] = {{kOutlineTableFileName, &LoadBuiltInOutlineTables},
+               {kMeshTableFileName, &LoadBuiltInMeshTables},
+               {kSheetNameFileName, &LoadSheetNames25000}};
   for (const auto& f : files) {
     const std::string path = vn::FindFileNoCase((dir + f.name).c_str());
     if (path.empty()) continue;

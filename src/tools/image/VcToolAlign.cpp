@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include <QPainter>
+
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
 #include "platform/draw/Dc.h"
@@ -25,34 +27,34 @@ constexpr double kAlignHeadCos = 0.90630779;  // cos 25 degrees
 constexpr double kAlignHeadSin = 0.42261826;  // sin 25 degrees
 constexpr int kAlignRepaintMargin = 24;
 
-// A magenta arrow from a to b, shortened at both ends, with a filled head at b.
+// A magenta arrow from a to b, shortened at both ends, with a filled head at b; drawn smooth.
 void DrawAlignArrow(CDC* dc, const POINT& a, const POINT& b) {
+  QPainter* painter = dc->Painter();
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len = std::hypot(dx, dy);
-  if (len <= 0.0) return;
+  if (!painter || len <= 0.0) return;
   const double ux = dx / len, uy = dy / len;
-  CPen pen(PS_SOLID, 2, kAlignMagenta);
-  CBrush fill(kAlignMagenta);
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&fill);
-  const int oldRop = dc->SetROP2(R2_COPYPEN);
+  const QColor magenta(GetRValue(kAlignMagenta), GetGValue(kAlignMagenta), GetBValue(kAlignMagenta));
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setPen(QPen(magenta, 2.0, Qt::SolidLine, Qt::FlatCap));
   if (len > 2.0 * kAlignArrowGap) {
-    dc->MoveTo(static_cast<int>(std::lround(a.x + ux * kAlignArrowGap)),
-               static_cast<int>(std::lround(a.y + uy * kAlignArrowGap)));
-    dc->LineTo(static_cast<int>(std::lround(b.x - ux * kAlignArrowGap)),
-               static_cast<int>(std::lround(b.y - uy * kAlignArrowGap)));
+    painter->drawLine(QPointF(a.x + ux * kAlignArrowGap, a.y + uy * kAlignArrowGap),
+                      QPointF(b.x - ux * kAlignArrowGap, b.y - uy * kAlignArrowGap));
   }
   // The two sides of the head point back towards a at +-25 degrees.
   const double bx = -ux, by = -uy;
-  POINT head[3] = {b,
-                   POINT{static_cast<int>(std::lround(b.x + kAlignHeadLength * (bx * kAlignHeadCos - by * kAlignHeadSin))),
-                         static_cast<int>(std::lround(b.y + kAlignHeadLength * (by * kAlignHeadCos + bx * kAlignHeadSin)))},
-                   POINT{static_cast<int>(std::lround(b.x + kAlignHeadLength * (bx * kAlignHeadCos + by * kAlignHeadSin))),
-                         static_cast<int>(std::lround(b.y + kAlignHeadLength * (by * kAlignHeadCos - bx * kAlignHeadSin)))}};
-  dc->Polygon(head, 3);
-  dc->SetROP2(oldRop);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  const QPointF head[3] = {
+      QPointF(b.x, b.y),
+      QPointF(b.x + kAlignHeadLength * (bx * kAlignHeadCos - by * kAlignHeadSin),
+              b.y + kAlignHeadLength * (by * kAlignHeadCos + bx * kAlignHeadSin)),
+      QPointF(b.x + kAlignHeadLength * (bx * kAlignHeadCos + by * kAlignHeadSin),
+              b.y + kAlignHeadLength * (by * kAlignHeadCos - bx * kAlignHeadSin))};
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(magenta);
+  painter->drawPolygon(head, 3);
+  painter->restore();
 }
 
 }  // namespace
@@ -126,7 +128,10 @@ void VcToolHelmert::OnLButtonUp(unsigned flags, const POINT& point) {
 
 void VcToolHelmert::FinishPoints(int kind) {
   const int mode = m_pView ? m_pView->GetCommandMode() : 0;
-  if ((kind == 1 && mode == CM_ALIGN_ONE_POINT) || (kind == 2 && mode == CM_ALIGN_TWO_POINTS)) ClearPoints();
+  if (!((kind == 1 && mode == CM_ALIGN_ONE_POINT) || (kind == 2 && mode == CM_ALIGN_TWO_POINTS))) return;
+  const std::vector<MapPoint> points = m_vertices;
+  ClearPoints();
+  if (m_pDoc) m_pDoc->AlignLayersByPoints(kind, points);
 }
 
 void VcToolHelmert::OnRButtonUp(unsigned flags, const POINT& point) {

@@ -25,8 +25,8 @@ class VcToolHelmert : public VcTool {
   const std::vector<MapPoint>& GetPoints() const { return m_vertices; }
 
  protected:
-  // A pair is complete: 1 after two points, 2 after four. The layer alignment of the document is not
-  // wired yet, so the points are only dropped in the layer modes.
+  // A pair is complete: 1 after two points, 2 after four. In the layer mode of that count the document
+  // aligns the layers and the list starts again; otherwise collecting goes on.
   virtual void FinishPoints(int kind);
   // Empties the list and repaints where its arrows and markers were.
   void ClearPoints();

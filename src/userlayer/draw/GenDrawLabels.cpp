@@ -370,7 +370,7 @@ int GenDraw::PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>&
         continue;
       }
       area = 0.0;
-    } else if (!fill.FillSpans(sequence.data(), static_cast<int>(sequence.size()), candidate)) {
+    } else if (!fill.FindLabelPoint(sequence.data(), static_cast<int>(sequence.size()), candidate)) {
       area = 0.0;
     }
     firstRing += ringCount;

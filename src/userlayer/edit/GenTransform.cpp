@@ -295,10 +295,10 @@ bool Gen::AlignTwoPoints(const MapPoint& from1, const MapPoint& to1, const MapPo
   if (!MapToDeviceF(from1, s1) || !MapToDeviceF(to1, t1) || !MapToDeviceF(from2, s2) || !MapToDeviceF(to2, t2)) {
     return false;
   }
-  // Two sources on one spot give no scale, two targets on one spot fold the layer onto a point.
+  // Two sources on one pixel give no direction or scale, two targets on one pixel fold the layer onto a point.
   const double sourceLength = std::hypot(s2.x - s1.x, s2.y - s1.y);
   const double targetLength = std::hypot(t2.x - t1.x, t2.y - t1.y);
-  if (!(sourceLength > 0.0) || !(targetLength > 0.0)) return false;
+  if (!(sourceLength >= 1.0) || !(targetLength >= 1.0)) return false;
   const double s = targetLength / sourceLength;
   const double t = std::atan2(t2.y - t1.y, t2.x - t1.x) - std::atan2(s2.y - s1.y, s2.x - s1.x);
   const double a = s * std::cos(t);

@@ -37,8 +37,8 @@ std::size_t ToTextMode(char* text, std::size_t n) {
   return w;
 }
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
-// holding at least one character of more than one byte.
+}  // namespace
+
 bool IsMultiByteUtf8(const unsigned char* p, std::size_t n) {
   bool multiByte = false;
   std::size_t i = 0;
@@ -73,8 +73,6 @@ bool IsMultiByteUtf8(const unsigned char* p, std::size_t n) {
   }
   return multiByte;
 }
-
-}  // namespace
 
 TFile::~TFile() = default;
 

@@ -8,6 +8,10 @@
 
 #include "util/Messages.h"
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
+// holding at least one character of more than one byte.
+bool IsMultiByteUtf8(const unsigned char* p, std::size_t n);
+
 class TFile {
  public:
   TFile() = default;

@@ -12,6 +12,7 @@
 #include "elevation/GsiDem.h"
 #include "geodesy/WebMercator.h"
 #include "geodesy/MeshTables.h"
+#include "geodesy/SheetNames25000.h"
 
 namespace {
 
@@ -120,18 +121,21 @@ TEST(MeshDraw, SecondLevelLabels) {
     bool names;
     std::string sheet;
     int rows;  // 0 none, 1 one line, 2 two lines
+    bool codes = true;
   };
   const Case cases[] = {
       {"1:1,000,000: none", 1000000.0, false, "", 0},
       {"code only", 500000.0, false, "", 1},
       {"code and sheet name", 500000.0, true, vntest::Sj("東京西部"), 2},
       {"sheet missing from the table: code only", 500000.0, true, "", 1},
+      {"names alone", 500000.0, true, vntest::Sj("東京西部"), 1, false},
+      {"names alone, sheet missing: the code", 500000.0, true, "", 1, false},
   };
   int oneLine = 0;
   for (const Case& c : cases) {
     MeshDraw draw(TokyoMeshes());
     MeshDispSettings s;
-    s.codes2 = 1;
+    s.codes2 = c.codes ? 1 : 0;
     s.names2 = c.names ? 1 : 0;
     draw.SetSettings(s);
     draw.SetSheetNameLookup([&c](int code) { return code == 533945 ? c.sheet : std::string(); });
@@ -142,11 +146,30 @@ TEST(MeshDraw, SecondLevelLabels) {
       EXPECT_EQ(rows, 0) << c.what;
     } else if (c.rows == 1) {
       EXPECT_GT(rows, 5) << c.what;
-      oneLine = rows;
+      if (oneLine == 0) oneLine = rows;
     } else {
       EXPECT_GT(rows, oneLine + 5) << c.what;
     }
   }
+}
+
+// Without a lookup of its own the drawer names sheets from the sheet-name table.
+TEST(MeshDraw, SheetNamesFromTheTable) {
+  MeshDispSettings s;
+  s.names2 = 1;
+  auto labelInk = [&s] {
+    MeshDraw draw(TokyoMeshes());
+    draw.SetSettings(s);
+    vntest::Canvas canvas(500, 320);
+    draw.Draw(&canvas.dc, CellTransform(500000.0), kMeshClient, kMeshClient);
+    return canvas.CountTint(s.colour2);
+  };
+  const int code = labelInk();
+  ASSERT_GT(code, 0);
+  ASSERT_EQ(ParseSheetNames25000("533945,東京西部東京西部\n"), FR_SUCCESS);
+  const int named = labelInk();
+  ResetSheetNames25000();
+  EXPECT_GT(named, code);
 }
 
 TEST(MeshDraw, TokyoDatumCellsAndWebMercator) {

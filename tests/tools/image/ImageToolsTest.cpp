@@ -277,6 +277,7 @@ TEST(ImageZoomTool, ResizesByAspectMode) {
       {1, {110, 120}, {130, 140}, {{60, 180}, {60, 20}, {140, 20}, {140, 180}}},
       {2, {120, 110}, {110, 130}, {{80, 140}, {80, 60}, {120, 60}, {120, 140}}},
       {1, {120, 100}, {140, 130}, kImgSquare},
+      {2, {100, 120}, {130, 140}, kImgSquare},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -256,6 +256,9 @@ TEST(GenEditRules, ScalingAndAlignmentRefuseCoincidentReferencePoints) {
   std::vector<int> ids;
   EXPECT_FALSE(g.AlignTwoPoints(At(0, 0), At(1, 1), At(0, 0), At(2, 2), ids)) << "one source point twice";
   EXPECT_FALSE(g.AlignTwoPoints(At(0, 0), At(1, 1), At(1, 0), At(1, 1), ids)) << "one target point twice";
+  // 100,000 pixels a degree: 0.000009 degrees is under a pixel.
+  EXPECT_FALSE(g.AlignTwoPoints(At(0, 0), At(1, 1), At(0.000009, 0), At(2, 2), ids)) << "sources within a pixel";
+  EXPECT_FALSE(g.AlignTwoPoints(At(0, 0), At(1, 1), At(1, 0), At(1.000009, 1), ids)) << "targets within a pixel";
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(Logs(g), logs);
   EXPECT_EQ(g.Points()[1].x, kX + 1);
