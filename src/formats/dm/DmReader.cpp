@@ -393,10 +393,7 @@ void DmCReader::StoreLine(std::vector<MapPoint> points) {
   line.points = std::move(points);
 }
 
-bool DmCReader::CircleThrough(MapPoint p[3], double& cx, double& cy, double& r, int& n) const {
-  if ((m_dim != 2 && m_dim != 3) || !m_flat || m_group < 0 || m_count < 3) return false;
-  const DmCoordRecord rec = ParseDmCoordRecord(Line(1), m_dim == 3);
-  for (int k = 0; k < 3; ++k) p[k] = rec.points[static_cast<std::size_t>(k)];
+bool DmCircleThrough(const MapPoint p[3], double level, double& cx, double& cy, double& r, int& n) {
   const double x0 = p[0].x, y0 = p[0].y, x1 = p[1].x, y1 = p[1].y, x2 = p[2].x, y2 = p[2].y;
   const double cross = (y2 - y0) * (x1 - x0) - (y1 - y0) * (x2 - x0);
   if (cross == 0.0) return false;
@@ -405,9 +402,47 @@ bool DmCReader::CircleThrough(MapPoint p[3], double& cx, double& cy, double& r, 
   cx = (s0 * (y1 - y2) + s1 * (y2 - y0) + s2 * (y0 - y1)) / d;
   cy = (s0 * (x2 - x1) + s1 * (x0 - x2) + s2 * (x1 - x0)) / d;
   r = std::hypot(x0 - cx, y0 - cy);
-  const double q = r / m_level;
+  const double q = r / level;
   n = q < 5.0 ? 36 : q < 10.0 ? 90 : q < 20.0 ? 180 : 360;
   return true;
+}
+
+std::vector<MapPoint> DmArcPoints(const MapPoint p[3], double cx, double cy, double r, int n) {
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  const double a0 = std::atan2(p[0].y - cy, p[0].x - cx);
+  double a1 = std::atan2(p[2].y - cy, p[2].x - cx);
+  const bool clockwise = (p[0].x - cx) * (p[1].y - cy) - (p[0].y - cy) * (p[1].x - cx) < 0.0;
+  // An end in the start's direction sweeps the full turn, not nothing.
+  if (clockwise) {
+    if (a1 >= a0) a1 -= kTurn;
+  } else {
+    if (a1 <= a0) a1 += kTurn;
+  }
+  const double s = a1 - a0;
+  if (std::fabs(s) < std::numbers::pi / 4) {
+    n /= 4;
+  } else if (std::fabs(s) < std::numbers::pi / 2) {
+    n /= 2;
+  }
+  n = std::max(n, 1);
+  const double step = s / n;
+  // s / step is n itself; computing it again could lose the last step to rounding.
+  const int steps = n;
+  std::vector<MapPoint> points;
+  points.reserve(static_cast<std::size_t>(std::max(steps, 0)) + 1);
+  for (int i = 0; i < steps; ++i) {
+    const double a = a0 + i * step;
+    points.push_back(MapPoint{cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  points.push_back(p[2]);
+  return points;
+}
+
+bool DmCReader::CircleThrough(MapPoint p[3], double& cx, double& cy, double& r, int& n) const {
+  if ((m_dim != 2 && m_dim != 3) || !m_flat || m_group < 0 || m_count < 3) return false;
+  const DmCoordRecord rec = ParseDmCoordRecord(Line(1), m_dim == 3);
+  for (int k = 0; k < 3; ++k) p[k] = rec.points[static_cast<std::size_t>(k)];
+  return DmCircleThrough(p, m_level, cx, cy, r, n);
 }
 
 FileResult DmCReader::ReadCircle(int dataLines) {
@@ -434,31 +469,8 @@ FileResult DmCReader::ReadArc(int dataLines) {
   double cx = 0.0, cy = 0.0, r = 0.0;
   int n = 0;
   if (!CircleThrough(p, cx, cy, r, n)) return FR_SUCCESS;
-  constexpr double kTurn = 2.0 * std::numbers::pi;
-  const double a0 = std::atan2(p[0].y - cy, p[0].x - cx);
-  double a1 = std::atan2(p[2].y - cy, p[2].x - cx);
-  const bool clockwise = (p[0].x - cx) * (p[1].y - cy) - (p[0].y - cy) * (p[1].x - cx) < 0.0;
-  if (clockwise) {
-    if (a1 >= a0) a1 -= kTurn;
-  } else {
-    if (a1 <= a0) a1 += kTurn;
-  }
-  const double s = a1 - a0;
-  if (std::fabs(s) < std::numbers::pi / 4) {
-    n /= 4;
-  } else if (std::fabs(s) < std::numbers::pi / 2) {
-    n /= 2;
-  }
-  const double step = s / n;
-  const int steps = static_cast<int>(s / step);
-  std::vector<MapPoint> points;
-  points.reserve(static_cast<std::size_t>(std::max(steps, 0)) + 1);
-  for (int i = 0; i < steps; ++i) {
-    const double a = a0 + i * step;
-    points.push_back(ToMap(cx + r * std::cos(a), cy + r * std::sin(a)));
-  }
-  // The arc ends on its third point itself.
-  points.push_back(ToMap(p[2].x, p[2].y));
+  std::vector<MapPoint> points = DmArcPoints(p, cx, cy, r, n);
+  for (MapPoint& q : points) q = ToMap(q.x, q.y);
   StoreLine(std::move(points));
   return FR_SUCCESS;
 }

@@ -31,6 +31,13 @@ struct DmCoordRecord {
 };
 DmCoordRecord ParseDmCoordRecord(const std::string& record, bool threeDimensional);
 
+// The circle through three points in data units: centre, radius and the segment count by the map level
+// (36 when r / level < 5, 90 below 10, 180 below 20, else 360); false for collinear points.
+bool DmCircleThrough(const MapPoint p[3], double level, double& cx, double& cy, double& r, int& n);
+// The arc from p[0] over p[1] to p[2] on that circle, in data units, ending on p[2] itself. An end in the
+// start's direction gives the full circle.
+std::vector<MapPoint> DmArcPoints(const MapPoint p[3], double cx, double cy, double r, int n);
+
 class OrvDmParser {
  public:
   explicit OrvDmParser(std::string path);
@@ -91,8 +98,8 @@ class DmCReader : public OrvDmParser {
   // Sizes the tables from a pass over the element records.
   FileResult CountElements();
   FileResult ReadPolyline(int dataLines);
-  // The first three points of the first data record, the centre and radius of their circle and its
-  // segment count; false for collinear points or an element without them.
+  // The first three points of the first data record and their circle; false when the element has no
+  // usable circle.
   bool CircleThrough(MapPoint p[3], double& cx, double& cy, double& r, int& n) const;
   MapPoint ToMap(double e, double n) const { return MapPoint{e * m_unit + m_x0, n * m_unit + m_y0}; }
   void StoreLine(std::vector<MapPoint> points);
