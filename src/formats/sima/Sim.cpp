@@ -29,10 +29,12 @@ struct SimLine {
 bool NextSimLine(TFile& file, SimLine& line) {
   char buffer[kSimLineMost + 2];
   if (!file.ReadLine(buffer, sizeof buffer)) return false;
-  std::size_t n = std::strlen(buffer);
+  const std::size_t whole = std::strlen(buffer);
+  std::size_t n = whole;
   while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) --n;
   line.text.assign(buffer, n);
-  std::vector<char> work(line.text.begin(), line.text.end());
+  // Split with its line end: "D00,1,A,1," followed by a line end has an empty fifth field.
+  std::vector<char> work(buffer, buffer + whole);
   work.push_back('\0');
   char* raw[kSimFieldsMost];
   CsvCursor cursor;
