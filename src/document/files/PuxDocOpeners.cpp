@@ -400,7 +400,8 @@ void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool 
     tokyo = datum == 1;
   }
   const bool wasEmpty = IsDocumentEmpty();
-  if (m_pDm->LoadFiles(paths, zone, fromName != 0, tokyo) == 0) return;
+  // A file of a work file that did not open (a drive merely absent) keeps its line without a box.
+  if (m_pDm->LoadFiles(paths, zone, fromName != 0, tokyo, !m_bReadingWorkFile) == 0) return;
   // A work file brings its own display switches.
   if (!m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_DM)] = 1;
   SetDataFolder(DF_DM, GetFileFolder(paths.front().c_str()));

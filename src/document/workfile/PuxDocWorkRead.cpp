@@ -497,6 +497,7 @@ void WorkFileReader::ReadWorkFileFileKey() {
   if (m_st.key == WK_DM_FILE && v.Count() >= 3) {
     pendingKind = LK_DM;
     m_st.pendingDmZones.emplace_back(v.Int(1), v.Int(2) != 0);
+    m_st.dmLineRefused = false;
   }
   if (pendingKind || m_st.key == WK_VNE_FILE) {
     WorkFileKeptLine kept = KeptFromRead(m_st);
@@ -629,6 +630,7 @@ void WorkFileReader::OpenBackgroundFromWorkFile(int key, const std::string& path
     // before it.
     m_st.vectorKept = false;
     m_st.vectorFileMissing = true;
+    if (key == WK_DM_FILE) m_st.dmLineRefused = true;
     return;
   }
   if (!CPuxDoc::HasBackgroundReader(entry->kind)) {
@@ -1243,6 +1245,7 @@ void WorkFileReader::ReadRasterGroupKey() {
 }
 
 void WorkFileReader::ReadPendingKindKey(int kind, bool raster) {
+  if (kind == LK_DM && m_st.dmLineRefused) return;
   const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
   if (!m_st.pendingKept[slot].empty() || (raster && !m_st.pendingVneKept.empty())) OpenPendingKindFiles(kind, raster);
   if (m_st.kindKept[slot] || !CPuxDoc::HasBackgroundReader(kind)) {

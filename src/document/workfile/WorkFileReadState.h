@@ -48,6 +48,8 @@ struct WorkFileReadState {
   std::array<std::vector<WorkFileKeptLine>, kPendingSlots> pendingKept;
   // The zone and Tokyo flag of each waiting DM file.
   std::vector<std::pair<int, bool>> pendingDmZones;
+  // The last DM file line was refused: the display line after it goes with it.
+  bool dmLineRefused = false;
   // Elevation caches wait likewise, for the next elevation display line (they stand among their kind's
   // files, and which kind they hold is only known once they are read).
   std::vector<std::string> pendingVnePaths;

@@ -51,7 +51,7 @@ void Dm::UpdateExtent() {
   }
 }
 
-int Dm::LoadFiles(const std::vector<std::string>& paths, int zone, bool zoneFromNames, bool tokyo) {
+int Dm::LoadFiles(const std::vector<std::string>& paths, int zone, bool zoneFromNames, bool tokyo, bool report) {
   m_failures.clear();
   const int total = static_cast<int>(paths.size());
   std::vector<std::string> names;
@@ -85,7 +85,7 @@ int Dm::LoadFiles(const std::vector<std::string>& paths, int zone, bool zoneFrom
   }
   progress.DestroyWindow();
   UpdateExtent();
-  if (!m_failures.empty()) ShowWarning("%s", FormatFailures(m_failures).c_str());
+  if (report && !m_failures.empty()) ShowWarning("%s", FormatFailures(m_failures).c_str());
   return added;
 }
 

@@ -47,8 +47,9 @@ class Dm {
   };
   // Loads files behind a progress window with Cancel: a file whose name (with extension) a loaded file has,
   // letter case aside, is skipped. Files loaded before a cancel stay. After the batch one box names the
-  // files that failed (those whose zone prompt was cancelled aside). The number of files added.
-  int LoadFiles(const std::vector<std::string>& paths, int zone, bool zoneFromNames, bool tokyo);
+  // files that failed (those whose zone prompt was cancelled aside) unless `report` is off. The number of
+  // files added.
+  int LoadFiles(const std::vector<std::string>& paths, int zone, bool zoneFromNames, bool tokyo, bool report = true);
   const std::vector<Failure>& GetLastFailures() const { return m_failures; }
   // The text of the box for the failures (the first ten, then a count); empty when there is none.
   static std::string FormatFailures(const std::vector<Failure>& failures);
