@@ -438,19 +438,18 @@ std::vector<MapPoint> DmArcPoints(const MapPoint p[3], double cx, double cy, dou
   return points;
 }
 
-bool DmCReader::CircleThrough(MapPoint p[3], double& cx, double& cy, double& r, int& n) const {
-  if ((m_dim != 2 && m_dim != 3) || !m_flat || m_group < 0 || m_count < 3) return false;
+bool DmCReader::CircleThrough(int dataLines, MapPoint p[3], double& cx, double& cy, double& r, int& n) const {
+  if (dataLines < 1 || (m_dim != 2 && m_dim != 3) || !m_flat || m_group < 0 || m_count < 3) return false;
   const DmCoordRecord rec = ParseDmCoordRecord(Line(1), m_dim == 3);
   for (int k = 0; k < 3; ++k) p[k] = rec.points[static_cast<std::size_t>(k)];
   return DmCircleThrough(p, m_level, cx, cy, r, n);
 }
 
 FileResult DmCReader::ReadCircle(int dataLines) {
-  if (dataLines < 1) return FR_SUCCESS;
   MapPoint p[3];
   double cx = 0.0, cy = 0.0, r = 0.0;
   int n = 0;
-  if (!CircleThrough(p, cx, cy, r, n)) return FR_SUCCESS;
+  if (!CircleThrough(dataLines, p, cx, cy, r, n)) return FR_SUCCESS;
   const double a0 = std::atan2(p[0].y - cy, p[0].x - cx);
   std::vector<MapPoint> points;
   points.reserve(static_cast<std::size_t>(n) + 1);
@@ -464,11 +463,10 @@ FileResult DmCReader::ReadCircle(int dataLines) {
 }
 
 FileResult DmCReader::ReadArc(int dataLines) {
-  if (dataLines < 1) return FR_SUCCESS;
   MapPoint p[3];
   double cx = 0.0, cy = 0.0, r = 0.0;
   int n = 0;
-  if (!CircleThrough(p, cx, cy, r, n)) return FR_SUCCESS;
+  if (!CircleThrough(dataLines, p, cx, cy, r, n)) return FR_SUCCESS;
   std::vector<MapPoint> points = DmArcPoints(p, cx, cy, r, n);
   for (MapPoint& q : points) q = ToMap(q.x, q.y);
   StoreLine(std::move(points));

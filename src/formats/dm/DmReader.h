@@ -100,7 +100,7 @@ class DmCReader : public OrvDmParser {
   FileResult ReadPolyline(int dataLines);
   // The first three points of the first data record and their circle; false when the element has no
   // usable circle.
-  bool CircleThrough(MapPoint p[3], double& cx, double& cy, double& r, int& n) const;
+  bool CircleThrough(int dataLines, MapPoint p[3], double& cx, double& cy, double& r, int& n) const;
   MapPoint ToMap(double e, double n) const { return MapPoint{e * m_unit + m_x0, n * m_unit + m_y0}; }
   void StoreLine(std::vector<MapPoint> points);
   std::string AssembleText(const std::string& raw, bool twoByte, int spacing) const;
