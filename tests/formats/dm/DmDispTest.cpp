@@ -197,6 +197,8 @@ TEST(DmDisp, ListCounts) {
   std::vector<DmStyle> list(2);
   EXPECT_FALSE(ParseDmStyleList({"2", "1", "2", "3", "4"}, at, list));
   EXPECT_EQ(at, 0u);
+  EXPECT_FALSE(ParseDmStyleList({"-1", "1", "2", "3"}, at, list));
+  EXPECT_EQ(at, 0u);
   EXPECT_TRUE(ParseDmStyleList({"1", "0", "2", "3", "4"}, at, list));
   EXPECT_EQ(at, 4u);
   EXPECT_EQ(list[0], (DmStyle{0, 2, 3}));
