@@ -28,6 +28,7 @@ LOGFONT AnnotationFont(int height, int escapement, bool vertical) {
   LOGFONT lf;
   lf.lfHeight = -height;
   lf.lfWeight = 400;
+  lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfEscapement = escapement;
   lf.lfOrientation = escapement;
   const std::string face = vertical ? "@ＭＳ ゴシック"_sj : "ＭＳ ゴシック"_sj;
