@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzDraw.h"
 #include "FuzzSupport.h"
 #include "formats/dm/DmData.h"
 #include "formats/dm/DmDisp.h"
@@ -13,26 +14,14 @@
 namespace {
 
 void DmFuzzDraw(DmData& data, int printing) {
-  const MapRect e = data.GetExtent();
-  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
-  if (!(w > 0 && h > 0 && w < 1e300 && h < 1e300)) return;
-  CBitmap bitmap;
-  bitmap.CreateColor(48, 48);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&bitmap);
-  VcTransform t;
-  t.sx = 64.0 / w;
-  t.sy = 64.0 / h;
-  t.ox = -e.xmin * t.sx;
-  t.oy = 64.0 + e.ymin * t.sy;
-  t.outputDpi = 96;
-  t.printing = printing;
-  t.scaleDenominator = 1000;
-  DmDispSettings disp;
-  SetAllDmGroupsOn(disp);
-  data.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
-  for (int pass = 1; pass <= 5; ++pass) data.DrawPass(pass, disp);
+  vnfuzz::DrawExtentWith(data.GetExtent(), printing,
+                         [&data](CDC& dc, VcTransform t, const RECT& client, const RECT& clip) {
+                           t.scaleDenominator = 1000;
+                           DmDispSettings disp;
+                           SetAllDmGroupsOn(disp);
+                           data.BeginDraw(&dc, t, client, clip);
+                           for (int pass = 1; pass <= 5; ++pass) data.DrawPass(pass, disp);
+                         });
 }
 
 }  // namespace
