@@ -32,6 +32,7 @@ struct FindRequest;
 struct FindTextRequest;
 class Shp;
 struct KkdDispInfo;
+struct DmDispSettings;
 struct VectorDispInfo;
 class TileSetRecord;
 class CMultiSelTriCheckTreeCtrl;
@@ -529,6 +530,9 @@ class CPuxDoc : private PuxDocFields {
   void SetBackgroundSwitches(const BackgroundDisplayFlags& flags);
   const KkdDispInfo& GetKkdDisplaySettings() const;
   void SetKkdDisplaySettings(const KkdDispInfo& settings);
+  const DmDispSettings& GetDmDisplaySettings() const;
+  // Stores a copy when it differs and repaints the map.
+  void SetDmDisplaySettings(const DmDispSettings& settings);
   // Image kinds 50-52, 58 and tile kinds; null (false) for another kind.
   const RasterDispSettings* GetRasterKindSettings(int kind) const;
   bool SetRasterKindSettings(const RasterDispSettings& settings, int kind);

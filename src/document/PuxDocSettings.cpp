@@ -5,6 +5,7 @@
 #include "document/DocViewHooks.h"
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
+#include "formats/dm/Dm.h"
 #include "formats/kkd/KkdDraw.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
@@ -51,6 +52,18 @@ void CPuxDoc::SetKkdDisplaySettings(const KkdDispInfo& settings) {
   std::vector<MapRect> rects;
   for (const PuxData* layer : m_kkdLayers) rects.push_back(layer->GetExtent());
   if (m_pHooks) m_pHooks->InvalidateLayersInRects(rects);
+}
+
+const DmDispSettings& CPuxDoc::GetDmDisplaySettings() const {
+  static const DmDispSettings defaults;
+  return m_pDm ? m_pDm->GetDispSettings() : defaults;
+}
+
+void CPuxDoc::SetDmDisplaySettings(const DmDispSettings& settings) {
+  if (!m_pDm || settings == m_pDm->GetDispSettings()) return;
+  m_pDm->SetDispSettings(settings);
+  m_bLayerImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
 }
 
 const RasterDispSettings* CPuxDoc::GetRasterKindSettings(int kind) const {

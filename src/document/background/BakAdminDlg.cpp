@@ -108,7 +108,9 @@ void CBakAdminDlg::FillList() {
       for (auto it = layers.rbegin(); it != layers.rend(); ++it) rows.emplace_back((*it)->GetName(), *it);
     } else if (k == LK_DM) {
       if (const Dm* dm = m_pDoc->GetDmSet()) {
-        for (const auto& file : dm->GetFiles()) rows.emplace_back(file->GetName(), file.get());
+        std::vector<std::pair<std::string, PuxData*>> files;
+        dm->FillListBox(files);
+        for (const auto& [name, file] : files) rows.emplace_back(name, file);
       }
     } else if (k == LK_KBN || k == LK_KBN2500 || k == LK_KBN25000) {
       if (const Kbn* set = m_pDoc->GetKbnSet(k)) {

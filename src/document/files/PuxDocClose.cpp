@@ -251,8 +251,8 @@ void CPuxDoc::CloseVectorLayers(int kind, const std::vector<PuxData*>& layers) {
       if (!m_pDm) return;
       m_pDm->RemoveFiles(layers, rects);
       if (m_pDm->IsEmpty()) RemoveFromVectorDrawOrder(DrawOrderEntry::Kind(kind));
-      // The DM labels can lie anywhere until the DM display settings say otherwise.
-      full = true;
+      // Annotations reach beyond the files' extents.
+      full = m_pDm->GetDispSettings().HasVisibleAnnotations();
       break;
     case LK_KBN:
     case LK_KBN2500:

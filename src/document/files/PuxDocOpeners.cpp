@@ -11,6 +11,7 @@
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
 #include "formats/dxf/DxfOpen.h"
+#include "formats/dm/Dm.h"
 #include "formats/kkd/Kkd.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/Shp.h"
@@ -390,13 +391,22 @@ void CPuxDoc::OpenKkdFolders(const std::vector<std::string>& listFiles) {
 void CPuxDoc::OpenSalFolders(const std::vector<std::string>& slmFiles) { RefuseWithoutReader(slmFiles, LK_SAL); }
 
 void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo) {
-  if (paths.empty()) return;
+  if (paths.empty() || !m_pDm) return;
+  int fromName = 0;
   if (zone == 0) {
     // One prompt for all the files; Cancel opens none.
-    int datum = tokyo ? 1 : 0, fromName = 0;
+    int datum = tokyo ? 1 : 0;
     if (!CoordUi::Get().AskDmPlane(datum, zone, fromName, m_pHooks ? m_pHooks->GetMainWindow() : nullptr)) return;
+    tokyo = datum == 1;
   }
-  RefuseWithoutReader(paths, LK_DM);
+  const bool wasEmpty = IsDocumentEmpty();
+  // A file of a work file that did not open (a drive merely absent) keeps its line without a box.
+  if (m_pDm->LoadFiles(paths, zone, fromName != 0, tokyo, !m_bReadingWorkFile) == 0) return;
+  // A work file brings its own display switches.
+  if (!m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_DM)] = 1;
+  SetDataFolder(DF_DM, GetFileFolder(paths.front().c_str()));
+  AddVectorKindToDrawOrder(LK_DM);
+  OnBackgroundLayerOpened(wasEmpty, false);
 }
 
 // ---- Images --------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
 #include "formats/kbn/Kbn.h"
+#include "formats/dm/Dm.h"
 #include "formats/kkd/KkdDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerPaint.h"
@@ -234,8 +235,15 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
       }
       continue;
     }
-    // The other shared sets (SAL, DM) draw their passes here once their readers can draw; their kind
-    // entries are passed over until then.
+    if (kind == LK_DM && entry.IsKind()) {
+      // Lines and contours with the lines, symbols, control points and annotations on top.
+      if (m_pDm && m_displayFlags.place[DisplaySwitchIndex(kind)] && (pass == 2 || pass == 3)) {
+        m_pDm->DrawGroups(pass == 2 ? 1 : 3, pass == 2 ? 3 : 6);
+      }
+      continue;
+    }
+    // The other shared set (SAL) draws its passes here once its reader can draw; its kind entries are
+    // passed over until then.
     PuxData* layer = entry.GetLayer();
     if (!layer || layer->IsGroup()) continue;
     layer->PaintVectorPass(LayerPaint{dc, t, client, paint}, pass);
@@ -249,6 +257,7 @@ void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, cons
     Kbn* set = GetKbnSet(kind);
     if (set && m_displayFlags.place[DisplaySwitchIndex(kind)]) set->BeginDraw(dc, t, client, paint);
   }
+  if (m_pDm && m_displayFlags.place[DisplaySwitchIndex(LK_DM)]) m_pDm->BeginDraw(dc, t, client, paint);
   DrawVectorPass(dc, t, client, paint, 1);
   if (m_pHooks) m_pHooks->DrawCoastline(dc, t, client, paint, 0);
   DrawVectorPass(dc, t, client, paint, 2);

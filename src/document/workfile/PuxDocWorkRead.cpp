@@ -24,6 +24,7 @@
 #include "document/workfile/WorkFileText.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
+#include "formats/dm/Dm.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kbn/KbnDisp.h"
 #include "formats/kkd/KkdDraw.h"
@@ -229,6 +230,7 @@ int TileFolderField(int key) {
 int WorkFileReadState::PendingSlot(int kind) {
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) return kind - LK_DEM_FIRST;
   if (kind >= LK_KBN && kind <= LK_KBN25000) return 13 + kind - LK_KBN;
+  if (kind == LK_DM) return static_cast<int>(WorkFileReadState::kDmPendingSlot);
   return -1;
 }
 
@@ -454,6 +456,8 @@ void WorkFileReader::ReadWorkFileRecord(std::string& record) {
     ReadPendingKindKey(LK_KBN2500, false);
   } else if (m_st.key >= WK_KBN25000_DISP && m_st.key <= WK_KBN25000_DISP4) {
     ReadPendingKindKey(LK_KBN25000, false);
+  } else if (m_st.key >= WK_DM_DISP && m_st.key <= WK_DM_DISP3) {
+    ReadPendingKindKey(LK_DM, false);
   }
 }
 
@@ -489,6 +493,12 @@ void WorkFileReader::ReadWorkFileFileKey() {
   }
   int pendingKind = ElevationKindOfKey(m_st.key);
   if (m_st.key >= WK_KBN_FILE && m_st.key <= WK_KBN25000_FILE) pendingKind = LK_KBN + m_st.key - WK_KBN_FILE;
+  // DM files wait for their display line, each with its own zone and datum.
+  if (m_st.key == WK_DM_FILE && v.Count() >= 3) {
+    pendingKind = LK_DM;
+    m_st.pendingDmZones.emplace_back(v.Int(1), v.Int(2) != 0);
+    m_st.dmLineRefused = false;
+  }
   if (pendingKind || m_st.key == WK_VNE_FILE) {
     WorkFileKeptLine kept = KeptFromRead(m_st);
     AddKeptPath(kept, m_st, 0);
@@ -510,7 +520,8 @@ void WorkFileReader::ReadWorkFileFileKey() {
 bool CPuxDoc::HasBackgroundReader(int kind) {
   return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_CHOOSE_VNE ||
          (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP) ||
-         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF || kind == LK_KKD;
+         (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF || kind == LK_KKD ||
+         kind == LK_DM;
 }
 
 bool WorkFileReader::HasUserLayerReader(int key) const {
@@ -619,6 +630,7 @@ void WorkFileReader::OpenBackgroundFromWorkFile(int key, const std::string& path
     // before it.
     m_st.vectorKept = false;
     m_st.vectorFileMissing = true;
+    if (key == WK_DM_FILE) m_st.dmLineRefused = true;
     return;
   }
   if (!CPuxDoc::HasBackgroundReader(entry->kind)) {
@@ -1012,7 +1024,7 @@ bool WorkFileReader::ReadSettingsKey() {
 bool WorkFileReader::ReadVectorDisplayKey() {
   const int key = m_st.key;
   switch (key) {
-    case WK_VNB_DISP: case WK_DM_DISP: case WK_DM_DISP2: case WK_DM_DISP3: case WK_DXF_DISP: case WK_KKD_DISP:
+    case WK_VNB_DISP: case WK_DXF_DISP: case WK_KKD_DISP:
     case WK_SAL_DISP: case WK_SAL_DEM_DISP: case WK_SHP_DISP: case WK_SHP_DISP1: case WK_SHPXY_DISP:
     case WK_SHPXY_DISP1: case WK_SHPUTM_DISP:
       break;
@@ -1233,6 +1245,7 @@ void WorkFileReader::ReadRasterGroupKey() {
 }
 
 void WorkFileReader::ReadPendingKindKey(int kind, bool raster) {
+  if (kind == LK_DM && m_st.dmLineRefused) return;
   const auto slot = static_cast<std::size_t>(WorkFileReadState::PendingSlot(kind));
   if (!m_st.pendingKept[slot].empty() || (raster && !m_st.pendingVneKept.empty())) OpenPendingKindFiles(kind, raster);
   if (m_st.kindKept[slot] || !CPuxDoc::HasBackgroundReader(kind)) {
@@ -1257,11 +1270,33 @@ void WorkFileReader::ReadPendingKindKey(int kind, bool raster) {
       m_doc.SetDemLegendFonts(title, items);
     }
   }
+  if (Dm* dm = kind == LK_DM ? m_doc.GetDmSet() : nullptr) {
+    if (m_st.key == WK_DM_DISP) ParseDmDispLine(*dm, m_st.value.Raw());
+    if (m_st.key == WK_DM_DISP2) ParseDmDisp2Line(*dm, m_st.value.Raw());
+    if (m_st.key == WK_DM_DISP3) ParseDmDisp3Line(*dm, m_st.value.Raw());
+  }
   // Of the fundamental-geodata display keys only the current form is read; the older ones open the files.
   if (Kbn* set = raster ? nullptr : m_doc.GetKbnSet(kind);
       set && (m_st.key == WK_KBN_DISP || m_st.key == WK_KBN2500_DISP4 || m_st.key == WK_KBN25000_DISP4)) {
     ParseKbnDispLine(*set, m_st.value.Raw());
   }
+}
+
+bool WorkFileReader::OpenPendingDmFiles(const std::vector<std::string>& paths) {
+  std::vector<std::pair<int, bool>> zones = std::move(m_st.pendingDmZones);
+  m_st.pendingDmZones.clear();
+  const Dm* dm = m_doc.GetDmSet();
+  const std::size_t before = dm ? dm->GetFiles().size() : 0;
+  // Consecutive lines of one zone and datum load as one batch.
+  for (std::size_t i = 0; i < paths.size() && i < zones.size();) {
+    std::size_t end = i + 1;
+    while (end < paths.size() && end < zones.size() && zones[end] == zones[i]) ++end;
+    m_doc.OpenDmFiles(std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(i),
+                                               paths.begin() + static_cast<std::ptrdiff_t>(end)),
+                      zones[i].first, zones[i].second);
+    i = end;
+  }
+  return dm && dm->GetFiles().size() > before;
 }
 
 void WorkFileReader::OpenPendingKindFiles(int kind, bool raster) {
@@ -1282,6 +1317,8 @@ void WorkFileReader::OpenPendingKindFiles(int kind, bool raster) {
     if (raster) {
       opened = m_doc.OpenDemFiles(paths, kind) > 0;
       opened = m_doc.OpenVneFiles(caches) > 0 || opened;
+    } else if (kind == LK_DM) {
+      opened = OpenPendingDmFiles(paths);
     } else {
       m_doc.OpenKbnFiles(paths, kind);
       opened = !m_doc.IsKbnEmpty(kind);
@@ -1309,8 +1346,10 @@ void WorkFileReader::FinishWorkFileRead() {
   for (std::size_t slot = 0; slot < m_st.pendingKept.size(); ++slot) {
     if (m_st.pendingKept[slot].empty()) continue;
     const bool raster = slot < 13;
-    OpenPendingKindFiles(raster ? LK_DEM_FIRST + static_cast<int>(slot) : LK_KBN + static_cast<int>(slot) - 13,
-                         raster);
+    const int kind = slot == WorkFileReadState::kDmPendingSlot ? LK_DM
+                     : raster               ? LK_DEM_FIRST + static_cast<int>(slot)
+                                            : LK_KBN + static_cast<int>(slot) - 13;
+    OpenPendingKindFiles(kind, raster);
   }
   if (!m_st.pendingVneKept.empty()) OpenPendingKindFiles(LK_DEM_FIRST, true);
   // The shared sets' snap modes are no part of the file's record: they stay as the user set them.

@@ -24,6 +24,7 @@
 #include "document/workfile/WorkFileLines.h"
 #include "document/workfile/WorkFileText.h"
 #include "elevation/GsiDem.h"
+#include "formats/dm/Dm.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kkd/KkdDraw.h"
 #include "formats/shapefile/Bkl.h"
@@ -336,6 +337,10 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
         // Several GML files may go into one cache first; the lines then name the cache.
         if (set->AskSaveAsVnk()) SaveKbnCache(entry.GetKind());
         set->WriteWorkFileLines(out, path);
+        continue;
+      }
+      if (entry.GetKind() == LK_DM) {
+        if (m_pDm && !m_pDm->IsEmpty()) m_pDm->WriteWorkFileLines(out, path);
         continue;
       }
       if (entry.GetKind() != LK_KKD) continue;

@@ -40,16 +40,22 @@ struct WorkFileReadState {
   // The background layer-file lines read so far: the kind of each and whether its line was kept.
   std::vector<std::pair<int, bool>> vectorFiles;
 
-  // Files of the elevation kinds 37-49 (places 0-12) and the fundamental-geodata kinds 27-29 (13-15)
-  // wait for their kind's display line: the paths to open and their lines, kept when none of them opens.
-  std::array<std::vector<std::string>, 16> pendingPaths;
-  std::array<std::vector<WorkFileKeptLine>, 16> pendingKept;
+  // Files of the elevation kinds 37-49 (places 0-12), the fundamental-geodata kinds 27-29 (13-15) and DM
+  // (16) wait for their kind's display line: the paths to open and their lines, kept when none of them opens.
+  static constexpr int kPendingSlots = 17;
+  static constexpr std::size_t kDmPendingSlot = 16;
+  std::array<std::vector<std::string>, kPendingSlots> pendingPaths;
+  std::array<std::vector<WorkFileKeptLine>, kPendingSlots> pendingKept;
+  // The zone and Tokyo flag of each waiting DM file.
+  std::vector<std::pair<int, bool>> pendingDmZones;
+  // The last DM file line was refused: the display line after it goes with it.
+  bool dmLineRefused = false;
   // Elevation caches wait likewise, for the next elevation display line (they stand among their kind's
   // files, and which kind they hold is only known once they are read).
   std::vector<std::string> pendingVnePaths;
   std::vector<WorkFileKeptLine> pendingVneKept;
   // The last files of the kind did not open (or the kind has no reader): its display lines are kept too.
-  std::array<bool, 16> kindKept{};
+  std::array<bool, kPendingSlots> kindKept{};
   static int PendingSlot(int kind);
 
   // Placeholders that stand for user layers of kinds the program cannot open yet, each with its place in

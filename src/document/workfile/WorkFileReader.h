@@ -49,6 +49,8 @@ class WorkFileReader {
   void ReadPendingKindKey(int kind, bool raster);
   // Opens the files a kind's lines named, or keeps those lines where they stood when none opened.
   void OpenPendingKindFiles(int kind, bool raster);
+  // The waiting DM files, each with its line's zone and datum; true when any of them loaded.
+  bool OpenPendingDmFiles(const std::vector<std::string>& paths);
   void FinishWorkFileRead();
   // The main window the view hooks name; null without them.
   QWidget* MainWindow() const;

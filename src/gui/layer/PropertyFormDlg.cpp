@@ -1,4 +1,5 @@
 #include "gui/layer/PropertyFormDlg.h"
+#include "platform/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

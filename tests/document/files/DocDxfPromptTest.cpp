@@ -95,8 +95,9 @@ TEST(DocDxfPrompt, DmFilesWithoutAZoneAskOnceAndCancelOpensNothing) {
     int prompts;
     std::size_t refusals;
   };
-  for (const Case c : {Case{0, vn::IDCANCEL, 1, 0}, Case{0, vn::IDOK, 1, 2}, Case{9, vn::IDOK, 0, 2}}) {
+  for (const Case c : {Case{0, vn::IDCANCEL, 1, 0}, Case{0, vn::IDOK, 1, 1}, Case{9, vn::IDOK, 0, 1}}) {
     DocFixture f;
+    f.doc.CreateDataManagers(nullptr, nullptr);
     vntest::ScopedMessageBoxes boxes;
     int prompts = 0;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
@@ -107,7 +108,7 @@ TEST(DocDxfPrompt, DmFilesWithoutAZoneAskOnceAndCancelOpensNothing) {
     });
     f.doc.OpenDmFiles({"/d/a.dm", "/d/b.dm"}, c.zone, false);
     EXPECT_EQ(prompts, c.prompts) << c.zone;
-    // No DM reader yet: each file is refused after the prompt.
+    // The files that cannot be read are named in one box after the prompt.
     EXPECT_EQ(boxes.Boxes().size(), c.refusals) << c.zone;
   }
 }
