@@ -325,9 +325,14 @@ DemTintPainter::DemTintPainter(const DemTintStyle& tint, const DemValueRules& ru
 
 COLORREF DemTintPainter::ColorOf(std::int16_t stored, int angle) const {
   const int slot = m_slotOf[static_cast<std::size_t>(stored + 32768)];
-  if (slot == kWhite) return 0xFFFFFF;
   if (slot == kWater) return m_waterColor;
+  return ClassColor(slot, angle);
+}
+
+COLORREF DemTintPainter::ClassColor(int slot, int angle) const {
+  if (slot < 0 || slot >= kDemTintMaxClasses) return 0xFFFFFF;
   if (!m_shading) return m_plain[slot];
+  if (slot >= static_cast<int>(m_shaded.size())) return 0xFFFFFF;
   int level;
   if (angle >= 0 && angle <= kMaxShadeAngle) {
     level = std::clamp(m_baseLevel[slot] + m_levelShift[angle], 0, 255);

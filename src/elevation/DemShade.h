@@ -65,6 +65,8 @@ class DemTintPainter {
   bool Shading() const { return m_shading; }
   // The colour of a stored value with its slope angle (0x00BBGGRR).
   COLORREF ColorOf(std::int16_t stored, int angle) const;
+  // The colour of a class (DemTintClassOf; -1 gives white) with a slope angle.
+  COLORREF ClassColor(int cls, int angle) const;
 
  private:
   static constexpr int kWhite = -1;

@@ -13,6 +13,7 @@
 #include "elevation/GsiDem.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kkd/KkdDraw.h"
+#include "formats/sal/SalDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerPaint.h"
 #include "layer/PuxData.h"
@@ -234,8 +235,13 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
       }
       continue;
     }
-    // The other shared sets (SAL, DM) draw their passes here once their readers can draw; their kind
-    // entries are passed over until then.
+    if (kind == LK_SAL && entry.IsKind()) {
+      if (m_pSalDraw && m_displayFlags.place[DisplaySwitchIndex(kind)]) {
+        m_pSalDraw->DrawDocumentPass(m_salLayers, dc, t, client, paint, pass);
+      }
+      continue;
+    }
+    // The DM set draws its passes here once its reader can draw; its kind entry is passed over until then.
     PuxData* layer = entry.GetLayer();
     if (!layer || layer->IsGroup()) continue;
     layer->PaintVectorPass(LayerPaint{dc, t, client, paint}, pass);
@@ -249,6 +255,7 @@ void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, cons
     Kbn* set = GetKbnSet(kind);
     if (set && m_displayFlags.place[DisplaySwitchIndex(kind)]) set->BeginDraw(dc, t, client, paint);
   }
+  DrawHillShade(dc, t, client, paint);
   DrawVectorPass(dc, t, client, paint, 1);
   if (m_pHooks) m_pHooks->DrawCoastline(dc, t, client, paint, 0);
   DrawVectorPass(dc, t, client, paint, 2);
@@ -378,6 +385,7 @@ void CPuxDoc::UpdateFloatingWindows() {
 bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
   m_bPrintReady = true;
   DrawBackgrounds(nullptr, t, rect, rect);
+  DrawHillShade(nullptr, t, rect, rect);
   if (!m_bPrintReady) return false;
   for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
     Kbn* set = GetKbnSet(kind);
@@ -399,6 +407,7 @@ bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
 
 void CPuxDoc::UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect) {
   if (m_pKkdDraw) m_pKkdDraw->DrawLabels(m_kkdLayers, t, rect);
+  if (m_pSalDraw) m_pSalDraw->DrawLabels(m_salLayers, t, rect);
   for (PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->UpdateLabelAnchors(t, rect);
   }
