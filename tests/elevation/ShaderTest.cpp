@@ -98,7 +98,8 @@ TEST(Shader, NoDataIsSeaLevelToItsNeighboursAndStaysWhite) {
   EXPECT_EQ(shader.AngleAt(50, 50), 4500);
   // The cell west of the gap sees a drop to 0 to its east.
   const double z = tint.shadeScale * 0.5;
-  const int expected = DemSlopeAngle(10000, 10000, 0, 10000, 0, 10000, 10000, 0, z, shader.CellEast(), shader.CellNorth());
+  const int expected =
+      DemSlopeAngle(10000, 10000, 10000, 10000, 0, 10000, 10000, 10000, z, shader.CellEast(), shader.CellNorth());
   EXPECT_EQ(shader.AngleAt(100, 99), expected);
   EXPECT_NE(expected, 4500);
   shader.Paint(tint, p.data());
