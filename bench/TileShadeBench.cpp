@@ -23,11 +23,11 @@
 namespace {
 
 constexpr int kTiles = 8;
-constexpr int kSide = Shader::kSide;
-constexpr int kView = kTiles * kSide;
+constexpr int kShadeSide = Shader::kSide;
+constexpr int kView = kTiles * kShadeSide;
 // Zoom 14 near Mount Fuji: tile (14500, 6480) at the north-west corner.
-constexpr int kFirstX = 14500;
-constexpr int kFirstY = 6480;
+constexpr int kShadeFirstX = 14500;
+constexpr int kShadeFirstY = 6480;
 constexpr double kTileDegrees = 360.0 / 16384.0;
 
 double HeightAt(int x, int y) {
@@ -42,11 +42,11 @@ const std::vector<std::vector<std::uint8_t>>& Pictures() {
     for (int ty = 0; ty < kTiles; ++ty) {
       for (int tx = 0; tx < kTiles; ++tx) {
         std::vector<std::uint8_t>& p = out[static_cast<std::size_t>(ty) * kTiles + tx];
-        p.resize(static_cast<std::size_t>(Shader::kRowBytes) * kSide);
-        for (int r = 0; r < kSide; ++r) {
-          std::uint8_t* row = p.data() + static_cast<std::size_t>(kSide - 1 - r) * Shader::kRowBytes;
-          for (int c = 0; c < kSide; ++c) {
-            const auto code = static_cast<std::uint32_t>(std::lround(HeightAt(tx * kSide + c, ty * kSide + r) * 100.0));
+        p.resize(static_cast<std::size_t>(Shader::kRowBytes) * kShadeSide);
+        for (int r = 0; r < kShadeSide; ++r) {
+          std::uint8_t* row = p.data() + static_cast<std::size_t>(kShadeSide - 1 - r) * Shader::kRowBytes;
+          for (int c = 0; c < kShadeSide; ++c) {
+            const auto code = static_cast<std::uint32_t>(std::lround(HeightAt(tx * kShadeSide + c, ty * kShadeSide + r) * 100.0));
             row[3 * c] = static_cast<std::uint8_t>(code);
             row[3 * c + 1] = static_cast<std::uint8_t>(code >> 8);
             row[3 * c + 2] = static_cast<std::uint8_t>(code >> 16);
@@ -67,9 +67,9 @@ int ShadeView(std::vector<std::vector<std::uint8_t>>& out) {
     for (int tx = 0; tx < kTiles; ++tx) {
       const GeoRect b{139.0 + tx * kTileDegrees, 35.0 - (ty + 1) * kTileDegrees, 139.0 + (tx + 1) * kTileDegrees,
                       35.0 - ty * kTileDegrees};
-      auto s = std::make_unique<Shader>(false, b, kFirstX + tx, kFirstY + ty);
+      auto s = std::make_unique<Shader>(false, b, kShadeFirstX + tx, kShadeFirstY + ty);
       s->UnpackHeights(pictures[static_cast<std::size_t>(ty) * kTiles + tx].data());
-      shaders[{kFirstX + tx, kFirstY + ty}] = std::move(s);
+      shaders[{kShadeFirstX + tx, kShadeFirstY + ty}] = std::move(s);
     }
   }
   const auto find = [&shaders](int x, int y) -> Shader* {
@@ -91,7 +91,7 @@ int ShadeView(std::vector<std::vector<std::uint8_t>>& out) {
   out.resize(shaders.size());
   std::size_t i = 0;
   for (auto& [key, s] : shaders) {
-    out[i].resize(static_cast<std::size_t>(Shader::kRowBytes) * kSide);
+    out[i].resize(static_cast<std::size_t>(Shader::kRowBytes) * kShadeSide);
     s->Paint(tint, painter, out[i].data());
     ++i;
   }
@@ -117,7 +117,7 @@ bool Export(const std::string& base) {
   std::fclose(f);
   f = std::fopen((base + ".hdr").c_str(), "w");
   if (!f) return false;
-  const double cell = kTileDegrees / kSide;
+  const double cell = kTileDegrees / kShadeSide;
   std::fprintf(f,
                "BYTEORDER I\nLAYOUT BIL\nNROWS %d\nNCOLS %d\nNBANDS 1\nNBITS 32\nPIXELTYPE FLOAT\n"
                "ULXMAP %.12f\nULYMAP %.12f\nXDIM %.12f\nYDIM %.12f\n",

@@ -35,6 +35,7 @@ class TileSetRecord;
 class CMultiSelTriCheckTreeCtrl;
 class CTriCheckStateTreeCtrl;
 class QTreeWidgetItem;
+class QWidget;
 namespace res {
 struct DocCommand;
 }

@@ -107,10 +107,7 @@ bool Shader::ComputeShadeAngles(const DemTintStyle& tint) {
   fetch(0, middle);
   for (int i = 0; i < kSide; ++i) {
     fetch(i + 1, lower);
-    for (int j = 0; j < kSide; ++j) {
-      eastWest[j] = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
-      northSouth[j] = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
-    }
+    DemWindowSums(upper, middle, lower, kSide, eastWest, northSouth);
     slopes.Row(eastWest, northSouth, kSide, rowAngles);
     const std::int32_t* codes = m_heights.data() + static_cast<std::size_t>(i) * kSide;
     std::int16_t* angles = m_angles.data() + static_cast<std::size_t>(i) * kSide;

@@ -48,8 +48,10 @@ inline std::string WriteShapefileSet(const std::string& folder, const std::strin
 }
 
 // A 64 x 64 client of which the middle 48 x 48 is painted into a picture of that size, device points
-// shifted by the clip origin. An extent without area, or too large to scale, is not drawn.
-inline void DrawAtFullExtent(PuxDraw& draw, const MapRect& e) {
+// shifted by the clip origin, by `paint` (DC, transform); `printing` is the transform's output mode. An extent
+// without area, or too large to scale, is not drawn.
+template <class Paint>
+inline void PaintAtFullExtent(const MapRect& e, int printing, Paint paint) {
   const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
   if (!(w > 0 && h > 0 && w < 1e300 && h < 1e300)) return;
   CBitmap bitmap;
@@ -63,8 +65,16 @@ inline void DrawAtFullExtent(PuxDraw& draw, const MapRect& e) {
   t.ox = -e.xmin * t.sx;
   t.oy = 64.0 + e.ymin * t.sy;
   t.outputDpi = 96;
-  draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
-  draw.Draw();
+  t.printing = printing;
+  paint(dc, t);
+}
+
+// The drawer's whole-layer draw so.
+inline void DrawAtFullExtent(PuxDraw& draw, const MapRect& e) {
+  PaintAtFullExtent(e, 0, [&draw](CDC& dc, const VcTransform& t) {
+    draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
+    draw.Draw();
+  });
 }
 
 }  // namespace vnfuzz

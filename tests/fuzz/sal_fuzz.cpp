@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzDraw.h"
 #include "FuzzSupport.h"
 #include "elevation/DemShade.h"
 #include "formats/sal/Sal.h"
@@ -29,31 +30,18 @@ constexpr int kSalFuzzKinds[] = {SAL_KIND_ELEVATION, SAL_KIND_FACILITY, SAL_KIND
                                  SAL_KIND_CONTROL};
 
 void SalDrawAll(Sal& layer, SalDraw& draw, int printing) {
-  const MapRect e = layer.GetExtent();
-  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
-  if (!(w > 0 && h > 0 && w < 1e300 && h < 1e300)) return;
-  CBitmap bitmap;
-  bitmap.CreateColor(48, 48);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&bitmap);
-  VcTransform t;
-  t.sx = 64.0 / w;
-  t.sy = 64.0 / h;
-  t.ox = -e.xmin * t.sx;
-  t.oy = 64.0 + e.ymin * t.sy;
-  t.outputDpi = 96;
-  t.printing = printing;
-  if (printing) draw.DrawLabels(&layer, t, RECT{0, 0, 64, 64});
-  for (int pass = SAL_PASS_LINES; pass <= SAL_PASS_TEXTS; ++pass) {
-    draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
-    draw.Draw(&layer, pass);
-  }
-  // Grids far larger than the picture are drawn cell by cell; the test of the cells is the colouring.
-  if (layer.GetGridCellCount() <= 4096) {
-    draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
-    draw.DrawElevationCells(&dc, &layer);
-  }
+  vnfuzz::PaintAtFullExtent(layer.GetExtent(), printing, [&](CDC& dc, const VcTransform& t) {
+    if (printing) draw.DrawLabels(&layer, t, RECT{0, 0, 64, 64});
+    for (int pass = SAL_PASS_LINES; pass <= SAL_PASS_TEXTS; ++pass) {
+      draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
+      draw.Draw(&layer, pass);
+    }
+    // Grids far larger than the picture are drawn cell by cell; the test of the cells is the colouring.
+    if (layer.GetGridCellCount() <= 4096) {
+      draw.BeginDraw(&dc, t, RECT{0, 0, 64, 64}, RECT{8, 8, 56, 56});
+      draw.DrawElevationCells(&dc, &layer);
+    }
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "formats/sal/Sal.h"
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
+#include "platform/Sjis.h"
 #include "styling/DemTintStyle.h"
 #include "util/Messages.h"
 
@@ -193,12 +194,5 @@ void RankSalHeights(const std::vector<const Sal*>& layers, DemTintStyle& tint) {
     // One box per grid, not one per cell.
     if (outside > 0) ShowWarning("setSalDemRank() %s %d", layer->GetPathName().c_str(), outside);
   }
-  const int n = tint.count;
-  const int c = tint.SetEqualCountBreaks(histogram.data(), kSalRankBins, kSalRankOffset, counted);
-  if (c >= 1 && c < n && n <= kDemTintMaxClasses) {
-    tint.count = c;
-    for (int i = 1; i <= c; ++i) tint.boundaries[i] = tint.boundaries[n - c + i];
-    for (int i = 0; i < c; ++i) tint.colors[i] = tint.colors[n - c + i];
-    for (int i = c + 1; i < kDemTintBoundaries; ++i) tint.boundaries[i] = 0;
-  }
+  KeepLowestDemClasses(tint, tint.SetEqualCountBreaks(histogram.data(), kSalRankBins, kSalRankOffset, counted));
 }
