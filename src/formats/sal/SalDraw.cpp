@@ -1,6 +1,7 @@
 #include "formats/sal/SalDraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "formats/sal/Sal.h"
@@ -323,9 +324,22 @@ void SalDraw::DrawElevationCells(CDC* dc, Sal* layer) {
   const double cellHeight = (e.ymax - e.ymin) / rows;
   const bool mercator = layer->GetCoordSystem() == COORD_MERCATOR;
   const std::vector<COLORREF>& colours = layer->Colours();
-  for (int i = 0; i < rows; ++i) {
+  // Only the columns and rows that reach the visible part; each cell is tested again below.
+  MapRect v = GetVisibleMapRect();
+  if (mercator) MercatorRectToLonLat(v);
+  const auto span = [](double lo, double hi, double origin, double step, int count, int& first, int& last) {
+    const double a = std::floor((lo - origin) / step) - 1.0, b = std::ceil((hi - origin) / step) + 1.0;
+    first = static_cast<int>(std::clamp(a, 0.0, static_cast<double>(count)));
+    last = static_cast<int>(std::clamp(b, 0.0, static_cast<double>(count)));
+  };
+  int firstColumn = 0, endColumn = columns, firstFromBottom = 0, endFromBottom = rows;
+  if (v.xmax > v.xmin && v.ymax > v.ymin) {
+    span(v.xmin, v.xmax, e.xmin, cellWidth, columns, firstColumn, endColumn);
+    span(v.ymin, v.ymax, e.ymin, cellHeight, rows, firstFromBottom, endFromBottom);
+  }
+  for (int i = rows - endFromBottom; i < rows - firstFromBottom; ++i) {
     const int fromBottom = rows - 1 - i;
-    for (int j = 0; j < columns; ++j) {
+    for (int j = firstColumn; j < endColumn; ++j) {
       const COLORREF c = colours[static_cast<std::size_t>(i) * columns + j];
       if (c == kSalNoColour) continue;
       MapRect cell;

@@ -157,11 +157,11 @@ TEST(SalRead, PointTablesGrowWithTheFileAndUnknownPointsAreLeftOut) {
   sd::DataSet set;
   for (int i = 0; i < 6; ++i) set.Point(0.01 * i, 0.01);
   set.Announce(2, 0);
-  set.Records("DK", sd::Record("DK", "1", sd::Item("SB", "15") + sd::Element("CV", "C1", {5, 6, 99, 0})) +
+  set.Records("DK", sd::Record("DK", "1", sd::Item("SB", "15") + sd::Element("CV", "C1", {5, 6, 7, 99, 0})) +
                         sd::Record("DK", "2", sd::Item("SB", "15") + sd::Element("CV", "C2", {77})) +
                         sd::Record("DK", "3", sd::Item("SB", "15") + sd::Element("CV", "C3", {})));
   set.Records("KO", sd::Record("KO", "1", sd::Item("SR", "86") + sd::Item("NM", "校"_sj) + sd::Element("PT", "P", {6})) +
-                        sd::Record("KO", "2", sd::Item("SR", "86") + sd::Item("NM", "外"_sj) + sd::Element("PT", "P", {60})));
+                        sd::Record("KO", "2", sd::Item("SR", "86") + sd::Item("NM", "外"_sj) + sd::Element("PT", "P", {7})));
   const std::string slm = set.Write();
   Sal roads;
   ASSERT_EQ(roads.LoadLayer(slm.c_str(), SAL_KIND_ROAD), 1);
