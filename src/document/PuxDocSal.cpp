@@ -86,7 +86,8 @@ void CPuxDoc::ShadeSalElevationGrids(QWidget* parent) {
   const int count = static_cast<int>(grids.size());
   const bool shading = tint.shadeFactor > 0 && tint.shadeScale > 0;
   vn::WaitWindow progress{vn::WaitWindowKind::kProgress};
-  const bool shown = parent && shading;
+  // No window for nothing to colour.
+  const bool shown = parent && shading && count > 0;
   if (shown) {
     progress.Create(parent);
     progress.SetTitle("数値地図２５０００ （空間データ基盤）"_sj);
