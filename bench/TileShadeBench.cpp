@@ -3,7 +3,7 @@
 // source does before it draws. The heights are generated hills. Besides the benchmark:
 //   --export <base>  writes the same heights (metres, float32) as an EHdr grid <base>.bil / .hdr, which
 //                    bench/tile-shade-vs-gdaldem turns into a GeoTIFF for gdaldem hillshade;
-//   --once           shades the view once and ends, for a whole-process time.
+//   --once <base>    reads those heights back, shades the view once and ends, for a whole-process time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,7 +35,23 @@ double HeightAt(int x, int y) {
          40.0 * std::cos((3 * x - y) / 11.0);
 }
 
-// The decoded pictures of the tiles, row by row of tiles from the north-west.
+// Heights of the view in metres from an exported grid; empty when it cannot be read.
+std::vector<float> ReadExported(const std::string& base) {
+  std::vector<float> h(static_cast<std::size_t>(kView) * kView);
+  std::FILE* f = std::fopen((base + ".bil").c_str(), "rb");
+  if (!f) return {};
+  const bool ok = std::fread(h.data(), sizeof(float), h.size(), f) == h.size();
+  std::fclose(f);
+  return ok ? h : std::vector<float>();
+}
+
+std::vector<float>& Source() {
+  static std::vector<float> heights;
+  return heights;
+}
+
+// The decoded pictures of the tiles, row by row of tiles from the north-west: from the exported grid when
+// one was read, else generated.
 const std::vector<std::vector<std::uint8_t>>& Pictures() {
   static const std::vector<std::vector<std::uint8_t>> pictures = [] {
     std::vector<std::vector<std::uint8_t>> out(kTiles * kTiles);
@@ -46,7 +62,9 @@ const std::vector<std::vector<std::uint8_t>>& Pictures() {
         for (int r = 0; r < kShadeSide; ++r) {
           std::uint8_t* row = p.data() + static_cast<std::size_t>(kShadeSide - 1 - r) * Shader::kRowBytes;
           for (int c = 0; c < kShadeSide; ++c) {
-            const auto code = static_cast<std::uint32_t>(std::lround(HeightAt(tx * kShadeSide + c, ty * kShadeSide + r) * 100.0));
+            const int x = tx * kShadeSide + c, y = ty * kShadeSide + r;
+            const double metres = Source().empty() ? HeightAt(x, y) : Source()[static_cast<std::size_t>(y) * kView + x];
+            const auto code = static_cast<std::uint32_t>(std::lround(metres * 100.0));
             row[3 * c] = static_cast<std::uint8_t>(code);
             row[3 * c + 1] = static_cast<std::uint8_t>(code >> 8);
             row[3 * c + 2] = static_cast<std::uint8_t>(code >> 16);
@@ -130,7 +148,9 @@ bool Export(const std::string& base) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--export") == 0) return Export(argv[2]) ? 0 : 1;
-  if (argc >= 2 && std::strcmp(argv[1], "--once") == 0) {
+  if (argc >= 3 && std::strcmp(argv[1], "--once") == 0) {
+    Source() = ReadExported(argv[2]);
+    if (Source().empty()) return 1;
     std::vector<std::vector<std::uint8_t>> out;
     return ShadeView(out) >= 0 ? 0 : 1;
   }
