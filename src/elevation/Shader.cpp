@@ -23,14 +23,16 @@ Shader::Shader(bool mercator, const GeoRect& bounds, int x, int y)
       m_bounds(bounds),
       m_x(x),
       m_y(y),
-      m_heights(static_cast<std::size_t>(kSide) * kSide, kNoDataCode),
-      m_angles(static_cast<std::size_t>(kSide) * kSide, 4500) {}
+      m_heights(new std::int32_t[kCells]),
+      m_angles(new std::int16_t[kCells]) {
+  std::fill_n(m_heights.get(), kCells, kNoDataCode);
+}
 
 void Shader::UnpackHeights(const std::uint8_t* pixels) {
   if (!pixels) return;
   for (int r = 0; r < kSide; ++r) {
     const std::uint8_t* p = pixels + static_cast<std::size_t>(r) * kRowBytes;
-    std::int32_t* out = m_heights.data() + static_cast<std::size_t>(kSide - 1 - r) * kSide;
+    std::int32_t* out = m_heights.get() + static_cast<std::size_t>(kSide - 1 - r) * kSide;
     for (int c = 0; c < kSide; ++c, p += 3) out[c] = (std::int32_t{p[2]} << 16) | (std::int32_t{p[1]} << 8) | p[0];
   }
   m_anglesComputed = false;
@@ -66,7 +68,7 @@ void Shader::GetRowWithEdges(int row, std::int32_t* buffer) const {
       r = kSide - 1;
     }
   }
-  const std::int32_t* src = from->m_heights.data() + static_cast<std::size_t>(r) * kSide;
+  const std::int32_t* src = from->m_heights.get() + static_cast<std::size_t>(r) * kSide;
   std::copy(src, src + kSide, buffer + 1);
   // The edge columns come from the tiles beside the one the row was taken from.
   const Shader* w = from->m_neighbours[kWest];
@@ -109,11 +111,10 @@ bool Shader::ComputeShadeAngles(const DemTintStyle& tint) {
     fetch(i + 1, lower);
     DemWindowSums(upper, middle, lower, kSide, eastWest, northSouth);
     slopes.Row(eastWest, northSouth, kSide, rowAngles);
-    const std::int32_t* codes = m_heights.data() + static_cast<std::size_t>(i) * kSide;
-    std::int16_t* angles = m_angles.data() + static_cast<std::size_t>(i) * kSide;
-    for (int j = 0; j < kSide; ++j) {
-      if (codes[j] != kNoDataCode) angles[j] = rowAngles[j];
-    }
+    const std::int32_t* codes = m_heights.get() + static_cast<std::size_t>(i) * kSide;
+    std::int16_t* angles = m_angles.get() + static_cast<std::size_t>(i) * kSide;
+    // A cell without data is painted white whatever its angle.
+    for (int j = 0; j < kSide; ++j) angles[j] = codes[j] != kNoDataCode ? rowAngles[j] : 4500;
     std::swap(upper, middle);
     std::swap(middle, lower);
   }
@@ -139,7 +140,8 @@ void Shader::Paint(const DemTintStyle& tint, const DemTintPainter& painter, std:
       if (code != kNoDataCode) {
         // Tenths of a metre, truncated toward zero.
         const int tenths = SignedHeight(code) / 10;
-        c = painter.ClassColor(DemTintClassOf(tenths, tint), m_angles[at + static_cast<std::size_t>(j)]);
+        const int angle = m_anglesComputed ? m_angles[at + static_cast<std::size_t>(j)] : 4500;
+        c = painter.ClassColor(DemTintClassOf(tenths, tint), angle);
       }
       p[0] = static_cast<std::uint8_t>(c >> 16);
       p[1] = static_cast<std::uint8_t>(c >> 8);
@@ -152,7 +154,7 @@ void Shader::PaintCodes(std::uint8_t* pixels) const {
   if (!pixels) return;
   for (int r = 0; r < kSide; ++r) {
     std::uint8_t* p = pixels + static_cast<std::size_t>(r) * kRowBytes;
-    const std::int32_t* codes = m_heights.data() + static_cast<std::size_t>(kSide - 1 - r) * kSide;
+    const std::int32_t* codes = m_heights.get() + static_cast<std::size_t>(kSide - 1 - r) * kSide;
     for (int c = 0; c < kSide; ++c, p += 3) {
       p[0] = static_cast<std::uint8_t>(codes[c]);
       p[1] = static_cast<std::uint8_t>(codes[c] >> 8);

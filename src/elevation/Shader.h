@@ -4,6 +4,8 @@
 // the picture painted again in the tint's classes with the shade. The tile source makes one per loaded tile.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "geodesy/GeoTypes.h"
@@ -48,7 +50,7 @@ class Shader {
   std::int32_t CodeAt(int row, int column) const {
     return m_heights[static_cast<std::size_t>(row) * kSide + static_cast<std::size_t>(column)];
   }
-  const std::vector<std::int32_t>& Codes() const { return m_heights; }
+  std::span<const std::int32_t> Codes() const { return {m_heights.get(), kCells}; }
   int AngleAt(int row, int column) const {
     return m_angles[static_cast<std::size_t>(row) * kSide + static_cast<std::size_t>(column)];
   }
@@ -60,6 +62,7 @@ class Shader {
 
  private:
   enum { kEast = 0, kNorth, kWest, kSouth };
+  static constexpr std::size_t kCells = static_cast<std::size_t>(kSide) * kSide;
 
   bool m_mercator;
   GeoRect m_bounds;
@@ -70,7 +73,8 @@ class Shader {
   double m_cellEast = 0.0;
   double m_cellNorth = 0.0;
   bool m_anglesComputed = false;
-  std::vector<std::int32_t> m_heights;
-  std::vector<std::int16_t> m_angles;
+  // Left unset until unpacked and computed: every cell is written then.
+  std::unique_ptr<std::int32_t[]> m_heights;
+  std::unique_ptr<std::int16_t[]> m_angles;
   const Shader* m_neighbours[4] = {};
 };
