@@ -33,11 +33,14 @@ struct FindTextRequest;
 class Shp;
 struct KkdDispInfo;
 struct DmDispSettings;
+struct SalDispInfo;
+struct DemTintStyle;
 struct VectorDispInfo;
 class TileSetRecord;
 class CMultiSelTriCheckTreeCtrl;
 class CTriCheckStateTreeCtrl;
 class QTreeWidgetItem;
+class QWidget;
 namespace res {
 struct DocCommand;
 }
@@ -443,6 +446,25 @@ class CPuxDoc : private PuxDocFields {
   void OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags);
   void OpenKkdFolders(const std::vector<std::string>& listFiles);
   void OpenSalFolders(const std::vector<std::string>& slmFiles);
+  // ---- Digital Map 25000 height grids --------------------------------------------------------------------
+  // Elevation classes over every SAL grid into the tint.
+  void setSalDemRank(DemTintStyle& tint);
+  // Automatic classes of a kind: SAL (15) over its grids, an elevation kind over its data set.
+  void MakeDemRank(int kind, DemTintStyle& tint);
+  // Colours every SAL grid from the SAL drawer's tint, with a progress window when a parent is given and
+  // the tint shades.
+  void ShadeSalElevationGrids(QWidget* parent);
+  // After SAL layers opened or closed: classes, then colours (not while a work file is read).
+  void UpdateSalShading();
+  const SalDispInfo& GetSalDisplaySettings() const;
+  // Stores a different record (switches and the tint's opacity); repaints the SAL layers' areas, or the whole
+  // map when a name switch changed.
+  void SetSalDisplaySettings(const SalDispInfo& settings);
+  // A new SAL elevation tint: recolours with the dialog as progress parent when it changed, then repaints.
+  void SetSalElevationTint(const DemTintStyle& tint, QWidget* dialog);
+  // The coloured cells of the SAL grids under the map, blended with the tint's opacity; with a null DC only
+  // the print-readiness check.
+  void DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo);
   void OpenKbnFiles(const std::vector<std::string>& paths, int kind);
   void OpenVnkFiles(const std::vector<std::string>& paths);
@@ -761,6 +783,8 @@ class CPuxDoc : private PuxDocFields {
   void WriteWorkFileSettings(std::string& out, const std::string& path);
   VectorDispInfo StoredDisplaySettings(const PuxData* layer) const;
   void WriteBackgroundLines(std::string& out, const std::string& path);
+  // "SalFile" lines of the SAL data sets, then "SalDisp" and "SalDemDisp".
+  void WriteSalLines(std::string& out, const std::string& path);
   void WriteRasterLines(std::string& out, const std::string& path);
   void WriteTileSetLines(std::string& out, int kind, const std::string& path);
   void WriteUserLayerLines(std::string& out, const std::string& path,

@@ -250,6 +250,23 @@ int DemIntervalClassOf(int value, const DemIntervalTintStyle& interval) {
   return k >= 0 && k < n ? k : -1;
 }
 
+void DemWindowSums(const std::int32_t* upper, const std::int32_t* middle, const std::int32_t* lower, int count,
+                   std::int32_t* eastWest, std::int32_t* northSouth) {
+  for (int j = 0; j < count; ++j) {
+    eastWest[j] = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
+    northSouth[j] = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
+  }
+}
+
+void KeepLowestDemClasses(DemTintStyle& tint, int found) {
+  const int n = tint.count;
+  if (found < 1 || found >= n || n > kDemTintMaxClasses) return;
+  tint.count = found;
+  for (int i = 1; i <= found; ++i) tint.boundaries[i] = tint.boundaries[n - found + i];
+  for (int i = 0; i < found; ++i) tint.colors[i] = tint.colors[n - found + i];
+  for (int i = found + 1; i < kDemTintBoundaries; ++i) tint.boundaries[i] = 0;
+}
+
 void FillDemTintColorTables(DemTintStyle& tint) {
   std::memset(tint.hsv, 0, sizeof tint.hsv);
   std::memset(tint.hsl, 0, sizeof tint.hsl);
@@ -325,9 +342,14 @@ DemTintPainter::DemTintPainter(const DemTintStyle& tint, const DemValueRules& ru
 
 COLORREF DemTintPainter::ColorOf(std::int16_t stored, int angle) const {
   const int slot = m_slotOf[static_cast<std::size_t>(stored + 32768)];
-  if (slot == kWhite) return 0xFFFFFF;
   if (slot == kWater) return m_waterColor;
+  return ClassColor(slot, angle);
+}
+
+COLORREF DemTintPainter::ClassColor(int slot, int angle) const {
+  if (slot < 0 || slot >= kDemTintMaxClasses) return 0xFFFFFF;
   if (!m_shading) return m_plain[slot];
+  if (slot >= static_cast<int>(m_shaded.size())) return 0xFFFFFF;
   int level;
   if (angle >= 0 && angle <= kMaxShadeAngle) {
     level = std::clamp(m_baseLevel[slot] + m_levelShift[angle], 0, 255);
@@ -432,10 +454,7 @@ void GsiDemMesh::ComputeShadeAngles(const DemTintStyle& tint) {
   fetch(0, middle);
   for (int i = 0; i < m_rows; ++i) {
     fetch(i + 1, lower);
-    for (std::size_t j = 0; j < columns; ++j) {
-      eastWest[j] = (upper[j + 2] + middle[j + 2] + lower[j + 2]) - (upper[j] + middle[j] + lower[j]);
-      northSouth[j] = (upper[j] + upper[j + 1] + upper[j + 2]) - (lower[j] + lower[j + 1] + lower[j + 2]);
-    }
+    DemWindowSums(upper, middle, lower, m_columns, eastWest, northSouth);
     slopes.Row(eastWest, northSouth, m_columns, rowAngles.data());
     const std::int16_t* heights = m_heights.data() + static_cast<std::size_t>(i) * columns;
     std::int16_t* angles = m_angles.data() + static_cast<std::size_t>(i) * columns;
@@ -515,15 +534,7 @@ void GsiDem::makeDemRank(DemTintStyle& tint) {
       ++counted;
     }
   }
-  const int n = tint.count;
-  const int c = tint.SetEqualCountBreaks(histogram.data(), bins, offset, counted);
-  if (c >= 1 && c < n && n <= kDemTintMaxClasses) {
-    // Too few distinct heights: keep the lowest classes' colours and boundaries.
-    tint.count = c;
-    for (int i = 1; i <= c; ++i) tint.boundaries[i] = tint.boundaries[n - c + i];
-    for (int i = 0; i < c; ++i) tint.colors[i] = tint.colors[n - c + i];
-    for (int i = c + 1; i < kDemTintBoundaries; ++i) tint.boundaries[i] = 0;
-  }
+  KeepLowestDemClasses(tint, tint.SetEqualCountBreaks(histogram.data(), bins, offset, counted));
 }
 
 bool GsiDem::PrepareMeshes() {

@@ -40,6 +40,11 @@ class DemSlopeAngles {
   std::vector<double> m_gy;
 };
 
+// The east-minus-west and north-minus-south sums of the 3 x 3 windows of `count` cells from three rows of
+// count + 2 values (the middle row's cell j at j + 1), as DemSlopeAngles::Row takes them.
+void DemWindowSums(const std::int32_t* upper, const std::int32_t* middle, const std::int32_t* lower, int count,
+                   std::int32_t* eastWest, std::int32_t* northSouth);
+
 // A colour component (HSV value or HSL lightness, 0-1) lightened for cells facing the light and darkened
 // for cells facing away; `factor` is the shade level / 5.
 double DemShadeBrightness(int angle, double component, double factor);
@@ -65,6 +70,8 @@ class DemTintPainter {
   bool Shading() const { return m_shading; }
   // The colour of a stored value with its slope angle (0x00BBGGRR).
   COLORREF ColorOf(std::int16_t stored, int angle) const;
+  // The colour of a class (DemTintClassOf; -1 gives white) with a slope angle.
+  COLORREF ClassColor(int cls, int angle) const;
 
  private:
   static constexpr int kWhite = -1;
@@ -81,6 +88,10 @@ class DemTintPainter {
   std::vector<std::int16_t> m_levelShift;                  // by angle 0 .. 18000: signed change of level
   std::array<double, 3> m_model[kDemTintMaxClasses] = {};  // HSV or HSL per class
 };
+
+// After classes of about equal counts: when fewer than the tint's classes were found (`found` of them), the
+// lowest classes' colours and boundaries are kept and the count becomes `found`.
+void KeepLowestDemClasses(DemTintStyle& tint, int found);
 
 // Fills the HSV and HSL work tables of the tint from its class colours (the rest cleared).
 void FillDemTintColorTables(DemTintStyle& tint);

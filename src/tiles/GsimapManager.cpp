@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "elevation/DemShade.h"
+#include "elevation/GsiDemMesh.h"
+#include "elevation/Shader.h"
 #include "platform/Sjis.h"
 #include "styling/DemTintStyle.h"
 #include "tiles/DemAutoRank.h"
@@ -52,6 +55,8 @@ void CountTileHeights(const ImgAuto& tile, const DemTintStyle& tint, DemHeightHi
   const long long lowest = tint.minMaxOn ? tint.minElev * 10LL : LLONG_MIN;
   const long long highest = tint.minMaxOn ? tint.maxElev * 10LL : LLONG_MAX;
   const auto count = [&](std::uint32_t rgb) {
+    // Bytes beyond 24 bits are no height (a shader's codes always fit).
+    rgb &= 0xFFFFFFu;
     // The raw value marks no data: a decoded -100.00 m equals kNoElevation and is a height.
     if (rgb == 0x800000u) return;
     const int height = rgb > 0x800000u ? static_cast<int>(rgb) - 0x1000000 : static_cast<int>(rgb);
@@ -59,6 +64,11 @@ void CountTileHeights(const ImgAuto& tile, const DemTintStyle& tint, DemHeightHi
     int bin = 0;
     if (!histogram.Add(height, bin) && badBin < 0) badBin = bin;
   };
+  if (const Shader* shader = tile.GetShader()) {
+    // The picture may show the tint by now; the heights are the shader's.
+    for (const std::int32_t code : shader->Codes()) count(static_cast<std::uint32_t>(code));
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     if (bits == 24 || bits == 32) {
       const std::uint8_t* p = dib.RowFromTop(y);
@@ -178,7 +188,56 @@ void GsimapManager::makeAutoDemRank() {
   ClassifyDemHeights(histogram, m_pTint->tileClassCount, *m_pTint);
 }
 
+void GsimapManager::OnTileLoaded(ImgAuto& tile) {
+  if (!IsElevationTiles() || tile.noData) return;
+  const CDib& dib = tile.GetDib();
+  // Any other picture is left as it came.
+  if (dib.Width() != Shader::kSide || dib.Height() != Shader::kSide || dib.BitCount() != 24) return;
+  auto shader = std::make_unique<Shader>(tile.GetCoordSystem() == COORD_MERCATOR, tile.GetExtent(), tile.GetX(),
+                                         tile.GetY());
+  shader->UnpackHeights(dib.Bits());
+  tile.SetShader(std::move(shader));
+}
+
+void GsimapManager::ShadeTiles() {
+  if (!m_pTint) return;
+  const std::vector<ImgAuto*> tiles = GetMutableTiles();
+  const auto find = [this](int x, int y) -> Shader* {
+    const ImgAuto* tile = FindTile(x, y);
+    return tile ? tile->GetShader() : nullptr;
+  };
+  for (ImgAuto* tile : tiles) {
+    if (Shader* s = tile->GetShader(); s && tile->GetZoom() == GetZoom()) s->FillEdgesFromNeighbours(find);
+  }
+  for (ImgAuto* tile : tiles) {
+    if (Shader* s = tile->GetShader(); s && tile->GetZoom() == GetZoom()) s->ComputeShadeAngles(*m_pTint);
+  }
+  m_pTint->anglesStale = false;
+  makeAutoDemRank();
+  const DemTintPainter painter(*m_pTint, DemValueRules{true, false, dem::kNoData});
+  for (ImgAuto* tile : tiles) {
+    Shader* s = tile->GetShader();
+    if (!s || !tile->inView) continue;
+    s->Paint(*m_pTint, painter, tile->GetDib().Bits());
+    tile->painted = true;
+    tile->RefreshShown();
+  }
+}
+
+void GsimapManager::UnpaintTiles() {
+  for (ImgAuto* tile : GetMutableTiles()) {
+    if (!tile->painted || !tile->GetShader()) continue;
+    tile->GetShader()->PaintCodes(tile->GetDib().Bits());
+    tile->painted = false;
+    tile->RefreshShown();
+  }
+}
+
 void GsimapManager::DrawDemTiles(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view) {
-  if (GetDisplaySettings().tileOptions[kTintShadeOption]) makeAutoDemRank();
+  if (GetDisplaySettings().tileOptions[kTintShadeOption]) {
+    ShadeTiles();
+  } else {
+    UnpaintTiles();
+  }
   DrawTiles(dc, t, draw, view);
 }

@@ -58,11 +58,22 @@ class GsimapManager : public RasManager {
   // Classifies first when the display settings ask for tint and shading, then draws like DrawTiles.
   void DrawDemTiles(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view);
 
+  // Makes the hill shader of an elevation tile: every neighbour ties in, angles are worked out for each
+  // loaded tile, classes from the tiles in view, then the tiles in view are painted in the tint.
+  void ShadeTiles();
+
   bool IsLegendHidden() const { return m_bLegendHidden; }
   // Returns the old flag.
   bool SetLegendHidden(bool hidden);
 
+ protected:
+  // An elevation tile with a 256 x 256, 24-bit picture gets its shader.
+  void OnTileLoaded(ImgAuto& tile) override;
+
  private:
+  // Tiles painted in the tint get their decoded colours back.
+  void UnpaintTiles();
+
   std::string m_layerId;
   std::unique_ptr<DemTintStyle> m_pTint;
   bool m_bLegendHidden = false;

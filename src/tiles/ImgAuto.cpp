@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "elevation/Shader.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
@@ -36,6 +37,8 @@ ImgAuto::ImgAuto(int layerIndex, int zoom, bool mercator, int imageType)
 }
 
 ImgAuto::~ImgAuto() = default;
+
+void ImgAuto::SetShader(std::unique_ptr<Shader> shader) { m_shader = std::move(shader); }
 
 FileResult ImgAuto::LoadTileBytes(const std::uint8_t* bytes, std::size_t length) {
   if (!bytes || length == 0) return FR_NO_DATA;
@@ -96,6 +99,10 @@ int ImgAuto::GetElevation(const MapPoint& p) const {
   if (w <= 0 || h <= 0 || r.xmax <= r.xmin || r.ymax <= r.ymin) return kNoElevation;
   const int col = std::clamp(static_cast<int>((p.x - r.xmin) / (r.xmax - r.xmin) * w), 0, w - 1);
   const int row = std::clamp(static_cast<int>((p.y - r.ymin) / (r.ymax - r.ymin) * h), 0, h - 1);
+  if (m_shader && w == Shader::kSide && h == Shader::kSide) {
+    const std::int32_t code = m_shader->CodeAt(h - 1 - row, col);
+    return DecodeTileHeight(static_cast<std::uint32_t>(code));
+  }
   const COLORREF c = m_dib.GetPixelColor(col, h - 1 - row);
   const std::uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   return DecodeTileHeight(rgb);

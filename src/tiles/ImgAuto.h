@@ -3,6 +3,7 @@
 // tile manager; a tile without data carries the small ivory placeholder picture.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "geodesy/GeoTypes.h"
@@ -10,6 +11,7 @@
 
 class CDC;
 class RasManager;
+class Shader;
 
 class ImgAuto : public ImgNrm {
  public:
@@ -43,6 +45,13 @@ class ImgAuto : public ImgNrm {
   // The height (0.01 m) of the picture at a point of the tile; -10000 where there is none.
   int GetElevation(const MapPoint& p) const;
 
+  // The hill shader of an elevation tile, made by its source; none for other tiles. Once the picture has
+  // been painted over, heights come from the shader.
+  Shader* GetShader() const { return m_shader.get(); }
+  void SetShader(std::unique_ptr<Shader> shader);
+  // The picture shows the shaded tint rather than the decoded colours.
+  bool painted = false;
+
   // "No Data" centred in the tile's device rectangle when that meets the drawing rectangle `draw` (whose
   // top-left corner is the DC's origin).
   void DrawNoDataLabel(CDC* dc, const VcTransform& t, const RECT& draw);
@@ -53,4 +62,5 @@ class ImgAuto : public ImgNrm {
   int m_nY = 0;
   int m_nImageType;
   int m_nLayerIndex;
+  std::unique_ptr<Shader> m_shader;
 };

@@ -183,6 +183,13 @@ std::vector<const ImgAuto*> RasManager::GetTiles() const {
   return out;
 }
 
+std::vector<ImgAuto*> RasManager::GetMutableTiles() {
+  std::vector<ImgAuto*> out;
+  out.reserve(m_tiles.size());
+  for (const auto& tile : m_tiles) out.push_back(tile.get());
+  return out;
+}
+
 void RasManager::InsertTile(std::unique_ptr<ImgAuto> tile) {
   const TileKey key{tile->GetLayerIndex(), tile->GetZoom(), tile->GetX(), tile->GetY()};
   if (const auto old = m_index.find(key); old != m_index.end()) {
@@ -233,6 +240,7 @@ int RasManager::StoreTile(int x, int y, const std::uint8_t* bytes, std::size_t l
   tile->SetTile(path, x, y, bounds, this);
   tile->SetDisplaySettings(TileSettings());
   tile->inView = true;
+  OnTileLoaded(*tile);
   InsertTile(std::move(tile));
   return FR_SUCCESS;
 }
@@ -251,6 +259,7 @@ int RasManager::LoadCachedTile(int x, int y) {
   tile->SetTile(path, x, y, bounds, this);
   tile->SetDisplaySettings(TileSettings());
   tile->inView = true;
+  OnTileLoaded(*tile);
   InsertTile(std::move(tile));
   return FR_SUCCESS;
 }

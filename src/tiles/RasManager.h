@@ -169,6 +169,10 @@ class RasManager {
   void SetGrid(const TileGrid& grid) { m_grid = grid; }
   // Shows the text once the paint has ended.
   static void PostWarning(const char* text);
+  // A tile has just been made from bytes or the cache, before it joins the list.
+  virtual void OnTileLoaded(ImgAuto&) {}
+  // The tiles, most recent first, to change.
+  std::vector<ImgAuto*> GetMutableTiles();
 
  private:
   struct TileKey {

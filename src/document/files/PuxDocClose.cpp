@@ -180,6 +180,7 @@ void CPuxDoc::CloseBackgroundKind(int kind) {
     case LK_SAL:
       destroyAll(kind == LK_KKD ? m_kkdLayers : m_salLayers, false);
       RemoveFromVectorDrawOrder(DrawOrderEntry::Kind(kind));
+      if (kind == LK_SAL) UpdateSalShading();
       fullLayerRepaint();
       return;
     case LK_DM:
@@ -296,6 +297,7 @@ void CPuxDoc::CloseVectorLayerFiles(int kind, const std::vector<std::string>& pa
     DestroyLayer(layer);
   }
   if (list.empty()) RemoveFromVectorDrawOrder(DrawOrderEntry::Kind(kind));
+  if (kind == LK_SAL && !doomed.empty()) UpdateSalShading();
   // SAL layers repaint whole: their elevation grid and labels reach past the closed files.
   const bool full = kind == LK_SAL || (m_pKkdDraw && m_pKkdDraw->AnyNamesOn());
   if (full) {

@@ -13,6 +13,8 @@
 #include "formats/dxf/DxfOpen.h"
 #include "formats/dm/Dm.h"
 #include "formats/kkd/Kkd.h"
+#include "formats/sal/Sal.h"
+#include "formats/sal/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
@@ -388,7 +390,36 @@ void CPuxDoc::OpenKkdFolders(const std::vector<std::string>& listFiles) {
   OnBackgroundLayerOpened(wasEmpty, false);
 }
 
-void CPuxDoc::OpenSalFolders(const std::vector<std::string>& slmFiles) { RefuseWithoutReader(slmFiles, LK_SAL); }
+void CPuxDoc::OpenSalFolders(const std::vector<std::string>& slmFiles) {
+  const bool wasEmpty = IsDocumentEmpty();
+  const std::size_t before = m_salLayers.size();
+  const DemTintStyle& tint = m_pSalDraw ? m_pSalDraw->GetTint() : DemTintStyle();
+  for (const std::string& path : slmFiles) {
+    const char* p = path.c_str();
+    if (CheckBackgroundOpen(p, LK_SAL)) continue;
+    for (const int kind : ListSalLayerKinds()) {
+      auto layer = std::make_unique<Sal>();
+      const int result = layer->LoadLayer(p, kind);
+      if (result != 1) {
+        // The kinds read so far stay open; the rest of this data set is skipped.
+        ShowFileError(static_cast<FileResult>(result), p);
+        break;
+      }
+      layer->ShadeElevationGrid(tint);
+      if (m_settings.mercator) layer->LatLonToMercator();
+      layer->SetKind(LK_SAL);
+      layer->SetReadOnly(true);
+      AddLayer(std::move(layer), m_salLayers);
+    }
+    SetDataFolder(DF_SAL, GetFileFolder(p));
+  }
+  if (m_salLayers.size() == before) return;
+  // A work file brings its own display switches.
+  if (!m_bReadingWorkFile) m_displayFlags.place[DisplaySwitchIndex(LK_SAL)] = 1;
+  AddVectorKindToDrawOrder(LK_SAL);
+  UpdateSalShading();
+  OnBackgroundLayerOpened(wasEmpty, false);
+}
 
 void CPuxDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo) {
   if (paths.empty() || !m_pDm) return;

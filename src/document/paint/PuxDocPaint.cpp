@@ -14,6 +14,7 @@
 #include "formats/kbn/Kbn.h"
 #include "formats/dm/Dm.h"
 #include "formats/kkd/KkdDraw.h"
+#include "formats/sal/SalDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerPaint.h"
 #include "layer/PuxData.h"
@@ -242,8 +243,12 @@ void CPuxDoc::DrawVectorPass(CDC* dc, const VcTransform& t, const RECT& client, 
       }
       continue;
     }
-    // The other shared set (SAL) draws its passes here once its reader can draw; its kind entries are
-    // passed over until then.
+    if (kind == LK_SAL && entry.IsKind()) {
+      if (m_pSalDraw && m_displayFlags.place[DisplaySwitchIndex(kind)]) {
+        m_pSalDraw->DrawDocumentPass(m_salLayers, dc, t, client, paint, pass);
+      }
+      continue;
+    }
     PuxData* layer = entry.GetLayer();
     if (!layer || layer->IsGroup()) continue;
     layer->PaintVectorPass(LayerPaint{dc, t, client, paint}, pass);
@@ -258,6 +263,7 @@ void CPuxDoc::DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, cons
     if (set && m_displayFlags.place[DisplaySwitchIndex(kind)]) set->BeginDraw(dc, t, client, paint);
   }
   if (m_pDm && m_displayFlags.place[DisplaySwitchIndex(LK_DM)]) m_pDm->BeginDraw(dc, t, client, paint);
+  DrawHillShade(dc, t, client, paint);
   DrawVectorPass(dc, t, client, paint, 1);
   if (m_pHooks) m_pHooks->DrawCoastline(dc, t, client, paint, 0);
   DrawVectorPass(dc, t, client, paint, 2);
@@ -387,6 +393,7 @@ void CPuxDoc::UpdateFloatingWindows() {
 bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
   m_bPrintReady = true;
   DrawBackgrounds(nullptr, t, rect, rect);
+  DrawHillShade(nullptr, t, rect, rect);
   if (!m_bPrintReady) return false;
   for (int kind = LK_KBN; kind <= LK_KBN25000; ++kind) {
     Kbn* set = GetKbnSet(kind);
@@ -408,6 +415,7 @@ bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
 
 void CPuxDoc::UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect) {
   if (m_pKkdDraw) m_pKkdDraw->DrawLabels(m_kkdLayers, t, rect);
+  if (m_pSalDraw) m_pSalDraw->DrawLabels(m_salLayers, t, rect);
   for (PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->UpdateLabelAnchors(t, rect);
   }

@@ -28,6 +28,7 @@
 #include "formats/kbn/Kbn.h"
 #include "formats/kbn/KbnDisp.h"
 #include "formats/kkd/KkdDraw.h"
+#include "formats/sal/SalDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/windows/FileDialog.h"
@@ -371,6 +372,7 @@ int WorkFileReader::Read(const std::string& path) {
   DocViewHooks* hooks = m_doc.GetViewHooks();
   DocWaitCursor wait(hooks);
   m_doc.CloseAllLayers();
+  if (SalDraw* sal = m_doc.GetSalDraw()) sal->ResetSettings();
   m_doc.KeptWorkFileLines().folder = m_st.folder;
   m_doc.m_bHasWorkViewArea = false;
   m_doc.m_bBackgroundImageDirty = true;
@@ -521,7 +523,7 @@ bool CPuxDoc::HasBackgroundReader(int kind) {
   return (kind >= LK_SHP_LATLON && kind <= LK_SHP_UTM) || kind == LK_CHOOSE_VNE ||
          (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) || (kind >= LK_IMG_JMC && kind <= LK_IMG_MAP) ||
          (kind >= LK_KBN && kind <= LK_KBN25000) || kind == LK_CHOOSE_VNK || kind == LK_DXF || kind == LK_KKD ||
-         kind == LK_DM;
+         kind == LK_DM || kind == LK_SAL;
 }
 
 bool WorkFileReader::HasUserLayerReader(int key) const {
@@ -1047,6 +1049,15 @@ bool WorkFileReader::ReadVectorDisplayKey() {
   if (key == WK_KKD_DISP) {
     KkdDispInfo kkd = m_doc.GetKkdDisplaySettings();
     if (ParseKkdDisp(v, kkd)) m_doc.SetKkdDisplaySettings(kkd);
+    return true;
+  }
+  if (key == WK_SAL_DISP) {
+    SalDispInfo sal = m_doc.GetSalDisplaySettings();
+    if (ParseSalDisp(v, sal)) m_doc.SetSalDisplaySettings(sal);
+    return true;
+  }
+  if (key == WK_SAL_DEM_DISP) {
+    if (SalDraw* sal = m_doc.GetSalDraw()) ParseSalDemDispLine(*sal, v.Raw());
     return true;
   }
   PuxData* layer = nullptr;

@@ -27,6 +27,7 @@
 #include "formats/dm/Dm.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kkd/KkdDraw.h"
+#include "formats/sal/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
@@ -326,6 +327,20 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
 
 // ---- Background vector data ----------------------------------------------------------------------------------
 
+void CPuxDoc::WriteSalLines(std::string& out, const std::string& path) {
+  // One line per data set, named by its ".slm" file, then the drawer's switches and tint.
+  std::vector<std::string> paths;
+  for (const PuxData* layer : m_salLayers) {
+    const std::string& p = layer->GetPathName();
+    if (std::none_of(paths.begin(), paths.end(), [&](const std::string& q) { return EqualNoCaseSjis(p, q); })) {
+      paths.push_back(p);
+    }
+  }
+  for (const std::string& p : paths) out += WorkLine(WK_SAL_FILE).Text(WorkPathText(path, p + ".slm")).Line();
+  out += WorkLine(WK_SAL_DISP).Raw(FormatSalDispValue(GetSalDisplaySettings())).Line();
+  out += GetSalDisplaySettings().tint.PrintShort(GetWorkFileKeyName(WK_SAL_DEM_DISP));
+}
+
 void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
   const auto& kept = m_pKept->vector;
   std::size_t next = 0;
@@ -341,6 +356,10 @@ void CPuxDoc::WriteBackgroundLines(std::string& out, const std::string& path) {
       }
       if (entry.GetKind() == LK_DM) {
         if (m_pDm && !m_pDm->IsEmpty()) m_pDm->WriteWorkFileLines(out, path);
+        continue;
+      }
+      if (entry.GetKind() == LK_SAL) {
+        WriteSalLines(out, path);
         continue;
       }
       if (entry.GetKind() != LK_KKD) continue;

@@ -1,11 +1,13 @@
 #include "document/workfile/WorkFileLines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
 #include "document/FontInfo.h"
 #include "formats/kkd/KkdDraw.h"
+#include "formats/sal/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "geodesy/WebMercator.h"
 #include "raster/RasterDispSettings.h"
@@ -410,6 +412,20 @@ bool ParseKkdDisp(const WorkFileValue& v, KkdDispInfo& kkd) {
   if (n < 17) return false;
   const int count = n >= KKD_SWITCHES ? KKD_SWITCHES : 17;
   for (int i = 0; i < count; ++i) kkd.sw[i] = v.Int(i);
+  return true;
+}
+
+std::string FormatSalDispValue(const SalDispInfo& sal) {
+  WorkFileLineBuilder b("");
+  for (int i = 0; i < SAL_SWITCHES; ++i) b.Int(sal.sw[i]);
+  b.Int(sal.tint.alpha);
+  return b.Value();
+}
+
+bool ParseSalDisp(const WorkFileValue& v, SalDispInfo& sal) {
+  if (v.Count() < SAL_SWITCHES) return false;
+  for (int i = 0; i < SAL_SWITCHES; ++i) sal.sw[i] = v.Int(i);
+  if (v.Count() > SAL_SWITCHES) sal.tint.alpha = std::clamp(v.Int(SAL_SWITCHES), 0, 255);
   return true;
 }
 

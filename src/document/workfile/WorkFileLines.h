@@ -16,6 +16,7 @@ struct FontRecord;
 struct RasterDispSettings;
 struct BklLineStyle;
 struct KkdDispInfo;
+struct SalDispInfo;
 struct GyoDispSettings;
 struct MeshDispSettings;
 struct BlDispSettings;
@@ -68,6 +69,9 @@ bool ParseVnbDisp(const WorkFileValue& v, BklLineStyle& style);
 // KkdDisp (19 values; 17 and more read).
 std::string FormatKkdDispValue(const KkdDispInfo& kkd);
 bool ParseKkdDisp(const WorkFileValue& v, KkdDispInfo& kkd);
+// SalDisp (12 switches, then the tint's opacity; fewer than 12 values are refused).
+std::string FormatSalDispValue(const SalDispInfo& sal);
+bool ParseSalDisp(const WorkFileValue& v, SalDispInfo& sal);
 
 // GyoDisp (7 values).
 std::string FormatGyoDispValue(const GyoDispSettings& s);
