@@ -39,6 +39,8 @@ constexpr int kScaleBarMinWidth = 60;
 constexpr int kScaleBarLeftGrip = 4;
 constexpr int kScaleBarRightGrip = 5;
 constexpr int kScaleBarViewGap = 8;
+// How far below a read span the room of the saved bar is looked for (label margins are far smaller).
+constexpr int kScaleBarRoomSearch = 200;
 
 int TruncScaleBar(double v) { return static_cast<int>(v); }
 
@@ -347,14 +349,16 @@ void CScaleBarDlg::ReadWorkLine(const std::vector<std::string>& fields) {
   if (r.right - r.left > 0 && r.bottom - r.top > 0) {
     MoveWindow(r);
     MoveOverlayWindowBy(this, 0, 0);
-    // The line's left edge stands the label margin left of the window: the bar's room is the window's
-    // width, so the bar comes back as it was saved.
-    const int width = r.right - r.left;
-    for (int pass = 0; pass < 2; ++pass) {
-      const int margin = m_labelMargin;
-      DragEdgeTo(HIT_LEFT, width - margin);
-      if (m_labelMargin == margin) break;
+    // The line's left edge stands the label margin left of the window, so the span is the bar's length
+    // and twice its margin. The room that lays out that bar again is found from the span down; taking the
+    // span itself as the room would widen the bar at every reading.
+    const int span = r.right - r.left;
+    bool found = false;
+    for (int room = span; room > 0 && room >= span - kScaleBarRoomSearch && !found; --room) {
+      DragEdgeTo(HIT_LEFT, room);
+      found = width() + m_labelMargin == span;
     }
+    if (!found) DragEdgeTo(HIT_LEFT, span - m_labelMargin);
   }
   if (IsPinned() && std::isfinite(windowScale) && windowScale > 0.0) m_windowScale = windowScale;
   show();
