@@ -442,7 +442,13 @@ void WorkFileReader::ReadWorkFileRecord(std::string& record) {
     case WK_IMAGE_NRM_GROUP: ReadRasterGroupKey(); return;
     case WK_BAK_DISP: ParseBakDisp(v, m_st.flags); return;
     case WK_BAK_DISP2: ParseBakDisp2(v, m_st.flags); return;
-    case WK_SCALE_WND: m_doc.ReadDecorationLine(m_st.key, v, m_st.folder); return;
+    case WK_SCALE_WND:
+      if (GetOverlayViewHost()) {
+        m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
+      } else {
+        KeepSettingLine(m_doc, m_st);
+      }
+      return;
     default: break;
   }
   // An elevation file key not written as a file key (another letter case) is no display key either.
@@ -1150,7 +1156,19 @@ bool WorkFileReader::ReadFloatingWindowKey() {
     case WK_LINK_BTN_MENU:
     case WK_TITLE:
     case WK_AZIMUTH:
-      m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
+      // The decorations are windows on the map view; without one their lines are kept.
+      if (GetOverlayViewHost()) {
+        m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
+      } else if (m_st.key == WK_TITLE || m_st.key == WK_AZIMUTH) {
+        KeepSettingLine(m_doc, m_st);
+      } else {
+        // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
+        const int n = v.Int(21);
+        if (v.Count() <= 21 || n <= 0 || v.Count() != 2LL * n + 26) return true;
+        WorkFileKeptLine kept = KeptFromRead(m_st);
+        for (int i = 0; i < n; ++i) AddKeptPath(kept, m_st, 23 + 2 * i);
+        m_doc.KeptWorkFileLines().settings.push_back(std::move(kept));
+      }
       return true;
     case WK_LEGEND:
     case WK_LEGEND1:

@@ -300,10 +300,11 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
              .Line();
   out += WorkLine(WK_BAK_DISP2).Raw(FormatBakDisp2Value(m_displayFlags)).Line();
 
-  out += FormatDecorationLines(WK_TITLE, path);
-  kept(KeptSettingsSlot(WK_LEGEND2));
-  out += FormatDecorationLines(WK_AZIMUTH, path);
-  out += FormatDecorationLines(WK_SCALE_WND, path);
+  // The decorations write their own lines; what a reading without a map view kept goes back as it was.
+  for (int key : {WK_TITLE, WK_LEGEND2, WK_AZIMUTH, WK_SCALE_WND}) {
+    out += FormatDecorationLines(key, path);
+    kept(KeptSettingsSlot(key));
+  }
   for (int key : {WK_FIND_ATR_WND, WK_FIND_ATR_NUM_WND}) {
     const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
     if (!window) {
@@ -314,7 +315,10 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
       out += line.Line();
     }
   }
-  for (int key : {WK_LINK_MENU, WK_LINK_BTN_MENU}) out += FormatDecorationLines(key, path);
+  for (int key : {WK_LINK_MENU, WK_LINK_BTN_MENU}) {
+    out += FormatDecorationLines(key, path);
+    kept(KeptSettingsSlot(key));
+  }
   for (int key : {WK_LAYER_WND, WK_SNAP_WND, WK_READONLY_WND}) {
     const LayerWindow* window = key == WK_LAYER_WND  ? m_windows.layerDisp.get()
                                 : key == WK_SNAP_WND ? m_windows.layerSnap.get()

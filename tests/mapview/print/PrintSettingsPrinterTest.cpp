@@ -32,7 +32,7 @@ TEST(AppPrinter, APdfPrinterReportsItsPageAndBorderInDots) {
   PrinterMetrics p;
   ASSERT_TRUE(MeasurePrinter(*printer, p));
   EXPECT_EQ(p.dpi, 600);
-  EXPECT_NEAR(p.physicalWidth, 210 * 600 / 25.4, 2);
+  EXPECT_NEAR(p.physicalWidth, 210 * 600 / 25.4, 5);  // Qt keeps A4 in whole points
   EXPECT_NEAR(p.offsetX, 5 * 600 / 25.4, 2);
   EXPECT_NEAR(p.offsetY, 6 * 600 / 25.4, 2);
   double minimum[4];
