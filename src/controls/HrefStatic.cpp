@@ -57,6 +57,8 @@ void CHrefStatic::mouseMoveEvent(QMouseEvent* e) {
 void CHrefStatic::mousePressEvent(QMouseEvent* e) {
   m_pressed = e->button() == Qt::LeftButton;
   QLabel::mousePressEvent(e);
+  // Taken, so the release comes here and not to a parent that lets itself be dragged.
+  if (m_pressed) e->accept();
 }
 
 void CHrefStatic::mouseReleaseEvent(QMouseEvent* e) {

@@ -28,14 +28,14 @@ std::vector<std::string> DecorationLines(const std::vector<std::string>& lines) 
   return out;
 }
 
-const char* const kFont = "-12,400,0,128,ＭＳ Ｐゴシック,16711680,1,0,1,16777215";
+const char* const kDecorationFont = "-12,400,0,128,ＭＳ Ｐゴシック,16711680,1,0,1,16777215";
 
 TEST(DecorationWorkFile, EachLineComesBackFromItsWindowOnceWithItsPin) {
   DecorationView view;
   workfiles::WorkDoc w;
   vntest::TempDir dir;
   dir.Write("guide.pdf", "%PDF");
-  const std::string font = kFont;
+  const std::string font = kDecorationFont;
   const std::vector<std::string> lines = {
       "Title=\"東京の\\n地図\",-20,700,0,128,ＭＳ Ｐゴシック,0,16777215,10,10,300,60,0,1,1,1,139.10000000,35.10000000,139.20000000,35.20000000",
       "Azimuth=1,40,255,16777215,500,100,566,204,0,0,0,0,0",
@@ -68,6 +68,14 @@ TEST(DecorationWorkFile, EachLineComesBackFromItsWindowOnceWithItsPin) {
   ASSERT_EQ(first.size(), 5u) << "each line once, no copy of the lines read";
   EXPECT_NE(first[0].find(",1,139.10000000,35.10000000,139.20000000,35.20000000"), std::string::npos) << first[0];
   EXPECT_NE(first[3].find(",guide.pdf,"), std::string::npos) << first[3];
+  // What changed in the session is what the windows write, each once.
+  title->move(title->x() + 7, title->y());
+  view.windows.push_back(arrow);
+  arrow->OnCommand(CAzimuthDlg::ID_PIN);
+  const std::vector<std::string> moved = DecorationLines(workfiles::WrittenLines(w.doc, dir.Path() + "moved.wrk"));
+  ASSERT_EQ(moved.size(), 5u);
+  EXPECT_NE(moved[0], first[0]);
+  EXPECT_EQ(moved[1].find(",0,0,0,0,0"), std::string::npos) << moved[1];
   ASSERT_EQ(w.doc.ReadWorkFile(dir.Path() + "one.wrk"), FR_SUCCESS);
   EXPECT_EQ(w.doc.Windows().titles.size(), 1u);
   EXPECT_EQ(DecorationLines(workfiles::WrittenLines(w.doc, dir.Path() + "two.wrk")), first);
