@@ -23,6 +23,7 @@
 
 #include "controls/ColorButton.h"
 #include "controls/HrefStatic.h"
+#include "document/windows/LegendBaseDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/decorations/AzimuthDlg.h"
 #include "document/decorations/LinkMenuDlg.h"
@@ -11,6 +12,7 @@
 #include "document/decorations/TitleDlg.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "document/workfile/WorkFileText.h"
+#include "platform/MessageBox.h"
 #include "platform/windows/CommandRouter.h"
 
 namespace {
