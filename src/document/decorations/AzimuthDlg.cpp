@@ -184,14 +184,8 @@ void CAzimuthDlg::OnCommand(int id) {
 
 void CAzimuthDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (isMinimized()) return;
-  QMenu menu(this);
-  menu.addAction(vn::ToQString("方位記号変更"_sj))->setData(ID_CHANGE);
-  QAction* pin = menu.addAction(vn::ToQString("地図上に固定する"_sj));
-  pin->setData(ID_PIN);
-  pin->setCheckable(true);
-  pin->setChecked(IsPinned());
-  menu.addAction(vn::ToQString("閉じる"_sj))->setData(ID_CLOSE);
-  if (QAction* chosen = menu.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+  static constexpr int kIds[3] = {ID_CHANGE, ID_PIN, ID_CLOSE};
+  if (const int id = RunChangePinCloseMenu(this, event->globalPos(), kIds, "方位記号変更"_sj, IsPinned())) OnCommand(id);
 }
 
 // ---- Editor ----------------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "document/decorations/DecorationBehaviour.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWidget>
 
 #include <cmath>
@@ -9,6 +11,8 @@
 #include "document/windows/LegendBaseDlg.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
 #include "view/OverlayViewHost.h"
 
 namespace {
@@ -82,3 +86,16 @@ SIZE MeasureDc::Extent(CFont& font, const std::string& text) {
 }
 
 CDC& MeasureDc::Dc() { return m_parts->dc; }
+
+int RunChangePinCloseMenu(QWidget* window, const QPoint& globalPos, const int ids[3], const char* changeText,
+                          bool pinned) {
+  QMenu menu(window);
+  menu.addAction(vn::ToQString(changeText))->setData(ids[0]);
+  QAction* pin = menu.addAction(vn::ToQString("地図上に固定する"_sj));
+  pin->setData(ids[1]);
+  pin->setCheckable(true);
+  pin->setChecked(pinned);
+  menu.addAction(vn::ToQString("閉じる"_sj))->setData(ids[2]);
+  QAction* chosen = menu.exec(globalPos);
+  return chosen ? chosen->data().toInt() : 0;
+}

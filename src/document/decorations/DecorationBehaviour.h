@@ -14,6 +14,7 @@ class CDC;
 class CFont;
 class OverlayViewHost;
 class QKeyEvent;
+class QPoint;
 class QWidget;
 
 // True when the key event is taken: Esc and Enter are swallowed, Space, Shift and Ctrl go to the tool.
@@ -32,6 +33,11 @@ RECT WorkRectOf(const QWidget* window);
 using LogFontChooser = std::function<bool(LOGFONT& font, QWidget* parent)>;
 LogFontChooser SetDecorationFontChooser(LogFontChooser chooser);
 bool ChooseDecorationFont(LOGFONT& font, QWidget* parent);
+
+// The context menu of the north arrow and the scale bar: change, pin (checked while pinned) and close;
+// the chosen command id, 0 for none.
+int RunChangePinCloseMenu(QWidget* window, const QPoint& globalPos, const int ids[3], const char* changeText,
+                          bool pinned);
 
 // A memory DC over a small bitmap for measuring texts before anything is drawn.
 class MeasureDc {
