@@ -95,6 +95,51 @@ TEST(ScaleBar, DivisionsAndStrokesFollowTheUnitsAndTheResolution) {
   EXPECT_TRUE(TickRuns(bar, 1, 0, 0, 1.0, 109).empty());
 }
 
+// A bar of 4 x 100 m of a type drawn at 96 dpi into 300 x 60 pixels.
+CBitmap DrawnBar(int type) {
+  CScaleBarDlg bar;
+  bar.Style().type = type;
+  bar.Style().showScale = 0;
+  CBitmap bitmap;
+  bitmap.CreateColor(300, 60);
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&bitmap);
+  bar.RenderBar(&dc, RECT{0, 0, 300, 60}, 100, 4, 1.0, 96, 25000);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  return bitmap;
+}
+
+TEST(ScaleBar, TheThreeTypesDrawTheirOwnBands) {
+  DecorationView view;
+  // Base line 59. Type 0: a line 5 above it over the whole bar, a band of 2 below, ticks 9 high.
+  CBitmap bar = DrawnBar(0);
+  ASSERT_EQ(BlackRuns(bar, 54).size(), 1u);
+  EXPECT_GT(BlackRuns(bar, 54)[0].second, 250);
+  EXPECT_EQ(BlackRuns(bar, 58).size(), 1u);
+  EXPECT_EQ(BlackRuns(bar, 52).size(), 5u);
+  // Type 1: no line, a band of 3, the ticks above it.
+  bar = DrawnBar(1);
+  EXPECT_EQ(BlackRuns(bar, 54).size(), 5u);
+  EXPECT_EQ(BlackRuns(bar, 57).size(), 1u);
+  // Type 2: an outlined box 7 high with the even divisions filled.
+  bar = DrawnBar(2);
+  const auto runs = BlackRuns(bar, 54);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_NEAR(runs[0].second, runs[1].second, 1);
+  EXPECT_EQ(runs[2].second, 1);
+  // Its base line 2 above the bottom, its top edge 7 above that.
+  EXPECT_EQ(BlackRuns(bar, 51).size(), 1u) << "the box's top edge";
+  EXPECT_TRUE(BlackRuns(bar, 50).empty());
+  // Only black and white below the labels: the bar has no colour of its own and no grey edges.
+  for (int y = 50; y < 60; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const COLORREF c = bar.GetPixel(x, y);
+      ASSERT_TRUE(c == 0x000000 || c == 0xFFFFFF) << x << "," << y;
+    }
+  }
+}
+
 TEST(ScaleBar, TheWindowSnapsToItsBarAndStaysInTheView) {
   DecorationView view;
   view.metresPerPixel = 1.6;
