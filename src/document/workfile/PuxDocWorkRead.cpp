@@ -43,6 +43,7 @@
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "view/OverlayViewHost.h"
 #include "view/PuxDraw.h"
 
 namespace {
