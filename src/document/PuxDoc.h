@@ -296,10 +296,6 @@ class CPuxDoc : private PuxDocFields {
   void RegisterDecorationCommands(vn::CommandRouter& router);
   void OnCreateNorthArrow();
   void OnCreateScaleBar();
-  // A new title or link menu through its editor; appended to its list on OK.
-  void CreateTitleWindow();
-  void CreateLinkMenu();
-  void CreateLinkBtnMenu();
   // Lays a shown scale bar out again for the view's scale.
   void UpdateScaleBarWindow();
   // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,

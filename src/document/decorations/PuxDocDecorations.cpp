@@ -1,5 +1,5 @@
-// The document's map decorations: the north-arrow and scale-bar commands, making titles and link menus
-// through their editors, and the decorations' work-file lines.
+// The document's map decorations: the north-arrow and scale-bar commands and the decorations' work-file
+// lines.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -81,39 +81,6 @@ void CPuxDoc::OnCreateScaleBar() {
     bar->hide();
     bar->SetHasWindow(false);
   }
-}
-
-void CPuxDoc::CreateTitleWindow() {
-  auto title = std::make_unique<CTitleDlg>(this, m_fonts[FONT_TITLE]);
-  title->SetHasWindow(true);
-  title->move(0, 50);
-  CTitleCreateDlg editor(*title, this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  if (editor.DoModal() != vn::IDOK) return;
-  title->show();
-  m_windows.titles.emplace_back(title.release());
-}
-
-namespace {
-
-template <class Menu>
-void CreateMenu(CPuxDoc& doc, std::vector<DialogPtr>& list, QWidget* parent) {
-  auto menu = std::make_unique<Menu>(&doc);
-  menu->SetHasWindow(true);
-  menu->RebuildControls(50);
-  CLinkmenuCreateDlg editor(*menu, parent);
-  if (editor.DoModal() != vn::IDOK) return;
-  menu->show();
-  list.emplace_back(menu.release());
-}
-
-}  // namespace
-
-void CPuxDoc::CreateLinkMenu() {
-  CreateMenu<CLinkMenuDlg>(*this, m_windows.linkMenus, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-}
-
-void CPuxDoc::CreateLinkBtnMenu() {
-  CreateMenu<CLinkBtnMenuDlg>(*this, m_windows.linkButtons, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
 }
 
 void CPuxDoc::UpdateScaleBarWindow() {
