@@ -22,11 +22,13 @@
 #include "app/SysEnvDlg.h"
 #include "app/ToolbarPictures.h"
 #include "attributes/AppAttributeDialogs.h"
+#include "attributes/rank/LegendFont.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/forms/AttributeFormFactory.h"
 #include "controls/lists/CheckListBox.h"
 #include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
+#include "document/decorations/DecorationBehaviour.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
 #include "tiles/RasManager.h"
@@ -39,6 +41,7 @@
 #include "mapview/PuxView.h"
 #include "mapview/decorations/DecorationListWindows.h"
 #include "mapview/layers/LayerWindowCommands.h"
+#include "mapview/print/AppPrinter.h"
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
@@ -139,6 +142,7 @@ std::string CPuxApp::HelpFilePath() { return GetExeFolder() + "veldedoc/index.ht
 
 void CPuxApp::LoadSettings() {
   m_settings.LoadFromProfile();
+  SetPaperSettings(vn::GetProfileInt("Config", "dmPaperSize", 0), vn::GetProfileInt("Config", "dmOrientation", 0));
   ApplySettings();
 }
 
@@ -208,7 +212,21 @@ void CPuxApp::ApplySettings() {
   }
 }
 
+void CPuxApp::GetPaperSettings(int& paperSize, int& orientation) {
+  const PaperCodes codes = AppPrinter::Get().GetPaperSettings();
+  paperSize = codes.paperSize;
+  orientation = codes.orientation;
+}
+
+void CPuxApp::SetPaperSettings(int paperSize, int orientation) { AppPrinter::Get().SetPaperSettings(paperSize, orientation); }
+
 void CPuxApp::SaveSettings() {
+  if (AppPrinter::Get().IsUsed()) {
+    int paper = 0, orientation = 0;
+    GetPaperSettings(paper, orientation);
+    vn::WriteProfileInt("Config", "dmPaperSize", paper);
+    vn::WriteProfileInt("Config", "dmOrientation", orientation);
+  }
   if (m_settings.loaded && !m_settings.SaveToProfile()) {
     DebugPrint("The settings block could not be written to the profile.\n");
   }
@@ -273,6 +291,7 @@ bool CPuxApp::InitInstance() {
   InstallLegendWindowFactory(m_legendWindows.get());
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
+  SetDecorationFontChooser(ChooseLogFont);
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
   RegisterCommands();
@@ -375,6 +394,7 @@ int CPuxApp::ExitInstance() {
   if (&CoordUi::Get() == m_coordUi.get()) CoordUi::Install(nullptr);
   m_coordUi.reset();
   InstallLegendWindowFactory(nullptr);
+  SetDecorationFontChooser(nullptr);
   m_legendWindows.reset();
   m_decorationLists.reset();
   m_attrDialogs.reset();

@@ -94,6 +94,9 @@ class CPuxApp {
   AppSettings& Settings() { return m_settings; }
   // Writes the settings block to the profile when it was read from there.
   void SaveSettings();
+  // The printer's paper as Windows codes (DMPAPER_*, DMORIENT_*); a field of 0 keeps its value.
+  static void GetPaperSettings(int& paperSize, int& orientation);
+  static void SetPaperSettings(int paperSize, int orientation);
   // Takes a work file's environment line (the value after "=") when getSysEnvMode allows it and hands the
   // values on; true when it was taken.
   bool ReadEnvLine(const char* value);

@@ -20,10 +20,16 @@ void CHrefStatic::SetToolTip(const std::string& text) {
   m_toolTipOn = true;
 }
 
+void CHrefStatic::SetColors(QRgb normal, QRgb hover) {
+  m_normalColor = normal;
+  m_hoverColor = hover;
+  SetHovering(m_hovering);
+}
+
 void CHrefStatic::SetHovering(bool hovering) {
   m_hovering = hovering;
   QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, QColor(hovering ? kHoverColor : kNormalColor));
+  pal.setColor(QPalette::WindowText, QColor(hovering ? m_hoverColor : m_normalColor));
   setPalette(pal);
   QFont f = font();
   f.setUnderline(hovering);
@@ -51,6 +57,8 @@ void CHrefStatic::mouseMoveEvent(QMouseEvent* e) {
 void CHrefStatic::mousePressEvent(QMouseEvent* e) {
   m_pressed = e->button() == Qt::LeftButton;
   QLabel::mousePressEvent(e);
+  // Taken, so the release comes here and not to a parent that lets itself be dragged.
+  if (m_pressed) e->accept();
 }
 
 void CHrefStatic::mouseReleaseEvent(QMouseEvent* e) {
@@ -62,6 +70,10 @@ void CHrefStatic::mouseReleaseEvent(QMouseEvent* e) {
 
 void CHrefStatic::OnClicked() {
   if (m_link.empty()) m_link = vn::FromQString(text());
-  vn::OpenUrlInDesktop(vn::SjisToUtf8(m_link));
+  if (m_opener) {
+    m_opener(m_link);
+  } else {
+    vn::OpenUrlInDesktop(vn::SjisToUtf8(m_link));
+  }
   SetHovering(false);
 }

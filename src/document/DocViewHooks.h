@@ -100,6 +100,10 @@ class DocViewHooks {
   // Takes a work file's environment line (the value after "=") into the application's settings when the
   // settings allow it; true when it was taken.
   virtual bool ReadEnvLine(const char* value) { return false; }
+  // The value of the "PrintEnv" line from the view's print settings; empty when the view holds none.
+  virtual std::string FormatPrintEnvLine() const { return {}; }
+  // Applies a "PrintEnv" value; false when the view holds no print settings.
+  virtual bool ReadPrintEnvLine(const char* value) { return false; }
   // The settings of the view's outline map, mesh and graticule back at their defaults.
   virtual void ResetGridSettings() {}
   // The settings those drawers hold; false when there are no such drawers (the work file then keeps their

@@ -326,6 +326,18 @@ class CPuxDoc : private PuxDocFields {
   void CreateLegendWindow();
   void CreateLinkMenu();
   void CreateLinkBtnMenu();
+  // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
+  // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
+  void RegisterDecorationCommands(vn::CommandRouter& router);
+  void OnCreateNorthArrow();
+  void OnCreateScaleBar();
+  // Lays a shown scale bar out again for the view's scale.
+  void UpdateScaleBarWindow();
+  // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,
+  // WK_LINK_BTN_MENU), links relative to the work file `workPath`.
+  std::string FormatDecorationLines(int key, const std::string& workPath) const;
+  // Makes the decoration of a line of one of those keys; links made absolute from `folder`.
+  void ReadDecorationLine(int key, const WorkFileValue& value, const std::string& folder);
 
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);

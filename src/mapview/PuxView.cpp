@@ -280,11 +280,11 @@ void CPuxView::DrawPositionMarker(CDC* dc) {
 }
 
 void CPuxView::DrawPrintAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) {
-  if (!dc || m_nPrintAreaMode == 0 || m_printArea.xmax == m_printArea.xmin) return;
+  if (!dc || m_print.areaShown == 0 || m_print.area.xmax == m_print.area.xmin) return;
   const auto deviceX = [&](double x) { return RoundHalfAwayFromZero(t.sx * x + t.ox) - paint.left; };
   const auto deviceY = [&](double y) { return RoundHalfAwayFromZero(-t.sy * y + t.oy) - paint.top; };
-  const int left = deviceX(m_printArea.xmin), right = deviceX(m_printArea.xmax);
-  const int top = deviceY(m_printArea.ymax), bottom = deviceY(m_printArea.ymin);
+  const int left = deviceX(m_print.area.xmin), right = deviceX(m_print.area.xmax);
+  const int top = deviceY(m_print.area.ymax), bottom = deviceY(m_print.area.ymin);
   const int w = paint.right - paint.left, h = paint.bottom - paint.top;
   // A rectangle left inverted by the move tool is ordered first.
   DimOutsideRect(dc, w, h, RECT{left, top, right, bottom}, kPrintAreaDim, kPrintAreaDimAlpha);
@@ -313,8 +313,8 @@ std::vector<std::string> CPuxView::FramedFilesInRect(const MapRect& rect) const 
 }
 
 void CPuxView::SetPrintArea(int mode, const MapRect& area) {
-  m_nPrintAreaMode = mode;
-  m_printArea = area;
+  m_print.areaShown = mode;
+  m_print.area = area;
   InvalidateMap();
 }
 
@@ -358,6 +358,8 @@ int CPuxView::GetEditLayerKind() const {
 }
 
 // ---- Overlay host ------------------------------------------------------------------------------------------
+
+void CPuxView::UpdateScaleBarWindow() { m_doc.UpdateScaleBarWindow(); }
 
 void CPuxView::UpdateOverlayMapRects(int mode) {
   if (!m_pTrack || !m_pTrack->HasTransform()) return;

@@ -21,6 +21,7 @@
 #include "platform/draw/BackBuffer.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDrawHost.h"
+#include "view/print/PrintSettings.h"
 #include "view/track/VcTrack.h"
 #include "view/track/VcTrackHost.h"
 
@@ -29,6 +30,7 @@ class CMainFrame;
 class CViewToolTip;
 class QFont;
 class QLabel;
+class QPrinter;
 class QTimer;
 struct ToolTipTextRequest;
 class CPuxDoc;
@@ -135,8 +137,25 @@ class CPuxView : public QWidget,
   bool IsPositionMarkerShown() const { return m_bMarkerShown; }
   // Mode 0 means no print area; the rectangle is in map coordinates of the display.
   void SetPrintArea(int mode, const MapRect& area);
-  int GetPrintAreaMode() const { return m_nPrintAreaMode; }
-  const MapRect& GetPrintArea() const { return m_printArea; }
+  int GetPrintAreaMode() const { return m_print.areaShown; }
+  const MapRect& GetPrintArea() const { return m_print.area; }
+
+  // ---- Print settings (print/PuxViewPrintSettings.cpp) ------------------------------------------------------
+  PrintSettings& GetPrintSettings() { return m_print; }
+  // The print area when it is valid, else the visible map rectangle.
+  MapRect GetOutputMapRect() const;
+  // The application printer's unprintable border in mm (top, bottom, left, right) and its dpi; both left
+  // as they are when the printer cannot be measured.
+  void GetPrinterMinMargins(double margins[4], int& dpi) const;
+  // Margins in mm from the paper edge as dots from the printable area's edge on the application printer.
+  void MarginsToPrinterDots(const double margins[4], int dots[4]) const;
+  // The pages of the output rectangle on `printer` at 1:scale; the page count (1 for scale 0).
+  double ComputePageGrid(const QPrinter& printer, const double margins[4], int scale, PageGrid& grid) const;
+  // The same on the application printer without the transform: 0 for scale 0, 1 when it cannot be measured.
+  double CountPrintPages(const double margins[4], int scale, PageGrid& grid) const;
+  // The value of the "PrintEnv" line, and applying one.
+  std::string FormatPrintEnvLine() const override;
+  bool ReadPrintEnvLine(const char* value) override;
 
   // ---- The view's drawers over the map ----------------------------------------------------------------------
   GyoDraw& Coastline() { return *m_pGyo; }
@@ -203,7 +222,7 @@ class CPuxView : public QWidget,
   // The map rectangle in which an image of w x h pixels is placed (longitude/latitude in Web Mercator).
   void FitImageRectInView(MapRect& out, int w, int h) const;
   bool FitImageRect(int width, int height, MapRect& out) const override;
-  double MetresPerPixel() const;
+  double MetresPerPixel() const override;
   // The position as latitude/longitude text with two decimals of seconds; beyond 89 degrees in Web Mercator
   // (90 in degrees) the empty placeholder and false.
   bool FormatLatLonText(const MapPoint& p, std::string& out) const;
@@ -341,7 +360,7 @@ class CPuxView : public QWidget,
   bool GetEditLayerExtent(MapRect& out) const override;
   bool HasUserLayer() const override;
   int GetEditLayerKind() const override;
-  void UpdateScaleBarWindow() override {}
+  void UpdateScaleBarWindow() override;
 
   // ---- Tool commands and their states (PuxViewCommands.cpp) ------------------------------------------------
   // The handlers and update handlers of the tool commands, registered for the view until it goes.
@@ -401,6 +420,7 @@ class CPuxView : public QWidget,
 
   // ---- OverlayViewHost -----------------------------------------------------------------------------------
   QWidget* OverlayParent() override { return this; }
+  bool ForwardToolKey(const QKeyEvent& event) override;
   void UpdateOverlayMapRects(int mode) override;
 
   // ---- PuxDrawHost: a layer drawer's direct redraw after a selection change ---------------------------------
@@ -501,8 +521,7 @@ class CPuxView : public QWidget,
   QImage m_scaleBarImage;
   double m_scaleBarMetresPerPixel = 0.0;
   bool m_bMarkerShown = false;
-  int m_nPrintAreaMode = 0;
-  MapRect m_printArea;
+  PrintSettings m_print;
   MapRect m_visibleMap;
   POINT m_scroll{};
   SIZE m_total{};

@@ -155,11 +155,11 @@ void CPuxView::RegisterDisplayCommands(vn::CommandRouter& router) {
 
 void CPuxView::OnFullExtent() {
   if (!m_pTrack) return;
-  const double w = m_printArea.xmax - m_printArea.xmin;
-  if (m_nPrintAreaMode != 0 && w > 0.0) {
-    const double h = m_printArea.ymax - m_printArea.ymin;
-    m_pTrack->ShowRect(MapRect{m_printArea.xmin - w * 0.05, m_printArea.ymin - h * 0.05, m_printArea.xmax + w * 0.05,
-                               m_printArea.ymax + h * 0.05});
+  const double w = m_print.area.xmax - m_print.area.xmin;
+  if (m_print.areaShown != 0 && w > 0.0) {
+    const double h = m_print.area.ymax - m_print.area.ymin;
+    m_pTrack->ShowRect(MapRect{m_print.area.xmin - w * 0.05, m_print.area.ymin - h * 0.05, m_print.area.xmax + w * 0.05,
+                               m_print.area.ymax + h * 0.05});
   } else {
     m_pTrack->ShowFullExtent();
   }

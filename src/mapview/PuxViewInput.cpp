@@ -89,6 +89,8 @@ bool ForwardToolModifierKeys(CPuxView* view, const QKeyEvent& event) {
   return false;
 }
 
+bool CPuxView::ForwardToolKey(const QKeyEvent& event) { return ForwardToolModifierKeys(this, event); }
+
 bool CPuxView::OnToolKeyDown(int key, unsigned flags) {
   if (!m_pTrack) return false;
   VcTrackTool* tool = m_pTrack->GetTool();

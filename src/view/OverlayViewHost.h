@@ -6,6 +6,7 @@
 #include "platform/draw/Gdi.h"
 #include "util/Geometry.h"
 
+class QKeyEvent;
 class QWidget;
 
 class OverlayViewHost {
@@ -21,6 +22,12 @@ class OverlayViewHost {
   // For every floating window of the document: the map rectangle under its window becomes its pinned
   // (mode 1) or free (mode 0) map rectangle.
   virtual void UpdateOverlayMapRects(int mode) = 0;
+  // Ground metres per view pixel at the latitude of the centre of the visible map (1 without a transform).
+  virtual double MetresPerPixel() const { return 1.0; }
+  // The view's scale denominator (0 before the view has a transform).
+  virtual double GetScaleDenominator() const { return 0.0; }
+  // Space, Shift and Ctrl pressed in a floating window go on to the current map tool; true when it took it.
+  virtual bool ForwardToolKey(const QKeyEvent& event) { return false; }
 };
 
 OverlayViewHost* GetOverlayViewHost();

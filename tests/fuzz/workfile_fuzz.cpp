@@ -22,6 +22,7 @@
 #include "userlayer/Gen.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
+#include "view/OverlayViewHost.h"
 
 namespace {
 
@@ -155,6 +156,26 @@ void CheckListWindowLines(const std::string& text) {
   }
 }
 
+// A map view of 800 x 600 pixels for the decoration windows, so that their lines are read and written by
+// them (without one they are kept as read).
+class WorkFileOverlayView : public OverlayViewHost {
+ public:
+  WorkFileOverlayView() { widget.resize(800, 600); }
+  QWidget* OverlayParent() override { return &widget; }
+  bool GetVisibleMapRect(MapRect& out) const override {
+    out = MapRect{139.0, 35.0, 140.0, 36.0};
+    return true;
+  }
+  bool MapToScreen(const FPOINT& p, POINT& out) const override {
+    out = POINT{static_cast<int>((p.x - 139.0) * 800), static_cast<int>((36.0 - p.y) * 600)};
+    return true;
+  }
+  void UpdateOverlayMapRects(int) override {}
+  double MetresPerPixel() const override { return 1.6; }
+  double GetScaleDenominator() const override { return 25000.0; }
+  QWidget widget;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -162,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One document for the whole run, never destroyed: its destructor writes the profile, which cannot run
   // once the text conversions are gone at exit.
   static CPuxDoc& doc = *new CPuxDoc();
+  static WorkFileOverlayView& view = *new WorkFileOverlayView();
+  if (GetOverlayViewHost() != &view) InstallOverlayViewHost(&view);
   static const std::string folder = [] {
     const std::string f = "workfile/";
     WriteLayerFiles(f);

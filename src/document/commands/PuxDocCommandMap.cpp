@@ -176,6 +176,7 @@ void CPuxDoc::RegisterCommandMap(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_DIVIDE_LAYER, [this](int) { OnDivideLayerByAttribute(); });
   router.OnCommand(CmdTarget::Document, res::ID_MOVE_TO_LAYER, [this](int) { OnMoveSelectionToLayer(); });
   RegisterDecorationListCommands(router);
+  RegisterDecorationCommands(router);
   std::size_t count = 0;
   const res::DocCommand* rows = res::DocCommands(count);
   for (std::size_t i = 0; i < count; ++i) RegisterCommandUpdate(router, rows[i].id);

@@ -45,6 +45,7 @@
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "view/OverlayViewHost.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -446,7 +447,13 @@ void WorkFileReader::ReadWorkFileRecord(std::string& record) {
     case WK_IMAGE_NRM_GROUP: ReadRasterGroupKey(); return;
     case WK_BAK_DISP: ParseBakDisp(v, m_st.flags); return;
     case WK_BAK_DISP2: ParseBakDisp2(v, m_st.flags); return;
-    case WK_SCALE_WND: KeepSettingLine(m_doc, m_st); return;
+    case WK_SCALE_WND:
+      if (GetOverlayViewHost()) {
+        m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
+      } else {
+        KeepSettingLine(m_doc, m_st);
+      }
+      return;
     default: break;
   }
   // An elevation file key not written as a file key (another letter case) is no display key either.
@@ -975,8 +982,10 @@ bool WorkFileReader::ReadSettingsKey() {
       ReadDecorationLine(m_doc, m_st);
       return true;
     case WK_PRINT_ENV:
-      // The print settings come with printing.
-      KeepSettingLine(m_doc, m_st);
+      // Without a view holding print settings the line is kept.
+      if (!m_doc.GetViewHooks() || !m_doc.GetViewHooks()->ReadPrintEnvLine(v.Raw().c_str())) {
+        KeepSettingLine(m_doc, m_st);
+      }
       return true;
     case WK_MY_PAGE:
       // The symbol page belongs to the application's symbol library; without one the line is kept.
@@ -1168,21 +1177,27 @@ bool WorkFileReader::ReadFloatingWindowKey() {
       return true;
     }
     case WK_LINK_MENU:
-    case WK_LINK_BTN_MENU: {
-      // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
-      const int n = v.Int(21);
-      if (v.Count() <= 21 || n <= 0 || v.Count() != 2LL * n + 26) return true;
-      WorkFileKeptLine kept = KeptFromRead(m_st);
-      for (int i = 0; i < n; ++i) AddKeptPath(kept, m_st, 23 + 2 * i);
-      m_doc.KeptWorkFileLines().settings.push_back(std::move(kept));
+    case WK_LINK_BTN_MENU:
+    case WK_TITLE:
+    case WK_AZIMUTH:
+      // The decorations are windows on the map view; without one their lines are kept.
+      if (GetOverlayViewHost()) {
+        m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
+      } else if (m_st.key == WK_TITLE || m_st.key == WK_AZIMUTH) {
+        KeepSettingLine(m_doc, m_st);
+      } else {
+        // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
+        const int n = v.Int(21);
+        if (v.Count() <= 21 || n <= 0 || v.Count() != 2LL * n + 26) return true;
+        WorkFileKeptLine kept = KeptFromRead(m_st);
+        for (int i = 0; i < n; ++i) AddKeptPath(kept, m_st, 23 + 2 * i);
+        m_doc.KeptWorkFileLines().settings.push_back(std::move(kept));
+      }
       return true;
-    }
     case WK_LEGEND:
     case WK_LEGEND1:
     case WK_LEGEND2:
-    case WK_TITLE:
-    case WK_AZIMUTH:
-      // Legends, titles and the north arrow come with their windows.
+      // Legends come with their windows.
       KeepSettingLine(m_doc, m_st);
       return true;
     default:

@@ -282,7 +282,11 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
   } else {
     for (int key : {WK_GYO_DISP, WK_MESH_DISP1, WK_BL_DISP}) kept(KeptSettingsSlot(key));
   }
-  kept(KeptSettingsSlot(WK_PRINT_ENV));
+  if (const std::string print = m_pHooks ? m_pHooks->FormatPrintEnvLine() : std::string(); !print.empty()) {
+    out += WorkLine(WK_PRINT_ENV).Raw(print).Line();
+  } else {
+    kept(KeptSettingsSlot(WK_PRINT_ENV));
+  }
   std::string env = GetAppSettings().FormatEnvLine(GetWorkFileKeyName(WK_SYS_ENV_MODE));
   while (!env.empty() && (env.back() == '\n' || env.back() == '\r')) env.pop_back();
   out += env + "\r\n";
@@ -298,7 +302,11 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
              .Line();
   out += WorkLine(WK_BAK_DISP2).Raw(FormatBakDisp2Value(m_displayFlags)).Line();
 
-  for (int key : {WK_TITLE, WK_LEGEND2, WK_AZIMUTH, WK_SCALE_WND}) kept(KeptSettingsSlot(key));
+  // The decorations write their own lines; what a reading without a map view kept goes back as it was.
+  for (int key : {WK_TITLE, WK_LEGEND2, WK_AZIMUTH, WK_SCALE_WND}) {
+    out += FormatDecorationLines(key, path);
+    kept(KeptSettingsSlot(key));
+  }
   for (int key : {WK_FIND_ATR_WND, WK_FIND_ATR_NUM_WND}) {
     const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
     if (!window) {
@@ -309,7 +317,10 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
       out += line.Line();
     }
   }
-  for (int key : {WK_LINK_MENU, WK_LINK_BTN_MENU}) kept(KeptSettingsSlot(key));
+  for (int key : {WK_LINK_MENU, WK_LINK_BTN_MENU}) {
+    out += FormatDecorationLines(key, path);
+    kept(KeptSettingsSlot(key));
+  }
   for (int key : {WK_LAYER_WND, WK_SNAP_WND, WK_READONLY_WND}) {
     const LayerWindow* window = key == WK_LAYER_WND  ? m_windows.layerDisp.get()
                                 : key == WK_SNAP_WND ? m_windows.layerSnap.get()

@@ -243,8 +243,10 @@ TEST(DocCommandMap, RowsWithoutAHandlerStayGreyedAndHandledRowsFollowTheMap) {
   DocFixture f;
   vn::CommandRouter router;
   f.doc.RegisterFrameCommands(router);
-  // Always enabled by the map, but nothing answers them yet.
-  for (int id : {32996, 32991, 33005}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  // Always enabled by the map, but nothing answers it yet.
+  EXPECT_FALSE(router.IsEnabled(33005));
+  // The document answers the north arrow and the scale bar.
+  for (int id : {32996, 32991}) EXPECT_TRUE(router.IsEnabled(id)) << id;
   EXPECT_TRUE(router.IsEnabled(res::ID_WORKFILE_OPEN));
   EXPECT_TRUE(router.IsEnabled(res::ID_DATUM_CONVERT));
   EXPECT_TRUE(router.IsEnabled(res::ID_CHARCODE_CONVERT));
@@ -253,8 +255,8 @@ TEST(DocCommandMap, RowsWithoutAHandlerStayGreyedAndHandledRowsFollowTheMap) {
   f.doc.SetEditLayer(layer);
   layer->status[1] = ST_LOCKED;
   EXPECT_TRUE(router.IsEnabled(res::ID_UNLOCK_ALL));
-  router.OnCommand(vn::CmdTarget::App, 32996, [](int) {});
-  EXPECT_TRUE(router.IsEnabled(32996)) << "enabled once something answers it";
+  router.OnCommand(vn::CmdTarget::App, 33005, [](int) {});
+  EXPECT_TRUE(router.IsEnabled(33005)) << "enabled once something answers it";
 }
 
 // The DBF list of a Shapefile-backed edit layer is offered when its table has records, whatever its fields.
