@@ -29,6 +29,7 @@ std::unique_ptr<Gen> LayerWithDrawer(int geom, int flags) {
   g->SetDrawer(std::make_unique<PuxDraw>(nullptr, g.get()));
   VectorDispInfo disp = g->GetDisplaySettings();
   disp.elementFlags[DisplayFlagWord(geom)] = flags;
+  disp.labelSource = 1;  // what opening stores without a joined table
   g->SetDisplaySettings(disp);
   return g;
 }
@@ -175,7 +176,7 @@ TEST(DispGenGrpDlg, MixedStatesAndAnnotationLayers) {
   CDispGenGrpDlg(&view, {labelled.get(), plain.get(), text.get()}, "group", nullptr).DoModal();
   const int labels = labelled->GetDisplaySettings().elementFlags[VDI_POINT];
   EXPECT_EQ(plain->GetDisplaySettings().elementFlags[VDI_POINT], labels);
-  EXPECT_TRUE(labels == 9 || labels == 1);
+  EXPECT_EQ(labels, 9);  // one click on an indeterminate box checks it
   EXPECT_EQ(text->GetDisplaySettings().elementFlags[VDI_TEXT], 1);
   for (Gen* g : {labelled.get(), plain.get(), text.get()}) EXPECT_EQ(g->GetDisplaySettings().shapeScaleLimit, 1);
 }
