@@ -25,6 +25,7 @@
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "gui/layer/DisplayView.h"
+#include "gui/shapefile/DispShpDlg.h"
 #include "gui/userlayer/DispGenDlg.h"
 #include "view/PuxDraw.h"
 
@@ -520,8 +521,12 @@ void CLayerDispDlg::OnDetail() {
       CDispGenGrpDlg(&view, layers, oneGroup ? group->GetName().c_str() : nullptr, this).DoModal();
     }
   }
-  // The display-settings dialogs of the vector sets come with the display subsystem; the snap window
-  // follows whatever the dialogs changed.
+  if (tree == m_vector && (detail == Detail::LineLayer || detail == Detail::VectorLayer)) {
+    // Background lines and Shapefiles; the other kinds' dialogs are not built yet.
+    ShowShpDisplayDialog(&view, DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem())), this);
+  }
+  // The dialogs of the shared vector sets are not built yet; the snap window follows whatever the
+  // dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();
 }
 

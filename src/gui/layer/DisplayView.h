@@ -15,3 +15,12 @@ class DisplayView {
  protected:
   ~DisplayView() = default;
 };
+
+class QWidget;
+struct FontRecord;
+
+// The default label style of a layer: the record's default completed by the layer's drawer.
+FontRecord LayerDefaultLabelFont(const PuxData& layer);
+// "文字設定" of a layer's display dialog: the text style dialog on the layer's label font, each proposal
+// stored in the layer and repainted through `view` (may be null) when it changed.
+void EditLayerLabelFont(DisplayView* view, PuxData& layer, QWidget* parent);

@@ -77,14 +77,6 @@ QGridLayout* ScaleGroup(vn::CDialog* dlg, QVBoxLayout* layout) {
   return grid;
 }
 
-// The default label style of a layer: the record's default completed by the layer's drawer.
-FontRecord DefaultLabelFont(const PuxData& layer) {
-  FontRecord font;
-  font.SetDefault();
-  layer.GetDefaultLabelFont(font);
-  return font;
-}
-
 }  // namespace
 
 int DisplayFlagWord(int geom) {
@@ -267,16 +259,7 @@ void CDispGenDlg::OnChange() {
   Store(disp);
 }
 
-void CDispGenDlg::OnFont() {
-  PuxData* layer = m_pLayer;
-  DisplayView* view = m_pView;
-  auto store = [layer, view](const FontRecord& font) {
-    if (layer->SetLabelFont(font) && view) view->InvalidateLayerForSettings(layer);
-  };
-  CCharSetDlg dlg(&layer->GetLabelFont(), false, false,
-                  CharSetOwner{store, [layer, store] { store(DefaultLabelFont(*layer)); }}, this);
-  dlg.DoModal();
-}
+void CDispGenDlg::OnFont() { EditLayerLabelFont(m_pView, *m_pLayer, this); }
 
 // ---- CDispGenGrpDlg ------------------------------------------------------------------------------------------
 
@@ -377,7 +360,7 @@ void CDispGenGrpDlg::OnFont() {
   PuxData* first = m_members.front();
   CCharSetDlg dlg(&first->GetLabelFont(), false, false,
                   CharSetOwner{[this](const FontRecord& font) { StoreFont(font); },
-                               [this, first] { StoreFont(DefaultLabelFont(*first)); }},
+                               [this, first] { StoreFont(LayerDefaultLabelFont(*first)); }},
                   this);
   dlg.DoModal();
 }

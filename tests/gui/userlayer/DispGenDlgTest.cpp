@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "gui/layer/DisplayView.h"
+#include "gui/DisplayViewFake.h"
 #include "gui/userlayer/DispGenDlg.h"
 #include "platform/Sjis.h"
 #include "userlayer/GenTestUtil.h"
@@ -16,13 +16,6 @@
 #include "view/track/GeomKind.h"
 
 namespace {
-
-struct CountingView final : DisplayView {
-  int settings = 0;
-  int rects = 0;
-  void InvalidateLayerForSettings(PuxData*) override { ++settings; }
-  void InvalidateLayersInRect(const MapRect&) override { ++rects; }
-};
 
 std::unique_ptr<Gen> LayerWithDrawer(int geom, int flags) {
   auto g = gentest::NewDegreeLayer(geom, "/data/layer.gen");
