@@ -31,6 +31,7 @@ struct FindRequest;
 struct FindTextRequest;
 class Shp;
 struct KkdDispInfo;
+struct KbnDispSettings;
 struct VectorDispInfo;
 class TileSetRecord;
 class CMultiSelTriCheckTreeCtrl;
@@ -521,6 +522,10 @@ class CPuxDoc : private PuxDocFields {
   void SetBackgroundSwitches(const BackgroundDisplayFlags& flags);
   const KkdDispInfo& GetKkdDisplaySettings() const;
   void SetKkdDisplaySettings(const KkdDispInfo& settings);
+  // The live record of a fundamental geodata set (kinds 27-29); null for another kind.
+  const KbnDispSettings* GetKbnDisplaySettings(int kind) const;
+  // Stores a record that differs, marks the layer image dirty and updates the views; true when it changed.
+  bool SetKbnDisplaySettings(const KbnDispSettings& settings, int kind);
   // Image kinds 50-52, 58 and tile kinds; null (false) for another kind.
   const RasterDispSettings* GetRasterKindSettings(int kind) const;
   bool SetRasterKindSettings(const RasterDispSettings& settings, int kind);

@@ -24,6 +24,7 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "gui/kbn/DispKbnDlg.h"
 #include "gui/layer/DisplayView.h"
 #include "gui/shapefile/DispShpDlg.h"
 #include "gui/userlayer/DispGenDlg.h"
@@ -525,8 +526,12 @@ void CLayerDispDlg::OnDetail() {
     // Background lines and Shapefiles; the other kinds' dialogs are not built yet.
     ShowShpDisplayDialog(&view, DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem())), this);
   }
-  // The dialogs of the shared vector sets are not built yet; the snap window follows whatever the
-  // dialogs changed.
+  if (tree == m_vector && detail == Detail::SharedVectorSet) {
+    const int kind = DataKind(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
+    // Only the fundamental geodata sets have their dialog so far.
+    if (kind >= LK_KBN && kind <= LK_KBN25000) CDispKbnDlg(m_pDoc, kind, this).DoModal();
+  }
+  // The snap window follows whatever the dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();
 }
 
