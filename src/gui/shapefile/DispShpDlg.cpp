@@ -103,6 +103,16 @@ void CDispShpBaseDlg::InitScaleLists(int minId, int maxId, double min, double ma
   }
 }
 
+void CDispShpBaseDlg::InitShapeScale(int checkId, int minId, int maxId, bool rect) {
+  const VectorDispInfo& disp = m_pLayer->GetDisplaySettings();
+  CheckDlgButton(checkId, disp.shapeScaleLimit != 0);
+  InitScaleLists(minId, maxId, disp.shapeMinScaleDenom, disp.shapeMaxScaleDenom, [this, rect](bool isMin, double v) {
+    VectorDispInfo changed = m_pLayer->GetDisplaySettings();
+    (isMin ? changed.shapeMinScaleDenom : changed.shapeMaxScaleDenom) = v;
+    Store(changed, rect);
+  });
+}
+
 int CDispShpBaseDlg::SelectedData(int id, int keep) const {
   auto* combo = Item<QComboBox>(id);
   // A stored code the list does not offer stays until the user picks another.
@@ -167,12 +177,7 @@ bool CDispShparcDlg::OnInitDialog() {
   }
   const VectorDispInfo& disp = m_pLayer->GetDisplaySettings();
   InitLineControls(this, disp.lineColor, disp.lineStyle);
-  CheckDlgButton(IDC_LIMIT, disp.shapeScaleLimit != 0);
-  InitScaleLists(IDC_MIN, IDC_MAX, disp.shapeMinScaleDenom, disp.shapeMaxScaleDenom, [this](bool isMin, double v) {
-    VectorDispInfo changed = m_pLayer->GetDisplaySettings();
-    (isMin ? changed.shapeMinScaleDenom : changed.shapeMaxScaleDenom) = v;
-    Store(changed, true);
-  });
+  InitShapeScale(IDC_LIMIT, IDC_MIN, IDC_MAX, true);
   return true;
 }
 
@@ -271,12 +276,7 @@ bool CDispShppolDlg::OnInitDialog() {
   ComboLinePol().FillCombo(Item<QComboBox>(IDC_STYLE2));
   SelectData(Item<QComboBox>(IDC_STYLE2), disp.borderStyle);
   if (!m_live) return true;
-  CheckDlgButton(IDC_LIMIT, disp.shapeScaleLimit != 0);
-  InitScaleLists(IDC_MIN, IDC_MAX, disp.shapeMinScaleDenom, disp.shapeMaxScaleDenom, [this](bool isMin, double v) {
-    VectorDispInfo changed = m_pLayer->GetDisplaySettings();
-    (isMin ? changed.shapeMinScaleDenom : changed.shapeMaxScaleDenom) = v;
-    Store(changed, false);
-  });
+  InitShapeScale(IDC_LIMIT, IDC_MIN, IDC_MAX, false);
   return true;
 }
 
@@ -350,12 +350,7 @@ bool CDispShppntDlg::OnInitDialog() {
   const int column = disp.pointTableColumn;
   SetCurSel(IDC_FIELD, column >= 0 && column < static_cast<int>(names.size()) ? column : -1);
   if (!m_live) return true;
-  CheckDlgButton(IDC_LIMIT, disp.shapeScaleLimit != 0);
-  InitScaleLists(IDC_MIN, IDC_MAX, disp.shapeMinScaleDenom, disp.shapeMaxScaleDenom, [this](bool isMin, double v) {
-    VectorDispInfo changed = m_pLayer->GetDisplaySettings();
-    (isMin ? changed.shapeMinScaleDenom : changed.shapeMaxScaleDenom) = v;
-    Store(changed, false);
-  });
+  InitShapeScale(IDC_LIMIT, IDC_MIN, IDC_MAX, false);
   return true;
 }
 

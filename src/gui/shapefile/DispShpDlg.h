@@ -31,6 +31,8 @@ class CDispShpBaseDlg : public vn::CDialog {
   void AddScaleControls(int checkId, int minId, int maxId);
   void InitScaleLists(int minId, int maxId, double min, double max,
                       const std::function<void(bool isMin, double value)>& store);
+  // The limit check and both lists on the record's shape range.
+  void InitShapeScale(int checkId, int minId, int maxId, bool rect);
   // The selected item's data (a style code), or `keep` when nothing is selected.
   int SelectedData(int id, int keep) const;
 

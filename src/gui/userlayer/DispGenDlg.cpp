@@ -29,21 +29,18 @@ namespace {
 const char* const kAttributeNames[10] = {"UserID", "タイトル", "キーワード", "登録日", "登録者",
                                          "内容",   "画像ファイル", "リンクファイル", "備考", "更新日"};
 
-int* LabelItemOf(VectorDispInfo& d, int geom) {
-  switch (geom) {
-    case GEOM_POINT: return &d.pointLabelItem;
-    case GEOM_LINE: return &d.lineLabelItem;
-    case GEOM_POLYGON: return &d.polygonLabelItem;
-    default: return nullptr;
-  }
-}
+// The label item and table column a geometry kind uses; both null for annotations.
+struct LabelFields {
+  int* item = nullptr;
+  int* column = nullptr;
+};
 
-int* TableColumnOf(VectorDispInfo& d, int geom) {
+LabelFields LabelFieldsOf(VectorDispInfo& d, int geom) {
   switch (geom) {
-    case GEOM_POINT: return &d.pointTableColumn;
-    case GEOM_LINE: return &d.lineTableColumn;
-    case GEOM_POLYGON: return &d.polygonTableColumn;
-    default: return nullptr;
+    case GEOM_POINT: return {&d.pointLabelItem, &d.pointTableColumn};
+    case GEOM_LINE: return {&d.lineLabelItem, &d.lineTableColumn};
+    case GEOM_POLYGON: return {&d.polygonLabelItem, &d.polygonTableColumn};
+    default: return {};
   }
 }
 
@@ -204,8 +201,9 @@ void CDispGenDlg::OnSource() {
   list->clear();
   VectorDispInfo disp = m_pLayer->GetDisplaySettings();
   disp.labelSource = Source();
-  int* item = LabelItemOf(disp, m_geom);
-  int* column = TableColumnOf(disp, m_geom);
+  const LabelFields fields = LabelFieldsOf(disp, m_geom);
+  int* item = fields.item;
+  int* column = fields.column;
   int selected = -1;
   if (disp.labelSource == 1) {
     for (const char* name : kAttributeNames) list->addItem(vn::ToQString(vn::Utf8ToSjis(name)));
@@ -237,8 +235,9 @@ void CDispGenDlg::OnChange() {
     disp.elementFlags[word] = SwitchShapes(disp.elementFlags[word], m_geom, IsDlgButtonChecked(IDC_SHAPES));
     disp.elementFlags[word] = SwitchLabels(disp.elementFlags[word], IsDlgButtonChecked(IDC_LABELS));
   }
-  int* item = LabelItemOf(disp, m_geom);
-  int* column = TableColumnOf(disp, m_geom);
+  const LabelFields fields = LabelFieldsOf(disp, m_geom);
+  int* item = fields.item;
+  int* column = fields.column;
   const int index = GetCurSel(IDC_LABEL_ITEM);
   if (item && index >= 0) {
     const std::string text = GetItemText(IDC_LABEL_ITEM, index);
