@@ -35,6 +35,7 @@ struct KkdDispInfo;
 struct DmDispSettings;
 struct SalDispInfo;
 struct DemTintStyle;
+struct KbnDispSettings;
 struct VectorDispInfo;
 class TileSetRecord;
 class CMultiSelTriCheckTreeCtrl;
@@ -567,6 +568,10 @@ class CPuxDoc : private PuxDocFields {
   const DmDispSettings& GetDmDisplaySettings() const;
   // Stores a copy when it differs and repaints the map.
   void SetDmDisplaySettings(const DmDispSettings& settings);
+  // The live record of a fundamental geodata set (kinds 27-29); null for another kind.
+  const KbnDispSettings* GetKbnDisplaySettings(int kind) const;
+  // Stores a record that differs, marks the layer image dirty and updates the views; true when it changed.
+  bool SetKbnDisplaySettings(const KbnDispSettings& settings, int kind);
   // Image kinds 50-52, 58 and tile kinds; null (false) for another kind.
   const RasterDispSettings* GetRasterKindSettings(int kind) const;
   bool SetRasterKindSettings(const RasterDispSettings& settings, int kind);

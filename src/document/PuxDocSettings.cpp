@@ -6,6 +6,8 @@
 #include "layer/PuxData.h"
 #include "document/PuxDoc.h"
 #include "formats/dm/Dm.h"
+#include "formats/kbn/Kbn.h"
+#include "formats/kbn/KbnDisp.h"
 #include "formats/kkd/KkdDraw.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
@@ -36,6 +38,20 @@ void CPuxDoc::SetBackgroundSwitches(const BackgroundDisplayFlags& flags) {
 const KkdDispInfo& CPuxDoc::GetKkdDisplaySettings() const {
   static const KkdDispInfo defaults;
   return m_pKkdDraw ? m_pKkdDraw->GetKkdSettings() : defaults;
+}
+
+const KbnDispSettings* CPuxDoc::GetKbnDisplaySettings(int kind) const {
+  const Kbn* set = GetKbnSet(kind);
+  return set ? &set->GetDispSettings() : nullptr;
+}
+
+bool CPuxDoc::SetKbnDisplaySettings(const KbnDispSettings& settings, int kind) {
+  Kbn* set = GetKbnSet(kind);
+  if (!set || set->GetDispSettings() == settings) return false;
+  set->SetDispSettings(settings);
+  m_bLayerImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+  return true;
 }
 
 void CPuxDoc::SetKkdDisplaySettings(const KkdDispInfo& settings) {

@@ -13,6 +13,8 @@ class LayerUi {
   // The scale, resolution and coordinate system a scanned map is laid on the map with (plane: 0 geographic,
   // 1 plane rectangular; zone 1 to 19, 0 for none); written back and true only on OK.
   virtual bool AskImageScale(int& scale, int& dpi, int& plane, int& zone) = 0;
+  // The style dialog with OK and Cancel that follows reading a Shapefile; false (Cancel) drops the layer.
+  virtual bool ConfirmShpDisplay(PuxData& layer) { return true; }
 
   // The installed one, or nullptr; Install(nullptr) takes it away.
   static LayerUi* Get();

@@ -24,6 +24,10 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "gui/kbn/DispKbnDlg.h"
+#include "gui/layer/DisplayView.h"
+#include "gui/shapefile/DispShpDlg.h"
+#include "gui/userlayer/DispGenDlg.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -38,6 +42,21 @@ int DataKind(const void* data) {
 PuxData* DataLayer(void* data) { return data && !DataKind(data) ? static_cast<PuxData*>(data) : nullptr; }
 
 bool IsGroupKind(int kind) { return kind >= LK_GROUP_USER && kind <= LK_GROUP_IMGMAP; }
+
+// The map view as the display-settings dialogs repaint through it.
+class ViewDisplay final : public DisplayView {
+ public:
+  explicit ViewDisplay(CPuxView* view) : m_view(view) {}
+  void InvalidateLayerForSettings(PuxData* layer) override {
+    if (m_view) m_view->InvalidateLayerForSettings(layer);
+  }
+  void InvalidateLayersInRect(const MapRect& rect) override {
+    if (m_view) m_view->InvalidateLayersInRect(rect);
+  }
+
+ private:
+  CPuxView* m_view;
+};
 
 int CountShown(const CMultiSelTriCheckTreeCtrl* tree) {
   int n = 0;
@@ -480,8 +499,39 @@ void CLayerDispDlg::OnDetail() {
     if (detail == Detail::ImageWindow) ReopenChild(ChildImage, kind, data);
     return;
   }
-  // The display-settings dialogs of the user layers and vector sets come with the display subsystem;
-  // the snap window follows whatever they changed.
+  ViewDisplay view(m_pView);
+  if (tree == m_user) {
+    // Members of a selected group in member order, other layers as they are, in tree order.
+    std::vector<PuxData*> layers;
+    const std::vector<HTREEITEM> items = Selected(m_user);
+    PuxData* group = nullptr;
+    for (HTREEITEM item : items) {
+      PuxData* layer = DataLayer(m_user->GetItemData(item));
+      if (!layer) continue;
+      if (CPuxDoc::IsUserGroupKind(layer->GetKind())) {
+        group = layer;
+        layers.insert(layers.end(), layer->GetMembers().begin(), layer->GetMembers().end());
+      } else {
+        layers.push_back(layer);
+      }
+    }
+    if (detail == Detail::GenLayer && layers.size() == 1) {
+      CDispGenDlg(&view, layers.front(), this).DoModal();
+    } else if (detail == Detail::GenGroup && !layers.empty()) {
+      const bool oneGroup = group && items.size() == 1;
+      CDispGenGrpDlg(&view, layers, oneGroup ? group->GetName().c_str() : nullptr, this).DoModal();
+    }
+  }
+  if (tree == m_vector && (detail == Detail::LineLayer || detail == Detail::VectorLayer)) {
+    // Background lines and Shapefiles; the other kinds' dialogs are not built yet.
+    ShowShpDisplayDialog(&view, DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem())), this);
+  }
+  if (tree == m_vector && detail == Detail::SharedVectorSet) {
+    const int kind = DataKind(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
+    // Only the fundamental geodata sets have their dialog so far.
+    if (kind >= LK_KBN && kind <= LK_KBN25000) CDispKbnDlg(m_pDoc, kind, this).DoModal();
+  }
+  // The snap window follows whatever the dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();
 }
 

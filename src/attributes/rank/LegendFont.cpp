@@ -1,7 +1,6 @@
 #include "attributes/rank/LegendFont.h"
 
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,47 +20,9 @@
 
 namespace {
 
-FontDialogHook& LegendFontDialogHook() {
-  static FontDialogHook hook;
-  return hook;
-}
-
 std::string LegendFaceName(const LOGFONT& font) { return std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)); }
 
 }  // namespace
-
-void QFontToLogFont(const QFont& chosen, int dpi, LOGFONT& font) {
-  const std::string family = chosen.family().toStdString();
-  if (family != vn::SubstituteFaceName(font.lfFaceName)) {
-    const std::string face = vn::FromQString(chosen.family());
-    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    CopyTruncatedMbcs(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  }
-  int pixels = chosen.pixelSize();
-  if (pixels <= 0) pixels = static_cast<int>(std::lround(chosen.pointSizeF() * (dpi > 0 ? dpi : 96) / 72.0));
-  if (pixels > 0) font.lfHeight = -pixels;
-  font.lfWeight = static_cast<int>(chosen.weight());
-  font.lfItalic = chosen.italic() ? 1 : 0;
-  font.lfUnderline = chosen.underline() ? 1 : 0;
-  font.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
-}
-
-bool ChooseLogFont(LOGFONT& font, QWidget* parent) {
-  if (LegendFontDialogHook()) return LegendFontDialogHook()(font);
-  QFont shown;
-  vn::LogFontToQFont(font, shown);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, shown, parent);
-  if (!ok) return false;
-  QFontToLogFont(chosen, parent ? parent->logicalDpiY() : 96, font);
-  return true;
-}
-
-FontDialogHook SetFontDialogHook(FontDialogHook hook) {
-  FontDialogHook previous = std::move(LegendFontDialogHook());
-  LegendFontDialogHook() = std::move(hook);
-  return previous;
-}
 
 CLegendFont::CLegendFont(const FontRecord& title, const FontRecord& item, QWidget* parent)
     : vn::CDialog(IDD, parent), m_title(title), m_item(item) {}

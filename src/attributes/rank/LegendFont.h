@@ -3,23 +3,12 @@
 // its text colour. Modal; it works on copies, and the caller copies both records back after OK.
 #include <functional>
 
+#include "controls/FontChoice.h"
 #include "platform/windows/Dialog.h"
 #include "styling/FontRecord.h"
 
 class ColorButton;
 class QFont;
-
-// The standard font dialog on a logical font: true with the chosen font on OK. The face is stored as the
-// user chose it; the font shown first goes through the face substitution.
-bool ChooseLogFont(LOGFONT& font, QWidget* parent);
-// A chosen Qt font into a logical font that already holds the font it was chosen from: face, pixel height
-// (negative; point sizes at `dpi`), weight, italic, underline and strike-out; the character set and the rest
-// are kept. A face that is the substitute of the old face keeps the old face name.
-void QFontToLogFont(const QFont& chosen, int dpi, LOGFONT& font);
-// Replaces the font dialog (tests): gets the font, returns true after changing it for OK. Returns the
-// previous hook.
-using FontDialogHook = std::function<bool(LOGFONT& font)>;
-FontDialogHook SetFontDialogHook(FontDialogHook hook);
 
 class CLegendFont : public vn::CDialog {
   Q_OBJECT

@@ -4,7 +4,6 @@
 // its opener refuses every file with the "unsupported format" file error.
 #include <memory>
 
-#include "document/files/DispShpDlg2.h"
 #include "document/CoordUi.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
@@ -288,12 +287,9 @@ bool CPuxDoc::SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings) {
   layer->SetKind(kind);
   if (m_settings.mercator) layer->LatLonToMercator();
   if (!showSettings) return true;
-  switch (layer->GetGeomType()) {
-    case GEOM_POINT: return CDispShppntDlg2(layer).DoModal() == vn::IDOK;
-    case GEOM_LINE: return CDispShparcDlg2(layer).DoModal() == vn::IDOK;
-    case GEOM_POLYGON: return CDispShppolDlg2(layer).DoModal() == vn::IDOK;
-    default: return true;
-  }
+  // Without a window system there is nobody to ask, and the layer stays.
+  LayerUi* ui = LayerUi::Get();
+  return !ui || ui->ConfirmShpDisplay(*layer);
 }
 
 // ---- DXF and background lines --------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "formats/dxf/Dxf.h"
 #include "gui/dxf/DxfPropDlg.h"
 #include "formats/shapefile/Shp.h"
+#include "gui/shapefile/DispShpDlg.h"
 #include "gui/shapefile/ShpPropDlg.h"
 #include "gui/geodesy/ZahyokeiDlg.h"
 #include "platform/windows/Dialog.h"
@@ -30,3 +31,5 @@ bool GuiLayerUi::EditProperties(PuxData& layer) {
 bool GuiLayerUi::AskImageScale(int& scale, int& dpi, int& plane, int& zone) {
   return CImageScaleDlg(scale, dpi, plane, zone, m_parent).DoModal() == vn::IDOK;
 }
+
+bool GuiLayerUi::ConfirmShpDisplay(PuxData& layer) { return RunShpOpeningDialog(&layer, m_parent); }

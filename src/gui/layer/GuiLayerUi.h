@@ -12,6 +12,7 @@ class GuiLayerUi final : public LayerUi {
   int AskPlaneZone(const char* caption) override;
   bool EditProperties(PuxData& layer) override;
   bool AskImageScale(int& scale, int& dpi, int& plane, int& zone) override;
+  bool ConfirmShpDisplay(PuxData& layer) override;
 
  private:
   QWidget* m_parent;

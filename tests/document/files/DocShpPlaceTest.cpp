@@ -6,7 +6,8 @@
 
 #include "document/DocFakes.h"
 #include "TestSupport.h"
-#include "document/files/DispShpDlg2.h"
+#include "gui/layer/GuiLayerUi.h"
+#include "gui/shapefile/DispShpDlg.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ TEST(DocShpPlace, FailuresDropTheLayer) {
 
 TEST(DocShpPlace, SettingsDialogDecidesAndTheLayerIsListed) {
   for (bool ok : {false, true}) {
+    const ScopedGuiLayerUi layerUi;
     DocFixture f;
     f.doc.Settings().mercator = true;
     auto layer = std::make_unique<ReadShp>("/data/shp/roads.shp");
@@ -136,8 +138,8 @@ TEST(DocShpPlace, SettingsDialogDecidesAndTheLayerIsListed) {
     int template_ = 0;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       template_ = d.TemplateId();
-      EXPECT_EQ(d.GetDlgItemText(CDispShpBaseDlg2::IDC_LAYER_NAME), "roads.shp");
-      d.CheckDlgButton(CDispShpBaseDlg2::IDC_SHOW_LAYER, false);
+      EXPECT_EQ(d.windowTitle().toStdString(), "roads.shp");
+      d.SetCurSel(CDispShpBaseDlg::IDC_STYLE, 4);  // line style code 5
       d.ClickButton(ok ? vn::IDOK : vn::IDCANCEL);
     });
     CPuxDoc::ShpPlacement place;
@@ -156,7 +158,7 @@ TEST(DocShpPlace, SettingsDialogDecidesAndTheLayerIsListed) {
     EXPECT_EQ(raw->GetSnapFlags(), SNAP_VERTEX);
     EXPECT_EQ(raw->calls["LatLonToMercator"], 1);
     EXPECT_NE(raw->GetDrawer(), nullptr);
-    EXPECT_FALSE(raw->GetDisplaySettings().elementFlags[VDI_LAYER] & VDF_VISIBLE) << "the dialog's choice applied";
+    EXPECT_EQ(raw->GetDisplaySettings().lineStyle, 5) << "the dialog's choice applied";
     EXPECT_EQ(f.doc.GetDataFolder(DF_SHP), "/data/shp/");
   }
 }

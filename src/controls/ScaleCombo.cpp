@@ -1,0 +1,53 @@
+#include "controls/ScaleCombo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/QtText.h"
+#include "util/text/TextUtil.h"
+
+namespace {
+
+const char* const kScaleDenominators[] = {"1",       "1,000",     "2,500",     "5,000",     "10,000",
+                                          "25,000",  "50,000",    "100,000",   "250,000",   "500,000",
+                                          "1,000,000", "2,500,000", "5,000,000", "10,000,000"};
+
+}  // namespace
+
+void FillScaleDenominatorCombo(QComboBox* combo) {
+  for (const char* text : kScaleDenominators) combo->addItem(QString::fromLatin1(text));
+}
+
+int ParseScaleDenominator(const char* sjisText) {
+  const double value = ParseNumberText(sjisText ? sjisText : "");
+  // Converting a double outside the int range is undefined; clamp first.
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+void ShowScaleDenominator(QComboBox* combo, double value) {
+  char plain[400];
+  std::snprintf(plain, sizeof plain, "%.0f", value);
+  combo->setCurrentIndex(-1);
+  combo->setEditText(vn::ToQString(FormatThousands(plain)));
+}
+
+void BindScaleDenominatorCombo(QComboBox* combo, std::function<void(double value)> store) {
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [combo, store] {
+    const int value = ParseScaleDenominator(vn::FromQString(combo->currentText()).c_str());
+    combo->setEditText(vn::ToQString(FormatThousands(std::to_string(value).c_str())));
+    if (store) store(static_cast<double>(value));
+  });
+  QObject::connect(combo, &QComboBox::activated, combo, [combo, store](int index) {
+    const int value = ParseScaleDenominator(vn::FromQString(combo->itemText(index)).c_str());
+    if (store) store(static_cast<double>(value));
+  });
+}
