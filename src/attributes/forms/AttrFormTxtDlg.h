@@ -34,6 +34,9 @@ class CAttrFormTxtDlg : public AttributeFormDlg {
   // choice for OK. Returns the previous hook.
   using FontHook = std::function<bool(std::string& face, int& height, int& weight, int& italic)>;
   static FontHook SetFontHook(FontHook hook);
+  // The font dialog (or the hook) on a working font: the face (at most 31 bytes), LOGFONT height, weight
+  // and italic 0 or 1 take the choice; false for Cancel, with nothing changed.
+  static bool ChooseFont(QWidget* parent, char (&face)[32], int& height, int& weight, int& italic);
 
  protected:
   void CreateControls() override;
