@@ -99,6 +99,8 @@ void FillItems(vn::CDialog& d, int id, const Gen& layer, bool withUserId) {
   } else if (kind == 1) {
     for (const char* n : {"UserID", "路線番号ID"_sj, "路線名"_sj, "通称名"_sj, "事務所名"_sj, "住所"_sj}) d.AddString(id, n);
   }
+  // Nothing is chosen until the user chooses.
+  d.SetCurSel(id, -1);
 }
 
 // Checks of the item box: an item chosen, and an empty value only when the user agrees to clear. The
@@ -541,6 +543,7 @@ bool CCsvSetDlg::OnInitDialog() {
     const std::vector<std::string>& header = m_layer.JoinedHeader();
     for (std::size_t c = 1; c < header.size(); ++c) AddString(IDC_ITEM, header[c]);
   }
+  SetCurSel(IDC_ITEM, -1);
   return true;
 }
 
