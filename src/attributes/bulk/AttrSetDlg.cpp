@@ -65,6 +65,15 @@ QLineEdit* AddEdit(vn::CDialog& d, int id) {
   return edit;
 }
 
+// The caption, and the grid of boxes and inputs under it.
+QGridLayout* BeginBulkLayout(vn::CDialog& d, QVBoxLayout*& top) {
+  d.setWindowTitle(vn::ToQString("属性情報の一括変更"_sj));
+  top = new QVBoxLayout(&d);
+  auto* grid = new QGridLayout;
+  top->addLayout(grid);
+  return grid;
+}
+
 // A user's choice in an input ticks its box.
 void TickOnChoice(vn::CDialog& d, QComboBox* combo, int box) {
   QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), &d, [&d, box](int) { d.CheckDlgButton(box, true); });
@@ -128,10 +137,8 @@ CAttrSetDlg::CAttrSetDlg(Gen& layer, QWidget* parent) : vn::CDialog(IDD, parent)
 CAttrSetDlg::~CAttrSetDlg() = default;
 
 void CAttrSetDlg::CreateControls() {
-  setWindowTitle(vn::ToQString("属性情報の一括変更"_sj));
-  auto* top = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  top->addLayout(grid);
+  QVBoxLayout* top = nullptr;
+  QGridLayout* grid = BeginBulkLayout(*this, top);
   AddTick(*this, grid, 0, IDC_CHECK_ATTRIBUTE, "属性"_sj);
   AddItemRow(*this, grid, 0, IDC_ITEM, IDC_VALUE);
   AddTick(*this, grid, 1, IDC_CHECK_STYLE, "線種"_sj);
@@ -261,10 +268,8 @@ CAttrSetPolDlg::CAttrSetPolDlg(Gen& layer, QWidget* parent) : vn::CDialog(IDD, p
 CAttrSetPolDlg::~CAttrSetPolDlg() = default;
 
 void CAttrSetPolDlg::CreateControls() {
-  setWindowTitle(vn::ToQString("属性情報の一括変更"_sj));
-  auto* top = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  top->addLayout(grid);
+  QVBoxLayout* top = nullptr;
+  QGridLayout* grid = BeginBulkLayout(*this, top);
   AddTick(*this, grid, 0, IDC_CHECK_ATTRIBUTE, "属性"_sj);
   AddItemRow(*this, grid, 0, IDC_ITEM, IDC_VALUE);
   AddTick(*this, grid, 1, IDC_CHECK_FILL, "塗り"_sj);
@@ -347,23 +352,13 @@ void CAttrSetPolDlg::OnOK() {
 
 // ---- Annotations ----------------------------------------------------------------------------------------------
 
-namespace {
-
-// The grid places of the nine placement buttons (row, column), by value: bottom row first, right to left.
-constexpr int kBulkPlacementRow[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
-constexpr int kBulkPlacementColumn[9] = {2, 1, 0, 2, 1, 0, 2, 1, 0};
-
-}  // namespace
-
 CAttrSetTxtDlg::CAttrSetTxtDlg(Gen& layer, QWidget* parent) : vn::CDialog(IDD, parent), m_layer(layer) {}
 
 CAttrSetTxtDlg::~CAttrSetTxtDlg() = default;
 
 void CAttrSetTxtDlg::CreateControls() {
-  setWindowTitle(vn::ToQString("属性情報の一括変更"_sj));
-  auto* top = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  top->addLayout(grid);
+  QVBoxLayout* top = nullptr;
+  QGridLayout* grid = BeginBulkLayout(*this, top);
   AddTick(*this, grid, 0, IDC_CHECK_TEXT, "注記"_sj);
   QLineEdit* text = AddEdit(*this, IDC_TEXT);
   grid->addWidget(text, 0, 1);
@@ -415,7 +410,7 @@ void CAttrSetTxtDlg::CreateControls() {
   for (int value = 0; value < 9; ++value) {
     auto* radio = new QRadioButton(frame);
     RegisterControl(IDC_PLACEMENT + value, radio);
-    placement->addWidget(radio, kBulkPlacementRow[value], kBulkPlacementColumn[value]);
+    placement->addWidget(radio, CAttrFormTxtDlg::kPlacementRow[value], CAttrFormTxtDlg::kPlacementColumn[value]);
     TickOnClick(*this, radio, IDC_CHECK_PLACEMENT);
   }
   grid->addWidget(frame, 7, 1, Qt::AlignLeft);

@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "attributes/dbf/DbfFieldDlg.h"
 #include "formats/shapefile/Dbase.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -39,12 +40,6 @@ const CDbfFieldCalcDlg::Operator kStringOperators[] = {
     {"OR", "OR", "論理OR"_sj},
 };
 
-const char* CalcKindName(int kind) {
-  if (kind == DBF_INTEGER) return "整数"_sj;
-  if (kind == DBF_REAL) return "実数"_sj;
-  return "文字列"_sj;
-}
-
 }  // namespace
 
 CDbfFieldCalcDlg::CDbfFieldCalcDlg(GenEx& layer, QWidget* parent) : CDbfFieldCalcDlg(IDD, false, layer, parent) {}
@@ -67,14 +62,7 @@ const CDbfFieldCalcDlg::Operator* CDbfFieldCalcDlg::Operators() const {
 void CDbfFieldCalcDlg::CreateControls() {
   setWindowTitle(vn::ToQString(m_stringMode ? "DBFのフィールド演算（文字列）"_sj : "DBFのフィールド演算（数値）"_sj));
   auto* top = new QVBoxLayout(this);
-  m_list = new vn::CListCtrl(this);
-  m_list->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_GRIDLINES);
-  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_list->InsertColumn(0, "フィールド名"_sj, vn::LVCFMT_LEFT, 90);
-  m_list->InsertColumn(1, "データタイプ"_sj, vn::LVCFMT_LEFT, 70);
-  m_list->InsertColumn(2, "長さ"_sj, vn::LVCFMT_LEFT, 40);
-  m_list->InsertColumn(3, "小数点以下桁数"_sj, vn::LVCFMT_LEFT, 100);
-  RegisterControl(IDC_LIST, m_list);
+  m_list = CreateDbfFieldList(*this, IDC_LIST);
   top->addWidget(m_list, 1);
   connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) { InsertField(at.row()); });
 
@@ -112,14 +100,8 @@ void CDbfFieldCalcDlg::CreateControls() {
 
 bool CDbfFieldCalcDlg::OnInitDialog() {
   const std::vector<DbfFieldDef>& fields = m_layer.Table().Fields();
-  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-    const DbfFieldDef& f = fields[static_cast<std::size_t>(i)];
-    m_list->InsertItem(i, f.name);
-    m_list->SetItemText(i, 1, CalcKindName(f.kind));
-    m_list->SetItemText(i, 2, std::to_string(f.length));
-    m_list->SetItemText(i, 3, std::to_string(f.decimals));
-    AddString(IDC_OUTPUT, f.name);
-  }
+  FillDbfFieldList(m_list, fields);
+  for (const DbfFieldDef& f : fields) AddString(IDC_OUTPUT, f.name);
   SetCurSel(IDC_OUTPUT, -1);
   return true;
 }

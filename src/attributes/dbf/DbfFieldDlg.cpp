@@ -56,12 +56,6 @@ int LeadingNumber(const std::string& text) { return static_cast<int>(std::strtol
 
 std::string Decimal(int n) { return std::to_string(n); }
 
-const char* KindName(int kind) {
-  if (kind == DBF_INTEGER) return "整数"_sj;
-  if (kind == DBF_REAL) return "実数"_sj;
-  return "文字列"_sj;
-}
-
 bool SameDefinition(const DbfFieldDef& a, const DbfFieldDef& b) {
   return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.type == b.type && a.length == b.length &&
          a.decimals == b.decimals && a.kind == b.kind && a.width == b.width && a.offset == b.offset &&
@@ -69,6 +63,35 @@ bool SameDefinition(const DbfFieldDef& a, const DbfFieldDef& b) {
 }
 
 }  // namespace
+
+const char* DbfKindName(int kind) {
+  if (kind == DBF_INTEGER) return "整数"_sj;
+  if (kind == DBF_REAL) return "実数"_sj;
+  return "文字列"_sj;
+}
+
+vn::CListCtrl* CreateDbfFieldList(vn::CDialog& dialog, int id) {
+  auto* list = new vn::CListCtrl(&dialog);
+  list->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_GRIDLINES);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->InsertColumn(0, "フィールド名"_sj, vn::LVCFMT_LEFT, 90);
+  list->InsertColumn(1, "データタイプ"_sj, vn::LVCFMT_LEFT, 70);
+  list->InsertColumn(2, "長さ"_sj, vn::LVCFMT_LEFT, 40);
+  list->InsertColumn(3, "小数点以下桁数"_sj, vn::LVCFMT_LEFT, 100);
+  dialog.RegisterControl(id, list);
+  return list;
+}
+
+void FillDbfFieldList(vn::CListCtrl* list, const std::vector<DbfFieldDef>& fields) {
+  list->DeleteAllItems();
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    const DbfFieldDef& f = fields[static_cast<std::size_t>(i)];
+    list->InsertItem(i, f.name);
+    list->SetItemText(i, 1, DbfKindName(f.kind));
+    list->SetItemText(i, 2, Decimal(f.length));
+    list->SetItemText(i, 3, Decimal(f.decimals));
+  }
+}
 
 void InstallNavigationKeyFilter(QWidget* dialog) {
   auto* filter = new NavigationKeyFilter(dialog);
@@ -205,14 +228,7 @@ CDbfFieldDlg::~CDbfFieldDlg() = default;
 void CDbfFieldDlg::CreateControls() {
   setWindowTitle(vn::ToQString("DBFのフィールド定義"_sj));
   auto* top = new QHBoxLayout(this);
-  m_list = new vn::CListCtrl(this);
-  m_list->SetExtendedStyle(vn::LVS_EX_FULLROWSELECT | vn::LVS_EX_GRIDLINES);
-  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_list->InsertColumn(0, "フィールド名"_sj, vn::LVCFMT_LEFT, 90);
-  m_list->InsertColumn(1, "データタイプ"_sj, vn::LVCFMT_LEFT, 70);
-  m_list->InsertColumn(2, "長さ"_sj, vn::LVCFMT_LEFT, 40);
-  m_list->InsertColumn(3, "小数点以下桁数"_sj, vn::LVCFMT_LEFT, 100);
-  RegisterControl(IDC_LIST, m_list);
+  m_list = CreateDbfFieldList(*this, IDC_LIST);
   top->addWidget(m_list, 1);
   auto* side = new QVBoxLayout;
   const struct {
@@ -262,14 +278,7 @@ void CDbfFieldDlg::SelectRow(int row) {
 }
 
 void CDbfFieldDlg::FillList(int select) {
-  m_list->DeleteAllItems();
-  for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
-    const DbfFieldDef& f = m_fields[static_cast<std::size_t>(i)];
-    m_list->InsertItem(i, f.name);
-    m_list->SetItemText(i, 1, KindName(f.kind));
-    m_list->SetItemText(i, 2, Decimal(f.length));
-    m_list->SetItemText(i, 3, Decimal(f.decimals));
-  }
+  FillDbfFieldList(m_list, m_fields);
   SelectRow(select);
   if (select >= 0) m_list->scrollTo(m_list->model()->index(select, 0));
 }

@@ -14,6 +14,13 @@ namespace vn {
 class CListCtrl;
 }
 
+// "整数", "実数" or "文字列" by storage kind.
+const char* DbfKindName(int kind);
+// The report list of a table's fields the definition and the calculators show: name, type, length and
+// decimals (90, 70, 40 and 100 pixels), one selection, whole rows.
+vn::CListCtrl* CreateDbfFieldList(vn::CDialog& dialog, int id);
+void FillDbfFieldList(vn::CListCtrl* list, const std::vector<DbfFieldDef>& fields);
+
 // Keeps every key press from the dialog's controls except Up, Down, Page Up and Page Down, so that Enter,
 // Esc and Tab do nothing there.
 void InstallNavigationKeyFilter(QWidget* dialog);

@@ -26,16 +26,6 @@
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
-namespace {
-
-const char* JoinKindName(int kind) {
-  if (kind == DBF_INTEGER) return "整数"_sj;
-  if (kind == DBF_REAL) return "実数"_sj;
-  return "文字列"_sj;
-}
-
-}  // namespace
-
 CDbfJoinCsvDlg::CDbfJoinCsvDlg(GenEx& layer, std::string& csvFolder, QWidget* parent)
     : vn::CDialog(IDD, parent), m_layer(layer), m_csvFolder(csvFolder) {}
 
@@ -146,7 +136,7 @@ void CDbfJoinCsvDlg::FillList() {
     const int row = static_cast<int>(c);
     m_list->InsertItem(row, m_csv.header[c]);
     m_list->SetItemText(row, 1, f.name);
-    m_list->SetItemText(row, 2, JoinKindName(f.kind));
+    m_list->SetItemText(row, 2, DbfKindName(f.kind));
     m_list->SetItemText(row, 3, std::to_string(f.length));
     m_list->SetItemText(row, 4, std::to_string(f.decimals));
     m_list->SetCheck(row, c < checks.size() ? checks[c] : true);

@@ -35,10 +35,6 @@ CAttrFormTxtDlg::FontHook& AnnotationFontHook() {
   return hook;
 }
 
-// The grid places of the nine placement buttons (row, column), by value: bottom row first, right to left.
-constexpr int kPlacementRow[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
-constexpr int kPlacementColumn[9] = {2, 1, 0, 2, 1, 0, 2, 1, 0};
-
 // The face as the record keeps it: at most 31 bytes, never splitting a double-byte character.
 void CopyFace(char (&to)[32], const char* from) {
   std::memset(to, 0, sizeof to);

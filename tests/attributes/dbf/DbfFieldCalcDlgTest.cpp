@@ -1,6 +1,9 @@
 // The field calculators: building the expression, and what OK refuses or computes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,4 +100,19 @@ TEST(DbfFieldCalcDlg, OkRefusesOrComputes) {
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(dbftest::Text(g->Table(), r, 2), c.out[static_cast<std::size_t>(r - 1)]);
     EXPECT_EQ(g->GetUndoLog()->GetGroupCount(), c.result == vn::IDOK ? 1 : 0);
   }
+}
+
+TEST(DbfFieldCalcDlg, EnterKeepsTheExpressionOneLineAndEscDoesNotClose) {
+  auto g = CalcTestLayer();
+  CDbfFieldCalcDlg dialog(*g);
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    d.SetDlgItemText(CDbfFieldCalcDlg::IDC_EXPRESSION, "[A]");
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(d.GetDlgItem(CDbfFieldCalcDlg::IDC_EXPRESSION), &press);
+    }
+    EXPECT_EQ(d.GetDlgItemText(CDbfFieldCalcDlg::IDC_EXPRESSION), "[A]");
+    EXPECT_FALSE(d.IsEnded());
+  });
+  EXPECT_EQ(dialog.DoModal(), vn::IDCANCEL);
 }

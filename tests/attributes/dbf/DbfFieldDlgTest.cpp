@@ -1,6 +1,9 @@
 // The DBF field definition: the field list's OK, and the rules of one field's editor.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,4 +196,18 @@ TEST(DbfFieldItemDlg, JoinedColumnsNeedTheGapForEveryType) {
   });
   EXPECT_EQ(dialog.DoModal(), vn::IDCANCEL);
   EXPECT_EQ(boxes.OnlyText(), "長さは、小数点以下桁数より 2 以上大きくして下さい。"_sj);
+}
+
+TEST(DbfFieldDlg, EnterAndEscDoNothingInTheList) {
+  Dbase t;
+  dbftest::Make(t, {dbftest::Def("A", 'C', 5)}, 1);
+  CDbfFieldDlg dialog(t);
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(d.GetDlgItem(CDbfFieldDlg::IDC_LIST), &press);
+      EXPECT_FALSE(d.IsEnded()) << key;
+    }
+  });
+  EXPECT_EQ(dialog.DoModal(), vn::IDCANCEL);
 }
