@@ -1,8 +1,12 @@
 // A CSV file of 100,000 rows joined to a DBF table of 100,000 records by an integer key, and one field of
 // those records computed from two others, each read from its files and written back as a ".dbf". The
 // reference is GDAL doing the same with SQLite-dialect SQL (`ogr2ogr -dialect SQLite -sql ...`), timed as a
-// whole process; it is skipped when ogr2ogr is not installed.
+// whole process; it is skipped when ogr2ogr is not installed. GDAL's SQLite dialect joins the CSV by scanning
+// it once per record, so its run is cut off after kDbfJoinBenchGdalLimit seconds; a cut-off run reports
+// that limit as its time and sets the counter "cut_off".
 #include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 namespace {
 
 constexpr int kDbfJoinBenchRows = 100000;
+constexpr int kDbfJoinBenchGdalLimit = 180;
 
 struct DbfJoinBenchFiles {
   std::string dbf;  // ID N(9), NAME C(12), A N(9), B N(9)
@@ -131,14 +136,17 @@ void DbfJoinBenchGdal(benchmark::State& state, const std::string& sql) {
   }
   const DbfJoinBenchFiles& files = DbfJoinBenchData();
   const std::string out = files.out.substr(0, files.out.size() - 4) + "_gdal.dbf";
-  const std::string command = "ogr2ogr -overwrite -f 'ESRI Shapefile' '" + out + "' '" + files.dbf +
+  const std::string command = "timeout " + std::to_string(kDbfJoinBenchGdalLimit) + " ogr2ogr -overwrite -f 'ESRI Shapefile' '" + out + "' '" + files.dbf +
                               "' -dialect SQLite -sql \"" + sql + "\" > /dev/null 2>&1";
   for (auto _ : state) {
     std::remove(out.c_str());
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (status != 0) {
+    // timeout's own status for a run it stopped.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 124) {
+      state.counters["cut_off"] = 1;
+    } else if (status != 0) {
       state.SkipWithError("ogr2ogr failed");
       return;
     }
