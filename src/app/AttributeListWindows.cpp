@@ -210,6 +210,13 @@ void AttributeListWindows::RefreshLayer(PuxData& layer, QObject* except) {
   }
 }
 
+void AttributeListWindows::FieldsChanged(PuxData& layer, const std::vector<int>* sources) {
+  CCsvListDlg* list = TableList(&layer);
+  if (!list) return;
+  list->ReloadFields(sources);
+  if (list->isVisible()) list->Refresh();
+}
+
 void AttributeListWindows::Drop(PuxData& layer) {
   m_lists.erase(&layer);
   m_results.erase(&layer);

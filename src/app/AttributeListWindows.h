@@ -41,6 +41,7 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   void ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields, const RECT* screen) override;
   const QWidget* LineWindow(const PuxData& layer, int key) const override;
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override;
+  void FieldsChanged(PuxData& layer, const std::vector<int>* sources) override;
 
  private:
   // The layer's attribute list, made (hidden, cascaded) when there is none; null for no user layer.

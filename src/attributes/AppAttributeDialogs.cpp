@@ -1,10 +1,17 @@
 #include "attributes/AppAttributeDialogs.h"
 
+#include "attributes/bulk/AttrSetDlg.h"
+#include "attributes/dbf/DbfFieldCalcDlg.h"
+#include "attributes/dbf/DbfFieldDlg.h"
+#include "attributes/dbf/DbfJoinCsvDlg.h"
+#include "attributes/dbf/TableCopyDlg.h"
 #include "attributes/lists/AtrListPicker.h"
 #include "attributes/lists/TablePicker.h"
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
 #include "attributes/rank/RankUniqueDlg.h"
+#include "document/DocFolders.h"
+#include "document/PuxDoc.h"
 #include "document/commands/TableSearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
@@ -94,6 +101,13 @@ AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog 
 
 bool AppAttributeDialogs::Offers(Dialog dialog) const {
   switch (dialog) {
+    case BULK_CHANGE:
+    case JOINED_BULK_CHANGE:
+    case JOINED_TO_ATTRIBUTES:
+    case DBF_FIELD_CALC:
+    case DBF_FIELD_DEFINITION:
+    case DBF_JOIN_CSV:
+    case ATTRIBUTES_TO_DBF:
     case SEARCH_TABLE_STRING:
     case SEARCH_TABLE_NUMBER:
     case RANK_CLASS:
@@ -123,6 +137,65 @@ std::unique_ptr<GenTableSearch> AppAttributeDialogs::CreateTableSearchWindow(Pux
     return made(std::make_unique<TableSearchWindow<CFindCsvNumDlg>>(&layer, m_parent));
   }
   return nullptr;
+}
+
+bool AppAttributeDialogs::RunBulkChange(PuxData& layer, BulkForm form) {
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  if (!gen) return false;
+  switch (form) {
+    case BulkForm::Polygon: return CAttrSetPolDlg(*gen, m_parent).DoModal() == vn::IDOK;
+    case BulkForm::Annotation: return CAttrSetTxtDlg(*gen, m_parent).DoModal() == vn::IDOK;
+    default: return CAttrSetDlg(*gen, m_parent).DoModal() == vn::IDOK;
+  }
+}
+
+bool AppAttributeDialogs::RunJoinedBulkChange(PuxData& layer) {
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  return gen && CCsvSetDlg(*gen, m_parent).DoModal() == vn::IDOK;
+}
+
+bool AppAttributeDialogs::RunJoinedToAttributes(PuxData& layer) {
+  if (auto* ex = dynamic_cast<GenEx*>(&layer)) return CDbfToAtrDlg(*ex, m_parent).DoModal() == vn::IDOK;
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  return gen && CCsvToAtrDlg(*gen, m_parent).DoModal() == vn::IDOK;
+}
+
+bool AppAttributeDialogs::RunDbfFieldCalc(PuxData& layer, bool stringMode) {
+  auto* ex = dynamic_cast<GenEx*>(&layer);
+  if (!ex) return false;
+  if (stringMode) return CDbfFieldCalcStrDlg(*ex, m_parent).DoModal() == vn::IDOK;
+  return CDbfFieldCalcDlg(*ex, m_parent).DoModal() == vn::IDOK;
+}
+
+bool AppAttributeDialogs::RunDbfFieldDefinition(PuxData& layer, std::vector<int>& sources) {
+  auto* ex = dynamic_cast<GenEx*>(&layer);
+  if (!ex) return false;
+  CDbfFieldDlg dialog(ex->Table(), m_parent);
+  if (dialog.DoModal() != vn::IDOK) return false;
+  sources = dialog.Sources();
+  return true;
+}
+
+bool AppAttributeDialogs::RunDbfJoinCsv(PuxData& layer) {
+  auto* ex = dynamic_cast<GenEx*>(&layer);
+  if (!ex) return false;
+  std::string folder = m_doc.GetDataFolder(DF_CSV);
+  CDbfJoinCsvDlg dialog(*ex, folder, m_parent);
+  const bool joined = dialog.DoModal() == vn::IDOK;
+  if (folder != m_doc.GetDataFolder(DF_CSV)) m_doc.SetDataFolder(DF_CSV, folder);
+  return joined;
+}
+
+bool AppAttributeDialogs::RunDbfReleaseCsv(const std::vector<std::string>& paths, std::vector<int>& chosen) {
+  CDbfRelCsvDlg dialog(paths, m_parent);
+  if (dialog.DoModal() != vn::IDOK) return false;
+  chosen = dialog.Chosen();
+  return true;
+}
+
+bool AppAttributeDialogs::RunAttributesToDbf(PuxData& layer) {
+  auto* ex = dynamic_cast<GenEx*>(&layer);
+  return ex && CAtrToDbfDlg(*ex, m_parent).DoModal() == vn::IDOK;
 }
 
 void AppAttributeDialogs::OpenRankDialog(PuxData& layer, bool unique) {

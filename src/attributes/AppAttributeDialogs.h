@@ -33,6 +33,14 @@ class AppAttributeDialogs : public AttributeDialogs {
   bool Offers(Dialog dialog) const override;
   std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override;
   std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog search) override;
+  bool RunBulkChange(PuxData& layer, BulkForm form) override;
+  bool RunJoinedBulkChange(PuxData& layer) override;
+  bool RunJoinedToAttributes(PuxData& layer) override;
+  bool RunDbfFieldCalc(PuxData& layer, bool stringMode) override;
+  bool RunDbfFieldDefinition(PuxData& layer, std::vector<int>& sources) override;
+  bool RunDbfJoinCsv(PuxData& layer) override;
+  bool RunDbfReleaseCsv(const std::vector<std::string>& paths, std::vector<int>& chosen) override;
+  bool RunAttributesToDbf(PuxData& layer) override;
   void OpenRankDialog(PuxData& layer, bool unique) override;
   int RunRankToAttributes(PuxData& layer) override;
 

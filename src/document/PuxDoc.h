@@ -681,6 +681,12 @@ class CPuxDoc : private PuxDocFields {
   void OnJoinedToAttributes();
   void OnExportSelectedDbfCsv();
   void OnDbfFieldCalc(bool stringMode);
+  void OnDbfFieldDefinition();
+  // The warning that the layer has been edited, naming the action, when it has undo groups; true then.
+  static bool RefuseLayoutChangeWhileEdited(const PuxData& layer, const char* action);
+  void OnDbfJoinCsv();
+  void OnDbfReleaseCsv();
+  void OnAttributesToDbf();
   void OnSaveSelectedAttributes();
   void OnBulkChange();
   void OnShowChart();

@@ -151,6 +151,14 @@ constexpr MenuEntry kMainMenu[] = {
     kSep,
     {I, 32867, "結合CSVを保存（選択・検索データ）"},
     {I, 32868, "結合CSVを保存（全データ）"},
+    // The table commands of a Shapefile-backed edit layer, greyed for other layers.
+    kSep,
+    {I, 32878, "DBFのフィールド定義"},
+    {I, 32880, "CSVファイルを結合"},
+    {I, 32881, "CSVファイルの結合解除"},
+    {I, 32873, "DBFのフィールド演算（数値）"},
+    {I, 32874, "DBFのフィールド演算（文字列）"},
+    {I, 32877, "属性情報をDBFへ転記"},
     kEnd,
 
     {P, 0, "色分け(&R)"},

@@ -776,6 +776,9 @@ class Gen : public PuxData {
   bool PasteRecordsFromClipboard(const std::vector<FeatureListRow>& rows);
   // The "GEN_CSV" values over each row's values, at most as many as the row holds.
   bool PasteJoinedRecords(const std::vector<JoinedListRow>& rows);
+  // One cell typed in the joined list: value `column` of the row, in the group "結合CSVの変更"; false,
+  // with no group, when the row has no such value or already holds the text.
+  bool EditJoinedCell(const JoinedListRow& row, int column, const char* text);
   // The clipboard text, whole, as value `column` of each row that has one.
   bool PasteJoinedField(const std::vector<JoinedListRow>& rows, int column);
   // Value `column` of every joined row keyed to a selected feature (locked ones too) becomes the text; the

@@ -69,6 +69,9 @@ class GenEx : public Gen {
   // The text stored (Dbase::SetText) into `field` of every selected feature's record, "DBFの一括変更"; the
   // number of records changed, 0 for a field outside the table.
   int BulkChangeDbfField(int field, const char* text);
+  // One cell typed in the DBF list: feature's record, `field` set to the text in the group "DBFの変更".
+  // False, with no group, when the text equals the stored value (a number read as one: "0012" is 12).
+  bool EditDbfCell(int feature, int field, const char* text);
   // The rows of the DBF list and card windows: every live feature (only selected ones when asked) in index
   // order, position = feature index, numbered from 1. Stops, keeping the rows so far, at a feature whose
   // UserID is not its index (a warning).

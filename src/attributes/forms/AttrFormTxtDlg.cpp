@@ -35,10 +35,6 @@ CAttrFormTxtDlg::FontHook& AnnotationFontHook() {
   return hook;
 }
 
-// The grid places of the nine placement buttons (row, column), by value: bottom row first, right to left.
-constexpr int kPlacementRow[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
-constexpr int kPlacementColumn[9] = {2, 1, 0, 2, 1, 0, 2, 1, 0};
-
 // The face as the record keeps it: at most 31 bytes, never splitting a double-byte character.
 void CopyFace(char (&to)[32], const char* from) {
   std::memset(to, 0, sizeof to);
@@ -155,34 +151,42 @@ bool CAttrFormTxtDlg::OnInitDialog() {
   return true;
 }
 
-void CAttrFormTxtDlg::OnFont() {
-  std::string face = m_face;
-  int height = m_fontHeight, weight = m_fontWeight, italic = m_italic;
+bool CAttrFormTxtDlg::ChooseFont(QWidget* parent, char (&faceName)[32], int& fontHeight, int& fontWeight,
+                                 int& fontItalic) {
+  std::string face = faceName;
+  int height = fontHeight, weight = fontWeight, italic = fontItalic;
   if (AnnotationFontHook()) {
-    if (!AnnotationFontHook()(face, height, weight, italic)) return;
+    if (!AnnotationFontHook()(face, height, weight, italic)) return false;
   } else {
     LOGFONT lf{};
-    lf.lfHeight = m_fontHeight;
-    lf.lfWeight = m_fontWeight;
-    lf.lfItalic = static_cast<std::uint8_t>(m_italic);
-    std::memcpy(lf.lfFaceName, m_face, std::min(sizeof lf.lfFaceName, sizeof m_face));
+    lf.lfHeight = fontHeight;
+    lf.lfWeight = fontWeight;
+    lf.lfItalic = static_cast<std::uint8_t>(fontItalic);
+    std::memcpy(lf.lfFaceName, faceName, std::min(sizeof lf.lfFaceName, sizeof faceName));
     QFont shown;
     vn::LogFontToQFont(lf, shown);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, shown, this);
-    if (!ok) return;
-    if (chosen.family().toStdString() != vn::SubstituteFaceName(m_face)) face = vn::FromQString(chosen.family());
+    const QFont chosen = QFontDialog::getFont(&ok, shown, parent);
+    if (!ok) return false;
+    if (chosen.family().toStdString() != vn::SubstituteFaceName(faceName)) face = vn::FromQString(chosen.family());
     int pixels = chosen.pixelSize();
-    if (pixels <= 0) pixels = static_cast<int>(std::lround(chosen.pointSizeF() * logicalDpiY() / 72.0));
+    if (pixels <= 0) {
+      const int dpi = parent ? parent->logicalDpiY() : 96;
+      pixels = static_cast<int>(std::lround(chosen.pointSizeF() * dpi / 72.0));
+    }
     if (pixels > 0) height = -pixels;
     weight = static_cast<int>(chosen.weight());
     italic = chosen.italic() ? 1 : 0;
   }
-  CopyFace(m_face, face.c_str());
-  m_fontHeight = height;
-  m_fontWeight = weight;
-  m_italic = italic ? 1 : 0;
-  SetDlgItemText(IDC_FONT, m_face);
+  CopyFace(faceName, face.c_str());
+  fontHeight = height;
+  fontWeight = weight;
+  fontItalic = italic ? 1 : 0;
+  return true;
+}
+
+void CAttrFormTxtDlg::OnFont() {
+  if (ChooseFont(this, m_face, m_fontHeight, m_fontWeight, m_italic)) SetDlgItemText(IDC_FONT, m_face);
 }
 
 void CAttrFormTxtDlg::OnOK() {

@@ -34,6 +34,12 @@ class CAttrFormTxtDlg : public AttributeFormDlg {
   // choice for OK. Returns the previous hook.
   using FontHook = std::function<bool(std::string& face, int& height, int& weight, int& italic)>;
   static FontHook SetFontHook(FontHook hook);
+  // The font dialog (or the hook) on a working font: the face (at most 31 bytes), LOGFONT height, weight
+  // and italic 0 or 1 take the choice; false for Cancel, with nothing changed.
+  static bool ChooseFont(QWidget* parent, char (&face)[32], int& height, int& weight, int& italic);
+  // The grid places of the nine placement buttons (row, column), by value: bottom row first, right to left.
+  static constexpr int kPlacementRow[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
+  static constexpr int kPlacementColumn[9] = {2, 1, 0, 2, 1, 0, 2, 1, 0};
 
  protected:
   void CreateControls() override;

@@ -64,6 +64,7 @@ void CCsvListDlg::CreateControls() {
                               },
                               this);
   MakeView(m_pModel, [this] { ApplyListSelection(); });
+  InstallCellEditing();
   m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_pView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { OnRightClick(at); });
 
@@ -396,6 +397,10 @@ bool CCsvListDlg::OnListKey(const QKeyEvent& key) {
       return true;
     case Qt::Key_Delete:
       OnDeleteFeatures();
+      return true;
+    case Qt::Key_F2:
+    case Qt::Key_Space:
+      EditCurrentCell();
       return true;
     default:
       return true;

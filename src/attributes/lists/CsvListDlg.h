@@ -77,6 +77,13 @@ class CCsvListDlg : public CListWindowDlg {
   void OnPasteField();
   void OnDeleteFeatures();
   void OnCopyFeatures();
+  // Cell editing (CsvListEdit.cpp). Whether list row `row`, column `column` may be edited now: never column
+  // 0, a read-only layer, or a row whose feature (or one of whose features) is locked.
+  bool OnBeginLabelEdit(int row, int column);
+  // The editor's text, or null when it was cancelled: stored as one undo group when it differs.
+  void OnEndLabelEdit(int row, int column, const std::string* text);
+  // Opens the editor on the current cell (Space, F2); false when none opened.
+  bool EditCurrentCell();
   // Sets a shared box without telling the other windows.
   void SetSharedBox(int id, bool on);
 
@@ -111,6 +118,8 @@ class CCsvListDlg : public CListWindowDlg {
   void OnRightClick(const QPoint& at);
   int CurrentColumn() const;
   void AfterPaste(bool changed);
+  // The editor over a cell: a line edit made by the view's delegate, which asks OnBeginLabelEdit first.
+  void InstallCellEditing();
 
   const Dbase* m_pTable;      // the layer's DBF in DBF mode, else null
   std::vector<TableListRow> m_rows;

@@ -68,6 +68,12 @@ QVariant CsvListModel::headerData(int section, Qt::Orientation orientation, int 
   return {};
 }
 
+Qt::ItemFlags CsvListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (m_editable && index.isValid() && index.column() > 0) f |= Qt::ItemIsEditable;
+  return f;
+}
+
 void CsvListModel::SetColumns(std::vector<TableListColumn> columns) {
   beginResetModel();
   m_columns = std::move(columns);

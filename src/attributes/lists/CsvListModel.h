@@ -37,6 +37,9 @@ class CsvListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Cells after column 0 editable (the table list; the pickers only show).
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  void SetEditable(bool on) { m_editable = on; }
 
   // New columns (and whatever rows there are).
   void SetColumns(std::vector<TableListColumn> columns);
@@ -50,4 +53,5 @@ class CsvListModel : public QAbstractTableModel {
   RowCount m_rowCount;
   CellText m_cell;
   std::vector<TableListColumn> m_columns;
+  bool m_editable = false;
 };

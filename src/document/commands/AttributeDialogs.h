@@ -4,6 +4,8 @@
 // photo lists and the search windows. The application installs them (CPuxDoc::SetAttributeDialogs); a
 // command whose dialog is not offered stays disabled.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "userlayer/draw/GenTableSearch.h"
 
@@ -33,6 +35,9 @@ class AttributeDialogs {
     DBF_FIELD_CALC,        // one DBF field computed from an expression (numeric or string form)
     SEARCH_TABLE_STRING,   // string search over one layer's joined table (or DBF)
     SEARCH_TABLE_NUMBER,   // numeric search over one layer's joined table (or DBF)
+    DBF_FIELD_DEFINITION,  // the fields of a Shapefile-backed layer's DBF redefined
+    DBF_JOIN_CSV,          // CSV columns joined into the DBF as new fields, and their release
+    ATTRIBUTES_TO_DBF,     // attribute items (and measures) copied into DBF fields
   };
   // The form of the bulk change, chosen by the layer's geometry.
   enum class BulkForm { PointOrLine, Polygon, Annotation };
@@ -46,6 +51,14 @@ class AttributeDialogs {
   virtual bool RunJoinedToAttributes(PuxData& layer) { return false; }
   // The field calculation of a Shapefile-backed layer in its numeric or string form; OK has computed.
   virtual bool RunDbfFieldCalc(PuxData& layer, bool stringMode) { return false; }
+  // The DBF's fields redefined; on OK `sources` holds the former field of each new one (-1: added).
+  virtual bool RunDbfFieldDefinition(PuxData& layer, std::vector<int>& sources) { return false; }
+  // CSV columns joined into the DBF; OK has joined.
+  virtual bool RunDbfJoinCsv(PuxData& layer) { return false; }
+  // The joined CSV files whose fields go: indexes into `paths`.
+  virtual bool RunDbfReleaseCsv(const std::vector<std::string>& paths, std::vector<int>& chosen) { return false; }
+  // Attribute items copied into the DBF; OK has copied.
+  virtual bool RunAttributesToDbf(PuxData& layer) { return false; }
   // The photo list over the layer's points: mode 0 photos without a position, 2 photos whose position
   // differs from their point.
   virtual void RunPhotoList(PuxData& layer, int mode) {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/DocViewHooks.h"
+#include "document/windows/LayerListWindows.h"
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/imports/DataImporter.h"
@@ -40,7 +41,11 @@ enum AttrCommand : int {
   CMD_DBF_CALC_TEXT = 32874,
   CMD_DBF_BULK_CHANGE = 32875,
   CMD_DBF_TO_ATTRIBUTES = 32876,
+  CMD_ATTRIBUTES_TO_DBF = 32877,
+  CMD_DBF_FIELD_DEFINITION = 32878,
   CMD_DBF_EXPORT_CSV = 32879,
+  CMD_DBF_JOIN_CSV = 32880,
+  CMD_DBF_RELEASE_CSV = 32881,
   CMD_CHART = 32891,
   CMD_CHART_CLEAR = 32892,
   CMD_RANK_CLASS = 32893,
@@ -105,6 +110,10 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
   on(CMD_DBF_EXPORT_CSV, plain(&CPuxDoc::OnExportSelectedDbfCsv));
   on(CMD_DBF_CALC_NUMBER, [](CPuxDoc& doc, int) { doc.OnDbfFieldCalc(false); });
   on(CMD_DBF_CALC_TEXT, [](CPuxDoc& doc, int) { doc.OnDbfFieldCalc(true); });
+  on(CMD_ATTRIBUTES_TO_DBF, plain(&CPuxDoc::OnAttributesToDbf));
+  on(CMD_DBF_FIELD_DEFINITION, plain(&CPuxDoc::OnDbfFieldDefinition));
+  on(CMD_DBF_JOIN_CSV, plain(&CPuxDoc::OnDbfJoinCsv));
+  on(CMD_DBF_RELEASE_CSV, plain(&CPuxDoc::OnDbfReleaseCsv));
   on(CMD_SAVE_SELECTED_ATTRIBUTES, plain(&CPuxDoc::OnSaveSelectedAttributes));
   on(CMD_BULK_CHANGE, plain(&CPuxDoc::OnBulkChange));
   on(CMD_CHART, plain(&CPuxDoc::OnShowChart));
@@ -156,6 +165,10 @@ bool CPuxDoc::IsAttributeCommandAvailable(int command) const {
     case CMD_DBF_CALC_NUMBER:
     case CMD_DBF_CALC_TEXT: return offers(AttributeDialogs::DBF_FIELD_CALC);
     case CMD_BULK_CHANGE: return offers(AttributeDialogs::BULK_CHANGE);
+    case CMD_DBF_FIELD_DEFINITION: return offers(AttributeDialogs::DBF_FIELD_DEFINITION);
+    case CMD_DBF_JOIN_CSV:
+    case CMD_DBF_RELEASE_CSV: return offers(AttributeDialogs::DBF_JOIN_CSV);
+    case CMD_ATTRIBUTES_TO_DBF: return offers(AttributeDialogs::ATTRIBUTES_TO_DBF);
     case CMD_CHART: return offers(AttributeDialogs::CHART);
     case CMD_RANK_CLASS: return offers(AttributeDialogs::RANK_CLASS);
     case CMD_RANK_UNIQUE: return offers(AttributeDialogs::RANK_UNIQUE);
@@ -287,6 +300,60 @@ void CPuxDoc::OnDbfFieldCalc(bool stringMode) {
   UpdateFrameTitle();
   if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
   edit->RefreshAttributeWindows(nullptr);
+}
+
+// The DBF's record layout changes with these three: undo groups recorded under the old layout would write
+// rows of the wrong shape, so each refuses while the layer has any.
+bool CPuxDoc::RefuseLayoutChangeWhileEdited(const PuxData& layer, const char* action) {
+  if (layer.GetUndoCount() <= 0) return false;
+  ShowWarning("このレイヤは編集されています。\nファイルを保存してから、%sを行ってください。\n"_sj, action);
+  return true;
+}
+
+void CPuxDoc::OnDbfFieldDefinition() {
+  auto* ex = dynamic_cast<GenEx*>(EditLayerOrNull());
+  if (!ex || ex->IsReadOnly() || !m_pAttrDialogs) return;
+  if (RefuseLayoutChangeWhileEdited(*ex, "DBFのフィールド定義"_sj)) return;
+  std::vector<int> sources;
+  if (!m_pAttrDialogs->RunDbfFieldDefinition(*ex, sources)) return;
+  ex->SetModifiedCount(ex->GetModifiedCount() + 1);
+  UpdateFrameTitle();
+  if (m_pListWindows) m_pListWindows->FieldsChanged(*ex, &sources);
+  ex->RefreshAttributeWindows(nullptr);
+}
+
+void CPuxDoc::OnDbfJoinCsv() {
+  auto* ex = dynamic_cast<GenEx*>(EditLayerOrNull());
+  if (!ex || ex->IsReadOnly() || !m_pAttrDialogs) return;
+  if (RefuseLayoutChangeWhileEdited(*ex, "CSVファイルの結合"_sj)) return;
+  if (!m_pAttrDialogs->RunDbfJoinCsv(*ex)) return;
+  if (m_pListWindows) m_pListWindows->FieldsChanged(*ex, nullptr);
+  ex->RefreshAttributeWindows(nullptr);
+}
+
+void CPuxDoc::OnDbfReleaseCsv() {
+  auto* ex = dynamic_cast<GenEx*>(EditLayerOrNull());
+  if (!ex || !ex->Table().HasJoinedFields() || !m_pAttrDialogs) return;
+  if (RefuseLayoutChangeWhileEdited(*ex, "CSVファイルの結合解除"_sj)) return;
+  std::vector<std::string> paths;
+  ex->Table().GetJoinedFileNames(paths);
+  std::vector<int> chosen;
+  if (!m_pAttrDialogs->RunDbfReleaseCsv(paths, chosen)) return;
+  bool removed = false;
+  for (int k : chosen) {
+    if (k >= 0 && k < static_cast<int>(paths.size())) removed = ex->Table().RemoveJoinedFields(paths[static_cast<std::size_t>(k)].c_str()) || removed;
+  }
+  if (!removed) return;
+  if (m_pListWindows) m_pListWindows->FieldsChanged(*ex, nullptr);
+  ex->RefreshAttributeWindows(nullptr);
+}
+
+void CPuxDoc::OnAttributesToDbf() {
+  auto* ex = dynamic_cast<GenEx*>(EditLayerOrNull());
+  if (!ex || ex->IsReadOnly() || !m_pAttrDialogs) return;
+  if (!m_pAttrDialogs->RunAttributesToDbf(*ex)) return;
+  UpdateFrameTitle();
+  if (m_pHooks) m_pHooks->InvalidateLayerExtent(ex);
 }
 
 // ---- Attribute list, bulk change ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenEx.h"
 #include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
 #include "util/windows/WindowUtil.h"
@@ -93,12 +94,16 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
     case EnableRule::AnyPolygonLayer: on = AnyPolygonUserLayer(); break;
     case EnableRule::JoinedTable: on = joined; break;
     case EnableRule::JoinedWritableSelection: on = joined && writable && selection; break;
-    case EnableRule::JoinedWritableStandard: on = joined && writable && standard; break;
+    // Annotation layers take no copies into their attributes.
+    case EnableRule::JoinedWritableStandard: on = joined && writable && standard && !annotation; break;
     case EnableRule::JoinedWritable: on = joined && writable; break;
     case EnableRule::DbfWritable: on = dbf && writable; break;
     case EnableRule::DbfSelection: on = dbf && selection; break;
-    // The DBF table does not record yet which of its fields came from a CSV file.
-    case EnableRule::DbfCsvJoined: on = false; break;
+    case EnableRule::DbfCsvJoined: {
+      const auto* ex = dbf ? dynamic_cast<const GenEx*>(edit) : nullptr;
+      on = ex && ex->Table().HasJoinedFields();
+      break;
+    }
     case EnableRule::ChartsShown: on = IsEditLayerChartShown(); break;
     case EnableRule::ClassificationShown: on = IsEditLayerClassified(); break;
     case EnableRule::BackgroundVectors: on = !HasNoBackgroundVectors(); break;

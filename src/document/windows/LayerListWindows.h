@@ -29,4 +29,8 @@ class LayerListWindows {
   // The line's value (after "key=") for that window, `rect` its rectangle in the main window's client
   // coordinates.
   virtual std::string LineValue(const PuxData& layer, int key, const RECT& rect) const = 0;
+  // The layer's DBF changed its fields: its table list takes the new columns, keeping the width of each
+  // field's former column (`sources`: the former field of each new one, -1 for none) or, without a list,
+  // by position.
+  virtual void FieldsChanged(PuxData& layer, const std::vector<int>* sources) {}
 };

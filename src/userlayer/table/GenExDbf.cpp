@@ -111,6 +111,21 @@ bool GenEx::PasteDbfField(const std::vector<int>& features, int field) {
   return true;
 }
 
+bool GenEx::EditDbfCell(int feature, int field, const char* text) {
+  if (RowOf(feature) == 0 || field < 0 || field >= m_dbf.GetFieldCount() || !text) return false;
+  if (m_dbf.ValueEquals(feature, field, text)) return false;
+  PuxUndo* undo = GetUndoLog();
+  if (undo) {
+    undo->BeginGroup("DBFの変更"_sj, true);
+    undo->SaveDbfRow(feature);
+  }
+  m_dbf.SetText(feature, field, text);
+  if (undo) undo->AppendMarker(UNDO_DBF_ROW_CHANGED, feature);
+  if (IsClassifiedDisplay()) ApplyRankStyle(feature);
+  ++m_nModified;
+  return true;
+}
+
 int GenEx::BulkChangeDbfField(int field, const char* text) {
   if (field < 0 || field >= m_dbf.GetFieldCount()) return 0;
   PuxUndo* undo = GetUndoLog();

@@ -29,6 +29,12 @@ bool ReadJoinedClipboard(unsigned format, std::vector<std::uint8_t>& block) {
 bool Gen::PasteJoinedRecords(const std::vector<JoinedListRow>& rows) {
   std::vector<std::uint8_t> block;
   if (!ReadJoinedClipboard(GetClipFormat(CLIP_GEN_CSV), block)) return false;
+  // Any process may write the format: a block whose last value is cut off is no row.
+  std::vector<std::string> values;
+  if (!ParseJoinedValueBlock(block.data(), block.size(), values)) {
+    ShowWarning("%s", "クリップボードのデータ取得に失敗しました。"_sj);
+    return false;
+  }
   PuxUndo* undo = GetUndoLog();
   if (undo) undo->BeginGroup("結合CSVの変更"_sj, true);
   const bool classified = IsClassifiedDisplay();
@@ -36,7 +42,8 @@ bool Gen::PasteJoinedRecords(const std::vector<JoinedListRow>& rows) {
   for (const JoinedListRow& row : rows) {
     if (!row.row || AnyLocked(row.features)) continue;
     if (undo) undo->SaveJoinedRow(row.position);
-    UnpackStringsLimited(*row.row, reinterpret_cast<const char*>(block.data()), block.size());
+    std::vector<std::string>& cells = row.row->values;
+    for (std::size_t c = 0; c < cells.size() && c < values.size(); ++c) cells[c] = values[c];
     if (undo) undo->AppendMarker(UNDO_JOINED_ROW_CHANGED, row.position);
     if (classified) ApplyRankStyleFromRow(row);
     changed = true;
@@ -75,6 +82,22 @@ bool Gen::PasteJoinedField(const std::vector<JoinedListRow>& rows, int column) {
   }
   ++m_nJoinedModified;
   RefreshAttributeWindows(nullptr);
+  return true;
+}
+
+bool Gen::EditJoinedCell(const JoinedListRow& row, int column, const char* text) {
+  if (!row.row || !text || column < 0 || column >= static_cast<int>(row.row->values.size())) return false;
+  std::string& cell = row.row->values[static_cast<std::size_t>(column)];
+  if (cell == text) return false;
+  PuxUndo* undo = GetUndoLog();
+  if (undo) {
+    undo->BeginGroup("結合CSVの変更"_sj, true);
+    undo->SaveJoinedRow(row.position);
+  }
+  cell = text;
+  if (undo) undo->AppendMarker(UNDO_JOINED_ROW_CHANGED, row.position);
+  if (IsClassifiedDisplay()) ApplyRankStyleFromRow(row);
+  ++m_nJoinedModified;
   return true;
 }
 

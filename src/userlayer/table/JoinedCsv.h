@@ -24,3 +24,8 @@ const char* UnpackStrings(JoinedCsvRow& row, const char* source);
 // The same over a block of n bytes: stops after the text whose end reaches or passes byte n, and never
 // reads beyond it (a text without its NUL ends at the block's end).
 const char* UnpackStringsLimited(JoinedCsvRow& row, const char* source, std::size_t n);
+
+// The values of a "GEN_CSV" block of n bytes from the clipboard, which any process may write: one or more
+// texts, each ended by a zero byte. False, with `values` empty, for an empty block or one whose last
+// text has no zero byte.
+bool ParseJoinedValueBlock(const void* block, std::size_t n, std::vector<std::string>& values);

@@ -75,6 +75,19 @@ const char* UnpackStringsLimited(JoinedCsvRow& row, const char* source, std::siz
   return source + pos;
 }
 
+bool ParseJoinedValueBlock(const void* block, std::size_t n, std::vector<std::string>& values) {
+  values.clear();
+  const char* bytes = static_cast<const char*>(block);
+  if (!bytes || n == 0 || bytes[n - 1] != '\0') return false;
+  std::size_t pos = 0;
+  while (pos < n) {
+    const std::size_t len = std::strlen(bytes + pos);
+    values.emplace_back(bytes + pos, len);
+    pos += len + 1;
+  }
+  return true;
+}
+
 // ---- Table --------------------------------------------------------------------------------------------------
 
 void JoinedTable::Append(std::unique_ptr<JoinedCsvRow> row) {
