@@ -39,6 +39,10 @@ void CDib::DecodeRowsFromTop(const int* rows, std::size_t count) const {
   std::lock_guard<std::mutex> lock(p.mutex);
   const int height = Height();
   std::uint8_t* bits = m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed);
+  // Rows about to be filled nearly all are worth the huge pages a whole decoding gets.
+  if (count > static_cast<std::size_t>(p.left.load(std::memory_order_relaxed)) / 2) {
+    vn::AdviseHugePages(bits, static_cast<std::size_t>(Stride()) * static_cast<std::size_t>(height));
+  }
   for (std::size_t i = 0; i < count && p.source; ++i) {
     const int y = rows[i];
     if (y < 0 || y >= height || p.decoded[static_cast<std::size_t>(y)]) continue;

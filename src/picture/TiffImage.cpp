@@ -387,8 +387,10 @@ FileResult ReadTiffImage(const char* path, CDib& dib) {
 }
 
 FileResult ReadTiffImageOnDemand(const char* path, CDib& dib) {
-  TiffHandle tif = OpenTiffQuiet(path);
+  TiffHandle tif = OpenTiffQuiet(path, false);
   if (!tif) return FR_CANNOT_OPEN;
+  // libtiff reads some tiled files right only when they are mapped, and those are decoded whole anyway.
+  if (TIFFIsTiled(tif.get())) return ReadTiffImage(path, dib);
   TIFF* t = tif.get();
   return DecodeTiff(t, dib, &tif);
 }

@@ -1,5 +1,7 @@
 #include "gui/layer/PropertyFormDlg.h"
 
+#include "platform/MessageBox.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>

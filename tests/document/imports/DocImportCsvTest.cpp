@@ -101,6 +101,35 @@ TEST(DocImportCsv, PointsSkipTheHeaderAndRecordsWithoutReadableCoordinates) {
   }
 }
 
+// A coordinate cell counts as readable exactly when strtod reads all of it but blanks.
+TEST(DocImportCsv, CoordinateCellsReadableAsStrtodReadsThem) {
+  const struct {
+    const char* cell;
+    bool readable;
+  } cells[] = {
+      {"35.6", true},   {" -35.6 ", true}, {"+.5e1", true}, {"35.", true},  {"1E+2\t", true}, {"0x10", true},
+      {"35.6e", false}, {"1e+", false},    {".", false},    {"-", false},   {"35 6", false},  {"e5", false},
+  };
+  std::string text;
+  int readable = 0;
+  for (const auto& c : cells) {
+    text += std::string("P,") + c.cell + ",139.7\n";
+    readable += c.readable ? 1 : 0;
+  }
+  vntest::TempDir dir;
+  const std::string path = dir.Write("cells.csv", text);
+  CsvImportDoc d;
+  d.answers.map = kCsvPointMap;
+  d.answers.skipFirst = false;
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_TRUE(d.f.doc.ImportCsvLatLon({path}));
+  const Gen* gen = d.Layer();
+  ASSERT_NE(gen, nullptr);
+  EXPECT_EQ(gen->GetPointCount(), readable);
+  EXPECT_EQ(boxes.OnlyText(), path + "\n座標を読み取れないレコードが "_sj +
+                                  std::to_string(std::size(cells) - readable) + " 件あり、読み込みませんでした。"_sj);
+}
+
 // A CSV saved as UTF-8 reads as its characters, not as mojibake; a CP932 one as before.
 TEST(DocImportCsv, Utf8AndCp932FilesGiveTheSameTexts) {
   const std::string utf8 = "名前,緯度,経度\n東京駅,35.68,139.76\n";
