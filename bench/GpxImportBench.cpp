@@ -62,49 +62,9 @@ void BM_GpxReadTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_GpxReadTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The whole import of one conversion: read, rows, layer (6 the track as a line, 5 its points).
-void BM_GpxImportTrack(benchmark::State& state) {
-  if (GpxBenchFile().empty()) return state.SkipWithError("cannot write the track");
-  const int kind = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    GpxHandler handler;
-    if (!ReadGpxBench(handler)) state.SkipWithError("read failed");
-    GpxSource source;
-    for (const GpxPath& t : handler.Tracks()) {
-      GpxSourcePath& path = source.tracks.emplace_back();
-      path.colour = t.colour;
-      path.points.reserve(t.trackPoints.size());
-      for (const GpxTrackPoint& p : t.trackPoints) path.points.push_back(FPOINT{p.x, p.y});
-    }
-    GpxRows rows;
-    std::vector<std::string> columns;
-    if (kind == 5) {
-      handler.TrackPointRows(rows, columns);
-    } else {
-      handler.TrackRows(rows, columns);
-    }
-    GpxItemMap options;
-    options.kind = kind;
-    options.style = {255, 0, kind == 5 ? 1 : 2, 0};
-    std::array<int, 13> map;
-    map.fill(-1);
-    map[0] = 0;
-    map[7] = 3;
-    Gen gen;
-    gen.SetGeomType(kind == 5 ? GEOM_POINT : GEOM_LINE);
-    if (gen.ImportGpx(options, source, map, rows) != 1) state.SkipWithError("import failed");
-    benchmark::DoNotOptimize(gen.GetRecordCount());
-  }
-  state.SetItemsProcessed(state.iterations() * kGpxBenchPoints);
-}
-BENCHMARK(BM_GpxImportTrack)->Arg(6)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// The tracks of a file made one line each, as the import of tracks as lines does after its dialogs: the
-// parse, the positions, the rows and the layer. The number of lines made.
-int ImportGpxTracksOnce(const char* file) {
-  GpxHandler handler;
-  SAXErrorHandlerImpl errors;
-  if (!SaxParseFile(file, handler, errors)) return 0;
+// The layer of one conversion of the read tracks, as the import does after its dialogs: the positions,
+// the rows and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
+int MakeGpxTrackLayer(const GpxHandler& handler, int kind) {
   GpxSource source;
   for (const GpxPath& t : handler.Tracks()) {
     GpxSourcePath& path = source.tracks.emplace_back();
@@ -114,18 +74,43 @@ int ImportGpxTracksOnce(const char* file) {
   }
   GpxRows rows;
   std::vector<std::string> columns;
-  handler.TrackRows(rows, columns);
+  if (kind == 5) {
+    handler.TrackPointRows(rows, columns);
+  } else {
+    handler.TrackRows(rows, columns);
+  }
   GpxItemMap options;
-  options.kind = 6;
-  options.style = {255, 0, 2, 0};
+  options.kind = kind;
+  options.style = {255, 0, kind == 5 ? 1 : 2, 0};
   std::array<int, 13> map;
   map.fill(-1);
   map[0] = 0;
   map[7] = 3;
   Gen gen;
-  gen.SetGeomType(GEOM_LINE);
+  gen.SetGeomType(kind == 5 ? GEOM_POINT : GEOM_LINE);
   if (gen.ImportGpx(options, source, map, rows) != 1) return 0;
-  return gen.GetLineCount();
+  return gen.GetRecordCount();
+}
+
+// The whole import of one conversion: read, rows, layer.
+void BM_GpxImportTrack(benchmark::State& state) {
+  if (GpxBenchFile().empty()) return state.SkipWithError("cannot write the track");
+  const int kind = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    GpxHandler handler;
+    if (!ReadGpxBench(handler)) state.SkipWithError("read failed");
+    if (MakeGpxTrackLayer(handler, kind) == 0) state.SkipWithError("import failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kGpxBenchPoints);
+}
+BENCHMARK(BM_GpxImportTrack)->Arg(6)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A file's tracks made one line each, parse included; the lines made.
+int ImportGpxTracksOnce(const char* file) {
+  GpxHandler handler;
+  SAXErrorHandlerImpl errors;
+  if (!SaxParseFile(file, handler, errors)) return 0;
+  return MakeGpxTrackLayer(handler, 6);
 }
 
 }  // namespace

@@ -26,11 +26,16 @@ const std::vector<GeoPoint>& ProjBenchPlanePoints() {
   return points;
 }
 
-void BM_ProjGKInverse(benchmark::State& state) {
+ProjGK ProjBenchZoneNine() {
   ProjGK p;
   p.SetDatum("GRS80");
   p.SetPlaneZone(9);
   p.Setup();
+  return p;
+}
+
+void BM_ProjGKInverse(benchmark::State& state) {
+  const ProjGK p = ProjBenchZoneNine();
   const std::vector<GeoPoint>& in = ProjBenchPlanePoints();
   std::vector<GeoPoint> out(in.size());
   for (auto _ : state) {
@@ -42,10 +47,7 @@ void BM_ProjGKInverse(benchmark::State& state) {
 BENCHMARK(BM_ProjGKInverse)->Unit(benchmark::kMillisecond);
 
 void BM_ProjGKForward(benchmark::State& state) {
-  ProjGK p;
-  p.SetDatum("GRS80");
-  p.SetPlaneZone(9);
-  p.Setup();
+  const ProjGK p = ProjBenchZoneNine();
   const std::vector<GeoPoint>& plane = ProjBenchPlanePoints();
   std::vector<GeoPoint> in(plane.size()), out(plane.size());
   for (std::size_t i = 0; i < in.size(); ++i) in[i] = p.XYToLonLat(plane[i]);
@@ -68,10 +70,7 @@ void ProjBenchRun(benchmark::State& state, PJ_DIRECTION direction) {
     proj_context_destroy(ctx);
     return;
   }
-  ProjGK p;
-  p.SetDatum("GRS80");
-  p.SetPlaneZone(9);
-  p.Setup();
+  const ProjGK p = ProjBenchZoneNine();
   const std::vector<GeoPoint>& plane = ProjBenchPlanePoints();
   std::vector<PJ_COORD> start(plane.size()), work(plane.size());
   for (std::size_t i = 0; i < plane.size(); ++i) {

@@ -5,17 +5,13 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "TiffFuzzLimit.h"
 #include "picture/Dib.h"
-#include "picture/TiffHeader.h"
 #include "picture/TiffImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
-  TiffProbeInfo probe;
-  if (ProbeTiffBytes(data, size, probe) == FR_SUCCESS &&
-      static_cast<std::int64_t>(probe.width) * probe.height > (1 << 24)) {
-    return 0;
-  }
+  if (vnfuzz::TiffTooLarge(data, size)) return 0;
   const std::string path = vnfuzz::WriteScratch("ondemand.tif", data, size);
   CDib lazy;
   const FileResult r = ReadTiffImageOnDemand(path.c_str(), lazy);
