@@ -140,16 +140,16 @@ bool ReadTiffRgbRows(TIFF* tif, std::uint8_t* rows, std::int64_t stride, std::ui
 }
 
 // The rows of a stripped file, strip by strip as they are asked for; the file stays open until every row is
-// decoded. Uncompressed rows are read one by one, so a single-strip file costs only the rows asked for.
+// decoded.
 class TiffStripRows final : public DibRowSource {
  public:
   TiffStripRows(TiffHandle tif, std::uint32_t width, bool rgb)
       : m_tif(std::move(tif)), m_width(width), m_rgb(rgb), m_line(TIFFScanlineSize64(m_tif.get())) {
-    std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(m_tif.get(), TIFFTAG_COMPRESSION, &compression);
+    // libtiff cuts a large uncompressed single strip into strips of a few rows, so reading whole strips
+    // costs little more than the rows asked for.
     std::uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(m_tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    m_rowsPerStrip = compression == COMPRESSION_NONE ? 1 : std::max<std::uint32_t>(rowsPerStrip, 1);
+    m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
   }
 
   bool DecodeRowsAround(int y, std::uint8_t* bits, std::int64_t stride, int height, int& first, int& end) override {
@@ -158,21 +158,13 @@ class TiffStripRows final : public DibRowSource {
         std::min<std::uint64_t>(static_cast<std::uint64_t>(start) + m_rowsPerStrip, static_cast<std::uint64_t>(height)));
     first = static_cast<int>(start);
     end = static_cast<int>(stop);
-    const std::size_t n = static_cast<std::size_t>(stop - start);
-    m_buffer.resize(n * static_cast<std::size_t>(m_line));
-    bool ok;
-    if (m_rowsPerStrip == 1) {
-      ok = TIFFReadScanline(m_tif.get(), m_buffer.data(), start, 0) >= 0;
-    } else {
-      const tmsize_t want = static_cast<tmsize_t>(m_buffer.size());
-      ok = TIFFReadEncodedStrip(m_tif.get(), TIFFComputeStrip(m_tif.get(), start, 0), m_buffer.data(), want) == want;
-    }
-    if (!ok) return false;
+    // Row by row from the strip's start, as the whole decoding reads them, so both give the same rows.
+    m_buffer.resize(static_cast<std::size_t>(m_line));
     const std::size_t copy = static_cast<std::size_t>(std::min<std::uint64_t>(m_line, static_cast<std::uint64_t>(stride)));
-    for (std::size_t i = 0; i < n; ++i) {
-      std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - static_cast<int>(start + i)) *
-                                     static_cast<std::size_t>(stride);
-      std::memcpy(row, m_buffer.data() + i * static_cast<std::size_t>(m_line), copy);
+    for (std::uint32_t r = start; r < stop; ++r) {
+      if (TIFFReadScanline(m_tif.get(), m_buffer.data(), r, 0) < 0) return false;
+      std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - static_cast<int>(r)) * static_cast<std::size_t>(stride);
+      std::memcpy(row, m_buffer.data(), copy);
       if (m_rgb) {
         for (std::uint32_t x = 0; x < m_width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
       }
@@ -189,6 +181,24 @@ class TiffStripRows final : public DibRowSource {
   std::vector<std::uint8_t> m_buffer;
 };
 
+// Whether every strip of an uncompressed picture holds all its rows; a short one reads differently when
+// strips are read out of order, so such a file is decoded whole. Compressed files are not asked.
+bool UncompressedStripsWhole(TIFF* tif, std::uint32_t length) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  if (compression != COMPRESSION_NONE) return true;
+  std::uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::max<std::uint32_t>(std::min(rowsPerStrip, length), 1);
+  const std::uint32_t strips = (length + rowsPerStrip - 1) / rowsPerStrip;
+  if (TIFFNumberOfStrips(tif) < strips) return false;
+  for (std::uint32_t i = 0; i < strips; ++i) {
+    const std::uint32_t rows = std::min(rowsPerStrip, length - i * rowsPerStrip);
+    if (TIFFGetStrileByteCount(tif, i) < TIFFVStripSize64(tif, rows)) return false;
+  }
+  return true;
+}
+
 FileResult TooLargeTiff() {
   ShowWarning("%s", "データが大きくて処理できませんでした。"_sj);
   return FR_CANCELLED;
@@ -198,9 +208,10 @@ struct FreeBlock {
   void operator()(void* p) const { std::free(p); }
 };
 
-// With `onDemand` (a file's own handle), a stripped picture of rows libtiff reads as they are stored takes
-// the handle and decodes its rows when they are first read; anything else is decoded here.
-FileResult DecodeTiff(TIFF* tif, CDib& dib, TiffHandle* onDemand = nullptr) {
+// With `onDemand` (a file's own handle, opened unmapped), a stripped picture of rows libtiff reads as they
+// are stored takes the handle and decodes its rows when they are first read; for anything else `declined`
+// is set and nothing read, as libtiff reads damaged files differently without the mapping.
+FileResult DecodeTiff(TIFF* tif, CDib& dib, TiffHandle* onDemand = nullptr, bool* declined = nullptr) {
   std::uint32_t width = 0, length = 0;
   std::uint16_t bits = 0, photometric = 0, samples = 1;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -229,7 +240,11 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib, TiffHandle* onDemand = nullptr) {
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     const bool lazy = onDemand && !tiled && (samples == 1 || planar == PLANARCONFIG_CONTIG) &&
-                      TIFFScanlineSize64(tif) > 0;
+                      TIFFScanlineSize64(tif) > 0 && UncompressedStripsWhole(tif, length);
+    if (onDemand && !lazy) {
+      *declined = true;
+      return FR_NONE;
+    }
     // Pages of a lazy block are touched only where rows get decoded, so it is not advised for huge pages.
     std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(
         lazy ? std::calloc(static_cast<std::size_t>(size), 1) : CDib::AllocateBlock(static_cast<std::size_t>(size), true)));
@@ -254,6 +269,10 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib, TiffHandle* onDemand = nullptr) {
     return FR_SUCCESS;
   }
 
+  if (onDemand) {
+    *declined = true;
+    return FR_NONE;
+  }
   // Anything else through libtiff's RGBA reader, kept as 24 bits.
   const std::int64_t pixels = static_cast<std::int64_t>(width) * length;
   if (pixels * 4 + 40 >= kTiffLimit) return TooLargeTiff();
@@ -389,10 +408,10 @@ FileResult ReadTiffImage(const char* path, CDib& dib) {
 FileResult ReadTiffImageOnDemand(const char* path, CDib& dib) {
   TiffHandle tif = OpenTiffQuiet(path, false);
   if (!tif) return FR_CANNOT_OPEN;
-  // libtiff reads some tiled files right only when they are mapped, and those are decoded whole anyway.
-  if (TIFFIsTiled(tif.get())) return ReadTiffImage(path, dib);
   TIFF* t = tif.get();
-  return DecodeTiff(t, dib, &tif);
+  bool declined = false;
+  const FileResult r = DecodeTiff(t, dib, &tif, &declined);
+  return declined ? ReadTiffImage(path, dib) : r;
 }
 
 FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib) {
