@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,25 +20,28 @@ namespace {
 constexpr int kGpxBenchPoints = 1000000;
 
 // A track of one segment wandering around Tokyo, a point a second with elevation and time.
+bool WriteGpxBench(const std::string& p) {
+  FILE* f = std::fopen(p.c_str(), "wb");
+  if (!f) return false;
+  std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+             "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>bench</name><trkseg>\n",
+             f);
+  for (int i = 0; i < kGpxBenchPoints; ++i) {
+    const int s = i % 86400;
+    std::fprintf(f,
+                 "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele><time>2020-05-%02dT%02d:%02d:%02dZ</time>"
+                 "</trkpt>\n",
+                 35.6 + (i % 1000) * 1e-5, 139.7 + (i / 1000) * 1e-5, 10.0 + i % 50, 1 + i / 86400, s / 3600,
+                 s / 60 % 60, s % 60);
+  }
+  std::fputs("</trkseg></trk>\n</gpx>\n", f);
+  return std::fclose(f) == 0;
+}
+
 const std::string& GpxBenchFile() {
   static const std::string path = [] {
     const std::string p = vn::PrivateTempFolder() + "bench-track.gpx";
-    FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return std::string();
-    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
-               "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>bench</name><trkseg>\n",
-               f);
-    for (int i = 0; i < kGpxBenchPoints; ++i) {
-      const int s = i % 86400;
-      std::fprintf(f,
-                   "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele><time>2020-05-%02dT%02d:%02d:%02dZ</time>"
-                   "</trkpt>\n",
-                   35.6 + (i % 1000) * 1e-5, 139.7 + (i / 1000) * 1e-5, 10.0 + i % 50, 1 + i / 86400, s / 3600,
-                   s / 60 % 60, s % 60);
-    }
-    std::fputs("</trkseg></trk>\n</gpx>\n", f);
-    std::fclose(f);
-    return p;
+    return WriteGpxBench(p) ? p : std::string();
   }();
   return path;
 }
@@ -58,43 +62,72 @@ void BM_GpxReadTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_GpxReadTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The whole import of one conversion: read, rows, layer (6 the track as a line, 5 its points).
+// The layer of one conversion of the read tracks, as the import does after its dialogs: the positions,
+// the rows and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
+int MakeGpxTrackLayer(const GpxHandler& handler, int kind) {
+  GpxSource source;
+  for (const GpxPath& t : handler.Tracks()) {
+    GpxSourcePath& path = source.tracks.emplace_back();
+    path.colour = t.colour;
+    path.points.reserve(t.trackPoints.size());
+    for (const GpxTrackPoint& p : t.trackPoints) path.points.push_back(FPOINT{p.x, p.y});
+  }
+  GpxRows rows;
+  std::vector<std::string> columns;
+  if (kind == 5) {
+    handler.TrackPointRows(rows, columns);
+  } else {
+    handler.TrackRows(rows, columns);
+  }
+  GpxItemMap options;
+  options.kind = kind;
+  options.style = {255, 0, kind == 5 ? 1 : 2, 0};
+  std::array<int, 13> map;
+  map.fill(-1);
+  map[0] = 0;
+  map[7] = 3;
+  Gen gen;
+  gen.SetGeomType(kind == 5 ? GEOM_POINT : GEOM_LINE);
+  if (gen.ImportGpx(options, source, map, rows) != 1) return 0;
+  return gen.GetRecordCount();
+}
+
+// The whole import of one conversion: read, rows, layer.
 void BM_GpxImportTrack(benchmark::State& state) {
   if (GpxBenchFile().empty()) return state.SkipWithError("cannot write the track");
   const int kind = static_cast<int>(state.range(0));
   for (auto _ : state) {
     GpxHandler handler;
     if (!ReadGpxBench(handler)) state.SkipWithError("read failed");
-    GpxSource source;
-    for (const GpxPath& t : handler.Tracks()) {
-      GpxSourcePath& path = source.tracks.emplace_back();
-      path.colour = t.colour;
-      path.points.reserve(t.trackPoints.size());
-      for (const GpxTrackPoint& p : t.trackPoints) path.points.push_back(FPOINT{p.x, p.y});
-    }
-    GpxRows rows;
-    std::vector<std::string> columns;
-    if (kind == 5) {
-      handler.TrackPointRows(rows, columns);
-    } else {
-      handler.TrackRows(rows, columns);
-    }
-    GpxItemMap options;
-    options.kind = kind;
-    options.style = {255, 0, kind == 5 ? 1 : 2, 0};
-    std::array<int, 13> map;
-    map.fill(-1);
-    map[0] = 0;
-    map[7] = 3;
-    Gen gen;
-    gen.SetGeomType(kind == 5 ? GEOM_POINT : GEOM_LINE);
-    if (gen.ImportGpx(options, source, map, rows) != 1) state.SkipWithError("import failed");
-    benchmark::DoNotOptimize(gen.GetRecordCount());
+    if (MakeGpxTrackLayer(handler, kind) == 0) state.SkipWithError("import failed");
   }
   state.SetItemsProcessed(state.iterations() * kGpxBenchPoints);
 }
 BENCHMARK(BM_GpxImportTrack)->Arg(6)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A file's tracks made one line each, parse included; the lines made.
+int ImportGpxTracksOnce(const char* file) {
+  GpxHandler handler;
+  SAXErrorHandlerImpl errors;
+  if (!SaxParseFile(file, handler, errors)) return 0;
+  return MakeGpxTrackLayer(handler, 6);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// `bench_GpxImportBench --write <gpx>` writes the track; `--import <gpx>` imports a file's tracks once and
+// ends, so bench/import-vs-gdal can time the whole process beside `ogr2ogr -f Memory`.
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+    return WriteGpxBench(argv[2]) ? 0 : 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) {
+    const int lines = ImportGpxTracksOnce(argv[2]);
+    std::printf("%d lines\n", lines);
+    return lines > 0 ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "exchange/GpxHandler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/Sjis.h"
@@ -16,6 +17,15 @@ std::string_view TrimGpxText(std::string_view text) {
   while (!text.empty() && IsGpxBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsGpxBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// Whether the text reads the same in CP932 as in UTF-8: printable ASCII other than the two characters
+// whose CP932 forms differ ("\\" and "~").
+bool IsPlainAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7D || c == '\\') return false;
+  }
+  return true;
 }
 
 std::string GpxAnsi(std::string_view text) {
@@ -62,7 +72,7 @@ void PathRows(const std::vector<GpxPath>& paths, bool track, GpxRows& rows, std:
   rows.reserve(paths.size());
   for (const GpxPath& p : paths) {
     std::string time;
-    if (track && !p.trackPoints.empty()) time = p.trackPoints.front().time;
+    if (track && !p.trackPoints.empty()) time = p.Text(p.trackPoints.front().time);
     if (!track && !p.routePoints.empty()) time = p.routePoints.front().time;
     std::vector<std::string> row{p.name, p.cmt, p.desc, p.type, GpxNumberText(p.number), time};
     AppendDateAndTime(time, row);
@@ -81,6 +91,25 @@ void GpxHandler::ReadLatLon(const SAXAttributes& attributes, double& x, double& 
     if (attributes.getLocalName(i) == "lat") y = WideToDouble(attributes.getValue(i));
     if (attributes.getLocalName(i) == "lon") x = WideToDouble(attributes.getValue(i));
   }
+}
+
+GpxTextRef GpxHandler::KeepTrackText() {
+  std::string& pool = m_path.trackTexts;
+  const std::string_view text = TrimGpxText(m_text);
+  const std::size_t at = pool.size();
+  if (IsPlainAscii(text)) {
+    pool.append(text);
+  } else {
+    std::string converted;
+    WideToAnsi(text, converted);
+    pool.append(converted);
+  }
+  // Offsets past 4 GiB of texts in one track cannot be kept: such a text is left empty.
+  if (pool.size() > UINT32_MAX) {
+    pool.resize(at);
+    return GpxTextRef{};
+  }
+  return GpxTextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(pool.size() - at)};
 }
 
 void GpxHandler::OpenText(Text text, std::string_view name) {
@@ -167,9 +196,15 @@ int GpxHandler::characters(std::string_view chars) {
 void GpxHandler::CloseText() {
   const bool inPoint = m_inWpt || m_inRtept || m_inTrkpt;
   switch (m_open) {
-    case kEle: (m_inTrkpt ? m_trackPoint.ele : m_point.ele) = GpxAnsi(m_text); break;
-    case kTime: (m_inTrkpt ? m_trackPoint.time : m_point.time) = GpxAnsi(m_text); break;
-    case kSpeed: m_trackPoint.speed = GpxAnsi(m_text); break;
+    case kEle:
+      if (m_inTrkpt) m_trackPoint.ele = KeepTrackText();
+      else m_point.ele = GpxAnsi(m_text);
+      break;
+    case kTime:
+      if (m_inTrkpt) m_trackPoint.time = KeepTrackText();
+      else m_point.time = GpxAnsi(m_text);
+      break;
+    case kSpeed: m_trackPoint.speed = KeepTrackText(); break;
     case kSym: m_point.sym = GpxAnsi(m_text); break;
     case kNumber: m_path.number = WideToInt(m_text); break;
     case kName: (inPoint ? m_point.name : m_path.name) = GpxAnsi(m_text); break;
@@ -268,8 +303,9 @@ void GpxHandler::TrackPointRows(GpxRows& rows, std::vector<std::string>& columns
   rows.reserve(n);
   for (const GpxPath& t : m_tracks) {
     for (const GpxTrackPoint& p : t.trackPoints) {
-      std::vector<std::string> row{t.name, p.ele, p.speed, p.time};
-      AppendDateAndTime(p.time, row);
+      const std::string time(t.Text(p.time));
+      std::vector<std::string> row{t.name, std::string(t.Text(p.ele)), std::string(t.Text(p.speed)), time};
+      AppendDateAndTime(time, row);
       rows.push_back(std::move(row));
     }
   }

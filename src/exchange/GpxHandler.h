@@ -1,6 +1,7 @@
 #pragma once
 // Reads the waypoints, routes and tracks of a GPX file as it streams past, and lays them out as the
 // attribute source rows of the import conversions.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,16 @@ struct GpxWaypoint {
   int colour = -1;  // vnx:Color, -1 when absent
 };
 
+// A text of a track point, held in its track's pool (GpxPath::Text); empty when the point has none.
+struct GpxTextRef {
+  std::uint32_t at = 0;
+  std::uint32_t size = 0;
+};
+
 struct GpxTrackPoint {
   double x = 0.0;
   double y = 0.0;
-  std::string ele, time, speed;
+  GpxTextRef ele, time, speed;
 };
 
 // A rte (routePoints) or a trk (trackPoints, all segments in order).
@@ -30,6 +37,9 @@ struct GpxPath {
   int width = -1;  // at most 6
   std::vector<GpxWaypoint> routePoints;
   std::vector<GpxTrackPoint> trackPoints;
+  // The texts of the track points one after another: a million points need no million strings.
+  std::string trackTexts;
+  std::string_view Text(GpxTextRef r) const { return std::string_view(trackTexts).substr(r.at, r.size); }
 };
 
 using GpxRows = std::vector<std::vector<std::string>>;
@@ -66,6 +76,8 @@ class GpxHandler : public SAXContentHandlerImpl {
   void CloseText();
   void ClearPoint() { m_point = GpxWaypoint{}; }
   void ClearTrackPoint() { m_trackPoint = GpxTrackPoint{}; }
+  // The open text, trimmed and in CP932, added to the track's pool.
+  GpxTextRef KeepTrackText();
   void ClearPath() { m_path = GpxPath{}; }
 
   bool m_inGpx = false, m_inWpt = false, m_inRte = false, m_inRtept = false, m_inTrk = false,

@@ -144,6 +144,14 @@ void ProjGK::Setup() {
   arcCoeff[4] = x * x * x * x * 315.0 / 1024.0;
   ep2 = e2 / (1.0 - e2);
   m0 = MeridianArc(lat0);
+  const double n = (1.0 - std::sqrt(1.0 - e2)) / (1.0 + std::sqrt(1.0 - e2));
+  const double n2 = n * n;
+  footCoeff[0] = n * (3.0 / 2.0 - n2 * (27.0 / 32.0 - n2 * 269.0 / 512.0));
+  footCoeff[1] = n2 * (21.0 / 16.0 - n2 * 55.0 / 32.0);
+  footCoeff[2] = n2 * n * (151.0 / 96.0 - n2 * 417.0 / 128.0);
+  footCoeff[3] = n2 * n2 * 1097.0 / 512.0;
+  invArc0 = 1.0 / arcCoeff[0];
+  invK0 = 1.0 / k0;
 }
 
 double ProjGK::MeridianArc(double phi) const {
@@ -153,15 +161,37 @@ double ProjGK::MeridianArc(double phi) const {
 }
 
 double ProjGK::FootpointLatitude(double m) const {
-  double phi = m;
-  for (int i = 0; i < 10; ++i) {
-    const double s = std::sin(phi);
-    const double t = 1.0 - e2 * s * s;
-    const double delta = (MeridianArc(phi) - m) * t * std::sqrt(t) / (1.0 - e2);
-    phi -= delta;
-    if (std::fabs(delta) < 1e-11) break;
-  }
+  double phi = 0.0, s = 0.0, c = 0.0;
+  Footpoint(m, phi, s, c);
   return phi;
+}
+
+void ProjGK::Footpoint(double m, double& phi, double& s, double& c) const {
+  // The rectifying latitude and the series in the third flattening land within about 1e-11 of the root;
+  // sin and cos of the sum follow from those of mu by short series in the small correction.
+  const double mu = m * invArc0;
+  const double s0 = std::sin(mu), c0 = std::cos(mu);
+  const double cos2 = c0 * c0 - s0 * s0, x = 2.0 * cos2;
+  double b2 = 0.0, b1 = 0.0;
+  for (int k = 3; k >= 0; --k) {
+    const double b = footCoeff[k] + x * b1 - b2;
+    b2 = b1;
+    b1 = b;
+  }
+  const double d = b1 * 2.0 * s0 * c0;
+  const double d2 = d * d;
+  const double sinD = d * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
+  const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0));
+  double sn = s0 * cosD + c0 * sinD, cs = c0 * cosD - s0 * sinD;
+  phi = mu + d;
+  // One Newton step on the arc itself brings the latitude to the root the iteration would reach.
+  // The step is about 1e-11, so (1 - e2 s^2)^(3/2) to first order is ample.
+  const double s2 = sn * sn;
+  const double arc = arcCoeff[0] * phi - cs * sn * (arcCoeff[1] + s2 * (arcCoeff[2] + s2 * (arcCoeff[3] + s2 * arcCoeff[4])));
+  const double step = (arc - m) * (1.0 - 1.5 * e2 * s2) * invOneMinusE2;
+  phi -= step;
+  s = sn - step * cs;
+  c = cs + step * sn;
 }
 
 void ProjGK::Project(double lam, double phi, double& X, double& Y) const {
@@ -187,33 +217,34 @@ void ProjGK::Project(double lam, double phi, double& X, double& Y) const {
 }
 
 void ProjGK::Unproject(double X, double Y, double& lam, double& phi) const {
-  const double phi1 = FootpointLatitude(m0 + Y / k0);
+  double phi1 = 0.0, s = 0.0, c = 0.0;
+  Footpoint(m0 + Y * invK0, phi1, s, c);
   if (std::fabs(phi1) >= kPi / 2.0) {
     phi = Y < 0.0 ? -kPi / 2.0 : kPi / 2.0;
     lam = 0.0;
     return;
   }
-  const double s = std::sin(phi1), c = std::cos(phi1);
-  const double T = std::fabs(c) > 1e-10 ? s / c : 0.0;
+  const double invC = 1.0 / c;
+  const double T = std::fabs(c) > 1e-10 ? s * invC : 0.0;
   const double n = ep2 * c * c;
   const double W2 = 1.0 - e2 * s * s;
-  const double D = X * std::sqrt(W2) / k0;
+  const double D = X * std::sqrt(W2) * invK0;
   const double con = W2 * T;
   const double T2 = T * T;
   const double D2 = D * D;
-  phi = phi1 - (con * D2 / (1.0 - e2)) / 2.0 *
-                   (1.0 - D2 / 12.0 *
+  phi = phi1 - con * D2 * invOneMinusE2 * 0.5 *
+                   (1.0 - D2 * (1.0 / 12.0) *
                               (5.0 + T2 * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
-                               D2 / 30.0 *
+                               D2 * (1.0 / 30.0) *
                                    (61.0 + T2 * (90.0 - 252.0 * n + 45.0 * T2) + 46.0 * n -
-                                    D2 / 56.0 * (1385.0 + T2 * (3633.0 + T2 * (4095.0 + 1574.0 * T2))))));
+                                    D2 * (1.0 / 56.0) * (1385.0 + T2 * (3633.0 + T2 * (4095.0 + 1574.0 * T2))))));
   lam = D *
-        (1.0 - D2 / 6.0 *
+        (1.0 - D2 * (1.0 / 6.0) *
                    (1.0 + 2.0 * T2 + n -
-                    D2 / 20.0 *
+                    D2 * (1.0 / 20.0) *
                         (5.0 + T2 * (28.0 + 24.0 * T2 + 8.0 * n) + 6.0 * n -
-                         D2 / 42.0 * (61.0 + T2 * (662.0 + T2 * (1320.0 + 720.0 * T2)))))) /
-        c;
+                         D2 * (1.0 / 42.0) * (61.0 + T2 * (662.0 + T2 * (1320.0 + 720.0 * T2)))))) *
+        invC;
 }
 
 GeoPoint ProjGK::LonLatToXY(double lon, double lat) const {

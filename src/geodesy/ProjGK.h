@@ -55,11 +55,17 @@ class ProjGK : public ProjBase {
   // Meridian arc of a latitude, in units of a.
   double MeridianArc(double phi) const;
   double FootpointLatitude(double m) const;
+  // The latitude whose meridian arc is m (units of a), with its sine and cosine.
+  void Footpoint(double m, double& phi, double& s, double& c) const;
 
   int mode = kUtmZone;
   double ep2 = 0.0;
   double m0 = 0.0;
   double arcCoeff[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  // The footpoint series: coefficients of sin 2mu, 4mu, 6mu, 8mu.
+  double footCoeff[4] = {0.0, 0.0, 0.0, 0.0};
+  double invArc0 = 0.0;
+  double invK0 = 1.0;
   int utmZone = 54;
   int planeZone = -1;
   double centralMeridianDeg = 135.0;

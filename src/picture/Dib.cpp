@@ -4,14 +4,78 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/files/LargeMemory.h"
 
+struct CDib::PendingRows {
+  std::mutex mutex;
+  std::unique_ptr<DibRowSource> source;
+  std::vector<std::uint8_t> decoded;  // per row from the top
+  std::atomic<int> left{0};
+};
+
 CDib::CDib() = default;
 
 CDib::~CDib() { std::free(m_block); }
+
+bool CDib::AttachOnDemand(int width, int height, int bitCount, void* block, std::unique_ptr<DibRowSource> source) {
+  if (!source || !Attach(width, height, bitCount, block)) return false;
+  m_pending = std::make_unique<PendingRows>();
+  m_pending->source = std::move(source);
+  m_pending->decoded.assign(static_cast<std::size_t>(height), 0);
+  m_pending->left = height;
+  return true;
+}
+
+bool CDib::HasPendingRows() const { return m_pending && m_pending->left.load(std::memory_order_acquire) > 0; }
+
+void CDib::DecodeRowsFromTop(const int* rows, std::size_t count) const {
+  if (!HasPendingRows()) return;
+  PendingRows& p = *m_pending;
+  std::lock_guard<std::mutex> lock(p.mutex);
+  const int height = Height();
+  std::uint8_t* bits = m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed);
+  // Rows about to be filled nearly all are worth the huge pages a whole decoding gets.
+  if (count > static_cast<std::size_t>(p.left.load(std::memory_order_relaxed)) / 2) {
+    vn::AdviseHugePages(bits, static_cast<std::size_t>(Stride()) * static_cast<std::size_t>(height));
+  }
+  for (std::size_t i = 0; i < count && p.source; ++i) {
+    const int y = rows[i];
+    if (y < 0 || y >= height || p.decoded[static_cast<std::size_t>(y)]) continue;
+    int first = y, end = y + 1;
+    // A unit that cannot be decoded keeps its zero rows, as it would stay on every later try.
+    p.source->DecodeRowsAround(y, bits, Stride(), height, first, end);
+    first = std::clamp(std::min(first, y), 0, height);
+    end = std::clamp(std::max(end, y + 1), first, height);
+    int done = 0;
+    for (int r = first; r < end; ++r) {
+      if (!p.decoded[static_cast<std::size_t>(r)]) ++done;
+      p.decoded[static_cast<std::size_t>(r)] = 1;
+    }
+    if (p.left.fetch_sub(done, std::memory_order_acq_rel) == done) p.source.reset();
+  }
+}
+
+void CDib::DecodeAllRows() const {
+  if (!HasPendingRows()) return;
+  std::vector<int> rows;
+  {
+    std::lock_guard<std::mutex> lock(m_pending->mutex);
+    for (std::size_t y = 0; y < m_pending->decoded.size(); ++y) {
+      if (!m_pending->decoded[y]) rows.push_back(static_cast<int>(y));
+    }
+  }
+  DecodeRowsFromTop(rows.data(), rows.size());
+}
+
+const std::uint8_t* CDib::StoredRowFromTop(int y) const {
+  return m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed) +
+         static_cast<std::size_t>(Height() - 1 - y) * Stride();
+}
 
 bool CDib::IsSupportedDepth(int bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
@@ -55,9 +119,13 @@ int CDib::Stride() const {
   return m_block ? static_cast<int>(CalcStride(Header()->width, Header()->bitCount)) : 0;
 }
 
-std::uint8_t* CDib::Bits() { return m_block ? m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed) : nullptr; }
+std::uint8_t* CDib::Bits() {
+  DecodeAllRows();
+  return m_block ? m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed) : nullptr;
+}
 
 const std::uint8_t* CDib::Bits() const {
+  DecodeAllRows();
   return m_block ? m_block + 40 + 4 * static_cast<std::size_t>(Header()->clrUsed) : nullptr;
 }
 
@@ -79,6 +147,7 @@ void* CDib::AllocateBlock(std::size_t bytes, bool zeroed) {
 }
 
 bool CDib::Free() {
+  m_pending.reset();
   if (!m_block) return false;
   std::free(m_block);
   m_block = nullptr;
@@ -86,6 +155,8 @@ bool CDib::Free() {
 }
 
 void* CDib::Detach() {
+  DecodeAllRows();
+  m_pending.reset();
   void* block = m_block;
   m_block = nullptr;
   return block;
@@ -102,12 +173,17 @@ bool CDib::Attach(int width, int height, int bitCount, void* block) {
   header.sizeImage = static_cast<std::uint32_t>(stride * height);
   header.clrUsed = bitCount <= 8 ? 1u << bitCount : 0;
   std::memcpy(block, &header, sizeof header);
-  if (block != m_block) std::free(m_block);
+  if (block != m_block) {
+    std::free(m_block);
+    m_pending.reset();
+  }
   m_block = static_cast<std::uint8_t*>(block);
   return true;
 }
 
 void* CDib::AttachPacked(void* block) {
+  DecodeAllRows();
+  m_pending.reset();
   void* previous = m_block;
   m_block = static_cast<std::uint8_t*>(block);
   if (m_block && Header()->clrUsed == 0 && Header()->bitCount <= 8) Header()->clrUsed = 1u << Header()->bitCount;
@@ -192,7 +268,8 @@ void CDib::RestorePalette(const std::uint8_t* savedTable) {
 
 COLORREF CDib::GetPixelColor(int x, int y) const {
   if (!m_block || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
-  const std::uint8_t* row = RowFromTop(y);
+  DecodeRowsFromTop(&y, 1);
+  const std::uint8_t* row = StoredRowFromTop(y);
   switch (BitCount()) {
     case 1:
       return GetPaletteColor((row[x >> 3] >> (7 - (x & 7))) & 1);

@@ -7,6 +7,7 @@
 // red, 0. Opacities run from 0 (invisible) to 255 (opaque).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/draw/Dc.h"
 #include "platform/draw/Gdi.h"
@@ -27,6 +28,17 @@ struct DibHeader {
   std::uint32_t clrImportant = 0;
 };
 static_assert(sizeof(DibHeader) == 40);
+
+// Rows of a picture decoded when they are first read: a large file's first frame needs few of them.
+class DibRowSource {
+ public:
+  virtual ~DibRowSource() = default;
+  // Decodes the stored unit holding row y (from the top) into the picture's rows (`bits` the bottom row,
+  // `stride` bytes a row, `height` rows) and sets [first, end) to the rows of that unit, which count as
+  // decoded afterwards; false when it cannot be decoded (its rows stay as they are).
+  virtual bool DecodeRowsAround(int y, std::uint8_t* bits, std::int64_t stride, int height, int& first,
+                                int& end) = 0;
+};
 
 class CDib {
  public:
@@ -68,6 +80,14 @@ class CDib {
   // of CalcPackedSize bytes (malloc'ed) and adopts it, freeing the previous one. False, with nothing
   // changed and the block still the caller's, for other depths or sizes.
   bool Attach(int width, int height, int bitCount, void* block);
+  // Attach, for a zeroed block whose rows the source fills when first read. Drawing decodes only the rows
+  // it samples; any other access to the rows decodes them all first, so it sees the whole picture.
+  bool AttachOnDemand(int width, int height, int bitCount, void* block, std::unique_ptr<DibRowSource> source);
+  // Whether some rows still wait for their decoding.
+  bool HasPendingRows() const;
+  // Decodes the rows (counted from the top) not decoded yet.
+  void DecodeRowsFromTop(const int* rows, std::size_t count) const;
+  void DecodeAllRows() const;
   // Adopts a complete packed block (colour count filled in when 0 and at most 8 bits) and returns the
   // previous block without freeing it (the caller frees it with std::free).
   void* AttachPacked(void* block);
@@ -92,7 +112,10 @@ class CDib {
   bool IsEmpty() const { return m_block == nullptr; }
   const DibHeader* Header() const { return reinterpret_cast<const DibHeader*>(m_block); }
   DibHeader* Header() { return reinterpret_cast<DibHeader*>(m_block); }
-  const std::uint8_t* Packed() const { return m_block; }
+  const std::uint8_t* Packed() const {
+    DecodeAllRows();
+    return m_block;
+  }
   int Width() const { return m_block ? Header()->width : 0; }
   int Height() const { return m_block ? Header()->height : 0; }
   int BitCount() const { return m_block ? Header()->bitCount : 0; }
@@ -155,7 +178,11 @@ class CDib {
   void DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, DrawKind kind, const CDib* mask,
                bool whiteTransparent) const;
   RECT WholeSource() const { return RECT{0, 0, Width(), Height()}; }
+  // Row y from the top as it is now, decoded or not.
+  const std::uint8_t* StoredRowFromTop(int y) const;
 
+  struct PendingRows;
   std::uint8_t* m_block = nullptr;
+  mutable std::unique_ptr<PendingRows> m_pending;
   int m_stretchMode = COLORONCOLOR;
 };

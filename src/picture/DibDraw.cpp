@@ -118,6 +118,16 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
   }
   const int span = spanHi - spanLo;
 
+  // Only the rows sampled are decoded for a picture read on demand.
+  if (HasPendingRows()) {
+    std::vector<int> rows;
+    rows.reserve(yTaps.size());
+    for (const DibTap& t : yTaps) {
+      if (rows.empty() || rows.back() != t.index) rows.push_back(t.index);
+    }
+    DecodeRowsFromTop(rows.data(), rows.size());
+  }
+
   std::uint32_t palette[256] = {};
   for (std::uint32_t i = 0; i < std::min<std::uint32_t>(ColorCount(), 256); ++i) {
     const std::uint8_t* e = ColorTable() + 4 * i;
@@ -143,19 +153,19 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
       const int sy = yTaps[yOffsets[r]].index;
       if (straight) {
         if (sy == cachedRow) std::copy(line - outWidth, line, line);
-        else DibRowToRgb(*this, RowFromTop(sy), palette, spanLo, spanHi, line);
+        else DibRowToRgb(*this, StoredRowFromTop(sy), palette, spanLo, spanHi, line);
         cachedRow = sy;
         continue;
       }
       if (sy != cachedRow) {
-        DibRowToRgb(*this, RowFromTop(sy), palette, spanLo, spanHi, rgb.data());
+        DibRowToRgb(*this, StoredRowFromTop(sy), palette, spanLo, spanHi, rgb.data());
         cachedRow = sy;
       }
       for (int c = 0; c < outWidth; ++c) line[c] = rgb[xTaps[c].index - spanLo];
     } else {
       std::fill(sums.begin(), sums.end(), 0);
       for (int k = yOffsets[r]; k < yOffsets[r + 1]; ++k) {
-        DibRowToRgb(*this, RowFromTop(yTaps[k].index), palette, spanLo, spanHi, rgb.data());
+        DibRowToRgb(*this, StoredRowFromTop(yTaps[k].index), palette, spanLo, spanHi, rgb.data());
         const int w = yTaps[k].weight;
         for (int i = 0; i < span; ++i) {
           sums[3 * i] += static_cast<int>((rgb[i] >> 16) & 0xFF) * w;

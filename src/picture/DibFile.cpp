@@ -188,6 +188,7 @@ FileResult CDib::ReadBmpMemory(const std::uint8_t* data, std::size_t size) {
 
 FileResult CDib::WriteBmp(const char* path) const {
   if (!m_block) return FR_WRITE_FAILED;
+  DecodeAllRows();
   const std::int64_t packed = CalcPackedSize(*Header());
   const std::uint32_t offset = 14 + 40 + 4 * ColorCount();
   std::uint8_t file[14] = {'B', 'M'};

@@ -139,6 +139,66 @@ bool ReadTiffRgbRows(TIFF* tif, std::uint8_t* rows, std::int64_t stride, std::ui
   return true;
 }
 
+// The rows of a stripped file, strip by strip as they are asked for; the file stays open until every row is
+// decoded.
+class TiffStripRows final : public DibRowSource {
+ public:
+  TiffStripRows(TiffHandle tif, std::uint32_t width, bool rgb)
+      : m_tif(std::move(tif)), m_width(width), m_rgb(rgb), m_line(TIFFScanlineSize64(m_tif.get())) {
+    // libtiff cuts a large uncompressed single strip into strips of a few rows, so reading whole strips
+    // costs little more than the rows asked for.
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(m_tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    m_rowsPerStrip = std::max<std::uint32_t>(rowsPerStrip, 1);
+  }
+
+  bool DecodeRowsAround(int y, std::uint8_t* bits, std::int64_t stride, int height, int& first, int& end) override {
+    const std::uint32_t start = static_cast<std::uint32_t>(y) / m_rowsPerStrip * m_rowsPerStrip;
+    const std::uint32_t stop = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(start) + m_rowsPerStrip, static_cast<std::uint64_t>(height)));
+    first = static_cast<int>(start);
+    end = static_cast<int>(stop);
+    // Row by row from the strip's start, as the whole decoding reads them, so both give the same rows.
+    m_buffer.resize(static_cast<std::size_t>(m_line));
+    const std::size_t copy = static_cast<std::size_t>(std::min<std::uint64_t>(m_line, static_cast<std::uint64_t>(stride)));
+    for (std::uint32_t r = start; r < stop; ++r) {
+      if (TIFFReadScanline(m_tif.get(), m_buffer.data(), r, 0) < 0) return false;
+      std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - static_cast<int>(r)) * static_cast<std::size_t>(stride);
+      std::memcpy(row, m_buffer.data(), copy);
+      if (m_rgb) {
+        for (std::uint32_t x = 0; x < m_width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  TiffHandle m_tif;
+  std::uint32_t m_width;
+  bool m_rgb;
+  std::uint64_t m_line;
+  std::uint32_t m_rowsPerStrip = 1;
+  std::vector<std::uint8_t> m_buffer;
+};
+
+// Whether every strip of an uncompressed picture holds all its rows; a short one reads differently when
+// strips are read out of order, so such a file is decoded whole. Compressed files are not asked.
+bool UncompressedStripsWhole(TIFF* tif, std::uint32_t length) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  if (compression != COMPRESSION_NONE) return true;
+  std::uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::max<std::uint32_t>(std::min(rowsPerStrip, length), 1);
+  const std::uint32_t strips = (length + rowsPerStrip - 1) / rowsPerStrip;
+  if (TIFFNumberOfStrips(tif) < strips) return false;
+  for (std::uint32_t i = 0; i < strips; ++i) {
+    const std::uint32_t rows = std::min(rowsPerStrip, length - i * rowsPerStrip);
+    if (TIFFGetStrileByteCount(tif, i) < TIFFVStripSize64(tif, rows)) return false;
+  }
+  return true;
+}
+
 FileResult TooLargeTiff() {
   ShowWarning("%s", "データが大きくて処理できませんでした。"_sj);
   return FR_CANCELLED;
@@ -148,7 +208,10 @@ struct FreeBlock {
   void operator()(void* p) const { std::free(p); }
 };
 
-FileResult DecodeTiff(TIFF* tif, CDib& dib) {
+// With `onDemand` (a file's own handle, opened unmapped), a stripped picture of rows libtiff reads as they
+// are stored takes the handle and decodes its rows when they are first read; for anything else `declined`
+// is set and nothing read, as libtiff reads damaged files differently without the mapping.
+FileResult DecodeTiff(TIFF* tif, CDib& dib, TiffHandle* onDemand = nullptr, bool* declined = nullptr) {
   std::uint32_t width = 0, length = 0;
   std::uint16_t bits = 0, photometric = 0, samples = 1;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -174,10 +237,27 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib) {
     if (!CDib::FitsMemory(size)) return FR_OUT_OF_MEMORY;
     // A size the file cannot hold is a damaged header: refused before anything is allocated.
     if (!TiffDataCanHold(tif)) return FR_READ_FAILED;
-    std::unique_ptr<std::uint8_t, FreeBlock> block(
-        static_cast<std::uint8_t*>(CDib::AllocateBlock(static_cast<std::size_t>(size), true)));
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const bool lazy = onDemand && !tiled && (samples == 1 || planar == PLANARCONFIG_CONTIG) &&
+                      TIFFScanlineSize64(tif) > 0 && UncompressedStripsWhole(tif, length);
+    if (onDemand && !lazy) {
+      *declined = true;
+      return FR_NONE;
+    }
+    // Pages of a lazy block are touched only where rows get decoded, so it is not advised for huge pages.
+    std::unique_ptr<std::uint8_t, FreeBlock> block(static_cast<std::uint8_t*>(
+        lazy ? std::calloc(static_cast<std::size_t>(size), 1) : CDib::AllocateBlock(static_cast<std::size_t>(size), true)));
     if (!block) return FR_OUT_OF_MEMORY;
     std::memcpy(block.get() + 40, palette, static_cast<std::size_t>(4 * outColors));
+    if (lazy) {
+      auto rows = std::make_unique<TiffStripRows>(std::move(*onDemand), width, rgbRows);
+      if (!dib.AttachOnDemand(static_cast<int>(width), static_cast<int>(length), depth, block.get(), std::move(rows))) {
+        return FR_UNSUPPORTED_FORMAT;
+      }
+      block.release();
+      return FR_SUCCESS;
+    }
     std::uint8_t* rows = block.get() + 40 + 4 * outColors;
     bool ok;
     if (rgbRows) ok = ReadTiffRgbRows(tif, rows, stride, width, length);
@@ -189,6 +269,10 @@ FileResult DecodeTiff(TIFF* tif, CDib& dib) {
     return FR_SUCCESS;
   }
 
+  if (onDemand) {
+    *declined = true;
+    return FR_NONE;
+  }
   // Anything else through libtiff's RGBA reader, kept as 24 bits.
   const std::int64_t pixels = static_cast<std::int64_t>(width) * length;
   if (pixels * 4 + 40 >= kTiffLimit) return TooLargeTiff();
@@ -319,6 +403,15 @@ FileResult ReadTiffImage(const char* path, CDib& dib) {
   TiffHandle tif = OpenTiffQuiet(path);
   if (!tif) return FR_CANNOT_OPEN;
   return DecodeTiff(tif.get(), dib);
+}
+
+FileResult ReadTiffImageOnDemand(const char* path, CDib& dib) {
+  TiffHandle tif = OpenTiffQuiet(path, false);
+  if (!tif) return FR_CANNOT_OPEN;
+  TIFF* t = tif.get();
+  bool declined = false;
+  const FileResult r = DecodeTiff(t, dib, &tif, &declined);
+  return declined ? ReadTiffImage(path, dib) : r;
 }
 
 FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib) {

@@ -13,6 +13,10 @@ class CDib;
 // of its compression (checked before anything is allocated); 14 when it cannot be decoded; 17 without
 // memory; 19 after the message for a picture of 2^31 - 1 bytes or more. The bitmap is unchanged on failure.
 FileResult ReadTiffImage(const char* path, CDib& dib);
+// The same, but a stripped picture whose rows libtiff reads as stored keeps the file open and decodes its
+// rows when they are first read (CDib::AttachOnDemand): opening costs no decoding, a first frame only the
+// rows it samples. A strip that turns out damaged then stays blank instead of failing the read.
+FileResult ReadTiffImageOnDemand(const char* path, CDib& dib);
 // The same from bytes in memory (10 when they are not a TIFF libtiff can open).
 FileResult ReadTiffImageMemory(const std::uint8_t* data, std::size_t size, CDib& dib);
 

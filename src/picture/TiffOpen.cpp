@@ -92,9 +92,9 @@ bool TiffDataCanHold(TIFF* tif) {
   return CDib::CanHoldClaim(rowBytes * length, fileBytes, TiffMaxRatio(tif, rowBytes, (pixelBits + 7) / 8));
 }
 
-TiffHandle OpenTiffQuiet(const char* path) {
+TiffHandle OpenTiffQuiet(const char* path, bool mapped) {
   QuietTiffOptions options;
-  return TiffHandle(TIFFOpenExt(vn::ToNativePath(path ? path : "").c_str(), "r", options.opts));
+  return TiffHandle(TIFFOpenExt(vn::ToNativePath(path ? path : "").c_str(), mapped ? "r" : "rm", options.opts));
 }
 
 TiffHandle OpenTiffMemoryQuiet(TiffMemory& memory) {

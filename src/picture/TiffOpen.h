@@ -18,8 +18,9 @@ struct TiffMemory {
   std::uint64_t pos = 0;
 };
 
-// The file at a CP932 path; null when libtiff cannot open it.
-TiffHandle OpenTiffQuiet(const char* path);
+// The file at a CP932 path; null when libtiff cannot open it. Unmapped, the file is read as its strips are
+// asked for, rather than mapped whole (whose pages then count as the reader's memory).
+TiffHandle OpenTiffQuiet(const char* path, bool mapped = true);
 // The bytes of `memory`, read from the start; null when they are no TIFF.
 TiffHandle OpenTiffMemoryQuiet(TiffMemory& memory);
 // Whether the bytes of the open file can hold the samples its current image claims at the best ratio of its

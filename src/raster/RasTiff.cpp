@@ -3,7 +3,7 @@
 #include "picture/TiffImage.h"
 #include "raster/Ras.h"
 
-FileResult Ras::ReadTiff(const char* path) { return Decoded(ReadTiffImage(path, m_dib)); }
+FileResult Ras::ReadTiff(const char* path) { return Decoded(ReadTiffImageOnDemand(path, m_dib)); }
 
 FileResult Ras::WriteTiff(const char* path, int compression, int dpi) const {
   const MapRect& e = GetExtent();

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "exchange/GpxHandler.h"
+#include "platform/Sjis.h"
 #include "support/SaxByteByByte.h"
 #include "util/text/Sax.h"
 
@@ -73,8 +74,8 @@ TEST(GpxHandlerTest, RecordsReadWholeTextsWhateverTheSplit) {
     ASSERT_EQ(t.trackPoints.size(), 3u) << "two segments feed one line";
     EXPECT_DOUBLE_EQ(t.trackPoints[0].x, 20.5);
     EXPECT_DOUBLE_EQ(t.trackPoints[0].y, 10.125);
-    EXPECT_EQ(t.trackPoints[0].ele, "5");
-    EXPECT_EQ(t.trackPoints[0].speed, "1.5");
+    EXPECT_EQ(t.Text(t.trackPoints[0].ele), "5");
+    EXPECT_EQ(t.Text(t.trackPoints[0].speed), "1.5");
     EXPECT_DOUBLE_EQ(t.trackPoints[2].y, 12.0);
   }
 }
@@ -114,6 +115,38 @@ TEST(GpxHandlerTest, RowsOfEachConversion) {
     EXPECT_EQ(columns, c.columns);
     ASSERT_EQ(rows.size(), c.count);
     EXPECT_EQ(rows[0], c.firstRow);
+  }
+}
+
+// Each track point keeps its own texts, trimmed and in CP932, and none where it has none; two tracks keep
+// theirs apart.
+TEST(GpxHandlerTest, TrackPointTextsStayWithTheirPoints) {
+  const std::string xml = GpxDoc(
+      "<trk><name>A</name><trkseg>"
+      "<trkpt lat=\"1\" lon=\"1\"><ele> 5 </ele></trkpt>"
+      "<trkpt lat=\"2\" lon=\"2\"><time>2020-05-01T03:00:00Z</time></trkpt>"
+      "<trkpt lat=\"3\" lon=\"3\"><ele>\xE9\xAB\x98\xE3\x81\x84</ele><speed>a\\b~</speed></trkpt>"
+      "</trkseg></trk><trk><name>B</name><trkseg><trkpt lat=\"4\" lon=\"4\"><ele>7</ele></trkpt></trkseg></trk>");
+  for (bool split : {false, true}) {
+    GpxHandler h;
+    ParseGpx(xml, h, split);
+    GpxRows rows;
+    std::vector<std::string> columns;
+    h.TrackPointRows(rows, columns);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::vector<std::string>> want = {
+        {"A", "5", "", "", "", ""},
+        {"A", "", "", "2020-05-01T03:00:00Z", "2020-05-01", "12:00:00"},
+        {"A", "高い"_sj, "a\\b~", "", "", ""},
+        {"B", "7", "", "", "", ""},
+    };
+    std::string converted;
+    WideToAnsi("a\\b~", converted);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      std::vector<std::string> w = want[i];
+      if (i == 2) w[2] = converted;
+      EXPECT_EQ(rows[i], w) << i << (split ? " split" : "");
+    }
   }
 }
 

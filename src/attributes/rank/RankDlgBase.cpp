@@ -1,5 +1,7 @@
 #include "attributes/rank/RankDlgBase.h"
 
+#include "platform/MessageBox.h"
+
 #include <string>
 
 #include "attributes/rank/RankItemChoice.h"

@@ -25,7 +25,34 @@ namespace {
 // The coordinate format last chosen for a latitude/longitude import, kept for the program run.
 int g_csvLastCoordFormat = 0;
 
-bool CsvIsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool CsvIsBlank(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  return *text == '\0';
+}
+
+bool CsvIsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text is a plain decimal number with blanks after it ("-35.5", "1e-3 "), which strtod reads
+// whole: tells most cells apart without converting them, as the import converts them once more.
+bool CsvIsPlainDecimal(const char* p) {
+  if (*p == '-' || *p == '+') ++p;
+  const char* digits = p;
+  while (CsvIsDigit(*p)) ++p;
+  bool any = p != digits;
+  if (*p == '.') {
+    const char* fraction = ++p;
+    while (CsvIsDigit(*p)) ++p;
+    any = any || p != fraction;
+  }
+  if (!any) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (!CsvIsDigit(*p)) return false;
+    while (CsvIsDigit(*p)) ++p;
+  }
+  return CsvIsBlank(p);
+}
 
 // Whether a coordinate text holds a value rather than words or nothing: a plain number for the decimal and
 // packed forms (blanks around it allowed), a sign or digit first for the marked degree-minute-second forms.
@@ -37,10 +64,11 @@ bool CsvCoordinateReadable(int format, const std::string& text) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+';
   }
   const char* begin = text.c_str() + start;
+  if (CsvIsPlainDecimal(begin)) return true;
   char* end = nullptr;
   std::strtod(begin, &end);
   if (end == begin) return false;
-  return CsvIsBlank(std::string(end));
+  return CsvIsBlank(end);
 }
 
 }  // namespace
@@ -117,12 +145,11 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
   const int lonColumn = map[static_cast<std::size_t>(latItem + 1)];
 
   // A record whose coordinates cannot be read would be put at 0, 0 far from the data: it is left out and
-  // the count told once.
-  Gen::CsvRows rows;
-  rows.reserve(records.size());
+  // the count told once. The records kept move to the front, so the file is held once.
+  std::size_t kept = 0;
   int unreadable = 0;
   for (std::size_t r = dialog->m_skipFirst ? 1 : 0; r < records.size(); ++r) {
-    const std::vector<std::string>& record = records[r];
+    std::vector<std::string>& record = records[r];
     const bool readable = latColumn >= 0 && lonColumn >= 0 && static_cast<std::size_t>(latColumn) < record.size() &&
                           static_cast<std::size_t>(lonColumn) < record.size() &&
                           CsvCoordinateReadable(format, record[static_cast<std::size_t>(latColumn)]) &&
@@ -131,8 +158,11 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
       ++unreadable;
       continue;
     }
-    rows.push_back(record);
+    if (kept != r) records[kept] = std::move(record);
+    ++kept;
   }
+  records.resize(kept);
+  const Gen::CsvRows rows = std::move(records);
   if (unreadable > 0) {
     ShowWarning("%s\n座標を読み取れないレコードが %d 件あり、読み込みませんでした。"_sj, path, unreadable);
   }

@@ -1,5 +1,7 @@
 #include "gui/geodesy/GuiCoordUi.h"
 
+#include "platform/MessageBox.h"
+
 #include "gui/shapefile/FileBlDlg.h"
 #include "gui/shapefile/FileXyDlg.h"
 #include "gui/geodesy/CoordDlg.h"

@@ -1,5 +1,7 @@
 #include "gui/layer/GuiLayerUi.h"
 
+#include "platform/MessageBox.h"
+
 #include "gui/raster/ImgPropDlg.h"
 #include "formats/dxf/Dxf.h"
 #include "gui/dxf/DxfPropDlg.h"

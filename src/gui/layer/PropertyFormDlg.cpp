@@ -1,6 +1,8 @@
 #include "gui/layer/PropertyFormDlg.h"
 #include "platform/MessageBox.h"
 
+#include "platform/MessageBox.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>

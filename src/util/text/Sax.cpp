@@ -15,6 +15,7 @@
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "platform/CLocaleNumber.h"
+#include "util/text/TextUtil.h"
 
 namespace {
 
@@ -386,7 +387,22 @@ int WideToInt(std::string_view chars) {
   return static_cast<int>(v);
 }
 
-double WideToDouble(std::string_view chars) { return vn::StrtodC(NumberText(chars).c_str()); }
+double WideToDouble(std::string_view chars) {
+  // A plain decimal after blanks, the usual coordinate, is read in place; strtod's other forms
+  // (hexadecimal, infinity, not-a-number) and numbers beyond a double go to strtod itself.
+  const std::string_view text = chars.substr(0, kNumberChars);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin < end && (*begin == ' ' || (*begin >= '\t' && *begin <= '\r'))) ++begin;
+  const char* p = begin < end && (*begin == '+' || *begin == '-') ? begin + 1 : begin;
+  const bool hex = end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+  if (p < end && !hex && ((*p >= '0' && *p <= '9') || *p == '.')) {
+    double value = 0.0;
+    const char* stop = nullptr;
+    if (ParseDecimal(begin, end, value, stop)) return value;
+  }
+  return vn::StrtodC(NumberText(chars).c_str());
+}
 
 void WideToAnsi(std::string_view chars, std::string& out) {
   if (chars.empty()) {

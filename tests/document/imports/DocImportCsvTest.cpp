@@ -62,6 +62,7 @@ const std::vector<int> kCsvPointMap = {0, 2, 3, 1};
 TEST(DocImportCsv, PointsSkipTheHeaderAndRecordsWithoutReadableCoordinates) {
   const std::string header = "name,lat,lon\n";
   const std::string data = "A,35.6,139.7\nB,35.7,139.8\n";
+  const std::string second = "B,35.7,139.8\n";
   const struct {
     const char* name;
     std::string text;
@@ -72,6 +73,12 @@ TEST(DocImportCsv, PointsSkipTheHeaderAndRecordsWithoutReadableCoordinates) {
       {"header kept is no point", header + data, false, 1},
       {"empty and word coordinates", header + "C,,139.9\n" + data + "D,abc,139.9\nE,35.1\n", true, 3},
       {"blank line dropped, line of commas kept", header + data + "\n  \n,,\n", true, 1},
+      // A cell is readable exactly when strtod reads all of it but blanks.
+      {"near-numbers strtod stops inside", header + data + "C,35.6e,1\nD,1e+,1\nE,.,1\nF,-,1\nG,35 6,1\nH,e5,1\n",
+       true, 6},
+      {"hexadecimal", header + "A,0x10,139.7\n" + second, true, 0},
+      {"blanks, sign, bare fraction and exponent", header + "A, +.5e1\t,139.7\n" + second, true, 0},
+      {"trailing point", header + "A,35.,139.7\n" + second, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,25 @@ TEST(SaxTest, AttributeLookups) {
   EXPECT_EQ(content.byQName, "A1");
   EXPECT_EQ(content.byLocal, "b.png");
   EXPECT_FALSE(content.missing);
+}
+
+// The decimal fast path and strtod's own forms give strtod's value bit for bit.
+TEST(SaxTest, WideToDoubleIsStrtod) {
+  const char* const texts[] = {
+      "35.6000000", " \t\n-139.7", "+0.1", "-0", ".5", "5.", ".", "-", "", "abc", "1e", "1e+",
+      "2.2250738585072011e-308", "4.9e-324", "1e-400", "1.7976931348623157e308", "1e400", "-1e400",
+      "0x1p4", "-0X10", "inf", "-Infinity", "nan", "123456789012345678901234567890", "0.1e-5x",
+      "9007199254740993", "1.00000000000000011102230246251565404236316680908203125",
+  };
+  for (const char* text : texts) {
+    const double want = std::strtod(text, nullptr);
+    const double got = WideToDouble(text);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got)) << text;
+    } else {
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << text << ": " << got << " for " << want;
+    }
+  }
 }
 
 TEST(SaxTest, Converters) {
