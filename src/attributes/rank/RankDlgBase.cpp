@@ -11,7 +11,6 @@
 #include "layer/PuxData.h"
 #include "util/Messages.h"
 #include "view/track/GeomKind.h"
-#include "platform/MessageBox.h"
 
 CRankDlgBase::CRankDlgBase(CPuxDoc* doc, PuxData& layer, bool polygon, int templateId, int markId, QWidget* parent)
     : vn::CDialog(templateId, parent),

@@ -7,7 +7,6 @@
 #include "gui/geodesy/CoordDlg.h"
 #include "gui/geodesy/CoordFormDlg.h"
 #include "gui/geodesy/ZahyokeiDlg.h"
-#include "platform/MessageBox.h"
 #include "platform/windows/Dialog.h"
 
 bool GuiCoordUi::AskShpLatLon(const char* fileName, int& datum, int& same, bool hideSame, QWidget* parent) {

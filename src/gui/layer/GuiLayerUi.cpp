@@ -14,7 +14,6 @@
 #include "raster/Ras.h"
 #include "userlayer/Gen.h"
 #include "gui/userlayer/GenPropDlg.h"
-#include "platform/MessageBox.h"
 
 int GuiLayerUi::AskPlaneZone(const char* caption) {
   CZahyokeiDlg dlg(caption, false, m_parent);

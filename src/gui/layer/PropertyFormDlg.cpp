@@ -1,7 +1,6 @@
 #include "gui/layer/PropertyFormDlg.h"
 #include "platform/MessageBox.h"
 
-#include "platform/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
