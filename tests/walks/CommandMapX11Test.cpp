@@ -86,7 +86,8 @@ TEST(App, APlainLetterKeyIsAMapCommandOnlyWhileTheMapHasTheKeyboard) {
   ASSERT_NE(a.view, nullptr);
   int changes = 0;
   vn::CommandRouter& router = vn::Commands();
-  router.OnCommand(vn::CmdTarget::App, 33073, [&](int) { ++changes; });
+  // The view comes first in the routing, before the document's own handler of the command.
+  router.OnCommand(vn::CmdTarget::View, 33073, [&](int) { ++changes; });
   router.OnUpdate(vn::CmdTarget::View, 33073, [](vn::CCmdUI& ui) { ui.Enable(true); });
   auto* field = new QLineEdit;
   a.Frame().statusBar()->addPermanentWidget(field);
