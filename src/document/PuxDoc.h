@@ -587,6 +587,9 @@ class CPuxDoc : private PuxDocFields {
   std::array<int, TILE_MENU_CHOICES> GetOpenTileFlags() const;
   // False when nothing was open.
   bool CloseTileSet(int choice);
+  // The commands of the tile-map menus (33108, 33109), over the dialogs of TileUi.
+  void OnOpenTileMap();
+  void OnCloseTileMap();
 
   // ---- Download area (left by the tile download) ---------------------------------------------------------
   MapRect& DownloadRect() { return m_downloadRect; }

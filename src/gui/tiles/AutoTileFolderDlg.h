@@ -1,0 +1,108 @@
+#pragma once
+// The settings dialogs of the single tile sources with a disk cache: OpenStreetMap (584), the 1:500,000
+// map images (587) and the aerial-photo shooting periods (593). They share the save and offline boxes, the
+// folder box with its picker and the folder checks of OK.
+#include <string>
+
+#include "platform/windows/Dialog.h"
+
+class OsmLayer;
+class QVBoxLayout;
+class VecTileManager;
+
+class CAutoTileFolderDlg : public vn::CDialog {
+ public:
+  enum : int {
+    IDC_SAVE = 1021,
+    IDC_OFFLINE = 1022,
+    IDC_SHOW_ZOOM = 1023,
+    IDC_NO_DATA = 1024,
+    IDC_ABSOLUTE = 1025,
+    IDC_BROWSE = 1071,
+    IDC_FOLDER = 1121,
+    IDC_FOLDER_LABEL = 1122,
+  };
+  // While offline is checked save is unchecked and disabled; the folder controls are enabled while either is.
+  void UpdateFolderControls();
+
+ protected:
+  CAutoTileFolderDlg(int templateId, const std::string& folder, QWidget* parent);
+  void CreateControls() override;
+  bool OnInitDialog() override;
+  // The controls above the common ones (the map style) and the texts of this dialog.
+  virtual void CreateStyleControls(QVBoxLayout* layout) {}
+  virtual const char* SaveText() const = 0;
+  virtual const char* OfflineText() const = 0;
+  virtual const char* FolderLabelText() const = 0;
+  virtual std::string PickerTitle() const = 0;
+  // The vector tiles have a "No Data" and an absolute-path box and no zoom-level box.
+  virtual bool IsVectorDialog() const { return false; }
+  // Checks the folder for OK: false after telling the user why; else the folder with a trailing separator.
+  bool TakeFolder(std::string& folder) const;
+  void OnBrowse();
+
+  std::string m_folder;
+  int m_bSave = 0, m_bOffline = 0, m_bShowZoom = 0;
+};
+
+class CAutoOsmDlg : public CAutoTileFolderDlg {
+ public:
+  enum : int { IDD = 584, IDC_STYLE = 1231 };
+  // `mode` 0: OpenStreetMap with its one map style.
+  CAutoOsmDlg(const std::string& folder, OsmLayer& record, int mode, QWidget* parent = nullptr);
+
+ protected:
+  void CreateStyleControls(QVBoxLayout* layout) override;
+  bool OnInitDialog() override;
+  void OnOK() override;
+  const char* SaveText() const override;
+  const char* OfflineText() const override;
+  const char* FolderLabelText() const override;
+  std::string PickerTitle() const override;
+
+ private:
+  OsmLayer& m_record;
+  int m_nMode;
+};
+
+class CAutoLumo50Dlg : public CAutoTileFolderDlg {
+ public:
+  enum : int { IDD = 587, IDC_TYPE_A = 1301, TYPES = 4 };
+  CAutoLumo50Dlg(const std::string& folder, OsmLayer& record, QWidget* parent = nullptr);
+
+ protected:
+  void CreateStyleControls(QVBoxLayout* layout) override;
+  bool OnInitDialog() override;
+  void OnOK() override;
+  const char* SaveText() const override;
+  const char* OfflineText() const override;
+  const char* FolderLabelText() const override;
+  std::string PickerTitle() const override;
+
+ private:
+  OsmLayer& m_record;
+};
+
+// The manager keeps only its folder so far; the four options are the dialog's until it has them.
+class CAutoVecDlg : public CAutoTileFolderDlg {
+ public:
+  enum : int { IDD = 593 };
+  CAutoVecDlg(const std::string& folder, VecTileManager& manager, QWidget* parent = nullptr);
+  int GetNoData() const { return m_bNoData; }
+  int GetAbsolute() const { return m_bAbsolute; }
+  int GetSave() const { return m_bSave; }
+  int GetOffline() const { return m_bOffline; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  const char* SaveText() const override;
+  const char* OfflineText() const override;
+  const char* FolderLabelText() const override;
+  std::string PickerTitle() const override;
+  bool IsVectorDialog() const override { return true; }
+
+ private:
+  VecTileManager& m_manager;
+  int m_bNoData = 1, m_bAbsolute = 0;
+};
