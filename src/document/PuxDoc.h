@@ -125,6 +125,9 @@ class CPuxDoc : private PuxDocFields {
   int GetTileScaleTableKind(int kind) const;
   // Table 0 or 1 as the current one, the saved copy left as it is; kind 2 and other codes change nothing.
   void SetTileScaleTableKind(int kind, int tableKind);
+  // The user's own zoom-to-scale table of a tile kind (60, 61, 68-151) edited in its dialog; true on OK,
+  // after the redraw.
+  bool EditTileScaleTable(int kind);
   void SetDemTileLegendHidden(int kind, bool hidden);
 
   // ---- Kind ranges --------------------------------------------------------------------------------------

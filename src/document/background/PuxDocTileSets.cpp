@@ -222,6 +222,11 @@ void CPuxDoc::OnOpenTileMap() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
   TileUi& ui = TileUi::Get();
   const int choice = ui.RunOpenMenu(parent);
+  if (choice >= 0 && choice <= kTileChoiceDemLast) {
+    GsimapLayer* record = GetGsimapRecord(TileChoiceRecord(choice));
+    if (record && ui.EditGsi(GetDataFolder(DF_GSIMAP), *record, parent)) OpenTileSet(choice);
+    return;
+  }
   switch (choice) {
     case kTileChoiceVector:
       if (m_pVecTile && ui.EditVecTiles(GetDataFolder(DF_GSIMAP), *m_pVecTile, parent)) OpenTileSet(choice);

@@ -9,8 +9,10 @@ class CancellingTileUi final : public TileUi {
   int RunCloseMenu(const std::array<int, MENU_CHOICES>&, QWidget*) override { return -1; }
   bool EditOsm(const std::string&, OsmLayer&, QWidget*) override { return false; }
   bool EditLumo50(const std::string&, OsmLayer&, QWidget*) override { return false; }
+  bool EditGsi(const std::string&, GsimapLayer&, QWidget*) override { return false; }
   bool EditVecTiles(const std::string&, VecTileManager&, QWidget*) override { return false; }
   bool EditKjmap(const std::vector<KjmapLayer*>&, std::vector<int>&, QWidget*) override { return false; }
+  bool EditScaleTable(RasManager&, bool, QWidget*) override { return false; }
 };
 
 CancellingTileUi g_cancellingTileUi;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+class GsimapLayer;
 class KjmapLayer;
 class OsmLayer;
+class RasManager;
 class VecTileManager;
 class QWidget;
 
@@ -21,10 +23,13 @@ class TileUi {
   // folder. True on OK, the record written.
   virtual bool EditOsm(const std::string& folder, OsmLayer& record, QWidget* parent) = 0;
   virtual bool EditLumo50(const std::string& folder, OsmLayer& record, QWidget* parent) = 0;
+  virtual bool EditGsi(const std::string& folder, GsimapLayer& record, QWidget* parent) = 0;
   virtual bool EditVecTiles(const std::string& folder, VecTileManager& manager, QWidget* parent) = 0;
   // The historical maps: on OK the records are written and `states` holds a state per record
   // (0 unchanged, 1 opened, 2 closed).
   virtual bool EditKjmap(const std::vector<KjmapLayer*>& records, std::vector<int>& states, QWidget* parent) = 0;
+  // The zoom-to-scale table of a GSI layer (`gsi`) or of another source; true on OK, the table stored.
+  virtual bool EditScaleTable(RasManager& manager, bool gsi, QWidget* parent) = 0;
 
   // The installed one, or one that cancels everything; Install(nullptr) takes it away.
   static TileUi& Get();

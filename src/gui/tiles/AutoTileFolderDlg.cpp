@@ -15,7 +15,9 @@
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/FileDialog.h"
+#include "tiles/GsimapLayer.h"
 #include "tiles/OsmLayer.h"
+#include "tiles/RasManager.h"
 #include "tiles/VecTileManager.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
@@ -36,11 +38,8 @@ void CAutoTileFolderDlg::CreateControls() {
   };
   QCheckBox* save = addCheck(IDC_SAVE, SaveText());
   QCheckBox* offline = addCheck(IDC_OFFLINE, OfflineText());
-  if (IsVectorDialog()) {
-    addCheck(IDC_NO_DATA, "撮影期間データがない箇所に「No Data」と表示する"_sj);
-  } else {
-    addCheck(IDC_SHOW_ZOOM, "ズームレベルを表示する"_sj);
-  }
+  if (HasShowZoom()) addCheck(IDC_SHOW_ZOOM, "ズームレベルを表示する"_sj);
+  if (NoDataText()) addCheck(IDC_NO_DATA, NoDataText());
   connect(save, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
   connect(offline, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
 
@@ -57,14 +56,14 @@ void CAutoTileFolderDlg::CreateControls() {
   row->addWidget(folder, 1);
   row->addWidget(browse);
   layout->addLayout(row);
-  if (IsVectorDialog()) addCheck(IDC_ABSOLUTE, "ワークファイル保存時、絶対パスを使用する"_sj);
+  if (NoDataText()) addCheck(IDC_ABSOLUTE, "ワークファイル保存時、絶対パスを使用する"_sj);
   layout->addWidget(CreateOkCancelButtons());
 }
 
 bool CAutoTileFolderDlg::OnInitDialog() {
   CheckDlgButton(IDC_SAVE, m_bSave != 0);
   CheckDlgButton(IDC_OFFLINE, m_bOffline != 0);
-  if (!IsVectorDialog()) CheckDlgButton(IDC_SHOW_ZOOM, m_bShowZoom != 0);
+  CheckDlgButton(IDC_SHOW_ZOOM, m_bShowZoom != 0);
   SetDlgItemText(IDC_FOLDER, m_folder);
   UpdateFolderControls();
   return true;
@@ -76,7 +75,7 @@ void CAutoTileFolderDlg::UpdateFolderControls() {
   EnableDlgItem(IDC_SAVE, !offline);
   const bool folder = offline || IsDlgButtonChecked(IDC_SAVE);
   for (int id : {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE}) EnableDlgItem(id, folder);
-  if (IsVectorDialog()) EnableDlgItem(IDC_ABSOLUTE, folder);
+  if (NoDataText()) EnableDlgItem(IDC_ABSOLUTE, folder);
 }
 
 void CAutoTileFolderDlg::OnBrowse() {
@@ -228,6 +227,7 @@ const char* CAutoVecDlg::SaveText() const { return "撮影期間データを保�
 const char* CAutoVecDlg::OfflineText() const {
   return "オフラインで使用する （保存した撮影期間データだけを表示します）"_sj;
 }
+const char* CAutoVecDlg::NoDataText() const { return "撮影期間データがない箇所に「No Data」と表示する"_sj; }
 const char* CAutoVecDlg::FolderLabelText() const { return "保存先のフォルダ"_sj; }
 std::string CAutoVecDlg::PickerTitle() const {
   return FormatMessageText("%sを保存するフォルダーの選択"_sj, vn::Utf8ToSjis(kVecTileName).c_str());
@@ -241,5 +241,41 @@ void CAutoVecDlg::OnOK() {
   m_bNoData = IsDlgButtonChecked(IDC_NO_DATA) ? 1 : 0;
   m_bAbsolute = IsDlgButtonChecked(IDC_ABSOLUTE) ? 1 : 0;
   m_manager.cacheFolder = folder;
+  CAutoTileFolderDlg::OnOK();
+}
+
+// ---- One built-in GSI layer ----------------------------------------------------------------------------
+
+CAutoGsiDlg::CAutoGsiDlg(const std::string& folder, GsimapLayer& record, QWidget* parent)
+    : CAutoTileFolderDlg(IDD, folder, parent), m_record(record) {
+  m_bSave = record.saveImages;
+  m_bOffline = record.offline;
+  m_bShowZoom = record.showZoom;
+}
+
+bool CAutoGsiDlg::OnInitDialog() {
+  setWindowTitle(vn::ToQString(FormatMessageText("%sの設定"_sj, m_record.GetManager()->GetTitle().c_str())));
+  CheckDlgButton(IDC_NO_DATA, m_record.showNoData != 0);
+  CheckDlgButton(IDC_ABSOLUTE, m_record.absolutePath != 0);
+  return CAutoTileFolderDlg::OnInitDialog();
+}
+
+const char* CAutoGsiDlg::SaveText() const { return "画像データを保存する"_sj; }
+const char* CAutoGsiDlg::OfflineText() const { return "オフラインで使用する （保存した画像データだけを表示します）"_sj; }
+const char* CAutoGsiDlg::FolderLabelText() const { return "保存先のフォルダ"_sj; }
+const char* CAutoGsiDlg::NoDataText() const { return "画像がない箇所に「No Data」と表示する"_sj; }
+std::string CAutoGsiDlg::PickerTitle() const {
+  return FormatMessageText("%sを保存するフォルダーの選択"_sj, m_record.GetManager()->GetTitle().c_str());
+}
+
+void CAutoGsiDlg::OnOK() {
+  std::string folder;
+  if (!TakeFolder(folder)) return;
+  m_record.saveImages = IsDlgButtonChecked(IDC_SAVE) ? 1 : 0;
+  m_record.offline = IsDlgButtonChecked(IDC_OFFLINE) ? 1 : 0;
+  m_record.showZoom = IsDlgButtonChecked(IDC_SHOW_ZOOM) ? 1 : 0;
+  m_record.showNoData = IsDlgButtonChecked(IDC_NO_DATA) ? 1 : 0;
+  m_record.absolutePath = IsDlgButtonChecked(IDC_ABSOLUTE) ? 1 : 0;
+  m_record.cacheFolder = folder;
   CAutoTileFolderDlg::OnOK();
 }

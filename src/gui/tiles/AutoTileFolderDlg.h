@@ -1,11 +1,12 @@
 #pragma once
 // The settings dialogs of the single tile sources with a disk cache: OpenStreetMap (584), the 1:500,000
-// map images (587) and the aerial-photo shooting periods (593). They share the save and offline boxes, the
+// map images (587), the aerial-photo shooting periods (593) and one built-in GSI layer (581). They share the save and offline boxes, the
 // folder box with its picker and the folder checks of OK.
 #include <string>
 
 #include "platform/windows/Dialog.h"
 
+class GsimapLayer;
 class OsmLayer;
 class QVBoxLayout;
 class VecTileManager;
@@ -35,8 +36,9 @@ class CAutoTileFolderDlg : public vn::CDialog {
   virtual const char* OfflineText() const = 0;
   virtual const char* FolderLabelText() const = 0;
   virtual std::string PickerTitle() const = 0;
-  // The vector tiles have a "No Data" and an absolute-path box and no zoom-level box.
-  virtual bool IsVectorDialog() const { return false; }
+  // The GSI layers and the vector tiles have a "No Data" (its text, else none) and an absolute-path box.
+  virtual const char* NoDataText() const { return nullptr; }
+  virtual bool HasShowZoom() const { return true; }
   // Checks the folder for OK: false after telling the user why; else the folder with a trailing separator.
   bool TakeFolder(std::string& folder) const;
   void OnBrowse();
@@ -100,9 +102,28 @@ class CAutoVecDlg : public CAutoTileFolderDlg {
   const char* OfflineText() const override;
   const char* FolderLabelText() const override;
   std::string PickerTitle() const override;
-  bool IsVectorDialog() const override { return true; }
+  const char* NoDataText() const override;
+  bool HasShowZoom() const override { return false; }
 
  private:
   VecTileManager& m_manager;
   int m_bNoData = 1, m_bAbsolute = 0;
+};
+
+class CAutoGsiDlg : public CAutoTileFolderDlg {
+ public:
+  enum : int { IDD = 581 };
+  CAutoGsiDlg(const std::string& folder, GsimapLayer& record, QWidget* parent = nullptr);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  const char* SaveText() const override;
+  const char* OfflineText() const override;
+  const char* FolderLabelText() const override;
+  std::string PickerTitle() const override;
+  const char* NoDataText() const override;
+
+ private:
+  GsimapLayer& m_record;
 };

@@ -1,6 +1,7 @@
 #include "gui/tiles/GuiTileUi.h"
 
 #include "gui/tiles/AutoKjmapDlg.h"
+#include "gui/tiles/AutoScaleDlg.h"
 #include "gui/tiles/AutoTileFolderDlg.h"
 #include "gui/tiles/TileMenuDlg.h"
 #include "platform/MessageBox.h"
@@ -35,4 +36,18 @@ bool GuiTileUi::EditKjmap(const std::vector<KjmapLayer*>& records, std::vector<i
   if (dlg.DoModal() != vn::IDOK) return false;
   states = dlg.GetStates();
   return true;
+}
+
+bool GuiTileUi::EditScaleTable(RasManager& manager, bool gsi, QWidget* parent) {
+  if (gsi) {
+    CAutoGsiScaleDlg dlg(manager, parent);
+    return dlg.DoModal() == vn::IDOK;
+  }
+  CAutoOsmScaleDlg dlg(manager, parent);
+  return dlg.DoModal() == vn::IDOK;
+}
+
+bool GuiTileUi::EditGsi(const std::string& folder, GsimapLayer& record, QWidget* parent) {
+  CAutoGsiDlg dlg(folder, record, parent);
+  return dlg.DoModal() == vn::IDOK;
 }

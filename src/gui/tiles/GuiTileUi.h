@@ -8,8 +8,10 @@ class GuiTileUi final : public TileUi {
   int RunCloseMenu(const std::array<int, MENU_CHOICES>& open, QWidget* parent) override;
   bool EditOsm(const std::string& folder, OsmLayer& record, QWidget* parent) override;
   bool EditLumo50(const std::string& folder, OsmLayer& record, QWidget* parent) override;
+  bool EditGsi(const std::string& folder, GsimapLayer& record, QWidget* parent) override;
   bool EditVecTiles(const std::string& folder, VecTileManager& manager, QWidget* parent) override;
   bool EditKjmap(const std::vector<KjmapLayer*>& records, std::vector<int>& states, QWidget* parent) override;
+  bool EditScaleTable(RasManager& manager, bool gsi, QWidget* parent) override;
 };
 
 // Installs a GuiTileUi for the life of the object and takes it away after.

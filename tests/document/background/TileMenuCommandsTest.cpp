@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "gui/tiles/AutoKjmapDlg.h"
+#include "gui/tiles/AutoScaleDlg.h"
 #include "gui/tiles/AutoTileFolderDlg.h"
 #include "gui/tiles/GuiTileUi.h"
 #include "gui/tiles/TileMenuDlg.h"
@@ -63,6 +64,10 @@ TEST(TileMenuCommands, EachSingleSourceOpensThroughItsDialog) {
       {19, CAutoOsmDlg::IDD, LK_TILE_OSM},
       {18, CAutoLumo50Dlg::IDD, LK_TILE_LUMO50},
       {16, CAutoVecDlg::IDD, LK_VECTILE},
+      {1, CAutoGsiDlg::IDD, LK_GSIMAP_FIRST + 1},
+      {11, CAutoGsiDlg::IDD, LK_GSIMAP_FIRST + 11},
+      {12, CAutoGsiDlg::IDD, LK_DEMTILE_FIRST},
+      {15, CAutoGsiDlg::IDD, LK_DEMTILE_LAST},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
@@ -145,4 +150,37 @@ TEST(TileMenuCommands, CloseMenuOffersOnlyWhatIsOpenAndClosesIt) {
   EXPECT_EQ(f.doc.GetOsmRecord(kOsmRecord)->enabled, 0);
   EXPECT_EQ(f.Count(LK_TILE_OSM), 0);
   EXPECT_EQ(f.Switch(LK_TILE_OSM), 0);
+}
+
+TEST(TileMenuCommands, EditTileScaleTableOpensTheDialogOfTheKind) {
+  struct Case {
+    int kind;
+    int dialog;  // 0: none
+  };
+  const Case cases[] = {
+      {LK_TILE_OSM, CAutoOsmScaleDlg::IDD},   {LK_TILE_LUMO50, CAutoOsmScaleDlg::IDD},
+      {LK_GSIMAP_FIRST, CAutoGsiScaleDlg::IDD}, {LK_DEMTILE_FIRST, CAutoGsiScaleDlg::IDD},
+      {LK_INTRA_FIRST, CAutoOsmScaleDlg::IDD},  {LK_AUTOETC_FIRST, CAutoOsmScaleDlg::IDD},
+      {LK_KJMAP_FIRST, 0},                      {LK_VECTILE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    MenuDoc f;
+    std::vector<int> seen;
+    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+      seen.push_back(d.TemplateId());
+      d.ClickButton(CAutoScaleDlg::IDC_SPEED);
+      d.PressOK();
+    });
+    EXPECT_EQ(f.doc.EditTileScaleTable(c.kind), c.dialog != 0);
+    EXPECT_EQ(seen, c.dialog ? std::vector<int>{c.dialog} : std::vector<int>{});
+    EXPECT_EQ(f.hooks.updates, c.dialog ? 1 : 0);
+    if (c.dialog) {
+      EXPECT_EQ(f.doc.GetTileScaleTableKind(c.kind), 0);
+    }
+  }
+  MenuDoc f;
+  vntest::ScopedModalHook cancel([](vn::CDialog& d) { d.PressCancel(); });
+  EXPECT_FALSE(f.doc.EditTileScaleTable(LK_TILE_OSM));
+  EXPECT_EQ(f.hooks.updates, 0);
 }

@@ -11,8 +11,11 @@
 #include "gui/tiles/AutoKjmapDlg.h"
 #include "gui/tiles/AutoTileFolderDlg.h"
 #include "gui/tiles/TileMenuDlg.h"
+#include "platform/QtText.h"
 #include "platform/Sjis.h"
+#include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
+#include "tiles/RasManager.h"
 #include "tiles/OsmLayer.h"
 #include "tiles/VecTileManager.h"
 
@@ -249,4 +252,30 @@ TEST(TileSourceDialogs, KjmapStatesPerSlot) {
     EXPECT_EQ(state, i < area->count && i != 1 ? 1 : 2);
     EXPECT_EQ(k.records[static_cast<std::size_t>(i)]->GetArea(), 3);
   }
+}
+
+TEST(TileSourceDialogs, GsiLayerTakesItsFiveOptions) {
+  vntest::TempDir dir;
+  const std::string base = NoSlash(dir.Path());
+  GsimapLayer record(1);
+  record.showNoData = 1;
+  std::string caption;
+  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
+    caption = vn::FromQString(d.windowTitle());
+    EXPECT_TRUE(d.IsDlgButtonChecked(CAutoTileFolderDlg::IDC_NO_DATA));
+    d.ClickButton(CAutoTileFolderDlg::IDC_SAVE);
+    d.CheckDlgButton(CAutoTileFolderDlg::IDC_SHOW_ZOOM, true);
+    d.CheckDlgButton(CAutoTileFolderDlg::IDC_NO_DATA, false);
+    d.CheckDlgButton(CAutoTileFolderDlg::IDC_ABSOLUTE, true);
+    d.SetDlgItemText(CAutoTileFolderDlg::IDC_FOLDER, base);
+    d.PressOK();
+  });
+  CAutoGsiDlg dlg("", record);
+  EXPECT_EQ(dlg.DoModal(), vn::IDOK);
+  EXPECT_EQ(caption, record.GetManager()->GetTitle() + "の設定"_sj);
+  EXPECT_EQ(record.saveImages, 1);
+  EXPECT_EQ(record.showZoom, 1);
+  EXPECT_EQ(record.showNoData, 0);
+  EXPECT_EQ(record.absolutePath, 1);
+  EXPECT_EQ(record.cacheFolder, base + "/");
 }
