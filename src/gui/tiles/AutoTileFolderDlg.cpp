@@ -25,7 +25,24 @@
 // ---- The common part -----------------------------------------------------------------------------------
 
 CAutoTileFolderDlg::CAutoTileFolderDlg(int templateId, const std::string& folder, QWidget* parent)
-    : vn::CDialog(templateId, parent), m_folder(folder) {}
+    : vn::CDialog(templateId, parent),
+      m_folder(folder),
+      m_saveText("画像データを保存する"_sj),
+      m_offlineText("オフラインで使用する （保存した画像データだけを表示します）"_sj),
+      m_folderLabel("保存先のフォルダ （大容量で高速なドライブを設定してください）"_sj) {}
+
+void CAutoTileFolderDlg::LoadRecord(const TileSetRecord& record) {
+  m_bSave = record.saveImages;
+  m_bOffline = record.offline;
+  m_bShowZoom = record.showZoom;
+}
+
+void CAutoTileFolderDlg::StoreRecord(TileSetRecord& record, const std::string& folder) const {
+  record.saveImages = IsDlgButtonChecked(IDC_SAVE) ? 1 : 0;
+  record.offline = IsDlgButtonChecked(IDC_OFFLINE) ? 1 : 0;
+  record.showZoom = IsDlgButtonChecked(IDC_SHOW_ZOOM) ? 1 : 0;
+  record.cacheFolder = folder;
+}
 
 void CAutoTileFolderDlg::CreateControls() {
   auto* layout = new QVBoxLayout(this);
@@ -36,14 +53,14 @@ void CAutoTileFolderDlg::CreateControls() {
     layout->addWidget(box);
     return box;
   };
-  QCheckBox* save = addCheck(IDC_SAVE, SaveText());
-  QCheckBox* offline = addCheck(IDC_OFFLINE, OfflineText());
+  QCheckBox* save = addCheck(IDC_SAVE, m_saveText);
+  QCheckBox* offline = addCheck(IDC_OFFLINE, m_offlineText);
   if (HasShowZoom()) addCheck(IDC_SHOW_ZOOM, "ズームレベルを表示する"_sj);
   if (NoDataText()) addCheck(IDC_NO_DATA, NoDataText());
   connect(save, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
   connect(offline, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
 
-  auto* label = new QLabel(vn::ToQString(FolderLabelText()), this);
+  auto* label = new QLabel(vn::ToQString(m_folderLabel), this);
   RegisterControl(IDC_FOLDER_LABEL, label);
   layout->addWidget(label);
   auto* row = new QHBoxLayout();
@@ -109,9 +126,7 @@ bool CAutoTileFolderDlg::TakeFolder(std::string& folder) const {
 
 CAutoOsmDlg::CAutoOsmDlg(const std::string& folder, OsmLayer& record, int mode, QWidget* parent)
     : CAutoTileFolderDlg(IDD, folder, parent), m_record(record), m_nMode(mode) {
-  m_bSave = record.saveImages;
-  m_bOffline = record.offline;
-  m_bShowZoom = record.showZoom;
+  LoadRecord(record);
 }
 
 void CAutoOsmDlg::CreateStyleControls(QVBoxLayout* layout) {
@@ -130,11 +145,6 @@ bool CAutoOsmDlg::OnInitDialog() {
   return CAutoTileFolderDlg::OnInitDialog();
 }
 
-const char* CAutoOsmDlg::SaveText() const { return "画像データを保存する"_sj; }
-const char* CAutoOsmDlg::OfflineText() const { return "オフラインで使用する （保存した画像データだけを表示します）"_sj; }
-const char* CAutoOsmDlg::FolderLabelText() const {
-  return "保存先のフォルダ （大容量で高速なドライブを設定してください）"_sj;
-}
 std::string CAutoOsmDlg::PickerTitle() const {
   return FormatMessageText("%s画像を保存するフォルダーの選択"_sj, m_nMode == 0 ? "OpenStreetMap" : "");
 }
@@ -142,11 +152,8 @@ std::string CAutoOsmDlg::PickerTitle() const {
 void CAutoOsmDlg::OnOK() {
   std::string folder;
   if (!TakeFolder(folder)) return;
-  m_record.saveImages = IsDlgButtonChecked(IDC_SAVE) ? 1 : 0;
-  m_record.offline = IsDlgButtonChecked(IDC_OFFLINE) ? 1 : 0;
-  m_record.showZoom = IsDlgButtonChecked(IDC_SHOW_ZOOM) ? 1 : 0;
+  StoreRecord(m_record, folder);
   m_record.SetLayerIndex(std::max(GetCurSel(IDC_STYLE), 0));
-  m_record.cacheFolder = folder;
   CAutoTileFolderDlg::OnOK();
 }
 
@@ -154,9 +161,7 @@ void CAutoOsmDlg::OnOK() {
 
 CAutoLumo50Dlg::CAutoLumo50Dlg(const std::string& folder, OsmLayer& record, QWidget* parent)
     : CAutoTileFolderDlg(IDD, folder, parent), m_record(record) {
-  m_bSave = record.saveImages;
-  m_bOffline = record.offline;
-  m_bShowZoom = record.showZoom;
+  LoadRecord(record);
 }
 
 void CAutoLumo50Dlg::CreateStyleControls(QVBoxLayout* layout) {
@@ -183,13 +188,6 @@ bool CAutoLumo50Dlg::OnInitDialog() {
   return CAutoTileFolderDlg::OnInitDialog();
 }
 
-const char* CAutoLumo50Dlg::SaveText() const { return "画像データを保存する"_sj; }
-const char* CAutoLumo50Dlg::OfflineText() const {
-  return "オフラインで使用する （保存した画像データだけを表示します）"_sj;
-}
-const char* CAutoLumo50Dlg::FolderLabelText() const {
-  return "保存先のフォルダ （大容量で高速なドライブを設定してください）"_sj;
-}
 std::string CAutoLumo50Dlg::PickerTitle() const { return "1/50万地図画像を保存するフォルダーの選択"_sj; }
 
 void CAutoLumo50Dlg::OnOK() {
@@ -199,11 +197,8 @@ void CAutoLumo50Dlg::OnOK() {
   for (int i = 0; i < TYPES; ++i) {
     if (IsDlgButtonChecked(IDC_TYPE_A + i)) type = i;
   }
-  m_record.saveImages = IsDlgButtonChecked(IDC_SAVE) ? 1 : 0;
-  m_record.offline = IsDlgButtonChecked(IDC_OFFLINE) ? 1 : 0;
-  m_record.showZoom = IsDlgButtonChecked(IDC_SHOW_ZOOM) ? 1 : 0;
+  StoreRecord(m_record, folder);
   m_record.SetLayerIndex(type);
-  m_record.cacheFolder = folder;
   CAutoTileFolderDlg::OnOK();
 }
 
@@ -214,7 +209,11 @@ constexpr const char* kVecTileName = "シームレス空中写真撮影期間";
 }  // namespace
 
 CAutoVecDlg::CAutoVecDlg(const std::string& folder, VecTileManager& manager, QWidget* parent)
-    : CAutoTileFolderDlg(IDD, folder, parent), m_manager(manager) {}
+    : CAutoTileFolderDlg(IDD, folder, parent), m_manager(manager) {
+  m_saveText = "撮影期間データを保存する"_sj;
+  m_offlineText = "オフラインで使用する （保存した撮影期間データだけを表示します）"_sj;
+  m_folderLabel = "保存先のフォルダ"_sj;
+}
 
 bool CAutoVecDlg::OnInitDialog() {
   setWindowTitle(vn::ToQString("シームレス空中写真撮影期間の設定"_sj));
@@ -223,12 +222,7 @@ bool CAutoVecDlg::OnInitDialog() {
   return CAutoTileFolderDlg::OnInitDialog();
 }
 
-const char* CAutoVecDlg::SaveText() const { return "撮影期間データを保存する"_sj; }
-const char* CAutoVecDlg::OfflineText() const {
-  return "オフラインで使用する （保存した撮影期間データだけを表示します）"_sj;
-}
 const char* CAutoVecDlg::NoDataText() const { return "撮影期間データがない箇所に「No Data」と表示する"_sj; }
-const char* CAutoVecDlg::FolderLabelText() const { return "保存先のフォルダ"_sj; }
 std::string CAutoVecDlg::PickerTitle() const {
   return FormatMessageText("%sを保存するフォルダーの選択"_sj, vn::Utf8ToSjis(kVecTileName).c_str());
 }
@@ -248,9 +242,8 @@ void CAutoVecDlg::OnOK() {
 
 CAutoGsiDlg::CAutoGsiDlg(const std::string& folder, GsimapLayer& record, QWidget* parent)
     : CAutoTileFolderDlg(IDD, folder, parent), m_record(record) {
-  m_bSave = record.saveImages;
-  m_bOffline = record.offline;
-  m_bShowZoom = record.showZoom;
+  m_folderLabel = "保存先のフォルダ"_sj;
+  LoadRecord(record);
 }
 
 bool CAutoGsiDlg::OnInitDialog() {
@@ -260,9 +253,6 @@ bool CAutoGsiDlg::OnInitDialog() {
   return CAutoTileFolderDlg::OnInitDialog();
 }
 
-const char* CAutoGsiDlg::SaveText() const { return "画像データを保存する"_sj; }
-const char* CAutoGsiDlg::OfflineText() const { return "オフラインで使用する （保存した画像データだけを表示します）"_sj; }
-const char* CAutoGsiDlg::FolderLabelText() const { return "保存先のフォルダ"_sj; }
 const char* CAutoGsiDlg::NoDataText() const { return "画像がない箇所に「No Data」と表示する"_sj; }
 std::string CAutoGsiDlg::PickerTitle() const {
   return FormatMessageText("%sを保存するフォルダーの選択"_sj, m_record.GetManager()->GetTitle().c_str());
@@ -271,11 +261,8 @@ std::string CAutoGsiDlg::PickerTitle() const {
 void CAutoGsiDlg::OnOK() {
   std::string folder;
   if (!TakeFolder(folder)) return;
-  m_record.saveImages = IsDlgButtonChecked(IDC_SAVE) ? 1 : 0;
-  m_record.offline = IsDlgButtonChecked(IDC_OFFLINE) ? 1 : 0;
-  m_record.showZoom = IsDlgButtonChecked(IDC_SHOW_ZOOM) ? 1 : 0;
+  StoreRecord(m_record, folder);
   m_record.showNoData = IsDlgButtonChecked(IDC_NO_DATA) ? 1 : 0;
   m_record.absolutePath = IsDlgButtonChecked(IDC_ABSOLUTE) ? 1 : 0;
-  m_record.cacheFolder = folder;
   CAutoTileFolderDlg::OnOK();
 }

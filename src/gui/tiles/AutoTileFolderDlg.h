@@ -8,6 +8,7 @@
 
 class GsimapLayer;
 class OsmLayer;
+class TileSetRecord;
 class QVBoxLayout;
 class VecTileManager;
 
@@ -32,9 +33,6 @@ class CAutoTileFolderDlg : public vn::CDialog {
   bool OnInitDialog() override;
   // The controls above the common ones (the map style) and the texts of this dialog.
   virtual void CreateStyleControls(QVBoxLayout* layout) {}
-  virtual const char* SaveText() const = 0;
-  virtual const char* OfflineText() const = 0;
-  virtual const char* FolderLabelText() const = 0;
   virtual std::string PickerTitle() const = 0;
   // The GSI layers and the vector tiles have a "No Data" (its text, else none) and an absolute-path box.
   virtual const char* NoDataText() const { return nullptr; }
@@ -42,8 +40,15 @@ class CAutoTileFolderDlg : public vn::CDialog {
   // Checks the folder for OK: false after telling the user why; else the folder with a trailing separator.
   bool TakeFolder(std::string& folder) const;
   void OnBrowse();
+  // The flags of a record into the boxes, and back with the folder on OK.
+  void LoadRecord(const TileSetRecord& record);
+  void StoreRecord(TileSetRecord& record, const std::string& folder) const;
 
   std::string m_folder;
+  // The texts of the save and offline boxes and the folder label.
+  const char* m_saveText;
+  const char* m_offlineText;
+  const char* m_folderLabel;
   int m_bSave = 0, m_bOffline = 0, m_bShowZoom = 0;
 };
 
@@ -57,9 +62,6 @@ class CAutoOsmDlg : public CAutoTileFolderDlg {
   void CreateStyleControls(QVBoxLayout* layout) override;
   bool OnInitDialog() override;
   void OnOK() override;
-  const char* SaveText() const override;
-  const char* OfflineText() const override;
-  const char* FolderLabelText() const override;
   std::string PickerTitle() const override;
 
  private:
@@ -76,9 +78,6 @@ class CAutoLumo50Dlg : public CAutoTileFolderDlg {
   void CreateStyleControls(QVBoxLayout* layout) override;
   bool OnInitDialog() override;
   void OnOK() override;
-  const char* SaveText() const override;
-  const char* OfflineText() const override;
-  const char* FolderLabelText() const override;
   std::string PickerTitle() const override;
 
  private:
@@ -98,9 +97,6 @@ class CAutoVecDlg : public CAutoTileFolderDlg {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  const char* SaveText() const override;
-  const char* OfflineText() const override;
-  const char* FolderLabelText() const override;
   std::string PickerTitle() const override;
   const char* NoDataText() const override;
   bool HasShowZoom() const override { return false; }
@@ -118,9 +114,6 @@ class CAutoGsiDlg : public CAutoTileFolderDlg {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  const char* SaveText() const override;
-  const char* OfflineText() const override;
-  const char* FolderLabelText() const override;
   std::string PickerTitle() const override;
   const char* NoDataText() const override;
 
