@@ -36,6 +36,7 @@
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
 #include "gui/geodesy/GuiCoordUi.h"
+#include "gui/tiles/GuiTileUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
@@ -259,6 +260,9 @@ bool CPuxApp::InitInstance() {
   // The coordinate questions of the document's openers and imports.
   m_coordUi = std::make_unique<GuiCoordUi>();
   CoordUi::Install(m_coordUi.get());
+  // The tile-map menus and the dialogs of the tile sources.
+  m_tileUi = std::make_unique<GuiTileUi>();
+  TileUi::Install(m_tileUi.get());
   m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
   std::unique_ptr<MapViewWindow> view =
       m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps) : MakeMapView();
@@ -393,6 +397,8 @@ int CPuxApp::ExitInstance() {
   m_layerUi.reset();
   if (&CoordUi::Get() == m_coordUi.get()) CoordUi::Install(nullptr);
   m_coordUi.reset();
+  if (&TileUi::Get() == m_tileUi.get()) TileUi::Install(nullptr);
+  m_tileUi.reset();
   InstallLegendWindowFactory(nullptr);
   SetDecorationFontChooser(nullptr);
   m_legendWindows.reset();

@@ -22,6 +22,7 @@ class CPuxDoc;
 class FrameDocOps;
 class FrameHooks;
 class GuiCoordUi;
+class GuiTileUi;
 class GuiLayerUi;
 class FillPatternTiles;
 class MarkLib;
@@ -136,6 +137,7 @@ class CPuxApp {
   std::unique_ptr<DecorationListFactory> m_decorationLists;  // installed for the document
   std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
   std::unique_ptr<GuiCoordUi> m_coordUi;                    // installed for the document's prompts
+  std::unique_ptr<GuiTileUi> m_tileUi;                      // installed for the tile-map menus
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

@@ -126,6 +126,9 @@ class CPuxDoc : private PuxDocFields {
   int GetTileScaleTableKind(int kind) const;
   // Table 0 or 1 as the current one, the saved copy left as it is; kind 2 and other codes change nothing.
   void SetTileScaleTableKind(int kind, int tableKind);
+  // The user's own zoom-to-scale table of a tile kind (60, 61, 68-151) edited in its dialog; true on OK,
+  // after the redraw.
+  bool EditTileScaleTable(int kind);
   void SetDemTileLegendHidden(int kind, bool hidden);
 
   // ---- Kind ranges --------------------------------------------------------------------------------------
@@ -604,6 +607,9 @@ class CPuxDoc : private PuxDocFields {
   std::array<int, TILE_MENU_CHOICES> GetOpenTileFlags() const;
   // False when nothing was open.
   bool CloseTileSet(int choice);
+  // The commands of the tile-map menus (33108, 33109), over the dialogs of TileUi.
+  void OnOpenTileMap();
+  void OnCloseTileMap();
 
   // ---- Download area (left by the tile download) ---------------------------------------------------------
   MapRect& DownloadRect() { return m_downloadRect; }

@@ -175,8 +175,11 @@ void CPuxDoc::RegisterBackgroundCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_BAK_DEM_OPEN, [this](int) { OnOpenElevationMeshes(); });
   router.OnCommand(CmdTarget::Document, res::ID_BAK_DEM_CLOSE, [this](int) { OnCloseElevationMeshes(); });
   router.OnCommand(CmdTarget::Document, res::ID_BAK_SAVE_AS, [this](int) { OnSaveBackgroundAs(); });
+  router.OnCommand(CmdTarget::Document, res::ID_TILE_OPEN, [this](int) { OnOpenTileMap(); });
+  router.OnCommand(CmdTarget::Document, res::ID_TILE_CLOSE, [this](int) { OnCloseTileMap(); });
   for (int id : {res::ID_BAK_VEC_OPEN, res::ID_BAK_VEC_CLOSE, res::ID_BAK_RAS_OPEN, res::ID_BAK_RAS_CLOSE,
-                 res::ID_BAK_DEM_OPEN, res::ID_BAK_DEM_CLOSE, res::ID_BAK_SAVE_AS}) {
+                 res::ID_BAK_DEM_OPEN, res::ID_BAK_DEM_CLOSE, res::ID_BAK_SAVE_AS, res::ID_TILE_OPEN,
+                 res::ID_TILE_CLOSE}) {
     RegisterCommandUpdate(router, id);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "document/background/TileUi.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "document/workfile/WorkFileReader.h"
 #include "layer/LayerKind.h"
@@ -108,6 +109,17 @@ void CPuxDoc::SetTileScaleTableKind(int kind, int tableKind) {
   record->GetManager()->SetCurrentScaleTable(StandardScaleTable(tableKind));
   m_bBackgroundImageDirty = true;
   if (m_pHooks) m_pHooks->UpdateAllViews();
+}
+
+bool CPuxDoc::EditTileScaleTable(int kind) {
+  TileSetRecord* record = HasChosenScaleTable(kind) ? GetTileRecord(kind) : nullptr;
+  if (!record) return false;
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  const bool gsi = IsGsimapKind(kind) || IsDemTileKind(kind);
+  if (!TileUi::Get().EditScaleTable(*record->GetManager(), gsi, parent)) return false;
+  m_bBackgroundImageDirty = true;
+  if (m_pHooks) m_pHooks->UpdateAllViews();
+  return true;
 }
 
 void CPuxDoc::SetDemTileLegendHidden(int kind, bool hidden) {

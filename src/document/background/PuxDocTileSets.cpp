@@ -9,6 +9,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "document/background/TileUi.h"
 #include "layer/LayerKind.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
@@ -214,4 +215,47 @@ bool CPuxDoc::CloseTileSet(int choice) {
   if (m_pHooks) m_pHooks->UpdateAllViews();
   RefreshLayerWindows(false);
   return true;
+}
+
+// The opening tile menu, then the chosen source's own dialog; OK opens what it chose.
+void CPuxDoc::OnOpenTileMap() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  TileUi& ui = TileUi::Get();
+  const int choice = ui.RunOpenMenu(parent);
+  if (choice >= 0 && choice <= kTileChoiceDemLast) {
+    GsimapLayer* record = GetGsimapRecord(TileChoiceRecord(choice));
+    if (record && ui.EditGsi(GetDataFolder(DF_GSIMAP), *record, parent)) OpenTileSet(choice);
+    return;
+  }
+  switch (choice) {
+    case kTileChoiceVector:
+      if (m_pVecTile && ui.EditVecTiles(GetDataFolder(DF_GSIMAP), *m_pVecTile, parent)) OpenTileSet(choice);
+      break;
+    case kTileChoiceLumo50:
+    case kTileChoiceOsm: {
+      OsmLayer* record = GetOsmRecord(TileChoiceRecord(choice));
+      if (!record) break;
+      const bool ok = choice == kTileChoiceOsm ? ui.EditOsm(GetDataFolder(DF_OSM), *record, parent)
+                                               : ui.EditLumo50(GetDataFolder(DF_LUMO50), *record, parent);
+      if (ok) OpenTileSet(choice);
+      break;
+    }
+    case kTileChoiceKjmap: {
+      std::vector<KjmapLayer*> records;
+      for (int i = 0; i < m_nKjmapCount; ++i) records.push_back(GetKjmapRecord(kKjmapFirstRecord + i));
+      if (std::find(records.begin(), records.end(), nullptr) != records.end()) break;
+      std::vector<int> states(records.size(), 0);
+      if (ui.EditKjmap(records, states, parent)) ApplyTileRowStates(choice, states, false);
+      break;
+    }
+    default: break;
+  }
+}
+
+// The closing tile menu over the open sets; a single set, or every historical map, closes at once.
+void CPuxDoc::OnCloseTileMap() {
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  const int choice = TileUi::Get().RunCloseMenu(GetOpenTileFlags(), parent);
+  if (choice < 0 || choice == kTileChoiceOtherGsi || choice >= kTileChoiceIntra) return;
+  CloseTileSet(choice);
 }
