@@ -151,7 +151,6 @@ void CPuxDoc::ReadDecorationLine(int key, const WorkFileValue& v, const std::str
       title->ReadWorkLine(fields);
       title->FollowMap();
       m_windows.titles.emplace_back(title.release());
-      RefreshTitleWindow();
       return;
     }
     case WK_LINK_MENU:
@@ -165,7 +164,6 @@ void CPuxDoc::ReadDecorationLine(int key, const WorkFileValue& v, const std::str
       if (!menu->ReadWorkLine(DecorationFields(v, 0), folder)) return;
       menu->SetHasWindow(true);
       (key == WK_LINK_MENU ? m_windows.linkMenus : m_windows.linkButtons).emplace_back(menu.release());
-      RefreshLinkMenuWindow();
       return;
     }
     default:
