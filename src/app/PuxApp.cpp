@@ -29,6 +29,7 @@
 #include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
 #include "document/decorations/DecorationBehaviour.h"
+#include "document/decorations/DecorationWindowCreator.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
 #include "tiles/RasManager.h"
@@ -295,6 +296,8 @@ bool CPuxApp::InitInstance() {
   InstallLegendWindowFactory(m_legendWindows.get());
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
+  m_decorationCreator = std::make_unique<DecorationWindowCreator>(*m_doc, m_mainFrame.get());
+  m_doc->SetDecorationCreator(m_decorationCreator.get());
   SetDecorationFontChooser(ChooseLogFont);
   m_doc->RegisterFrameCommands(vn::Commands());
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) mapView->RegisterGpsCommands(vn::Commands());
@@ -403,6 +406,7 @@ int CPuxApp::ExitInstance() {
   SetDecorationFontChooser(nullptr);
   m_legendWindows.reset();
   m_decorationLists.reset();
+  m_decorationCreator.reset();
   m_attrDialogs.reset();
   if (m_attributeForms && GetGenFormFactory() == m_attributeForms.get()) SetGenFormFactory(nullptr);
   m_attributeForms.reset();

@@ -17,6 +17,7 @@ class QApplication;
 class QTranslator;
 class AttributeDialogs;
 class DecorationListFactory;
+class DecorationCreator;
 class CMainFrame;
 class CPuxDoc;
 class FrameDocOps;
@@ -135,6 +136,7 @@ class CPuxApp {
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<LegendWindowFactory> m_legendWindows;    // installed for the layer drawers
   std::unique_ptr<DecorationListFactory> m_decorationLists;  // installed for the document
+  std::unique_ptr<DecorationCreator> m_decorationCreator;    // installed for the document
   std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
   std::unique_ptr<GuiCoordUi> m_coordUi;                    // installed for the document's prompts
   std::unique_ptr<GuiTileUi> m_tileUi;                      // installed for the tile-map menus

@@ -330,6 +330,9 @@ class CPuxDoc : private PuxDocFields {
   void CreateLegendWindow();
   void CreateLinkMenu();
   void CreateLinkBtnMenu();
+  // A title, legend or link menu the user closed leaves its kind's windows (deleted once its own events are
+  // done) and its list is refreshed; nothing for a window the document does not hold.
+  void CloseDecorationWindow(vn::CDialog& window);
   // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
   // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
   void RegisterDecorationCommands(vn::CommandRouter& router);

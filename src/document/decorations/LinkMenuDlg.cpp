@@ -23,6 +23,7 @@
 
 #include "controls/ColorButton.h"
 #include "controls/HrefStatic.h"
+#include "document/PuxDoc.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
@@ -215,6 +216,7 @@ void LinkMenuWindow::ChangeMenu() {
   CLinkmenuCreateDlg editor(*this, parentWidget());
   if (editor.DoModal() == vn::IDOK) {
     RebuildControls(0);
+    if (m_pDoc) m_pDoc->RefreshLinkMenuWindow();
     return;
   }
   SetItems(items);
@@ -226,12 +228,16 @@ void LinkMenuWindow::ChangeMenu() {
 void LinkMenuWindow::OnCommand(int id) {
   switch (id) {
     case ID_CHANGE: ChangeMenu(); return;
-    case ID_HIDE: hide(); return;
+    case ID_HIDE:
+      hide();
+      if (m_pDoc) m_pDoc->RefreshLinkMenuWindow();
+      return;
     case ID_CLOSE:
       hide();
       DestroyControls();
       m_items.clear();
       SetHasWindow(false);
+      if (m_pDoc) m_pDoc->CloseDecorationWindow(*this);
       return;
     default: return;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/decorations/DecorationBehaviour.h"
+#include "document/windows/DecorationWindows.h"
 #include "platform/windows/Dialog.h"
 #include "styling/FontRecord.h"
 
@@ -27,7 +28,7 @@ struct LinkMenuItem {
 bool OpenMenuLink(const std::string& link);
 
 // What both kinds of menu share: title, two styles, the items and the window's behaviour.
-class LinkMenuWindow : public vn::CDialog, public DecorationLife {
+class LinkMenuWindow : public vn::CDialog, public DecorationLife, public ListedDecoration {
   Q_OBJECT
  public:
   static constexpr int kMaxItems = 29;
@@ -68,6 +69,8 @@ class LinkMenuWindow : public vn::CDialog, public DecorationLife {
   // "リンクメニュー変更": the editor on this window; Cancel gives back items, styles and title.
   void ChangeMenu();
   void OnCommand(int id);
+  std::string GetTitleText() const override { return m_title; }
+  void OnDecorationCommand(int id) override { OnCommand(id); }
 
   // What a click on the item at `index` opens (tests replace it).
   void OpenItem(int index);

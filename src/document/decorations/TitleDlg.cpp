@@ -213,7 +213,9 @@ void CTitleDlg::ChangeTitle() {
   const std::string text = m_text;
   const int frame = m_frame;
   CTitleCreateDlg editor(*this, m_pDoc, parentWidget());
-  if (editor.DoModal() != vn::IDOK) {
+  if (editor.DoModal() == vn::IDOK) {
+    if (m_pDoc) m_pDoc->RefreshTitleWindow();
+  } else {
     if (!(m_style == style)) {
       m_style = style;
       UpdateLayout(0);
@@ -241,7 +243,10 @@ void CTitleDlg::OnCommand(int id) {
       m_nLocked = m_nLocked ? 0 : 1;
       if (m_nLocked) m_nPinned = 0;
       return;
-    case ID_HIDE: hide(); return;
+    case ID_HIDE:
+      hide();
+      if (m_pDoc) m_pDoc->RefreshTitleWindow();
+      return;
     case ID_NORMAL_SIZE: Unpin(); return;
     case ID_PIN:
       TogglePinned();
@@ -250,6 +255,7 @@ void CTitleDlg::OnCommand(int id) {
     case ID_CLOSE:
       hide();
       SetHasWindow(false);
+      if (m_pDoc) m_pDoc->CloseDecorationWindow(*this);
       return;
     default: return;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/decorations/DecorationBehaviour.h"
+#include "document/windows/DecorationWindows.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "styling/FontRecord.h"
 
@@ -18,7 +19,7 @@ class QResizeEvent;
 // cut is a line only when it is not empty.
 std::vector<std::string> SplitTitleLines(const std::string& text);
 
-class CTitleDlg : public CLegendBaseDlg, public DecorationLife {
+class CTitleDlg : public CLegendBaseDlg, public DecorationLife, public ListedDecoration {
   Q_OBJECT
  public:
   enum { IDD = 480 };
@@ -65,6 +66,8 @@ class CTitleDlg : public CLegendBaseDlg, public DecorationLife {
   };
   std::vector<MenuEntry> MenuEntries() const;
   void OnCommand(int id);
+  std::string GetTitleText() const override { return m_text; }
+  void OnDecorationCommand(int id) override { OnCommand(id); }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -2,6 +2,8 @@
 // windows they list through the installed creator.
 #include <QCloseEvent>
 
+#include <algorithm>
+
 #include "document/PuxDoc.h"
 #include "document/windows/DecorationWindows.h"
 #include "platform/QtText.h"
@@ -105,4 +107,24 @@ void CPuxDoc::CreateLinkMenu() {
 
 void CPuxDoc::CreateLinkBtnMenu() {
   CreateDecoration(m_pDecorationCreator, DecorationKind::LinkButtonMenu, m_windows.linkButtons);
+}
+
+void CPuxDoc::CloseDecorationWindow(vn::CDialog& window) {
+  for (DecorationKind kind :
+       {DecorationKind::Title, DecorationKind::Legend, DecorationKind::LinkMenu, DecorationKind::LinkButtonMenu}) {
+    std::vector<DialogPtr>& windows = DecorationWindowsOf(kind);
+    const auto held =
+        std::find_if(windows.begin(), windows.end(), [&window](const DialogPtr& w) { return w.get() == &window; });
+    if (held == windows.end()) continue;
+    // The close may come from the window's own menu or close event, still on its stack.
+    held->release()->deleteLater();
+    windows.erase(held);
+    switch (kind) {
+      case DecorationKind::Title: RefreshTitleWindow(); break;
+      case DecorationKind::Legend: RefreshLegendWindow(); break;
+      case DecorationKind::LinkMenu:
+      case DecorationKind::LinkButtonMenu: RefreshLinkMenuWindow(); break;
+    }
+    return;
+  }
 }

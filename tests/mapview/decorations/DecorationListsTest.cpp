@@ -1,6 +1,10 @@
 // The title, legend and link-menu lists over the document's windows: made once by their commands, their
 // captions and placement, what the check boxes do to the windows, and the change, delete and create buttons.
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -14,6 +18,9 @@
 #include "TestSupport.h"
 #include "controls/lists/CheckListBox.h"
 #include "document/DocFakes.h"
+#include "document/decorations/DecorationWindowCreator.h"
+#include "document/decorations/LinkMenuDlg.h"
+#include "document/decorations/TitleDlg.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "mapview/decorations/DecorationListWindows.h"
 #include "mapview/decorations/LegendShowDlg.h"
@@ -400,4 +407,157 @@ TEST(DecorationListsTest, CreateButtonsWaitForACreatorAndAddTheNewWindowAfterOk)
   EXPECT_FALSE(f.doc.Windows().legends[0]->isHidden()) << "shown after OK";
   EXPECT_EQ(Texts(*legends->List()), (std::vector<std::string>{"new legend [x]"}));
   f.doc.SetDecorationCreator(nullptr);
+}
+
+namespace {
+
+// The lists with the program's own creator of titles and link menus; each editor the test opens is answered
+// by `answer`.
+struct CreatorFixture : ListsFixture {
+  CreatorFixture() { doc.SetDecorationCreator(&creator); }
+  ~CreatorFixture() { doc.SetDecorationCreator(nullptr); }
+  // Runs the windows' deferred deletions.
+  static void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  DecorationWindowCreator creator{doc, nullptr};
+  std::function<void(vn::CDialog&)> answer;
+  vntest::ScopedModalHook hook{[this](vn::CDialog& dlg) { answer(dlg); }};
+};
+
+// Answers a title editor with the text, by OK or Cancel.
+std::function<void(vn::CDialog&)> TitleEditor(const char* text, bool ok) {
+  return [text, ok](vn::CDialog& dlg) {
+    auto& editor = dynamic_cast<CTitleCreateDlg&>(dlg);
+    editor.Item<QPlainTextEdit>(CTitleCreateDlg::IDC_TEXT)->setPlainText(QString::fromLatin1(text));
+    ok ? editor.PressOK() : editor.PressCancel();
+  };
+}
+
+// Answers a link-menu editor: the title, and with `link` one item added through the item editor.
+std::function<void(vn::CDialog&)> MenuEditor(const char* title, const char* link, bool ok) {
+  return [title, link, ok](vn::CDialog& dlg) {
+    if (auto* item = dynamic_cast<CLinkmenuItemDlg*>(&dlg)) {
+      item->SetDlgItemText(CLinkmenuItemDlg::IDC_NAME, "item");
+      item->SetDlgItemText(CLinkmenuItemDlg::IDC_LINK, link);
+      item->PressOK();
+      return;
+    }
+    auto& editor = dynamic_cast<CLinkmenuCreateDlg&>(dlg);
+    editor.SetDlgItemText(CLinkmenuCreateDlg::IDC_TITLE_TEXT, title);
+    if (link) editor.OnAdd();
+    ok ? editor.PressOK() : editor.PressCancel();
+  };
+}
+
+std::vector<std::string> Rows(vn::CListCtrl& rows) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < rows.GetItemCount(); ++row) {
+    texts.push_back(rows.GetItemText(row, 0) + " " + rows.GetItemText(row, 1) + (rows.GetCheck(row) ? " [x]" : " [ ]"));
+  }
+  return texts;
+}
+
+}  // namespace
+
+TEST(DecorationListsTest, ATitleMadeFromTheListIsListedFollowedAndLeavesWhenClosed) {
+  CreatorFixture f;
+  CLegendShowDlg* list = f.LegendList(DecorationListFactory::TITLE_LIST);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsDlgItemEnabled(CLegendShowDlg::IDC_CREATE));
+  std::vector<DialogPtr>& titles = f.doc.Windows().titles;
+
+  f.answer = TitleEditor("Dropped", false);
+  list->ClickButton(CLegendShowDlg::IDC_CREATE);
+  EXPECT_TRUE(titles.empty()) << "Cancel makes nothing";
+
+  f.answer = TitleEditor("Field map", true);
+  list->ClickButton(CLegendShowDlg::IDC_CREATE);
+  ASSERT_EQ(titles.size(), 1u);
+  auto* title = dynamic_cast<CTitleDlg*>(titles[0].get());
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(title->HasWindow());
+  EXPECT_FALSE(title->isHidden());
+  EXPECT_EQ(title->parentWidget(), &f.view.widget) << "on the map";
+  EXPECT_EQ(Texts(*list->List()), (std::vector<std::string>{"Field map [x]"}));
+
+  // Changed through the list, and through the window's own menu: the row follows after OK only.
+  f.answer = TitleEditor("Survey", true);
+  list->List()->setCurrentRow(0);
+  list->ClickButton(CLegendShowDlg::IDC_CHANGE);
+  EXPECT_EQ(Texts(*list->List()), (std::vector<std::string>{"Survey [x]"}));
+  f.answer = TitleEditor("Survey 2", true);
+  title->OnCommand(CTitleDlg::ID_CHANGE);
+  EXPECT_EQ(Texts(*list->List()), (std::vector<std::string>{"Survey 2 [x]"}));
+  title->OnCommand(CTitleDlg::ID_HIDE);
+  EXPECT_EQ(Texts(*list->List()), (std::vector<std::string>{"Survey 2 [ ]"}));
+  list->List()->item(0)->setCheckState(Qt::Checked);
+  EXPECT_FALSE(title->isHidden());
+
+  // A second title, deleted from the list; the first closed from its own menu.
+  f.answer = TitleEditor("Second", true);
+  list->ClickButton(CLegendShowDlg::IDC_CREATE);
+  ASSERT_EQ(titles.size(), 2u);
+  QPointer<vn::CDialog> second = titles[1].get();
+  SelectRows(*list->List(), {1});
+  list->ClickButton(CLegendShowDlg::IDC_DELETE);
+  EXPECT_EQ(Texts(*list->List()), (std::vector<std::string>{"Survey 2 [x]"}));
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0].get(), title);
+
+  QPointer<vn::CDialog> first = title;
+  title->OnCommand(CTitleDlg::ID_CLOSE);
+  EXPECT_TRUE(titles.empty()) << "a closed title leaves the document's titles";
+  EXPECT_EQ(list->List()->count(), 0);
+  f.DeleteClosed();
+  EXPECT_TRUE(first.isNull() && second.isNull()) << "deleted once their events are done";
+}
+
+TEST(DecorationListsTest, LinkMenusMadeFromTheListAreListedFollowedAndLeaveWhenClosed) {
+  CreatorFixture f;
+  CLinkMenuShowDlg* list = f.LinkList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsDlgItemEnabled(CLinkMenuShowDlg::IDC_CREATE_TEXT));
+  ASSERT_TRUE(list->IsDlgItemEnabled(CLinkMenuShowDlg::IDC_CREATE_BUTTON));
+  std::vector<DialogPtr>& menus = f.doc.Windows().linkMenus;
+  std::vector<DialogPtr>& buttons = f.doc.Windows().linkButtons;
+  vn::CListCtrl& rows = *list->List();
+
+  f.answer = MenuEditor("Dropped", "https://example.jp/a", false);
+  list->ClickButton(CLinkMenuShowDlg::IDC_CREATE_BUTTON);
+  EXPECT_TRUE(buttons.empty()) << "Cancel makes nothing";
+
+  f.answer = MenuEditor("Links", "https://example.jp/a", true);
+  list->ClickButton(CLinkMenuShowDlg::IDC_CREATE_TEXT);
+  f.answer = MenuEditor("Buttons", "https://example.jp/b", true);
+  list->ClickButton(CLinkMenuShowDlg::IDC_CREATE_BUTTON);
+  ASSERT_EQ(menus.size(), 1u);
+  ASSERT_EQ(buttons.size(), 1u);
+  auto* text = dynamic_cast<CLinkMenuDlg*>(menus[0].get());
+  auto* button = dynamic_cast<CLinkBtnMenuDlg*>(buttons[0].get());
+  ASSERT_TRUE(text && button);
+  EXPECT_TRUE(text->HasWindow() && !text->isHidden());
+  EXPECT_EQ(text->Items().size(), 1u);
+  EXPECT_EQ(Rows(rows), (std::vector<std::string>{"Links " + Sj("テキスト") + " [x]", "Buttons " + Sj("ボタン") + " [x]"}));
+
+  f.answer = MenuEditor("Renamed", nullptr, true);
+  rows.SetItemState(0, vn::LVIS_SELECTED, vn::LVIS_SELECTED);
+  list->ClickButton(CLinkMenuShowDlg::IDC_CHANGE);
+  EXPECT_EQ(rows.GetItemText(0, 0), "Renamed");
+  f.answer = MenuEditor("Renamed 2", nullptr, true);
+  button->OnCommand(LinkMenuWindow::ID_CHANGE);
+  EXPECT_EQ(rows.GetItemText(1, 0), "Renamed 2");
+  button->OnCommand(LinkMenuWindow::ID_HIDE);
+  EXPECT_FALSE(rows.GetCheck(1));
+
+  QPointer<vn::CDialog> closedByList = text;
+  QPointer<vn::CDialog> closedByItself = button;
+  rows.SetItemState(0, vn::LVIS_SELECTED, vn::LVIS_SELECTED);
+  list->ClickButton(CLinkMenuShowDlg::IDC_DELETE);
+  EXPECT_TRUE(menus.empty());
+  EXPECT_EQ(Rows(rows), (std::vector<std::string>{"Renamed 2 " + Sj("ボタン") + " [ ]"}));
+  button->close();  // the close box runs "閉じる"
+  EXPECT_TRUE(buttons.empty());
+  EXPECT_EQ(rows.GetItemCount(), 0);
+  f.DeleteClosed();
+  EXPECT_TRUE(closedByList.isNull() && closedByItself.isNull());
 }
