@@ -18,6 +18,7 @@ class CDC;
 class GsiDemMesh;
 class GpxHandler;
 class DxfReader;
+class ZmnHandler;
 class GpsNmea;
 class CLeadProfDlg;
 class LayerWindow;
@@ -419,6 +420,14 @@ class CPuxDoc : private PuxDocFields {
   bool ImportStatShp(const std::vector<std::string>& paths);
   // A zone 1-19 is the prompt's first choice.
   bool ImportDxf(const std::vector<std::string>& paths, int zone);
+  // SIMA parcels, every file in the one zone asked first.
+  bool ImportSima(const std::vector<std::string>& paths);
+  // Cadastral map XML: up to six layers per file in one group, saved into a folder when the user asks.
+  bool ImportMapXml(const std::vector<std::string>& paths);
+  bool WriteMapXmlLayers(const char* path, const ZmnHandler& handler);
+  // Each layer (and its joined table) written into the folder (trailing "/"), made when missing; an
+  // existing file is replaced only after the user agreed.
+  void SaveLayersToFolder(const std::string& folder, const std::vector<PuxData*>& layers);
   void ImportKml(const std::vector<std::string>& paths);
   void ImportKmz(const std::vector<std::string>& paths);
   bool ImportKmlFile(const char* displayPath, const char* kmlPath);

@@ -48,8 +48,6 @@ constexpr int kImportOtherFormatsCommand = 32774;
 // Opens the files chosen for a data type (or the list files of a folder kind); type is the entry's own.
 using TypeOpener = void (*)(CPuxDoc& doc, const Paths& paths, int type);
 
-// The import types have no opener of the document: the importer takes their files.
-constexpr TypeOpener kByImporter = nullptr;
 constexpr TypeOpener kOpenVne = [](CPuxDoc& d, const Paths& p, int) { d.OpenVneFiles(p); };
 constexpr TypeOpener kOpenVnk = [](CPuxDoc& d, const Paths& p, int) { d.OpenVnkFiles(p); };
 constexpr TypeOpener kOpenVnb = [](CPuxDoc& d, const Paths& p, int) { d.OpenVnbFiles(p, 0); };
@@ -77,6 +75,8 @@ constexpr TypeOpener kImportShpPlane = [](CPuxDoc& d, const Paths& p, int) { d.I
 constexpr TypeOpener kImportShpUtm = [](CPuxDoc& d, const Paths& p, int) { d.ImportShpUtm(p); };
 constexpr TypeOpener kImportStatShp = [](CPuxDoc& d, const Paths& p, int) { d.ImportStatShp(p); };
 constexpr TypeOpener kImportDxf = [](CPuxDoc& d, const Paths& p, int) { d.ImportDxf(p, 0); };
+constexpr TypeOpener kImportSima = [](CPuxDoc& d, const Paths& p, int) { d.ImportSima(p); };
+constexpr TypeOpener kImportMapXml = [](CPuxDoc& d, const Paths& p, int) { d.ImportMapXml(p); };
 
 // A data type of the file dialogs: title, filter, start folder and what opens the chosen files.
 struct OpenTypeDialog {
@@ -109,8 +109,8 @@ constexpr OpenTypeDialog kOpenTypeDialogs[] = {
     {LK_CHOOSE_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kImportKml},
     {LK_CHOOSE_KMZ, "Google Earth KMZファイルの選択", "KMZファイル (*.kmz)|*.kmz||", DF_KML, kImportKmz},
     {LK_CHOOSE_GPX, "GPXファイルの選択", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", DF_GPX, kImportGpx},
-    {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM, kByImporter},
-    {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN, kByImporter},
+    {LK_CHOOSE_SIMA, "SIMAファイルの選択", "SIMA (*.sim)|*.sim||", DF_SIM, kImportSima},
+    {LK_CHOOSE_MAPXML, "法務省 地図XMLファイルの選択", "法務省 地図XML (*.xml)|*.xml||", DF_ZMN, kImportMapXml},
     {LK_CHOOSE_CSV_LATLON, "Csvファイル（経緯度座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kImportCsvLatLon},
     {LK_CHOOSE_CSV_PLANE, "Csvファイル（平面直角座標系）の選択", kCsvFilterUtf8, DF_IMPORT, kImportCsvPlane},
     {LK_DEM_ASTER, "ASTER GDEMファイルの選択", "ASTER GDEMファイル(*.tif)|*.tif||", DF_DEMASTER, kOpenDem},
