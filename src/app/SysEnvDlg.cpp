@@ -1,5 +1,6 @@
 #include "app/SysEnvDlg.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

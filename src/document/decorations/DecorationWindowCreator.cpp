@@ -4,6 +4,7 @@
 #include "document/PuxDoc.h"
 #include "document/decorations/LinkMenuDlg.h"
 #include "document/decorations/TitleDlg.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

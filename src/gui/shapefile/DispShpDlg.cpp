@@ -1,5 +1,6 @@
 #include "gui/shapefile/DispShpDlg.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,5 +1,6 @@
 #include "gui/tiles/AutoKjmapDlg.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,6 @@
 #include "gui/tiles/AutoScaleDlg.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

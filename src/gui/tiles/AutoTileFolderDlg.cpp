@@ -1,5 +1,6 @@
 #include "gui/tiles/AutoTileFolderDlg.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

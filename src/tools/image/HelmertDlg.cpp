@@ -1,5 +1,6 @@
 #include "tools/image/HelmertDlg.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "controls/lists/CheckListBox.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 

@@ -1,5 +1,7 @@
 #include "tools/overlay/GeometryDialogSet.h"
 
+#include "platform/MessageBox.h"
+
 #include "tools/overlay/OrvBufferDlg.h"
 #include "tools/overlay/OrvClipDlg.h"
 #include "tools/overlay/OrvDissolveDlg.h"
