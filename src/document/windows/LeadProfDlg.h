@@ -4,25 +4,7 @@
 #include <string>
 
 #include "document/windows/LeadDlg.h"
-
-// One point of a terrain profile. Lengths and heights are in units of 0.1 m.
-struct ProfileSample {
-  double x = 0.0;  // map coordinates of the display
-  double y = 0.0;
-  int distance = 0;  // along the line from its start
-  int height = 0;    // kProfileNoHeight: none; any other value below -998: water
-  int climb = 0;     // cumulative rise, never negative
-  int descent = 0;   // cumulative fall, never positive
-};
-
-constexpr int kProfileNoHeight = -10000;
-
-// "%6.0fm" up to 10 km, "%5.1fkm" above.
-std::string FormatProfileDistance(int distance);
-// "なし" without a height, "水部" over water, else "%6.0fm".
-std::string FormatProfileHeight(int height);
-// The four lines the map and the profile show for one sample: distance, height, cumulative rise and fall.
-std::string FormatProfileTip(const ProfileSample& sample);
+#include "elevation/Profile.h"
 
 class CLeadProfDlg : public CLeadDlg {
  public:
