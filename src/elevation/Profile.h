@@ -6,6 +6,7 @@
 
 #include "util/Messages.h"
 #include "geodesy/GeoTypes.h"
+#include "platform/draw/Gdi.h"
 
 // One point of a terrain profile. Lengths and heights are in units of 0.1 m.
 struct ProfileSample {
@@ -38,6 +39,24 @@ double CapProfileInterval(double lengthMetres, double interval, int vertices);
 // Each sample closing a pair of valid heights gets the running rise and fall; the others get 0 and 0.
 void AccumulateProfileClimb(std::vector<ProfileSample>& samples);
 
+class CDC;
+
+// One axis of the graph, in 0.1 m: from start to end by step.
+struct ProfileAxis {
+  int start = 0;
+  int end = 0;
+  int step = 0;
+};
+
+// The distance axis over 0..total in `width` pixels, each interval wider than `minPixels`.
+ProfileAxis ProfileDistanceAxis(int total, int width, int minPixels);
+// The height axis over lowest..highest in `height` pixels, starting strictly below the lowest; each
+// interval higher than `minPixels`.
+ProfileAxis ProfileHeightAxis(int lowest, int highest, int height, int minPixels);
+// The slope lines of the summary for a height difference over a distance (0.1 m): "水平", or the angle, the
+// percentage and the ratio.
+std::vector<std::string> ProfileSlopeTexts(int difference, int distance);
+
 class CProfile {
  public:
   // `mercator`: the positions are Web-Mercator metres (the CSV converts them back to degrees).
@@ -62,7 +81,44 @@ class CProfile {
   // a path or when the file cannot be created, 12 when a write or the close fails.
   FileResult WriteCsv(const char* path) const;
 
+  // Graph drawing. Scaled drawings multiply every pixel length by the factor.
+  void SetOutputScale(double factor) { m_scale = factor; }
+  // Draws into the rectangle; true when the graph, not only the summary, was drawn. Without `keepLayout`
+  // the layout and plotted points of the previous drawing come back afterwards (printing).
+  bool Draw(CDC* dc, const RECT& rect, bool scaled, bool keepLayout);
+  // The device point of a sample in the last layout; false without a valid height.
+  bool SampleToDevice(const ProfileSample& sample, POINT& out) const;
+  struct Plotted {
+    int sample = 0;  // index into Samples()
+    POINT at{};
+  };
+  const std::vector<Plotted>& PlottedPoints() const { return m_plotted; }
+  const ProfileAxis& DistanceAxis() const { return m_distanceAxis; }
+  const ProfileAxis& HeightAxis() const { return m_heightAxis; }
+  POINT Origin() const { return m_origin; }
+
+  void DrawTicks(CDC* dc, int left, int top);
+  void DrawLine(CDC* dc, COLORREF colour);
+  void DrawAxes(CDC* dc);
+  void DrawSummary(CDC* dc, int x, int y);
+
  private:
+  // A pixel length at the output scale.
+  int S(int n) const;
+  bool DrawLayout(CDC* dc, const RECT& rect);
+
+  bool m_scaled = false;
+  double m_scale = 1.0;
+  bool m_narrow = false;
+  POINT m_origin{};
+  int m_plotWidth = 0;
+  int m_plotHeight = 0;
+  ProfileAxis m_distanceAxis;
+  ProfileAxis m_heightAxis;
+  double m_distanceScale = 0.0;
+  double m_heightScale = 0.0;
+  std::vector<Plotted> m_plotted;
+
   std::vector<ProfileSample> m_samples;
   int m_mode = 0;
   bool m_mercator = false;
