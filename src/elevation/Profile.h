@@ -2,6 +2,7 @@
 // A terrain profile's data: the samples along a line with their heights and cumulative rise and fall, the
 // summary ranges, the texts of one sample, the nearest-sample search and the CSV file.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/Messages.h"
@@ -101,6 +102,8 @@ class CProfile {
   void DrawLine(CDC* dc, COLORREF colour);
   void DrawAxes(CDC* dc);
   void DrawSummary(CDC* dc, int x, int y);
+  // The summary's label and value texts, line by line.
+  std::vector<std::pair<std::string, std::string>> SummaryLines() const;
 
  private:
   // A pixel length at the output scale.

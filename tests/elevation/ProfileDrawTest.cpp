@@ -102,15 +102,20 @@ TEST(ProfileDraw, PlottedPointsFollowTheSamplesAndAPrintKeepsTheLayout) {
 
 // A missing end height gives the slope of the valid ends and leaves "なし" in the end line.
 TEST(ProfileDraw, TheSlopeRunsBetweenTheValidEnds) {
-  CProfile p(PdtSamples({1000, 1030, kProfileNoHeight}, 500), 0);
-  vntest::Canvas withGap(400, 300);
-  ASSERT_TRUE(p.Draw(&withGap.dc, withGap.All(), false, true));
-  CProfile flat(PdtSamples({1000, 1030, 1000}, 500), 0);
-  vntest::Canvas level(400, 300);
-  ASSERT_TRUE(flat.Draw(&level.dc, level.All(), false, true));
-  // The slope lines below the "勾配" line: the 3 % slope prints two more lines than "水平".
-  const RECT below{220, 12 + 8 * 16, 400, 300};
-  EXPECT_GT(withGap.CountInk() > 0 ? withGap.CountNot(RGB(255, 255, 255)) : 0, 0);
-  EXPECT_GT(withGap.Count(RGB(0, 0, 0), below) + withGap.CountTint(RGB(0, 0, 0), below),
-            level.Count(RGB(0, 0, 0), below) + level.CountTint(RGB(0, 0, 0), below));
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  const Lines gap = CProfile(PdtSamples({1000, 1030, kProfileNoHeight}, 500), 0).SummaryLines();
+  EXPECT_EQ(gap, (Lines{{"平面距離"_sj, "   100m"},
+                        {"始点標高"_sj, "   100m"},
+                        {"終点標高"_sj, "なし"_sj},
+                        {"最高標高"_sj, "103m"},
+                        {"最低標高"_sj, "100m"},
+                        {"累積標高(+)"_sj, "3m"},
+                        {"累積標高(-)"_sj, "0m"},
+                        {"勾配"_sj, "1.7度"_sj},
+                        {"", "3.0 %"},
+                        {"", "1/33.33"}}));
+  const Lines level = CProfile(PdtSamples({kProfileNoHeight, 1000, 1030, 1000}, 500), 0).SummaryLines();
+  ASSERT_EQ(level.size(), 8u);
+  EXPECT_EQ(level[1].second, "なし"_sj);
+  EXPECT_EQ(level[7], (std::pair<std::string, std::string>{"勾配"_sj, "水平"_sj}));
 }
