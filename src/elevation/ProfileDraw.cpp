@@ -222,13 +222,8 @@ void CProfile::DrawAxes(CDC* dc) {
   dc->SelectObject(old);
 }
 
-void CProfile::DrawSummary(CDC* dc, int x, int y) {
-  if (!dc || m_samples.empty()) return;
-  CFont font;
-  font.CreateFont(-S(12), FW_NORMAL, kProfileFont);
-  CFont* oldFont = dc->SelectObject(&font);
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(RGB(0, 0, 0));
+std::vector<std::pair<std::string, std::string>> CProfile::SummaryLines() const {
+  if (m_samples.empty()) return {};
   const auto metres = [](int v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0fm", v / 10.0);
@@ -248,6 +243,17 @@ void CProfile::DrawSummary(CDC* dc, int x, int y) {
   };
   const std::vector<std::string> slope = ProfileSlopeTexts(difference, m_maxDistance);
   for (std::size_t k = 0; k < slope.size(); ++k) lines.emplace_back(k == 0 ? "勾配"_sj : std::string(), slope[k]);
+  return lines;
+}
+
+void CProfile::DrawSummary(CDC* dc, int x, int y) {
+  if (!dc || m_samples.empty()) return;
+  CFont font;
+  font.CreateFont(-S(12), FW_NORMAL, kProfileFont);
+  CFont* oldFont = dc->SelectObject(&font);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(RGB(0, 0, 0));
+  const auto lines = SummaryLines();
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const int ly = y + S(12) + static_cast<int>(k) * S(16);
     dc->SetTextAlign(TA_LEFT | TA_TOP);

@@ -145,6 +145,9 @@ TEST(DocElevationQuery, ASalGridAnswersHeightsAndMakesTheResolutionFifty) {
   EXPECT_EQ(metres, 321.0);
   EXPECT_FALSE(decimal);
   const MapRect around{inside.x - 1e-4, inside.y - 1e-4, inside.x + 1e-4, inside.y + 1e-4};
+  DeqAdd(doc, LK_DEM_TIFF, around, {7, 7, 7, 7});
+  ASSERT_EQ(doc.GetElevationAt(inside, metres, decimal, false), 1) << "the SAL grid answers before GeoTIFF data";
+  EXPECT_EQ(metres, 321.0);
   EXPECT_EQ(doc.GetDemResolutionAt(around), 50.0);
   DeqAdd(doc, LK_DEM_GML5, around, {1, 1, 1, 1});
   EXPECT_EQ(doc.GetDemResolutionAt(around), 50.0) << "SAL anywhere over the rectangle makes it 50";
