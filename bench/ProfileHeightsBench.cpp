@@ -19,30 +19,30 @@
 
 namespace {
 
-constexpr int kMeshes = 90;
-constexpr int kCols = 225, kRows = 150;
-constexpr double kMeshW = 0.0125, kMeshH = 1.0 / 120.0;
-constexpr double kWest = 139.0, kSouth = 35.0;
-constexpr int kPoints = 100000;
+constexpr int kMeshesPhb = 90;
+constexpr int kColsPhb = 225, kRowsPhb = 150;
+constexpr double kMeshWPhb = 0.0125, kMeshHPhb = 1.0 / 120.0;
+constexpr double kWestPhb = 139.0, kSouthPhb = 35.0;
+constexpr int kPointsPhb = 100000;
 
-std::int16_t Height(int col, int row) {
+std::int16_t PhbHeight(int col, int row) {
   return static_cast<std::int16_t>(5000 + 3000 * std::sin(col / 97.0) * std::cos(row / 41.0));
 }
 
-GsiDem& Meshes() {
+GsiDem& PhbMeshes() {
   static GsiDem* dem = [] {
     auto* d = new GsiDem(1);
-    for (int m = 0; m < kMeshes; ++m) {
+    for (int m = 0; m < kMeshesPhb; ++m) {
       DemGrid g;
       g.kind = 1;
       g.path = "/bench/m" + std::to_string(m) + ".xml";
       g.name = g.path.substr(7);
-      g.extent = MapRect{kWest + m * kMeshW, kSouth, kWest + (m + 1) * kMeshW, kSouth + kMeshH};
-      g.columns = kCols;
-      g.rows = kRows;
-      g.heights.resize(static_cast<std::size_t>(kCols) * kRows);
-      for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kCols; ++c) g.heights[static_cast<std::size_t>(r) * kCols + c] = Height(m * kCols + c, r);
+      g.extent = MapRect{kWestPhb + m * kMeshWPhb, kSouthPhb, kWestPhb + (m + 1) * kMeshWPhb, kSouthPhb + kMeshHPhb};
+      g.columns = kColsPhb;
+      g.rows = kRowsPhb;
+      g.heights.resize(static_cast<std::size_t>(kColsPhb) * kRowsPhb);
+      for (int r = 0; r < kRowsPhb; ++r) {
+        for (int c = 0; c < kColsPhb; ++c) g.heights[static_cast<std::size_t>(r) * kColsPhb + c] = PhbHeight(m * kColsPhb + c, r);
       }
       d->AddGrid(std::move(g));
     }
@@ -52,12 +52,12 @@ GsiDem& Meshes() {
 }
 
 // 100,000 points one metre apart along the middle latitude (about 0.0000110 degrees of longitude each).
-std::vector<ProfileSample> Points() {
-  std::vector<ProfileSample> out(kPoints);
-  const double y = kSouth + kMeshH / 2;
-  const double step = kMeshes * kMeshW / kPoints;
-  for (int i = 0; i < kPoints; ++i) {
-    out[static_cast<std::size_t>(i)].x = kWest + (i + 0.5) * step;
+std::vector<ProfileSample> PhbPoints() {
+  std::vector<ProfileSample> out(kPointsPhb);
+  const double y = kSouthPhb + kMeshHPhb / 2;
+  const double step = kMeshesPhb * kMeshWPhb / kPointsPhb;
+  for (int i = 0; i < kPointsPhb; ++i) {
+    out[static_cast<std::size_t>(i)].x = kWestPhb + (i + 0.5) * step;
     out[static_cast<std::size_t>(i)].y = y;
     out[static_cast<std::size_t>(i)].distance = i * 10;
   }
@@ -65,8 +65,8 @@ std::vector<ProfileSample> Points() {
 }
 
 void BM_ProfileHeightsAlong100Km(benchmark::State& state) {
-  const GsiDem& dem = Meshes();
-  const std::vector<ProfileSample> points = Points();
+  const GsiDem& dem = PhbMeshes();
+  const std::vector<ProfileSample> points = PhbPoints();
   for (auto _ : state) {
     std::vector<ProfileSample> samples = points;
     for (ProfileSample& s : samples) {
@@ -80,37 +80,37 @@ void BM_ProfileHeightsAlong100Km(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileHeightsAlong100Km)->Unit(benchmark::kMillisecond);
 
-const TIFFFieldInfo kGeoFields[] = {
+const TIFFFieldInfo kGeoFieldsPhb[] = {
     {33550, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelPixelScaleTag")},
     {33922, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTiepointTag")},
 };
 
-std::string WritePeerFiles(const std::string& base) {
+std::string PhbWritePeerFiles(const std::string& base) {
   const std::string tif = base + ".tif";
   TIFF* t = TIFFOpen(tif.c_str(), "w");
   if (!t) return {};
-  TIFFMergeFieldInfo(t, kGeoFields, 2);
-  const std::uint32_t width = kMeshes * kCols;
+  TIFFMergeFieldInfo(t, kGeoFieldsPhb, 2);
+  const std::uint32_t width = kMeshesPhb * kColsPhb;
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(kRows));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(kRowsPhb));
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
   TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
-  const double scale[3] = {kMeshW / kCols, kMeshH / kRows, 0};
-  const double tie[6] = {0, 0, 0, kWest, kSouth + kMeshH, 0};
+  const double scale[3] = {kMeshWPhb / kColsPhb, kMeshHPhb / kRowsPhb, 0};
+  const double tie[6] = {0, 0, 0, kWestPhb, kSouthPhb + kMeshHPhb, 0};
   TIFFSetField(t, 33550, 3, scale);
   TIFFSetField(t, 33922, 6, tie);
   std::vector<std::int16_t> row(width);
-  for (int r = 0; r < kRows; ++r) {
-    for (std::uint32_t c = 0; c < width; ++c) row[c] = Height(static_cast<int>(c), r);
+  for (int r = 0; r < kRowsPhb; ++r) {
+    for (std::uint32_t c = 0; c < width; ++c) row[c] = PhbHeight(static_cast<int>(c), r);
     TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(r), 0);
   }
   TIFFClose(t);
   if (std::FILE* f = std::fopen((base + ".txt").c_str(), "w")) {
-    for (const ProfileSample& s : Points()) std::fprintf(f, "%.9f %.9f\n", s.x, s.y);
+    for (const ProfileSample& s : PhbPoints()) std::fprintf(f, "%.9f %.9f\n", s.x, s.y);
     std::fclose(f);
   }
   return tif;
@@ -123,7 +123,7 @@ void BM_GdalLocationInfoPeer(benchmark::State& state) {
   }
   const std::string base =
       (std::filesystem::temp_directory_path() / ("vn-profile-bench-" + std::to_string(getpid()))).string();
-  if (WritePeerFiles(base).empty()) {
+  if (PhbWritePeerFiles(base).empty()) {
     state.SkipWithError("the GeoTIFF could not be written");
     return;
   }
