@@ -1,6 +1,7 @@
 #include "mapview/ProfDistDlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
