@@ -309,6 +309,8 @@ class CPuxDoc : private PuxDocFields {
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
+  // Ground resolution in metres of the finest elevation data over the rectangle; 0 when none covers it.
+  double GetDemResolutionAt(const MapRect& r) const;
   bool IsPointClearOfWindows(const POINT& screenPoint) const;
 
   // ---- Title, legend and link-menu lists (windows/PuxDocDecorationLists.cpp) --------------------------------

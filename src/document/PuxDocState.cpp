@@ -12,6 +12,7 @@
 #include "formats/dm/Dm.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kkd/KkdDraw.h"
+#include "formats/sal/Sal.h"
 #include "formats/sal/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"
@@ -110,28 +111,89 @@ void CPuxDoc::EnableMercatorMode() {
   }
 }
 
-// The height at a point from the elevation data sets, finest first: 0 none, 1 a height, 2 a height of
+namespace {
+
+// Elevation-tile records: the 10 m set and the three 5 m sets.
+constexpr int kDem10TileRecord = 40;
+constexpr int kDem5TileRecords[] = {41, 42, 43};
+
+}  // namespace
+
+// The height at a point from every elevation source, finest first: 0 none, 1 a height, 2 a height of
 // the GeoTIFF set; `decimal` is set when the height is finer than 10 m and left alone otherwise.
 int CPuxDoc::GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const {
-  // Finer data answer first; the set types in order of precedence, each group with its result.
-  struct Group {
-    std::initializer_list<int> types;
-    bool decimal;
-    int result;
-  };
-  static const Group kGroups[] = {
-      {{10, 13, 9, 1, 5}, true, 1}, {{2, 3, 6}, false, 1}, {{12}, false, 2}, {{11, 4}, false, 1}, {{7, 8}, false, 1},
-  };
-  for (const Group& group : kGroups) {
-    for (int type : group.types) {
+  const auto fromSets = [&](std::initializer_list<int> types) {
+    for (int type : types) {
       for (const auto& set : m_demHandlers) {
-        if (!set || set->GetType() != type || !set->GetElevationAt(p.x, p.y, metres, acceptWater)) continue;
-        if (group.decimal || (type == 12 && set->HasDecimetreMesh())) decimal = true;
-        return group.result;
+        if (set && set->GetType() == type && set->GetElevationAt(p.x, p.y, metres, acceptWater)) return set.get();
       }
     }
+    return static_cast<GsiDem*>(nullptr);
+  };
+  const auto fromTiles = [&](int record) {
+    const GsimapLayer* tiles = GetGsimapRecord(record);
+    return tiles && tiles->GetElevationAt(p, metres);
+  };
+  if (fromSets({10, 13, 9, 1, 5}) || fromTiles(kDem5TileRecords[0]) || fromTiles(kDem5TileRecords[1]) ||
+      fromTiles(kDem5TileRecords[2]) || fromTiles(kDem10TileRecord)) {
+    decimal = true;
+    return 1;
   }
+  if (fromSets({2, 3, 6})) return 1;
+  for (const PuxData* layer : m_salLayers) {
+    const auto* sal = dynamic_cast<const Sal*>(layer);
+    if (sal && sal->GetElevationAt(p, metres)) return 1;
+  }
+  if (const GsiDem* set = fromSets({12})) {
+    if (set->HasDecimetreMesh()) decimal = true;
+    return 2;
+  }
+  if (fromSets({11, 4}) || fromSets({7, 8})) return 1;
   return 0;
+}
+
+double CPuxDoc::GetDemResolutionAt(const MapRect& r) const {
+  const auto meets = [&](int type, double* metres = nullptr) {
+    for (const auto& set : m_demHandlers) {
+      if (set && set->GetType() == type && set->GetResolutionInRect(r.xmin, r.ymin, r.xmax, r.ymax, metres)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto tilesOn = [this](int record) {
+    const GsimapLayer* tiles = GetGsimapRecord(record);
+    return tiles && tiles->enabled;
+  };
+  double metres = 0.0;
+  double geoTiff = 0.0;
+  if (meets(10)) {
+    metres = 0.5;
+  } else if (meets(13)) {
+    metres = 1.0;
+  } else if (meets(9)) {
+    metres = 2.0;
+  } else if (meets(5) || meets(1) || tilesOn(kDem5TileRecords[0]) || tilesOn(kDem5TileRecords[1]) ||
+             tilesOn(kDem5TileRecords[2])) {
+    metres = 5.0;
+  } else if (meets(2) || tilesOn(kDem10TileRecord)) {
+    metres = 10.0;
+  } else if (meets(3) || meets(6)) {
+    metres = 50.0;
+  } else if (meets(11)) {
+    metres = 30.0;
+  } else if (meets(12, &geoTiff)) {
+    metres = geoTiff;
+  } else if (meets(4) || meets(7)) {
+    metres = 250.0;
+  } else if (meets(8)) {
+    metres = 1000.0;
+  }
+  for (const PuxData* layer : m_salLayers) {
+    const auto* sal = dynamic_cast<const Sal*>(layer);
+    if (sal && sal->GridIntersects(r)) return 50.0;
+  }
+  return metres;
 }
 
 void CPuxDoc::GetElevationStatusText(const MapPoint& p, std::string& text) const {

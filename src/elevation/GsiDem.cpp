@@ -328,6 +328,19 @@ bool GsiDem::GetElevationAt(double x, double y, double& metres, bool acceptWater
   return false;
 }
 
+bool GsiDem::GetResolutionInRect(double x1, double y1, double x2, double y2, double* metres) const {
+  const MapRect& e = m_extent;
+  if (!(e.xmax > e.xmin) || !(e.ymax > e.ymin)) return false;
+  if (!(x2 >= e.xmin && x1 <= e.xmax && y2 >= e.ymin && y1 <= e.ymax)) return false;
+  for (const auto& m : m_meshes) {
+    const MapRect& r = m->GetExtent();
+    if (!(x2 >= r.xmin && x1 < r.xmax && y2 >= r.ymin && y1 < r.ymax)) continue;
+    if (metres) *metres = m->GetCellSizeMetres();
+    return true;
+  }
+  return false;
+}
+
 bool GsiDem::SetDisplaySettings(const DemTintStyle& tint) {
   m_tint.alpha = tint.alpha;
   m_tint.multiply = tint.multiply;

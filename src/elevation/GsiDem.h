@@ -124,6 +124,8 @@ class GsiDem {
   // The height in metres at a point (meshes of the plane-grid kinds through their sheet rectangle);
   // water only when asked for. False where no mesh has a height.
   bool GetElevationAt(double x, double y, double& metres, bool acceptWater) const;
+  // True when a mesh meets the rectangle; the first such mesh's column size goes to `metres` when given.
+  bool GetResolutionInRect(double x1, double y1, double x2, double y2, double* metres) const;
   // Whether meshes are drawn warped through their corners at a scale denominator.
   bool DrawsWarped(double scaleDenominator) const;
 

@@ -5,6 +5,7 @@
 
 #include "elevation/DemBytes.h"
 #include "elevation/GsiDem.h"
+#include "geodesy/Distance.h"
 #include "geodesy/ProjGK.h"
 #include "geodesy/WebMercator.h"
 #include "platform/files/LargeMemory.h"
@@ -166,6 +167,19 @@ int GsiDemMesh::HeightAt(double x, double y) const {
   const int row = m_rows - 1 - fromBottom;
   return m_heights[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
                    static_cast<std::size_t>(col)];
+}
+
+double GsiDemMesh::GetCellSizeMetres() const {
+  if (m_columns <= 0) return 0.0;
+  GeoPoint a{m_extent.xmin, m_extent.ymin};
+  GeoPoint b{m_extent.xmin + (m_extent.xmax - m_extent.xmin) / m_columns, m_extent.ymin};
+  // Measured on the ellipsoid: a Web-Mercator extent is taken back to degrees first.
+  if (m_bMercator) {
+    MercatorToLonLat(a);
+    MercatorToLonLat(b);
+  }
+  const double d = GeodesicDistance(a, b);
+  return d > 1.0 ? std::round(d) : d;
 }
 
 int GsiDemMesh::HeightAtPlane(double x, double y) const {

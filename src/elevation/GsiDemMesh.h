@@ -135,6 +135,8 @@ class GsiDemMesh {
   // The same for the plane-grid kinds, through the sheet in the plane-rectangular zone; no data outside
   // the four corners.
   int HeightAtPlane(double x, double y) const;
+  // Ground width of one column in metres along the southern edge; whole metres above 1 m.
+  double GetCellSizeMetres() const;
 
   const GsiDemMesh* GetNeighbour(Side side) const { return m_neighbours[side]; }
   // Links the meshes of the list with the same grid size whose extent holds the point one mesh width or

@@ -1,28 +1,11 @@
 #pragma once
 // The terrain-profile callout as the map tools see it: one sample of a profile, its read-out text, and the
 // window that owns the samples and shows the current one as a marker on the map.
+#include <memory>
 #include <string>
 
 #include "document/windows/LeadDlg.h"
-
-// One point of a terrain profile. Lengths and heights are in units of 0.1 m.
-struct ProfileSample {
-  double x = 0.0;  // map coordinates of the display
-  double y = 0.0;
-  int distance = 0;  // along the line from its start
-  int height = 0;    // kProfileNoHeight: none; any other value below -998: water
-  int climb = 0;     // cumulative rise, never negative
-  int descent = 0;   // cumulative fall, never positive
-};
-
-constexpr int kProfileNoHeight = -10000;
-
-// "%6.0fm" up to 10 km, "%5.1fkm" above.
-std::string FormatProfileDistance(int distance);
-// "なし" without a height, "水部" over water, else "%6.0fm".
-std::string FormatProfileHeight(int height);
-// The four lines the map and the profile show for one sample: distance, height, cumulative rise and fall.
-std::string FormatProfileTip(const ProfileSample& sample);
+#include "elevation/Profile.h"
 
 class CLeadProfDlg : public CLeadDlg {
  public:
@@ -37,4 +20,23 @@ class CLeadProfDlg : public CLeadDlg {
 
   // The current sample's position.
   bool GetProfileMarker(MapPoint& out) const override;
+
+  // Samples the target line at the window's interval, asks each sample's height of the document and
+  // replaces the profile; false (after "標高データがありません。") with fewer than two samples or heights. An
+  // interval that would give more than kProfileMaxSamples samples is widened, with a message naming it.
+  bool ComputeProfile();
+  void SetInterval(double metres, bool vertices) {
+    m_interval = metres;
+    m_vertices = vertices;
+  }
+  double GetInterval() const { return m_interval; }
+  bool GetVerticesFlag() const { return m_vertices; }
+  int GetMode() const { return m_mode; }
+  CProfile* GetProfile() const { return m_profile.get(); }
+
+ protected:
+  std::unique_ptr<CProfile> m_profile;
+  double m_interval = 0.0;
+  bool m_vertices = true;
+  int m_mode = 0;
 };
