@@ -736,7 +736,13 @@ FileResult ExifInfo::RegeneratePhoto(const std::vector<std::uint8_t>& source, st
     const auto thumbOffset = dirOf(ifd1, 513), thumbLength = dirOf(ifd1, 514);
     const bool thumb = thumbOffset && thumbLength;
     if (thumb && !s.Has(thumbOffset, thumbLength)) return FR_UNSUPPORTED_FORMAT;
-    if (thumb) ifd1.entries[513] = ExifEntry{513, kLong, 1, 0};
+    if (thumb) {
+      ifd1.entries[513] = ExifEntry{513, kLong, 1, 0};
+    } else {
+      // Half a thumbnail pointer cannot be moved with its bytes; kept, it would point into the new segment's data.
+      ifd1.entries.erase(513);
+      ifd1.entries.erase(514);
+    }
     if (!LayDirectory(t, ifd1, &s, be)) return FR_UNSUPPORTED_FORMAT;
     newIfd1 = ifd1.offset;
     if (thumb) {
