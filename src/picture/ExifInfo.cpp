@@ -439,6 +439,15 @@ std::vector<std::uint8_t> RationalBytes(const std::vector<std::uint32_t>& words,
   return b;
 }
 
+// Tenths of a metre where they fit; whole metres for heights beyond that (any a photo can hold); without a
+// sign, since the segment keeps none.
+std::vector<std::uint8_t> AltitudeBytes(double metres, bool be) {
+  constexpr double kMax = 4294967295.0;
+  if (!(metres > 0)) return RationalBytes({0, 10}, be);
+  if (metres * 10 + 0.5 < kMax) return RationalBytes({static_cast<std::uint32_t>(metres * 10 + 0.5), 10}, be);
+  return RationalBytes({static_cast<std::uint32_t>(std::min(metres + 0.5, kMax)), 1}, be);
+}
+
 std::vector<std::uint8_t> DmsBytes(double value, bool be) {
   std::uint32_t d, m, s;
   ExifDmsRationals(value, d, m, s);
@@ -642,7 +651,7 @@ FileResult ExifInfo::Write(const char* destination, const char* source) {
       case kExifLatitude: ok = patch(kExifLatitude, DmsBytes(latitude, be)); break;
       case kExifLongitude: ok = patch(kExifLongitude, DmsBytes(longitude, be)); break;
       case kExifAltitude:
-        ok = patch(kExifAltitude, RationalBytes({static_cast<std::uint32_t>(altitude * 10 + 0.5), 10}, be));
+        ok = patch(kExifAltitude, AltitudeBytes(altitude, be));
         break;
       case kExifDirection:
         ok = patch(kExifDirection, RationalBytes({static_cast<std::uint32_t>(direction + 0.5), 1}, be));
@@ -714,7 +723,7 @@ FileResult ExifInfo::RegeneratePhoto(const std::vector<std::uint8_t>& source, st
   if (altitude == -1.0)
     gps.Remove(6);
   else
-    gps.SetBytes(6, kRational, RationalBytes({static_cast<std::uint32_t>(altitude * 10 + 0.5), 10}, be), 1);
+    gps.SetBytes(6, kRational, AltitudeBytes(altitude, be), 1);
   if (directionRef.empty())
     gps.Remove(16);
   else

@@ -412,6 +412,12 @@ TEST(ExifInfoTest, RegenerationKeepsWhatItDoesNotWrite) {
     // Segment length big-endian in both orders.
     const std::size_t len = static_cast<std::uint8_t>(after[4]) << 8 | static_cast<std::uint8_t>(after[5]);
     EXPECT_EQ(after.substr(4 + len, kXmp.size() + 4).substr(4), Str(kXmp));
+    // Heights beyond what tenths of a metre hold in 32 bits are written in whole metres.
+    again.altitude = 4294967295.0;
+    ASSERT_EQ(again.UpdateFile(path.c_str(), path.c_str()), FR_SUCCESS);
+    ExifInfo high;
+    ASSERT_EQ(high.Read(path.c_str()), FR_SUCCESS);
+    EXPECT_DOUBLE_EQ(high.altitude, 4294967295.0);
   }
 }
 
