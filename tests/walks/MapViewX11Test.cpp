@@ -857,7 +857,12 @@ TEST(App, AScannedMapOpenedForRegistrationReopensWhereItWasSaved) {
   ASSERT_TRUE(MoveTo(*a.view, drop));
   ASSERT_TRUE(XDo({"mouseup", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return image->GetModifiedCount() > 0; })) << "the drag moved the image";
-  EXPECT_EQ(image->GetUndoLog()->GetLastGroupName(), std::string("画像の変形"_sj));
+  // Once on a loaded two-core run the count rose with no group named yet: wait for the name rather than read a
+  // null one, and say what there was if it never comes.
+  EXPECT_TRUE(PumpUntil([&] { return image->GetUndoLog()->GetLastGroupName() != nullptr; }))
+      << "modified " << image->GetModifiedCount() << ", undo groups " << image->GetUndoLog()->GetGroupCount();
+  const char* group = image->GetUndoLog()->GetLastGroupName();
+  EXPECT_EQ(std::string(group ? group : "(none)"), std::string("画像の変形"_sj));
   MapPoint moved[4];
   image->GetCorners(moved);
   const double dx = moved[0].x - original[0].x;
