@@ -42,12 +42,12 @@ CadastralSource MapXmlSource(const ZmnHandler& h) {
   return s;
 }
 
-struct MapXmlLayerSpec {
+struct MapXmlLayerKind {
   int group;
   const char* fileUtf8;
   const char* tableUtf8;  // null: no joined table
 };
-constexpr MapXmlLayerSpec kMapXmlLayers[] = {
+constexpr MapXmlLayerKind kMapXmlLayers[] = {
     {CADASTRAL_SHEET_FRAMES, "図郭.gen", "図郭_1.csv"},  {CADASTRAL_CONTROL_POINTS, "基準点.gen", nullptr},
     {CADASTRAL_BOUNDARY_POINTS, "筆界点.gen", nullptr}, {CADASTRAL_BOUNDARY_LINES, "筆界線.gen", nullptr},
     {CADASTRAL_PROVISIONAL_LINES, "仮行政界線.gen", nullptr}, {CADASTRAL_PARCELS, "筆.gen", "筆_1.csv"},
@@ -113,8 +113,8 @@ bool CPuxDoc::ImportMapXml(const std::vector<std::string>& paths) {
 
 bool CPuxDoc::WriteMapXmlLayers(const char* path, const ZmnHandler& handler) {
   std::size_t others = 0;
-  for (const MapXmlLayerSpec& spec : kMapXmlLayers)
-    if (spec.group != CADASTRAL_PARCELS) others += FeatureCount(handler, spec.group);
+  for (const MapXmlLayerKind& kind : kMapXmlLayers)
+    if (kind.group != CADASTRAL_PARCELS) others += FeatureCount(handler, kind.group);
   if (others == 0) {
     // Parcels without geometry, or nothing at all.
     ShowWarning("%s\n読み込めるデータがありませんでした。"_sj, path);
@@ -140,25 +140,25 @@ bool CPuxDoc::WriteMapXmlLayers(const char* path, const ZmnHandler& handler) {
 
   std::vector<PuxData*> layers;
   const bool wasEmpty = m_userLayers.empty();
-  for (const MapXmlLayerSpec& spec : kMapXmlLayers) {
-    if (FeatureCount(handler, spec.group) == 0) continue;
+  for (const MapXmlLayerKind& kind : kMapXmlLayers) {
+    if (FeatureCount(handler, kind.group) == 0) continue;
     AtrColumnMap columns;
     ZmnRows rows, joined;
     ZmnRow header;
-    BuildRows(handler, spec.group, columns, rows, header, joined);
+    BuildRows(handler, kind.group, columns, rows, header, joined);
     std::array<int, 13> map;
     map.fill(-1);
     for (int i = 0; i < AtrColumnMap::kCount; ++i) map[static_cast<std::size_t>(i)] = columns.column[static_cast<std::size_t>(i)];
     std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
     auto* gen = dynamic_cast<Gen*>(layer.get());
     if (!gen) continue;
-    placement.group = spec.group;
-    placement.layerName = folder + vn::Utf8ToSjis(spec.fileUtf8);
+    placement.group = kind.group;
+    placement.layerName = folder + vn::Utf8ToSjis(kind.fileUtf8);
     {
       DocWaitCursor wait(m_pHooks);
       if (gen->ImportCadastralXml(placement, source, map, rows) != 1) continue;
     }
-    if (spec.tableUtf8) gen->SetJoinedTable((folder + vn::Utf8ToSjis(spec.tableUtf8)).c_str(), header, joined);
+    if (kind.tableUtf8) gen->SetJoinedTable((folder + vn::Utf8ToSjis(kind.tableUtf8)).c_str(), header, joined);
     if (!AddUserLayer(std::move(layer), LK_GEN)) continue;
     layers.push_back(m_userLayers.back());
   }
