@@ -14,6 +14,7 @@
 #include "document/PuxDoc.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kbn/KbnDisp.h"
+#include "gui/kbn/DispKbnClassDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 
@@ -94,9 +95,8 @@ void CDispKbnDlg::CreateControls() {
     }
     auto* detail = new QPushButton(vn::ToQString("詳細"_sj), this);
     detail->setAutoDefault(false);
-    // The feature-class style dialogs are not built yet.
-    detail->setEnabled(false);
     RegisterControl(IDC_DETAIL_FIRST + row, detail);
+    connect(detail, &QPushButton::clicked, this, [this, row] { OnDetail(row); });
     grid->addWidget(detail, line, 3);
     if (nameIndex >= 0) {
       auto* font = new QPushButton(vn::ToQString("文字設定"_sj), this);
@@ -163,6 +163,7 @@ bool CDispKbnDlg::OnInitDialog() {
     if (set && !set->HasNoFeatureType(kKbnRows[row].typeCode)) continue;
     EnableDlgItem(IDC_LABEL_FIRST + row, false);
     EnableDlgItem(IDC_SHAPE_FIRST + row, false);
+    EnableDlgItem(IDC_DETAIL_FIRST + row, false);
     if (nameIndex >= 0) {
       EnableDlgItem(IDC_NAME_FIRST + nameIndex, false);
       EnableDlgItem(IDC_FONT_FIRST + nameIndex, false);
@@ -226,4 +227,9 @@ void CDispKbnDlg::OnFont(int slot) {
   };
   CCharSetDlg dlg(&live->fonts[static_cast<std::size_t>(slot)], false, false, CharSetOwner{store, reset}, this);
   dlg.DoModal();
+}
+
+void CDispKbnDlg::OnDetail(int row) {
+  // The style dialog stores its own changes; the switches shown here are not its concern.
+  CDispKbnClassDlg(m_pDoc, m_kind, row + 1, this).DoModal();
 }

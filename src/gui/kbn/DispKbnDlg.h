@@ -39,6 +39,7 @@ class CDispKbnDlg : public vn::CDialog {
   void OnSwitch();
   void OnAll(bool shapes, bool on);
   void OnFont(int slot);
+  void OnDetail(int row);
 
   CPuxDoc* m_pDoc;
   int m_kind;

@@ -5,12 +5,14 @@
 #include <QLineEdit>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "TestSupport.h"
 #include "document/PuxDoc.h"
 #include "formats/kbn/Kbn.h"
 #include "formats/kbn/KbnData.h"
 #include "formats/kbn/KbnDisp.h"
+#include "gui/kbn/DispKbnClassDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
 #include "layer/LayerKind.h"
 
@@ -105,4 +107,26 @@ TEST(DispKbnDlg, TypedScaleIsWholeAndALabelStyleResetTouchesOneSlot) {
   EXPECT_EQ(after.scaleMax, 12345.0);
   EXPECT_EQ(after.fonts[KBN_NAME_CNTR_INDEX], defaults.fonts[KBN_NAME_CNTR_INDEX]);
   EXPECT_EQ(after.fonts[KBN_NAME_CNTR].color, RGB(2, 2, 2));
+}
+
+TEST(DispKbnDlg, DetailOpensTheLoadedClassStyleDialogAndLaterSwitchesKeepItsChange) {
+  CPuxDoc doc;
+  AddClasses(doc, {4, 5});
+  std::vector<int> opened;
+  RunKbnDialog(doc, [&](vn::CDialog& d) {
+    for (int row = 0; row < CDispKbnDlg::kRows; ++row) {
+      EXPECT_EQ(d.IsDlgItemEnabled(CDispKbnDlg::IDC_DETAIL_FIRST + row), row == 17 || row == 18) << row + 1;
+    }
+    vntest::ScopedModalHook inner([&](vn::CDialog& style) {
+      opened.push_back(style.TemplateId());
+      auto* pattern = style.Item<QComboBox>(CDispKbnClassDlg::IDC_STYLE_FIRST);
+      ASSERT_NE(pattern, nullptr);
+      pattern->setCurrentIndex(11);
+      emit pattern->activated(11);
+    });
+    d.ClickButton(CDispKbnDlg::IDC_DETAIL_FIRST + 18);  // 建築物
+    d.ClickButton(CDispKbnDlg::IDC_SHAPE_FIRST + 18);
+  });
+  EXPECT_EQ(opened, std::vector<int>{724});
+  EXPECT_EQ(doc.GetKbnDisplaySettings(LK_KBN)->bldA[0].style, 11);
 }
