@@ -35,14 +35,14 @@ class ScopedPickedColour {
   ColorButton::DialogHook m_previous;
 };
 
-// A record whose every entry differs from the defaults and from each other: on alternating, colour from the
-// list and index, a style each list offers (line code 3, fill pattern 5, mark 100 + index).
+// A record whose every entry differs from the defaults and from each other: on alternating from 1, colour
+// from the list and index, a style each list offers (line code 3, fill pattern 5, mark 100 + index).
 KbnDispSettings Distinct() {
   KbnDispSettings s;
   for (int list = 0; list < KBN_LIST_COUNT; ++list) {
     std::span<KbnStyle> entries = s.List(list);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      entries[i].on = static_cast<int>(i % 2);
+      entries[i].on = static_cast<int>((i + 1) % 2);
       entries[i].color = RGB(list, static_cast<int>(i), 7);
       entries[i].style = 3;
     }
