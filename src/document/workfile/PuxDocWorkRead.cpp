@@ -787,6 +787,19 @@ bool WorkFileReader::ReadWindowKey() {
       m_doc.m_pListWindows->ApplyLine(*edit, m_st.key, fields, placed ? &r : nullptr);
       return true;
     }
+    case WK_ATR_CARD_WND:
+    case WK_CSV_CARD_WND: {
+      // Without the window the line is kept, as the other window lines of the layer are.
+      if (!m_doc.m_pListWindows || !m_doc.m_pListWindows->ReadsLine(m_st.key)) break;
+      // The card reads what it needs of the line, and ignores a line that lacks it.
+      std::vector<std::string> fields;
+      fields.reserve(static_cast<std::size_t>(v.Count()));
+      for (int i = 0; i < v.Count(); ++i) fields.push_back(v.Text(i));
+      RECT r;
+      const bool placed = WindowRectAt(v, 1, MainWindow(), r);
+      m_doc.m_pListWindows->ApplyLine(*edit, m_st.key, fields, placed ? &r : nullptr);
+      return true;
+    }
     case WK_FIND_CSV_WND:
     case WK_FIND_CSV_NUM_WND: {
       const bool numeric = m_st.key == WK_FIND_CSV_NUM_WND;
@@ -807,8 +820,7 @@ bool WorkFileReader::ReadWindowKey() {
     default:
       break;
   }
-  // The attribute list, card and search windows of the layer come with the attribute windows; their lines
-  // are kept for now.
+  // Lines of windows the program does not have (or has not installed) are kept for the next save.
   m_doc.KeptWorkFileLines().LayerLines(edit).push_back(KeptFromRead(m_st));
   return true;
 }
