@@ -15,6 +15,7 @@
 #include "attributes/cards/CsvCardDlg.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/CsvListDlg.h"
+#include "attributes/lists/ListWindowLine.h"
 #include "document/FakeHooks.h"
 #include "document/PuxDoc.h"
 #include "document/workfile/WorkFileKeys.h"
@@ -64,17 +65,6 @@ struct CardsFixture {
   Gen* layer = nullptr;
 };
 
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (char c : text) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -169,14 +159,14 @@ TEST(AttributeCardWindows, WorkFileLinesComeBackThroughTheWindows) {
     card->hide();
   }
   EXPECT_EQ(atrLine, "1,20,60,360,400,1,0");
-  ASSERT_EQ(Fields(csvLine).size(), 12u);
+  ASSERT_EQ(SplitListWindowFields(csvLine).size(), 12u);
   EXPECT_EQ(csvLine.substr(0, 16), "0,30,70,400,390,");
 
   CardsFixture f;
   CAtrListDlg* list = f.windows->ShowAttributeList();
   ASSERT_NE(list, nullptr);
   const RECT screen{20, 60, 360, 400};
-  f.windows->ApplyLine(*f.layer, WK_ATR_CARD_WND, Fields(atrLine), &screen);
+  f.windows->ApplyLine(*f.layer, WK_ATR_CARD_WND, SplitListWindowFields(atrLine), &screen);
   CAtrCardDlg* card = f.windows->Cards().AttributeCard(f.layer);
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->isVisible());
@@ -185,7 +175,7 @@ TEST(AttributeCardWindows, WorkFileLinesComeBackThroughTheWindows) {
   EXPECT_TRUE(list->IsDlgButtonChecked(CAtrListDlg::IDC_INFO)) << "the line's box ticks the other windows";
   EXPECT_EQ(f.windows->LineValue(*f.layer, WK_ATR_CARD_WND, RECT{20, 60, 360, 400}), atrLine);
 
-  f.windows->ApplyLine(*f.layer, WK_CSV_CARD_WND, Fields(csvLine), nullptr);
+  f.windows->ApplyLine(*f.layer, WK_CSV_CARD_WND, SplitListWindowFields(csvLine), nullptr);
   CCsvCardDlg* table = f.windows->Cards().TableCard(f.layer);
   ASSERT_NE(table, nullptr);
   EXPECT_FALSE(table->isVisible());

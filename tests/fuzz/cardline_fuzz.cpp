@@ -11,21 +11,11 @@
 #include "attributes/cards/AtrCardDlg.h"
 #include "attributes/cards/CardWindowLine.h"
 #include "attributes/cards/CsvCardDlg.h"
+#include "attributes/lists/ListWindowLine.h"
 #include "userlayer/Gen.h"
 
 namespace {
 
-std::vector<std::string> CardLineFields(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (char c : text) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
 
 Gen& CardFuzzLayer() {
   static Gen gen;
@@ -48,7 +38,7 @@ Gen& CardFuzzLayer() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vnfuzz::Init();
   if (size > 4096) return 0;
-  const std::vector<std::string> fields = CardLineFields(std::string(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::string> fields = SplitListWindowFields(std::string(reinterpret_cast<const char*>(data), size));
   static CAtrCardDlg atrCard(nullptr, &CardFuzzLayer());
   static CCsvCardDlg csvCard(nullptr, &CardFuzzLayer());
 
@@ -57,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fields.size() < 7) __builtin_trap();
     const std::string written = FormatAtrCardLine(atr);
     AtrCardLine back;
-    if (!ParseAtrCardLine(CardLineFields(written), back) || FormatAtrCardLine(back) != written) __builtin_trap();
+    if (!ParseAtrCardLine(SplitListWindowFields(written), back) || FormatAtrCardLine(back) != written) __builtin_trap();
     atrCard.ApplyWindowLine(atr, nullptr);
     atrCard.hide();
   }
@@ -70,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string written = FormatCsvCardLine(csv);
     CsvCardLine back;
-    if (!ParseCsvCardLine(CardLineFields(written), back) || FormatCsvCardLine(back) != written) __builtin_trap();
+    if (!ParseCsvCardLine(SplitListWindowFields(written), back) || FormatCsvCardLine(back) != written) __builtin_trap();
     csvCard.ApplyWindowLine(csv, nullptr);
     csvCard.hide();
   }

@@ -180,7 +180,7 @@ TEST(App, CardsStepEditAndTheLabelExpressionDraws) {
   ASSERT_EQ(expressions, 1);
   EXPECT_STREQ(layer->GetDisplaySettings().attrLabelExpr, vntest::Sj("[UserID] &  \"-\"  &  [タイトル] ").c_str());
   EXPECT_EQ(layer->GetDisplaySettings().pointLabelItem, 10);
-  EXPECT_GT(mapviewx11::ChangedPixels(before, after), 0) << "the labels are drawn";
+  EXPECT_GT(ChangedPixels(before, after), 0) << "the labels are drawn";
   KeepShot(after, "cards-two-field-label");
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.OnlyText();
 }

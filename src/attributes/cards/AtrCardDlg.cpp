@@ -6,10 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QResizeEvent>
 
 #include "attributes/cards/CardWindowLine.h"
@@ -21,7 +18,6 @@
 #include "platform/draw/GdiObjects.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
-#include "util/Geometry.h"
 #include "view/marks/LegendSwatch.h"
 
 namespace {
@@ -68,20 +64,6 @@ std::string AtrCardLabel(int index, bool road, int layoutCode) {
   if (index == 12 && layoutCode == 1) return "距離(m)"_sj;
   return index >= 0 && index < static_cast<int>(std::size(kStandardLabels)) ? vn::Utf8ToSjis(kStandardLabels[index])
                                                                              : std::string();
-}
-
-int StepCardPosition(int from, int count, int step, const std::function<bool(int)>& locked) {
-  if (count <= 0) return -1;
-  int at = from;
-  for (int k = 0; k < count; ++k) {
-    if (at < 0 || at >= count) {
-      at = step > 0 ? 0 : count - 1;
-    } else {
-      at = (at + (step > 0 ? 1 : count - 1)) % count;
-    }
-    if (!locked || !locked(at)) break;
-  }
-  return at;
 }
 
 // ---- AtrCardListBox ----------------------------------------------------------------------------------------
@@ -164,9 +146,7 @@ void AtrCardItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 // ---- CAtrCardDlg -------------------------------------------------------------------------------------------
 
-CAtrCardDlg::CAtrCardDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
-    : vn::CDialog(IDD, parent), m_pDoc(doc), m_pLayer(layer) {
-  setModal(false);
+CAtrCardDlg::CAtrCardDlg(CPuxDoc* doc, Gen* layer, QWidget* parent) : CCardDlg(IDD, doc, layer, parent) {
   BuildRows();
 }
 
@@ -185,45 +165,16 @@ void CAtrCardDlg::BuildRows() {
   m_rows[0].text = "内容"_sj;
 }
 
-void CAtrCardDlg::Create() {
-  if (m_created) return;
-  m_created = true;
-  CreateControls();
-  OnInitDialog();
-}
-
 void CAtrCardDlg::CreateControls() {
   m_pList = new AtrCardListBox(this);
   m_pList->SetRoad(m_road);
-  m_pList->installEventFilter(this);
+  ForwardKeys(m_pList);
   RegisterControl(IDC_LIST, m_pList);
-  auto* position = new QLineEdit(this);
-  position->setReadOnly(true);
-  position->setAlignment(Qt::AlignCenter);
-  position->installEventFilter(this);
-  RegisterControl(IDC_POSITION, position);
-  const struct {
-    int id;
-    const char* text;
-    int step;
-  } buttons[] = {{IDC_PREV, "前へ"_sj, -1}, {IDC_NEXT, "次へ"_sj, 1}};
-  for (const auto& b : buttons) {
-    auto* button = new QPushButton(vn::ToQString(b.text), this);
-    button->setAutoDefault(false);
-    button->installEventFilter(this);
-    RegisterControl(b.id, button);
-    connect(button, &QPushButton::clicked, this, [this, step = b.step] { Step(step); });
-  }
-  const struct {
-    int id;
-    const char* text;
-  } boxes[] = {{IDC_INFO, "情報ウィンドウの表示"_sj}, {IDC_CENTRE, "選択データを画面中央に表示"_sj}};
-  for (const auto& b : boxes) {
-    auto* box = new QCheckBox(vn::ToQString(b.text), this);
-    box->installEventFilter(this);
-    RegisterControl(b.id, box);
-    connect(box, &QCheckBox::clicked, this, [this, id = b.id] { OnCheck(id); });
-  }
+  AddStepControls();
+  auto* info = new QCheckBox(vn::ToQString("情報ウィンドウの表示"_sj), this);
+  ForwardKeys(info);
+  RegisterControl(IDC_INFO, info);
+  connect(info, &QCheckBox::clicked, this, [this] { OnInfo(); });
   setMinimumSize(192, 160);
 }
 
@@ -292,47 +243,23 @@ void CAtrCardDlg::ShowRecord() {
   }
   for (const Legend& row : m_rows) m_pList->AddRow(&row);
   if (top > 0 && top < m_pList->count()) m_pList->scrollToItem(m_pList->item(top), QAbstractItemView::PositionAtTop);
-  char position[40];
-  std::snprintf(position, sizeof position, "%d/%d", m_nCurrent + 1, static_cast<int>(m_features.size()));
-  SetDlgItemText(IDC_POSITION, position);
+  ShowPosition(static_cast<int>(m_features.size()));
 }
 
-void CAtrCardDlg::Step(int step) {
-  Create();
-  if (m_features.empty()) return;
-  const int count = static_cast<int>(m_features.size());
-  const int target = StepCardPosition(m_nCurrent, count, step, [this](int k) {
-    return m_pLayer->IsLocked(m_features[static_cast<std::size_t>(k)].feature);
-  });
-  m_pLayer->DeselectAll();
-  m_pLayer->MarkSelected(m_pLayer->GetGeomType(), {m_features[static_cast<std::size_t>(target)].feature});
-  MapRect extent;
-  if (IsDlgButtonChecked(IDC_CENTRE) && m_centring && m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) {
-    m_pLayer->RefreshAttributeWindows(this);
-  } else {
-    m_pLayer->RedrawSelection(this);
-  }
-  ShowRecord();
-  activateWindow();
+bool CAtrCardDlg::IsStepRowLocked(int row) const {
+  return m_pLayer->IsLocked(m_features[static_cast<std::size_t>(row)].feature);
 }
 
-void CAtrCardDlg::CentreOnSelection() {
-  MapRect extent;
-  if (m_centring && m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) m_pLayer->RefreshAttributeWindows(this);
+void CAtrCardDlg::SelectStepRow(int row) {
+  m_pLayer->MarkSelected(m_pLayer->GetGeomType(), {m_features[static_cast<std::size_t>(row)].feature});
 }
 
-void CAtrCardDlg::OnCheck(int id) {
-  const bool on = IsDlgButtonChecked(id);
-  if (m_checkShare) m_checkShare(id, on);
-  if (!on) return;
-  if (id == IDC_INFO) {
-    if (m_nCurrent >= 0 && m_infoShower) {
-      const int feature = m_features[static_cast<std::size_t>(m_nCurrent)].feature;
-      if (m_pLayer->IsSelected(feature)) m_infoShower(feature);
-    }
-  } else if (id == IDC_CENTRE) {
-    CentreOnSelection();
-  }
+void CAtrCardDlg::OnInfo() {
+  const bool on = IsDlgButtonChecked(IDC_INFO);
+  if (m_checkShare) m_checkShare(IDC_INFO, on);
+  if (!on || m_nCurrent < 0 || !m_infoShower) return;
+  const int feature = m_features[static_cast<std::size_t>(m_nCurrent)].feature;
+  if (m_pLayer->IsSelected(feature)) m_infoShower(feature);
 }
 
 void CAtrCardDlg::LayOut(int w, int h) {
@@ -341,9 +268,7 @@ void CAtrCardDlg::LayOut(int w, int h) {
   const int listBottom = wide ? 48 : 68;
   const int row = wide ? h - 42 : h - 62;
   m_pList->setGeometry(4, 4, std::max(w - 8, 0), std::max(h - listBottom, 0));
-  if (QWidget* c = GetDlgItem(IDC_POSITION)) c->setGeometry(w - 173, row, 85, 19);
-  if (QWidget* c = GetDlgItem(IDC_PREV)) c->setGeometry(w - 84, row, 40, 20);
-  if (QWidget* c = GetDlgItem(IDC_NEXT)) c->setGeometry(w - 42, row, 40, 20);
+  PlaceStepControls(w, row);
   if (QWidget* c = GetDlgItem(IDC_INFO)) c->setGeometry(6, h - 40, wide ? 140 : 160, 20);
   if (QWidget* c = GetDlgItem(IDC_CENTRE)) c->setGeometry(6, h - 20, 200, 20);
   update();
@@ -353,17 +278,6 @@ void CAtrCardDlg::resizeEvent(QResizeEvent* event) {
   vn::CDialog::resizeEvent(event);
   LayOut(width(), height());
 }
-
-bool CAtrCardDlg::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && m_keyForward &&
-      m_keyForward(*static_cast<QKeyEvent*>(event))) {
-    return true;
-  }
-  return vn::CDialog::eventFilter(watched, event);
-}
-
-void CAtrCardDlg::reject() { hide(); }
 
 std::string CAtrCardDlg::WriteWindowState(const RECT& rect) const {
   AtrCardLine line;
@@ -377,14 +291,4 @@ std::string CAtrCardDlg::WriteWindowState(const RECT& rect) const {
   return FormatAtrCardLine(line);
 }
 
-void CAtrCardDlg::ApplyWindowLine(const AtrCardLine& line, const RECT* screen) {
-  Create();
-  if (screen) setGeometry(screen->left, screen->top, screen->right - screen->left, screen->bottom - screen->top);
-  if (line.visible) {
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-  } else {
-    hide();
-  }
-}
+void CAtrCardDlg::ApplyWindowLine(const AtrCardLine& line, const RECT* screen) { PlaceAndShow(screen, line.visible); }

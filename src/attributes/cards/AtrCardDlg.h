@@ -10,25 +10,18 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 
+#include "attributes/cards/CardDlg.h"
 #include "platform/draw/Gdi.h"
-#include "platform/windows/Dialog.h"
 #include "styling/Legend.h"
 #include "userlayer/table/GenRows.h"
 
 class CPuxDoc;
 class Gen;
-class QKeyEvent;
 struct AtrCardLine;
-struct MapRect;
 
 // Row label `index` of a card: the road table when `road`, else the standard one, where row 1 reads "注記"
 // for layout code 3 and row 12 "距離(m)" for layout code 1. Empty beyond the table.
 std::string AtrCardLabel(int index, bool road, int layoutCode);
-
-// The position one step (+1 or -1) from `from` (-1: none, where "次へ" reaches the first row and "前へ" the
-// last) over `count` rows, wrapping; a row for which `locked` holds is stepped over, at most `count` steps
-// in all, ending on the row reached. -1 when there are no rows.
-int StepCardPosition(int from, int count, int step, const std::function<bool(int)>& locked);
 
 // The owner-drawn list of the card: each item holds a row (Legend) the card keeps.
 class AtrCardListBox : public QListWidget {
@@ -59,45 +52,20 @@ class AtrCardItemDelegate : public QStyledItemDelegate {
   AtrCardListBox* m_list;
 };
 
-class CAtrCardDlg : public vn::CDialog {
+class CAtrCardDlg : public CCardDlg {
   Q_OBJECT
  public:
-  enum : int {
-    IDD = 425,
-    IDC_LIST = 1011,
-    IDC_POSITION = 1121,
-    IDC_PREV = 1071,
-    IDC_NEXT = 1072,
-    IDC_INFO = 1021,
-    IDC_CENTRE = 1022,
-  };
+  enum : int { IDD = 425, IDC_LIST = 1011, IDC_INFO = 1021 };
   static constexpr int kMaxRows = 20;
-  // Centres the map on a rectangle; true when the view moved.
-  using Centring = std::function<bool(const MapRect&)>;
-  // A shared box set by the user: the owner sets it in the layer's other attribute windows.
-  using CheckShare = std::function<void(int id, bool on)>;
   // Shows the information window of a feature, in place of the one shown last.
   using InfoShower = std::function<void(int feature)>;
-  // Offers a key to the map tool first (Space, Shift, Ctrl); true when it took it.
-  using KeyForward = std::function<bool(const QKeyEvent&)>;
 
   CAtrCardDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
   ~CAtrCardDlg() override;
 
-  // Builds the controls and the rows once; the window stays hidden.
-  void Create();
-  // Refills the card from the layer's last selected feature.
-  void ShowRecord();
-  // "前へ" (-1) and "次へ" (+1).
-  void Step(int step);
-
-  void SetCentring(Centring centring) { m_centring = std::move(centring); }
-  void SetCheckShare(CheckShare share) { m_checkShare = std::move(share); }
+  void ShowRecord() override;
   void SetInfoShower(InfoShower shower) { m_infoShower = std::move(shower); }
-  void SetKeyForward(KeyForward forward) { m_keyForward = std::move(forward); }
 
-  Gen* GetLayer() const { return m_pLayer; }
-  int Position() const { return m_nCurrent; }
   int FeatureRowCount() const { return static_cast<int>(m_features.size()); }
   // The card's rows (header first).
   const std::vector<Legend>& Rows() const { return m_rows; }
@@ -114,28 +82,21 @@ class CAtrCardDlg : public vn::CDialog {
   void CreateControls() override;
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
+  int StepRowCount() const override { return static_cast<int>(m_features.size()); }
+  bool IsStepRowLocked(int row) const override;
+  void SelectStepRow(int row) override;
 
  private:
   void BuildRows();
   void FillRows(const AtrListRow& feature);
-  void OnCheck(int id);
-  void CentreOnSelection();
+  void OnInfo();
   void LayOut(int w, int h);
 
-  CPuxDoc* m_pDoc;  // not owned
-  Gen* m_pLayer;    // not owned
-  int m_nCurrent = -1;
   std::vector<AtrListRow> m_features;
   std::vector<Legend> m_rows;
   int m_layoutCode = 0;
   int m_sampleRow = -1;  // -1: none
   bool m_road = false;
-  bool m_created = false;
   AtrCardListBox* m_pList = nullptr;
-  Centring m_centring;
-  CheckShare m_checkShare;
   InfoShower m_infoShower;
-  KeyForward m_keyForward;
 };

@@ -5,11 +5,7 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QResizeEvent>
 
 #include "attributes/cards/CardWindowLine.h"
@@ -21,7 +17,6 @@
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
-#include "util/Geometry.h"
 #include "util/windows/WindowUtil.h"
 
 namespace {
@@ -34,9 +29,7 @@ const Dbase* CardTableOf(Gen* layer) {
 }  // namespace
 
 CCsvCardDlg::CCsvCardDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
-    : vn::CDialog(IDD, parent), m_pDoc(doc), m_pLayer(layer), m_pTable(CardTableOf(layer)) {
-  setModal(false);
-  m_bDbf = m_pTable != nullptr;
+    : CCardDlg(IDD, doc, layer, parent), m_pTable(CardTableOf(layer)) {
   ReadFieldNames();
 }
 
@@ -53,43 +46,13 @@ void CCsvCardDlg::ReadFieldNames() {
   }
 }
 
-void CCsvCardDlg::Create() {
-  if (m_created) return;
-  m_created = true;
-  CreateControls();
-  OnInitDialog();
-}
-
 void CCsvCardDlg::CreateControls() {
   m_pList = new GridListCtrl(this);
   m_pList->SetControlId(IDC_LIST);
   m_pList->SetNotifyHandler([this](vn::ListNotify& n) { return OnListNotify(n); });
-  m_pList->installEventFilter(this);
+  ForwardKeys(m_pList);
   RegisterControl(IDC_LIST, m_pList);
-  auto* position = new QLineEdit(this);
-  position->setReadOnly(true);
-  position->setAlignment(Qt::AlignCenter);
-  RegisterControl(IDC_POSITION, position);
-  const struct {
-    int id;
-    const char* text;
-    int step;
-  } buttons[] = {{IDC_PREV, "前へ"_sj, -1}, {IDC_NEXT, "次へ"_sj, 1}};
-  for (const auto& b : buttons) {
-    auto* button = new QPushButton(vn::ToQString(b.text), this);
-    button->setAutoDefault(false);
-    button->installEventFilter(this);
-    RegisterControl(b.id, button);
-    connect(button, &QPushButton::clicked, this, [this, step = b.step] { Step(step); });
-  }
-  auto* box = new QCheckBox(vn::ToQString("選択データを画面中央に表示"_sj), this);
-  box->installEventFilter(this);
-  RegisterControl(IDC_CENTRE, box);
-  connect(box, &QCheckBox::clicked, this, [this] {
-    const bool on = IsDlgButtonChecked(IDC_CENTRE);
-    if (m_checkShare) m_checkShare(IDC_CENTRE, on);
-    if (on) CentreOnSelection();
-  });
+  AddStepControls();
   setMinimumSize(192, 140);
 }
 
@@ -154,9 +117,7 @@ void CCsvCardDlg::ShowRecord() {
   if (top > 0 && top < m_pList->GetItemCount()) {
     m_pList->scrollTo(m_pList->model()->index(top, 0), QAbstractItemView::PositionAtTop);
   }
-  char position[40];
-  std::snprintf(position, sizeof position, "%d/%d", m_nCurrent + 1, static_cast<int>(m_rows.size()));
-  SetDlgItemText(IDC_POSITION, position);
+  ShowPosition(static_cast<int>(m_rows.size()));
 }
 
 void CCsvCardDlg::ReloadFields() {
@@ -244,37 +205,13 @@ void CCsvCardDlg::CloseEditor() {
   editor->deleteLater();
 }
 
-void CCsvCardDlg::Step(int step) {
-  Create();
-  if (m_rows.empty()) return;
-  const int count = static_cast<int>(m_rows.size());
-  int at = m_nCurrent;
-  // As the attribute card steps: wrapping, over locked rows, one cycle at most.
-  for (int k = 0; k < count; ++k) {
-    at = at < 0 || at >= count ? (step > 0 ? 0 : count - 1) : (at + (step > 0 ? 1 : count - 1)) % count;
-    if (!IsRowLocked(m_rows[static_cast<std::size_t>(at)])) break;
-  }
-  const TableListRow& row = m_rows[static_cast<std::size_t>(at)];
-  const int kind = m_pLayer->GetGeomType();
-  m_pLayer->DeselectAll();
+void CCsvCardDlg::SelectStepRow(int row) {
+  const TableListRow& r = m_rows[static_cast<std::size_t>(row)];
   if (m_pTable) {
-    m_pLayer->MarkSelected(kind, {row.position});
+    m_pLayer->MarkSelected(m_pLayer->GetGeomType(), {r.position});
   } else {
-    m_pLayer->MarkSelected(kind, row.features);
+    m_pLayer->MarkSelected(m_pLayer->GetGeomType(), r.features);
   }
-  MapRect extent;
-  if (IsDlgButtonChecked(IDC_CENTRE) && m_centring && m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) {
-    m_pLayer->RefreshAttributeWindows(this);
-  } else {
-    m_pLayer->RedrawSelection(this);
-  }
-  ShowRecord();
-  activateWindow();
-}
-
-void CCsvCardDlg::CentreOnSelection() {
-  MapRect extent;
-  if (m_centring && m_pLayer->GetSelectionExtent(extent) && m_centring(extent)) m_pLayer->RefreshAttributeWindows(this);
 }
 
 void CCsvCardDlg::LayOut(int w, int h) {
@@ -282,9 +219,7 @@ void CCsvCardDlg::LayOut(int w, int h) {
   const bool wide = w >= 350;
   const int row = wide ? h - 22 : h - 42;
   m_pList->setGeometry(4, 4, std::max(w - 8, 0), std::max(h - (wide ? 28 : 48), 0));
-  if (QWidget* c = GetDlgItem(IDC_POSITION)) c->setGeometry(w - 173, row, 85, 19);
-  if (QWidget* c = GetDlgItem(IDC_PREV)) c->setGeometry(w - 84, row, 40, 20);
-  if (QWidget* c = GetDlgItem(IDC_NEXT)) c->setGeometry(w - 42, row, 40, 20);
+  PlaceStepControls(w, row);
   if (QWidget* c = GetDlgItem(IDC_CENTRE)) c->setGeometry(6, h - 20, wide ? 170 : 210, 20);
   update();
 }
@@ -292,15 +227,6 @@ void CCsvCardDlg::LayOut(int w, int h) {
 void CCsvCardDlg::resizeEvent(QResizeEvent* event) {
   vn::CDialog::resizeEvent(event);
   LayOut(width(), height());
-}
-
-bool CCsvCardDlg::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !m_editor && m_keyForward &&
-      m_keyForward(*static_cast<QKeyEvent*>(event))) {
-    return true;
-  }
-  return vn::CDialog::eventFilter(watched, event);
 }
 
 void CCsvCardDlg::reject() {
@@ -336,14 +262,6 @@ void CCsvCardDlg::RestoreColumns(const std::vector<int>& widths, const std::vect
 }
 
 void CCsvCardDlg::ApplyWindowLine(const CsvCardLine& line, const RECT* screen) {
-  Create();
-  if (screen) setGeometry(screen->left, screen->top, screen->right - screen->left, screen->bottom - screen->top);
-  if (line.visible) {
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-  } else {
-    hide();
-  }
+  PlaceAndShow(screen, line.visible);
   RestoreColumns(line.widths, line.order.empty() ? nullptr : &line.order);
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "attributes/cards/CardDlg.h"
 #include "platform/draw/Gdi.h"
-#include "platform/windows/Dialog.h"
 #include "userlayer/table/GenRows.h"
 
 class CPuxDoc;
@@ -16,32 +16,22 @@ class Dbase;
 class Gen;
 class GridListCtrl;
 class InPlaceEdit;
-class QKeyEvent;
 struct CsvCardLine;
-struct MapRect;
 namespace vn {
 struct ListNotify;
 }
 
-class CCsvCardDlg : public vn::CDialog {
+class CCsvCardDlg : public CCardDlg {
   Q_OBJECT
  public:
-  enum : int { IDD = 521, IDC_LIST = 1011, IDC_POSITION = 1121, IDC_PREV = 1071, IDC_NEXT = 1072, IDC_CENTRE = 1022 };
-  using Centring = std::function<bool(const MapRect&)>;
-  using CheckShare = std::function<void(int id, bool on)>;
-  using KeyForward = std::function<bool(const QKeyEvent&)>;
+  enum : int { IDD = 521, IDC_LIST = 1011 };
 
   CCsvCardDlg(CPuxDoc* doc, Gen* layer, QWidget* parent = nullptr);
   ~CCsvCardDlg() override;
 
-  // Builds the controls once; the window stays hidden.
-  void Create();
-  // Refills the card from the table row of the layer's last selected feature.
-  void ShowRecord();
+  void ShowRecord() override;
   // The DBF's field names again, after its fields changed; nothing for a joined table.
   void ReloadFields();
-  // "前へ" (-1) and "次へ" (+1).
-  void Step(int step);
 
   // In-place editing of the value of field `field` (the list row): whether an editor may open, and the
   // text it ended with (null: cancelled).
@@ -51,13 +41,7 @@ class CCsvCardDlg : public vn::CDialog {
   bool EditField(int field);
   InPlaceEdit* Editor() const { return m_editor; }
 
-  void SetCentring(Centring centring) { m_centring = std::move(centring); }
-  void SetCheckShare(CheckShare share) { m_checkShare = std::move(share); }
-  void SetKeyForward(KeyForward forward) { m_keyForward = std::move(forward); }
-
-  Gen* GetLayer() const { return m_pLayer; }
-  bool IsDbfMode() const { return m_bDbf; }
-  int Position() const { return m_nCurrent; }
+  bool IsDbfMode() const { return m_pTable != nullptr; }
   int TableRowCount() const { return static_cast<int>(m_rows.size()); }
   const std::vector<std::string>& FieldNames() const { return m_fieldNames; }
   // The value shown for field `field`.
@@ -75,8 +59,11 @@ class CCsvCardDlg : public vn::CDialog {
   void CreateControls() override;
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
+  bool KeepsKeys() const override { return m_editor != nullptr; }
+  int StepRowCount() const override { return static_cast<int>(m_rows.size()); }
+  bool IsStepRowLocked(int row) const override { return IsRowLocked(m_rows[static_cast<std::size_t>(row)]); }
+  void SelectStepRow(int row) override;
 
  private:
   void ReadFieldNames();
@@ -84,20 +71,11 @@ class CCsvCardDlg : public vn::CDialog {
   int OnListNotify(vn::ListNotify& n);
   void CloseEditor();
   void LayOut(int w, int h);
-  void CentreOnSelection();
   bool IsRowLocked(const TableListRow& row) const;
 
-  CPuxDoc* m_pDoc;        // not owned
-  Gen* m_pLayer;          // not owned
   const Dbase* m_pTable;  // the layer's DBF, or null
-  int m_nCurrent = -1;
-  bool m_bDbf = false;
-  bool m_created = false;
   std::vector<std::string> m_fieldNames;
   std::vector<TableListRow> m_rows;
   GridListCtrl* m_pList = nullptr;
   InPlaceEdit* m_editor = nullptr;
-  Centring m_centring;
-  CheckShare m_checkShare;
-  KeyForward m_keyForward;
 };

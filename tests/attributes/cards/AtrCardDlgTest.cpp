@@ -30,7 +30,7 @@ std::unique_ptr<Gen> CardLines() {
   return g;
 }
 
-std::vector<int> Selected(const Gen& g) {
+std::vector<int> CardSelection(const Gen& g) {
   std::vector<int> ids;
   g.GetSelectedIds(ids);
   return ids;
@@ -70,7 +70,7 @@ TEST(AtrCardDlg, WithoutASelectionTheRowsAreEmptyAndNextSelectsTheFirst) {
   EXPECT_EQ(card.Rows()[11].kind, LEGEND_NONE) << "no sample";
   EXPECT_GE(card.Rows()[11].style, 0) << "still the sample row, drawn without a sample";
   card.ClickButton(CAtrCardDlg::IDC_NEXT);
-  EXPECT_EQ(Selected(*g), (std::vector<int>{1}));
+  EXPECT_EQ(CardSelection(*g), (std::vector<int>{1}));
   EXPECT_EQ(card.Position(), 0);
 }
 
@@ -98,7 +98,7 @@ TEST(AtrCardDlg, StepsWrapAndSkipLockedFeatures) {
     CAtrCardDlg card(nullptr, g.get());
     card.Create();
     card.ClickButton(c.button);
-    EXPECT_EQ(Selected(*g), c.after);
+    EXPECT_EQ(CardSelection(*g), c.after);
   }
 }
 

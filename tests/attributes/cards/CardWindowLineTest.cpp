@@ -5,22 +5,7 @@
 #include <vector>
 
 #include "attributes/cards/CardWindowLine.h"
-
-namespace {
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (char c : text) {
-    if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
+#include "attributes/lists/ListWindowLine.h"
 
 TEST(CardWindowLine, AttributeCardLines) {
   struct Case {
@@ -37,13 +22,13 @@ TEST(CardWindowLine, AttributeCardLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     AtrCardLine line;
-    ASSERT_EQ(ParseAtrCardLine(Split(c.text), line), c.read);
+    ASSERT_EQ(ParseAtrCardLine(SplitListWindowFields(c.text), line), c.read);
     if (!c.read) continue;
     EXPECT_EQ(line.visible, c.visible);
     EXPECT_EQ(line.info, c.info);
     EXPECT_EQ(line.centre, c.centre);
     AtrCardLine back;
-    ASSERT_TRUE(ParseAtrCardLine(Split(FormatAtrCardLine(line)), back));
+    ASSERT_TRUE(ParseAtrCardLine(SplitListWindowFields(FormatAtrCardLine(line)), back));
     EXPECT_EQ(FormatAtrCardLine(back), FormatAtrCardLine(line));
   }
 }
@@ -72,7 +57,7 @@ TEST(CardWindowLine, TableCardLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CsvCardLine line;
-    ASSERT_EQ(ParseCsvCardLine(Split(c.text), line), c.read);
+    ASSERT_EQ(ParseCsvCardLine(SplitListWindowFields(c.text), line), c.read);
     if (!c.read) continue;
     EXPECT_EQ(line.widths, c.widths);
     EXPECT_EQ(line.centre, c.centre);
