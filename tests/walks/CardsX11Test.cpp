@@ -171,6 +171,8 @@ TEST(App, CardsStepEditAndTheLabelExpressionDraws) {
     ASSERT_EQ(d.TemplateId(), CDispGenDlg::IDD);
     if (!d.IsDlgButtonChecked(CDispGenDlg::IDC_ATTRIBUTES)) d.ClickButton(CDispGenDlg::IDC_ATTRIBUTES);
     if (!d.IsDlgButtonChecked(CDispGenDlg::IDC_LABELS)) d.ClickButton(CDispGenDlg::IDC_LABELS);
+    // The sample limits this layer's labels to large scales.
+    if (d.IsDlgButtonChecked(CDispGenDlg::IDC_LABEL_LIMIT)) d.ClickButton(CDispGenDlg::IDC_LABEL_LIMIT);
     d.ClickButton(CDispGenDlg::IDC_EXPRESSION);
     Pump(30);
     after = mapviewx11::ViewOnScreen(*a.view);
