@@ -118,6 +118,8 @@ void AttributeCardWindows::Drop(PuxData& layer) {
   m_csvCards.erase(&layer);
 }
 
+void AttributeCardWindows::DropTableCard(PuxData& layer) { m_csvCards.erase(&layer); }
+
 void AttributeCardWindows::FieldsChanged(PuxData& layer) {
   CCsvCardDlg* card = TableCard(&layer);
   if (!card) return;

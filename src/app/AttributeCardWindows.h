@@ -40,6 +40,7 @@ class AttributeCardWindows {
   // Visible cards of the layer but `except` show their record anew.
   void Refresh(PuxData& layer, const QObject* except);
   void Drop(PuxData& layer);
+  void DropTableCard(PuxData& layer);
   void FieldsChanged(PuxData& layer);
   // The box set in the layer's cards (1022 in both, 1021 in the attribute card).
   void ShareCheck(PuxData& layer, int id, bool on);

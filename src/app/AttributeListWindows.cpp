@@ -234,6 +234,12 @@ void AttributeListWindows::FieldsChanged(PuxData& layer, const std::vector<int>*
   if (list->isVisible()) list->Refresh();
 }
 
+void AttributeListWindows::JoinedTableReleased(PuxData& layer) {
+  // Their rows point into the table that went.
+  m_tables.erase(&layer);
+  m_cards->DropTableCard(layer);
+}
+
 void AttributeListWindows::Drop(PuxData& layer) {
   m_lists.erase(&layer);
   m_results.erase(&layer);

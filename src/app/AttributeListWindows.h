@@ -45,6 +45,7 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   const QWidget* LineWindow(const PuxData& layer, int key) const override;
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override;
   void FieldsChanged(PuxData& layer, const std::vector<int>* sources) override;
+  void JoinedTableReleased(PuxData& layer) override;
 
  private:
   // The layer's attribute list, made (hidden, cascaded) when there is none; null for no user layer.

@@ -183,3 +183,17 @@ TEST(AttributeCardWindows, WorkFileLinesComeBackThroughTheWindows) {
   list->hide();
   card->hide();
 }
+
+TEST(AttributeCardWindows, ReleasingTheJoinedTableClosesItsCardAndList) {
+  vntest::ScopedMessageBoxes boxes;
+  CardsFixture f;
+  f.layer->Points()[1].status = ST_SELECTED;
+  ASSERT_NE(f.windows->Cards().ShowTableCard(), nullptr);
+  ASSERT_NE(f.windows->ShowTableList(), nullptr);
+  f.doc.OnReleaseJoinedCsv();
+  ASSERT_EQ(f.layer->GetJoinedRecordCount(), 0);
+  EXPECT_EQ(f.windows->Cards().TableCard(f.layer), nullptr) << "its rows pointed into the table";
+  EXPECT_EQ(f.windows->TableList(f.layer), nullptr);
+  EXPECT_NE(f.windows->Cards().ShowAttributeCard(), nullptr) << "the attribute card stays";
+  f.windows->Cards().AttributeCard(f.layer)->hide();
+}

@@ -34,4 +34,6 @@ class LayerListWindows {
   // field's former column (`sources`: the former field of each new one, -1 for none) or, without a list,
   // by position.
   virtual void FieldsChanged(PuxData& layer, const std::vector<int>* sources) {}
+  // The layer's joined CSV was released or replaced: the windows showing its rows close.
+  virtual void JoinedTableReleased(PuxData& layer) {}
 };

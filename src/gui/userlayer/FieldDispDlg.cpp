@@ -1,6 +1,7 @@
 // The label expression dialog: field names, operator buttons, the checks of OK.
 #include "gui/userlayer/FieldDispDlg.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
+#include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "util/Messages.h"
