@@ -39,8 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vnfuzz::Init();
   if (size > 4096) return 0;
   const std::vector<std::string> fields = SplitListWindowFields(std::string(reinterpret_cast<const char*>(data), size));
-  static CAtrCardDlg atrCard(nullptr, &CardFuzzLayer());
-  static CCsvCardDlg csvCard(nullptr, &CardFuzzLayer());
 
   AtrCardLine atr;
   if (ParseAtrCardLine(fields, atr)) {
@@ -48,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = FormatAtrCardLine(atr);
     AtrCardLine back;
     if (!ParseAtrCardLine(SplitListWindowFields(written), back) || FormatAtrCardLine(back) != written) __builtin_trap();
-    atrCard.ApplyWindowLine(atr, nullptr);
-    atrCard.hide();
+    // A card per line read: a window kept past the run would outlive the application object.
+    CAtrCardDlg card(nullptr, &CardFuzzLayer());
+    card.ApplyWindowLine(atr, nullptr);
+    card.hide();
   }
 
   CsvCardLine csv;
@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = FormatCsvCardLine(csv);
     CsvCardLine back;
     if (!ParseCsvCardLine(SplitListWindowFields(written), back) || FormatCsvCardLine(back) != written) __builtin_trap();
-    csvCard.ApplyWindowLine(csv, nullptr);
-    csvCard.hide();
+    CCsvCardDlg card(nullptr, &CardFuzzLayer());
+    card.ApplyWindowLine(csv, nullptr);
+    card.hide();
   }
   return 0;
 }
