@@ -206,3 +206,32 @@ TEST(AtrCardDlg, TheWorkFileLineComesBackAsItWasWritten) {
   EXPECT_EQ(card.geometry(), QRect(30, 40, 340, 380));
   card.hide();
 }
+
+TEST(AtrCardDlg, ARoadCardShowsTheRoadItems) {
+  auto g = CardLines();
+  g->SetAttrLayout(1);
+  GENATR& a = *g->Attributes()[2];
+  a.texts[0] = "1230";
+  a.texts[1] = "国道";
+  a.texts[5] = "11,22";
+  g->Lines()[2].status = ST_SELECTED;
+  g->Lines()[1].lineStyle = -1;
+  CAtrCardDlg card(nullptr, g.get());
+  card.Create();
+  ASSERT_EQ(card.Rows().size(), 16u);
+  EXPECT_EQ(card.Rows()[1].text, "12");
+  EXPECT_EQ(card.Rows()[2].text, "123") << "the route number of its ID";
+  EXPECT_EQ(card.Rows()[3].text, "1230");
+  EXPECT_EQ(card.Rows()[4].text, "国道");
+  EXPECT_EQ(card.Rows()[9].text, "11");
+  EXPECT_EQ(card.Rows()[10].text, "22");
+  EXPECT_TRUE(card.Rows()[11].text.empty());
+  EXPECT_GE(card.Rows()[15].style, 0) << "the sample row";
+  EXPECT_EQ(card.List()->visualItemRect(card.List()->item(15)).height(), 22);
+
+  // A style without a sample: the row reads "図形" as a text row, not as a header.
+  card.ClickButton(CAtrCardDlg::IDC_PREV);
+  ASSERT_EQ(card.Position(), 0);
+  EXPECT_EQ(card.Rows()[15].style, ~15);
+  EXPECT_EQ(AtrCardLabel(~card.Rows()[15].style, true, card.Rows()[15].kind), Sj("図形"));
+}
