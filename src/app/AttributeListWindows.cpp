@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "app/AttributeCardWindows.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/CsvListDlg.h"
 #include "document/PuxDoc.h"
@@ -53,6 +54,16 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
   for (int id : {kJoinedListCommand, kDbfListCommand}) {
     router.OnCommand(vn::CmdTarget::View, id, [this](int) { ShowTableList(); });
   }
+  m_cards = std::make_unique<AttributeCardWindows>(
+      m_view, router, [this](PuxData& layer, int id, bool on) { ShareCheck(layer, id, on); },
+      [this](PuxData& layer, int id) {
+        for (const CAtrListDlg* list : {static_cast<const CAtrListDlg*>(AttributeList(&layer)),
+                                        static_cast<const CAtrListDlg*>(ResultList(&layer))}) {
+          if (list && list->GetDlgItem(id) && list->IsDlgButtonChecked(id)) return true;
+        }
+        const CCsvListDlg* table = TableList(&layer);
+        return id == CCsvListDlg::IDC_CENTRE && table && table->IsDlgButtonChecked(id);
+      });
   PuxDraw::ListWindowHooks hooks;
   hooks.refresh = [this](PuxData& layer, vn::CDialog* window) { RefreshLayer(layer, window); };
   hooks.destroyed = [this](PuxData& layer) { Drop(layer); };
@@ -178,6 +189,7 @@ void AttributeListWindows::ShareCheck(PuxData& layer, int id, bool on) {
                               static_cast<CAtrListDlg*>(ResultList(&layer))}) {
     if (window && window->GetDlgItem(id) && window->IsDlgButtonChecked(id) != on) window->CheckDlgButton(id, on);
   }
+  m_cards->ShareCheck(layer, id, on);
 }
 
 void AttributeListWindows::TakeSharedChecks(PuxData& layer, CAtrListDlg& window) {
@@ -189,6 +201,9 @@ void AttributeListWindows::TakeSharedChecks(PuxData& layer, CAtrListDlg& window)
         window.CheckDlgButton(id, true);
       }
     }
+  }
+  for (const int id : {int{CAtrListDlg::IDC_INFO}, int{CAtrListDlg::IDC_CENTRE}}) {
+    if (window.GetDlgItem(id) && m_cards->IsChecked(layer, id)) window.CheckDlgButton(id, true);
   }
 }
 
@@ -208,32 +223,51 @@ void AttributeListWindows::RefreshLayer(PuxData& layer, QObject* except) {
     if (list != except && list->isVisible()) list->Refresh(false);
     if (list == except) list->activateWindow();
   }
+  m_cards->Refresh(layer, except);
 }
 
 void AttributeListWindows::FieldsChanged(PuxData& layer, const std::vector<int>* sources) {
+  m_cards->FieldsChanged(layer);
   CCsvListDlg* list = TableList(&layer);
   if (!list) return;
   list->ReloadFields(sources);
   if (list->isVisible()) list->Refresh();
 }
 
+void AttributeListWindows::JoinedTableReleased(PuxData& layer) {
+  // Their rows point into the table that went.
+  m_tables.erase(&layer);
+  m_cards->DropTableCard(layer);
+}
+
 void AttributeListWindows::Drop(PuxData& layer) {
   m_lists.erase(&layer);
   m_results.erase(&layer);
   m_tables.erase(&layer);
+  m_cards->Drop(layer);
 }
 
 bool AttributeListWindows::IsShown(const PuxData& layer, Window window) const {
+  if (window == ATTRIBUTE_CARD || window == TABLE_CARD) {
+    const QWidget* card = m_cards->LineWindow(layer, window == ATTRIBUTE_CARD ? WK_ATR_CARD_WND : WK_CSV_CARD_WND);
+    return card && card->isVisible();
+  }
   auto* key = const_cast<PuxData*>(&layer);
   const QWidget* w = window == ATTRIBUTE_LIST ? static_cast<const QWidget*>(AttributeList(key))
                                               : static_cast<const QWidget*>(ResultList(key));
   return w && w->isVisible();
 }
 
-bool AttributeListWindows::ReadsLine(int key) const { return key == WK_ATR_LIST_WND || key == WK_CSV_LIST_WND; }
+bool AttributeListWindows::ReadsLine(int key) const {
+  return key == WK_ATR_LIST_WND || key == WK_CSV_LIST_WND || m_cards->ReadsLine(key);
+}
 
 void AttributeListWindows::ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields,
                                      const RECT* screen) {
+  if (m_cards->ReadsLine(key)) {
+    m_cards->ApplyLine(layer, key, fields, screen);
+    return;
+  }
   if (key == WK_CSV_LIST_WND) {
     ApplyTableLine(layer, fields, screen);
     return;
@@ -285,7 +319,7 @@ const QWidget* AttributeListWindows::LineWindow(const PuxData& layer, int key) c
   auto* data = const_cast<PuxData*>(&layer);
   if (key == WK_ATR_LIST_WND) return AttributeList(data);
   if (key == WK_CSV_LIST_WND) return TableList(data);
-  return nullptr;
+  return m_cards->LineWindow(layer, key);
 }
 
 std::string AttributeListWindows::LineValue(const PuxData& layer, int key, const RECT& rect) const {
@@ -298,5 +332,5 @@ std::string AttributeListWindows::LineValue(const PuxData& layer, int key, const
     const CCsvListDlg* list = TableList(data);
     return list ? list->WriteWindowState(rect) : std::string();
   }
-  return std::string();
+  return m_cards->LineValue(layer, key, rect);
 }

@@ -9,6 +9,7 @@
 
 #include "document/windows/LayerListWindows.h"
 
+class AttributeCardWindows;
 class CAtrListDlg;
 class CCsvListDlg;
 class CFindListDlg;
@@ -21,7 +22,7 @@ class CommandRouter;
 class AttributeListWindows : public QObject, public LayerListWindows {
   Q_OBJECT
  public:
-  // Registers 33071, 33057, 32863 and 32871, installs the layers' refresh hooks and itself in the view's
+  // Registers 33071, 33057, 32863 and 32871 (and the cards' commands), installs the layers' refresh hooks and itself in the view's
   // document; owned by `parent`.
   AttributeListWindows(CPuxView& view, vn::CommandRouter& router, QObject* parent);
   ~AttributeListWindows() override;
@@ -35,6 +36,8 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   CCsvListDlg* ShowTableList();
   CCsvListDlg* TableList(PuxData* layer) const;
   CFindListDlg* ResultList(PuxData* layer) const;
+  // The layer's attribute and table cards.
+  AttributeCardWindows& Cards() const { return *m_cards; }
 
   bool IsShown(const PuxData& layer, Window window) const override;
   bool ReadsLine(int key) const override;
@@ -42,6 +45,7 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   const QWidget* LineWindow(const PuxData& layer, int key) const override;
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override;
   void FieldsChanged(PuxData& layer, const std::vector<int>* sources) override;
+  void JoinedTableReleased(PuxData& layer) override;
 
  private:
   // The layer's attribute list, made (hidden, cascaded) when there is none; null for no user layer.
@@ -63,4 +67,5 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   std::map<PuxData*, std::unique_ptr<CAtrListDlg>> m_lists;
   std::map<PuxData*, std::unique_ptr<CFindListDlg>> m_results;
   std::map<PuxData*, std::unique_ptr<CCsvListDlg>> m_tables;
+  std::unique_ptr<AttributeCardWindows> m_cards;
 };

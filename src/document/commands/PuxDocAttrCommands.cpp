@@ -196,6 +196,7 @@ void CPuxDoc::ResetDrawerForJoinedTable(PuxData* layer) {
   PuxDraw* draw = layer->GetDrawer();
   if (!draw) return;
   draw->CloseJoinedWindows();
+  if (m_pListWindows) m_pListWindows->JoinedTableReleased(*layer);
   draw->SetChartSettings(GraphStyle{});
   draw->ResetRankSettings();
   const bool chartWasShown = draw->ClearChart();

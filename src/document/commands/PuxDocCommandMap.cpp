@@ -163,12 +163,17 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
       ui.SetCheck(edit && m_pListWindows && m_pListWindows->IsShown(*edit, window));
       return;
     }
-    // The layer's other windows (attribute cards, joined tables, coordinates) are not told to the document
-    // yet: no check until they are.
-    case CheckRule::CoordinateList:
     case CheckRule::AttributeCard:
+    case CheckRule::JoinedCard: {
+      const auto window =
+          row.check == CheckRule::AttributeCard ? LayerListWindows::ATTRIBUTE_CARD : LayerListWindows::TABLE_CARD;
+      ui.SetCheck(edit && m_pListWindows && m_pListWindows->IsShown(*edit, window));
+      return;
+    }
+    // The layer's other windows (joined tables, coordinates) are not told to the document yet: no check
+    // until they are.
+    case CheckRule::CoordinateList:
     case CheckRule::JoinedList:
-    case CheckRule::JoinedCard:
       ui.SetCheck(false);
       return;
   }

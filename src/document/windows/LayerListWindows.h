@@ -1,5 +1,6 @@
 #pragma once
-// The list windows of a user layer (its attribute list, its result list, the list of its joined table) live
+// The list windows of a user layer (its attribute list, its result list, the list of its joined table, its
+// attribute card and table card) live
 // above the document. The application installs how the document reaches them
 // (CPuxDoc::SetLayerListWindows): to tick their commands, and to read and write their work-file lines.
 #include <string>
@@ -12,7 +13,7 @@ class QWidget;
 
 class LayerListWindows {
  public:
-  enum Window : int { ATTRIBUTE_LIST, RESULT_LIST };
+  enum Window : int { ATTRIBUTE_LIST, RESULT_LIST, ATTRIBUTE_CARD, TABLE_CARD };
 
   virtual ~LayerListWindows() = default;
   // The layer's window exists and is shown.
@@ -33,4 +34,6 @@ class LayerListWindows {
   // field's former column (`sources`: the former field of each new one, -1 for none) or, without a list,
   // by position.
   virtual void FieldsChanged(PuxData& layer, const std::vector<int>* sources) {}
+  // The layer's joined CSV was released or replaced: the windows showing its rows close.
+  virtual void JoinedTableReleased(PuxData& layer) {}
 };

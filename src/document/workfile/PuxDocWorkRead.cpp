@@ -774,11 +774,15 @@ bool WorkFileReader::ReadWindowKey() {
       return true;
     }
     case WK_ATR_LIST_WND:
-    case WK_CSV_LIST_WND: {
+    case WK_CSV_LIST_WND:
+    case WK_ATR_CARD_WND:
+    case WK_CSV_CARD_WND: {
       // Without the window the line is kept, as the other window lines of the layer are.
       if (!m_doc.m_pListWindows || !m_doc.m_pListWindows->ReadsLine(m_st.key)) break;
-      // Visibility, rectangle, the column count and at least its first widths.
-      if (v.Count() < 12) return true;
+      // A list's line holds visibility, rectangle, the column count and at least its first widths; a card
+      // reads what it needs of its line and ignores one that lacks it.
+      const bool list = m_st.key == WK_ATR_LIST_WND || m_st.key == WK_CSV_LIST_WND;
+      if (list && v.Count() < 12) return true;
       std::vector<std::string> fields;
       fields.reserve(static_cast<std::size_t>(v.Count()));
       for (int i = 0; i < v.Count(); ++i) fields.push_back(v.Text(i));
@@ -807,8 +811,7 @@ bool WorkFileReader::ReadWindowKey() {
     default:
       break;
   }
-  // The attribute list, card and search windows of the layer come with the attribute windows; their lines
-  // are kept for now.
+  // Lines of windows the program does not have (or has not installed) are kept for the next save.
   m_doc.KeptWorkFileLines().LayerLines(edit).push_back(KeptFromRead(m_st));
   return true;
 }

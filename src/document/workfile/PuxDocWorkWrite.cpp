@@ -649,7 +649,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       return m_pListWindows->LineWindow(*layer, key);
     };
     const auto listWindowLine = [&](int slot) {
-      for (int key : {WK_ATR_LIST_WND, WK_CSV_LIST_WND}) {
+      for (int key : {WK_ATR_LIST_WND, WK_ATR_CARD_WND, WK_CSV_LIST_WND, WK_CSV_CARD_WND}) {
         if (slot != KeptLayerSlot(key)) continue;
         const QWidget* window = listWindowOf(key);
         if (!window) continue;
@@ -690,7 +690,11 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       for (const WorkFileKeptLine& line : *kept) {
         if (KeptLayerSlot(line.key) != slot) continue;
         // A window that writes its own line replaces one kept from before it was there.
-        if ((line.key == WK_ATR_LIST_WND || line.key == WK_CSV_LIST_WND) && listWindowOf(line.key)) continue;
+        if ((line.key == WK_ATR_LIST_WND || line.key == WK_CSV_LIST_WND || line.key == WK_ATR_CARD_WND ||
+             line.key == WK_CSV_CARD_WND) &&
+            listWindowOf(line.key)) {
+          continue;
+        }
         WriteKeptLine(out, line, path, layer);
       }
       listWindowLine(slot);

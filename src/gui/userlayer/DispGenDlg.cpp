@@ -12,12 +12,15 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "controls/CharSetDlg.h"
 #include "controls/ScaleCombo.h"
 #include "gui/layer/DisplayView.h"
+#include "gui/userlayer/FieldDispDlg.h"
 #include "layer/PuxData.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
@@ -133,9 +136,8 @@ void CDispGenDlg::CreateControls() {
   connect(item, &QComboBox::activated, this, [this] { OnChange(); });
   auto* expression = new QPushButton(vn::ToQString("複数項目の表示"_sj), source);
   expression->setAutoDefault(false);
-  // The expression dialogs are not built yet.
-  expression->setEnabled(false);
   RegisterControl(IDC_EXPRESSION, expression);
+  connect(expression, &QPushButton::clicked, this, [this] { OnExpression(); });
   sourceGrid->addWidget(expression, 2, 0, 1, 2);
   layout->addWidget(source);
 
@@ -256,6 +258,24 @@ void CDispGenDlg::OnChange() {
   disp.shapeScaleLimit = IsDlgButtonChecked(IDC_SHAPE_LIMIT) ? 1 : 0;
   disp.labelScaleLimit = IsDlgButtonChecked(IDC_LABEL_LIMIT) ? 1 : 0;
   Store(disp);
+}
+
+void CDispGenDlg::OnExpression() {
+  auto* gen = dynamic_cast<Gen*>(m_pLayer);
+  if (!gen) return;
+  std::unique_ptr<CFieldDispDlg> dialog;
+  if (gen->HasDbfTable()) {
+    dialog = std::make_unique<CFieldDispGenExDlg>(gen);
+  } else {
+    dialog = std::make_unique<CFieldDispGenDlg>(gen);
+  }
+  if (dialog->DoModal() != vn::IDOK) return;
+  auto* list = Item<QComboBox>(IDC_LABEL_ITEM);
+  // One expression item at most: the new one replaces the one before.
+  if (list->count() > m_fieldCount) list->removeItem(list->count() - 1);
+  list->addItem(vn::ToQString(dialog->Expression()));
+  list->setCurrentIndex(list->count() - 1);
+  OnChange();
 }
 
 void CDispGenDlg::OnFont() { EditLayerLabelFont(m_pView, *m_pLayer, this); }

@@ -43,6 +43,8 @@ class CDispGenDlg : public vn::CDialog {
   void OnSource();
   void OnChange();
   void OnFont();
+  // "複数項目の表示": the expression dialog; its expression becomes the label item.
+  void OnExpression();
   int Source() const { return IsDlgButtonChecked(IDC_TABLE) ? 0 : 1; }
 
   DisplayView* m_pView;

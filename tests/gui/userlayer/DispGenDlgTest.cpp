@@ -75,7 +75,7 @@ TEST(DispGenDlg, LabelSourceAndItem) {
     RunGen(*g, &view, [&](vn::CDialog& d) {
       EXPECT_EQ(d.IsDlgItemEnabled(CDispGenDlg::IDC_TABLE), c.joined);
       EXPECT_EQ(d.IsDlgButtonChecked(CDispGenDlg::IDC_ATTRIBUTES), c.expectSource == 1);
-      EXPECT_FALSE(d.IsDlgItemEnabled(CDispGenDlg::IDC_EXPRESSION));
+      EXPECT_TRUE(d.IsDlgItemEnabled(CDispGenDlg::IDC_EXPRESSION)) << "複数項目の表示 opens the expression dialog";
       if (c.choose >= 0) Choose(d, CDispGenDlg::IDC_LABEL_ITEM, c.choose);
     });
     const VectorDispInfo& after = g->GetDisplaySettings();
