@@ -161,6 +161,9 @@ const ProfileSample* CLeadProfDlg::FindProfilePoint(const MapPoint& p) {
 void CLeadProfDlg::CreateProfileWindow(const POINT& topLeft) {
   setWindowTitle(vn::ToQString(m_title));
   setGeometry(topLeft.x, topLeft.y, kInitialWidth, kInitialHeight);
+  // A hidden window hears of its size only when shown.
+  const RECT c = GetClientArea();
+  SetDesignSize(c.right - c.left, c.bottom - c.top);
   RenderOwnBitmap();
 }
 
