@@ -963,7 +963,7 @@ bool WorkFileReader::ReadProfileCallout(PuxData* layer, int record) {
   target.Set(layer, record);
   if (!window->InitProfile(target, line.mode, line.interval, line.vertices)) return true;
   const RECT& r = line.rect;
-  const bool sized = r.right - r.left > 0 && r.bottom - r.top > 0;
+  const bool sized = r.right > r.left;
   window->CreateProfileWindow(POINT{r.left, r.top});
   window->ReadPinState(line.pin);
   window->ReadDesignSize(line.design);

@@ -552,13 +552,21 @@ void HoldGraticuleInMercator(BlDispSettings& s) {
 
 // ---- ProfWnd ------------------------------------------------------------------------------------------------
 
+namespace {
+constexpr long long kProfWndSideMax = 32767;
+}  // namespace
+
 bool ParseProfWndLine(const WorkFileValue& v, ProfWndLine& line) {
   if (v.Count() <= 6) return false;
   ProfWndLine read;
   read.feature = v.Int(0);
   read.leader = v.Int(1) != 0;
   read.mode = v.Int(2) == 1 ? 1 : 0;
-  read.rect = RECT{v.Int(3), v.Int(4), v.Int(5), v.Int(6)};
+  const RECT r{v.Int(3), v.Int(4), v.Int(5), v.Int(6)};
+  const long long width = static_cast<long long>(r.right) - r.left;
+  const long long height = static_cast<long long>(r.bottom) - r.top;
+  // The window is drawn at this size: a side beyond what any screen shows leaves the window at its own size.
+  if (width > 0 && height > 0 && width <= kProfWndSideMax && height <= kProfWndSideMax) read.rect = r;
   if (v.Count() >= 8) {
     const double interval = v.Real(7);
     // Zero, negative or not a number would hang the sampling: asked again instead.

@@ -92,7 +92,8 @@ void HoldGraticuleInMercator(BlDispSettings& s);
 // ProfWnd: feature, leader flag, display mode, window rectangle, interval ("%g"), vertex flag, then the pin
 // state (5 values) and the design size (2). Read from 7 values on: the interval from 8 (0, asked, when
 // absent or not a finite positive number), the flag from 9 (1 when absent), the pin state
-// from 14, the design size from 16; the mode is 0 or 1.
+// from 14, the design size from 16; the mode is 0 or 1; a rectangle without area or with a side beyond
+// 32767 is left empty.
 struct ProfWndLine {
   int feature = 0;
   bool leader = true;

@@ -169,6 +169,22 @@ TEST(WorkFileProfile, TheLineKeepsWhatItHoldsAndAsksForWhatIsMissing) {
     EXPECT_EQ(line.pin.size(), c.pin) << c.value;
     EXPECT_EQ(line.design.size(), c.design) << c.value;
   }
+  struct RectCase {
+    const char* value;
+    RECT rect;
+  };
+  const RectCase rects[] = {
+      {"1,1,0,10,20,510,320", RECT{10, 20, 510, 320}},
+      {"1,1,0,10,20,10,320", RECT{}},
+      {"1,1,0,-2147483648,0,2147483647,300", RECT{}},
+      {"1,1,0,0,0,32767,300", RECT{0, 0, 32767, 300}},
+      {"1,1,0,0,0,32768,300", RECT{}},
+  };
+  for (const RectCase& c : rects) {
+    ProfWndLine line;
+    ASSERT_TRUE(ParseProfWndLine(WorkFileValue(c.value), line));
+    EXPECT_EQ(line.rect, c.rect) << c.value;
+  }
   ProfWndLine mode;
   ASSERT_TRUE(ParseProfWndLine(WorkFileValue("3,0,7,1,2,3,4,12.5,0"), mode));
   EXPECT_EQ(mode.mode, 0) << "a mode that is neither 0 nor 1";
