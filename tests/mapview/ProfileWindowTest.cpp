@@ -16,6 +16,7 @@
 #include "elevation/GsiDem.h"
 #include "mapview/ProfDistDlg.h"
 #include "mapview/PuxView.h"
+#include "platform/windows/CommandRouter.h"
 #include "userlayer/GenTestUtil.h"
 
 namespace {
@@ -90,6 +91,17 @@ TEST(ProfileWindow, TheProfileToolOpensAWindowOfTheLineAtTheClick) {
   EXPECT_FALSE(p.view.OpenProfileWindowAt(genedit::At(0.5, 0.5)));
   EXPECT_EQ(boxes.Boxes().size(), 1u) << "nothing found is reported";
   EXPECT_EQ(p.f.doc.Windows().callouts.size(), 1u);
+}
+
+TEST(ProfileWindow, TheCommandWorksWithALineAndElevationData) {
+  LineOnView p;
+  vn::CCmdUI ui(32923);
+  p.view.OnUpdateToolCommand(ui);
+  EXPECT_TRUE(ui.IsEnabled()) << "地形断面図の表示";
+  p.f.doc.GetDemHandler(LK_DEM_GML5)->Clear();
+  vn::CCmdUI without(32923);
+  p.view.OnUpdateToolCommand(without);
+  EXPECT_FALSE(without.IsEnabled()) << "no elevation data";
 }
 
 TEST(ProfileWindow, CancellingTheIntervalOpensNothing) {

@@ -15,6 +15,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "layer/SampledPoint.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
