@@ -1,6 +1,6 @@
 // On a real X server: quitting ends the program whatever windows of its own are open, a key whose release
-XX
-// is greyed.
+// never reached the program does not stop the next program's work file, and the terrain profile's command
+// works once there are elevation data and a line.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
