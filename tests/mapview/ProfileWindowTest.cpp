@@ -14,6 +14,7 @@
 #include "document/GenEditDoc.h"
 #include "document/windows/LeadProfDlg.h"
 #include "elevation/GsiDem.h"
+#include "elevation/ProfileFixtures.h"
 #include "mapview/ProfDistDlg.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
@@ -30,16 +31,8 @@ struct LineOnView {
     f.doc.SetViewHooks(&view);
     view.OnInitialUpdate();
     view.show();
-    GsiDem* set = f.doc.GetDemHandler(LK_DEM_GML5);
-    DemGrid g;
-    g.kind = set->GetType();
-    g.path = "/d/rise.xml";
-    g.name = "rise.xml";
-    g.extent = MapRect{138.999, 35.0, 139.003, 35.001};
-    g.columns = 4;
-    g.rows = 1;
-    g.heights = {100, 200, 300, 400};
-    set->AddGrid(std::move(g));
+    proftest::AddGridRow(*f.doc.GetDemHandler(LK_DEM_GML5), MapRect{138.999, 35.0, 139.003, 35.001},
+                         {100, 200, 300, 400});
   }
   ~LineOnView() {
     f.doc.CloseAllCallouts();

@@ -20,6 +20,7 @@
 #include "app/PuxStatusBar.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LeadProfDlg.h"
+#include "elevation/ProfileFixtures.h"
 #include "mapview/ProfDistDlg.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
@@ -32,22 +33,7 @@ using namespace xdriver;
 
 // A 5 m mesh rising 10 m a column eastwards, and a road across it, in a work file.
 std::string WriteRoadOverMesh(vntest::TempDir& dir) {
-  dir.Write("rise.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
-<Dataset xmlns:gml="http://www.opengis.net/gml/3.2">
-<DEM><type>5mメッシュ（標高）</type><mesh>53394611</mesh><coverage><gml:boundedBy><gml:Envelope><gml:lowerCorner>35.6 139.7</gml:lowerCorner><gml:upperCorner>35.6083333 139.7125</gml:upperCorner></gml:Envelope></gml:boundedBy>
-<gml:gridDomain><gml:Grid><gml:limits><gml:GridEnvelope><gml:low>0 0</gml:low><gml:high>3 1</gml:high></gml:GridEnvelope></gml:limits></gml:Grid></gml:gridDomain>
-<gml:rangeSet><gml:DataBlock><gml:tupleList>
-地表面,10.5
-地表面,20.5
-地表面,30.5
-地表面,40.5
-地表面,10.5
-地表面,20.5
-地表面,30.5
-地表面,40.5
-</gml:tupleList></gml:DataBlock></gml:rangeSet>
-<gml:coverageFunction><gml:GridFunction><gml:startPoint>0 0</gml:startPoint></gml:GridFunction></gml:coverageFunction></coverage></DEM></Dataset>
-)");
+  dir.Write("rise.xml", proftest::RisingMeshXml());
   dir.Write("road.gen", "1\r\n139.700800 35.604000\r\n139.711700 35.604000\r\nEND\r\nEND\r\n");
   dir.Write("road.csv", vntest::Sj("UserID,タイトル,登録日,登録者,キーワード,内容,画像ファイル,リンクファイル,備考,更新日,"
                                    "表示色,線種\r\n1,峠道,,,,,,,,,255,1\r\n"));

@@ -19,6 +19,7 @@
 #include "document/DocFakes.h"
 #include "document/windows/LeadProfDlg.h"
 #include "elevation/GsiDem.h"
+#include "elevation/ProfileFixtures.h"
 #include "platform/draw/Dc.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
@@ -73,16 +74,9 @@ class ProfileHost : public OverlayViewHost {
 struct ProfileFixture {
   ProfileFixture() {
     f.doc.CreateDataManagers(nullptr, nullptr);
-    GsiDem* set = f.doc.GetDemHandler(LK_DEM_GML5);
-    DemGrid g;
-    g.kind = set->GetType();
-    g.path = "/d/rise.xml";
-    g.name = "rise.xml";
-    g.extent = MapRect{139.0, 35.0, 139.01, 35.001};
-    g.columns = 10;
-    g.rows = 1;
-    for (int c = 0; c < 10; ++c) g.heights.push_back(static_cast<std::int16_t>(1000 + 100 * c));
-    set->AddGrid(std::move(g));
+    std::vector<std::int16_t> rising;
+    for (int c = 0; c < 10; ++c) rising.push_back(static_cast<std::int16_t>(1000 + 100 * c));
+    proftest::AddGridRow(*f.doc.GetDemHandler(LK_DEM_GML5), MapRect{139.0, 35.0, 139.01, 35.001}, rising);
     layer = gentest::NewDegreeLayer(GEOM_LINE, "/tmp/prof.gen");
     titled = gentest::AddLine(*layer, {{139.0005, 35.0005}, {139.0095, 35.0005}}, 1);
     plain = gentest::AddLine(*layer, {{139.0095, 35.0005}, {139.0005, 35.0005}}, 2);

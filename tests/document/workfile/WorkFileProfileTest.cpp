@@ -14,6 +14,7 @@
 #include "document/windows/LeadProfDlg.h"
 #include "document/workfile/WorkFileLines.h"
 #include "elevation/GsiDem.h"
+#include "elevation/ProfileFixtures.h"
 #include "userlayer/Gen.h"
 #include "view/OverlayViewHost.h"
 
@@ -47,26 +48,6 @@ class WorkProfileHost : public OverlayViewHost {
   int asked = 0;
 };
 
-// A 5 m mesh of four columns rising 10 m a column eastwards, as the file of the fundamental data.
-std::string WriteRisingMesh(vntest::TempDir& dir) {
-  return dir.Write("rise.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<Dataset xmlns:gml="http://www.opengis.net/gml/3.2">
-<DEM><type>5mメッシュ（標高）</type><mesh>53394611</mesh><coverage><gml:boundedBy><gml:Envelope><gml:lowerCorner>35.6 139.7</gml:lowerCorner><gml:upperCorner>35.6083333 139.7125</gml:upperCorner></gml:Envelope></gml:boundedBy>
-<gml:gridDomain><gml:Grid><gml:limits><gml:GridEnvelope><gml:low>0 0</gml:low><gml:high>3 1</gml:high></gml:GridEnvelope></gml:limits></gml:Grid></gml:gridDomain>
-<gml:rangeSet><gml:DataBlock><gml:tupleList>
-地表面,10.0
-地表面,20.0
-地表面,30.0
-地表面,40.0
-地表面,10.0
-地表面,20.0
-地表面,30.0
-地表面,40.0
-</gml:tupleList></gml:DataBlock></gml:rangeSet>
-<gml:coverageFunction><gml:GridFunction><gml:startPoint>0 0</gml:startPoint></gml:GridFunction></gml:coverageFunction></coverage></DEM></Dataset>
-)"));
-}
-
 // The display line of the 5 m set as a document writes it by default.
 std::string DemDisplayLine() {
   workfiles::WorkDoc w;
@@ -86,7 +67,7 @@ std::vector<CLeadProfDlg*> ProfileWindows(CPuxDoc& doc) {
 
 TEST(WorkFileProfile, ProfileWindowsComeBackAndAreWrittenFromTheWindows) {
   vntest::TempDir dir;
-  WriteRisingMesh(dir);
+  dir.Write("rise.xml", proftest::RisingMeshXml());
   workfiles::WriteLineGen(dir, "l.gen", {{{139.7005, 35.604}, {139.712, 35.604}}, {{139.80, 35.80}, {139.81, 35.80}}});
   const std::string free = "ProfWnd=1,0,1,10,20,510,320,20,0,0,0,0,0,0,0,0";
   const std::string pinned =
