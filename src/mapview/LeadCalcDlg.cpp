@@ -1,9 +1,7 @@
 #include "mapview/LeadCalcDlg.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QWindow>
 
@@ -21,9 +19,12 @@
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "util/text/DateTimeText.h"
+#include "util/windows/MenuLoad.h"
 
 namespace {
 
+// The pop-up of menu 143 that belongs to the measuring window.
+constexpr int kMeasurePopup = 1;
 constexpr int kCalloutFontHeight = -16;
 constexpr int kCalloutMargin = 2;
 constexpr int kDesignDpi = 109;
@@ -341,22 +342,15 @@ void CLeadCalcDlg::moveEvent(QMoveEvent* event) {
   if (m_bLeaderShown && !m_bResizing) RedrawLeader();
 }
 
-void CLeadCalcDlg::OnShowLeader() {
-  m_bLeaderShown = !m_bLeaderShown;
-  RedrawLeader();
-  if (!m_bLeaderShown) {
-    // The old line's band first, while its end points are known.
-    InvalidateLeaderIfEnabled();
-    m_anchorDevice = POINT{};
-    m_edgeDevice = POINT{};
-  }
-}
+void CLeadCalcDlg::OnShowLeader() { ToggleLeader(); }
 
 void CLeadCalcDlg::OnContextMenu() {
-  vn::PopupMenu menu;
-  menu.items.push_back(vn::PopupItem{ID_SHOW_LEADER, "引き出し線の表示"_sj, m_bLeaderShown, !IsLeaderEnabled()});
-  menu.items.push_back(vn::PopupItem{ID_PIN, "地図上に固定する"_sj, IsPinned(), false});
-  menu.items.push_back(vn::PopupItem{ID_CLOSE, "閉じる"_sj, false, false});
+  vn::PopupMenu menu = LoadPopupMenu(IDM_CALLOUT, kMeasurePopup);
+  if (vn::PopupItem* item = menu.Find(ID_SHOW_LEADER)) {
+    item->checked = m_bLeaderShown;
+    item->grayed = !IsLeaderEnabled();
+  }
+  if (vn::PopupItem* item = menu.Find(ID_PIN)) item->checked = IsPinned();
   switch (vn::TrackPopupMenu(menu, false)) {
     case ID_SHOW_LEADER: OnShowLeader(); break;
     case ID_PIN: TogglePinned(); break;
@@ -368,23 +362,7 @@ void CLeadCalcDlg::OnContextMenu() {
 void CLeadCalcDlg::CloseCallout() {
   InvalidateLeaderIfEnabled();
   hide();
-  // The document owns the window: it lets go of it once this event has been handled.
-  QPointer<CLeadCalcDlg> self(this);
-  CPuxDoc* doc = m_pDoc;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [self, doc] {
-        if (!self || !doc) return;
-        std::vector<DialogPtr>& callouts = doc->Windows().callouts;
-        for (auto it = callouts.begin(); it != callouts.end(); ++it) {
-          if (it->get() == self.data()) {
-            callouts.erase(it);
-            return;
-          }
-        }
-        self->deleteLater();
-      },
-      Qt::QueuedConnection);
+  ReleaseFromDocument();
 }
 
 void CLeadCalcDlg::closeEvent(QCloseEvent* event) {

@@ -56,3 +56,11 @@ void CProfDistDlg::OnOK() {
   m_vertices = IsDlgButtonChecked(IDC_VERTICES);
   vn::CDialog::OnOK();
 }
+
+bool AskProfileInterval(double proposed, double& interval, bool& vertices) {
+  CProfDistDlg dialog(proposed);
+  if (dialog.DoModal() != vn::IDOK) return false;
+  interval = dialog.m_interval;
+  vertices = dialog.m_vertices;
+  return true;
+}

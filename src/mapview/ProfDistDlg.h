@@ -22,3 +22,6 @@ class CProfDistDlg : public vn::CDialog {
   bool OnInitDialog() override;
   void OnOK() override;
 };
+
+// The prompt of a terrain profile's interval: the dialog proposing `proposed` metres; false on Cancel.
+bool AskProfileInterval(double proposed, double& interval, bool& vertices);

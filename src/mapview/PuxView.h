@@ -204,7 +204,7 @@ class CPuxView : public QWidget,
   // Marks a client rectangle for repainting from the caches.
   void InvalidateClientRect(const RECT& r);
   // The same around a map point, painted at once without the wait cursor.
-  void RedrawAroundMapPoint(const MapPoint& p, int h);
+  void RedrawAroundMapPoint(const MapPoint& p, int h) override;
   // Squares of +-8 pixels around each point moved by (dx, dy) pixels, the whole window for more than 100
   // points; painted at once without the wait cursor.
   void RedrawMovedMarks(const std::vector<MapPoint>& points, int dx, int dy);
@@ -216,7 +216,9 @@ class CPuxView : public QWidget,
   // View client positions stand for screen positions (floating windows are children of the view).
   bool MapToScreen(const FPOINT& p, POINT& out) const override;
   void LogicalToScreen(POINT& p) const;
-  bool EnsureMapPointVisible(const MapPoint& p);
+  bool EnsureMapPointVisible(const MapPoint& p) override;
+  void RequestFullMapRedraw() override;
+  bool AskProfileInterval(double proposed, double& interval, bool& vertices) override;
   bool CentreOnPointOnce(const MapPoint& p);
   bool CentreOnRect(const MapRect& r);
   // The map rectangle in which an image of w x h pixels is placed (longitude/latitude in Web Mercator).
@@ -331,6 +333,7 @@ class CPuxView : public QWidget,
   void OpenWebMapAt(int mode, const MapPoint& p) override;
   // One distance, area or position callout per feature nearest the point (PuxViewCallouts.cpp).
   bool OpenMeasureWindowAt(const MapPoint& p) override;
+  bool OpenProfileWindowAt(const MapPoint& p) override;
   CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;

@@ -1,4 +1,4 @@
-// The callouts the standard tool opens on the map: distance, area and position windows.
+// The callouts the standard tool opens on the map: distance, area and position windows, terrain profiles.
 #include <QCursor>
 
 #include <memory>
@@ -6,7 +6,9 @@
 #include "document/BackgroundDisplayFlags.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
+#include "document/windows/LeadProfDlg.h"
 #include "mapview/LeadCalcDlg.h"
+#include "mapview/ProfDistDlg.h"
 #include "mapview/PuxView.h"
 
 namespace {
@@ -62,4 +64,36 @@ CLeadDlg* CPuxView::CreateMeasureCallout(PuxData* layer, int id, int content, in
   CLeadCalcDlg* made = callout.get();
   m_doc.Windows().callouts.push_back(DialogPtr(callout.release()));
   return made;
+}
+
+bool CPuxView::OpenProfileWindowAt(const MapPoint& p) {
+  std::vector<CPuxDoc::NearestFeatures> found;
+  if (m_doc.FindNearestFeatures(GEOM_LINE, p, found) == 0) {
+    m_doc.ReportNothingFound(0);
+    return false;
+  }
+  const QPoint cursor = mapFromGlobal(QCursor::pos());
+  const int mode = m_doc.DisplayFlags().value[BDI_PROFILE_FORM] == 1 ? 1 : 0;
+  bool opened = false;
+  for (const CPuxDoc::NearestFeatures& record : found) {
+    for (int id : record.ids) {
+      auto window = std::make_unique<CLeadProfDlg>(&m_doc, this);
+      LeadTarget target;
+      target.Set(record.layer, id);
+      // The interval is asked for each line; Cancel or no data goes on to the next one.
+      if (!window->InitProfile(target, mode, 0.0, true)) continue;
+      window->CreateProfileWindow(POINT{cursor.x(), cursor.y()});
+      CLeadProfDlg* made = window.get();
+      m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
+      made->show();
+      made->RedrawLeader();
+      made->RedrawMapMarker();
+      opened = true;
+    }
+  }
+  return opened;
+}
+
+bool CPuxView::AskProfileInterval(double proposed, double& interval, bool& vertices) {
+  return ::AskProfileInterval(proposed, interval, vertices);
 }

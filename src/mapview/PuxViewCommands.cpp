@@ -255,9 +255,6 @@ void CPuxView::ShowPrompt(const std::string& text) {
 
 namespace {
 
-// The terrain profile window does not exist yet: its command stays greyed until it does.
-constexpr bool kProfileWindowBuilt = false;
-
 bool IsToolCommandEnabled(CPuxDoc& doc, ToolCmdEnable rule) {
   const bool open = !doc.UserLayers().empty();
   const PuxData* edit = open ? doc.GetEditLayer() : nullptr;
@@ -293,7 +290,7 @@ bool IsToolCommandEnabled(CPuxDoc& doc, ToolCmdEnable rule) {
     case E::InfoWindows:
       return userFeatures && !doc.EditLayerHasCustomFields();
     case E::Profile:
-      return kProfileWindowBuilt && !doc.UserLayersHaveNoLines() &&
+      return !doc.UserLayersHaveNoLines() &&
              (!doc.AreDemHandlersEmpty() || !doc.NoDemTileShown() || doc.IsSalOpen());
     case E::HasInfoWindow:
       return doc.HasInfoWindow();

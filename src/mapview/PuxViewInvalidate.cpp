@@ -270,6 +270,11 @@ bool CPuxView::EnsureMapPointVisible(const MapPoint& p) {
   return true;
 }
 
+void CPuxView::RequestFullMapRedraw() {
+  MarkLayersDirty();
+  SetFullRedraw();
+}
+
 bool CPuxView::CentreOnPointOnce(const MapPoint& p) {
   if (!m_pTrack) return false;
   MapRect v;

@@ -400,10 +400,47 @@ constexpr MenuEntry kPopupMenu142[] = {
     kEnd,
 };
 
+// The callouts' menus: the information window, the distance, area and position window, the terrain profile.
+constexpr MenuEntry kPopupMenu143[] = {
+    {P, 0, "情報ウィンドウ"},
+    {I, 32931, "表示 1"},
+    {I, 32932, "表示 2"},
+    {I, 32933, "表示 3"},
+    {I, 32934, "表示 4"},
+    {I, 32935, "表示 5"},
+    kSep,
+    {I, 32936, "引き出し線の表示"},
+    {I, 32937, "地図上に固定する"},
+    {I, 32938, "文字設定"},
+    kSep,
+    {I, 32939, "閉じる"},
+    kEnd,
+
+    {P, 0, "距離・面積・位置ウィンドウ"},
+    {I, 32940, "引き出し線の表示"},
+    {I, 32941, "地図上に固定する"},
+    {I, 32942, "閉じる"},
+    kEnd,
+
+    {P, 0, "地形断面図"},
+    {I, 32943, "表示 1"},
+    {I, 32944, "表示 2"},
+    kSep,
+    {I, 32946, "引き出し線の表示"},
+    kSep,
+    {I, 32947, "CSV書き出し"},
+    kSep,
+    {I, 32948, "地図上に固定する"},
+    kSep,
+    {I, 32949, "閉じる"},
+    kEnd,
+};
+
 constexpr MenuResource kMenus[] = {
     {128, kMainMenu, std::size(kMainMenu)},
     {141, kPopupMenu141, std::size(kPopupMenu141)},
     {142, kPopupMenu142, std::size(kPopupMenu142)},
+    {143, kPopupMenu143, std::size(kPopupMenu143)},
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ struct MenuResource {
   std::size_t count;
 };
 
-// The menu of a resource id (128 main menu, 141 and 142 pop-ups); null for an unknown id.
+// The menu of a resource id (128 main menu, 141 to 143 pop-ups); null for an unknown id.
 const MenuResource* FindMenuResource(int id);
 
 // The item text of a command id in a menu, the first where it appears; null when it is not there.

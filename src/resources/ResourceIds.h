@@ -8,6 +8,7 @@ namespace res {
 inline constexpr int IDR_MAINFRAME = 128;       // main menu and the standard toolbar
 inline constexpr int IDR_POPUP_EDIT = 141;      // pop-ups of the toolbar drop-down buttons and lists
 inline constexpr int IDR_POPUP_TOOL = 142;      // edit pop-ups of the browse tool
+inline constexpr int IDR_POPUP_CALLOUT = 143;   // the callouts: information, measuring, terrain profile
 inline constexpr int IDR_TOOLBAR_EDITLAYER = 133;
 inline constexpr int IDR_TOOLBAR_IMAGE = 134;
 inline constexpr int IDR_TOOLBAR_INFO = 135;

@@ -28,6 +28,15 @@ class OverlayViewHost {
   virtual double GetScaleDenominator() const { return 0.0; }
   // Space, Shift and Ctrl pressed in a floating window go on to the current map tool; true when it took it.
   virtual bool ForwardToolKey(const QKeyEvent& event) { return false; }
+  // Repaints the square of half-size h pixels around a map point at once (a marker that moved).
+  virtual void RedrawAroundMapPoint(const FPOINT& p, int h) {}
+  // Recentres the view on a map point outside the visible map; true when it moved.
+  virtual bool EnsureMapPointVisible(const FPOINT& p) { return false; }
+  // The map caches are drawn afresh at the view's next paint.
+  virtual void RequestFullMapRedraw() {}
+  // The sampling interval of a terrain profile, proposing `proposed` metres; false on Cancel or without a
+  // prompt.
+  virtual bool AskProfileInterval(double proposed, double& interval, bool& vertices) { return false; }
 };
 
 OverlayViewHost* GetOverlayViewHost();

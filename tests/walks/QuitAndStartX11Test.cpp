@@ -1,6 +1,6 @@
 // On a real X server: quitting ends the program whatever windows of its own are open, a key whose release
-// never reached the program does not stop the next program's work file, and a command that does nothing yet
-// is greyed.
+// never reached the program does not stop the next program's work file, and the terrain profile's command
+// works once there are elevation data and a line.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -112,9 +112,8 @@ std::string LaserGrid() {
   return s;
 }
 
-// 地形断面図の表示 with elevation data and a line layer open: the profile window does not exist yet, so the
-// command is greyed in the Tools menu.
-TEST(App, TheTerrainProfileIsGreyedWhileItDoesNothing) {
+// 地形断面図の表示 with elevation data and a line layer open: the command works in the Tools menu.
+TEST(App, TheTerrainProfileWorksWithElevationDataAndALine) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::TempDir dir;
   vntest::ScopedMessageBoxes boxes;
@@ -133,7 +132,7 @@ TEST(App, TheTerrainProfileIsGreyedWhileItDoesNothing) {
   Activate(a.Frame());
   ASSERT_TRUE(Keys("alt+t"));
   ASSERT_TRUE(PumpUntil([&] { return tools->isVisible(); }));
-  EXPECT_FALSE(profile->isEnabled()) << "地形断面図の表示 greyed";
+  EXPECT_TRUE(profile->isEnabled()) << "地形断面図の表示";
   EXPECT_TRUE(a.Frame().Action(32921)->isEnabled()) << "its neighbour 情報ウィンドウの表示 works";
   ASSERT_TRUE(Keys("Escape"));
   PumpUntil([&] { return !tools->isVisible(); });

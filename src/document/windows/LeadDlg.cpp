@@ -1,5 +1,8 @@
 #include "document/windows/LeadDlg.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
@@ -81,6 +84,36 @@ bool CLeadDlg::SetLeaderShown(bool shown) {
   const bool previous = m_bLeaderShown;
   m_bLeaderShown = shown;
   return previous;
+}
+
+void CLeadDlg::ToggleLeader() {
+  m_bLeaderShown = !m_bLeaderShown;
+  RedrawLeader();
+  if (!m_bLeaderShown) {
+    // The old line's band first, while its end points are known.
+    InvalidateLeaderIfEnabled();
+    m_anchorDevice = POINT{};
+    m_edgeDevice = POINT{};
+  }
+}
+
+void CLeadDlg::ReleaseFromDocument() {
+  QPointer<CLeadDlg> self(this);
+  CPuxDoc* doc = m_pDoc;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [self, doc] {
+        if (!self || !doc) return;
+        std::vector<DialogPtr>& callouts = doc->Windows().callouts;
+        for (auto it = callouts.begin(); it != callouts.end(); ++it) {
+          if (it->get() == self.data()) {
+            callouts.erase(it);
+            return;
+          }
+        }
+        self->deleteLater();
+      },
+      Qt::QueuedConnection);
 }
 
 bool CLeadDlg::IsLeaderEnabled() const {

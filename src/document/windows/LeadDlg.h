@@ -65,6 +65,10 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   virtual int GetMeasureForm() const { return 0; }
   // Returns the previous value.
   bool SetLeaderShown(bool shown);
+  // The leader command of the callout menus: shown or hidden, the view brought up to date.
+  void ToggleLeader();
+  // Once the present event has been handled, the document lets go of the (hidden) window.
+  void ReleaseFromDocument();
   bool IsLeaderShown() const { return m_bLeaderShown; }
   // Leader lines are switched on for this callout's kind in the document's settings.
   bool IsLeaderEnabled() const;

@@ -352,8 +352,14 @@ void CLegendBaseDlg::ReadDesignSize(const std::vector<std::string>& fields) {
 
 bool CLegendBaseDlg::WriteDesignSize(FILE* f) const {
   if (!f) return false;
-  if (m_nPinned && HasUsablePinnedRect()) return std::fprintf(f, ",%d,%d", m_designWidth, m_designHeight) >= 0;
-  return std::fprintf(f, ",0,0") >= 0;
+  return std::fputs(FormatDesignSize().c_str(), f) >= 0;
+}
+
+std::string CLegendBaseDlg::FormatDesignSize() const {
+  if (!m_nPinned || !HasUsablePinnedRect()) return ",0,0";
+  char text[48];
+  std::snprintf(text, sizeof text, ",%d,%d", m_designWidth, m_designHeight);
+  return text;
 }
 
 // ---- Helpers of the view and the document -----------------------------------------------------------------------

@@ -116,6 +116,7 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   void ReadDesignSize(const std::vector<std::string>& fields);
   // ",%d,%d" for a pinned window with a usable rectangle, else ",0,0".
   bool WriteDesignSize(FILE* f) const;
+  std::string FormatDesignSize() const;
 
  protected:
   // Paints the client area: through the cached bitmaps in scaled display, else Render at 109 dpi.

@@ -13,6 +13,7 @@
 #include "document/commands/AttributeDialogs.h"
 #include "document/commands/TableSearchWindow.h"
 #include "document/windows/LeadDlg.h"
+#include "document/windows/LeadProfDlg.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerListWindows.h"
@@ -923,7 +924,7 @@ void WorkFileReader::ReadCalloutKey() {
   // The feature is its position among the layer's live features; a number that names none drops the line.
   const int record = LiveFeatureRecord(edit, v.Int(0));
   if (record == 0) return;
-  if (ReadMeasureCallout(edit, record)) return;
+  if (ReadMeasureCallout(edit, record) || ReadProfileCallout(edit, record)) return;
   WorkFileKeptLine kept = KeptFromRead(m_st);
   WorkFileKeptSpan span;
   span.kind = WorkFileKeptSpan::kFeature;
@@ -953,6 +954,31 @@ bool WorkFileReader::ReadMeasureCallout(PuxData* layer, int record) {
   callout->show();
   if (callout->IsPinned()) callout->FollowMap();
   callout->RedrawLeader();
+  return true;
+}
+
+bool WorkFileReader::ReadProfileCallout(PuxData* layer, int record) {
+  if (m_st.key != WK_PROF_WND || !m_doc.GetViewHooks()) return false;
+  ProfWndLine line;
+  if (!ParseProfWndLine(m_st.value, line)) return false;
+  auto window = std::make_unique<CLeadProfDlg>(&m_doc);
+  LeadTarget target;
+  target.Set(layer, record);
+  if (!window->InitProfile(target, line.mode, line.interval, line.vertices)) return true;
+  const RECT& r = line.rect;
+  const bool sized = r.right > r.left;
+  window->CreateProfileWindow(POINT{r.left, r.top});
+  window->ReadPinState(line.pin);
+  window->ReadDesignSize(line.design);
+  window->SetLeaderShown(line.leader);
+  if (window->IsPinned()) window->RestoreLayout(sized ? r : window->GetWindowRect());
+  if (sized) window->MoveWindow(r);
+  CLeadProfDlg* made = window.get();
+  m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
+  made->show();
+  if (made->IsPinned()) made->FollowMap();
+  made->RedrawLeader();
+  made->RedrawMapMarker();
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "document/windows/LayerListWindows.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LeadDlg.h"
+#include "document/windows/LeadProfDlg.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/workfile/WorkFileKept.h"
@@ -704,17 +705,35 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
   }
 }
 
-// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts whose features are live.
+// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts and the ProfWnd lines of its
+// terrain-profile windows (while elevation or SAL data is open), for the features that are live.
 std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
   std::string out;
+  const bool heights = !AreDemHandlersEmpty() || !m_salLayers.empty();
   for (const DialogPtr& window : m_windows.callouts) {
     const auto* callout = dynamic_cast<const CLeadDlg*>(window.get());
     if (!callout || callout->GetLayer() != &layer) continue;
-    const int key = MeasureCalloutKey(callout->GetMeasureContent());
     // A callout whose feature was deleted goes with it.
     const int position = LiveFeaturePosition(&layer, callout->GetFeatureId());
-    if (key == 0 || position == 0) continue;
     const RECT r = callout->GetWindowRect();
+    if (const auto* profile = dynamic_cast<const CLeadProfDlg*>(callout)) {
+      if (!heights || position == 0) continue;
+      ProfWndLine line;
+      line.feature = position;
+      line.leader = profile->IsLeaderShown();
+      line.mode = profile->GetMode();
+      line.rect = r;
+      line.interval = profile->GetInterval();
+      line.vertices = profile->GetVerticesFlag();
+      out += WorkLine(WK_PROF_WND)
+                 .Raw(FormatProfWndValue(line))
+                 .Raw(profile->FormatPinState().substr(1))
+                 .Raw(profile->FormatDesignSize().substr(1))
+                 .Line();
+      continue;
+    }
+    const int key = MeasureCalloutKey(callout->GetMeasureContent());
+    if (key == 0 || position == 0) continue;
     out += WorkLine(key)
                .Int(position)
                .Int(callout->IsLeaderShown() ? 1 : 0)

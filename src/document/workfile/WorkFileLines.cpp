@@ -1,6 +1,8 @@
 #include "document/workfile/WorkFileLines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -546,4 +548,45 @@ bool ParseBlDisp(const WorkFileValue& v, bool mercator, BlDispSettings& s) {
 void HoldGraticuleInMercator(BlDispSettings& s) {
   if (s.ymin < -kMercatorClampLat) s.ymin = -kMercatorClampLat;
   if (s.ymax > kMercatorClampLat) s.ymax = kMercatorClampLat;
+}
+
+// ---- ProfWnd ------------------------------------------------------------------------------------------------
+
+namespace {
+constexpr long long kProfWndSideMax = 32767;
+}  // namespace
+
+bool ParseProfWndLine(const WorkFileValue& v, ProfWndLine& line) {
+  if (v.Count() <= 6) return false;
+  ProfWndLine read;
+  read.feature = v.Int(0);
+  read.leader = v.Int(1) != 0;
+  read.mode = v.Int(2) == 1 ? 1 : 0;
+  const RECT r{v.Int(3), v.Int(4), v.Int(5), v.Int(6)};
+  const long long width = static_cast<long long>(r.right) - r.left;
+  const long long height = static_cast<long long>(r.bottom) - r.top;
+  // The window is drawn at this size: a side beyond what any screen shows leaves the window at its own size.
+  if (width > 0 && height > 0 && width <= kProfWndSideMax && height <= kProfWndSideMax) read.rect = r;
+  if (v.Count() >= 8) {
+    const double interval = v.Real(7);
+    // Zero, negative or not a number would hang the sampling: asked again instead.
+    if (std::isfinite(interval) && interval > 0.0) read.interval = interval;
+  }
+  if (v.Count() >= 9) read.vertices = v.Int(8) != 0;
+  if (v.Count() >= 14) {
+    for (int i = 9; i < 14; ++i) read.pin.push_back(v.Text(i));
+  }
+  if (v.Count() >= 16) {
+    for (int i = 14; i < 16; ++i) read.design.push_back(v.Text(i));
+  }
+  line = std::move(read);
+  return true;
+}
+
+std::string FormatProfWndValue(const ProfWndLine& line) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%g,%d", line.feature, line.leader ? 1 : 0, line.mode,
+                static_cast<int>(line.rect.left), static_cast<int>(line.rect.top), static_cast<int>(line.rect.right),
+                static_cast<int>(line.rect.bottom), line.interval, line.vertices ? 1 : 0);
+  return text;
 }

@@ -6,8 +6,10 @@
 // end); each Parse takes the fields of a line and fills the record, accepting every older form by its value
 // count, and returns false (leaving the record as it was) for a line too short for it.
 #include <string>
+#include <vector>
 
 #include "document/workfile/WorkFileText.h"
+#include "platform/draw/Gdi.h"
 
 struct BackgroundDisplayFlags;
 struct VectorDispInfo;
@@ -86,3 +88,22 @@ std::string FormatBlDispValue(const BlDispSettings& s);
 bool ParseBlDisp(const WorkFileValue& v, bool mercator, BlDispSettings& s);
 // The graticule's latitudes held within the Web-Mercator display's.
 void HoldGraticuleInMercator(BlDispSettings& s);
+
+// ProfWnd: feature, leader flag, display mode, window rectangle, interval ("%g"), vertex flag, then the pin
+// state (5 values) and the design size (2). Read from 7 values on: the interval from 8 (0, asked, when
+// absent or not a finite positive number), the flag from 9 (1 when absent), the pin state
+// from 14, the design size from 16; the mode is 0 or 1; a rectangle without area or with a side beyond
+// 32767 is left empty.
+struct ProfWndLine {
+  int feature = 0;
+  bool leader = true;
+  int mode = 0;
+  RECT rect{};
+  double interval = 0.0;
+  bool vertices = true;
+  std::vector<std::string> pin;     // empty when the line has none
+  std::vector<std::string> design;  // empty when the line has none
+};
+bool ParseProfWndLine(const WorkFileValue& v, ProfWndLine& line);
+// The value without the pin and design-size groups, which the window appends.
+std::string FormatProfWndValue(const ProfWndLine& line);

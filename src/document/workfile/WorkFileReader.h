@@ -42,6 +42,9 @@ class WorkFileReader {
   // A measuring callout line made into a callout of the layer's feature `record`; false when the view makes
   // none (the line is then kept).
   bool ReadMeasureCallout(PuxData* layer, int record);
+  // A "ProfWnd" line made into a terrain-profile window of the feature (dropped when its profile cannot be
+  // made); false without a view (the line is then kept).
+  bool ReadProfileCallout(PuxData* layer, int record);
   void ReadChartOrClassKey(PuxData* layer);
   void ReadGenGroupKey();
   void ReadVectorGroupKey();
