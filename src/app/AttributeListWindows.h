@@ -10,6 +10,7 @@
 #include "document/windows/LayerListWindows.h"
 
 class CAtrListDlg;
+class CCoordListDlg;
 class CCsvListDlg;
 class CFindListDlg;
 class CPuxView;
@@ -35,6 +36,9 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   CCsvListDlg* ShowTableList();
   CCsvListDlg* TableList(PuxData* layer) const;
   CFindListDlg* ResultList(PuxData* layer) const;
+  // The vertex list of the edit layer (command 32808), shown and refreshed; null without a user layer.
+  CCoordListDlg* ShowCoordList();
+  CCoordListDlg* CoordList(PuxData* layer) const;
 
   bool IsShown(const PuxData& layer, Window window) const override;
   bool ReadsLine(int key) const override;
@@ -63,4 +67,5 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   std::map<PuxData*, std::unique_ptr<CAtrListDlg>> m_lists;
   std::map<PuxData*, std::unique_ptr<CFindListDlg>> m_results;
   std::map<PuxData*, std::unique_ptr<CCsvListDlg>> m_tables;
+  std::map<PuxData*, std::unique_ptr<CCoordListDlg>> m_coords;
 };

@@ -150,6 +150,10 @@ class DocViewHooks {
   virtual bool OpenInfoWindowsAt(const MapPoint& p) { return false; }
   virtual bool OpenMeasureWindowAt(const MapPoint& p) { return false; }
   virtual bool OpenProfileWindowAt(const MapPoint& p) { return false; }
+  // The information windows of the edit layer's features in view; false when none could open.
+  virtual bool OpenAllInfoWindows() { return false; }
+  // The information window of a feature in place of the callout shown last.
+  virtual void ShowInfoWindowReplacing(PuxData* layer, int id) {}
   // The external web map of a command mode (59-62) centred on the point.
   virtual void OpenWebMapAt(int mode, const MapPoint& p) {}
   // The rectangle tool's commands that the view and the download serve.

@@ -365,28 +365,6 @@ void CLeadCalcDlg::OnContextMenu() {
   }
 }
 
-void CLeadCalcDlg::CloseCallout() {
-  InvalidateLeaderIfEnabled();
-  hide();
-  // The document owns the window: it lets go of it once this event has been handled.
-  QPointer<CLeadCalcDlg> self(this);
-  CPuxDoc* doc = m_pDoc;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [self, doc] {
-        if (!self || !doc) return;
-        std::vector<DialogPtr>& callouts = doc->Windows().callouts;
-        for (auto it = callouts.begin(); it != callouts.end(); ++it) {
-          if (it->get() == self.data()) {
-            callouts.erase(it);
-            return;
-          }
-        }
-        self->deleteLater();
-      },
-      Qt::QueuedConnection);
-}
-
 void CLeadCalcDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
   CloseCallout();

@@ -33,7 +33,9 @@ class QLabel;
 class QPrinter;
 class QTimer;
 struct ToolTipTextRequest;
+class CLeadInfoDlg;
 class CPuxDoc;
+struct LeadTarget;
 class GpsDraw;
 class GpsNmea;
 class GyoDraw;
@@ -332,6 +334,12 @@ class CPuxView : public QWidget,
   // One distance, area or position callout per feature nearest the point (PuxViewCallouts.cpp).
   bool OpenMeasureWindowAt(const MapPoint& p) override;
   CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) override;
+  // Information windows: at the features nearest the point, for every feature of the edit layer in view,
+  // and one in place of the callout shown last; OpenInfoWindow opens one for a target (null on failure).
+  bool OpenInfoWindowsAt(const MapPoint& p) override;
+  bool OpenAllInfoWindows() override;
+  void ShowInfoWindowReplacing(PuxData* layer, int id) override;
+  CLeadInfoDlg* OpenInfoWindow(const LeadTarget& target);
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

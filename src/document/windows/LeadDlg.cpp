@@ -1,5 +1,8 @@
 #include "document/windows/LeadDlg.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
@@ -178,4 +181,26 @@ void CLeadDlg::RedrawLeader() {
   DocViewHooks* hooks = m_pDoc ? m_pDoc->GetViewHooks() : nullptr;
   if (!hooks) return;
   if (std::unique_ptr<CDC> dc = hooks->GetPreparedClientDC()) DrawLeader(dc.get());
+}
+
+void CLeadDlg::CloseCallout() {
+  InvalidateLeaderIfEnabled();
+  hide();
+  // The document owns the window: it lets go of it once this event has been handled.
+  QPointer<CLeadDlg> self(this);
+  CPuxDoc* doc = m_pDoc;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [self, doc] {
+        if (!self || !doc) return;
+        std::vector<DialogPtr>& callouts = doc->Windows().callouts;
+        for (auto it = callouts.begin(); it != callouts.end(); ++it) {
+          if (it->get() == self.data()) {
+            callouts.erase(it);
+            return;
+          }
+        }
+        self->deleteLater();
+      },
+      Qt::QueuedConnection);
 }

@@ -82,6 +82,8 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   void InvalidateLeaderIfEnabled() override;
   // After the callout was opened, moved or sized: the old line's area invalidated, the new line drawn.
   void RedrawLeader();
+  // Closes the window: its leader line's area is repainted and the document forgets it.
+  void CloseCallout();
   const POINT& GetAnchorDevice() const { return m_anchorDevice; }
   const POINT& GetEdgeDevice() const { return m_edgeDevice; }
 
