@@ -119,10 +119,9 @@ void CCoordListDlg::Refresh() {
   if (m_plane) {
     const ProjGK gk = PlaneProjection(m_zone);
     for (LineVertexEntry& v : m_vertices) {
-      double x = 0.0, y = 0.0;
-      gk.Project(v.x * kRadiansPerDegree, v.y * kRadiansPerDegree, x, y);
-      v.x = x;
-      v.y = y;
+      const GeoPoint xy = gk.LonLatToXY(v.x * kRadiansPerDegree, v.y * kRadiansPerDegree);
+      v.x = xy.x;
+      v.y = xy.y;
     }
   }
   m_grid->SetItemCount(m_rowCount);
@@ -138,9 +137,8 @@ void CCoordListDlg::Refresh() {
 
 GeoPoint CCoordListDlg::ToLonLat(const GeoPoint& plane) const {
   const ProjGK gk = PlaneProjection(m_zone);
-  double lam = 0.0, phi = 0.0;
-  gk.Unproject(plane.x, plane.y, lam, phi);
-  return GeoPoint{lam * 180.0 / 3.14159265358979323846, phi * 180.0 / 3.14159265358979323846};
+  const GeoPoint radians = gk.XYToLonLat(plane);
+  return GeoPoint{radians.x / kRadiansPerDegree, radians.y / kRadiansPerDegree};
 }
 
 void CCoordListDlg::ShowSelectedMarkers() {

@@ -4,12 +4,15 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "attributes/lists/CoordListDlg.h"
+#include "controls/lists/GridListCtrl.h"
 #include "document/CoordUi.h"
 #include "document/DocFakes.h"
 #include "document/GenEditDoc.h"
@@ -17,6 +20,7 @@
 #include "layer/PuxUndo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "platform/Sjis.h"
 #include "view/PuxDraw.h"
 
 using vntest::Sj;
@@ -27,7 +31,7 @@ namespace {
 class ZoneAnswer final : public CoordUi {
  public:
   explicit ZoneAnswer(int zone) : m_zone(zone) { CoordUi::Install(this); }
-  ~ZoneAnswer() override { CoordUi::Install(nullptr); }
+  ~ZoneAnswer() { CoordUi::Install(nullptr); }
   bool AskShpLatLon(const char*, int&, int&, bool, QWidget*) override { return false; }
   bool AskShpPlane(const char*, int&, int&, int&, int&, bool, QWidget*) override { return false; }
   bool AskCsvLatLon(const char*, int&, int&, int&, bool, QWidget*) override { return false; }
@@ -67,7 +71,7 @@ struct CoordFixture {
 
 TEST(CCoordListDlg, OneSelectedLineIsListedAndAnyOtherSelectionEmptiesTheList) {
   CoordFixture c;
-  EXPECT_EQ(c.window->windowTitle().toStdString(), c.lines->GetName() + " 座標値");
+  EXPECT_EQ(c.window->windowTitle().toStdString(), vn::SjisToUtf8(c.lines->GetName()) + " 座標値");
   ASSERT_EQ(c.window->RowCount(), 3);
   EXPECT_EQ(c.window->ListedLine(), c.a);
   EXPECT_EQ(c.window->CellText(0, 0), "0");
@@ -109,8 +113,10 @@ TEST(CCoordListDlg, PlaneModeShowsFourDecimalsOfTheChosenZoneAndCancelKeepsDegre
   gk.SetDatum("GRS80");
   gk.SetPlaneZone(9);
   gk.Setup();
-  double x = 0.0, y = 0.0;
-  gk.Project(139.6 * 3.14159265358979323846 / 180.0, 35.6 * 3.14159265358979323846 / 180.0, x, y);
+  const GeoPoint xy = gk.LonLatToXY(139.6 * 3.14159265358979323846 / 180.0, 35.6 * 3.14159265358979323846 / 180.0);
+  const double x = xy.x, y = xy.y;
+  // Zone 9 has its origin at 139 50' E, 36 N: the vertex lies some 22 km west and 44 km south of it.
+  EXPECT_NEAR(std::fabs(x) + std::fabs(y), 44000.0 + 22000.0, 3000.0);
   char want[64];
   std::snprintf(want, sizeof want, "%.4f", x);
   EXPECT_EQ(c.window->CellText(1, 1), want);
