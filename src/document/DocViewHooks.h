@@ -97,6 +97,12 @@ class DocViewHooks {
   // measures are shown), measured, taken into the document's callouts and not shown yet; null when the view
   // has none.
   virtual CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) { return nullptr; }
+  // An information window of feature `id` restored from the fields of its work-file line after the feature
+  // (layout, photo shown, leader shown, rectangle, text style, pin and design-size groups), shown and taken
+  // into the document's callouts; null when the view has none.
+  virtual CLeadDlg* RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) {
+    return nullptr;
+  }
   // Takes a work file's environment line (the value after "=") into the application's settings when the
   // settings allow it; true when it was taken.
   virtual bool ReadEnvLine(const char* value) { return false; }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "controls/CharSetDlg.h"
 #include "document/BackgroundDisplayFlags.h"
@@ -507,6 +508,51 @@ void CLeadInfoDlg::RenderForPrint(CDC* dc, const RECT& target, int dpi, double s
     scale *= std::min(static_cast<double>(height()) / m_designHeight, static_cast<double>(width()) / m_designWidth);
   }
   Render(dc, target, dpi, scale);
+}
+
+// ---- Work file ------------------------------------------------------------------------------------------------
+
+std::string CLeadInfoDlg::FormatInfoFields() const {
+  const RECT r = GetWindowRect();
+  char head[128];
+  std::snprintf(head, sizeof head, "%d,%d,%d,%d,%d,%d,%d,", m_layout, m_bPhotoShown ? 1 : 0, m_bLeaderShown ? 1 : 0,
+                static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                static_cast<int>(r.bottom));
+  std::string out = head + FormatFontInfo(*m_pStyle) + FormatPinState();
+  char design[32];
+  const bool sized = IsPinned() && HasUsablePinnedRect();
+  std::snprintf(design, sizeof design, ",%d,%d", sized ? m_designWidth : 0, sized ? m_designHeight : 0);
+  return out + design;
+}
+
+void CLeadInfoDlg::RestoreFromFields(const std::vector<std::string>& fields) {
+  auto number = [&fields](std::size_t i) { return i < fields.size() ? std::atoi(fields[i].c_str()) : 0; };
+  LeadTarget target = m_target;
+  target.mode = 2;
+  target.anchor = RECT{number(3), number(4), number(5), number(6)};
+  SetTarget(target, number(0), 0);
+  Create();
+  if (fields.size() > 21) {
+    ReadPinState(std::vector<std::string>(fields.begin() + 17, fields.begin() + 22));
+    if (fields.size() > 23) ReadDesignSize(std::vector<std::string>(fields.begin() + 22, fields.begin() + 24));
+  }
+  if (fields.size() >= 17) {
+    std::vector<const char*> style;
+    for (std::size_t i = 7; i < 17; ++i) style.push_back(fields[i].c_str());
+    FontRecord record = *m_pStyle;
+    ParseFontFields(record, static_cast<int>(style.size()), style.data());
+    ApplyFontRecord(record);
+  }
+  if (m_bPhotoShown && number(1) == 0) OnCommand(IDC_PHOTO);
+  if (m_bLeaderShown != (number(2) != 0)) OnCommand(ID_SHOW_LEADER);
+  if (IsPinned()) {
+    for (int id : {IDC_KEYWORDS, IDC_LINK, IDC_PHOTO, IDC_PICTURE, IDC_CONTENTS}) ShowDlgItem(id, false);
+    setMinimumSize(1, 1);
+    if (m_designWidth > 0 && m_designHeight > 0) {
+      RenderToBitmap(width(), height());
+      m_bScaledDisplay = true;
+    }
+  }
 }
 
 // ---- Commands -------------------------------------------------------------------------------------------------

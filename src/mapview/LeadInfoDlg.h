@@ -4,6 +4,7 @@
 // its link. It floats over the map as the other callouts do, so its caption is drawn by the window itself.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/windows/LeadDlg.h"
 #include "platform/draw/Gdi.h"
@@ -60,6 +61,12 @@ class CLeadInfoDlg : public CLeadDlg {
   void ApplyFontRecord(const FontRecord& style);
   // The information-window default style, keeping the current alignment.
   void ResetFontRecord();
+
+  // "layout,photo shown,leader shown,left,top,right,bottom", the ten fields of the text style, the pin group
+  // and the design-size group.
+  std::string FormatInfoFields() const override;
+  // The window a work-file line describes (those fields), created and set up as it was; not shown yet.
+  void RestoreFromFields(const std::vector<std::string>& fields);
 
   void Render(CDC* dc, const RECT& target, int dpi, double scale) override;
   void RenderForPrint(CDC* dc, const RECT& target, int dpi, double scale) override;

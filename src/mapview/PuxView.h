@@ -340,6 +340,7 @@ class CPuxView : public QWidget,
   bool OpenAllInfoWindows() override;
   void ShowInfoWindowReplacing(PuxData* layer, int id) override;
   CLeadInfoDlg* OpenInfoWindow(const LeadTarget& target);
+  CLeadDlg* RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

@@ -207,3 +207,18 @@ void CPuxView::ShowInfoWindowReplacing(PuxData* layer, int id) {
   }
   OpenInfoWindow(target);
 }
+
+CLeadDlg* CPuxView::RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) {
+  if (!layer) return nullptr;
+  auto window = std::make_unique<CLeadInfoDlg>(&m_doc, nullptr);
+  LeadTarget target;
+  target.Set(layer, id);
+  window->SetTarget(target, 1, 0);
+  window->RestoreFromFields(fields);
+  CLeadInfoDlg* made = window.get();
+  m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
+  made->show();
+  if (made->IsPinned()) made->FollowMap();
+  if (made->IsLeaderEnabled()) made->RedrawLeader();
+  return made;
+}

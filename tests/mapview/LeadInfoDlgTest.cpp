@@ -15,6 +15,8 @@
 #include "TestSupport.h"
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocFakes.h"
+#include "document/DocFiles.h"
+#include "document/WorkFiles.h"
 #include "document/GenEditDoc.h"
 #include "mapview/InfoModeDlg.h"
 #include "mapview/LeadInfoDlg.h"
@@ -451,4 +453,39 @@ TEST(CLeadInfoDlg, AnotherRecordReplacesTheWindowShownLastAndTheSameRecordNothin
   ASSERT_EQ(v.Windows().size(), 1u);
   EXPECT_EQ(v.Windows()[0]->GetFeatureId(), b);
   EXPECT_EQ(v.Windows()[0]->pos(), QPoint(30, 40)) << "on the place of the one replaced";
+}
+
+TEST(CLeadInfoDlg, AnInfoWndLineOpensTheWindowAsItWasAndIsWrittenBack) {
+  vntest::TempDir dir;
+  docfiles::WritePointGen(dir, "p.gen", {{139.70, 35.68}, {139.71, 35.69}});
+  const std::string line = "InfoWnd=2,1,0,0,10,20,190,200,-14,400,0,128,Face,255,2,1,0,16777215,0,0,0,0,0,0,0";
+  const std::string path = dir.Write("w.wrk", workfiles::WorkText({"GenFile=p.gen", line}));
+  DocFixture f;
+  CPuxView view(f.doc, nullptr, PuxViewLinks{});
+  view.resize(600, 500);
+  f.doc.SetViewHooks(&view);
+  view.OnInitialUpdate();
+  ASSERT_EQ(f.doc.ReadWorkFile(path), FR_SUCCESS);
+  CLeadInfoDlg* window = nullptr;
+  for (const DialogPtr& w : f.doc.Windows().callouts) {
+    if (auto* info = dynamic_cast<CLeadInfoDlg*>(w.get())) window = info;
+  }
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetFeatureId(), 2);
+  EXPECT_EQ(window->GetLayout(), 1);
+  EXPECT_FALSE(window->IsLeaderShown());
+  EXPECT_EQ(window->pos(), QPoint(10, 20));
+  EXPECT_EQ(window->GetCurrentStyle().color, 255u);
+  EXPECT_EQ(window->GetCurrentStyle().horizontal, 1);
+  EXPECT_FALSE(window->isHidden());
+  const std::vector<std::string> out = workfiles::WrittenLines(f.doc, dir.Path() + "/out.wrk");
+  int lines = 0;
+  for (const std::string& l : out) {
+    if (l.rfind("InfoWnd=", 0) != 0) continue;
+    ++lines;
+    EXPECT_EQ(l, line);
+  }
+  EXPECT_EQ(lines, 1) << "written from the window, not kept as read";
+  f.doc.CloseAllCallouts();
+  f.doc.SetViewHooks(&f.hooks);
 }

@@ -63,6 +63,8 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   // shown; 0 for the other kinds.
   virtual int GetMeasureContent() const { return 0; }
   virtual int GetMeasureForm() const { return 0; }
+  // Information windows: the fields of their work-file line after the feature; empty for the other kinds.
+  virtual std::string FormatInfoFields() const { return {}; }
   // Returns the previous value.
   bool SetLeaderShown(bool shown);
   bool IsLeaderShown() const { return m_bLeaderShown; }

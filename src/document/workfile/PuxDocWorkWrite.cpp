@@ -700,7 +700,8 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
   }
 }
 
-// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts whose features are live.
+// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts whose features are live, and the
+// InfoWnd lines of its information windows.
 std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
   std::string out;
   for (const DialogPtr& window : m_windows.callouts) {
@@ -709,7 +710,12 @@ std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
     const int key = MeasureCalloutKey(callout->GetMeasureContent());
     // A callout whose feature was deleted goes with it.
     const int position = LiveFeaturePosition(&layer, callout->GetFeatureId());
-    if (key == 0 || position == 0) continue;
+    if (position == 0) continue;
+    if (callout->GetKind() == LEAD_INFO) {
+      out += WorkLine(WK_INFO_WND).Int(position).Raw(callout->FormatInfoFields()).Line();
+      continue;
+    }
+    if (key == 0) continue;
     const RECT r = callout->GetWindowRect();
     out += WorkLine(key)
                .Int(position)
