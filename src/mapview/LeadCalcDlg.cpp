@@ -341,16 +341,7 @@ void CLeadCalcDlg::moveEvent(QMoveEvent* event) {
   if (m_bLeaderShown && !m_bResizing) RedrawLeader();
 }
 
-void CLeadCalcDlg::OnShowLeader() {
-  m_bLeaderShown = !m_bLeaderShown;
-  RedrawLeader();
-  if (!m_bLeaderShown) {
-    // The old line's band first, while its end points are known.
-    InvalidateLeaderIfEnabled();
-    m_anchorDevice = POINT{};
-    m_edgeDevice = POINT{};
-  }
-}
+void CLeadCalcDlg::OnShowLeader() { ToggleLeader(); }
 
 void CLeadCalcDlg::OnContextMenu() {
   vn::PopupMenu menu;

@@ -561,7 +561,7 @@ void CLeadInfoDlg::OnCommand(int id) {
   switch (id) {
     case IDC_LINK: OnLink(); return;
     case IDC_PHOTO: OnTogglePhoto(); return;
-    case ID_SHOW_LEADER: OnShowLeader(); return;
+    case ID_SHOW_LEADER: ToggleLeader(); return;
     case ID_PIN: OnPin(); return;
     case ID_FONT: OnFont(); return;
     case ID_CLOSE: CloseCallout(); return;
@@ -602,16 +602,6 @@ void CLeadInfoDlg::SetLayout(int layout) {
   m_previousLayout = m_layout;
   m_layout = layout;
   ApplyLayout();
-}
-
-void CLeadInfoDlg::OnShowLeader() {
-  m_bLeaderShown = !m_bLeaderShown;
-  RedrawLeader();
-  if (!m_bLeaderShown) {
-    InvalidateLeaderIfEnabled();
-    m_anchorDevice = POINT{};
-    m_edgeDevice = POINT{};
-  }
 }
 
 void CLeadInfoDlg::EnterPinnedMode(const RECT& rect) {

@@ -123,7 +123,6 @@ class CLeadInfoDlg : public CLeadDlg {
   void SetLayout(int layout);
   void OnPin();
   void OnFont();
-  void OnShowLeader();
   // Caption height now shown (0 without a caption).
   int CaptionHeight() const { return HasCaption() ? kCaptionHeight : 0; }
   void PaintArea(QPainter& painter, const QRect& r, bool photo);

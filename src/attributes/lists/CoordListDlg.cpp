@@ -189,14 +189,7 @@ void CCoordListDlg::SetHeaders() {
   model->setHeaderData(2, Qt::Horizontal, vn::ToQString(m_plane ? "Y座標"_sj : "緯度"_sj));
 }
 
-void CCoordListDlg::CloseEditor() {
-  if (!m_editor) return;
-  InPlaceEdit* editor = m_editor;
-  m_editor = nullptr;
-  editor->Detach();
-  editor->hide();
-  editor->deleteLater();
-}
+void CCoordListDlg::CloseEditor() { CloseCellEditor(m_editor); }
 
 void CCoordListDlg::EndCellEdit(int row, int column, const std::string& text) {
   if ((column != 1 && column != 2) || row < 0 || row >= m_rowCount) return;
@@ -223,12 +216,7 @@ int CCoordListDlg::OnListNotify(vn::ListNotify& n) {
   }
   if (n.code == vn::LVN_BEGINLABELEDIT) {
     if (!m_pLayer || m_pLayer->IsReadOnly() || n.subItem == 0) return 1;
-    CloseEditor();
-    auto* editor = new InPlaceEdit(n.item, n.subItem, n.text);
-    m_editor = editor;
-    editor->Create(m_grid);
-    m_grid->PlaceEditor(editor, n.item, n.subItem);
-    editor->FitToText();
+    OpenCellEditor(m_grid, m_editor, n.item, n.subItem, n.text);
     return 1;
   }
   if (n.code == vn::LVN_ENDLABELEDIT) {

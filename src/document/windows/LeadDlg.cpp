@@ -204,3 +204,14 @@ void CLeadDlg::CloseCallout() {
       },
       Qt::QueuedConnection);
 }
+
+void CLeadDlg::ToggleLeader() {
+  m_bLeaderShown = !m_bLeaderShown;
+  RedrawLeader();
+  if (!m_bLeaderShown) {
+    // The old line's band first, while its end points are known.
+    InvalidateLeaderIfEnabled();
+    m_anchorDevice = POINT{};
+    m_edgeDevice = POINT{};
+  }
+}

@@ -86,6 +86,8 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   void RedrawLeader();
   // Closes the window: its leader line's area is repainted and the document forgets it.
   void CloseCallout();
+  // The leader command: shown or hidden, the map under the old line repainted.
+  void ToggleLeader();
   const POINT& GetAnchorDevice() const { return m_anchorDevice; }
   const POINT& GetEdgeDevice() const { return m_edgeDevice; }
 
