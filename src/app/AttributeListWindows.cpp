@@ -5,6 +5,7 @@
 
 #include "app/AttributeCardWindows.h"
 #include "attributes/lists/AtrListDlg.h"
+#include "attributes/lists/CoordListDlg.h"
 #include "attributes/lists/CsvListDlg.h"
 #include "document/PuxDoc.h"
 #include "document/workfile/WorkFileKeys.h"
@@ -20,6 +21,7 @@ constexpr int kAttributeListCommand = 33071;
 constexpr int kResultListCommand = 33057;
 constexpr int kJoinedListCommand = 32863;
 constexpr int kDbfListCommand = 32871;
+constexpr int kCoordListCommand = 32808;
 // A new list window opens this far below the main window's client origin.
 constexpr int kFirstLeft = 0;
 constexpr int kFirstTop = 50;
@@ -51,6 +53,7 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
     : QObject(parent), m_view(view) {
   router.OnCommand(vn::CmdTarget::View, kAttributeListCommand, [this](int) { ShowAttributeList(); });
   router.OnCommand(vn::CmdTarget::View, kResultListCommand, [this](int) { ShowResultList(); });
+  router.OnCommand(vn::CmdTarget::View, kCoordListCommand, [this](int) { ShowCoordList(); });
   for (int id : {kJoinedListCommand, kDbfListCommand}) {
     router.OnCommand(vn::CmdTarget::View, id, [this](int) { ShowTableList(); });
   }
@@ -101,6 +104,7 @@ CAtrListDlg* AttributeListWindows::EnsureAttributeList(PuxData& data) {
   CAtrListDlg* list = slot.get();
   list->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
   list->SetCheckShare([this, &data](int id, bool on) { ShareCheck(data, id, on); });
+  list->SetInfoShower([this, layer](int feature) { m_view.GetDocument().ShowInfoWindowReplacing(layer, feature); });
   list->Create();
   TakeSharedChecks(data, *list);
   // Cascaded over the other user layers' visible lists that stand on the same place.
@@ -207,7 +211,24 @@ void AttributeListWindows::TakeSharedChecks(PuxData& layer, CAtrListDlg& window)
   }
 }
 
+CCoordListDlg* AttributeListWindows::CoordList(PuxData* layer) const {
+  auto it = m_coords.find(layer);
+  return it == m_coords.end() ? nullptr : it->second.get();
+}
+
+CCoordListDlg* AttributeListWindows::ShowCoordList() {
+  Gen* layer = UserLayerOf(m_view.GetDocument().GetEditLayer());
+  if (!layer) return nullptr;
+  auto& slot = m_coords[layer];
+  if (!slot) {
+    slot = std::make_unique<CCoordListDlg>(&m_view.GetDocument(), layer, m_view.window());
+    slot->Create();
+  }
+  return Present(slot.get());
+}
+
 void AttributeListWindows::RefreshLayer(PuxData& layer, QObject* except) {
+  if (CCoordListDlg* coords = CoordList(&layer); coords && coords->isVisible()) coords->Refresh();
   if (auto it = m_tables.find(&layer); it != m_tables.end()) {
     CCsvListDlg* list = it->second.get();
     if (list != except && list->isVisible()) list->Refresh();
@@ -245,6 +266,7 @@ void AttributeListWindows::Drop(PuxData& layer) {
   m_results.erase(&layer);
   m_tables.erase(&layer);
   m_cards->Drop(layer);
+  m_coords.erase(&layer);
 }
 
 bool AttributeListWindows::IsShown(const PuxData& layer, Window window) const {

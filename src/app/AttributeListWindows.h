@@ -11,6 +11,7 @@
 
 class AttributeCardWindows;
 class CAtrListDlg;
+class CCoordListDlg;
 class CCsvListDlg;
 class CFindListDlg;
 class CPuxView;
@@ -38,6 +39,9 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   CFindListDlg* ResultList(PuxData* layer) const;
   // The layer's attribute and table cards.
   AttributeCardWindows& Cards() const { return *m_cards; }
+  // The vertex list of the edit layer (command 32808), shown and refreshed; null without a user layer.
+  CCoordListDlg* ShowCoordList();
+  CCoordListDlg* CoordList(PuxData* layer) const;
 
   bool IsShown(const PuxData& layer, Window window) const override;
   bool ReadsLine(int key) const override;
@@ -68,4 +72,5 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   std::map<PuxData*, std::unique_ptr<CFindListDlg>> m_results;
   std::map<PuxData*, std::unique_ptr<CCsvListDlg>> m_tables;
   std::unique_ptr<AttributeCardWindows> m_cards;
+  std::map<PuxData*, std::unique_ptr<CCoordListDlg>> m_coords;
 };

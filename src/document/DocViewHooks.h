@@ -97,6 +97,12 @@ class DocViewHooks {
   // measures are shown), measured, taken into the document's callouts and not shown yet; null when the view
   // has none.
   virtual CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) { return nullptr; }
+  // An information window of feature `id` restored from the fields of its work-file line after the feature
+  // (layout, photo shown, leader shown, rectangle, text style, pin and design-size groups), shown and taken
+  // into the document's callouts; null when the view has none.
+  virtual CLeadDlg* RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) {
+    return nullptr;
+  }
   // Takes a work file's environment line (the value after "=") into the application's settings when the
   // settings allow it; true when it was taken.
   virtual bool ReadEnvLine(const char* value) { return false; }
@@ -150,6 +156,10 @@ class DocViewHooks {
   virtual bool OpenInfoWindowsAt(const MapPoint& p) { return false; }
   virtual bool OpenMeasureWindowAt(const MapPoint& p) { return false; }
   virtual bool OpenProfileWindowAt(const MapPoint& p) { return false; }
+  // The information windows of the edit layer's features in view; false when none could open.
+  virtual bool OpenAllInfoWindows() { return false; }
+  // The information window of a feature in place of the callout shown last.
+  virtual void ShowInfoWindowReplacing(PuxData* layer, int id) {}
   // The external web map of a command mode (59-62) centred on the point.
   virtual void OpenWebMapAt(int mode, const MapPoint& p) {}
   // The rectangle tool's commands that the view and the download serve.

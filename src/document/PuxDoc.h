@@ -187,6 +187,10 @@ class CPuxDoc : private PuxDocFields {
   bool IsDocumentEmpty() const;
   bool NoDemTileShown() const;
   bool HasInfoWindow() const;
+  // Command 32926: the information windows of the edit layer's features in view; false when none opened.
+  bool OpenAllInfoWindows();
+  // A record picked in an attribute card or list: its information window in place of the callout shown last.
+  void ShowInfoWindowReplacing(PuxData* layer, int id);
   bool IsSalOpen() const { return !m_salLayers.empty(); }
   bool NoTileSetShown() const;
   bool IsVectorTileQueryable() const;

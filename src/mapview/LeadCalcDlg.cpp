@@ -359,12 +359,6 @@ void CLeadCalcDlg::OnContextMenu() {
   }
 }
 
-void CLeadCalcDlg::CloseCallout() {
-  InvalidateLeaderIfEnabled();
-  hide();
-  ReleaseFromDocument();
-}
-
 void CLeadCalcDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
   CloseCallout();

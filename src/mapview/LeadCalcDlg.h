@@ -54,8 +54,6 @@ class CLeadCalcDlg : public CLeadDlg {
   // The context-menu commands.
   void OnShowLeader();
   void OnContextMenu();
-  // Closes the window: its leader line's area is repainted and the document forgets it.
-  void CloseCallout();
 
   // Hit test in the manner of the window frame (codes of LegendBaseDlg.h); the point is a view position.
   int HitTest(const POINT& point) const;

@@ -33,7 +33,9 @@ class QLabel;
 class QPrinter;
 class QTimer;
 struct ToolTipTextRequest;
+class CLeadInfoDlg;
 class CPuxDoc;
+struct LeadTarget;
 class GpsDraw;
 class GpsNmea;
 class GyoDraw;
@@ -335,6 +337,13 @@ class CPuxView : public QWidget,
   bool OpenMeasureWindowAt(const MapPoint& p) override;
   bool OpenProfileWindowAt(const MapPoint& p) override;
   CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) override;
+  // Information windows: at the features nearest the point, for every feature of the edit layer in view,
+  // and one in place of the callout shown last; OpenInfoWindow opens one for a target (null on failure).
+  bool OpenInfoWindowsAt(const MapPoint& p) override;
+  bool OpenAllInfoWindows() override;
+  void ShowInfoWindowReplacing(PuxData* layer, int id) override;
+  CLeadInfoDlg* OpenInfoWindow(const LeadTarget& target);
+  CLeadDlg* RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) override;
   // ---- DocViewHooks: the frame's part, passed on ----------------------------------------------------------
   std::string GetFrameTitle() const override;
   void SetWindowTitle(const std::string& title) override;

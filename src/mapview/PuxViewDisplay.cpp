@@ -14,6 +14,7 @@
 #include "document/PuxDoc.h"
 #include "gui/geodesy/CoordDlg.h"
 #include "geodesy/WebMercator.h"
+#include "mapview/InfoModeDlg.h"
 #include "mapview/PuxView.h"
 #include "mapview/ScaleDialogs.h"
 #include "mapview/overlays/BlDraw.h"
@@ -32,6 +33,9 @@
 #include "util/text/TextUtil.h"
 
 namespace {
+
+constexpr int kInfoModeCommand = 32925;
+constexpr int kOpenAllInfoCommand = 32926;
 
 enum : int {
   ID_EDIT_LAYER_EXTENT = 32833,
@@ -116,6 +120,11 @@ std::string ScalePaneText(double denominator, const QFont& font) {
 void CPuxView::RegisterDisplayCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   m_bToolCommandsRegistered = true;
+  router.OnCommand(CmdTarget::View, kInfoModeCommand, [this](int) {
+    CInfoModeDlg dialog(&m_doc, window());
+    dialog.DoModal();
+  });
+  router.OnCommand(CmdTarget::View, kOpenAllInfoCommand, [this](int) { m_doc.OpenAllInfoWindows(); });
   router.OnCommand(CmdTarget::View, ID_EDIT_LAYER_EXTENT, [this](int) {
     if (m_pTrack) m_pTrack->ShowEditLayerExtent();
   });

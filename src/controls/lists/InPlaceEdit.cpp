@@ -113,3 +113,23 @@ void InPlaceEdit::focusOutEvent(QFocusEvent* e) {
   }
   m_grid->SendNotify(n);
 }
+
+InPlaceEdit* OpenCellEditor(GridListCtrl* grid, QPointer<InPlaceEdit>& slot, int row, int column,
+                            const std::string& text) {
+  CloseCellEditor(slot);
+  auto* editor = new InPlaceEdit(row, column, text);
+  slot = editor;
+  editor->Create(grid);
+  grid->PlaceEditor(editor, row, column);
+  editor->FitToText();
+  return editor;
+}
+
+void CloseCellEditor(QPointer<InPlaceEdit>& slot) {
+  if (!slot) return;
+  InPlaceEdit* editor = slot;
+  slot = nullptr;
+  editor->Detach();
+  editor->hide();
+  editor->deleteLater();
+}

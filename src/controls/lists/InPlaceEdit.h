@@ -4,6 +4,7 @@
 // with its text, or without a text after Esc. Tab moves the edit on to the next cell (Shift+Tab the
 // previous one). The parent deletes it (deleteLater) in its LVN_ENDLABELEDIT handler.
 #include <QLineEdit>
+#include <QPointer>
 
 #include <string>
 
@@ -45,3 +46,10 @@ class InPlaceEdit : public QLineEdit {
   GridListCtrl* m_grid = nullptr;
   bool m_reported = false;
 };
+
+// Opens an editor over a grid cell with the cell's text, placed on the cell and fitted to the text; an
+// editor still in `slot` is closed first.
+InPlaceEdit* OpenCellEditor(GridListCtrl* grid, QPointer<InPlaceEdit>& slot, int row, int column,
+                            const std::string& text);
+// Hides and deletes the editor in `slot`, if any, without its end report; the slot is emptied.
+void CloseCellEditor(QPointer<InPlaceEdit>& slot);

@@ -212,3 +212,9 @@ void CLeadDlg::RedrawLeader() {
   if (!hooks) return;
   if (std::unique_ptr<CDC> dc = hooks->GetPreparedClientDC()) DrawLeader(dc.get());
 }
+
+void CLeadDlg::CloseCallout() {
+  InvalidateLeaderIfEnabled();
+  hide();
+  ReleaseFromDocument();
+}

@@ -63,6 +63,8 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   // shown; 0 for the other kinds.
   virtual int GetMeasureContent() const { return 0; }
   virtual int GetMeasureForm() const { return 0; }
+  // Information windows: the fields of their work-file line after the feature; empty for the other kinds.
+  virtual std::string FormatInfoFields() const { return {}; }
   // Returns the previous value.
   bool SetLeaderShown(bool shown);
   // The leader command of the callout menus: shown or hidden, the view brought up to date.
@@ -86,6 +88,8 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   void InvalidateLeaderIfEnabled() override;
   // After the callout was opened, moved or sized: the old line's area invalidated, the new line drawn.
   void RedrawLeader();
+  // Closes the window: its leader line's area is repainted and the document forgets it.
+  virtual void CloseCallout();
   const POINT& GetAnchorDevice() const { return m_anchorDevice; }
   const POINT& GetEdgeDevice() const { return m_edgeDevice; }
 

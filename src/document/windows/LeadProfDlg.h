@@ -93,7 +93,7 @@ class CLeadProfDlg : public CLeadDlg {
   void OnPin();
   void OnShowLeader();
   // Closes the window: the leader and the map marker are repainted and the document lets go of it.
-  void CloseCallout();
+  void CloseCallout() override;
 
   // The client area (graph coordinates start at its top-left corner) in window positions.
   RECT GetClientArea() const;

@@ -133,3 +133,9 @@ bool CPuxDoc::HasInfoWindow() const {
   }
   return false;
 }
+
+bool CPuxDoc::OpenAllInfoWindows() { return m_pHooks && m_pHooks->OpenAllInfoWindows(); }
+
+void CPuxDoc::ShowInfoWindowReplacing(PuxData* layer, int id) {
+  if (m_pHooks) m_pHooks->ShowInfoWindowReplacing(layer, id);
+}

@@ -925,6 +925,11 @@ void WorkFileReader::ReadCalloutKey() {
   const int record = LiveFeatureRecord(edit, v.Int(0));
   if (record == 0) return;
   if (ReadMeasureCallout(edit, record) || ReadProfileCallout(edit, record)) return;
+  if (m_st.key == WK_INFO_WND && m_doc.GetViewHooks()) {
+    std::vector<std::string> fields;
+    for (int i = 1; i < v.Count(); ++i) fields.push_back(v.Text(i));
+    if (m_doc.GetViewHooks()->RestoreInfoWindow(edit, record, fields)) return;
+  }
   WorkFileKeptLine kept = KeptFromRead(m_st);
   WorkFileKeptSpan span;
   span.kind = WorkFileKeptSpan::kFeature;

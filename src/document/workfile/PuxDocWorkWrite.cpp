@@ -705,8 +705,9 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
   }
 }
 
-// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts and the ProfWnd lines of its
-// terrain-profile windows (while elevation or SAL data is open), for the features that are live.
+// The PointWnd, DistWnd and AreaWnd lines of the layer's measuring callouts, the InfoWnd lines of its
+// information windows and the ProfWnd lines of its terrain-profile windows (while elevation or SAL data is
+// open), for the features that are live.
 std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
   std::string out;
   const bool heights = !AreDemHandlersEmpty() || !m_salLayers.empty();
@@ -715,6 +716,10 @@ std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
     if (!callout || callout->GetLayer() != &layer) continue;
     // A callout whose feature was deleted goes with it.
     const int position = LiveFeaturePosition(&layer, callout->GetFeatureId());
+    if (callout->GetKind() == LEAD_INFO) {
+      if (position != 0) out += WorkLine(WK_INFO_WND).Int(position).Raw(callout->FormatInfoFields()).Line();
+      continue;
+    }
     const RECT r = callout->GetWindowRect();
     if (const auto* profile = dynamic_cast<const CLeadProfDlg*>(callout)) {
       if (!heights || position == 0) continue;

@@ -96,23 +96,11 @@ void CAddCoordListDlg::RefreshList() {
   m_grid->RedrawItems(0, static_cast<int>(m_points.size()) - 1);
 }
 
-void CAddCoordListDlg::CloseEditor() {
-  if (!m_editor) return;
-  InPlaceEdit* editor = m_editor;
-  m_editor = nullptr;
-  editor->Detach();
-  editor->hide();
-  editor->deleteLater();
-}
+void CAddCoordListDlg::CloseEditor() { CloseCellEditor(m_editor); }
 
 int CAddCoordListDlg::OnListNotify(vn::ListNotify& n) {
   if (n.code == vn::LVN_BEGINLABELEDIT) {
-    CloseEditor();
-    auto* editor = new InPlaceEdit(n.item, n.subItem, n.text);
-    m_editor = editor;
-    editor->Create(m_grid);
-    m_grid->PlaceEditor(editor, n.item, n.subItem);
-    editor->FitToText();
+    OpenCellEditor(m_grid, m_editor, n.item, n.subItem, n.text);
     return 1;
   }
   if (n.code == vn::LVN_ENDLABELEDIT) {
