@@ -24,6 +24,7 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "gui/elevation/DispDemDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
 #include "gui/layer/DisplayView.h"
 #include "gui/shapefile/DispShpDlg.h"
@@ -497,6 +498,13 @@ void CLayerDispDlg::OnDetail() {
     if (detail == Detail::TileWindow) ReopenChild(ChildTile, kind, data);
     if (detail == Detail::DemTileWindow) ReopenChild(ChildDemTile, kind, data);
     if (detail == Detail::ImageWindow) ReopenChild(ChildImage, kind, data);
+    if (detail == Detail::DemDisplay) m_pDoc->ShowElevationDisplayDialog(kind, 0, this);
+    if (detail == Detail::LaserDemChoice) {
+      const int choice = CDispDemSelDlg(m_pDoc, kind, this).DoModal();
+      if (choice == CDispDemSelDlg::ID_SHADED || choice == CDispDemSelDlg::ID_INTERVAL) {
+        m_pDoc->ShowElevationDisplayDialog(kind, choice == CDispDemSelDlg::ID_INTERVAL ? 1 : 0, this);
+      }
+    }
     return;
   }
   ViewDisplay view(m_pView);
