@@ -11,11 +11,9 @@
 #include "tiles/DemAutoRank.h"
 #include "tiles/ImgAuto.h"
 #include "tiles/TileHosts.h"
+#include "tiles/TileSetRecord.h"
 
 namespace {
-
-// The display-settings option that asks for tint and shading of elevation tiles.
-constexpr int kTintShadeOption = 1;
 
 constexpr GsiLayerDef kEmptyGsiLayer{"", "", TILE_IMAGE_UNKNOWN, 0, 0};
 
@@ -234,7 +232,7 @@ void GsimapManager::UnpaintTiles() {
 }
 
 void GsimapManager::DrawDemTiles(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view) {
-  if (GetDisplaySettings().tileOptions[kTintShadeOption]) {
+  if (TileDemShade(GetDisplaySettings())) {
     ShadeTiles();
   } else {
     UnpaintTiles();
