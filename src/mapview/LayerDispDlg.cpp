@@ -26,6 +26,9 @@
 #include "document/windows/LegendBaseDlg.h"
 #include "gui/elevation/DispDemDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
+#include "gui/raster/DispImgDlg.h"
+#include "gui/tiles/DispImgDlg2.h"
+#include "raster/Ras.h"
 #include "gui/layer/DisplayView.h"
 #include "gui/shapefile/DispShpDlg.h"
 #include "gui/userlayer/DispGenDlg.h"
@@ -499,6 +502,11 @@ void CLayerDispDlg::OnDetail() {
     if (detail == Detail::DemTileWindow) ReopenChild(ChildDemTile, kind, data);
     if (detail == Detail::ImageWindow) ReopenChild(ChildImage, kind, data);
     if (detail == Detail::DemDisplay) m_pDoc->ShowElevationDisplayDialog(kind, 0, this);
+    if (detail == Detail::RasterGroup) {
+      PuxData* group = DataLayer(data);
+      CDispImggrpDlg dlg(group, this);
+      if (dlg.DoModal() == vn::IDOK) ApplyRasterGroupResult(m_pDoc, group, dlg);
+    }
     if (detail == Detail::LaserDemChoice) {
       const int choice = CDispDemSelDlg(m_pDoc, kind, this).DoModal();
       if (choice == CDispDemSelDlg::ID_SHADED || choice == CDispDemSelDlg::ID_INTERVAL) {
@@ -555,6 +563,27 @@ void CLayerDispDlg::ReopenChild(ChildSlot slot, int kind, void* data) {
   window->show();
   child.window = window;
   child.data = data;
+}
+
+vn::CDialog* CLayerDispDlg::CreateChildWindow(ChildSlot slot, int kind, void* data) {
+  switch (slot) {
+    case ChildImage: {
+      auto* window = new CDispImgDlg(m_pDoc, kind, dynamic_cast<Ras*>(DataLayer(data)), this);
+      window->Create();
+      return window;
+    }
+    case ChildTile: {
+      auto* window = new CDispImgDlg2(m_pDoc, kind, this);
+      window->Create();
+      return window;
+    }
+    case ChildDemTile: {
+      auto* window = new CDispImgdemDlg(m_pDoc, kind, this);
+      window->Create();
+      return window;
+    }
+    default: return nullptr;
+  }
 }
 
 void CLayerDispDlg::CloseChildren() {
