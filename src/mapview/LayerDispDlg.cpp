@@ -24,10 +24,15 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "gui/dxf/DispDxfDlg.h"
 #include "gui/elevation/DispDemDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
+#include "gui/kkd/DispKkdDlg.h"
+#include "gui/layer/DispDenomiDlg.h"
 #include "gui/raster/DispImgDlg.h"
+#include "gui/sal/DispSalDlg.h"
 #include "gui/tiles/DispImgDlg2.h"
+#include "gui/tiles/DispVectileDlg.h"
 #include "raster/Ras.h"
 #include "gui/layer/DisplayView.h"
 #include "gui/shapefile/DispShpDlg.h"
@@ -507,6 +512,7 @@ void CLayerDispDlg::OnDetail() {
       CDispImggrpDlg dlg(group, this);
       if (dlg.DoModal() == vn::IDOK) ApplyRasterGroupResult(m_pDoc, group, dlg);
     }
+    if (detail == Detail::VectorTileDates) CDispVectileDlg(m_pDoc, kind, this).DoModal();
     if (detail == Detail::LaserDemChoice) {
       const int choice = CDispDemSelDlg(m_pDoc, kind, this).DoModal();
       if (choice == CDispDemSelDlg::ID_SHADED || choice == CDispDemSelDlg::ID_INTERVAL) {
@@ -539,13 +545,24 @@ void CLayerDispDlg::OnDetail() {
     }
   }
   if (tree == m_vector && (detail == Detail::LineLayer || detail == Detail::VectorLayer)) {
-    // Background lines and Shapefiles; the other kinds' dialogs are not built yet.
-    ShowShpDisplayDialog(&view, DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem())), this);
+    PuxData* layer = DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
+    if (layer && layer->GetKind() == LK_DXF) {
+      ShowDxfDisplayDialog(&view, layer, this);
+    } else {
+      ShowShpDisplayDialog(&view, layer, this);
+    }
+  }
+  if (tree == m_vector && detail == Detail::VectorGroupScale) {
+    PuxData* group = DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
+    CDispDenomiDlg dlg(group, this);
+    if (dlg.DoModal() == vn::IDOK) ApplyDenomiResult(&view, group, dlg);
   }
   if (tree == m_vector && detail == Detail::SharedVectorSet) {
     const int kind = DataKind(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
     // Only the fundamental geodata sets have their dialog so far.
     if (kind >= LK_KBN && kind <= LK_KBN25000) CDispKbnDlg(m_pDoc, kind, this).DoModal();
+    if (kind == LK_KKD) CDispKkdDlg(m_pDoc, this).DoModal();
+    if (kind == LK_SAL) CDispSalDlg(m_pDoc, this).DoModal();
   }
   // The snap window follows whatever the dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();

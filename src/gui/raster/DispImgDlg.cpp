@@ -22,6 +22,7 @@
 #include "document/PuxDoc.h"
 #include "layer/LayerKind.h"
 #include "picture/Dib.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "raster/Ras.h"

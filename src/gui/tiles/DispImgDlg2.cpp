@@ -10,6 +10,7 @@
 #include "document/PuxDoc.h"
 #include "gui/elevation/DispDemDlg.h"
 #include "gui/raster/DispImgDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "raster/RasterDispSettings.h"
