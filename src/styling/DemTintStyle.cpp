@@ -284,6 +284,20 @@ bool ReadDemTintFileLines(const char* path, std::vector<std::string>& lines) {
   return true;
 }
 
+bool WriteDemTintFile(const char* path, const std::function<bool(FILE*)>& body) {
+  vn::AtomicFileWriter out(path);
+  FILE* fp = out.File();
+  if (!fp) {
+    ShowFileError(FR_CANNOT_OPEN, path ? path : "");
+    return false;
+  }
+  if (!body(fp) || !out.Commit()) {
+    ShowFileError(FR_WRITE_FAILED, path ? path : "");
+    return false;
+  }
+  return true;
+}
+
 bool IsDemTintRowHeading(const std::string& line) { return line.size() >= 4 && strncasecmp(line.c_str(), "# R,", 4) == 0; }
 
 bool SplitDemTintSetting(const std::string& line, std::string& key, std::string& value) {
@@ -393,41 +407,33 @@ bool LoadDemTintFile(DemTintStyle& tint, const char* path) {
 }
 
 bool SaveDemTintFile(const DemTintStyle& tint, const char* path) {
-  vn::AtomicFileWriter out(path);
-  FILE* fp = out.File();
-  if (!fp) {
-    ShowFileError(FR_CANNOT_OPEN, path ? path : "");
-    return false;
-  }
-  bool ok = true;
-  if (tint.kind == DEM_TINT_5A) ok &= WriteFormatted(fp, "type = %d\t\t# 段彩方法 0:段彩陰影, 1:回帰段彩\r\n"_sj, 0);
-  ok &= WriteFormatted(fp, "alpha = %d\t\t# 透明度 0～255\r\n"_sj, tint.alpha);
-  ok &= WriteFormatted(fp, "quad  = %d\t\t# 図郭線 0:非表示, 1:表示\r\n"_sj, tint.frame);
-  ok &= WriteFormatted(fp, "multi = %d\t\t# 乗算 0:オフ, 1:オン\r\n"_sj, tint.multiply);
-  ok &= WriteFormatted(fp, "kaisui = %d\t\t# 海水面の色を使用\r\n"_sj, tint.seaColorOn);
-  ok &= WriteFormatted(fp, "naisui = %d\t\t# 内水面の色を使用\r\n"_sj, tint.inlandColorOn);
-  ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
-  ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
-  ok &= WriteFormatted(fp, "shadeLight  = %d\t\t# 明暗を強くする\r\n"_sj, tint.shadeLight);
-  ok &= WriteFormatted(fp, "\r\n%s%s%s", kDemTintDashLine, "# R, G, B, 分割値\r\n"_sj, kDemTintDashLine);
-  const int n = HeldTintCount(tint.count);
-  auto row = [&](COLORREF c, const std::string& text) {
-    ok &= WriteFormatted(fp, "%3d, %3d, %3d, %s\r\n", GetRValue(c), GetGValue(c), GetBValue(c), text.c_str());
-  };
-  for (int i = 0; i < n; ++i) row(tint.colors[i], tint.FormatClassValue(i));
-  row(0, tint.FormatClassValue(n));
-  if (tint.kind == DEM_TINT_GENERAL) {
-    row(tint.waterColor, "水部の色"_sj);
-  } else if (tint.kind == DEM_TINT_5A) {
-    row(tint.waterColor, "海水面の色"_sj);
-    row(tint.inlandColor, "内水面の色"_sj);
-    row(tint.no5aColor, "5Aなしの色"_sj);
-  }
-  if (!ok || !out.Commit()) {
-    ShowFileError(FR_WRITE_FAILED, path ? path : "");
-    return false;
-  }
-  return true;
+  return WriteDemTintFile(path, [&](FILE* fp) {
+    bool ok = true;
+    if (tint.kind == DEM_TINT_5A) ok &= WriteFormatted(fp, "type = %d\t\t# 段彩方法 0:段彩陰影, 1:回帰段彩\r\n"_sj, 0);
+    ok &= WriteFormatted(fp, "alpha = %d\t\t# 透明度 0～255\r\n"_sj, tint.alpha);
+    ok &= WriteFormatted(fp, "quad  = %d\t\t# 図郭線 0:非表示, 1:表示\r\n"_sj, tint.frame);
+    ok &= WriteFormatted(fp, "multi = %d\t\t# 乗算 0:オフ, 1:オン\r\n"_sj, tint.multiply);
+    ok &= WriteFormatted(fp, "kaisui = %d\t\t# 海水面の色を使用\r\n"_sj, tint.seaColorOn);
+    ok &= WriteFormatted(fp, "naisui = %d\t\t# 内水面の色を使用\r\n"_sj, tint.inlandColorOn);
+    ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
+    ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
+    ok &= WriteFormatted(fp, "shadeLight  = %d\t\t# 明暗を強くする\r\n"_sj, tint.shadeLight);
+    ok &= WriteFormatted(fp, "\r\n%s%s%s", kDemTintDashLine, "# R, G, B, 分割値\r\n"_sj, kDemTintDashLine);
+    const int n = HeldTintCount(tint.count);
+    auto row = [&](COLORREF c, const std::string& text) {
+      ok &= WriteFormatted(fp, "%3d, %3d, %3d, %s\r\n", GetRValue(c), GetGValue(c), GetBValue(c), text.c_str());
+    };
+    for (int i = 0; i < n; ++i) row(tint.colors[i], tint.FormatClassValue(i));
+    row(0, tint.FormatClassValue(n));
+    if (tint.kind == DEM_TINT_GENERAL) {
+      row(tint.waterColor, "水部の色"_sj);
+    } else if (tint.kind == DEM_TINT_5A) {
+      row(tint.waterColor, "海水面の色"_sj);
+      row(tint.inlandColor, "内水面の色"_sj);
+      row(tint.no5aColor, "5Aなしの色"_sj);
+    }
+    return ok;
+  });
 }
 
 // ---- the elevation-tile form ----
@@ -515,27 +521,19 @@ bool LoadDemTileTintFile(DemTintStyle& tint, const char* path) {
 }
 
 bool SaveDemTileTintFile(const DemTintStyle& tint, const char* path) {
-  vn::AtomicFileWriter out(path);
-  FILE* fp = out.File();
-  if (!fp) {
-    ShowFileError(FR_CANNOT_OPEN, path ? path : "");
-    return false;
-  }
-  bool ok = true;
-  ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
-  ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
-  ok &= WriteFormatted(fp, "setMinMax   = %d\t\t# 最大値・最小値を設定する\r\n"_sj, tint.minMaxOn);
-  ok &= WriteFormatted(fp, "minElev = %d\t\t# 最小値（cm単位）\r\n"_sj, tint.minElev);
-  ok &= WriteFormatted(fp, "maxElev = %d\t\t# 最大値（cm単位）\r\n"_sj, tint.maxElev);
-  ok &= WriteFormatted(fp, "\r\n%s# R, G, B\r\n%s", kDemTintDashLine, kDemTintDashLine);
-  const int n = HeldTintCount(tint.tileClassCount);
-  for (int i = 0; i < n; ++i) {
-    const COLORREF c = tint.colors[i];
-    ok &= WriteFormatted(fp, "%3d, %3d, %3d\r\n", GetRValue(c), GetGValue(c), GetBValue(c));
-  }
-  if (!ok || !out.Commit()) {
-    ShowFileError(FR_WRITE_FAILED, path ? path : "");
-    return false;
-  }
-  return true;
+  return WriteDemTintFile(path, [&](FILE* fp) {
+    bool ok = true;
+    ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
+    ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
+    ok &= WriteFormatted(fp, "setMinMax   = %d\t\t# 最大値・最小値を設定する\r\n"_sj, tint.minMaxOn);
+    ok &= WriteFormatted(fp, "minElev = %d\t\t# 最小値（cm単位）\r\n"_sj, tint.minElev);
+    ok &= WriteFormatted(fp, "maxElev = %d\t\t# 最大値（cm単位）\r\n"_sj, tint.maxElev);
+    ok &= WriteFormatted(fp, "\r\n%s# R, G, B\r\n%s", kDemTintDashLine, kDemTintDashLine);
+    const int n = HeldTintCount(tint.tileClassCount);
+    for (int i = 0; i < n; ++i) {
+      const COLORREF c = tint.colors[i];
+      ok &= WriteFormatted(fp, "%3d, %3d, %3d\r\n", GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+    return ok;
+  });
 }

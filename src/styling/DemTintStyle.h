@@ -3,6 +3,8 @@
 // by explicit boundaries, with hill-shade settings and water colours. A plain record, copied whole; its
 // work-file forms and its settings file ("段彩陰影設定ファイル") are here, the dialogs that edit it are not.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,9 @@ bool CutDemTintToDialogClasses(DemTintStyle& tint);
 // Text of the two tint settings files, shared by their readers. Lines without their line end; reading stops
 // at 0x1A. False (after the file error) when the file cannot be read.
 bool ReadDemTintFileLines(const char* path, std::vector<std::string>& lines);
+// Writes a tint settings file through the atomic writer: `body` writes the lines and says whether every
+// write worked. False, after the file error, when the file cannot be made or a write or the close fails.
+bool WriteDemTintFile(const char* path, const std::function<bool(FILE*)>& body);
 // True for the line that ends the header ("# R," in any case).
 bool IsDemTintRowHeading(const std::string& line);
 // A header line cut at "#" and split at "=", both sides trimmed; false without "=" or with an empty value.

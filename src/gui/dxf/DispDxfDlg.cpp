@@ -54,22 +54,7 @@ void CDispDxfDlg::CreateControls() {
     RegisterControl(id, check);
     layout->addWidget(check);
   }
-  auto* box = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), this);
-  auto* grid = new QGridLayout(box);
-  auto* limit = new QCheckBox(box);
-  RegisterControl(IDC_LIMIT, limit);
-  grid->addWidget(limit, 1, 0);
-  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), box), 0, 1);
-  grid->addWidget(new QLabel(vn::ToQString("～"_sj), box), 1, 2);
-  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), box), 0, 3);
-  for (int id : {static_cast<int>(IDC_MIN), static_cast<int>(IDC_MAX)}) {
-    auto* combo = new QComboBox(box);
-    combo->setEditable(true);
-    RegisterControl(id, combo);
-    FillScaleDenominatorCombo(combo);
-    grid->addWidget(combo, 1, id == IDC_MIN ? 1 : 3);
-  }
-  layout->addWidget(box);
+  layout->addWidget(CreateScaleRangeGroup(*this, this, IDC_LIMIT, IDC_MIN, IDC_MAX));
   auto* info = new QHBoxLayout;
   const struct {
     const char* caption;

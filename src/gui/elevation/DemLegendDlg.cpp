@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "document/PuxDoc.h"
+#include "document/decorations/DecorationBehaviour.h"
 #include "document/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "platform/QtText.h"
@@ -22,23 +23,6 @@ namespace {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
-// A memory DC for measuring before anything is drawn.
-struct MeasureDc {
-  MeasureDc() {
-    bitmap.CreateColor(1, 1);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  ~MeasureDc() { dc.SelectObject(static_cast<CBitmap*>(nullptr)); }
-  SIZE Extent(CFont& font, const std::string& text) {
-    CFont* old = dc.SelectObject(&font);
-    const SIZE size = dc.GetTextExtent(text);
-    dc.SelectObject(old);
-    return size;
-  }
-  CBitmap bitmap;
-  CDC dc;
-};
 
 void MakeFont(CFont& font, const FontRecord& record, double scale) {
   LOGFONT lf = record.lf;

@@ -133,6 +133,18 @@ QSlider* CDemTintRowsDlg::CreateSlider(int id, int max, int page, int line, QWid
   return slider;
 }
 
+QGroupBox* CDemTintRowsDlg::CreateShadeGroup() {
+  auto* shade = new QGroupBox(vn::ToQString("陰影"_sj), this);
+  auto* grid = new QGridLayout(shade);
+  grid->addWidget(new QLabel(vn::ToQString("陰影レベル"_sj), shade), 0, 0);
+  grid->addWidget(CreateSlider(IDC_SHADE_FACTOR, kDemShadeMax, 2, 1, shade), 0, 1);
+  grid->addWidget(new QLabel(vn::ToQString("高さの倍率"_sj), shade), 1, 0);
+  grid->addWidget(CreateSlider(IDC_SHADE_SCALE, kDemShadeMax, 2, 1, shade), 1, 1);
+  grid->addWidget(AddCheck(this, IDC_SHADE_LIGHT, "明暗を強くする"_sj, shade), 2, 0);
+  grid->addWidget(new QLabel(vn::ToQString("（カラーで有効）"_sj), shade), 2, 1);
+  return shade;
+}
+
 void CDemTintRowsDlg::CreateFileButtons(QGridLayout* grid, int row, const char* loadText, const char* saveText) {
   grid->addWidget(AddButton(this, IDC_LOAD, loadText, this), row, 0);
   grid->addWidget(AddButton(this, IDC_SAVE, saveText, this), row, 1);
@@ -225,7 +237,10 @@ bool CDemTintRowsDlg::CutForRows(DemTintStyle& tint) { return CutDemTintToDialog
 
 void CDemTintRowsDlg::OnOK() {
   if (!Apply()) return;
-  if (m_pDoc) m_pDoc->SetDemLegendFonts(m_titleFont, m_valueFont);
+  if (m_pDoc) {
+    m_pDoc->SetDemLegendFonts(m_titleFont, m_valueFont);
+    if (CPuxDoc::IsDemTileKind(m_kind)) m_pDoc->SetDemTileLegendHidden(m_kind, false);
+  }
   vn::CDialog::OnOK();
 }
 
@@ -279,15 +294,7 @@ void CDispDemDlg::CreateControls() {
   right->addWidget(alphaBox, line++, 0, 1, 2);
   right->addWidget(AddCheck(this, IDC_MULTI, "乗算"_sj, this), line++, 0, 1, 2);
   right->addWidget(AddCheck(this, IDC_QUAD, "区画の境界線"_sj, this), line++, 0, 1, 2);
-  auto* shade = new QGroupBox(vn::ToQString("陰影"_sj), this);
-  auto* shadeGrid = new QGridLayout(shade);
-  shadeGrid->addWidget(new QLabel(vn::ToQString("陰影レベル"_sj), shade), 0, 0);
-  shadeGrid->addWidget(CreateSlider(IDC_SHADE_FACTOR, kDemShadeMax, 2, 1, shade), 0, 1);
-  shadeGrid->addWidget(new QLabel(vn::ToQString("高さの倍率"_sj), shade), 1, 0);
-  shadeGrid->addWidget(CreateSlider(IDC_SHADE_SCALE, kDemShadeMax, 2, 1, shade), 1, 1);
-  shadeGrid->addWidget(AddCheck(this, IDC_SHADE_LIGHT, "明暗を強くする"_sj, shade), 2, 0);
-  shadeGrid->addWidget(new QLabel(vn::ToQString("（カラーで有効）"_sj), shade), 2, 1);
-  right->addWidget(shade, line++, 0, 1, 2);
+  right->addWidget(CreateShadeGroup(), line++, 0, 1, 2);
   right->addWidget(AddButton(this, IDC_RESET, "初期設定に戻す"_sj, this), line, 0);
   right->addWidget(new QLabel(vn::ToQString("段彩色、分類数、標高値、陰影を元に戻します"_sj), this), line++, 1);
   CreateFileButtons(right, line++, "段彩陰影設定の読込"_sj, "段彩陰影設定の保存"_sj);
@@ -602,15 +609,7 @@ void CDispDemTileDlg::CreateControls() {
   right->addWidget(CreateCountList(this), line++, 1);
   right->addWidget(AddCheck(this, IDC_MINMAX, "最大値・最小値を設定する"_sj, this), line++, 0, 1, 2);
   right->addWidget(AddButton(this, IDC_GRADIENT, "グラデーション"_sj, this), line++, 0, 1, 2);
-  auto* shade = new QGroupBox(vn::ToQString("陰影"_sj), this);
-  auto* shadeGrid = new QGridLayout(shade);
-  shadeGrid->addWidget(new QLabel(vn::ToQString("陰影レベル"_sj), shade), 0, 0);
-  shadeGrid->addWidget(CreateSlider(IDC_SHADE_FACTOR, kDemShadeMax, 2, 1, shade), 0, 1);
-  shadeGrid->addWidget(new QLabel(vn::ToQString("高さの倍率"_sj), shade), 1, 0);
-  shadeGrid->addWidget(CreateSlider(IDC_SHADE_SCALE, kDemShadeMax, 2, 1, shade), 1, 1);
-  shadeGrid->addWidget(AddCheck(this, IDC_SHADE_LIGHT, "明暗を強くする"_sj, shade), 2, 0);
-  shadeGrid->addWidget(new QLabel(vn::ToQString("（カラーで有効）"_sj), shade), 2, 1);
-  right->addWidget(shade, line++, 0, 1, 2);
+  right->addWidget(CreateShadeGroup(), line++, 0, 1, 2);
   right->addWidget(AddButton(this, IDC_RESET, "初期設定に戻す"_sj, this), line, 0);
   right->addWidget(new QLabel(vn::ToQString("段彩色、分類数、陰影を元に戻します。"_sj), this), line++, 1);
   CreateFileButtons(right, line++, "段彩陰影設定の読込"_sj, "段彩陰影設定の保存"_sj);

@@ -14,6 +14,7 @@
 class CPuxDoc;
 class ColorButton;
 class QComboBox;
+class QGroupBox;
 class QGridLayout;
 class QLineEdit;
 class QSlider;
@@ -63,6 +64,8 @@ class CDemTintRowsDlg : public vn::CDialog {
   void CreateClassRows(QGridLayout* grid);
   QComboBox* CreateCountList(QWidget* parent);
   QSlider* CreateSlider(int id, int max, int page, int line, QWidget* parent);
+  // "陰影": the shade level and height factor sliders and "明暗を強くする".
+  QGroupBox* CreateShadeGroup();
   void CreateFileButtons(QGridLayout* grid, int row, const char* loadText, const char* saveText);
 
   // Rows 1 to count shown (checks cleared), the rest hidden; value edits 0 to count; rows 1 and count checked.

@@ -3,9 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "controls/ScaleCombo.h"
@@ -20,22 +17,7 @@ CDispDenomiDlg::CDispDenomiDlg(PuxData* group, QWidget* parent) : vn::CDialog(ID
 
 void CDispDenomiDlg::CreateControls() {
   auto* layout = new QVBoxLayout(this);
-  auto* box = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), this);
-  auto* grid = new QGridLayout(box);
-  auto* limit = new QCheckBox(box);
-  limit->setTristate(true);
-  RegisterControl(IDC_LIMIT, limit);
-  grid->addWidget(limit, 1, 0);
-  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), box), 0, 1);
-  grid->addWidget(new QLabel(vn::ToQString("～"_sj), box), 1, 2);
-  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), box), 0, 3);
-  for (int id : {static_cast<int>(IDC_MIN), static_cast<int>(IDC_MAX)}) {
-    auto* combo = new QComboBox(box);
-    combo->setEditable(true);
-    RegisterControl(id, combo);
-    grid->addWidget(combo, 1, id == IDC_MIN ? 1 : 3);
-  }
-  layout->addWidget(box);
+  layout->addWidget(CreateScaleRangeGroup(*this, this, IDC_LIMIT, IDC_MIN, IDC_MAX, true));
   layout->addWidget(CreateOkCancelButtons("OK", "キャンセル"_sj));
 }
 
@@ -52,11 +34,8 @@ bool CDispDenomiDlg::OnInitDialog() {
     }
   }
   Item<QCheckBox>(IDC_LIMIT)->setCheckState(on && off ? Qt::PartiallyChecked : on ? Qt::Checked : Qt::Unchecked);
-  for (int id : {static_cast<int>(IDC_MIN), static_cast<int>(IDC_MAX)}) {
-    auto* combo = Item<QComboBox>(id);
-    FillScaleDenominatorCombo(combo);
-    ShowScaleDenominator(combo, id == IDC_MIN ? min : max);
-  }
+  ShowScaleDenominator(Item<QComboBox>(IDC_MIN), min);
+  ShowScaleDenominator(Item<QComboBox>(IDC_MAX), max);
   return true;
 }
 

@@ -69,22 +69,7 @@ void AddTrackBar(vn::CDialog* dlg, QWidget* parent, QBoxLayout* layout) {
 }
 
 void AddScaleGroup(vn::CDialog* dlg, QWidget* parent, QBoxLayout* layout) {
-  auto* box = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), parent);
-  auto* grid = new QGridLayout(box);
-  auto* check = new QCheckBox(box);
-  dlg->RegisterControl(IDC_RAS_SCALE_LIMIT, check);
-  grid->addWidget(check, 1, 0);
-  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), box), 0, 1);
-  grid->addWidget(new QLabel(vn::ToQString("～"_sj), box), 1, 2);
-  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), box), 0, 3);
-  for (int id : {static_cast<int>(IDC_RAS_MIN), static_cast<int>(IDC_RAS_MAX)}) {
-    auto* combo = new QComboBox(box);
-    combo->setEditable(true);
-    dlg->RegisterControl(id, combo);
-    grid->addWidget(combo, 1, id == IDC_RAS_MIN ? 1 : 3);
-    FillScaleDenominatorCombo(combo);
-  }
-  layout->addWidget(box);
+  layout->addWidget(CreateScaleRangeGroup(*dlg, parent, IDC_RAS_SCALE_LIMIT, IDC_RAS_MIN, IDC_RAS_MAX));
 }
 
 void ShowStretch(vn::CDialog* dlg, int stretchMode) {
@@ -295,23 +280,7 @@ void CDispImggrpDlg::CreateControls() {
     checks->addWidget(check);
   }
   layout->addLayout(checks);
-  auto* box = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), this);
-  auto* grid = new QGridLayout(box);
-  auto* scale = new QCheckBox(box);
-  scale->setTristate(true);
-  RegisterControl(IDC_SCALE, scale);
-  grid->addWidget(scale, 1, 0);
-  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), box), 0, 1);
-  grid->addWidget(new QLabel(vn::ToQString("～"_sj), box), 1, 2);
-  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), box), 0, 3);
-  for (int id : {static_cast<int>(IDC_RAS_MIN), static_cast<int>(IDC_RAS_MAX)}) {
-    auto* combo = new QComboBox(box);
-    combo->setEditable(true);
-    RegisterControl(id, combo);
-    grid->addWidget(combo, 1, id == IDC_RAS_MIN ? 1 : 3);
-    FillScaleDenominatorCombo(combo);
-  }
-  layout->addWidget(box);
+  layout->addWidget(CreateScaleRangeGroup(*this, this, IDC_SCALE, IDC_RAS_MIN, IDC_RAS_MAX, true));
   layout->addWidget(CreateOkCancelButtons("OK", "ｷｬﾝｾﾙ"_sj));
 }
 
