@@ -32,6 +32,7 @@
 #include "document/decorations/DecorationWindowCreator.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
+#include "tiles/GsimapManager.h"
 #include "tiles/RasManager.h"
 #include "tiles/TileHosts.h"
 #include "tools/ToolTable.h"
@@ -421,6 +422,7 @@ int CPuxApp::ExitInstance() {
   CPuxDoc::SetElevationDialogRunner(nullptr);
   SetDemLegendFontRunner(nullptr);
   GsiDem::SetLegendFactory(nullptr);
+  GsimapManager::SetTintLegendFactory(nullptr);
   SetDecorationFontChooser(nullptr);
   m_legendWindows.reset();
   m_decorationLists.reset();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 #include "elevation/DemShade.h"
 #include "elevation/GsiDemMesh.h"
@@ -162,6 +163,23 @@ bool GsimapManager::SetTintStyle(const DemTintStyle& style) {
   return true;
 }
 
+namespace {
+
+GsimapManager::TintLegendFactory& TintLegendSlot() {
+  static GsimapManager::TintLegendFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void GsimapManager::SetTintLegendFactory(TintLegendFactory factory) { TintLegendSlot() = std::move(factory); }
+
+void GsimapManager::OpenTintLegend() {
+  const TintLegendFactory& factory = TintLegendSlot();
+  if (m_bLegendHidden || !factory || !IsElevationTiles() || !m_pTint) return;
+  SetLegendWindow(factory(*this, GetLegendWindow()));
+}
+
 bool GsimapManager::SetLegendHidden(bool hidden) {
   const bool old = m_bLegendHidden;
   m_bLegendHidden = hidden;
@@ -220,6 +238,7 @@ void GsimapManager::ShadeTiles() {
     tile->painted = true;
     tile->RefreshShown();
   }
+  OpenTintLegend();
 }
 
 void GsimapManager::UnpaintTiles() {

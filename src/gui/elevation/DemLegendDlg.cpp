@@ -17,6 +17,7 @@
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "styling/Legend.h"
+#include "tiles/GsimapManager.h"
 #include "view/marks/LegendSwatch.h"
 
 namespace {
@@ -303,6 +304,26 @@ void InstallDemLegendFactory(CPuxDoc* doc) {
       legend->Relayout(50);
     }
     legend->show();
+    return legend;
+  });
+  // A tile set classifies while the map paints: the window is made there, shown and laid out after.
+  GsimapManager::SetTintLegendFactory([doc](GsimapManager& set, LegendHandle* existing) -> LegendHandle* {
+    const DemTintStyle tint = *set.GetTintStyle();
+    if (auto* legend = dynamic_cast<CDemLegendDlg*>(LegendDialog(existing))) {
+      QTimer::singleShot(0, legend, [legend, tint] {
+        legend->UpdateTint(tint);
+        if (legend->IsShownOnRequest()) legend->show();
+      });
+      return existing;
+    }
+    auto* legend = new LegendWindow<CDemLegendDlg>(doc);
+    std::string title, subtitle;
+    DemLegendTitles(set.GetLayerIndex(), title, subtitle);
+    legend->SetTintSource(set.GetLayerIndex(), 0, &tint, nullptr, title, subtitle);
+    QTimer::singleShot(0, legend, [legend] {
+      legend->Relayout(50);
+      legend->show();
+    });
     return legend;
   });
 }

@@ -98,5 +98,5 @@ class CDemLegendDlg : public CLegendBaseDlg {
 
 // The title and subtitle of an elevation data type's legend.
 void DemLegendTitles(int type, std::string& title, std::string& subtitle);
-// Makes every elevation set's legend from this class from now on (GsiDem::SetLegendFactory).
+// Makes every elevation mesh set's and elevation-tile set's legend from this class from now on.
 void InstallDemLegendFactory(CPuxDoc* doc);

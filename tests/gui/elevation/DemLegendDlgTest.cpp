@@ -2,6 +2,8 @@
 // the legend the elevation set makes through the installed factory.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <string>
 
 #include "TestSupport.h"
@@ -12,6 +14,7 @@
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
+#include "tiles/GsimapManager.h"
 
 namespace {
 
@@ -132,4 +135,36 @@ TEST(DemLegendDlg, TheElevationSetOpensItsLegendThroughTheFactory) {
     EXPECT_EQ(legend->height(), legend->ContentHeight());
   }
   GsiDem::SetLegendFactory(nullptr);
+  GsimapManager::SetTintLegendFactory(nullptr);
+}
+
+TEST(DemLegendDlg, AnElevationTileSetOpensItsLegendUnlessHidden) {
+  CPuxDoc doc;
+  InstallDemLegendFactory(&doc);
+  {
+    GsimapManager set(41);
+    DemTintStyle tint = LegendTenClasses();
+    tint.count = 6;
+    set.SetTintStyle(tint);
+    set.SetLegendHidden(true);
+    set.OpenTintLegend();
+    EXPECT_EQ(set.GetLegendWindow(), nullptr);
+    set.SetLegendHidden(false);
+    set.OpenTintLegend();
+    auto* legend = dynamic_cast<CDemLegendDlg*>(LegendDialog(set.GetLegendWindow()));
+    ASSERT_NE(legend, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(legend->LayerKind(), LK_DEMTILE_FIRST + 1);
+    EXPECT_EQ(legend->ClassCount(), 6);
+    EXPECT_EQ(legend->windowTitle().toStdString(), "DEM5A");
+    // A new tint refreshes the same window.
+    tint.count = 3;
+    set.SetTintStyle(tint);
+    set.OpenTintLegend();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LegendDialog(set.GetLegendWindow()), legend);
+    EXPECT_EQ(legend->ClassCount(), 3);
+  }
+  GsiDem::SetLegendFactory(nullptr);
+  GsimapManager::SetTintLegendFactory(nullptr);
 }
