@@ -139,7 +139,7 @@ TEST(DispDemDlg, CancelRestoresTheOpeningRecordAfterPreviews) {
   struct Case {
     const char* name;
     int previews;
-  } cases[] = {{"two previews", 2}, {"no preview", 0}};
+  } cases[] = {{"two previews", 2}, {"one preview", 1}, {"no preview", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TintDemDoc f;
