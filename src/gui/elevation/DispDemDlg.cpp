@@ -233,6 +233,16 @@ void CDemTintRowsDlg::OnLegendFonts() {
   m_valueFont = values;
 }
 
+bool CDemTintRowsDlg::CheckFallingValues(const int* values, int count) {
+  for (int k = 0; k < count; ++k) {
+    if (values[k + 1] >= values[k]) {
+      vn::AfxMessageBox("分類区分の値の大小が不正です。"_sj);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CDemTintRowsDlg::CutForRows(DemTintStyle& tint) { return CutDemTintToDialogClasses(tint); }
 
 void CDemTintRowsDlg::OnOK() {
@@ -368,13 +378,7 @@ bool CDispDemDlg::ReadRecord(DemTintStyle& tint) {
   ReadColors(tint.colors);
   tint.waterColor = Item<ColorButton>(IDC_WATER)->GetColor();
   for (int k = 0; k <= m_count; ++k) tint.ParseClassValue(k, GetDlgItemText(IDC_VALUE + k).c_str());
-  for (int k = 0; k < m_count; ++k) {
-    if (tint.boundaries[k + 1] >= tint.boundaries[k]) {
-      vn::AfxMessageBox("分類区分の値の大小が不正です。"_sj);
-      return false;
-    }
-  }
-  return true;
+  return CheckFallingValues(tint.boundaries, m_count);
 }
 
 bool CDispDemDlg::Apply() {
@@ -547,13 +551,7 @@ bool CDispDemDlg4::ReadRecord(DemIntervalTintStyle& tint) {
   ReadColors(tint.colors);
   tint.waterColor = Item<ColorButton>(IDC_WATER)->GetColor();
   for (int k = 0; k <= m_count; ++k) tint.boundaries[k] = ScaledNumber(GetDlgItemText(IDC_VALUE + k), 10.0);
-  for (int k = 0; k < m_count; ++k) {
-    if (tint.boundaries[k + 1] >= tint.boundaries[k]) {
-      vn::AfxMessageBox("分類区分の値の大小が不正です。"_sj);
-      return false;
-    }
-  }
-  return true;
+  return CheckFallingValues(tint.boundaries, m_count);
 }
 
 bool CDispDemDlg4::Apply() {

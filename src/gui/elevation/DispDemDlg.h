@@ -82,7 +82,9 @@ class CDemTintRowsDlg : public vn::CDialog {
   void OnSliderEnd(QSlider* slider, bool disableWhileApplying);
   virtual bool Apply() = 0;
   void OnLegendFonts();
-  // Shown tint cut to the rows, and the user told when a file was.
+  // Values 0 to count each below the one before; false after the message.
+  static bool CheckFallingValues(const int* values, int count);
+  // Cuts a tint of more classes to the rows; true when it did.
   static bool CutForRows(DemTintStyle& tint);
 
   void OnOK() override;

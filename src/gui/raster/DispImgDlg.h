@@ -4,6 +4,7 @@
 // caller applies the result).
 #include <functional>
 
+#include "platform/draw/Gdi.h"
 #include "platform/windows/Dialog.h"
 
 class CPuxDoc;
