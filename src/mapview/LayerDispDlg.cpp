@@ -17,6 +17,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
