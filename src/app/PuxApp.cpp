@@ -32,10 +32,14 @@
 #include "document/decorations/DecorationWindowCreator.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "document/PuxDoc.h"
+#include "tiles/GsimapManager.h"
 #include "tiles/RasManager.h"
 #include "tiles/TileHosts.h"
 #include "tools/ToolTable.h"
 #include "geodesy/GSConv.h"
+#include "elevation/GsiDem.h"
+#include "gui/elevation/DemLegendDlg.h"
+#include "gui/elevation/DispDemDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "gui/tiles/GuiTileUi.h"
 #include "gui/layer/GuiLayerUi.h"
@@ -294,6 +298,18 @@ bool CPuxApp::InitInstance() {
       [dialogs = m_attrDialogs.get()](PuxData& layer, bool unique) { dialogs->OpenRankDialog(layer, unique); },
       [view = dynamic_cast<CPuxView*>(m_view)](const QKeyEvent& key) { return ForwardToolModifierKeys(view, key); });
   InstallLegendWindowFactory(m_legendWindows.get());
+  // The elevation tint dialogs, their legend fonts and the elevation legends.
+  CPuxDoc::SetElevationDialogRunner([frame = m_mainFrame.get()](CPuxDoc& doc, int kind, int mode, QWidget* parent) {
+    return RunElevationDisplayDialog(doc, kind, mode, parent ? parent : frame);
+  });
+  SetDemLegendFontRunner([](FontRecord& title, FontRecord& values, QWidget* parent) {
+    CLegendFont dlg(title, values, parent);
+    if (dlg.DoModal() != vn::IDOK) return false;
+    title = dlg.GetTitleFont();
+    values = dlg.GetItemFont();
+    return true;
+  });
+  InstallDemLegendFactory(m_doc.get());
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
   m_decorationCreator = std::make_unique<DecorationWindowCreator>(*m_doc, m_mainFrame.get());
@@ -403,6 +419,10 @@ int CPuxApp::ExitInstance() {
   if (&TileUi::Get() == m_tileUi.get()) TileUi::Install(nullptr);
   m_tileUi.reset();
   InstallLegendWindowFactory(nullptr);
+  CPuxDoc::SetElevationDialogRunner(nullptr);
+  SetDemLegendFontRunner(nullptr);
+  GsiDem::SetLegendFactory(nullptr);
+  GsimapManager::SetTintLegendFactory(nullptr);
   SetDecorationFontChooser(nullptr);
   m_legendWindows.reset();
   m_decorationLists.reset();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/files/FileSys.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/QtText.h"
@@ -21,12 +22,15 @@ struct FileKindTexts {
   const char* ext;
 };
 
+// Programs here carry no extension: any file is offered, and OK takes only an executable one.
+const char* const kExecutableFilter = "実行ファイル (*)|*||"_sj;
+
 FileKindTexts TextsOfKind(int kind) {
   switch (kind) {
     case CPuxFileNameDlg::kExe32:
-      return {"32bit用の Pescoria32.exe を指定して下さい。"_sj, "実行ファイル(*.exe)|*.exe||"_sj, "実行ファイルの選択"_sj, "exe"};
+      return {"32bit用の Pescoria32.exe を指定して下さい。"_sj, kExecutableFilter, "実行ファイルの選択"_sj, ""};
     case CPuxFileNameDlg::kExe64:
-      return {"64bit用の Pescoria64.exe を指定して下さい。"_sj, "実行ファイル(*.exe)|*.exe||"_sj, "実行ファイルの選択"_sj, "exe"};
+      return {"64bit用の Pescoria64.exe を指定して下さい。"_sj, kExecutableFilter, "実行ファイルの選択"_sj, ""};
     case CPuxFileNameDlg::kCsv:
       return {"CSVファイル名を入力して下さい。"_sj, "CSVファイル(*.csv)|*.csv||"_sj, "CSVファイルの選択"_sj, "csv"};
     case CPuxFileNameDlg::kLookupTable:
@@ -38,6 +42,10 @@ FileKindTexts TextsOfKind(int kind) {
 }
 
 }  // namespace
+
+std::string CPuxFileNameDlg::NotExecutableMessage(const std::string& path) {
+  return path + "\n実行できるファイルではありません。"_sj;
+}
 
 CPuxFileNameDlg::CPuxFileNameDlg(const std::string& initialPath, int kind, QWidget* parent)
     : vn::CDialog(IDD, parent), m_path(initialPath), m_kind(kind) {}
@@ -78,6 +86,13 @@ void CPuxFileNameDlg::OnBrowse() {
 }
 
 void CPuxFileNameDlg::OnOK() {
-  m_path = GetDlgItemText(IDC_PATH);
+  const std::string path = GetDlgItemText(IDC_PATH);
+  // The navigation program is started later: it must be a program that exists.
+  if ((m_kind == kExe32 || m_kind == kExe64) && !vn::IsExecutableFile(path.c_str())) {
+    vn::AfxMessageBox(NotExecutableMessage(path));
+    SetFocusTo(IDC_PATH);
+    return;
+  }
+  m_path = path;
   vn::CDialog::OnOK();
 }

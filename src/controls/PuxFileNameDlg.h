@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 504 "ファイルの指定": asks for one file, typed or picked with "参照". The kind sets the prompt and
-// what the browse dialog offers; the path is not checked.
+// what the browse dialog offers; for the navigation program (kinds 0 and 1) OK takes only an existing
+// executable file, other paths are not checked.
 #include <string>
 
 #include "platform/windows/Dialog.h"
@@ -12,6 +13,8 @@ class CPuxFileNameDlg : public vn::CDialog {
   enum Kind : int { kExe32 = 0, kExe64 = 1, kCsv = 2, kLookupTable = 3 };
 
   CPuxFileNameDlg(const std::string& initialPath, int kind, QWidget* parent = nullptr);
+  // What OK says of a navigation program path that is not an executable file.
+  static std::string NotExecutableMessage(const std::string& path);
   ~CPuxFileNameDlg() override;
 
   // The path given; after IDOK the entry.

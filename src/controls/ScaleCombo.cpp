@@ -1,6 +1,10 @@
 #include "controls/ScaleCombo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <climits>
@@ -8,6 +12,8 @@
 #include <cstdio>
 
 #include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "platform/windows/Dialog.h"
 #include "util/text/TextUtil.h"
 
 namespace {
@@ -50,4 +56,24 @@ void BindScaleDenominatorCombo(QComboBox* combo, std::function<void(double value
     const int value = ParseScaleDenominator(vn::FromQString(combo->itemText(index)).c_str());
     if (store) store(static_cast<double>(value));
   });
+}
+
+QGroupBox* CreateScaleRangeGroup(vn::CDialog& dlg, QWidget* parent, int checkId, int minId, int maxId, bool tristate) {
+  auto* box = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), parent);
+  auto* grid = new QGridLayout(box);
+  auto* check = new QCheckBox(box);
+  check->setTristate(tristate);
+  dlg.RegisterControl(checkId, check);
+  grid->addWidget(check, 1, 0);
+  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), box), 0, 1);
+  grid->addWidget(new QLabel(vn::ToQString("～"_sj), box), 1, 2);
+  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), box), 0, 3);
+  for (int id : {minId, maxId}) {
+    auto* combo = new QComboBox(box);
+    combo->setEditable(true);
+    dlg.RegisterControl(id, combo);
+    FillScaleDenominatorCombo(combo);
+    grid->addWidget(combo, 1, id == minId ? 1 : 3);
+  }
+  return box;
 }

@@ -5,6 +5,11 @@
 #include <string>
 
 class QComboBox;
+class QGroupBox;
+class QWidget;
+namespace vn {
+class CDialog;
+}
 
 // Appends "1" ... "10,000,000" (14 items); neither empties the list first nor selects an item.
 void FillScaleDenominatorCombo(QComboBox* combo);
@@ -15,3 +20,7 @@ void ShowScaleDenominator(QComboBox* combo, double value);
 // Typed text is committed when the list loses the focus: it is parsed, shown again as "%d" with commas and
 // handed to `store`; a chosen item is parsed and handed to `store`, its text left as shown.
 void BindScaleDenominatorCombo(QComboBox* combo, std::function<void(double value)> store);
+// The "縮尺による表示制御" group: the check (three-state when asked), "最小縮尺（分母）" over the minimum list,
+// "～", "最大縮尺（分母）" over the maximum list; the lists editable and filled, all registered in `dlg`.
+QGroupBox* CreateScaleRangeGroup(vn::CDialog& dlg, QWidget* parent, int checkId, int minId, int maxId,
+                                 bool tristate = false);

@@ -4,6 +4,7 @@
 // from head (drawn first, bottom) to tail (top). DestroyLayer and CloseAllLayers are the only ways a layer
 // ends. Its fields are in PuxDocFields.h.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@ struct KkdDispInfo;
 struct DmDispSettings;
 struct SalDispInfo;
 struct DemTintStyle;
+struct DemIntervalTintStyle;
 struct KbnDispSettings;
 struct VectorDispInfo;
 class TileSetRecord;
@@ -485,6 +487,24 @@ class CPuxDoc : private PuxDocFields {
   void setSalDemRank(DemTintStyle& tint);
   // Automatic classes of a kind: SAL (15) over its grids, an elevation kind over its data set.
   void MakeDemRank(int kind, DemTintStyle& tint);
+  // ---- Elevation tints as their dialogs edit them (PuxDocDemTint.cpp) ----------------------------------------
+  // The tint of an elevation-tile set (108-111), of SAL (15) or of the elevation handler of 37-49; null else.
+  const DemTintStyle* GetElevationTintSettings(int kind) const;
+  // Stores a changed tint (a 0.5 m mesh switches to the class tint), shades again with progress over
+  // `parent` and redraws; true when it changed.
+  bool SetElevationTintSettings(const DemTintStyle& tint, int kind, QWidget* parent);
+  // The 0.5 m mesh (47): 0 class tint, 1 interval tint; 0 for other kinds.
+  int GetDem50cmType(int kind) const;
+  const DemIntervalTintStyle* GetDem50cmSettings(int kind) const;
+  // Kind 47 only: applies the interval tint (switching to it) when it changes something; true then.
+  bool SetDem50cmSettings(const DemIntervalTintStyle& tint, int kind);
+  // True when a GeoTIFF elevation mesh holds tenths of a metre.
+  bool IsDemTiffFlagged() const;
+  // Runs the tint dialog of a kind (mode 1: the interval tint of 47); returns its result (1 OK), 0 without
+  // an installed runner. After OK an elevation handler opens its legend again.
+  using ElevationDialogRunner = std::function<int(CPuxDoc& doc, int kind, int mode, QWidget* parent)>;
+  static void SetElevationDialogRunner(ElevationDialogRunner runner);
+  int ShowElevationDisplayDialog(int kind, int mode, QWidget* parent = nullptr);
   // Colours every SAL grid from the SAL drawer's tint, with a progress window when a parent is given and
   // the tint shades.
   void ShadeSalElevationGrids(QWidget* parent);

@@ -3,6 +3,7 @@
 // a layer's properties. The application installs the dialogs; with none installed nothing is shown and every
 // question counts as cancelled, so model code runs and tests without a window system.
 class PuxData;
+struct VectorDispInfo;
 
 class LayerUi {
  public:
@@ -15,6 +16,8 @@ class LayerUi {
   virtual bool AskImageScale(int& scale, int& dpi, int& plane, int& zone) = 0;
   // The style dialog with OK and Cancel that follows reading a Shapefile; false (Cancel) drops the layer.
   virtual bool ConfirmShpDisplay(PuxData& layer) { return true; }
+  // The polygon style of the layers a SIMA import makes, edited in place; false (Cancel) abandons the import.
+  virtual bool AskSimaPolygonStyle(VectorDispInfo& disp) { return true; }
 
   // The installed one, or nullptr; Install(nullptr) takes it away.
   static LayerUi* Get();

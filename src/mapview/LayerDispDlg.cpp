@@ -17,6 +17,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
@@ -24,7 +25,16 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "gui/dxf/DispDxfDlg.h"
+#include "gui/elevation/DispDemDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
+#include "gui/kkd/DispKkdDlg.h"
+#include "gui/layer/DispDenomiDlg.h"
+#include "gui/raster/DispImgDlg.h"
+#include "gui/sal/DispSalDlg.h"
+#include "gui/tiles/DispImgDlg2.h"
+#include "gui/tiles/DispVectileDlg.h"
+#include "raster/Ras.h"
 #include "gui/layer/DisplayView.h"
 #include "gui/shapefile/DispShpDlg.h"
 #include "gui/userlayer/DispGenDlg.h"
@@ -497,6 +507,19 @@ void CLayerDispDlg::OnDetail() {
     if (detail == Detail::TileWindow) ReopenChild(ChildTile, kind, data);
     if (detail == Detail::DemTileWindow) ReopenChild(ChildDemTile, kind, data);
     if (detail == Detail::ImageWindow) ReopenChild(ChildImage, kind, data);
+    if (detail == Detail::DemDisplay) m_pDoc->ShowElevationDisplayDialog(kind, 0, this);
+    if (detail == Detail::RasterGroup) {
+      PuxData* group = DataLayer(data);
+      CDispImggrpDlg dlg(group, this);
+      if (dlg.DoModal() == vn::IDOK) ApplyRasterGroupResult(m_pDoc, group, dlg);
+    }
+    if (detail == Detail::VectorTileDates) CDispVectileDlg(m_pDoc, kind, this).DoModal();
+    if (detail == Detail::LaserDemChoice) {
+      const int choice = CDispDemSelDlg(m_pDoc, kind, this).DoModal();
+      if (choice == CDispDemSelDlg::ID_SHADED || choice == CDispDemSelDlg::ID_INTERVAL) {
+        m_pDoc->ShowElevationDisplayDialog(kind, choice == CDispDemSelDlg::ID_INTERVAL ? 1 : 0, this);
+      }
+    }
     return;
   }
   ViewDisplay view(m_pView);
@@ -523,13 +546,24 @@ void CLayerDispDlg::OnDetail() {
     }
   }
   if (tree == m_vector && (detail == Detail::LineLayer || detail == Detail::VectorLayer)) {
-    // Background lines and Shapefiles; the other kinds' dialogs are not built yet.
-    ShowShpDisplayDialog(&view, DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem())), this);
+    PuxData* layer = DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
+    if (layer && layer->GetKind() == LK_DXF) {
+      ShowDxfDisplayDialog(&view, layer, this);
+    } else {
+      ShowShpDisplayDialog(&view, layer, this);
+    }
+  }
+  if (tree == m_vector && detail == Detail::VectorGroupScale) {
+    PuxData* group = DataLayer(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
+    CDispDenomiDlg dlg(group, this);
+    if (dlg.DoModal() == vn::IDOK) ApplyDenomiResult(&view, group, dlg);
   }
   if (tree == m_vector && detail == Detail::SharedVectorSet) {
     const int kind = DataKind(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
     // Only the fundamental geodata sets have their dialog so far.
     if (kind >= LK_KBN && kind <= LK_KBN25000) CDispKbnDlg(m_pDoc, kind, this).DoModal();
+    if (kind == LK_KKD) CDispKkdDlg(m_pDoc, this).DoModal();
+    if (kind == LK_SAL) CDispSalDlg(m_pDoc, this).DoModal();
   }
   // The snap window follows whatever the dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();
@@ -547,6 +581,27 @@ void CLayerDispDlg::ReopenChild(ChildSlot slot, int kind, void* data) {
   window->show();
   child.window = window;
   child.data = data;
+}
+
+vn::CDialog* CLayerDispDlg::CreateChildWindow(ChildSlot slot, int kind, void* data) {
+  switch (slot) {
+    case ChildImage: {
+      auto* window = new CDispImgDlg(m_pDoc, kind, dynamic_cast<Ras*>(DataLayer(data)), this);
+      window->Create();
+      return window;
+    }
+    case ChildTile: {
+      auto* window = new CDispImgDlg2(m_pDoc, kind, this);
+      window->Create();
+      return window;
+    }
+    case ChildDemTile: {
+      auto* window = new CDispImgdemDlg(m_pDoc, kind, this);
+      window->Create();
+      return window;
+    }
+    default: return nullptr;
+  }
 }
 
 void CLayerDispDlg::CloseChildren() {

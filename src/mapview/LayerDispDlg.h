@@ -120,7 +120,7 @@ class CLayerDispDlg : public LayerWindow, public LayerTreeOwner {
 
  protected:
   // Makes a slot's window; null while that window does not exist in this program.
-  virtual vn::CDialog* CreateChildWindow(ChildSlot slot, int kind, void* data) { return nullptr; }
+  virtual vn::CDialog* CreateChildWindow(ChildSlot slot, int kind, void* data);
 
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/Sjis.h"
-#include "platform/files/AtomicFile.h"
 #include "styling/DemTintStyle.h"
 #include "util/Messages.h"
 #include "util/text/TextUtil.h"
@@ -145,30 +144,22 @@ bool LoadDemIntervalTintFile(DemIntervalTintStyle& tint, const char* path) {
 }
 
 bool SaveDemIntervalTintFile(const DemIntervalTintStyle& tint, const char* path) {
-  vn::AtomicFileWriter out(path);
-  FILE* fp = out.File();
-  if (!fp) {
-    ShowFileError(FR_CANNOT_OPEN, path ? path : "");
-    return false;
-  }
-  bool ok = true;
-  ok &= WriteFormatted(fp, "elev  = %.1f\t\t# 最高標高値（m）\r\n"_sj, tint.top / 10.0);
-  ok &= WriteFormatted(fp, "inter = %.1f\t\t# 分類間隔（m）\r\n"_sj, tint.interval / 10.0);
-  ok &= WriteFormatted(fp, "alpha = %d\t\t# 透明度 0～255\r\n"_sj, tint.alpha);
-  ok &= WriteFormatted(fp, "multi = %d\t\t# 乗算 0:OFF, 1:ON\r\n"_sj, tint.multiply);
-  ok &= WriteFormatted(fp, "quad  = %d\t\t# 図郭線 0:非表示, 1:表示\r\n"_sj, tint.frame);
-  ok &= WriteFormatted(fp, "\r\n%s%s%s", kIntervalDashLine, "# R, G, B, 分割値\r\n"_sj, kIntervalDashLine);
-  const int n = HeldIntervalCount(tint.count);
-  for (int i = 0; i <= n; ++i) {
-    const COLORREF c = i < n ? tint.colors[i] : 0;
-    ok &= WriteFormatted(fp, "%3d, %3d, %3d, %.1f\r\n", GetRValue(c), GetGValue(c), GetBValue(c),
-                         tint.boundaries[i] / 10.0);
-  }
-  const COLORREF w = tint.waterColor;
-  ok &= WriteFormatted(fp, "%3d, %3d, %3d, %s\r\n", GetRValue(w), GetGValue(w), GetBValue(w), "水部の色"_sj);
-  if (!ok || !out.Commit()) {
-    ShowFileError(FR_WRITE_FAILED, path ? path : "");
-    return false;
-  }
-  return true;
+  return WriteDemTintFile(path, [&](FILE* fp) {
+    bool ok = true;
+    ok &= WriteFormatted(fp, "elev  = %.1f\t\t# 最高標高値（m）\r\n"_sj, tint.top / 10.0);
+    ok &= WriteFormatted(fp, "inter = %.1f\t\t# 分類間隔（m）\r\n"_sj, tint.interval / 10.0);
+    ok &= WriteFormatted(fp, "alpha = %d\t\t# 透明度 0～255\r\n"_sj, tint.alpha);
+    ok &= WriteFormatted(fp, "multi = %d\t\t# 乗算 0:OFF, 1:ON\r\n"_sj, tint.multiply);
+    ok &= WriteFormatted(fp, "quad  = %d\t\t# 図郭線 0:非表示, 1:表示\r\n"_sj, tint.frame);
+    ok &= WriteFormatted(fp, "\r\n%s%s%s", kIntervalDashLine, "# R, G, B, 分割値\r\n"_sj, kIntervalDashLine);
+    const int n = HeldIntervalCount(tint.count);
+    for (int i = 0; i <= n; ++i) {
+      const COLORREF c = i < n ? tint.colors[i] : 0;
+      ok &= WriteFormatted(fp, "%3d, %3d, %3d, %.1f\r\n", GetRValue(c), GetGValue(c), GetBValue(c),
+                           tint.boundaries[i] / 10.0);
+    }
+    const COLORREF w = tint.waterColor;
+    ok &= WriteFormatted(fp, "%3d, %3d, %3d, %s\r\n", GetRValue(w), GetGValue(w), GetBValue(w), "水部の色"_sj);
+    return ok;
+  });
 }

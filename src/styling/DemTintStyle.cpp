@@ -14,6 +14,7 @@
 #include "platform/files/AtomicFile.h"
 #include "util/FileBytes.h"
 #include "util/Messages.h"
+#include "util/text/Csv.h"
 #include "util/text/TextUtil.h"
 
 namespace {
@@ -283,6 +284,20 @@ bool ReadDemTintFileLines(const char* path, std::vector<std::string>& lines) {
   return true;
 }
 
+bool WriteDemTintFile(const char* path, const std::function<bool(FILE*)>& body) {
+  vn::AtomicFileWriter out(path);
+  FILE* fp = out.File();
+  if (!fp) {
+    ShowFileError(FR_CANNOT_OPEN, path ? path : "");
+    return false;
+  }
+  if (!body(fp) || !out.Commit()) {
+    ShowFileError(FR_WRITE_FAILED, path ? path : "");
+    return false;
+  }
+  return true;
+}
+
 bool IsDemTintRowHeading(const std::string& line) { return line.size() >= 4 && strncasecmp(line.c_str(), "# R,", 4) == 0; }
 
 bool SplitDemTintSetting(const std::string& line, std::string& key, std::string& value) {
@@ -392,39 +407,133 @@ bool LoadDemTintFile(DemTintStyle& tint, const char* path) {
 }
 
 bool SaveDemTintFile(const DemTintStyle& tint, const char* path) {
-  vn::AtomicFileWriter out(path);
-  FILE* fp = out.File();
-  if (!fp) {
-    ShowFileError(FR_CANNOT_OPEN, path ? path : "");
+  return WriteDemTintFile(path, [&](FILE* fp) {
+    bool ok = true;
+    if (tint.kind == DEM_TINT_5A) ok &= WriteFormatted(fp, "type = %d\t\t# 段彩方法 0:段彩陰影, 1:回帰段彩\r\n"_sj, 0);
+    ok &= WriteFormatted(fp, "alpha = %d\t\t# 透明度 0～255\r\n"_sj, tint.alpha);
+    ok &= WriteFormatted(fp, "quad  = %d\t\t# 図郭線 0:非表示, 1:表示\r\n"_sj, tint.frame);
+    ok &= WriteFormatted(fp, "multi = %d\t\t# 乗算 0:オフ, 1:オン\r\n"_sj, tint.multiply);
+    ok &= WriteFormatted(fp, "kaisui = %d\t\t# 海水面の色を使用\r\n"_sj, tint.seaColorOn);
+    ok &= WriteFormatted(fp, "naisui = %d\t\t# 内水面の色を使用\r\n"_sj, tint.inlandColorOn);
+    ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
+    ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
+    ok &= WriteFormatted(fp, "shadeLight  = %d\t\t# 明暗を強くする\r\n"_sj, tint.shadeLight);
+    ok &= WriteFormatted(fp, "\r\n%s%s%s", kDemTintDashLine, "# R, G, B, 分割値\r\n"_sj, kDemTintDashLine);
+    const int n = HeldTintCount(tint.count);
+    auto row = [&](COLORREF c, const std::string& text) {
+      ok &= WriteFormatted(fp, "%3d, %3d, %3d, %s\r\n", GetRValue(c), GetGValue(c), GetBValue(c), text.c_str());
+    };
+    for (int i = 0; i < n; ++i) row(tint.colors[i], tint.FormatClassValue(i));
+    row(0, tint.FormatClassValue(n));
+    if (tint.kind == DEM_TINT_GENERAL) {
+      row(tint.waterColor, "水部の色"_sj);
+    } else if (tint.kind == DEM_TINT_5A) {
+      row(tint.waterColor, "海水面の色"_sj);
+      row(tint.inlandColor, "内水面の色"_sj);
+      row(tint.no5aColor, "5Aなしの色"_sj);
+    }
+    return ok;
+  });
+}
+
+// ---- the elevation-tile form ----
+
+const char* DemTintCutMessage() { return "分類数が20を超えるため、20分類に切り詰めました。"_sj; }
+
+bool CutDemTintToDialogClasses(DemTintStyle& tint) {
+  bool cut = false;
+  if (tint.count > kDemTintDialogClasses) {
+    tint.count = kDemTintDialogClasses;
+    cut = true;
+  }
+  if (tint.tileClassCount > kDemTintDialogClasses) {
+    tint.tileClassCount = kDemTintDialogClasses;
+    cut = true;
+  }
+  return cut;
+}
+
+bool LoadDemTileTintFile(DemTintStyle& tint, const char* path) {
+  std::vector<std::string> lines;
+  if (!ReadDemTintFileLines(path, lines)) return false;
+  constexpr int kAbsent = -999900;
+  int shadeFactor = -1;
+  int shadeScale = -1;
+  int setMinMax = 0;
+  int minElev = kAbsent;
+  int maxElev = kAbsent;
+  bool minGiven = false;
+  bool maxGiven = false;
+  std::size_t at = 0;
+  for (; at < lines.size() && !IsDemTintRowHeading(lines[at]); ++at) {
+    std::string key, value;
+    if (!SplitDemTintSetting(lines[at], key, value)) continue;
+    const int v = DemTintInt(value.c_str());
+    const char* k = key.c_str();
+    if (strcasecmp(k, "shadeFactor") == 0) {
+      shadeFactor = v;
+    } else if (strcasecmp(k, "shadeScale") == 0) {
+      shadeScale = v;
+    } else if (strcasecmp(k, "setMinMax") == 0) {
+      setMinMax = v;
+    } else if (strcasecmp(k, "minElev") == 0) {
+      minElev = v;
+      minGiven = true;
+    } else if (strcasecmp(k, "maxElev") == 0) {
+      maxElev = v;
+      maxGiven = true;
+    }
+  }
+  const char* refusal = "段彩陰影設定ファイルではありません。"_sj;
+  if (shadeFactor < 0 || shadeScale < 0 || (setMinMax == 1 && (!minGiven || !maxGiven))) {
+    ShowWarning("%s", refusal);
     return false;
   }
-  bool ok = true;
-  if (tint.kind == DEM_TINT_5A) ok &= WriteFormatted(fp, "type = %d\t\t# 段彩方法 0:段彩陰影, 1:回帰段彩\r\n"_sj, 0);
-  ok &= WriteFormatted(fp, "alpha = %d\t\t# 透明度 0～255\r\n"_sj, tint.alpha);
-  ok &= WriteFormatted(fp, "quad  = %d\t\t# 図郭線 0:非表示, 1:表示\r\n"_sj, tint.frame);
-  ok &= WriteFormatted(fp, "multi = %d\t\t# 乗算 0:オフ, 1:オン\r\n"_sj, tint.multiply);
-  ok &= WriteFormatted(fp, "kaisui = %d\t\t# 海水面の色を使用\r\n"_sj, tint.seaColorOn);
-  ok &= WriteFormatted(fp, "naisui = %d\t\t# 内水面の色を使用\r\n"_sj, tint.inlandColorOn);
-  ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
-  ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
-  ok &= WriteFormatted(fp, "shadeLight  = %d\t\t# 明暗を強くする\r\n"_sj, tint.shadeLight);
-  ok &= WriteFormatted(fp, "\r\n%s%s%s", kDemTintDashLine, "# R, G, B, 分割値\r\n"_sj, kDemTintDashLine);
-  const int n = HeldTintCount(tint.count);
-  auto row = [&](COLORREF c, const std::string& text) {
-    ok &= WriteFormatted(fp, "%3d, %3d, %3d, %s\r\n", GetRValue(c), GetGValue(c), GetBValue(c), text.c_str());
-  };
-  for (int i = 0; i < n; ++i) row(tint.colors[i], tint.FormatClassValue(i));
-  row(0, tint.FormatClassValue(n));
-  if (tint.kind == DEM_TINT_GENERAL) {
-    row(tint.waterColor, "水部の色"_sj);
-  } else if (tint.kind == DEM_TINT_5A) {
-    row(tint.waterColor, "海水面の色"_sj);
-    row(tint.inlandColor, "内水面の色"_sj);
-    row(tint.no5aColor, "5Aなしの色"_sj);
+  COLORREF colors[kDemTintDialogClasses] = {};
+  int n = 0;
+  bool more = false;
+  for (++at; at < lines.size(); ++at) {
+    const std::string& line = lines[at];
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    if (SplitCsvToStrings(line.c_str(), fields) < 3) continue;
+    if (n == kDemTintDialogClasses) {
+      more = true;
+      break;
+    }
+    unsigned rgb[3];
+    for (int i = 0; i < 3; ++i) rgb[i] = static_cast<unsigned>(DemTintInt(TrimmedTintText(fields[i]).c_str())) % 256u;
+    colors[n++] = RGB(rgb[0], rgb[1], rgb[2]);
   }
-  if (!ok || !out.Commit()) {
-    ShowFileError(FR_WRITE_FAILED, path ? path : "");
+  if (n < 2) {
+    ShowWarning("%s", refusal);
     return false;
   }
+  tint.count = tint.tileClassCount = n;
+  for (int i = 0; i < n; ++i) tint.colors[i] = colors[i];
+  tint.shadeFactor = DemShadeSetting(shadeFactor);
+  tint.shadeScale = DemShadeSetting(shadeScale);
+  tint.minMaxOn = setMinMax;
+  tint.minElev = minElev;
+  tint.maxElev = maxElev;
+  if (more) ShowWarning("%s", DemTintCutMessage());
   return true;
+}
+
+bool SaveDemTileTintFile(const DemTintStyle& tint, const char* path) {
+  return WriteDemTintFile(path, [&](FILE* fp) {
+    bool ok = true;
+    ok &= WriteFormatted(fp, "shadeFactor = %d\t\t# 陰影レベル\r\n"_sj, tint.shadeFactor);
+    ok &= WriteFormatted(fp, "shadeScale  = %d\t\t# 高さの倍率\r\n"_sj, tint.shadeScale);
+    ok &= WriteFormatted(fp, "setMinMax   = %d\t\t# 最大値・最小値を設定する\r\n"_sj, tint.minMaxOn);
+    ok &= WriteFormatted(fp, "minElev = %d\t\t# 最小値（cm単位）\r\n"_sj, tint.minElev);
+    ok &= WriteFormatted(fp, "maxElev = %d\t\t# 最大値（cm単位）\r\n"_sj, tint.maxElev);
+    ok &= WriteFormatted(fp, "\r\n%s# R, G, B\r\n%s", kDemTintDashLine, kDemTintDashLine);
+    const int n = HeldTintCount(tint.tileClassCount);
+    for (int i = 0; i < n; ++i) {
+      const COLORREF c = tint.colors[i];
+      ok &= WriteFormatted(fp, "%3d, %3d, %3d\r\n", GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+    return ok;
+  });
 }

@@ -3,6 +3,8 @@
 // by explicit boundaries, with hill-shade settings and water colours. A plain record, copied whole; its
 // work-file forms and its settings file ("段彩陰影設定ファイル") are here, the dialogs that edit it are not.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,9 +101,27 @@ struct DemTintStyle {
 bool LoadDemTintFile(DemTintStyle& tint, const char* path);
 bool SaveDemTintFile(const DemTintStyle& tint, const char* path);
 
+// The elevation-tile form of that file: shade settings, the hand-set range (centimetres) and one "R, G, B"
+// row per class, no class values. Loading takes at most kDemTintDialogClasses rows (saying so when the file
+// has more) and needs two; it refuses a file with setMinMax 1 but without both range lines. Both return
+// whether they succeeded.
+bool LoadDemTileTintFile(DemTintStyle& tint, const char* path);
+bool SaveDemTileTintFile(const DemTintStyle& tint, const char* path);
+
+// The tint dialogs hold 20 class rows.
+inline constexpr int kDemTintDialogClasses = 20;
+// What the user is told when a tint was cut to the dialogs' rows.
+const char* DemTintCutMessage();
+// Cuts a tint of more classes to kDemTintDialogClasses (the bottom boundary moves up to the last row kept);
+// true when it did.
+bool CutDemTintToDialogClasses(DemTintStyle& tint);
+
 // Text of the two tint settings files, shared by their readers. Lines without their line end; reading stops
 // at 0x1A. False (after the file error) when the file cannot be read.
 bool ReadDemTintFileLines(const char* path, std::vector<std::string>& lines);
+// Writes a tint settings file through the atomic writer: `body` writes the lines and says whether every
+// write worked. False, after the file error, when the file cannot be made or a write or the close fails.
+bool WriteDemTintFile(const char* path, const std::function<bool(FILE*)>& body);
 // True for the line that ends the header ("# R," in any case).
 bool IsDemTintRowHeading(const std::string& line);
 // A header line cut at "#" and split at "=", both sides trimmed; false without "=" or with an empty value.

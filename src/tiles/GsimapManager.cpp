@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 #include "elevation/DemShade.h"
 #include "elevation/GsiDemMesh.h"
@@ -11,11 +12,9 @@
 #include "tiles/DemAutoRank.h"
 #include "tiles/ImgAuto.h"
 #include "tiles/TileHosts.h"
+#include "tiles/TileSetRecord.h"
 
 namespace {
-
-// The display-settings option that asks for tint and shading of elevation tiles.
-constexpr int kTintShadeOption = 1;
 
 constexpr GsiLayerDef kEmptyGsiLayer{"", "", TILE_IMAGE_UNKNOWN, 0, 0};
 
@@ -164,6 +163,23 @@ bool GsimapManager::SetTintStyle(const DemTintStyle& style) {
   return true;
 }
 
+namespace {
+
+GsimapManager::TintLegendFactory& TintLegendSlot() {
+  static GsimapManager::TintLegendFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void GsimapManager::SetTintLegendFactory(TintLegendFactory factory) { TintLegendSlot() = std::move(factory); }
+
+void GsimapManager::OpenTintLegend() {
+  const TintLegendFactory& factory = TintLegendSlot();
+  if (m_bLegendHidden || !factory || !IsElevationTiles() || !m_pTint) return;
+  SetLegendWindow(factory(*this, GetLegendWindow()));
+}
+
 bool GsimapManager::SetLegendHidden(bool hidden) {
   const bool old = m_bLegendHidden;
   m_bLegendHidden = hidden;
@@ -222,6 +238,7 @@ void GsimapManager::ShadeTiles() {
     tile->painted = true;
     tile->RefreshShown();
   }
+  OpenTintLegend();
 }
 
 void GsimapManager::UnpaintTiles() {
@@ -234,7 +251,7 @@ void GsimapManager::UnpaintTiles() {
 }
 
 void GsimapManager::DrawDemTiles(CDC* dc, const VcTransform& t, const RECT& draw, const RECT& view) {
-  if (GetDisplaySettings().tileOptions[kTintShadeOption]) {
+  if (TileDemShade(GetDisplaySettings())) {
     ShadeTiles();
   } else {
     UnpaintTiles();

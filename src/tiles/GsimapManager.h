@@ -1,6 +1,7 @@
 #pragma once
 // Tiles of the national survey agency's XYZ server: the built-in sets (0-11), the user's sets (12-39)
 // and the four elevation-tile sets (40-43), which are drawn as tints classified from the heights in view.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,12 @@ class GsimapManager : public RasManager {
   bool IsLegendHidden() const { return m_bLegendHidden; }
   // Returns the old flag.
   bool SetLegendHidden(bool hidden);
+  // Makes the tint legend of an elevation-tile set, or refreshes and shows the one it has (`existing`);
+  // returns the window the set keeps. Installed by the application.
+  using TintLegendFactory = std::function<LegendHandle*(GsimapManager& set, LegendHandle* existing)>;
+  static void SetTintLegendFactory(TintLegendFactory factory);
+  // Nothing while the legend is hidden or no factory is installed.
+  void OpenTintLegend();
 
  protected:
   // An elevation tile with a 256 x 256, 24-bit picture gets its shader.

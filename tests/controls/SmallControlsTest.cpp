@@ -183,8 +183,8 @@ TEST(CPuxFileNameDlg, PromptAndBrowseByKind) {
     const char* ext;
   };
   const Case cases[] = {
-      {0, "32bit用の Pescoria32.exe を指定して下さい。", "実行ファイル(*.exe)|*.exe||", "実行ファイルの選択", "exe"},
-      {1, "64bit用の Pescoria64.exe を指定して下さい。", "実行ファイル(*.exe)|*.exe||", "実行ファイルの選択", "exe"},
+      {0, "32bit用の Pescoria32.exe を指定して下さい。", "実行ファイル (*)|*||", "実行ファイルの選択", ""},
+      {1, "64bit用の Pescoria64.exe を指定して下さい。", "実行ファイル (*)|*||", "実行ファイルの選択", ""},
       {2, "CSVファイル名を入力して下さい。", "CSVファイル(*.csv)|*.csv||", "CSVファイルの選択", "csv"},
       {3, "表引きファイル名を入力して下さい。", "表引きファイル (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||",
        "表引きファイルの選択", "txt"},
@@ -202,10 +202,18 @@ TEST(CPuxFileNameDlg, PromptAndBrowseByKind) {
       d.ClickButton(CPuxFileNameDlg::IDC_BROWSE);
       EXPECT_EQ(d.GetDlgItemText(CPuxFileNameDlg::IDC_PATH), "/data/picked.csv");
       d.SetDlgItemText(CPuxFileNameDlg::IDC_PATH, "typed, not checked");
+      if (c.kind == 0 || c.kind == 1) {
+        // The navigation program must be an executable file that exists.
+        vntest::ScopedMessageBoxes boxes;
+        d.ClickButton(vn::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(boxes.OnlyText(), CPuxFileNameDlg::NotExecutableMessage("typed, not checked"));
+        d.SetDlgItemText(CPuxFileNameDlg::IDC_PATH, "/bin/sh");
+      }
       d.ClickButton(vn::IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), vn::IDOK);
-    EXPECT_EQ(dlg.m_path, "typed, not checked");
+    EXPECT_EQ(dlg.m_path, c.kind == 0 || c.kind == 1 ? "/bin/sh" : "typed, not checked");
     ASSERT_EQ(dialogs.Requests().size(), 1u);
     const vn::FileDialogRequest& r = dialogs.Requests()[0];
     EXPECT_EQ(r.mode, vn::FileDialogRequest::kOpen);

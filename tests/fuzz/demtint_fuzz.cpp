@@ -1,5 +1,6 @@
 // Elevation tint settings files and work-file lines. The first byte picks what the rest is: a tint file (for
-// the kind and unit of the second byte), an interval tint file, the fields of a work-file line, or a histogram.
+// the kind and unit of the second byte, or the elevation-tile form), an interval tint file, the fields of a
+// work-file line, or a histogram.
 // Any input is taken or refused; what is taken holds a class count the record can hold and is written and
 // read back unchanged.
 #include <cstddef>
@@ -24,6 +25,18 @@ void FuzzTintFile(int kind, int unit, const std::uint8_t* data, std::size_t size
   DemTintStyle again(unit, kind);
   again.count = tint.count;  // kinds without a row rule keep theirs
   if (!LoadDemTintFile(again, saved.c_str()) || !(again == tint)) __builtin_trap();
+}
+
+// The elevation-tile form: what it takes holds 2 to 20 classes and reads back unchanged.
+void FuzzTileFile(const std::uint8_t* data, std::size_t size) {
+  const std::string path = vnfuzz::WriteScratch("tile.txt", data, size);
+  DemTintStyle tint(DEM_UNIT_TENTHS, DEM_TINT_TILES);
+  if (!LoadDemTileTintFile(tint, path.c_str())) return;
+  if (tint.tileClassCount < 2 || tint.tileClassCount > kDemTintDialogClasses) __builtin_trap();
+  const std::string saved = vnfuzz::ScratchFolder() + "tile-saved.txt";
+  if (!SaveDemTileTintFile(tint, saved.c_str())) __builtin_trap();
+  DemTintStyle again(DEM_UNIT_TENTHS, DEM_TINT_TILES);
+  if (!LoadDemTileTintFile(again, saved.c_str()) || !(again == tint)) __builtin_trap();
 }
 
 void FuzzIntervalFile(const std::uint8_t* data, std::size_t size) {
@@ -93,7 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += 2;
   size -= 2;
   switch (pick) {
-    case 0: FuzzTintFile(sub % 5, (sub / 5) % 3, data, size); break;
+    case 0:
+      // Kind 4 with the high bit set reads the elevation-tile form.
+      if (sub % 5 == DEM_TINT_TILES && sub >= 128) {
+        FuzzTileFile(data, size);
+      } else {
+        FuzzTintFile(sub % 5, (sub / 5) % 3, data, size);
+      }
+      break;
     case 1: FuzzIntervalFile(data, size); break;
     case 2: FuzzLines(data, size); break;
     default: FuzzHistogram(sub % kDemTintMaxClasses + 1, data, size); break;

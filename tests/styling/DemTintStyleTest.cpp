@@ -423,3 +423,84 @@ TEST(DemTintStyle, TintFileSaveFailureKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
+
+namespace {
+
+std::string TileRows(int n) {
+  std::string rows;
+  for (int i = 0; i < n; ++i) rows += std::to_string(i) + ", " + std::to_string(i + 256) + ", " + std::to_string(2 * i) + "\r\n";
+  return rows;
+}
+
+}  // namespace
+
+TEST(DemTintStyle, TileTintFileReadsBackEqualWithCrLf) {
+  vntest::TempDir dir;
+  const std::string path = dir.Path() + "tile.txt";
+  DemTintStyle saved(DEM_UNIT_TENTHS, DEM_TINT_TILES);
+  saved.count = saved.tileClassCount = 3;
+  saved.colors[0] = RGB(1, 2, 3);
+  saved.colors[1] = RGB(40, 50, 60);
+  saved.colors[2] = RGB(255, 0, 128);
+  saved.shadeFactor = 7;
+  saved.shadeScale = 2;
+  saved.minMaxOn = 1;
+  saved.minElev = -150;
+  saved.maxElev = 376000;
+  ASSERT_TRUE(SaveDemTileTintFile(saved, path.c_str()));
+  EXPECT_EQ(ReadBytes(path), std::string("shadeFactor = 7\t\t# 陰影レベル\r\n"_sj) + "shadeScale  = 2\t\t# 高さの倍率\r\n"_sj +
+                                 "setMinMax   = 1\t\t# 最大値・最小値を設定する\r\n"_sj +
+                                 "minElev = -150\t\t# 最小値（cm単位）\r\n"_sj + "maxElev = 376000\t\t# 最大値（cm単位）\r\n"_sj +
+                                 "\r\n#-----------------------------\r\n# R, G, B\r\n#-----------------------------\r\n" +
+                                 "  1,   2,   3\r\n 40,  50,  60\r\n255,   0, 128\r\n");
+  DemTintStyle back(DEM_UNIT_TENTHS, DEM_TINT_TILES);
+  vntest::ScopedMessageBoxes boxes;
+  ASSERT_TRUE(LoadDemTileTintFile(back, path.c_str()));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(back, saved);
+}
+
+TEST(DemTintStyle, TileTintFileHeaderAndRowRules) {
+  vntest::TempDir dir;
+  const std::string shades = "ShadeFactor = 3 # any case\r\nshadescale=4\r\n";
+  struct Case {
+    const char* name;
+    std::string header;
+    int rows;
+    int classes;     // 0: refused
+    bool saysCut;
+  };
+  const Case cases[] = {
+      {"plain", shades, 5, 5, false},
+      {"range set without maxElev", shades + "setMinMax = 1\r\nminElev = 100\r\n", 5, 0, false},
+      {"range set with both", shades + "setMinMax = 1\r\nminElev = 100\r\nmaxElev = 900\r\n", 5, 5, false},
+      {"no shade level", "shadeScale = 4\r\n", 5, 0, false},
+      {"one colour", shades, 1, 0, false},
+      {"25 colours", shades, 25, 20, true},
+      {"20 colours", shades, 20, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("t.txt", c.header + "# r, G, B\r\n# comment\r\n\r\n" + TileRows(c.rows) + "1, 2\r\n");
+    DemTintStyle t(DEM_UNIT_TENTHS, DEM_TINT_TILES);
+    vntest::ScopedMessageBoxes boxes;
+    const bool loaded = LoadDemTileTintFile(t, path.c_str());
+    EXPECT_EQ(loaded, c.classes > 0);
+    if (!loaded) {
+      EXPECT_EQ(boxes.OnlyText(), "段彩陰影設定ファイルではありません。"_sj);
+      continue;
+    }
+    if (c.saysCut) {
+      EXPECT_EQ(boxes.OnlyText(), DemTintCutMessage());
+    } else {
+      EXPECT_TRUE(boxes.Boxes().empty());
+    }
+    EXPECT_EQ(t.count, c.classes);
+    EXPECT_EQ(t.tileClassCount, c.classes);
+    EXPECT_EQ(t.shadeFactor, 3);
+    EXPECT_EQ(t.shadeScale, 4);
+    EXPECT_EQ(t.colors[1], RGB(1, 1, 2));  // green 257 taken modulo 256
+    EXPECT_EQ(t.colors[c.classes - 1], RGB(c.classes - 1, (c.classes + 255) % 256, 2 * (c.classes - 1)));
+    EXPECT_EQ(t.maxElev, c.header.find("maxElev") != std::string::npos ? 900 : -999900);
+  }
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "tiles/TileSetRecord.h"
 #include "elevation/Shader.h"
 #include "picture/DibTestUtil.h"
 #include "picture/PngCodec.h"
@@ -52,7 +53,7 @@ TEST(GsimapShade, ElevationTilesShadeInTheirTintAndKeepTheirHeights) {
   EXPECT_EQ(ShadeTileAt(m, 14551, 6450)->GetShader(), nullptr) << "a picture of another size stays unshaded";
 
   RasterDispSettings settings = m.GetDisplaySettings();
-  settings.tileOptions[1] = 1;
+  TileDemShade(settings) = 1;
   m.SetDisplaySettings(settings);
   DemTintStyle tint = *m.GetTintStyle();
   tint.shadeFactor = 0;
@@ -68,7 +69,7 @@ TEST(GsimapShade, ElevationTilesShadeInTheirTintAndKeepTheirHeights) {
   ASSERT_TRUE(m.GetElevationAt(MapPoint{(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2}, height));
   EXPECT_DOUBLE_EQ(height, 100.0);
 
-  settings.tileOptions[1] = 0;
+  TileDemShade(settings) = 0;
   m.SetDisplaySettings(settings);
   m.DrawDemTiles(nullptr, VcTransform{}, RECT{}, RECT{});
   EXPECT_FALSE(tile->painted);

@@ -7,6 +7,7 @@
 
 #include "picture/DibTestUtil.h"
 #include "TestSupport.h"
+#include "tiles/TileSetRecord.h"
 #include "geodesy/TileMath.h"
 #include "picture/PngCodec.h"
 #include "platform/files/FileSys.h"
@@ -442,7 +443,7 @@ TEST(TileDemRank, DrawingClassifiesOnlyWithTintAndShading) {
   m.DrawDemTiles(nullptr, VcTransform{}, RECT{0, 0, 10, 10}, RECT{0, 0, 10, 10});
   EXPECT_EQ(m.GetTintStyle()->count, 7);
   RasterDispSettings disp = m.GetDisplaySettings();
-  disp.tileOptions[1] = 1;
+  TileDemShade(disp) = 1;
   m.SetDisplaySettings(disp);
   m.DrawDemTiles(nullptr, VcTransform{}, RECT{0, 0, 10, 10}, RECT{0, 0, 10, 10});
   EXPECT_EQ(m.GetTintStyle()->count, 1);

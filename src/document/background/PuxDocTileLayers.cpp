@@ -4,6 +4,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "view/LegendHandle.h"
 #include "document/background/TileUi.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "document/workfile/WorkFileReader.h"
@@ -126,7 +127,13 @@ void CPuxDoc::SetDemTileLegendHidden(int kind, bool hidden) {
   if (!IsDemTileKind(kind)) return;
   auto* record = dynamic_cast<GsimapLayer*>(GetTileRecord(kind));
   if (!record) return;
-  record->GetGsimapManager()->SetLegendHidden(hidden);
+  GsimapManager* set = record->GetGsimapManager();
+  set->SetLegendHidden(hidden);
+  if (!hidden) {
+    set->OpenTintLegend();
+  } else if (LegendHandle* legend = set->GetLegendWindow()) {
+    legend->SetShown(false);
+  }
 }
 
 // ---- Work file -------------------------------------------------------------------------------------------

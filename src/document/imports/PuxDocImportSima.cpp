@@ -11,8 +11,10 @@
 #include "document/UserLayerFactory.h"
 #include "formats/sima/Sim.h"
 #include "layer/LayerKind.h"
+#include "layer/LayerUi.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
+#include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
@@ -51,11 +53,17 @@ bool HasSimExtension(const std::string& path) {
 
 bool CPuxDoc::ImportSima(const std::vector<std::string>& paths) {
   if (paths.empty() || !m_pLayerFactory) return false;
+  VectorDispInfo disp;
+  disp.fillColor = RGB(192, 192, 192);
+  disp.borderColor = RGB(160, 160, 160);
+  disp.fillPattern = 6;
+  disp.borderStyle = 1;
+  if (LayerUi* ui = LayerUi::Get(); ui && !ui->AskSimaPolygonStyle(disp)) return false;
+  const SimaPolygonStyle style{disp.fillColor, disp.fillPattern, disp.borderColor, disp.borderStyle};
   bool following = false;
   const int zone =
       CoordUi::Get().AskFileZone("SIMAファイル"_sj, false, following, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
   if (zone < 1 || zone > 19) return false;
-  const SimaPolygonStyle style;
 
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {

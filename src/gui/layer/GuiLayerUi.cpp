@@ -1,5 +1,6 @@
 #include "gui/layer/GuiLayerUi.h"
 
+#include "gui/sima/DispSimDlg.h"
 #include "platform/MessageBox.h"
 
 #include "gui/raster/ImgPropDlg.h"
@@ -34,3 +35,5 @@ bool GuiLayerUi::AskImageScale(int& scale, int& dpi, int& plane, int& zone) {
 }
 
 bool GuiLayerUi::ConfirmShpDisplay(PuxData& layer) { return RunShpOpeningDialog(&layer, m_parent); }
+
+bool GuiLayerUi::AskSimaPolygonStyle(VectorDispInfo& disp) { return CDispSimDlg(&disp, m_parent).DoModal() == vn::IDOK; }
