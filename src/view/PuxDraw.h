@@ -86,6 +86,8 @@ class PuxDraw : public VcCoord {
   const GraphStyle& GetChartSettings() const { return m_graph; }
   // Stores the chart settings when they differ.
   bool SetChartSettings(const GraphStyle& g);
+  // Rebuilds the per-feature charts from the chart settings; nothing for a kind without charts.
+  virtual void BuildCharts() {}
   // The attribute windows' "選択データだけを画面表示": only selected features are drawn and hit.
   void SetSelectedOnly(bool on) { m_bSelectedOnly = on; }
   bool IsSelectedOnly() const { return m_bSelectedOnly; }

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include <climits>
+#include <cmath>
 
 #include "platform/draw/Dc.h"
 
@@ -119,6 +120,71 @@ int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, i
   GraphicsPlusStroke(m_dc->Painter(), color, penWidth, [&](QPainter& p) { p.drawPolyline(line); });
   const long long grow = GraphicsPlusCoord(penWidth) + 2;
   m_dc->Touch(left - grow, top - grow, right + grow, bottom + grow, false);
+  return GP_OK;
+}
+
+namespace {
+
+// Clockwise screen degrees as Qt's counter-clockwise sixteenths.
+int GraphicsPlusSixteenths(double degrees) {
+  const double v = -degrees * 16.0;
+  if (!(v > -1e9) || !(v < 1e9)) return 0;
+  return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+int CGraphicsPlus::DrawPie(ARGB color, double penWidth, double x, double y, double width, double height,
+                           double startAngle, double sweep) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (!(penWidth > 0.0) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  GraphicsPlusStroke(m_dc->Painter(), color, penWidth, [&](QPainter& p) {
+    p.drawPie(QRectF(x, y, width, height), GraphicsPlusSixteenths(startAngle), GraphicsPlusSixteenths(sweep));
+  });
+  const long long grow = GraphicsPlusCoord(penWidth) + 2;
+  m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow,
+              GraphicsPlusCoord(y + height) + grow, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::FillPie(ARGB color, double x, double y, double width, double height, double startAngle,
+                           double sweep) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(GraphicsPlusColor(color));
+  painter->drawPie(QRectF(x, y, width, height), GraphicsPlusSixteenths(startAngle), GraphicsPlusSixteenths(sweep));
+  painter->restore();
+  m_dc->Touch(GraphicsPlusCoord(x) - 1, GraphicsPlusCoord(y) - 1, GraphicsPlusCoord(x + width) + 2,
+              GraphicsPlusCoord(y + height) + 2, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (!(penWidth > 0.0) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  GraphicsPlusStroke(m_dc->Painter(), color, penWidth, [&](QPainter& p) { p.drawRect(QRectF(x, y, width, height)); });
+  const long long grow = GraphicsPlusCoord(penWidth) + 2;
+  m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow,
+              GraphicsPlusCoord(y + height) + grow, false);
+  return GP_OK;
+}
+
+int CGraphicsPlus::FillRectangle(ARGB color, double x, double y, double width, double height) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if (width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  QPainter* painter = m_dc->Painter();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->fillRect(QRectF(x, y, width, height), GraphicsPlusColor(color));
+  painter->restore();
+  m_dc->Touch(GraphicsPlusCoord(x) - 1, GraphicsPlusCoord(y) - 1, GraphicsPlusCoord(x + width) + 2,
+              GraphicsPlusCoord(y + height) + 2, false);
   return GP_OK;
 }
 

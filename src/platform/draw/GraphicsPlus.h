@@ -25,6 +25,14 @@ class CGraphicsPlus {
   // The ellipse in the box (x, y, width, height): outlined with a pen of `penWidth` pixels, or filled.
   int DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height);
   int FillEllipse(ARGB color, double x, double y, double width, double height);
+  // A sector of the ellipse in the box, from `startAngle` over `sweep` degrees clockwise from +x (screen):
+  // outlined or filled.
+  int DrawPie(ARGB color, double penWidth, double x, double y, double width, double height, double startAngle,
+              double sweep);
+  int FillPie(ARGB color, double x, double y, double width, double height, double startAngle, double sweep);
+  // The box (x, y, width, height): outlined or filled.
+  int DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height);
+  int FillRectangle(ARGB color, double x, double y, double width, double height);
   // An open polyline with round joins and caps.
   int DrawLines(ARGB color, double penWidth, const POINT* points, int count);
   // The last failing status (GP_OK when every call succeeded); reading it resets it.
