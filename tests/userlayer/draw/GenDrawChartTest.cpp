@@ -104,6 +104,8 @@ TEST(GenDrawCharts, WhatDrawsAndWhatDoesNot) {
       {"a plain pie", "30", "10", GRAPH_PIE, "100", 0, true},
       {"total 0", "0", "0", GRAPH_PIE, "100", 0, false},
       {"negative total", "-50", "10", GRAPH_PIE, "100", 0, false},
+      {"negative total, fixed size", "-50", "10", GRAPH_PIE, "100", 1, false},
+      {"bars of a negative total", "-50", "10", GRAPH_BAR, "100", 0, false},
       {"maximum 0", "30", "10", GRAPH_PIE, "0", 0, false},
       {"empty maximum", "30", "10", GRAPH_PIE, "", 0, false},
       {"maximum not a number", "30", "10", GRAPH_PIE, "abc", 0, false},
