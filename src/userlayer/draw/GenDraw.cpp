@@ -54,14 +54,6 @@ GenDraw::GenDraw(CPuxView* view, Gen* layer) : PuxDraw(view, layer), m_gen(layer
 
 GenDraw::~GenDraw() = default;
 
-void GenDraw::DestroyLayerWindows() {
-  PuxDraw::DestroyLayerWindows();
-  CloseJoinedWindows();
-}
-
-void GenDraw::CloseJoinedWindows() {
-  for (auto& window : m_tableSearch) window.reset();
-}
 
 // ---- Draw -------------------------------------------------------------------------------------------------------
 

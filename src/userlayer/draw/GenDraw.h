@@ -183,10 +183,43 @@ class GenDraw : public PuxDraw {
   // The string (false) or numeric (true) search over the layer's table: null until made, then kept for
   // as long as the drawer lives.
   std::unique_ptr<GenTableSearch>& TableSearchWindow(bool numeric) { return m_tableSearch[numeric ? 1 : 0]; }
+  // The attribute windows the application holds for the layer: each made on first use and refreshed; with
+  // `activate` a visible one is activated, another shown. False when the window cannot be made.
+  bool ShowAtrListDlg(bool activate);
+  bool ShowCsvListDlg(bool activate);
+  bool ShowAtrCardDlg(bool activate);
+  bool ShowCsvCardDlg(bool activate);
+  bool ShowCoordListDlg(bool activate);
+  // Always shown or activated.
+  bool ShowFindListDlg();
+  bool IsAtrListVisible() const { return IsWindowVisible(AttrWindow::AtrList); }
+  bool IsCsvListVisible() const { return IsWindowVisible(AttrWindow::CsvList); }
+  bool IsFindListVisible() const { return IsWindowVisible(AttrWindow::FindList); }
+  bool IsCoordListVisible() const { return IsWindowVisible(AttrWindow::CoordList); }
+  bool IsAtrCardVisible() const { return IsWindowVisible(AttrWindow::AtrCard); }
+  bool IsCsvCardVisible() const { return IsWindowVisible(AttrWindow::CsvCard); }
+  bool IsFindCsvDlgVisible() const { return m_tableSearch[0] && m_tableSearch[0]->IsVisible(); }
+  bool IsFindCsvNumDlgVisible() const { return m_tableSearch[1] && m_tableSearch[1]->IsVisible(); }
+  // The window that fits the layer's selection, unless one that shows it is open already.
+  void ShowSelectionAttributes() override;
+  // The attribute list, table list, cards or coordinate list is visible (the searches do not count).
+  bool AnyWindowVisible() const;
+  void HideWindows();
+  // Every top-level window of the layer, by screen pixels.
+  void MoveWindowsBy(int dx, int dy) override;
+  // Whether the screen point lies in a visible list, card or search (not the coordinate list) or legend.
+  bool HitWindows(const POINT& screenPoint) const;
+  // The table list, table card and both table searches are destroyed; the attribute windows stay.
+  void DestroyCsvWindows();
+  void HideLayerWindows() override { HideWindows(); }
+  bool IsAnyLayerWindowVisible() const override { return AnyWindowVisible(); }
+  bool IsPointInWindows(const POINT& screenPoint) const override { return HitWindows(screenPoint); }
   void DestroyLayerWindows() override;
-  void CloseJoinedWindows() override;
+  void CloseJoinedWindows() override { DestroyCsvWindows(); }
 
  private:
+  bool IsWindowVisible(AttrWindow kind) const;
+  bool ShowWindow(AttrWindow kind, bool activate);
   // Whether a feature of this extent (status, class colour) passes the filter in `pass`.
   bool PassesFilter(int pass, int status, const MapRect& extent, int classColour) const;
   bool PassesPointFilter(int pass, int status, double x, double y, int classColour) const;
