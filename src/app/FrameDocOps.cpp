@@ -1,6 +1,7 @@
 #include "app/FrameDocOps.h"
 
 #include "document/PuxDoc.h"
+#include "layer/PuxData.h"
 #include "view/AppSettings.h"
 #include "view/PuxDraw.h"
 

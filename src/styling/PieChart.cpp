@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 
 namespace {
@@ -162,4 +163,31 @@ void PieChart::Draw(CDC* dc, int x, int y, int r) {
     dc->SelectStockObject(WHITE_BRUSH);
   }
   dc->SelectStockObject(BLACK_PEN);
+}
+
+void PaintChartPreview(PieChart& chart, CDC* dc, const RECT& client) {
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (!dc || width <= 0 || height <= 0) return;
+  CBitmap chartBitmap, textBitmap;
+  if (!chartBitmap.CreateColor(width, height) || !textBitmap.CreateColor(width, height)) return;
+  CDC chartDC, textDC;
+  chartDC.CreateCompatibleDC(dc);
+  chartDC.SelectObject(&chartBitmap);
+  textDC.CreateCompatibleDC(dc);
+  textDC.SelectObject(&textBitmap);
+  const RECT all{0, 0, width, height};
+  chartDC.FillSolidRect(all, 0xFFFFFF);
+  textDC.FillSolidRect(all, 0xFFFFFF);
+  CGraphicsPlus graphics(&chartDC);
+  chart.DrawOnGraphics(graphics);
+  CFont font;
+  font.CreateFont(-16, 400, "ＭＳ ゴシック"_sj);
+  textDC.SetBkMode(TRANSPARENT);
+  textDC.SetTextColor(0x000000);
+  CFont* oldFont = textDC.SelectObject(&font);
+  textDC.TextOut(width / 2 - 15, height / 2 - 8, "背面"_sj);
+  textDC.SelectObject(oldFont);
+  textDC.AlphaBlend(0, 0, width, height, &chartDC, 0, 0, width, height, chart.alpha);
+  dc->BitBlt(0, 0, width, height, &textDC, 0, 0, SRCCOPY);
 }

@@ -54,3 +54,7 @@ class PieChart {
   double m_scale = 1.0;  // outline width and bar-width multiplier
   std::vector<Slice> m_slices;
 };
+
+// The chart dialog's preview: the chart over the sample text "背面", blended with the chart's alpha, painted
+// into the client rectangle of `dc`.
+void PaintChartPreview(PieChart& chart, CDC* dc, const RECT& client);

@@ -123,3 +123,32 @@ TEST(PieChart, PlainPieSlicesAndBars) {
     EXPECT_EQ(ink.top, 30);
   }
 }
+
+TEST(PieChart, PreviewBlendsTheChartOverTheSampleText) {
+  // A disc over the whole preview: faint at alpha 20, the text showing through; opaque at 255.
+  int textPixels[2] = {};
+  const int alphas[2] = {20, 255};
+  for (int k = 0; k < 2; ++k) {
+    vntest::Canvas canvas(80, 60);
+    PieChart c;
+    c.alpha = alphas[k];
+    c.SetLineColor(kPieBlue);
+    c.AddSlice(0, 1.0, kPieBlue);
+    c.ComputeAngles();
+    c.rectangle = RECT{-40, -40, 120, 100};
+    PaintChartPreview(c, &canvas.dc, canvas.All());
+    const COLORREF middle = canvas.Pixel(5, 5);
+    if (k == 0) {
+      EXPECT_NEAR(GetRValue(middle), 255 - 255 * 20 / 255, 2) << "faint blue";
+      EXPECT_EQ(GetBValue(middle), 255);
+    } else {
+      EXPECT_EQ(middle, kPieBlue);
+    }
+    // Dark pixels of the text about the centre.
+    for (int y = 18; y < 42; ++y) {
+      for (int x = 20; x < 60; ++x) textPixels[k] += GetBValue(canvas.Pixel(x, y)) < 200;
+    }
+  }
+  EXPECT_GT(textPixels[0], 10) << "the text shows through a faint chart";
+  EXPECT_EQ(textPixels[1], 0) << "an opaque chart hides it";
+}
