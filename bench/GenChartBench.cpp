@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,12 +81,12 @@ struct ChartBenchLayer {
     bitmap.CreateColor(kChartBenchWidth, kChartBenchHeight);
     dc.CreateCompatibleDC();
     dc.SelectObject(&bitmap);
-    MapRect e{1e300, 1e300, -1e300, -1e300};
-    for (int i = 1; i <= gen.Polygons().Count(); ++i) WidenMapRect(e, gen.Polygons()[i].extent);
-    transform.sx = std::min(kChartBenchWidth / (e.xmax - e.xmin), kChartBenchHeight / (e.ymax - e.ymin));
+    // The area the polygons were placed in, with their largest radius around it.
+    const double left = 121.8, top = 45.2, across = 28.4, down = 25.4;
+    transform.sx = std::min(kChartBenchWidth / across, kChartBenchHeight / down);
     transform.sy = transform.sx;
-    transform.ox = -e.xmin * transform.sx;
-    transform.oy = e.ymax * transform.sy;
+    transform.ox = -left * transform.sx;
+    transform.oy = top * transform.sy;
     transform.outputDpi = 96;
     transform.scaleDenominator = 1e7;
   }
@@ -109,12 +110,28 @@ void ChartBenchPass(benchmark::State& state, int alpha) {
   state.counters["charts"] = static_cast<double>(layer.draw->GetChartRecords().size());
 }
 
+// The label anchors the pies stand on, alone.
+void BM_ChartAnchorsHundredThousandPolygons(benchmark::State& state) {
+  ChartBenchLayer layer(255);
+  const RECT all{0, 0, kChartBenchWidth, kChartBenchHeight};
+  layer.draw->BeginDraw(&layer.dc, layer.transform, all, all);
+  for (auto _ : state) {
+    int found = 0;
+    for (const ChartRecord& r : layer.draw->GetChartRecords()) {
+      POINT at;
+      found += layer.draw->GetLabelAnchor(r.feature, at);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 void BM_ChartPiesHundredThousandPolygons(benchmark::State& state) { ChartBenchPass(state, 255); }
 void BM_ChartPiesHundredThousandPolygonsTranslucent(benchmark::State& state) { ChartBenchPass(state, 128); }
 
 }  // namespace
 
 BENCHMARK(BM_ChartBuildHundredThousandPolygons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAnchorsHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesHundredThousandPolygonsTranslucent)->Unit(benchmark::kMillisecond);
 

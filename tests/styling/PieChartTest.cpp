@@ -86,7 +86,9 @@ TEST(PieChart, FiguresOnBothPaths) {
       c.Draw(&canvas.dc, 30, 30, 20);
     }
     EXPECT_EQ(canvas.CountInk() > 0, k.inkExpected) << k.name;
-    if (k.slices == 1) EXPECT_EQ(canvas.Pixel(30, 30), kPieRed) << k.name << ": the centre is filled";
+    if (k.slices == 1) {
+      EXPECT_EQ(canvas.Pixel(30, 30), kPieRed) << k.name << ": the centre is filled";
+    }
   }
 }
 
