@@ -27,9 +27,10 @@ namespace chartsx11 {
 using namespace xdriver;
 
 constexpr COLORREF kAreaColour = RGB(230, 0, 120);
-constexpr COLORREF kPerimeterColour = RGB(0, 120, 230);
+constexpr COLORREF kBorderColour = RGB(0, 120, 230);
 
-// The sample copied with a chart line after the districts' display line: pies of area and perimeter.
+// The sample copied with a chart line after the districts' display line: pies of the area and the border
+// colour's number, which are of one size there.
 std::string SampleWithCharts(const vntest::TempDir& dir) {
   const std::filesystem::path sample(VN_SAMPLE_WORK_FILE);
   std::filesystem::copy(sample.parent_path(), dir.Path(), std::filesystem::copy_options::recursive);
@@ -45,8 +46,8 @@ std::string SampleWithCharts(const vntest::TempDir& dir) {
   const std::size_t display = all.find("GenDisp=", file);
   const std::size_t end = all.find('\n', display);
   if (display == std::string::npos || end == std::string::npos) return std::string();
-  const std::string chart = "Graph3=0,0,0,0,0,0,0,0,20,15,255,0,2,0,,,1000000,,14," +
-                            std::to_string(kAreaColour) + ",15," + std::to_string(kPerimeterColour) + ",\r\n";
+  const std::string chart = "Graph3=0,0,0,0,0,0,0,0,20,15,255,0,2,0,,,10000000,,14," +
+                            std::to_string(kAreaColour) + ",12," + std::to_string(kBorderColour) + ",\r\n";
   all.insert(end + 1, chart);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << all;
@@ -91,7 +92,7 @@ TEST(App, ChartsFromAWorkFileAndWindowsFollowingTheFrame) {
   const QImage map = mapviewx11::ViewRepaintedFromScratch(*a.view);
   KeepShot(map, "charts-x11");
   EXPECT_GT(CountColour(map, kAreaColour), 200) << "the area slices";
-  EXPECT_GT(CountColour(map, kPerimeterColour), 0) << "the perimeter slices, thin beside the area";
+  EXPECT_GT(CountColour(map, kBorderColour), 200) << "the border colour slices";
 
   // The attribute list of the edit layer from its menu command, then the main window moved.
   QAction* open = a.Frame().Action(res::ID_ATR_LIST);
