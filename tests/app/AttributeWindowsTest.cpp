@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "AppFakes.h"
@@ -40,9 +39,7 @@ void PumpEvents() {
 
 TEST(App, AttributeWindowsOfTheEditLayer) {
   vntest::TempDir dir;
-  const std::filesystem::path sample(VN_SAMPLE_WORK_FILE);
-  std::filesystem::copy(sample.parent_path(), dir.Path(), std::filesystem::copy_options::recursive);
-  const std::string work = dir.Path() + sample.filename().string();
+  const std::string work = CopyOfSample(dir);
   vntest::ScopedMessageBoxes boxes;
   StartedApp s({work, "--no-splash"});
   s.app.SetViewFactory({});

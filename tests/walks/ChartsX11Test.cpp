@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,9 +31,7 @@ constexpr COLORREF kBorderColour = RGB(0, 120, 230);
 // The sample copied with a chart line after the districts' display line: pies of the area and the border
 // colour's number, which are of one size there.
 std::string SampleWithCharts(const vntest::TempDir& dir) {
-  const std::filesystem::path sample(VN_SAMPLE_WORK_FILE);
-  std::filesystem::copy(sample.parent_path(), dir.Path(), std::filesystem::copy_options::recursive);
-  const std::string path = dir.Path() + sample.filename().string();
+  const std::string path = CopyOfSample(dir);
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

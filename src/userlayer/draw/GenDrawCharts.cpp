@@ -158,7 +158,7 @@ int GenDraw::DrawCharts(CDC* dc, int feature, bool relative) {
       if (m_printing == 1) {
         chart.Draw(dc, at.x, at.y, s);
       } else {
-        chart.rectangle = kind == GRAPH_BAR || kind > GRAPH_BAR ? RECT{at.x, at.y - 2 * s, at.x, at.y}
+        chart.rectangle = kind >= GRAPH_BAR ? RECT{at.x, at.y - 2 * s, at.x, at.y}
                                                                 : RECT{at.x - s, at.y - s, at.x + s, at.y + s};
         chart.DrawSmooth(dc);
       }
