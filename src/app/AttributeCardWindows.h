@@ -51,9 +51,11 @@ class AttributeCardWindows {
   const QWidget* LineWindow(const PuxData& layer, int key) const;
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const;
 
- private:
+  // The layer's card, made on first use; null for a layer without one.
   CAtrCardDlg* EnsureAttributeCard(PuxData& layer);
   CCsvCardDlg* EnsureTableCard(PuxData& layer);
+
+ private:
   // Where a new card opens: 50 pixels below the main window's client origin.
   void PlaceNew(QWidget& card) const;
 

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include "app/AttributeCardWindows.h"
+#include "attributes/cards/AtrCardDlg.h"
+#include "attributes/cards/CsvCardDlg.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/lists/CoordListDlg.h"
 #include "attributes/lists/CsvListDlg.h"
@@ -13,6 +15,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "userlayer/table/GenRows.h"
+#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -77,6 +80,23 @@ AttributeListWindows::AttributeListWindows(CPuxView& view, vn::CommandRouter& ro
     for (const AtrListRow& row : list->Rows()) features.push_back(row.feature);
     return true;
   };
+  hooks.show = [this](PuxData& layer, PuxDraw::AttrWindow kind, bool activate) {
+    return ShowWindow(layer, kind, activate);
+  };
+  hooks.visible = [this](const PuxData& layer, PuxDraw::AttrWindow kind) {
+    const QWidget* w = WindowOf(layer, kind);
+    return w && w->isVisible();
+  };
+  hooks.hide = [this](PuxData& layer, PuxDraw::AttrWindow kind) {
+    if (QWidget* w = WindowOf(layer, kind)) w->hide();
+  };
+  hooks.destroy = [this](PuxData& layer, PuxDraw::AttrWindow kind) { DestroyWindow(layer, kind); };
+  hooks.move = [this](PuxData& layer, PuxDraw::AttrWindow kind, int dx, int dy) {
+    if (QWidget* w = WindowOf(layer, kind); w && !w->isMinimized()) w->move(w->pos() + QPoint(dx, dy));
+  };
+  hooks.hits = [this](const PuxData& layer, PuxDraw::AttrWindow kind, const POINT& at) {
+    return IsPointInVisibleWindow(WindowOf(layer, kind), QPoint(at.x, at.y));
+  };
   PuxDraw::SetListWindowHooks(std::move(hooks));
   m_view.GetDocument().SetLayerListWindows(this);
 }
@@ -126,28 +146,36 @@ CAtrListDlg* AttributeListWindows::ShowAttributeList() {
   return Present(edit ? EnsureAttributeList(*edit) : nullptr);
 }
 
-CFindListDlg* AttributeListWindows::ShowResultList() {
-  PuxData* edit = m_view.GetDocument().GetEditLayer();
-  Gen* layer = UserLayerOf(edit);
-  if (!layer || !layer->HasSelection()) return nullptr;
+CFindListDlg* AttributeListWindows::EnsureResultList(PuxData& data) {
+  Gen* layer = UserLayerOf(&data);
+  if (!layer) return nullptr;
   auto& slot = m_results[layer];
   if (!slot) {
     QWidget* main = m_view.window();
     slot = std::make_unique<CFindListDlg>(&m_view.GetDocument(), layer, main);
     slot->SetCentring([this](const MapRect& r) { return m_view.CentreOnRect(r); });
-    slot->SetCheckShare([this, edit](int id, bool on) { ShareCheck(*edit, id, on); });
+    slot->SetCheckShare([this, &data](int id, bool on) { ShareCheck(data, id, on); });
     slot->Create();
-    TakeSharedChecks(*edit, *slot);
+    TakeSharedChecks(data, *slot);
     if (main) {
       const QPoint origin = main->mapToGlobal(QPoint(0, 0));
       slot->move(origin.x() + kFirstLeft, origin.y() + kFirstTop);
     }
   }
-  slot->Refresh(true);
-  slot->show();
-  slot->raise();
-  slot->activateWindow();
   return slot.get();
+}
+
+CFindListDlg* AttributeListWindows::ShowResultList() {
+  PuxData* edit = m_view.GetDocument().GetEditLayer();
+  Gen* layer = UserLayerOf(edit);
+  if (!layer || !layer->HasSelection()) return nullptr;
+  CFindListDlg* list = EnsureResultList(*edit);
+  if (!list) return nullptr;
+  list->Refresh(true);
+  list->show();
+  list->raise();
+  list->activateWindow();
+  return list;
 }
 
 CCsvListDlg* AttributeListWindows::TableList(PuxData* layer) const {
@@ -216,15 +244,20 @@ CCoordListDlg* AttributeListWindows::CoordList(PuxData* layer) const {
   return it == m_coords.end() ? nullptr : it->second.get();
 }
 
-CCoordListDlg* AttributeListWindows::ShowCoordList() {
-  Gen* layer = UserLayerOf(m_view.GetDocument().GetEditLayer());
+CCoordListDlg* AttributeListWindows::EnsureCoordList(PuxData& data) {
+  Gen* layer = UserLayerOf(&data);
   if (!layer) return nullptr;
   auto& slot = m_coords[layer];
   if (!slot) {
     slot = std::make_unique<CCoordListDlg>(&m_view.GetDocument(), layer, m_view.window());
     slot->Create();
   }
-  return Present(slot.get());
+  return slot.get();
+}
+
+CCoordListDlg* AttributeListWindows::ShowCoordList() {
+  PuxData* edit = m_view.GetDocument().GetEditLayer();
+  return edit ? Present(EnsureCoordList(*edit)) : nullptr;
 }
 
 void AttributeListWindows::RefreshLayer(PuxData& layer, QObject* except) {
@@ -259,6 +292,97 @@ void AttributeListWindows::JoinedTableReleased(PuxData& layer) {
   // Their rows point into the table that went.
   m_tables.erase(&layer);
   m_cards->DropTableCard(layer);
+}
+
+QWidget* AttributeListWindows::WindowOf(const PuxData& layer, PuxDraw::AttrWindow kind) const {
+  auto* data = const_cast<PuxData*>(&layer);
+  switch (kind) {
+    case PuxDraw::AttrWindow::AtrList: return AttributeList(data);
+    case PuxDraw::AttrWindow::CsvList: return TableList(data);
+    case PuxDraw::AttrWindow::FindList: return ResultList(data);
+    case PuxDraw::AttrWindow::CoordList: return CoordList(data);
+    case PuxDraw::AttrWindow::AtrCard: return m_cards->AttributeCard(data);
+    case PuxDraw::AttrWindow::CsvCard: return m_cards->TableCard(data);
+    default: return nullptr;
+  }
+}
+
+bool AttributeListWindows::ShowWindow(PuxData& layer, PuxDraw::AttrWindow kind, bool activate) {
+  QWidget* shown = nullptr;
+  switch (kind) {
+    case PuxDraw::AttrWindow::AtrList:
+      if (CAtrListDlg* list = EnsureAttributeList(layer)) {
+        list->Refresh();
+        shown = list;
+      }
+      break;
+    case PuxDraw::AttrWindow::CsvList:
+      if (CCsvListDlg* list = EnsureTableList(layer)) {
+        list->Refresh();
+        shown = list;
+      }
+      break;
+    case PuxDraw::AttrWindow::FindList:
+      if (CFindListDlg* list = EnsureResultList(layer)) {
+        list->Refresh(true);
+        shown = list;
+        activate = true;
+      }
+      break;
+    case PuxDraw::AttrWindow::CoordList:
+      if (CCoordListDlg* list = EnsureCoordList(layer)) {
+        list->Refresh();
+        shown = list;
+      }
+      break;
+    case PuxDraw::AttrWindow::AtrCard:
+      if (CAtrCardDlg* card = m_cards->EnsureAttributeCard(layer)) {
+        card->ShowRecord();
+        shown = card;
+      }
+      break;
+    case PuxDraw::AttrWindow::CsvCard:
+      if (CCsvCardDlg* card = m_cards->EnsureTableCard(layer)) {
+        card->ShowRecord();
+        shown = card;
+      }
+      break;
+  }
+  if (!shown) return false;
+  if (activate) {
+    if (!shown->isVisible()) shown->show();
+    shown->raise();
+    shown->activateWindow();
+  }
+  return true;
+}
+
+namespace {
+
+// Hidden now and deleted once control is back in the event loop: the command that destroys a window may
+// come from that window.
+template <class Map>
+void DestroyLater(Map& windows, PuxData* layer) {
+  auto it = windows.find(layer);
+  if (it == windows.end()) return;
+  if (it->second) {
+    it->second->hide();
+    it->second.release()->deleteLater();
+  }
+  windows.erase(it);
+}
+
+}  // namespace
+
+void AttributeListWindows::DestroyWindow(PuxData& layer, PuxDraw::AttrWindow kind) {
+  switch (kind) {
+    case PuxDraw::AttrWindow::AtrList: DestroyLater(m_lists, &layer); break;
+    case PuxDraw::AttrWindow::CsvList: DestroyLater(m_tables, &layer); break;
+    case PuxDraw::AttrWindow::FindList: DestroyLater(m_results, &layer); break;
+    case PuxDraw::AttrWindow::CoordList: DestroyLater(m_coords, &layer); break;
+    case PuxDraw::AttrWindow::CsvCard: m_cards->DropTableCard(layer); break;
+    default: break;
+  }
 }
 
 void AttributeListWindows::Drop(PuxData& layer) {

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "document/windows/LayerListWindows.h"
+#include "view/PuxDraw.h"
 
 class AttributeCardWindows;
 class CAtrListDlg;
@@ -54,10 +55,17 @@ class AttributeListWindows : public QObject, public LayerListWindows {
  private:
   // The layer's attribute list, made (hidden, cascaded) when there is none; null for no user layer.
   CAtrListDlg* EnsureAttributeList(PuxData& layer);
+  CFindListDlg* EnsureResultList(PuxData& layer);
+  // The layer's window of the kind; null while it is not made (and for the kinds held elsewhere).
+  QWidget* WindowOf(const PuxData& layer, PuxDraw::AttrWindow kind) const;
+  // Made on first use and refreshed; with `activate` shown and activated (the result list always).
+  bool ShowWindow(PuxData& layer, PuxDraw::AttrWindow kind, bool activate);
+  void DestroyWindow(PuxData& layer, PuxDraw::AttrWindow kind);
   void RefreshLayer(PuxData& layer, QObject* except);
   void Drop(PuxData& layer);
   // The layer's table list, made (hidden) when there is none; null without a user layer or an attached table.
   CCsvListDlg* EnsureTableList(PuxData& layer);
+  CCoordListDlg* EnsureCoordList(PuxData& layer);
   // A "CsvListWnd" line for the layer's table list.
   void ApplyTableLine(PuxData& layer, const std::vector<std::string>& fields, const RECT* screen);
   // A table list's shared box changed.

@@ -22,7 +22,7 @@ class FrameDocOps {
   virtual void MoveOverlayWindows(int dx, int dy) = 0;
 };
 
-// The operations of the program's document. The floating windows do not move yet.
+// The operations of the program's document.
 class DocFrameOps : public FrameDocOps {
  public:
   explicit DocFrameOps(CPuxDoc& doc) : m_doc(doc) {}

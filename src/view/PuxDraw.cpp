@@ -37,6 +37,8 @@ PuxDraw::ListWindowHooks& InstalledListWindowHooks() {
 
 void PuxDraw::SetListWindowHooks(ListWindowHooks hooks) { InstalledListWindowHooks() = std::move(hooks); }
 
+const PuxDraw::ListWindowHooks& PuxDraw::GetListWindowHooks() { return InstalledListWindowHooks(); }
+
 bool PuxDraw::GetListedFeatures(PuxData& layer, std::vector<int>& features) {
   const ListWindowHooks& hooks = InstalledListWindowHooks();
   return hooks.listed && hooks.listed(layer, features);

@@ -86,6 +86,8 @@ class PuxDraw : public VcCoord {
   const GraphStyle& GetChartSettings() const { return m_graph; }
   // Stores the chart settings when they differ.
   bool SetChartSettings(const GraphStyle& g);
+  // Rebuilds the per-feature charts from the chart settings; nothing for a kind without charts.
+  virtual void BuildCharts() {}
   // The attribute windows' "選択データだけを画面表示": only selected features are drawn and hit.
   void SetSelectedOnly(bool on) { m_bSelectedOnly = on; }
   bool IsSelectedOnly() const { return m_bSelectedOnly; }
@@ -173,15 +175,30 @@ class PuxDraw : public VcCoord {
   virtual void ShowSelectionAttributes();
   // Refreshes every attribute window of the layer except `window`, then activates that one.
   virtual void RefreshLayerWindows(vn::CDialog* window);
+  // The attribute windows of a layer that live above this library, by kind.
+  enum class AttrWindow : int { AtrList, CsvList, FindList, CoordList, AtrCard, CsvCard };
   // The list windows a drawer owns live above this library: the application installs how they are
-  // refreshed (every one of the layer but `window`) and dropped with their drawer.
+  // refreshed (every one of the layer but `window`) and dropped with their drawer, and how each kind is
+  // shown, hidden, destroyed, moved and hit. A kind the application cannot make yet answers false.
   struct ListWindowHooks {
     std::function<void(PuxData& layer, vn::CDialog* window)> refresh;
     std::function<void(PuxData& layer)> destroyed;
     // The features of the layer's shown attribute list, in its row order; false when none is shown.
     std::function<bool(PuxData& layer, std::vector<int>& features)> listed;
+    // Makes the window on first use and refreshes it; with `activate` a visible one is activated, another
+    // shown. False when the window cannot be made.
+    std::function<bool(PuxData& layer, AttrWindow kind, bool activate)> show;
+    // The window exists and is shown.
+    std::function<bool(const PuxData& layer, AttrWindow kind)> visible;
+    std::function<void(PuxData& layer, AttrWindow kind)> hide;
+    // Destroys the window; its next show makes it again.
+    std::function<void(PuxData& layer, AttrWindow kind)> destroy;
+    std::function<void(PuxData& layer, AttrWindow kind, int dx, int dy)> move;
+    // Whether the screen point lies in the shown window.
+    std::function<bool(const PuxData& layer, AttrWindow kind, const POINT& screenPoint)> hits;
   };
   static void SetListWindowHooks(ListWindowHooks hooks);
+  static const ListWindowHooks& GetListWindowHooks();
   static bool GetListedFeatures(PuxData& layer, std::vector<int>& features);
   // Point layers: whether points are drawn with scaled map symbols.
   virtual bool UsesVectorSymbols() const;
@@ -195,6 +212,8 @@ class PuxDraw : public VcCoord {
   virtual void ShowChartLegendWindow(bool show);
   // The main frame moved: the legend windows move with it.
   virtual void MoveLegendWindowsBy(int dx, int dy);
+  // The main frame moved by (dx, dy) screen pixels: the layer's own top-level windows move with it.
+  virtual void MoveWindowsBy(int dx, int dy) {}
   // Whether the screen point lies in the visible class or chart legend window.
   virtual bool HitLegendWindows(const POINT& point) const;
   // A new class legend in place of the old one: at the rectangle given (which becomes its design size), else

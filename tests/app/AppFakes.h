@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -160,3 +161,11 @@ struct StartedApp {
   FakeMapView* view = nullptr;
   FakeDocOps* ops = nullptr;
 };
+
+// The bundled sample copied into the folder, as another test program may hold the bundled files open at the
+// same time; the path of the copied work file.
+inline std::string CopyOfSample(const vntest::TempDir& dir) {
+  const std::filesystem::path sample(VN_SAMPLE_WORK_FILE);
+  std::filesystem::copy(sample.parent_path(), dir.Path(), std::filesystem::copy_options::recursive);
+  return dir.Path() + sample.filename().string();
+}

@@ -19,11 +19,8 @@
 #include "platform/windows/CommandRouter.h"
 
 TEST(App, LayerMenuOpensTheSnapReadOnlyAndGroupWindows) {
-  // A copy of the sample: another test program may hold the bundled files open at the same time.
   vntest::TempDir dir;
-  const std::filesystem::path sample(VN_SAMPLE_WORK_FILE);
-  std::filesystem::copy(sample.parent_path(), dir.Path(), std::filesystem::copy_options::recursive);
-  const std::string work = dir.Path() + sample.filename().string();
+  const std::string work = CopyOfSample(dir);
   vntest::ScopedMessageBoxes boxes;
   StartedApp s({work, "--no-splash"});
   s.app.SetViewFactory({});

@@ -1,6 +1,10 @@
 #pragma once
 // A table search dialog as the layer's drawer keeps it: the dialog class and the window-free handle in one.
+#include <QPoint>
+
+#include "document/windows/LegendBaseDlg.h"
 #include "platform/windows/Dialog.h"
+#include "util/windows/WindowUtil.h"
 #include "userlayer/draw/GenTableSearch.h"
 
 template <class Dialog>
@@ -10,6 +14,10 @@ class TableSearchWindow : public Dialog, public GenTableSearch {
   void Show() override { Dialog::show(); }
   void Hide() override { Dialog::hide(); }
   bool IsVisible() const override { return Dialog::isVisible(); }
+  void MoveBy(int dx, int dy) override { MoveOverlayWindowBy(this, dx, dy); }
+  bool HitsVisible(const POINT& screenPoint) const override {
+    return IsPointInVisibleWindow(this, QPoint(screenPoint.x, screenPoint.y));
+  }
 };
 
 // The dialog behind a handle the drawer keeps; null when there is none.

@@ -838,6 +838,7 @@ void WorkFileReader::ReadChartOrClassKey(PuxData* layer) {
       if (!read) return;
       if (m_st.key == WK_GRAPH3 && n >= 2 * chart.count + 32) fontsAt = 2 * chart.count + 18;
       draw->SetChartSettings(chart);
+      draw->BuildCharts();
       disp.displayFlags |= VDD_CHART;
       break;
     }

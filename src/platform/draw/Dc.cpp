@@ -729,6 +729,26 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) { return DrawBox(l
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) { return DrawBox(left, top, right, bottom, true); }
 
+bool CDC::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  if (!Ready()) return false;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (m_state->rop == R2_NOP || right - left < 2 || bottom - top < 2) return true;
+  const double cx = (left + right) / 2.0;
+  const double cy = (top + bottom) / 2.0;
+  const double from = std::atan2(cy - y1, x1 - cx) * 180.0 / 3.141592653589793;
+  const double to = std::atan2(cy - y2, x2 - cx) * 180.0 / 3.141592653589793;
+  double span = to - from;
+  while (span <= 0.0) span += 360.0;
+  ApplyRop();
+  ApplyPen();
+  ApplyBrush();
+  const QRect box(left, top, right - left - 1, bottom - top - 1);
+  m_painter->drawPie(box, static_cast<int>(std::lround(from * 16.0)), static_cast<int>(std::lround(span * 16.0)));
+  Touch(left, top, right, bottom, true);
+  return true;
+}
+
 void CDC::FillSolidRect(const RECT& r, COLORREF color) {
   if (!Ready() || r.right <= r.left || r.bottom <= r.top) return;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

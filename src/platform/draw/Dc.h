@@ -140,6 +140,9 @@ class CDC {
   bool Rectangle(const RECT& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
   bool Ellipse(int left, int top, int right, int bottom);
   bool Ellipse(const RECT& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
+  // The sector of the ellipse in the box from the radial through (x1, y1) counter-clockwise to the radial
+  // through (x2, y2), filled and outlined; the same two radials make the whole ellipse.
+  bool Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
   void FillSolidRect(const RECT& r, COLORREF color);
   void FillRect(const RECT& r, const CBrush* brush);
   // Fills the region (device coordinates) with the brush.

@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/draw/Dc.h"
 
@@ -75,33 +77,6 @@ void GraphicsPlusStroke(QPainter* painter, ARGB color, double width, Draw draw) 
 
 }  // namespace
 
-int CGraphicsPlus::DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height) {
-  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
-  if (!(penWidth > 0.0) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
-  GraphicsPlusStroke(m_dc->Painter(), color, penWidth,
-                     [&](QPainter& p) { p.drawEllipse(QRectF(x, y, width, height)); });
-  const long long grow = GraphicsPlusCoord(penWidth) + 2;
-  m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow,
-              GraphicsPlusCoord(y + height) + grow, false);
-  return GP_OK;
-}
-
-int CGraphicsPlus::FillEllipse(ARGB color, double x, double y, double width, double height) {
-  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
-  if (width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
-  QPainter* painter = m_dc->Painter();
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing, true);
-  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(GraphicsPlusColor(color));
-  painter->drawEllipse(QRectF(x, y, width, height));
-  painter->restore();
-  m_dc->Touch(GraphicsPlusCoord(x) - 1, GraphicsPlusCoord(y) - 1, GraphicsPlusCoord(x + width) + 2,
-              GraphicsPlusCoord(y + height) + 2, false);
-  return GP_OK;
-}
-
 int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, int count) {
   if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
   if (!(penWidth > 0.0) || count < 0 || (count > 0 && !points)) return Fail(GP_INVALID_PARAMETER);
@@ -119,6 +94,65 @@ int CGraphicsPlus::DrawLines(ARGB color, double penWidth, const POINT* points, i
   GraphicsPlusStroke(m_dc->Painter(), color, penWidth, [&](QPainter& p) { p.drawPolyline(line); });
   const long long grow = GraphicsPlusCoord(penWidth) + 2;
   m_dc->Touch(left - grow, top - grow, right + grow, bottom + grow, false);
+  return GP_OK;
+}
+
+namespace {
+
+// The sector of the ellipse in the box from `start` over `sweep` degrees clockwise (screen): the centre and
+// the arc in steps of about two pixels. Qt's own pies go through Bézier curves, several times slower for
+// the many small sectors of a chart layer.
+QPolygonF GraphicsPlusSector(const QRectF& box, double start, double sweep) {
+  constexpr double kDegree = 3.141592653589793 / 180.0;
+  if (!(sweep > -360.0)) sweep = -360.0;
+  if (!(sweep < 360.0)) sweep = 360.0;
+  const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+  const QPointF centre = box.center();
+  const double reach = std::max(rx, ry);
+  const int full = std::clamp(static_cast<int>(std::ceil(3.141592653589793 * std::min(reach, 1e4))), 16, 1 << 14);
+  const int steps = std::max(1, static_cast<int>(std::ceil(full * std::fabs(sweep) / 360.0)));
+  QPolygonF sector;
+  sector.reserve(steps + 2);
+  sector << centre;
+  for (int i = 0; i <= steps; ++i) {
+    const double a = (start + sweep * i / steps) * kDegree;
+    sector << QPointF(centre.x() + rx * std::cos(a), centre.y() + ry * std::sin(a));
+  }
+  return sector;
+}
+
+}  // namespace
+
+int CGraphicsPlus::BoxShape(int shape, bool stroke, ARGB color, double penWidth, double x, double y, double width,
+                            double height, double startAngle, double sweep) {
+  if (!m_dc || !m_dc->Ready()) return Fail(GP_WRONG_STATE);
+  if ((stroke && !(penWidth > 0.0)) || width < 0.0 || height < 0.0) return Fail(GP_INVALID_PARAMETER);
+  const QRectF box(x, y, width, height);
+  const auto draw = [&](QPainter& p) {
+    if (shape == kShapeEllipse) {
+      p.drawEllipse(box);
+    } else if (shape == kShapePie) {
+      p.drawPolygon(GraphicsPlusSector(box, startAngle, sweep));
+    } else {
+      p.drawRect(box);
+    }
+  };
+  QPainter* painter = m_dc->Painter();
+  long long grow = 1;
+  if (stroke) {
+    GraphicsPlusStroke(painter, color, penWidth, draw);
+    grow = GraphicsPlusCoord(penWidth) + 2;
+  } else {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(GraphicsPlusColor(color));
+    draw(*painter);
+    painter->restore();
+  }
+  m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow + !stroke,
+              GraphicsPlusCoord(y + height) + grow + !stroke, false);
   return GP_OK;
 }
 

@@ -23,14 +23,38 @@ class CGraphicsPlus {
   // in alternate mode, so overlapping parts such as holes stay empty.
   int FillPolygons(const POINT* points, const int* counts, int rings, ARGB color);
   // The ellipse in the box (x, y, width, height): outlined with a pen of `penWidth` pixels, or filled.
-  int DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height);
-  int FillEllipse(ARGB color, double x, double y, double width, double height);
+  int DrawEllipse(ARGB color, double penWidth, double x, double y, double width, double height) {
+    return BoxShape(kShapeEllipse, true, color, penWidth, x, y, width, height, 0.0, 0.0);
+  }
+  int FillEllipse(ARGB color, double x, double y, double width, double height) {
+    return BoxShape(kShapeEllipse, false, color, 0.0, x, y, width, height, 0.0, 0.0);
+  }
+  // A sector of the ellipse in the box, from `startAngle` over `sweep` degrees clockwise from +x (screen):
+  // outlined or filled.
+  int DrawPie(ARGB color, double penWidth, double x, double y, double width, double height, double startAngle,
+              double sweep) {
+    return BoxShape(kShapePie, true, color, penWidth, x, y, width, height, startAngle, sweep);
+  }
+  int FillPie(ARGB color, double x, double y, double width, double height, double startAngle, double sweep) {
+    return BoxShape(kShapePie, false, color, 0.0, x, y, width, height, startAngle, sweep);
+  }
+  // The box itself: outlined or filled.
+  int DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height) {
+    return BoxShape(kShapeRectangle, true, color, penWidth, x, y, width, height, 0.0, 0.0);
+  }
+  int FillRectangle(ARGB color, double x, double y, double width, double height) {
+    return BoxShape(kShapeRectangle, false, color, 0.0, x, y, width, height, 0.0, 0.0);
+  }
   // An open polyline with round joins and caps.
   int DrawLines(ARGB color, double penWidth, const POINT* points, int count);
   // The last failing status (GP_OK when every call succeeded); reading it resets it.
   int GetLastStatus();
 
  private:
+  enum : int { kShapeEllipse, kShapePie, kShapeRectangle };
+  // One shape of the box, stroked with the pen width or filled.
+  int BoxShape(int shape, bool stroke, ARGB color, double penWidth, double x, double y, double width, double height,
+               double startAngle, double sweep);
   int Fail(int status) {
     m_lastStatus = status;
     return status;

@@ -54,14 +54,6 @@ GenDraw::GenDraw(CPuxView* view, Gen* layer) : PuxDraw(view, layer), m_gen(layer
 
 GenDraw::~GenDraw() = default;
 
-void GenDraw::DestroyLayerWindows() {
-  PuxDraw::DestroyLayerWindows();
-  CloseJoinedWindows();
-}
-
-void GenDraw::CloseJoinedWindows() {
-  for (auto& window : m_tableSearch) window.reset();
-}
 
 // ---- Draw -------------------------------------------------------------------------------------------------------
 
@@ -78,12 +70,19 @@ void GenDraw::Draw() {
   const int kind = m_gen->GetGeomType();
   if (features) {
     switch (kind) {
-      case GEOM_POINT: DrawPoints(0); break;
+      case GEOM_POINT:
+        DrawPoints(0);
+        DrawChartLayer(0);
+        break;
       case GEOM_LINE:
         DrawLines(0);
         DrawLineNodes();
+        DrawChartLayer(0);
         break;
-      case GEOM_POLYGON: DrawPolygons(0); break;
+      case GEOM_POLYGON:
+        DrawPolygons(0);
+        DrawChartLayer(0);
+        break;
       case GEOM_TEXT: DrawAnnotationAnchors(0); break;
       default: break;
     }
@@ -462,6 +461,11 @@ bool GenDraw::IsOpaqueInRect(const VcTransform& t, const RECT& rect) const {
       if (p.status == ST_DELETED || area.IsRectOutside(p.extent) || IsUnmatchedHidden(p.classFillColor)) continue;
       const int pattern = classified ? p.classFillPattern : p.fillPattern;
       if ((classified && translucent) || (pattern >= 9 && pattern <= 16)) return false;
+    }
+  }
+  if ((m_disp.displayFlags & VDD_CHART) && m_graph.alpha < 255) {
+    for (const ChartRecord& r : m_charts) {
+      if (m_gen->GetFeatureStatus(r.feature) != ST_DELETED && !area.IsRectOutside(r.extent)) return false;
     }
   }
   return true;

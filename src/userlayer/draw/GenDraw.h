@@ -34,6 +34,16 @@ struct PolygonLabelCandidate {
   double area = 0.0;
 };
 
+// One feature's chart: built from the chart settings, drawn at the feature's label anchor.
+struct ChartRecord {
+  int feature = 0;  // 1-based index in the table of the layer's kind
+  MapRect extent;
+  double largest = 0.0;
+  double total = 0.0;
+  double values[kGraphMaxItems] = {};
+  MapPoint anchor{0.0, 0.0};  // map position while printing; -9999 none
+};
+
 // The longest of at most 10 ';'-separated parts of a text (the first of equal ones).
 std::string LongestTextLine(const char* text);
 
@@ -153,14 +163,63 @@ class GenDraw : public PuxDraw {
   // Ground metres per device unit at the middle of the client area, for the current x scale.
   double MetresPerPixel() const;
 
+  // ---- Charts -----------------------------------------------------------------------------------------------
+  // Rebuilds the chart records from the chart settings: one per live feature with a value in every chart
+  // field, by descending total.
+  void BuildCharts() override;
+  const std::vector<ChartRecord>& GetChartRecords() const { return m_charts; }
+  // The chart pass after the features (feature 0: all): opaque, or composed translucently with pure white as
+  // background; features up to 75 pixels outside the output are drawn too.
+  void DrawChartLayer(int feature);
+  // The figures of the records (feature 0: all) into `dc`, unselected first; `relative` draws into a bitmap of
+  // the output rectangle. The number drawn.
+  int DrawCharts(CDC* dc, int feature, bool relative);
+  // The largest value a figure of the chart kind shows; 0 without records.
+  double GetChartMaxValue() const;
+  // The maximum and its half (bars) or quarter as scale texts; false when the maximum is not above 0.
+  bool FormatChartScale(std::string& maximum, std::string& middle) const;
+
   // ---- Windows of the layer --------------------------------------------------------------------------------
   // The string (false) or numeric (true) search over the layer's table: null until made, then kept for
   // as long as the drawer lives.
   std::unique_ptr<GenTableSearch>& TableSearchWindow(bool numeric) { return m_tableSearch[numeric ? 1 : 0]; }
+  // The attribute windows the application holds for the layer: each made on first use and refreshed; with
+  // `activate` a visible one is activated, another shown. False when the window cannot be made.
+  bool ShowAtrListDlg(bool activate);
+  bool ShowCsvListDlg(bool activate);
+  bool ShowAtrCardDlg(bool activate);
+  bool ShowCsvCardDlg(bool activate);
+  bool ShowCoordListDlg(bool activate);
+  // Always shown or activated.
+  bool ShowFindListDlg();
+  bool IsAtrListVisible() const { return IsWindowVisible(AttrWindow::AtrList); }
+  bool IsCsvListVisible() const { return IsWindowVisible(AttrWindow::CsvList); }
+  bool IsFindListVisible() const { return IsWindowVisible(AttrWindow::FindList); }
+  bool IsCoordListVisible() const { return IsWindowVisible(AttrWindow::CoordList); }
+  bool IsAtrCardVisible() const { return IsWindowVisible(AttrWindow::AtrCard); }
+  bool IsCsvCardVisible() const { return IsWindowVisible(AttrWindow::CsvCard); }
+  bool IsFindCsvDlgVisible() const { return m_tableSearch[0] && m_tableSearch[0]->IsVisible(); }
+  bool IsFindCsvNumDlgVisible() const { return m_tableSearch[1] && m_tableSearch[1]->IsVisible(); }
+  // The window that fits the layer's selection, unless one that shows it is open already.
+  void ShowSelectionAttributes() override;
+  // The attribute list, table list, cards or coordinate list is visible (the searches do not count).
+  bool AnyWindowVisible() const;
+  void HideWindows();
+  // Every top-level window of the layer, by screen pixels.
+  void MoveWindowsBy(int dx, int dy) override;
+  // Whether the screen point lies in a visible list, card or search (not the coordinate list) or legend.
+  bool HitWindows(const POINT& screenPoint) const;
+  // The table list, table card and both table searches are destroyed; the attribute windows stay.
+  void DestroyCsvWindows();
+  void HideLayerWindows() override { HideWindows(); }
+  bool IsAnyLayerWindowVisible() const override { return AnyWindowVisible(); }
+  bool IsPointInWindows(const POINT& screenPoint) const override { return HitWindows(screenPoint); }
   void DestroyLayerWindows() override;
-  void CloseJoinedWindows() override;
+  void CloseJoinedWindows() override { DestroyCsvWindows(); }
 
  private:
+  bool IsWindowVisible(AttrWindow kind) const;
+  bool ShowWindow(AttrWindow kind, bool activate);
   // Whether a feature of this extent (status, class colour) passes the filter in `pass`.
   bool PassesFilter(int pass, int status, const MapRect& extent, int classColour) const;
   bool PassesPointFilter(int pass, int status, double x, double y, int classColour) const;
@@ -173,7 +232,10 @@ class GenDraw : public PuxDraw {
   void FillPatternTile(CDC* dc, const CBitmap& tile, COLORREF colour, const POINT* points, const int* counts,
                        int rings);
   // The translucent classification of lines or polygons composed over the output.
-  void ComposeTranslucent(CDC& drawing, int width, int height);
+  // Composes `drawing` over the output with the alpha, its pure white pixels left out.
+  void ComposeTranslucent(CDC& drawing, int width, int height, int alpha);
+  // The chart figures (feature 0: all) composed translucently over the output; the number drawn.
+  int DrawTranslucentCharts(int feature);
   void DrawLabelText(int x, int y, int feature, int userId, int item, int column, int placement,
                      StrCalculator* calculator, int pitch);
   void BeginLabelLoop(int item, std::unique_ptr<StrCalculator>& calculator, CFont& font, CFont*& oldFont,
@@ -204,4 +266,5 @@ class GenDraw : public PuxDraw {
   std::vector<int> m_ringCounts;
   std::vector<int> m_parts;
   std::unique_ptr<GenTableSearch> m_tableSearch[2];
+  std::vector<ChartRecord> m_charts;
 };

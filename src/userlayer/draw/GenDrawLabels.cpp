@@ -567,6 +567,15 @@ void GenDraw::UpdateLabelAnchors(const VcTransform& t, const RECT& rect) {
   MapRect visible;
   if (DeviceRectToMap(rect, visible)) SetVisibleMapRect(visible);
   SetNoShift(1);
+  if (m_disp.displayFlags & VDD_CHART) {
+    for (ChartRecord& r : m_charts) {
+      if (m_gen->GetFeatureStatus(r.feature) == ST_DELETED) continue;
+      POINT d;
+      MapPoint m{kNoAnchor, kNoAnchor};
+      if (!GetLabelAnchor(r.feature, d) || !DeviceToMap(d, m)) m = MapPoint{kNoAnchor, kNoAnchor};
+      r.anchor = m;
+    }
+  }
   const int kind = m_gen->GetGeomType();
   if (kind == GEOM_LINE && (m_disp.elementFlags[VDI_LINE] & VDF_LABEL)) {
     const int most = MaxVisibleVertexCount();

@@ -77,7 +77,7 @@ int GenDraw::MaxVisibleVertexCount() const {
 
 // ---- Lines ------------------------------------------------------------------------------------------------------
 
-void GenDraw::ComposeTranslucent(CDC& drawing, int width, int height) {
+void GenDraw::ComposeTranslucent(CDC& drawing, int width, int height, int alpha) {
   CDC* out = m_pDC;
   // The mask: 1 where nothing was drawn (white), 0 where something was.
   drawing.SetBkColor(0xFFFFFF);
@@ -98,7 +98,7 @@ void GenDraw::ComposeTranslucent(CDC& drawing, int width, int height) {
     out->TransparentBlt(0, 0, width, height, &drawing, 0, 0, width, height, 0xFFFFFF);
     return;
   }
-  blendDC.AlphaBlend(0, 0, width, height, &drawing, 0, 0, width, height, m_pRank->alpha);
+  blendDC.AlphaBlend(0, 0, width, height, &drawing, 0, 0, width, height, alpha);
   // out = ((out ^ blend) & mask) ^ blend: the blend where drawn, the picture elsewhere.
   const COLORREF oldBk = out->SetBkColor(0xFFFFFF);
   const COLORREF oldText = out->SetTextColor(0x000000);
@@ -107,6 +107,15 @@ void GenDraw::ComposeTranslucent(CDC& drawing, int width, int height) {
   out->BitBlt(0, 0, width, height, &blendDC, 0, 0, SRCINVERT);
   out->SetTextColor(oldText);
   out->SetBkColor(oldBk);
+}
+
+int GenDraw::DrawTranslucentCharts(int feature) {
+  const int width = m_clip.right - m_clip.left, height = m_clip.bottom - m_clip.top;
+  GenTranslucentCanvas canvas;
+  if (!canvas.Create(m_pDC, m_translucentDrawing, width, height)) return 0;
+  const int drawn = DrawCharts(&canvas.dc, feature, true);
+  if (drawn > 0) ComposeTranslucent(canvas.dc, width, height, m_graph.alpha);
+  return drawn;
 }
 
 void GenDraw::DrawLines(int feature) {
@@ -133,7 +142,7 @@ void GenDraw::DrawLines(int feature) {
     if (canvas.Create(dc, m_translucentDrawing, width, height)) {
       marksTaken = true;
       if (DrawLineFeatures(&canvas.dc, true, buffer, feature, vertexMarks)) {
-        ComposeTranslucent(canvas.dc, width, height);
+        ComposeTranslucent(canvas.dc, width, height, m_pRank->alpha);
       }
     }
   } else {
@@ -483,7 +492,7 @@ void GenDraw::DrawPolygons(int feature) {
           }
         }
       }
-      if (filled) ComposeTranslucent(canvas.dc, width, height);
+      if (filled) ComposeTranslucent(canvas.dc, width, height, m_pRank->alpha);
     }
   } else {
     CGraphicsPlus graphics(dc);

@@ -27,7 +27,7 @@ std::unique_ptr<Gen> TooltipLayer(int geom) {
     AddLine(*g, {{0, 0}, {1, 1}}, 42);
     g->Lines()[1].length = 1234.5;
   } else {
-    AddPolygon(*g, {Square(0, 0, 1)}, 42);
+    AddPolygon(*g, {gentest::Square(0, 0, 1)}, 42);
     g->Polygons()[1].area = 56789.0;
     g->Polygons()[1].perimeter = 987.0;
   }
