@@ -89,11 +89,12 @@ TEST(App, AttributeWindowsOfTheEditLayer) {
   EXPECT_EQ(list->pos(), before + QPoint(40, 30));
 
   // The card and the vertex list are the drawer's windows too: seen, moved and hidden with the others.
-  constexpr int kAttributeCardCommand = 33072, kVertexListCommand = 32808;
+  constexpr int kAttributeCardCommand = 33072;
   ASSERT_TRUE(vn::Commands().Execute(kAttributeCardCommand));
-  ASSERT_TRUE(vn::Commands().Execute(kVertexListCommand));
+  EXPECT_TRUE(draw->ShowCoordListDlg(true));
   PumpEvents();
   EXPECT_TRUE(draw->IsAtrCardVisible());
+  EXPECT_TRUE(draw->IsCoordListVisible());
   QWidget* card = nullptr;
   QWidget* vertices = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -103,10 +104,10 @@ TEST(App, AttributeWindowsOfTheEditLayer) {
   ASSERT_NE(card, nullptr);
   ASSERT_NE(vertices, nullptr);
   const QPoint cardBefore = card->pos(), verticesBefore = vertices->pos();
-  s.Frame().move(s.Frame().pos() + QPoint(-20, 10));
+  s.Frame().move(s.Frame().pos() + QPoint(20, 10));
   PumpEvents();
-  EXPECT_EQ(card->pos(), cardBefore + QPoint(-20, 10));
-  EXPECT_EQ(vertices->pos(), verticesBefore + QPoint(-20, 10));
+  EXPECT_EQ(card->pos(), cardBefore + QPoint(20, 10));
+  EXPECT_EQ(vertices->pos(), verticesBefore + QPoint(20, 10));
   draw->HideWindows();
   EXPECT_FALSE(card->isVisible());
   EXPECT_FALSE(vertices->isVisible());

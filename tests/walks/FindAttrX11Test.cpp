@@ -1,5 +1,6 @@
 // On a real X server: Ctrl+F on a point layer opens the string search, and a search typed there selects the
 // matching points on the map.
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "MapViewWalks.h"
 #include "XDriver.h"
+#include "attributes/lists/AtrListDlg.h"
 #include "attributes/search/FindAttrDlg.h"
 #include "document/files/LayerNewDlg.h"
 #include "platform/QtText.h"
@@ -77,8 +79,16 @@ TEST(App, CtrlFOnAPointLayerOpensTheStringSearchAndItsSearchSelectsOnTheMap) {
   EXPECT_TRUE(find->isVisible()) << "the window stays for the next search";
   KeepShot(find->grab().toImage(), "string-search-window-x11");
 
-  // The window moved off the map for the picture of what the search drew.
+  // A selection with none of the layer's windows open opens its attribute list.
+  QWidget* list = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (dynamic_cast<CAtrListDlg*>(w) && w->isVisible()) list = w;
+  }
+  ASSERT_NE(list, nullptr) << "the search's selection opens the attribute list";
+
+  // The windows moved off the map for the picture of what the search drew.
   find->move(a.Frame().frameGeometry().right() + 20, 0);
+  list->move(a.Frame().frameGeometry().right() + 20, find->frameGeometry().bottom() + 20);
   a.ParkPointer();
   Pump(20);
   const QImage after = mapviewx11::ViewOnScreen(*a.view);
