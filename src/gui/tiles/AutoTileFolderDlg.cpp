@@ -25,6 +25,38 @@
 
 // ---- The common part -----------------------------------------------------------------------------------
 
+void UpdateTileFolderControls(vn::CDialog& dialog, int saveId, int offlineId, std::initializer_list<int> folderIds) {
+  const bool offline = dialog.IsDlgButtonChecked(offlineId);
+  if (offline) dialog.CheckDlgButton(saveId, false);
+  dialog.EnableDlgItem(saveId, !offline);
+  const bool folder = offline || dialog.IsDlgButtonChecked(saveId);
+  for (int id : folderIds) dialog.EnableDlgItem(id, folder);
+}
+
+void BrowseTileFolder(vn::CDialog& dialog, int folderId, const std::string& title) {
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kFolder;
+  request.title = title;
+  request.initialFolder = dialog.GetDlgItemText(folderId);
+  vn::FileDialogResult result;
+  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
+  dialog.SetDlgItemText(folderId, AddBackslash(result.paths.front().c_str()));
+}
+
+bool TakeTileFolder(bool save, bool offline, std::string& folder) {
+  if ((save || offline) && folder.empty()) {
+    ShowWarning("%s", "保存先のフォルダーを指定してください。"_sj);
+    return false;
+  }
+  if (save && !CheckOrCreateFolder(folder.c_str())) return false;
+  if (offline && !vn::IsDirectory(folder.c_str())) {
+    ShowWarning("%s", "保存先のフォルダーが存在しません。"_sj);
+    return false;
+  }
+  folder = AddBackslash(folder.c_str());
+  return true;
+}
+
 CAutoTileFolderDlg::CAutoTileFolderDlg(int templateId, const std::string& folder, QWidget* parent)
     : vn::CDialog(templateId, parent),
       m_folder(folder),
@@ -88,39 +120,18 @@ bool CAutoTileFolderDlg::OnInitDialog() {
 }
 
 void CAutoTileFolderDlg::UpdateFolderControls() {
-  const bool offline = IsDlgButtonChecked(IDC_OFFLINE);
-  if (offline) CheckDlgButton(IDC_SAVE, false);
-  EnableDlgItem(IDC_SAVE, !offline);
-  const bool folder = offline || IsDlgButtonChecked(IDC_SAVE);
-  for (int id : {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE}) EnableDlgItem(id, folder);
-  if (NoDataText()) EnableDlgItem(IDC_ABSOLUTE, folder);
+  if (NoDataText()) {
+    UpdateTileFolderControls(*this, IDC_SAVE, IDC_OFFLINE, {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE, IDC_ABSOLUTE});
+  } else {
+    UpdateTileFolderControls(*this, IDC_SAVE, IDC_OFFLINE, {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE});
+  }
 }
 
-void CAutoTileFolderDlg::OnBrowse() {
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kFolder;
-  request.title = PickerTitle();
-  request.initialFolder = GetDlgItemText(IDC_FOLDER);
-  vn::FileDialogResult result;
-  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  SetDlgItemText(IDC_FOLDER, AddBackslash(result.paths.front().c_str()));
-}
+void CAutoTileFolderDlg::OnBrowse() { BrowseTileFolder(*this, IDC_FOLDER, PickerTitle()); }
 
 bool CAutoTileFolderDlg::TakeFolder(std::string& folder) const {
-  const bool save = IsDlgButtonChecked(IDC_SAVE);
-  const bool offline = IsDlgButtonChecked(IDC_OFFLINE);
   folder = GetDlgItemText(IDC_FOLDER);
-  if ((save || offline) && folder.empty()) {
-    ShowWarning("%s", "保存先のフォルダーを指定してください。"_sj);
-    return false;
-  }
-  if (save && !CheckOrCreateFolder(folder.c_str())) return false;
-  if (offline && !vn::IsDirectory(folder.c_str())) {
-    ShowWarning("%s", "保存先のフォルダーが存在しません。"_sj);
-    return false;
-  }
-  folder = AddBackslash(folder.c_str());
-  return true;
+  return TakeTileFolder(IsDlgButtonChecked(IDC_SAVE), IsDlgButtonChecked(IDC_OFFLINE), folder);
 }
 
 // ---- OpenStreetMap -------------------------------------------------------------------------------------

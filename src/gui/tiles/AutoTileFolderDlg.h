@@ -2,6 +2,7 @@
 // The settings dialogs of the single tile sources with a disk cache: OpenStreetMap (584), the 1:500,000
 // map images (587), the aerial-photo shooting periods (593) and one built-in GSI layer (581). They share the save and offline boxes, the
 // folder box with its picker and the folder checks of OK.
+#include <initializer_list>
 #include <string>
 
 #include "platform/windows/Dialog.h"
@@ -11,6 +12,17 @@ class OsmLayer;
 class TileSetRecord;
 class QVBoxLayout;
 class VecTileManager;
+
+// The rule of every tile dialog with a cache folder: while offline is checked save is unchecked and
+// disabled; the folder controls are enabled while either is checked.
+void UpdateTileFolderControls(vn::CDialog& dialog, int saveId, int offlineId, std::initializer_list<int> folderIds);
+// The folder checks of OK, in order: a folder is needed for save or offline, save creates a missing one
+// (or is refused), offline needs an existing one. False after telling the user why; else `folder` with a
+// trailing separator.
+bool TakeTileFolder(bool save, bool offline, std::string& folder);
+// The folder picker titled `title`, starting at the folder box's text; the choice goes into the box with a
+// trailing separator.
+void BrowseTileFolder(vn::CDialog& dialog, int folderId, const std::string& title);
 
 class CAutoTileFolderDlg : public vn::CDialog {
  public:
