@@ -1,5 +1,5 @@
 // The tile settings files: "rastile" lines of tile URLs and "gsimap" lines of the user's GSI layers, written
-// from chosen records and read into the free slots of a family.
+// from chosen records and read into the free records of a family.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,12 +14,12 @@
 
 namespace tilesettingsfile {
 
-// Twenty tile-URL slots, the first `used` of them in use.
+// Twenty tile-URL records, the first `used` of them in use.
 struct UrlSlots {
   explicit UrlSlots(int used = 0) {
     for (int i = 0; i < 20; ++i) {
       owned.push_back(std::make_unique<OsmLayer>(i, OSM_SOURCE_URL));
-      slots.push_back(owned.back().get());
+      records.push_back(owned.back().get());
       if (i < used) Define(*owned.back(), "used " + std::to_string(i));
     }
   }
@@ -33,7 +33,7 @@ struct UrlSlots {
   }
   OsmLayer& At(int i) { return *owned[static_cast<std::size_t>(i)]; }
   std::vector<std::unique_ptr<OsmLayer>> owned;
-  std::vector<TileSetRecord*> slots;
+  std::vector<TileSetRecord*> records;
 };
 
 // A "rastile" value as a record of that title, URL and folder writes it.
@@ -71,7 +71,7 @@ TEST(TileSettingsFile, ExportedLinesImportIntoTheFreeSlotsUntilFull) {
   target.At(4).enabled = 0;  // 18 in use, one free slot below the last one
   std::vector<int> states(20, 0);
   TileSettingsImport result;
-  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Url, target.slots, 0, states, result), FR_SUCCESS);
+  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Url, target.records, 0, states, result), FR_SUCCESS);
   EXPECT_EQ(result.added, 2);
   EXPECT_TRUE(result.full);
   EXPECT_EQ(target.At(4).GetManager()->GetTitle(), "used 0");
@@ -87,7 +87,7 @@ std::string Replaced(std::string line, const std::string& from, const std::strin
   return line.replace(line.find(from), from.size(), to);
 }
 
-// Each line alone, read into empty slots: whether it takes a slot.
+// Each line alone, read into empty records: whether it takes a slot.
 TEST(TileSettingsFile, WhichLinesAreRead) {
   const std::string title43(43, 't');
   const std::string folder260 = "/" + std::string(258, 'f') + "/";
@@ -119,7 +119,7 @@ TEST(TileSettingsFile, WhichLinesAreRead) {
     UrlSlots target;
     std::vector<int> states(20, 0);
     TileSettingsImport result;
-    ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Url, target.slots, 0, states, result), FR_SUCCESS);
+    ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Url, target.records, 0, states, result), FR_SUCCESS);
     EXPECT_EQ(result.added, c.read ? 1 : 0);
     EXPECT_EQ(target.At(0).enabled, c.read ? 1 : 0);
     EXPECT_EQ(states[0], c.read ? 1 : 0);
@@ -135,7 +135,7 @@ TEST(TileSettingsFile, ALineOfALayerSwitchedOffTakesItsSlot) {
   UrlSlots target;
   std::vector<int> states(20, 0);
   TileSettingsImport result;
-  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Url, target.slots, 0, states, result), FR_SUCCESS);
+  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Url, target.records, 0, states, result), FR_SUCCESS);
   EXPECT_EQ(result.added, 2);
   std::vector<std::string> expected(20, "");
   expected[0] = "first";
@@ -146,10 +146,10 @@ TEST(TileSettingsFile, ALineOfALayerSwitchedOffTakesItsSlot) {
 TEST(TileSettingsFile, GsiLinesLandInTheLowestFreeUserLayer) {
   vntest::TempDir dir;
   std::vector<std::unique_ptr<GsimapLayer>> owned;
-  std::vector<TileSetRecord*> slots;
+  std::vector<TileSetRecord*> records;
   for (int i = 0; i < 40; ++i) {
     owned.push_back(std::make_unique<GsimapLayer>(i));
-    slots.push_back(owned.back().get());
+    records.push_back(owned.back().get());
   }
   GsimapLayer& from = *owned[30];
   from.enabled = 1;
@@ -166,7 +166,7 @@ TEST(TileSettingsFile, GsiLinesLandInTheLowestFreeUserLayer) {
   owned[12]->enabled = 1;
   std::vector<int> states(40, 0);
   TileSettingsImport result;
-  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Gsi, slots, 12, states, result), FR_SUCCESS);
+  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Gsi, records, 12, states, result), FR_SUCCESS);
   EXPECT_EQ(result.added, 1);
   EXPECT_EQ(owned[13]->GetLayerId(), "relief");
   EXPECT_EQ(owned[13]->enabled, 1);
@@ -174,7 +174,7 @@ TEST(TileSettingsFile, GsiLinesLandInTheLowestFreeUserLayer) {
 
   // With all 28 in use, reading stops at the first definition.
   for (int i = 12; i < 40; ++i) owned[static_cast<std::size_t>(i)]->enabled = 1;
-  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Gsi, slots, 12, states, result), FR_SUCCESS);
+  ASSERT_EQ(LoadTileSettingsFile(path.c_str(), TileSettingsKind::Gsi, records, 12, states, result), FR_SUCCESS);
   EXPECT_EQ(result.added, 0);
   EXPECT_TRUE(result.full);
 }
@@ -185,7 +185,7 @@ TEST(TileSettingsFile, FilesThatCannotBeOpened) {
   std::vector<int> states;
   TileSettingsImport result;
   const std::string missing = dir.Path() + "missing.txt";
-  EXPECT_EQ(LoadTileSettingsFile(missing.c_str(), TileSettingsKind::Url, target.slots, 0, states, result),
+  EXPECT_EQ(LoadTileSettingsFile(missing.c_str(), TileSettingsKind::Url, target.records, 0, states, result),
             FR_CANNOT_OPEN);
   EXPECT_EQ(target.At(0).enabled, 0);
   const std::string nowhere = dir.Path() + "no/such/folder/tiles.txt";
