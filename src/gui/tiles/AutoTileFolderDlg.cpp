@@ -43,6 +43,23 @@ void BrowseTileFolder(vn::CDialog& dialog, int folderId, const std::string& titl
   dialog.SetDlgItemText(folderId, AddBackslash(result.paths.front().c_str()));
 }
 
+QLabel* AddTileFolderRow(vn::CDialog& dialog, QVBoxLayout* layout, const char* label, int folderId, int browseId,
+                         std::function<void()> browse) {
+  auto* text = new QLabel(vn::ToQString(label), &dialog);
+  layout->addWidget(text);
+  auto* row = new QHBoxLayout();
+  auto* folder = new QLineEdit(&dialog);
+  dialog.RegisterControl(folderId, folder);
+  auto* button = new QPushButton(vn::ToQString("参照"_sj), &dialog);
+  button->setAutoDefault(false);
+  dialog.RegisterControl(browseId, button);
+  QObject::connect(button, &QPushButton::clicked, &dialog, std::move(browse));
+  row->addWidget(folder, 1);
+  row->addWidget(button);
+  layout->addLayout(row);
+  return text;
+}
+
 bool TakeTileFolder(bool save, bool offline, std::string& folder) {
   if ((save || offline) && folder.empty()) {
     ShowWarning("%s", "保存先のフォルダーを指定してください。"_sj);
@@ -93,19 +110,8 @@ void CAutoTileFolderDlg::CreateControls() {
   connect(save, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
   connect(offline, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
 
-  auto* label = new QLabel(vn::ToQString(m_folderLabel), this);
+  QLabel* label = AddTileFolderRow(*this, layout, m_folderLabel, IDC_FOLDER, IDC_BROWSE, [this] { OnBrowse(); });
   RegisterControl(IDC_FOLDER_LABEL, label);
-  layout->addWidget(label);
-  auto* row = new QHBoxLayout();
-  auto* folder = new QLineEdit(this);
-  RegisterControl(IDC_FOLDER, folder);
-  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
-  browse->setAutoDefault(false);
-  RegisterControl(IDC_BROWSE, browse);
-  connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
-  row->addWidget(folder, 1);
-  row->addWidget(browse);
-  layout->addLayout(row);
   if (NoDataText()) addCheck(IDC_ABSOLUTE, "ワークファイル保存時、絶対パスを使用する"_sj);
   layout->addWidget(CreateOkCancelButtons());
 }

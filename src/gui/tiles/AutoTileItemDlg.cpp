@@ -74,18 +74,8 @@ void CAutoTileItemDlg::AddCheck(QVBoxLayout* layout, int id, const char* text) {
 
 void CAutoTileItemDlg::AddFolderRow(QVBoxLayout* layout, int folderId, int browseId, const char* label,
                                     const std::string& title) {
-  m_folderLabel = new QLabel(vn::ToQString(label), this);
-  layout->addWidget(m_folderLabel);
-  auto* row = new QHBoxLayout();
-  auto* folder = new QLineEdit(this);
-  RegisterControl(folderId, folder);
-  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
-  browse->setAutoDefault(false);
-  RegisterControl(browseId, browse);
-  connect(browse, &QPushButton::clicked, this, [this, folderId, title] { BrowseTileFolder(*this, folderId, title); });
-  row->addWidget(folder, 1);
-  row->addWidget(browse);
-  layout->addLayout(row);
+  m_folderLabel = AddTileFolderRow(*this, layout, label, folderId, browseId,
+                                   [this, folderId, title] { BrowseTileFolder(*this, folderId, title); });
 }
 
 void CAutoTileItemDlg::InitExtensionAndZoom(int shownFrom) {
@@ -230,7 +220,21 @@ bool CAutoTileCacheItemDlg::TakeFolder(std::string& folder) const {
   return TakeTileFolder(IsDlgButtonChecked(IDC_SAVE), IsDlgButtonChecked(IDC_OFFLINE), folder);
 }
 
-void CAutoTileCacheItemDlg::StoreRecord(const std::string& folder) const {
+bool CAutoTileCacheItemDlg::TakeEntries(int sourceId, bool (*valid)(const std::string&), const char* invalid) {
+  if (!CheckName()) return false;
+  const std::string source = GetDlgItemText(sourceId);
+  if (source.empty()) {
+    ShowWarning("%s", "URLを入力して下さい。"_sj);
+    return false;
+  }
+  if (!valid(source)) {
+    ShowWarning("%s", invalid);
+    return false;
+  }
+  int type = 0, low = 0, high = 0;
+  if (!CheckExtensionAndZoom(type, low, high)) return false;
+  std::string folder;
+  if (!TakeFolder(folder)) return false;
   m_record.enabled = 1;
   m_record.saveImages = IsDlgButtonChecked(IDC_SAVE) ? 1 : 0;
   m_record.offline = IsDlgButtonChecked(IDC_OFFLINE) ? 1 : 0;
@@ -238,6 +242,8 @@ void CAutoTileCacheItemDlg::StoreRecord(const std::string& folder) const {
   m_record.showNoData = IsDlgButtonChecked(IDC_NO_DATA) ? 1 : 0;
   m_record.absolutePath = IsDlgButtonChecked(IDC_ABSOLUTE) ? 1 : 0;
   m_record.cacheFolder = folder;
+  StoreSource(type, low, high);
+  return true;
 }
 
 // ---- A tile URL ------------------------------------------------------------------------------------------
@@ -281,25 +287,10 @@ bool CAutoEtcItemDlg::OnInitDialog() {
 }
 
 void CAutoEtcItemDlg::OnOK() {
-  if (!CheckName()) return;
-  const std::string url = GetDlgItemText(IDC_URL);
-  if (url.empty()) {
-    ShowWarning("%s", "URLを入力して下さい。"_sj);
-    return;
-  }
   // The template is fetched later: only the web's own schemes.
-  if (!IsHttpTileTemplate(url)) {
-    ShowWarning("%s", "URLはhttp://またはhttps://で始めて下さい。"_sj);
-    return;
-  }
-  int type = 0, low = 0, high = 0;
-  if (!CheckExtensionAndZoom(type, low, high)) return;
-  std::string folder;
-  if (!TakeFolder(folder)) return;
-  StoreRecord(folder);
-  StoreSource(type, low, high);
+  if (!TakeEntries(IDC_URL, IsHttpTileTemplate, "URLはhttp://またはhttps://で始めて下さい。"_sj)) return;
   OsmManager* m = m_osm.GetOsmManager();
-  m->SetUrlTemplate(url);
+  m->SetUrlTemplate(GetDlgItemText(IDC_URL));
   m->SetAxisOrder(GetCurSel(IDC_AXIS) == 1 ? 1 : 0);
   m->SetOriginSouthWest(GetCurSel(IDC_ORIGIN) == 1);
   CAutoTileCacheItemDlg::OnOK();
@@ -339,23 +330,11 @@ bool CAutoGsiItemDlg::OnInitDialog() {
 }
 
 void CAutoGsiItemDlg::OnOK() {
-  if (!CheckName()) return;
-  const std::string id = GetDlgItemText(IDC_LAYER_ID);
-  if (id.empty()) {
-    ShowWarning("%s", "URLを入力して下さい。"_sj);
-    return;
-  }
   // The id becomes a folder of the cache and a path on the server.
-  if (!IsValidGsiLayerId(id)) {
-    ShowWarning("%s", "レイヤIDは半角英数字と「_」「.」「-」で指定して下さい（「..」は使えません）。"_sj);
+  if (!TakeEntries(IDC_LAYER_ID, IsValidGsiLayerId,
+                   "レイヤIDは半角英数字と「_」「.」「-」で指定して下さい（「..」は使えません）。"_sj)) {
     return;
   }
-  int type = 0, low = 0, high = 0;
-  if (!CheckExtensionAndZoom(type, low, high)) return;
-  std::string folder;
-  if (!TakeFolder(folder)) return;
-  StoreRecord(folder);
-  StoreSource(type, low, high);
-  m_gsi.GetGsimapManager()->SetLayerId(id.c_str());
+  m_gsi.GetGsimapManager()->SetLayerId(GetDlgItemText(IDC_LAYER_ID).c_str());
   CAutoTileCacheItemDlg::OnOK();
 }

@@ -4,6 +4,7 @@
 // all pass does it write the record and its tile source.
 #include <string>
 
+#include "gui/tiles/AutoTileFolderDlg.h"
 #include "platform/windows/Dialog.h"
 
 class GsimapLayer;
@@ -64,16 +65,9 @@ class CAutoIntraItemDlg : public CAutoTileItemDlg {
 };
 
 // The flags and the saving folder of the URL and GSI layers.
-class CAutoTileCacheItemDlg : public CAutoTileItemDlg {
+class CAutoTileCacheItemDlg : public CAutoTileItemDlg, public TileOptionIds {
  public:
-  enum : int {
-    IDC_SAVE = 1021,
-    IDC_OFFLINE = 1022,
-    IDC_SHOW_ZOOM = 1023,
-    IDC_NO_DATA = 1024,
-    IDC_ABSOLUTE = 1025,
-    IDC_FOLDER = 1123,
-  };
+  enum : int { IDC_FOLDER = 1123 };
   void UpdateFolderControls();
 
  protected:
@@ -83,8 +77,10 @@ class CAutoTileCacheItemDlg : public CAutoTileItemDlg {
   bool OnInitDialog() override;
   // The folder checks; the folder with a trailing separator.
   bool TakeFolder(std::string& folder) const;
-  // The five flags and the folder into the record, which is switched on.
-  void StoreRecord(const std::string& folder) const;
+  // The checks of OK in order, the source's own text (`sourceId`: the URL or the layer id) given and
+  // `valid` (else the `invalid` message); then the record is switched on with the five flags and the folder,
+  // and the source takes title, zoom range and image type. False after telling the first problem.
+  bool TakeEntries(int sourceId, bool (*valid)(const std::string&), const char* invalid);
 
  private:
   int m_nBrowseId;

@@ -97,6 +97,22 @@ void FillUrlItem(vn::CDialog& d, const std::string& name = "new", const std::str
 }
 
 
+// An item dialog's entries changed from good ones, and the first problem OK tells (nullptr: stored).
+struct ItemCase {
+  const char* what;
+  std::function<void(vn::CDialog&)> change;
+  const char* message;
+};
+
+ItemCase OfflineWithAMissingFolder(const vntest::TempDir& dir) {
+  return {"offline, missing folder",
+          [&dir](vn::CDialog& d) {
+            d.ClickButton(CAutoTileCacheItemDlg::IDC_OFFLINE);
+            d.SetDlgItemText(CAutoTileCacheItemDlg::IDC_FOLDER, dir.Path() + "missing");
+          },
+          "保存先のフォルダーが存在しません。"};
+}
+
 TEST(TileLists, AddTakesTheLowestFreeSlotAndIsOffWhenAllAreUsed) {
   {
     Urls urls(20);
@@ -167,11 +183,7 @@ TEST(TileLists, UrlColumnShowsTheTilePathWithoutTheLogin) {
 // One tile URL entered in its dialog: the first check that fails, or none.
 TEST(TileLists, UrlItemChecks) {
   vntest::TempDir dir;
-  struct Case {
-    const char* what;
-    std::function<void(vn::CDialog&)> change;
-    const char* message;  // nullptr: stored
-  };
+  using Case = ItemCase;
   const Case cases[] = {
       {"good", [](vn::CDialog&) {}, nullptr},
       {"no name", [](vn::CDialog& d) { d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, ""); }, "レイヤ名を入力して下さい。"},
@@ -205,12 +217,7 @@ TEST(TileLists, UrlItemChecks) {
        "ズームレベルの大小が逆です。"},
       {"save without folder", [](vn::CDialog& d) { d.ClickButton(CAutoTileCacheItemDlg::IDC_SAVE); },
        "保存先のフォルダーを指定してください。"},
-      {"offline, missing folder",
-       [&](vn::CDialog& d) {
-         d.ClickButton(CAutoTileCacheItemDlg::IDC_OFFLINE);
-         d.SetDlgItemText(CAutoTileCacheItemDlg::IDC_FOLDER, dir.Path() + "missing");
-       },
-       "保存先のフォルダーが存在しません。"},
+      OfflineWithAMissingFolder(dir),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -429,11 +436,7 @@ TEST(TileLists, GsiListHoldsTwentyEightUserLayers) {
 
 TEST(TileLists, GsiItemChecks) {
   vntest::TempDir dir;
-  struct Case {
-    const char* what;
-    std::function<void(vn::CDialog&)> change;
-    const char* message;  // nullptr: stored
-  };
+  using Case = ItemCase;
   const auto id = [](const char* text) {
     return [text](vn::CDialog& d) { d.SetDlgItemText(CAutoGsiItemDlg::IDC_LAYER_ID, text); };
   };
@@ -444,12 +447,7 @@ TEST(TileLists, GsiItemChecks) {
       {"no id", id(""), "URLを入力して下さい。"},
       {"zoom never set", [](vn::CDialog& d) { d.SetCurSel(CAutoTileItemDlg::IDC_MIN_ZOOM, -1); },
        "ズームレベルは、1～18で指定して下さい。"},
-      {"offline, missing folder",
-       [&](vn::CDialog& d) {
-         d.ClickButton(CAutoTileCacheItemDlg::IDC_OFFLINE);
-         d.SetDlgItemText(CAutoTileCacheItemDlg::IDC_FOLDER, dir.Path() + "missing");
-       },
-       "保存先のフォルダーが存在しません。"},
+      OfflineWithAMissingFolder(dir),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
