@@ -1,6 +1,7 @@
 #include "gui/tiles/AutoTileItemDlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "gui/tiles/AutoTileListDlg.h"
 
 #include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "gui/tiles/AutoTileItemDlg.h"
 #include "platform/QtText.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/ListCtrl.h"
