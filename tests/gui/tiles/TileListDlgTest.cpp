@@ -332,7 +332,10 @@ TEST(TileLists, LocalFolderChangeStartsAtItsOwnFolderAndCloseModeCloses) {
     EXPECT_EQ(offered, "/own/");
     EXPECT_EQ(dlg.GetStates()[3], 0) << "cancelled";
   }
+  offered.clear();
   s.dialogs[List::IDD] = [&](vn::CDialog& d) {
+    // Closing changes no layer: a double click opens nothing.
+    static_cast<List&>(d).OnDoubleClick(0);
     EXPECT_EQ(d.GetDlgItemText(List::IDC_ADD), "閉じる"_sj);
     EXPECT_FALSE(d.GetDlgItem(List::IDC_REMOVE)->isVisibleTo(&d));
     EXPECT_FALSE(d.IsDlgItemEnabled(List::IDC_ADD)) << "nothing selected";
@@ -344,6 +347,7 @@ TEST(TileLists, LocalFolderChangeStartsAtItsOwnFolderAndCloseModeCloses) {
   dlg.DoModal();
   EXPECT_EQ(dlg.GetStates()[3], 2);
   EXPECT_EQ(folders.At(3).enabled, 0);
+  EXPECT_TRUE(offered.empty());
 }
 
 TEST(TileLists, ExportThreeOfFiveThenImportTwoIntoEighteen) {
