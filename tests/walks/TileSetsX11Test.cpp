@@ -48,6 +48,21 @@ void ShowForTheUser(vn::CDialog& d) {
 
 const QRgb kTileRed = qRgb(0xD0, 0x40, 0x40);
 
+void PutAway(vn::CDialog& d) {
+  Pump(20);
+  d.hide();
+  Pump(20);
+}
+
+// A local folder's settings as the user enters them, every zoom offered.
+void EnterLocalFolder(vn::CDialog& d, const char* name, const std::string& folder) {
+  d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, name);
+  d.SetDlgItemText(CAutoIntraItemDlg::IDC_FOLDER, folder);
+  d.SetCurSel(CAutoTileItemDlg::IDC_EXT, 0);
+  d.SetCurSel(CAutoTileItemDlg::IDC_MIN_ZOOM, 0);
+  d.SetCurSel(CAutoTileItemDlg::IDC_MAX_ZOOM, 19);
+}
+
 int PixelsOf(const QImage& shot, QRgb colour) {
   int n = 0;
   for (int y = 0; y < shot.height(); ++y) {
@@ -104,16 +119,10 @@ TEST(App, ALocalTileFolderAddedThroughTheMenuIsDrawnSavedAndBackAfterRestart) {
       EXPECT_TRUE(Click(d, CAutoTileListDlg::IDC_ADD)) << (closing ? "閉じる" : "追加");
       EXPECT_TRUE(Click(d, vn::IDOK)) << "OK of the list";
     } else if (d.TemplateId() == CAutoIntraItemDlg::IDD) {
-      d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, "Green tiles");
-      d.SetDlgItemText(CAutoIntraItemDlg::IDC_FOLDER, folder);
-      d.SetCurSel(CAutoTileItemDlg::IDC_EXT, 0);
-      d.SetCurSel(CAutoTileItemDlg::IDC_MIN_ZOOM, 0);
-      d.SetCurSel(CAutoTileItemDlg::IDC_MAX_ZOOM, 19);
+      EnterLocalFolder(d, "Green tiles", folder);
       EXPECT_TRUE(Click(d, vn::IDOK)) << "OK of the folder's settings";
     }
-    Pump(20);
-    d.hide();
-    Pump(20);
+    PutAway(d);
   });
   vntest::ScopedMessageBoxes boxes;
   {
@@ -227,11 +236,7 @@ TEST(App, StandardMapAndALocalFolderAreDrawnTogetherThenTheUrlsExportedAndAllClo
         break;
       }
       case CAutoIntraItemDlg::IDD:
-        d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, "Local");
-        d.SetDlgItemText(CAutoIntraItemDlg::IDC_FOLDER, localFolder);
-        d.SetCurSel(CAutoTileItemDlg::IDC_EXT, 0);
-        d.SetCurSel(CAutoTileItemDlg::IDC_MIN_ZOOM, 0);
-        d.SetCurSel(CAutoTileItemDlg::IDC_MAX_ZOOM, 19);
+        EnterLocalFolder(d, "Local", localFolder);
         d.CheckDlgButton(CAutoIntraItemDlg::IDC_NO_DATA, false);
         EXPECT_TRUE(Click(d, vn::IDOK)) << "OK of the folder's settings";
         break;
@@ -247,9 +252,7 @@ TEST(App, StandardMapAndALocalFolderAreDrawnTogetherThenTheUrlsExportedAndAllClo
         break;
       default: ADD_FAILURE() << "dialog " << d.TemplateId();
     }
-    Pump(20);
-    d.hide();
-    Pump(20);
+    PutAway(d);
   });
   vntest::ScopedMessageBoxes boxes;
   RealApp app({"--no-splash"}, QSize(800, 600));
