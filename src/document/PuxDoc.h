@@ -645,6 +645,8 @@ class CPuxDoc : private PuxDocFields {
   std::array<int, TILE_MENU_CHOICES> GetOpenTileFlags() const;
   // False when nothing was open.
   bool CloseTileSet(int choice);
+  // The list of a family of user-defined sets (choice 17, 21 or 22) in open or close mode, then what it did.
+  void EditTileList(int choice, bool closing);
   // The commands of the tile-map menus (33108, 33109), over the dialogs of TileUi.
   void OnOpenTileMap();
   void OnCloseTileMap();

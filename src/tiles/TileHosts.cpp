@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/files/Profile.h"
+#include "util/ShellUtil.h"
 
 namespace {
 TileHosts& Hosts() {
@@ -27,5 +28,18 @@ TileHosts LoadTileHostsFromProfile() {
   read("Osm", hosts.osm);
   read("Kjmap", hosts.kjmap);
   read("Orv500k", hosts.lumo50);
+  read("GsiMaps", hosts.gsiMaps);
   return hosts;
+}
+
+std::string GsiTileBaseAddress() { return "https://" + Hosts().gsi + "/xyz/"; }
+
+std::string GsiTileListPageAddress() {
+  if (Hosts().gsiMaps.empty()) return std::string();
+  return "https://" + Hosts().gsiMaps + "/development/ichiran.html";
+}
+
+bool OpenGsiTileListPage() {
+  const std::string page = GsiTileListPageAddress();
+  return !page.empty() && OpenUrlOrFile(page.c_str()) >= 32;
 }

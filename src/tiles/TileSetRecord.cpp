@@ -182,6 +182,21 @@ std::string UrlTemplateFromLine(const std::string& text) {
   return text.substr(0, loginBegin) + kept + "@" + text.substr(loginBegin);
 }
 
+std::string UrlTemplateWithoutLogin(const std::string& urlTemplate) {
+  std::size_t loginBegin = 0, at = 0;
+  std::string host;
+  if (!SplitUrlLogin(urlTemplate, loginBegin, at, host) || at == std::string::npos) return urlTemplate;
+  return urlTemplate.substr(0, loginBegin) + urlTemplate.substr(at + 1);
+}
+
+bool IsHttpTileTemplate(const std::string& urlTemplate) {
+  for (const char* scheme : {"http://", "https://"}) {
+    const std::size_t n = std::strlen(scheme);
+    if (urlTemplate.size() > n && urlTemplate.compare(0, n, scheme) == 0) return true;
+  }
+  return false;
+}
+
 // ---- Record ----------------------------------------------------------------------------------------------------
 
 TileSetRecord::TileSetRecord() : m_pManager(std::make_unique<RasManager>()) {}

@@ -76,6 +76,10 @@ std::string UrlTemplateForLine(const std::string& urlTemplate);
 // has none. A template that carries them keeps them for the document; they are kept in the store only
 // when the user says so (a Yes/No box, asked once per host and login).
 std::string UrlTemplateFromLine(const std::string& text);
+// The template as lists show it: without user and password, and the login store left alone.
+std::string UrlTemplateWithoutLogin(const std::string& urlTemplate);
+// Tiles are fetched over http and https only: the template begins with "http://" or "https://" and goes on.
+bool IsHttpTileTemplate(const std::string& urlTemplate);
 
 class TileSetRecord {
  public:

@@ -24,12 +24,12 @@ enum : int {
   kTileChoiceDemFirst = 12,
   kTileChoiceDemLast = 15,
   kTileChoiceVector = 16,
-  kTileChoiceOtherGsi = 17,
+  kTileChoiceOtherGsi = TileUi::CHOICE_OTHER_GSI,
   kTileChoiceLumo50 = 18,
   kTileChoiceOsm = 19,
   kTileChoiceKjmap = 20,
-  kTileChoiceIntra = 21,
-  kTileChoiceAutoEtc = 22,
+  kTileChoiceIntra = TileUi::CHOICE_INTRA,
+  kTileChoiceAutoEtc = TileUi::CHOICE_AUTOETC,
 };
 // The GSI map sets the user adds start at this layer index.
 constexpr int kFirstUserGsimap = 12;
@@ -217,6 +217,26 @@ bool CPuxDoc::CloseTileSet(int choice) {
   return true;
 }
 
+// The list of a family of user-defined sets (choices 17, 21, 22), then what it did, slot by slot.
+void CPuxDoc::EditTileList(int choice, bool closing) {
+  std::vector<TileSetRecord*> records;
+  int folder = DF_GSIMAP;
+  if (choice == kTileChoiceOtherGsi) {
+    for (int i = 0; i < m_nGsimapCount; ++i) records.push_back(GetGsimapRecord(i));
+  } else {
+    const bool intra = choice == kTileChoiceIntra;
+    folder = intra ? DF_INTRATILE : DF_AUTOETC;
+    const int first = intra ? kIntraFirstRecord : kAutoEtcFirstRecord;
+    const int count = intra ? m_nIntraCount : m_nAutoEtcCount;
+    for (int i = 0; i < count; ++i) records.push_back(GetOsmRecord(first + i));
+  }
+  if (records.empty() || std::find(records.begin(), records.end(), nullptr) != records.end()) return;
+  std::vector<int> states(records.size(), 0);
+  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  TileUi::Get().EditTileList(choice, GetDataFolder(folder), records, closing, states, parent);
+  ApplyTileRowStates(choice, states, closing);
+}
+
 // The opening tile menu, then the chosen source's own dialog; OK opens what it chose.
 void CPuxDoc::OnOpenTileMap() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
@@ -248,14 +268,21 @@ void CPuxDoc::OnOpenTileMap() {
       if (ui.EditKjmap(records, states, parent)) ApplyTileRowStates(choice, states, false);
       break;
     }
+    case kTileChoiceOtherGsi:
+    case kTileChoiceIntra:
+    case kTileChoiceAutoEtc: EditTileList(choice, false); break;
     default: break;
   }
 }
 
-// The closing tile menu over the open sets; a single set, or every historical map, closes at once.
+// The closing tile menu over the open sets; a single set, or every historical map, closes at once, a family
+// of user-defined sets through its list.
 void CPuxDoc::OnCloseTileMap() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
   const int choice = TileUi::Get().RunCloseMenu(GetOpenTileFlags(), parent);
-  if (choice < 0 || choice == kTileChoiceOtherGsi || choice >= kTileChoiceIntra) return;
-  CloseTileSet(choice);
+  if (choice == kTileChoiceOtherGsi || choice == kTileChoiceIntra || choice == kTileChoiceAutoEtc) {
+    EditTileList(choice, true);
+  } else if (choice >= 0 && choice < kTileChoiceAutoEtc) {
+    CloseTileSet(choice);
+  }
 }

@@ -13,6 +13,8 @@ class CancellingTileUi final : public TileUi {
   bool EditVecTiles(const std::string&, VecTileManager&, QWidget*) override { return false; }
   bool EditKjmap(const std::vector<KjmapLayer*>&, std::vector<int>&, QWidget*) override { return false; }
   bool EditScaleTable(RasManager&, bool, QWidget*) override { return false; }
+  void EditTileList(int, const std::string&, const std::vector<TileSetRecord*>&, bool, std::vector<int>&,
+                    QWidget*) override {}
 };
 
 CancellingTileUi g_cancellingTileUi;

@@ -17,6 +17,7 @@
 #include "tiles/GsimapManager.h"
 #include "tiles/OsmLayer.h"
 #include "tiles/RasManager.h"
+#include "tiles/TileHosts.h"
 #include "util/Messages.h"
 #include "util/text/TextUtil.h"
 
@@ -81,6 +82,7 @@ void CAutoScaleDlg::CreateControls() {
   RegisterControl(IDC_QUALITY, quality);
   connect(speed, &QPushButton::clicked, this, [this] { OnSpeedPriority(); });
   connect(quality, &QPushButton::clicked, this, [this] { OnQualityPriority(); });
+  AddButtons(buttons);
   layout->addLayout(buttons);
   layout->addWidget(CreateOkCancelButtons());
 }
@@ -180,6 +182,14 @@ void CAutoGsiScaleDlg::ChooseRows() {
   } else {
     m_nLow = 6, m_nHigh = index == kGsiFirstDemLayer ? 14 : 15;
   }
+}
+
+void CAutoGsiScaleDlg::AddButtons(QHBoxLayout* buttons) {
+  auto* list = new QPushButton(vn::ToQString("地理院タイル一覧"_sj), this);
+  list->setAutoDefault(false);
+  RegisterControl(IDC_TILE_LIST, list);
+  connect(list, &QPushButton::clicked, this, [] { OpenGsiTileListPage(); });
+  buttons->addWidget(list);
 }
 
 bool CAutoGsiScaleDlg::MirrorsFrom(int zoom) const {

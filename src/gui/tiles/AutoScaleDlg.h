@@ -5,6 +5,7 @@
 #include "platform/windows/Dialog.h"
 #include "tiles/TileCache.h"
 
+class QHBoxLayout;
 class RasManager;
 
 class CAutoScaleDlg : public vn::CDialog {
@@ -37,6 +38,8 @@ class CAutoScaleDlg : public vn::CDialog {
   // Whether typing in row z fills the left box of the row below.
   virtual bool MirrorsFrom(int zoom) const { return true; }
   virtual void ReportOrder(int zoom) const = 0;
+  // Buttons of a dialog's own beside the two standard tables.
+  virtual void AddButtons(QHBoxLayout* buttons) {}
   void BlankUnusedRows();
 
   RasManager& m_manager;
@@ -55,11 +58,12 @@ class CAutoScaleDlg : public vn::CDialog {
 
 class CAutoGsiScaleDlg : public CAutoScaleDlg {
  public:
-  enum : int { IDD = 583 };
+  enum : int { IDD = 583, IDC_TILE_LIST = 1073 };
   explicit CAutoGsiScaleDlg(RasManager& manager, QWidget* parent = nullptr);
 
  protected:
   void ChooseRows() override;
+  void AddButtons(QHBoxLayout* buttons) override;
   bool MirrorsFrom(int zoom) const override;
   void ReportOrder(int zoom) const override;
 };

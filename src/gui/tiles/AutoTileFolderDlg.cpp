@@ -25,6 +25,55 @@
 
 // ---- The common part -----------------------------------------------------------------------------------
 
+void UpdateTileFolderControls(vn::CDialog& dialog, int saveId, int offlineId, std::initializer_list<int> folderIds) {
+  const bool offline = dialog.IsDlgButtonChecked(offlineId);
+  if (offline) dialog.CheckDlgButton(saveId, false);
+  dialog.EnableDlgItem(saveId, !offline);
+  const bool folder = offline || dialog.IsDlgButtonChecked(saveId);
+  for (int id : folderIds) dialog.EnableDlgItem(id, folder);
+}
+
+void BrowseTileFolder(vn::CDialog& dialog, int folderId, const std::string& title) {
+  vn::FileDialogRequest request;
+  request.mode = vn::FileDialogRequest::kFolder;
+  request.title = title;
+  request.initialFolder = dialog.GetDlgItemText(folderId);
+  vn::FileDialogResult result;
+  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
+  dialog.SetDlgItemText(folderId, AddBackslash(result.paths.front().c_str()));
+}
+
+QLabel* AddTileFolderRow(vn::CDialog& dialog, QVBoxLayout* layout, const char* label, int folderId, int browseId,
+                         std::function<void()> browse) {
+  auto* text = new QLabel(vn::ToQString(label), &dialog);
+  layout->addWidget(text);
+  auto* row = new QHBoxLayout();
+  auto* folder = new QLineEdit(&dialog);
+  dialog.RegisterControl(folderId, folder);
+  auto* button = new QPushButton(vn::ToQString("参照"_sj), &dialog);
+  button->setAutoDefault(false);
+  dialog.RegisterControl(browseId, button);
+  QObject::connect(button, &QPushButton::clicked, &dialog, std::move(browse));
+  row->addWidget(folder, 1);
+  row->addWidget(button);
+  layout->addLayout(row);
+  return text;
+}
+
+bool TakeTileFolder(bool save, bool offline, std::string& folder) {
+  if ((save || offline) && folder.empty()) {
+    ShowWarning("%s", "保存先のフォルダーを指定してください。"_sj);
+    return false;
+  }
+  if (save && !CheckOrCreateFolder(folder.c_str())) return false;
+  if (offline && !vn::IsDirectory(folder.c_str())) {
+    ShowWarning("%s", "保存先のフォルダーが存在しません。"_sj);
+    return false;
+  }
+  folder = AddBackslash(folder.c_str());
+  return true;
+}
+
 CAutoTileFolderDlg::CAutoTileFolderDlg(int templateId, const std::string& folder, QWidget* parent)
     : vn::CDialog(templateId, parent),
       m_folder(folder),
@@ -61,19 +110,8 @@ void CAutoTileFolderDlg::CreateControls() {
   connect(save, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
   connect(offline, &QCheckBox::clicked, this, [this] { UpdateFolderControls(); });
 
-  auto* label = new QLabel(vn::ToQString(m_folderLabel), this);
+  QLabel* label = AddTileFolderRow(*this, layout, m_folderLabel, IDC_FOLDER, IDC_BROWSE, [this] { OnBrowse(); });
   RegisterControl(IDC_FOLDER_LABEL, label);
-  layout->addWidget(label);
-  auto* row = new QHBoxLayout();
-  auto* folder = new QLineEdit(this);
-  RegisterControl(IDC_FOLDER, folder);
-  auto* browse = new QPushButton(vn::ToQString("参照"_sj), this);
-  browse->setAutoDefault(false);
-  RegisterControl(IDC_BROWSE, browse);
-  connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
-  row->addWidget(folder, 1);
-  row->addWidget(browse);
-  layout->addLayout(row);
   if (NoDataText()) addCheck(IDC_ABSOLUTE, "ワークファイル保存時、絶対パスを使用する"_sj);
   layout->addWidget(CreateOkCancelButtons());
 }
@@ -88,39 +126,18 @@ bool CAutoTileFolderDlg::OnInitDialog() {
 }
 
 void CAutoTileFolderDlg::UpdateFolderControls() {
-  const bool offline = IsDlgButtonChecked(IDC_OFFLINE);
-  if (offline) CheckDlgButton(IDC_SAVE, false);
-  EnableDlgItem(IDC_SAVE, !offline);
-  const bool folder = offline || IsDlgButtonChecked(IDC_SAVE);
-  for (int id : {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE}) EnableDlgItem(id, folder);
-  if (NoDataText()) EnableDlgItem(IDC_ABSOLUTE, folder);
+  if (NoDataText()) {
+    UpdateTileFolderControls(*this, IDC_SAVE, IDC_OFFLINE, {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE, IDC_ABSOLUTE});
+  } else {
+    UpdateTileFolderControls(*this, IDC_SAVE, IDC_OFFLINE, {IDC_FOLDER_LABEL, IDC_FOLDER, IDC_BROWSE});
+  }
 }
 
-void CAutoTileFolderDlg::OnBrowse() {
-  vn::FileDialogRequest request;
-  request.mode = vn::FileDialogRequest::kFolder;
-  request.title = PickerTitle();
-  request.initialFolder = GetDlgItemText(IDC_FOLDER);
-  vn::FileDialogResult result;
-  if (vn::RunFileDialog(request, result) != vn::IDOK || result.paths.empty()) return;
-  SetDlgItemText(IDC_FOLDER, AddBackslash(result.paths.front().c_str()));
-}
+void CAutoTileFolderDlg::OnBrowse() { BrowseTileFolder(*this, IDC_FOLDER, PickerTitle()); }
 
 bool CAutoTileFolderDlg::TakeFolder(std::string& folder) const {
-  const bool save = IsDlgButtonChecked(IDC_SAVE);
-  const bool offline = IsDlgButtonChecked(IDC_OFFLINE);
   folder = GetDlgItemText(IDC_FOLDER);
-  if ((save || offline) && folder.empty()) {
-    ShowWarning("%s", "保存先のフォルダーを指定してください。"_sj);
-    return false;
-  }
-  if (save && !CheckOrCreateFolder(folder.c_str())) return false;
-  if (offline && !vn::IsDirectory(folder.c_str())) {
-    ShowWarning("%s", "保存先のフォルダーが存在しません。"_sj);
-    return false;
-  }
-  folder = AddBackslash(folder.c_str());
-  return true;
+  return TakeTileFolder(IsDlgButtonChecked(IDC_SAVE), IsDlgButtonChecked(IDC_OFFLINE), folder);
 }
 
 // ---- OpenStreetMap -------------------------------------------------------------------------------------

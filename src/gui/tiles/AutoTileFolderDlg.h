@@ -2,24 +2,41 @@
 // The settings dialogs of the single tile sources with a disk cache: OpenStreetMap (584), the 1:500,000
 // map images (587), the aerial-photo shooting periods (593) and one built-in GSI layer (581). They share the save and offline boxes, the
 // folder box with its picker and the folder checks of OK.
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/windows/Dialog.h"
 
 class GsimapLayer;
+class QLabel;
 class OsmLayer;
 class TileSetRecord;
 class QVBoxLayout;
 class VecTileManager;
 
-class CAutoTileFolderDlg : public vn::CDialog {
+// The rule of every tile dialog with a cache folder: while offline is checked save is unchecked and
+// disabled; the folder controls are enabled while either is checked.
+void UpdateTileFolderControls(vn::CDialog& dialog, int saveId, int offlineId, std::initializer_list<int> folderIds);
+// The folder checks of OK, in order: a folder is needed for save or offline, save creates a missing one
+// (or is refused), offline needs an existing one. False after telling the user why; else `folder` with a
+// trailing separator.
+bool TakeTileFolder(bool save, bool offline, std::string& folder);
+// The folder picker titled `title`, starting at the folder box's text; the choice goes into the box with a
+// trailing separator.
+void BrowseTileFolder(vn::CDialog& dialog, int folderId, const std::string& title);
+// The saving folder's label, then its box beside the picker button "参照", which runs `browse`; the label.
+QLabel* AddTileFolderRow(vn::CDialog& dialog, QVBoxLayout* layout, const char* label, int folderId, int browseId,
+                         std::function<void()> browse);
+
+// The option boxes of the tile dialogs with a saving folder.
+struct TileOptionIds {
+  enum : int { IDC_SAVE = 1021, IDC_OFFLINE = 1022, IDC_SHOW_ZOOM = 1023, IDC_NO_DATA = 1024, IDC_ABSOLUTE = 1025 };
+};
+
+class CAutoTileFolderDlg : public vn::CDialog, public TileOptionIds {
  public:
   enum : int {
-    IDC_SAVE = 1021,
-    IDC_OFFLINE = 1022,
-    IDC_SHOW_ZOOM = 1023,
-    IDC_NO_DATA = 1024,
-    IDC_ABSOLUTE = 1025,
     IDC_BROWSE = 1071,
     IDC_FOLDER = 1121,
     IDC_FOLDER_LABEL = 1122,

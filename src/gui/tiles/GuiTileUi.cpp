@@ -1,10 +1,15 @@
 #include "gui/tiles/GuiTileUi.h"
 
+#include <memory>
+
 #include "gui/tiles/AutoKjmapDlg.h"
 #include "gui/tiles/AutoScaleDlg.h"
 #include "gui/tiles/AutoTileFolderDlg.h"
+#include "gui/tiles/AutoTileListDlg.h"
 #include "gui/tiles/TileMenuDlg.h"
 #include "platform/MessageBox.h"
+#include "tiles/GsimapLayer.h"
+#include "tiles/OsmLayer.h"
 
 int GuiTileUi::RunOpenMenu(QWidget* parent) {
   CAutoTileMenuOpenDlg menu(parent);
@@ -50,4 +55,30 @@ bool GuiTileUi::EditScaleTable(RasManager& manager, bool gsi, QWidget* parent) {
 bool GuiTileUi::EditGsi(const std::string& folder, GsimapLayer& record, QWidget* parent) {
   CAutoGsiDlg dlg(folder, record, parent);
   return dlg.DoModal() == vn::IDOK;
+}
+
+namespace {
+template <class Record>
+std::vector<Record*> RecordsOf(const std::vector<TileSetRecord*>& records) {
+  std::vector<Record*> typed;
+  for (TileSetRecord* r : records) typed.push_back(dynamic_cast<Record*>(r));
+  return typed;
+}
+}  // namespace
+
+void GuiTileUi::EditTileList(int choice, const std::string& folder, const std::vector<TileSetRecord*>& records,
+                             bool closing, std::vector<int>& states, QWidget* parent) {
+  const int mode = closing ? CAutoTileListDlg::MODE_CLOSE : CAutoTileListDlg::MODE_OPEN;
+  std::unique_ptr<CAutoTileListDlg> dlg;
+  if (choice == CHOICE_OTHER_GSI) {
+    dlg = std::make_unique<CAutoGsiEtcDlg>(folder, RecordsOf<GsimapLayer>(records), mode, parent);
+  } else if (choice == CHOICE_INTRA) {
+    dlg = std::make_unique<CAutoIntraDlg>(folder, RecordsOf<OsmLayer>(records), mode, parent);
+  } else if (choice == CHOICE_AUTOETC) {
+    dlg = std::make_unique<CAutoEtcDlg>(folder, RecordsOf<OsmLayer>(records), mode, parent);
+  } else {
+    return;
+  }
+  dlg->DoModal();
+  states = dlg->GetStates();
 }

@@ -12,6 +12,8 @@ class GuiTileUi final : public TileUi {
   bool EditVecTiles(const std::string& folder, VecTileManager& manager, QWidget* parent) override;
   bool EditKjmap(const std::vector<KjmapLayer*>& records, std::vector<int>& states, QWidget* parent) override;
   bool EditScaleTable(RasManager& manager, bool gsi, QWidget* parent) override;
+  void EditTileList(int choice, const std::string& folder, const std::vector<TileSetRecord*>& records, bool closing,
+                    std::vector<int>& states, QWidget* parent) override;
 };
 
 // Installs a GuiTileUi for the life of the object and takes it away after.
