@@ -24,6 +24,7 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "gui/dm/DispDmDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
 #include "gui/layer/DisplayView.h"
 #include "gui/shapefile/DispShpDlg.h"
@@ -528,8 +529,9 @@ void CLayerDispDlg::OnDetail() {
   }
   if (tree == m_vector && detail == Detail::SharedVectorSet) {
     const int kind = DataKind(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
-    // Only the fundamental geodata sets have their dialog so far.
+    // Digital Map 2500 and SAL have no dialog yet.
     if (kind >= LK_KBN && kind <= LK_KBN25000) CDispKbnDlg(m_pDoc, kind, this).DoModal();
+    if (kind == LK_DM) CDispDmDlg(m_pDoc, this).DoModal();
   }
   // The snap window follows whatever the dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();
