@@ -15,6 +15,8 @@ class LayerUi {
   virtual bool AskImageScale(int& scale, int& dpi, int& plane, int& zone) = 0;
   // The style dialog with OK and Cancel that follows reading a Shapefile; false (Cancel) drops the layer.
   virtual bool ConfirmShpDisplay(PuxData& layer) { return true; }
+  // The line style, with OK and Cancel, of background lines about to be written; false (Cancel) writes nothing.
+  virtual bool ConfirmBackLineStyle(PuxData& lines) { return true; }
 
   // The installed one, or nullptr; Install(nullptr) takes it away.
   static LayerUi* Get();

@@ -34,3 +34,5 @@ bool GuiLayerUi::AskImageScale(int& scale, int& dpi, int& plane, int& zone) {
 }
 
 bool GuiLayerUi::ConfirmShpDisplay(PuxData& layer) { return RunShpOpeningDialog(&layer, m_parent); }
+
+bool GuiLayerUi::ConfirmBackLineStyle(PuxData& lines) { return RunBackLineExportDialog(lines, m_parent); }

@@ -13,6 +13,7 @@ class GuiLayerUi final : public LayerUi {
   bool EditProperties(PuxData& layer) override;
   bool AskImageScale(int& scale, int& dpi, int& plane, int& zone) override;
   bool ConfirmShpDisplay(PuxData& layer) override;
+  bool ConfirmBackLineStyle(PuxData& lines) override;
 
  private:
   QWidget* m_parent;

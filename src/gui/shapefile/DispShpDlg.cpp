@@ -387,6 +387,15 @@ bool ShowShpDisplayDialog(DisplayView* view, PuxData* layer, QWidget* parent) {
   }
 }
 
+bool RunBackLineExportDialog(PuxData& lines, QWidget* parent) {
+  auto* bkl = dynamic_cast<Bkl*>(&lines);
+  if (!bkl) return false;
+  BklLineStyle style = bkl->GetLineStyle();
+  if (CDispShparcDlg2(&lines, &style, parent).DoModal() != vn::IDOK) return false;
+  bkl->SetLineStyle(style);
+  return true;
+}
+
 bool RunShpOpeningDialog(PuxData* layer, QWidget* parent) {
   switch (layer ? layer->GetGeomType() : 0) {
     case GEOM_POINT: return CDispShppntDlg2(layer, parent).DoModal() == vn::IDOK;
