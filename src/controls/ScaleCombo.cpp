@@ -1,6 +1,10 @@
 #include "controls/ScaleCombo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <climits>
@@ -8,6 +12,8 @@
 #include <cstdio>
 
 #include "platform/QtText.h"
+#include "platform/Sjis.h"
+#include "platform/windows/Dialog.h"
 #include "util/text/TextUtil.h"
 
 namespace {
@@ -50,4 +56,33 @@ void BindScaleDenominatorCombo(QComboBox* combo, std::function<void(double value
     const int value = ParseScaleDenominator(vn::FromQString(combo->itemText(index)).c_str());
     if (store) store(static_cast<double>(value));
   });
+}
+
+QGroupBox* CreateScaleRangeGroup(vn::CDialog* dlg, int checkId, int minId, int maxId) {
+  auto* group = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), dlg);
+  auto* grid = new QGridLayout(group);
+  auto* check = new QCheckBox(group);
+  dlg->RegisterControl(checkId, check);
+  grid->addWidget(check, 1, 0);
+  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), group), 0, 1);
+  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), group), 0, 3);
+  grid->addWidget(new QLabel(vn::ToQString("～"_sj), group), 1, 2);
+  for (int id : {minId, maxId}) {
+    auto* combo = new QComboBox(group);
+    combo->setEditable(true);
+    dlg->RegisterControl(id, combo);
+    grid->addWidget(combo, 1, id == minId ? 1 : 3);
+  }
+  return group;
+}
+
+void InitScaleRangeLists(vn::CDialog* dlg, int minId, int maxId, double min, double max,
+                         const std::function<void(bool isMin, double value)>& store) {
+  for (int id : {minId, maxId}) {
+    auto* combo = dlg->Item<QComboBox>(id);
+    if (!combo) continue;
+    FillScaleDenominatorCombo(combo);
+    ShowScaleDenominator(combo, id == minId ? min : max);
+    BindScaleDenominatorCombo(combo, [store, isMin = id == minId](double value) { store(isMin, value); });
+  }
 }

@@ -5,6 +5,11 @@
 #include <string>
 
 class QComboBox;
+class QGroupBox;
+
+namespace vn {
+class CDialog;
+}
 
 // Appends "1" ... "10,000,000" (14 items); neither empties the list first nor selects an item.
 void FillScaleDenominatorCombo(QComboBox* combo);
@@ -15,3 +20,11 @@ void ShowScaleDenominator(QComboBox* combo, double value);
 // Typed text is committed when the list loses the focus: it is parsed, shown again as "%d" with commas and
 // handed to `store`; a chosen item is parsed and handed to `store`, its text left as shown.
 void BindScaleDenominatorCombo(QComboBox* combo, std::function<void(double value)> store);
+
+// The "縮尺による表示制御" group of a display dialog: the limit check, then the editable minimum and maximum
+// lists under their captions, registered in the dialog under the ids. The caller places the group.
+QGroupBox* CreateScaleRangeGroup(vn::CDialog* dlg, int checkId, int minId, int maxId);
+// Fills both lists, shows `min` and `max` and hands each committed value to `store` (whether it is the minimum
+// list's, the value).
+void InitScaleRangeLists(vn::CDialog* dlg, int minId, int maxId, double min, double max,
+                         const std::function<void(bool isMin, double value)>& store);

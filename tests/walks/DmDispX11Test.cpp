@@ -16,7 +16,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "controls/ColorButton.h"
+#include "controls/ScopedColour.h"
 #include "document/background/BakMenuDlg.h"
 #include "formats/dm/Dm.h"
 #include "formats/dm/DmFixture.h"
@@ -32,21 +32,10 @@ using namespace xdriver;
 
 // A 1:500 sheet of 200 x 150 m in millimetres: a road, a contour and a building symbol.
 std::string DdxSheet() {
-  dmfix::Element road;
-  road.type = 2;
-  road.code = 2101;
-  road.count = 2;
-  road.dataLines = 1;
-  dmfix::Element contour = road;
-  contour.code = 7101;
-  dmfix::Element mark;
-  mark.type = 5;
-  mark.code = 3503;
-  mark.north = 100000;
-  mark.east = 150000;
-  return dmfix::Header(500, 1) + dmfix::ElementRecord(road) + "\r\n" + dmfix::Plane({{0, 0}, {200000, 150000}}) +
-         "\r\n" + dmfix::ElementRecord(contour) + "\r\n" + dmfix::Plane({{0, 75000}, {200000, 75000}}) + "\r\n" +
-         dmfix::ElementRecord(mark) + "\r\n";
+  std::string sheet = dmfix::Header(500, 1);
+  sheet += dmfix::ElementRecord(dmfix::Line(2101)) + "\r\n" + dmfix::Plane({{0, 0}, {200000, 150000}}) + "\r\n";
+  sheet += dmfix::ElementRecord(dmfix::Line(7101)) + "\r\n" + dmfix::Plane({{0, 75000}, {200000, 75000}}) + "\r\n";
+  return sheet + dmfix::ElementRecord(dmfix::Symbol(3503, 100000, 150000)) + "\r\n";
 }
 
 int DdxCount(const QImage& image, QRgb rgb) {
@@ -142,10 +131,7 @@ TEST(DmDispX11, DetailOnTheDmEntryOpensItsDialogsAndChangesShowAtOnce) {
   ASSERT_GT(roads, 100) << "the road";
   ASSERT_GT(DdxCount(before, kContour), 100) << "the contour";
 
-  const ColorButton::DialogHook previous = ColorButton::SetDialogHook([](COLORREF& out, bool) {
-    out = RGB(255, 0, 0);
-    return true;
-  });
+  const ScopedColour red(RGB(255, 0, 0));
   std::vector<int> shown;
   QImage roadsOff, contourRed;
   bool detailClosedByEsc = false, mainClosedByEnter = false;
@@ -185,7 +171,6 @@ TEST(DmDispX11, DetailOnTheDmEntryOpensItsDialogsAndChangesShowAtOnce) {
     ASSERT_TRUE(ClickAt(*detail, detail->rect().center())) << "詳細 of the layer window";
     ASSERT_TRUE(PumpUntil([&] { return shown.size() >= 2 && mainClosedByEnter; }));
   }
-  ColorButton::SetDialogHook(previous);
   EXPECT_EQ(shown, (std::vector<int>{CDispDmDlg::IDD, CDispDmCntrDlg::IDD}));
   EXPECT_TRUE(detailClosedByEsc);
   EXPECT_TRUE(mainClosedByEnter);

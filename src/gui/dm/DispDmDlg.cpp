@@ -53,16 +53,24 @@ DmDetailLayout DmLinesLayout(int group, int lineStyles, std::initializer_list<co
   return l;
 }
 
+// The two annotation entries of a group from `entry` on (checks from `check`), each with its text style, and
+// the check that takes size and direction from the records.
+void DmAddAnnotationRows(DmDetailLayout& l, int entry, int check, const char* first, const char* second,
+                         const int fonts[2], int slot, int recordCheck, int recordIndex) {
+  l.rows.push_back(DmDetailRow{entry, first, check, 0, 0, 0, fonts[0], slot});
+  l.rows.push_back(DmDetailRow{entry + 1, second, check + 1, 0, 0, 0, fonts[1], slot + 1});
+  l.recordCheck = recordCheck;
+  l.recordIndex = recordIndex;
+}
+
 DmDetailLayout DmContourLayout() {
   DmDetailLayout l = DmLinesLayout(15, 10,
                                  {"7101 等高線（計曲線）", "7102 等高線（主曲線）", "7103 等高線（補助曲線）",
                                   "7104 等高線（特殊補助曲線）", "7105 凹地（計曲線）", "7106 凹地（主曲線）",
                                   "7107 凹地（補助曲線）", "7108 凹地（特殊補助曲線）", "71xx 上記以外"});
-  l.rows.push_back(DmDetailRow{9, "注記（計曲線）", 1030, 0, 0, 0, CDispDmCntrDlg::IDC_FONT_INDEX, kDmGroup15Styles});
-  l.rows.push_back(
-      DmDetailRow{10, "注記（計曲線以外）", 1031, 0, 0, 0, CDispDmCntrDlg::IDC_FONT_OTHER, kDmGroup15Styles + 1});
-  l.recordCheck = CDispDmCntrDlg::IDC_RECORD;
-  l.recordIndex = 0;
+  static constexpr int kFonts[2] = {CDispDmCntrDlg::IDC_FONT_INDEX, CDispDmCntrDlg::IDC_FONT_OTHER};
+  DmAddAnnotationRows(l, 9, 1030, "注記（計曲線）", "注記（計曲線以外）", kFonts, kDmGroup15Styles,
+                      CDispDmCntrDlg::IDC_RECORD, 0);
   return l;
 }
 
@@ -77,12 +85,9 @@ DmDetailLayout DmControlPointLayout() {
     l.rows.push_back(DmDetailRow{i, text, 1021 + i, 1071 + i, 0, 1091 + i});
     ++i;
   }
-  l.rows.push_back(
-      DmDetailRow{12, "注記（標高点）", 1033, 0, 0, 0, CDispDmGcpDlg::IDC_FONT_HEIGHT, kDmGroup17Styles});
-  l.rows.push_back(
-      DmDetailRow{13, "注記（標高点以外）", 1034, 0, 0, 0, CDispDmGcpDlg::IDC_FONT_OTHER, kDmGroup17Styles + 1});
-  l.recordCheck = CDispDmGcpDlg::IDC_RECORD;
-  l.recordIndex = 1;
+  static constexpr int kFonts[2] = {CDispDmGcpDlg::IDC_FONT_HEIGHT, CDispDmGcpDlg::IDC_FONT_OTHER};
+  DmAddAnnotationRows(l, 12, 1033, "注記（標高点）", "注記（標高点以外）", kFonts, kDmGroup17Styles,
+                      CDispDmGcpDlg::IDC_RECORD, 1);
   return l;
 }
 
@@ -234,22 +239,8 @@ void CDispDmDlg::CreateControls() {
   all->addStretch();
   layout->addLayout(all);
 
-  auto* scale = new QGroupBox(DmText("縮尺による表示制御"), this);
-  auto* scaleGrid = new QGridLayout(scale);
-  auto* limit = new QCheckBox(scale);
-  RegisterControl(IDC_SCALE_LIMIT, limit);
-  connect(limit, &QCheckBox::clicked, this, [this] { OnSwitch(); });
-  scaleGrid->addWidget(limit, 1, 0);
-  scaleGrid->addWidget(new QLabel(DmText("最小縮尺（分母）"), scale), 0, 1);
-  scaleGrid->addWidget(new QLabel(DmText("最大縮尺（分母）"), scale), 0, 3);
-  scaleGrid->addWidget(new QLabel(DmText("～"), scale), 1, 2);
-  for (int id : {IDC_MIN, IDC_MAX}) {
-    auto* combo = new QComboBox(scale);
-    combo->setEditable(true);
-    RegisterControl(id, combo);
-    scaleGrid->addWidget(combo, 1, id == IDC_MIN ? 1 : 3);
-  }
-  layout->addWidget(scale);
+  layout->addWidget(CreateScaleRangeGroup(this, IDC_SCALE_LIMIT, IDC_MIN, IDC_MAX));
+  connect(Item<QCheckBox>(IDC_SCALE_LIMIT), &QCheckBox::clicked, this, [this] { OnSwitch(); });
 }
 
 bool CDispDmDlg::OnInitDialog() {
@@ -263,16 +254,11 @@ bool CDispDmDlg::OnInitDialog() {
   }
   CheckDlgButton(IDC_SCALE_LIMIT, disp.scaleOn == 1);
   // The record keeps the largest denominator drawn as scaleMax: it is the minimum scale.
-  for (int id : {IDC_MIN, IDC_MAX}) {
-    auto* combo = Item<QComboBox>(id);
-    FillScaleDenominatorCombo(combo);
-    ShowScaleDenominator(combo, id == IDC_MIN ? disp.scaleMax : disp.scaleMin);
-    BindScaleDenominatorCombo(combo, [this, isMin = id == IDC_MIN](double value) {
-      DmDispSettings changed = Current();
-      (isMin ? changed.scaleMax : changed.scaleMin) = value;
-      Store(changed);
-    });
-  }
+  InitScaleRangeLists(this, IDC_MIN, IDC_MAX, disp.scaleMax, disp.scaleMin, [this](bool isMin, double value) {
+    DmDispSettings changed = Current();
+    (isMin ? changed.scaleMax : changed.scaleMin) = value;
+    Store(changed);
+  });
   return true;
 }
 

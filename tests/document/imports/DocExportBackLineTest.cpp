@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "controls/ColorButton.h"
+#include "controls/ScopedColour.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
 #include "document/imports/ExportMenuDlg.h"
@@ -39,10 +39,7 @@ TEST(ExportEditLayer, BackLinesTakeTheDialogsStyleAndCancelWritesNoFile) {
     boxes.Answer(vn::IDYES);
     vntest::ScopedFileDialogs files;
     files.Answer({path});
-    const ColorButton::DialogHook previous = ColorButton::SetDialogHook([](COLORREF& out, bool) {
-      out = RGB(200, 10, 10);
-      return true;
-    });
+    const ScopedColour colour(RGB(200, 10, 10));
     int styleDialogs = 0;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       if (d.TemplateId() == CExportMenuDlg::IDD) {
@@ -57,7 +54,6 @@ TEST(ExportEditLayer, BackLinesTakeTheDialogsStyleAndCancelWritesNoFile) {
       c.ok ? d.PressOK() : d.PressCancel();
     });
     f.doc.OnExportEditLayer();
-    ColorButton::SetDialogHook(previous);
     EXPECT_EQ(styleDialogs, 1);
     EXPECT_EQ(boxes.Boxes().size(), 1u) << "the confirmation only";
     EXPECT_EQ(std::filesystem::exists(path), c.ok);

@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
+#include "controls/ScopedColour.h"
 #include "controls/marks/MarkButton.h"
 #include "document/FakeHooks.h"
 #include "document/PuxDoc.h"
@@ -25,18 +26,8 @@ namespace {
 
 // A 1:500 sheet in metres with a road (group 21) and a building symbol (group 35); no contours.
 std::string DdmSheet() {
-  dmfix::Element road;
-  road.type = 2;
-  road.code = 2101;
-  road.count = 2;
-  road.dataLines = 1;
-  dmfix::Element mark;
-  mark.type = 5;
-  mark.code = 3503;
-  mark.north = 100;
-  mark.east = 150;
-  return dmfix::Header(500, 999) + dmfix::ElementRecord(road) + "\r\n" + dmfix::Plane({{0, 0}, {200, 150}}) +
-         "\r\n" + dmfix::ElementRecord(mark) + "\r\n";
+  return dmfix::Header(500, 999) + dmfix::ElementRecord(dmfix::Line(2101)) + "\r\n" +
+         dmfix::Plane({{0, 0}, {200, 150}}) + "\r\n" + dmfix::ElementRecord(dmfix::Symbol(3503, 100, 150)) + "\r\n";
 }
 
 struct DdmDoc {
@@ -79,19 +70,6 @@ void DdmDetail(CPuxDoc& doc, int group, const std::function<void(CDispDmDetailDl
   RunDmDetailDialog(&doc, group, nullptr);
   EXPECT_TRUE(ran) << "group " << group;
 }
-
-class DdmColour {
- public:
-  explicit DdmColour(COLORREF c)
-      : m_previous(ColorButton::SetDialogHook([c](COLORREF& out, bool) {
-          out = c;
-          return true;
-        })) {}
-  ~DdmColour() { ColorButton::SetDialogHook(std::move(m_previous)); }
-
- private:
-  ColorButton::DialogHook m_previous;
-};
 
 // Picks item `index` of a list as the user does.
 void DdmPick(vn::CDialog& d, int id, int index) {
@@ -225,7 +203,7 @@ TEST(DispDmDlg, AnUnofferedStyleIsKeptUntilItsRowIsPicked) {
     EXPECT_EQ(d.Item<QComboBox>(CDispDmDetailDlg::IDC_STYLE_FIRST)->currentIndex(), -1);
     DdmPick(d, CDispDmDetailDlg::IDC_STYLE_FIRST + 1, 3);
     {
-      const DdmColour colour(RGB(1, 2, 3));
+      const ScopedColour colour(RGB(1, 2, 3));
       d.ClickButton(CDispDmDetailDlg::IDC_COLOR_FIRST + 2);
     }
     d.ClickButton(CDispDmDetailDlg::IDC_CHECK_FIRST + 4);
@@ -240,7 +218,7 @@ TEST(DispDmDlg, AnUnofferedStyleIsKeptUntilItsRowIsPicked) {
 TEST(DispDmDlg, ColoursMarksAndThePointColourGoToTheirEntries) {
   DdmDoc f;
   const DmDispSettings before = f.Disp();
-  const DdmColour colour(RGB(10, 20, 30));
+  const ScopedColour colour(RGB(10, 20, 30));
   const int updates = f.hooks.updates;
   DdmDetail(f.doc, 7, [&](CDispDmDetailDlg& d) { d.ClickButton(1071); });  // 35 建物記号
   DdmDetail(f.doc, 13, [&](CDispDmDetailDlg& d) { d.ClickButton(1072); });  // 62: the symbols
