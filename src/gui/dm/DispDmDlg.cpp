@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 #include "controls/CharSetDlg.h"
@@ -34,15 +35,18 @@ const char* const kDmGroupNames[CDispDmDlg::kGroups] = {
 
 QString DmText(const char* utf8) { return vn::ToQString(vn::Utf8ToSjis(utf8)); }
 
-// Rows of check, colour and line style, entry i on controls 1021+i, 1071+i, 1281+i.
-std::vector<DmDetailRow> DmLineRows(std::initializer_list<const char*> texts) {
+// One row per text, entry i made by `row`.
+std::vector<DmDetailRow> DmRows(std::initializer_list<const char*> texts,
+                                const std::function<DmDetailRow(int i, const char* text)>& row) {
   std::vector<DmDetailRow> rows;
   int i = 0;
-  for (const char* text : texts) {
-    rows.push_back(DmDetailRow{i, text, 1021 + i, 1071 + i, 1281 + i});
-    ++i;
-  }
+  for (const char* text : texts) rows.push_back(row(i++, text));
   return rows;
+}
+
+// Rows of check, colour and line style, entry i on controls 1021+i, 1071+i, 1281+i.
+std::vector<DmDetailRow> DmLineRows(std::initializer_list<const char*> texts) {
+  return DmRows(texts, [](int i, const char* text) { return DmDetailRow{i, text, 1021 + i, 1071 + i, 1281 + i}; });
 }
 
 DmDetailLayout DmLinesLayout(int group, int lineStyles, std::initializer_list<const char*> texts) {
@@ -77,14 +81,11 @@ DmDetailLayout DmContourLayout() {
 DmDetailLayout DmControlPointLayout() {
   DmDetailLayout l;
   l.group = 17;
-  int i = 0;
-  for (const char* text : {"7301 三角点", "7302 水準点", "7303 多角点等", "7304 公共基準点（三角点）",
-                           "7305 公共基準点（水準点）", "7306 公共基準点（多角点等）", "7307 その他の基準点",
-                           "7308 電子基準点", "7309 公共電子基準点", "7311 標石を有しない標高点",
-                           "7312 図化機測定による標高点", "73xx 上記以外"}) {
-    l.rows.push_back(DmDetailRow{i, text, 1021 + i, 1071 + i, 0, 1091 + i});
-    ++i;
-  }
+  // Check, colour and mark, entry i on controls 1021+i, 1071+i, 1091+i.
+  l.rows = DmRows({"7301 三角点", "7302 水準点", "7303 多角点等", "7304 公共基準点（三角点）",
+                   "7305 公共基準点（水準点）", "7306 公共基準点（多角点等）", "7307 その他の基準点", "7308 電子基準点",
+                   "7309 公共電子基準点", "7311 標石を有しない標高点", "7312 図化機測定による標高点", "73xx 上記以外"},
+                  [](int i, const char* text) { return DmDetailRow{i, text, 1021 + i, 1071 + i, 0, 1091 + i}; });
   static constexpr int kFonts[2] = {CDispDmGcpDlg::IDC_FONT_HEIGHT, CDispDmGcpDlg::IDC_FONT_OTHER};
   DmAddAnnotationRows(l, 12, 1033, "注記（標高点）", "注記（標高点以外）", kFonts, kDmGroup17Styles,
                       CDispDmGcpDlg::IDC_RECORD, 1);
@@ -94,14 +95,13 @@ DmDetailLayout DmControlPointLayout() {
 DmDetailLayout DmAnnotationLayout() {
   DmDetailLayout l;
   l.group = 18;
-  int i = 0;
-  for (const char* text : {"8110-8112 行政区画", "8113-8119 居住地名", "8121-8126 交通施設", "8131-8134 建物",
-                           "8140-8142 小物体", "8151-8153 水部", "8161-8163 土地利用等", "8171 山地",
-                           "81xx 上記以外", "82xx 独自コード", "83xx 独自コード", "91xx 独自コード"}) {
-    l.rows.push_back(
-        DmDetailRow{i, text, 1021 + i, 0, 0, 0, CDispDmTxtDlg::IDC_FONT_FIRST + i, kDmGroup18Styles + i});
-    ++i;
-  }
+  // A check and a text style each, entry i on controls 1021+i and 1071+i.
+  l.rows = DmRows({"8110-8112 行政区画", "8113-8119 居住地名", "8121-8126 交通施設", "8131-8134 建物",
+                   "8140-8142 小物体", "8151-8153 水部", "8161-8163 土地利用等", "8171 山地", "81xx 上記以外",
+                   "82xx 独自コード", "83xx 独自コード", "91xx 独自コード"},
+                  [](int i, const char* text) {
+                    return DmDetailRow{i, text, 1021 + i, 0, 0, 0, CDispDmTxtDlg::IDC_FONT_FIRST + i, kDmGroup18Styles + i};
+                  });
   l.rows.push_back(DmDetailRow{12, "8199 指示点", 1033, CDispDmTxtDlg::IDC_POINT_COLOR});
   l.recordCheck = CDispDmTxtDlg::IDC_RECORD;
   l.recordIndex = 2;
