@@ -77,3 +77,13 @@ QGroupBox* CreateScaleRangeGroup(vn::CDialog& dlg, QWidget* parent, int checkId,
   }
   return box;
 }
+
+void InitScaleRangeLists(vn::CDialog* dlg, int minId, int maxId, double min, double max,
+                         const std::function<void(bool isMin, double value)>& store) {
+  for (int id : {minId, maxId}) {
+    auto* combo = dlg->Item<QComboBox>(id);
+    if (!combo) continue;
+    ShowScaleDenominator(combo, id == minId ? min : max);
+    BindScaleDenominatorCombo(combo, [store, isMin = id == minId](double value) { store(isMin, value); });
+  }
+}

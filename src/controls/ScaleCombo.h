@@ -24,3 +24,7 @@ void BindScaleDenominatorCombo(QComboBox* combo, std::function<void(double value
 // "～", "最大縮尺（分母）" over the maximum list; the lists editable and filled, all registered in `dlg`.
 QGroupBox* CreateScaleRangeGroup(vn::CDialog& dlg, QWidget* parent, int checkId, int minId, int maxId,
                                  bool tristate = false);
+// Shows `min` and `max` in the group's lists and hands each committed value to `store` (whether it is the
+// minimum list's, the value).
+void InitScaleRangeLists(vn::CDialog* dlg, int minId, int maxId, double min, double max,
+                         const std::function<void(bool isMin, double value)>& store);

@@ -18,6 +18,8 @@ class LayerUi {
   virtual bool ConfirmShpDisplay(PuxData& layer) { return true; }
   // The polygon style of the layers a SIMA import makes, edited in place; false (Cancel) abandons the import.
   virtual bool AskSimaPolygonStyle(VectorDispInfo& disp) { return true; }
+  // The line style, with OK and Cancel, of background lines about to be written; false (Cancel) writes nothing.
+  virtual bool ConfirmBackLineStyle(PuxData& lines) { return true; }
 
   // The installed one, or nullptr; Install(nullptr) takes it away.
   static LayerUi* Get();

@@ -27,6 +27,7 @@
 #include "document/windows/LegendBaseDlg.h"
 #include "gui/dxf/DispDxfDlg.h"
 #include "gui/elevation/DispDemDlg.h"
+#include "gui/dm/DispDmDlg.h"
 #include "gui/kbn/DispKbnDlg.h"
 #include "gui/kkd/DispKkdDlg.h"
 #include "gui/layer/DispDenomiDlg.h"
@@ -560,10 +561,10 @@ void CLayerDispDlg::OnDetail() {
   }
   if (tree == m_vector && detail == Detail::SharedVectorSet) {
     const int kind = DataKind(m_vector->GetItemData(m_vector->GetFirstSelectedItem()));
-    // Only the fundamental geodata sets have their dialog so far.
     if (kind >= LK_KBN && kind <= LK_KBN25000) CDispKbnDlg(m_pDoc, kind, this).DoModal();
     if (kind == LK_KKD) CDispKkdDlg(m_pDoc, this).DoModal();
     if (kind == LK_SAL) CDispSalDlg(m_pDoc, this).DoModal();
+    if (kind == LK_DM) CDispDmDlg(m_pDoc, this).DoModal();
   }
   // The snap window follows whatever the dialogs changed.
   m_pDoc->RefreshSnapLayerWindow();

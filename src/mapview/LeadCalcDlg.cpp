@@ -178,7 +178,7 @@ void CLeadCalcDlg::Recalc(PuxData* layer, int id) {
   SetDesignSize(width, height);
   m_content.DeleteObject();
   InvalidateRendered();
-  if (m_content.CreateColor(width, height)) {
+  if (m_content.CreateColor(width, height, ScreenPixelRatio())) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_content);

@@ -168,16 +168,25 @@ RECT CPuxView::ClientLogicalRect() const {
 
 // ---- Painting ----------------------------------------------------------------------------------------------
 
+bool CPuxView::FitBackBuffer(bool always) {
+  const double ratio = std::max(1.0, devicePixelRatioF());
+  const int w = std::max(1, width()), h = std::max(1, height());
+  if (!always && m_back.Width() == w && m_back.Height() == h && m_back.DevicePixelRatio() == ratio) return false;
+  m_back.Resize(w, h, ratio);
+  m_pending = QRegion(rect());
+  return true;
+}
+
 void CPuxView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_back.Resize(std::max(1, width()), std::max(1, height()));
-  m_pending = QRegion(rect());
+  FitBackBuffer(true);
 }
 
 void CPuxView::paintEvent(QPaintEvent* event) {
-  if (m_back.Width() != std::max(1, width()) || m_back.Height() != std::max(1, height())) {
-    m_back.Resize(std::max(1, width()), std::max(1, height()));
-    m_pending = QRegion(rect());
+  // A new size, or a screen of another pixel density, draws the whole map again at the window's density.
+  if (FitBackBuffer(false)) {
+    m_bFullRedraw = true;
+    if (event->region() != QRegion(rect())) update();
   }
   const QRegion rebuild = m_pending.intersected(event->region());
   if (!rebuild.isEmpty()) {
@@ -211,7 +220,14 @@ void CPuxView::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   const QImage& image = m_back.Bitmap().Image();
-  for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
+  const double ratio = image.devicePixelRatio();
+  for (const QRect& r : event->region()) {
+    if (ratio == 1.0) {
+      painter.drawImage(r.topLeft(), image, r);
+    } else {
+      painter.drawImage(QRectF(r), image, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    }
+  }
 }
 
 void CPuxView::OnDraw(CDC* dc, const RECT& clipBox) {
@@ -319,10 +335,7 @@ void CPuxView::SetPrintArea(int mode, const MapRect& area) {
 }
 
 std::unique_ptr<CDC> CPuxView::GetPreparedClientDC() {
-  if (m_back.Width() != std::max(1, width()) || m_back.Height() != std::max(1, height())) {
-    m_back.Resize(std::max(1, width()), std::max(1, height()));
-    m_pending = QRegion(rect());
-  }
+  FitBackBuffer(false);
   auto dc = std::make_unique<CClientDC>(m_back);
   dc->SetViewportOrg(-m_scroll.x, -m_scroll.y);
   return dc;

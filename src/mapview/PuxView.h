@@ -468,6 +468,9 @@ class CPuxView : public QWidget,
   bool MapRectToClient(const MapRect& r, RECT& out) const;
   // Paints what is pending now, without the wait cursor.
   void PaintNow();
+  // Makes the back buffer the client's size at the window's device pixel ratio (always, or when either
+  // differs), all of it pending; true when it was made.
+  bool FitBackBuffer(bool always);
   // The drawers over the cached map: candidate-file frames, regional mesh, graticule, GPS track.
   void DrawViewDrawers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   bool IsDrawingSuspended() const;

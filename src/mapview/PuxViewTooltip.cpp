@@ -47,6 +47,8 @@ void CPuxView::RegisterTooltipCommands() {
 
 bool CPuxView::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) TakeFocusOnActivation();
+  // On a screen of another pixel density the next paint draws the map at that density.
+  if (event->type() == QEvent::ScreenChangeInternal) update();
   PreTranslateMessage(event);
   return QWidget::event(event);
 }

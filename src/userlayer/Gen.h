@@ -20,7 +20,6 @@
 #include "userlayer/GenRecords.h"
 #include "userlayer/GenTable.h"
 
-class Bkl;
 struct CadastralImportOptions;
 struct CadastralSource;
 struct DxfSourceLine;
@@ -180,11 +179,10 @@ class Gen : public PuxData {
   FileResult ExportShp(const char* path, int plane) override;
 
   // ---- Background-line export (GenBackLine.cpp) ----------------------------------------------------------
-  // The live lines as a ".vnb" file after the style dialog: 18 without lines, 19 when the dialog is
-  // cancelled, else the file's write result. A Web-Mercator layer is written in degrees.
+  // The live lines as a ".vnb" file after the style question of the installed `LayerUi` (none: the default
+  // style): 18 without lines, 19 when the question is cancelled, else the file's write result. A
+  // Web-Mercator layer is written in degrees.
   FileResult ExportBackLine(const char* path) override;
-  // The style dialog run on the background-line copy: false for Cancel. None set: the default style.
-  static void SetBackLineStyleDialog(std::function<bool(Bkl&)> dialog);
 
   // ---- KML and KMZ export (GenExportKml.cpp) -------------------------------------------------------------
   // The live features as KML 2.2: 1; 10 when the file cannot be created; 12 when a write fails (nothing is

@@ -24,10 +24,12 @@ class FakeLayerUi final : public LayerUi {
     return propertiesOk;
   }
   bool AskImageScale(int&, int&, int&, int&) override { return false; }
+  bool ConfirmBackLineStyle(PuxData& lines) override { return !backLineStyle || backLineStyle(lines); }
 
   int zone = 0;
   bool propertiesOk = false;
   std::function<void(PuxData&)> onOk;  // what the dialog changes before OK
+  std::function<bool(PuxData&)> backLineStyle;  // the background-line style dialog; none: OK
   int zoneAsks = 0;
   int propertyShows = 0;
   std::string lastCaption;

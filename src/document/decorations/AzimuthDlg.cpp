@@ -89,7 +89,7 @@ void CAzimuthDlg::UpdateLayout(bool first) {
   setGeometry(at.x(), at.y(), m_designWidth, m_designHeight);
   m_inResize = false;
   m_content.DeleteObject();
-  if (m_designWidth > 0 && m_designHeight > 0 && m_content.CreateColor(m_designWidth, m_designHeight)) {
+  if (m_designWidth > 0 && m_designHeight > 0 && m_content.CreateColor(m_designWidth, m_designHeight, ScreenPixelRatio())) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_content);

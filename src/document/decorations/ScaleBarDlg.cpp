@@ -298,7 +298,7 @@ void CScaleBarDlg::UpdateLayout() {
   MoveWindow(r);
   m_inLayout = false;
   m_content.DeleteObject();
-  if (m_designWidth > 0 && m_content.CreateColor(m_designWidth, H)) {
+  if (m_designWidth > 0 && m_content.CreateColor(m_designWidth, H, ScreenPixelRatio())) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_content);

@@ -92,7 +92,7 @@ void CTitleDlg::UpdateLayout(int dy) {
   setGeometry(x(), y() + dy, m_designWidth, m_designHeight);
   m_inResize = false;
   m_content.DeleteObject();
-  if (m_content.CreateColor(m_designWidth, m_designHeight)) {
+  if (m_content.CreateColor(m_designWidth, m_designHeight, ScreenPixelRatio())) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_content);

@@ -86,8 +86,11 @@ void CPuxDoc::DrawMap(CDC* dc, const VcTransform* t, const RECT& client, const R
   if (w <= 0 || h <= 0) return;
   CDC memory;
   memory.CreateCompatibleDC(dc);
+  // The caches have the target's pixel density, so a high-density screen shows the map at its own.
+  const double ratio = dc->DevicePixelRatio();
   const bool hit = m_mapCache.IsCreated() && m_mapCache.Width() == PaintWidth(client) &&
-                   m_mapCache.Height() == PaintHeight(client) && m_mapCacheRect == client &&
+                   m_mapCache.Height() == PaintHeight(client) && m_mapCache.DevicePixelRatio() == ratio &&
+                   m_mapCacheRect == client &&
                    m_mapCacheTransform == *t && !m_bLayerImageDirty && !m_bBackgroundImageDirty &&
                    !m_bDownloadAreaChanged;
   if (hit) {
@@ -95,9 +98,10 @@ void CPuxDoc::DrawMap(CDC* dc, const VcTransform* t, const RECT& client, const R
     dc->BitBlt(paint.left, paint.top, w, h, &memory, paint.left - client.left, paint.top - client.top, SRCCOPY);
     return;
   }
-  if (!m_mapCache.IsCreated() || m_mapCache.Width() != w || m_mapCache.Height() != h) {
+  if (!m_mapCache.IsCreated() || m_mapCache.Width() != w || m_mapCache.Height() != h ||
+      m_mapCache.DevicePixelRatio() != ratio) {
     m_mapCache = CBitmap();
-    m_mapCache.CreateColor(w, h);
+    m_mapCache.CreateColor(w, h, ratio);
   }
   memory.SelectObject(&m_mapCache);
   memory.FillSolidRect(RECT{0, 0, w, h}, kPaintWhite);
@@ -117,8 +121,10 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
   int dx = paint.left - client.left, dy = paint.top - client.top;
   CDC memory;
   memory.CreateCompatibleDC(dc);
+  const double ratio = dc->DevicePixelRatio();
   const bool hit = m_backgroundCache.IsCreated() && m_backgroundCache.Width() == PaintWidth(client) &&
-                   m_backgroundCache.Height() == PaintHeight(client) && m_backgroundCacheRect == client &&
+                   m_backgroundCache.Height() == PaintHeight(client) &&
+                   m_backgroundCache.DevicePixelRatio() == ratio && m_backgroundCacheRect == client &&
                    m_backgroundCacheTransform == t && !m_bBackgroundImageDirty;
   if (hit) {
     memory.SelectObject(&m_backgroundCache);
@@ -130,7 +136,9 @@ void CPuxDoc::DrawBackgroundsCached(CDC* dc, const VcTransform& t, const RECT& c
       dx = dy = 0;
     }
     m_backgroundCache = CBitmap();
-    if (!m_backgroundCache.CreateColor(std::max(1, PaintWidth(output)), std::max(1, PaintHeight(output)))) return;
+    if (!m_backgroundCache.CreateColor(std::max(1, PaintWidth(output)), std::max(1, PaintHeight(output)), ratio)) {
+      return;
+    }
     memory.SelectObject(&m_backgroundCache);
     ++m_paintCounts.backgroundRenders;
     DrawBackgrounds(&memory, t, client, output);

@@ -159,10 +159,12 @@ int CLegendBaseDlg::HitTestMoveResize(const POINT& point) const {
   return HT_CAPTION;
 }
 
+double CLegendBaseDlg::ScreenPixelRatio() const { return std::max(1.0, devicePixelRatioF()); }
+
 void CLegendBaseDlg::RenderToBitmap(int cx, int cy) {
   if (m_designWidth == 0 || m_designHeight == 0 || cx <= 0 || cy <= 0) return;
   m_rendered.DeleteObject();
-  if (!m_rendered.CreateColor(cx, cy)) return;
+  if (!m_rendered.CreateColor(cx, cy, ScreenPixelRatio())) return;
   CDC dc;
   dc.CreateCompatibleDC();
   dc.SelectObject(&m_rendered);

@@ -90,6 +90,8 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   // Renders the content at cx x cy into the rendered bitmap (white first) at 109 dpi and the scale that fits
   // the design size; nothing while the design size is not set.
   void RenderToBitmap(int cx, int cy);
+  // Pixels per unit of the screen the window shows on: its bitmaps have that many, so they show sharp.
+  double ScreenPixelRatio() const;
   // Paints the rendered bitmap when valid, else the content bitmap, into the client area: 1:1 when it fits
   // either way, else stretched (halftone) into the centred rectangle keeping the bitmap's proportions.
   void PaintCached(CDC* dc);

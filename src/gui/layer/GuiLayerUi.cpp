@@ -37,3 +37,4 @@ bool GuiLayerUi::AskImageScale(int& scale, int& dpi, int& plane, int& zone) {
 bool GuiLayerUi::ConfirmShpDisplay(PuxData& layer) { return RunShpOpeningDialog(&layer, m_parent); }
 
 bool GuiLayerUi::AskSimaPolygonStyle(VectorDispInfo& disp) { return CDispSimDlg(&disp, m_parent).DoModal() == vn::IDOK; }
+bool GuiLayerUi::ConfirmBackLineStyle(PuxData& lines) { return RunBackLineExportDialog(lines, m_parent); }

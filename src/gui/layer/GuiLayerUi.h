@@ -14,6 +14,7 @@ class GuiLayerUi final : public LayerUi {
   bool AskImageScale(int& scale, int& dpi, int& plane, int& zone) override;
   bool ConfirmShpDisplay(PuxData& layer) override;
   bool AskSimaPolygonStyle(VectorDispInfo& disp) override;
+  bool ConfirmBackLineStyle(PuxData& lines) override;
 
  private:
   QWidget* m_parent;

@@ -77,31 +77,12 @@ void CDispShpBaseDlg::Store(const VectorDispInfo& disp, bool rect) {
 }
 
 void CDispShpBaseDlg::AddScaleControls(int checkId, int minId, int maxId) {
-  auto* group = new QGroupBox(vn::ToQString("縮尺による表示制御"_sj), this);
-  auto* grid = new QGridLayout(group);
-  auto* check = new QCheckBox(group);
-  RegisterControl(checkId, check);
-  grid->addWidget(check, 1, 0);
-  grid->addWidget(new QLabel(vn::ToQString("最小縮尺（分母）"_sj), group), 0, 1);
-  grid->addWidget(new QLabel(vn::ToQString("最大縮尺（分母）"_sj), group), 0, 3);
-  for (int id : {minId, maxId}) {
-    auto* combo = new QComboBox(group);
-    combo->setEditable(true);
-    RegisterControl(id, combo);
-    grid->addWidget(combo, 1, id == minId ? 1 : 3);
-  }
-  grid->addWidget(new QLabel(vn::ToQString("～"_sj), group), 1, 2);
-  Layout(this)->addWidget(group);
+  Layout(this)->addWidget(CreateScaleRangeGroup(*this, this, checkId, minId, maxId));
 }
 
 void CDispShpBaseDlg::InitScaleLists(int minId, int maxId, double min, double max,
                                      const std::function<void(bool isMin, double value)>& store) {
-  for (int id : {minId, maxId}) {
-    auto* combo = Item<QComboBox>(id);
-    FillScaleDenominatorCombo(combo);
-    ShowScaleDenominator(combo, id == minId ? min : max);
-    BindScaleDenominatorCombo(combo, [store, isMin = id == minId](double value) { store(isMin, value); });
-  }
+  InitScaleRangeLists(this, minId, maxId, min, max, store);
 }
 
 void CDispShpBaseDlg::InitShapeScale(int checkId, int minId, int maxId, bool rect) {
@@ -385,6 +366,15 @@ bool ShowShpDisplayDialog(DisplayView* view, PuxData* layer, QWidget* parent) {
     case GEOM_POLYGON: CDispShppolDlg(view, layer, parent).DoModal(); return true;
     default: return false;
   }
+}
+
+bool RunBackLineExportDialog(PuxData& lines, QWidget* parent) {
+  auto* bkl = dynamic_cast<Bkl*>(&lines);
+  if (!bkl) return false;
+  BklLineStyle style = bkl->GetLineStyle();
+  if (CDispShparcDlg2(&lines, &style, parent).DoModal() != vn::IDOK) return false;
+  bkl->SetLineStyle(style);
+  return true;
 }
 
 bool RunShpOpeningDialog(PuxData* layer, QWidget* parent) {

@@ -130,3 +130,5 @@ class CDispShppntDlg2 : public CDispShppntDlg {
 bool ShowShpDisplayDialog(DisplayView* view, PuxData* layer, QWidget* parent);
 // Runs the dialog with OK and Cancel for a Shapefile just read; true for OK (and for a geometry without one).
 bool RunShpOpeningDialog(PuxData* layer, QWidget* parent);
+// Runs `CDispShparcDlg2` on the style of background lines about to be written; OK stores it and gives true.
+bool RunBackLineExportDialog(PuxData& lines, QWidget* parent);

@@ -1,11 +1,11 @@
 #include "platform/draw/BackBuffer.h"
 
-bool CBackBuffer::Resize(int width, int height) {
+bool CBackBuffer::Resize(int width, int height, double ratio) {
   if (width <= 0 || height <= 0) {
     m_bitmap.DeleteObject();
     return false;
   }
-  return m_bitmap.CreateColor(width, height);
+  return m_bitmap.CreateColor(width, height, ratio);
 }
 
 void CBackBuffer::ReportTouched(const RECT& rect) const {

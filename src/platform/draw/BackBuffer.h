@@ -12,10 +12,12 @@ class CBackBuffer {
  public:
   using UpdateSink = std::function<void(const RECT& rect)>;
 
-  // A white buffer of the given size; the old content is dropped.
-  bool Resize(int width, int height);
+  // A white buffer of the given size in the window's units with `ratio` pixels a unit (the screen's device
+  // pixel ratio); the old content is dropped.
+  bool Resize(int width, int height, double ratio = 1.0);
   int Width() const { return m_bitmap.Width(); }
   int Height() const { return m_bitmap.Height(); }
+  double DevicePixelRatio() const { return m_bitmap.DevicePixelRatio(); }
   CBitmap& Bitmap() { return m_bitmap; }
   const CBitmap& Bitmap() const { return m_bitmap; }
 

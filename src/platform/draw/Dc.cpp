@@ -22,15 +22,18 @@ namespace {
 
 QColor GdiColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-QPen GdiQPen(const CPen& pen) {
+// `scaled`: the target has more pixels than drawing units (a high-density screen), where a thin line is one
+// unit wide, not one pixel.
+QPen GdiQPen(const CPen& pen, bool scaled) {
   if (pen.IsNull()) return QPen(Qt::NoPen);
   QPen q(GdiColor(pen.Color()));
   const int style = pen.Style() & PS_STYLE_MASK;
   if (!pen.IsGeometric()) {
     if (pen.Width() <= 1) {
       q.setWidth(1);
-      q.setCosmetic(true);
-      q.setCapStyle(Qt::FlatCap);
+      q.setCosmetic(!scaled);
+      // Scaled, the stroke runs along the units' middles from the start unit to the end unit, both covered.
+      q.setCapStyle(scaled ? Qt::SquareCap : Qt::FlatCap);
       std::vector<std::uint32_t> dashes = StandardDashPattern(style);
       if (!dashes.empty()) q.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
       return q;
@@ -260,14 +263,30 @@ bool CDC::Begin(QPaintDevice* device) {
   }
   m_painter->setRenderHint(QPainter::Antialiasing, false);
   m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
-  m_deviceWidth = device->width();
-  m_deviceHeight = device->height();
-  // Pixels are reached in memory only where one device unit is one pixel.
-  if (device->devType() == QInternal::Image && static_cast<QImage*>(device)->devicePixelRatio() == 1.0) {
-    m_picture = static_cast<QImage*>(device);
-    const QImage::Format format = m_picture->format();
-    m_directPixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                     format == QImage::Format_ARGB32_Premultiplied;
+  m_ratio = device->devicePixelRatioF();
+  m_state->penDirty = true;
+  if (device->devType() == QInternal::Image) {
+    // Sizes in drawing units, as for every other device.
+    const QSizeF units = static_cast<QImage*>(device)->deviceIndependentSize();
+    m_deviceWidth = static_cast<int>(std::floor(units.width() + 1e-9));
+    m_deviceHeight = static_cast<int>(std::floor(units.height() + 1e-9));
+  } else {
+    m_deviceWidth = device->width();
+    m_deviceHeight = device->height();
+  }
+  if (device->devType() == QInternal::Image) {
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool rgb32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                       format == QImage::Format_ARGB32_Premultiplied;
+    // Pixels are reached in memory one for one where a unit is one pixel, by blocks of units otherwise.
+    if (m_ratio == 1.0) {
+      m_picture = image;
+      m_directPixels = rgb32;
+    } else if (rgb32) {
+      m_scaledPicture = image;
+      m_directPixels = true;
+    }
   }
   // A new target starts unclipped.
   m_state->hasClip = false;
@@ -277,6 +296,8 @@ bool CDC::Begin(QPaintDevice* device) {
 
 void CDC::EndPainting() {
   m_picture = nullptr;
+  m_scaledPicture = nullptr;
+  m_ratio = 1.0;
   m_directPixels = false;
   if (m_painter) {
     if (m_painter->isActive()) m_painter->end();
@@ -458,7 +479,7 @@ void CDC::ApplyRop() const {
 
 void CDC::ApplyPen() const {
   if (m_state->penDirty) {
-    m_state->qpen = GdiQPen(m_state->pen);
+    m_state->qpen = GdiQPen(m_state->pen, m_ratio != 1.0);
     m_state->penDirty = false;
   }
   m_painter->setPen(m_state->qpen);
@@ -550,6 +571,10 @@ void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
   for (int i = 0; i < count; ++i) poly.setPoint(i, points[i].x, points[i].y);
   const POINT last = points[count - 1];
   const bool closed = count > 2 && last == points[0];
+  if (m_ratio != 1.0 && m_state->pen.IsThinCosmetic()) {
+    StrokeScaledThin(poly, closed ? nullptr : &last);
+    return;
+  }
   if (!m_state->pen.IsThinCosmetic() || closed) {
     m_painter->drawPolyline(poly);
     return;
@@ -578,6 +603,33 @@ void CDC::StrokeWithoutEndPixel(const POINT* points, int count) {
   m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
   m_painter->drawPolyline(poly);
   m_painter->restore();
+}
+
+void CDC::StrokeScaledThin(const QPolygon& poly, const POINT* last) {
+  // The stroke runs through the middles of the units, so a line covers whole units as at one pixel a unit.
+  const QTransform shifted = QTransform::fromTranslate(m_state->viewport.x + 0.5, m_state->viewport.y + 0.5);
+  QImage* picture = m_scaledPicture;
+  QRect end;
+  std::uint32_t kept[64];
+  if (last) {
+    const long long x = static_cast<long long>(last->x) + m_state->viewport.x;
+    const long long y = static_cast<long long>(last->y) + m_state->viewport.y;
+    end = picture ? UnitPixels(x, y).intersected(picture->rect()) : QRect();
+    if (end.width() * end.height() > 64) end = QRect();
+  }
+  for (int py = end.top(), k = 0; !end.isEmpty() && py <= end.bottom(); ++py) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture->constScanLine(py));
+    for (int px = end.left(); px <= end.right(); ++px) kept[k++] = line[px];
+  }
+  m_painter->setTransform(shifted);
+  m_painter->drawPolyline(poly);
+  m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  // The end unit is put back as it was: a thin line leaves out its last unit.
+  uchar* bits = picture ? const_cast<uchar*>(picture->constBits()) : nullptr;
+  for (int py = end.top(), k = 0; !end.isEmpty() && py <= end.bottom(); ++py) {
+    auto* line = reinterpret_cast<QRgb*>(bits + py * picture->bytesPerLine());
+    for (int px = end.left(); px <= end.right(); ++px) line[px] = kept[k++];
+  }
 }
 
 bool CDC::LineTo(int x, int y) {
@@ -794,9 +846,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     // Straight into the picture: a fill for each pixel of a far view's many one-pixel lines is slow.
     const long long dx = static_cast<long long>(x) + m_state->viewport.x;
     const long long dy = static_cast<long long>(y) + m_state->viewport.y;
-    uchar* at = DirectPixel(dx, dy);
-    if (at && (!m_state->hasClip || m_state->clip.contains(QPoint(static_cast<int>(dx), static_cast<int>(dy))))) {
-      const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    const bool allowed = !m_state->hasClip || m_state->clip.contains(QPoint(static_cast<int>(dx), static_cast<int>(dy)));
+    const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    if (m_scaledPicture) {
+      if (allowed && dx >= 0 && dy >= 0 && dx < m_deviceWidth && dy < m_deviceHeight) FillUnit(dx, dy, value);
+    } else if (uchar* at = DirectPixel(dx, dy); at && allowed) {
       std::memcpy(at, &value, sizeof value);
     }
   } else {
@@ -835,7 +889,7 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
     }
     return;
   }
-  QImage* image = m_picture;
+  QImage* image = m_scaledPicture ? m_scaledPicture : m_picture;
   // The area written: the picture within the clip; a clip of more than one rectangle is asked pixel by pixel.
   QRect area(0, 0, m_deviceWidth, m_deviceHeight);
   if (m_state->hasClip) area = area.intersected(m_state->clip.boundingRect());
@@ -857,7 +911,11 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
           if (px < left || px > right || py < top || py > bottom) continue;
           if (!plainClip && !m_state->clip.contains(QPoint(static_cast<int>(px), static_cast<int>(py)))) continue;
         }
-        reinterpret_cast<QRgb*>(bits + py * stride)[px] = value;
+        if (m_scaledPicture) {
+          FillUnit(px, py, value);
+        } else {
+          reinterpret_cast<QRgb*>(bits + py * stride)[px] = value;
+        }
       }
     }
   }
@@ -867,7 +925,12 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
 COLORREF CDC::GetPixel(int x, int y) const {
   if (!m_device || m_device->devType() != QInternal::Image) return CLR_INVALID;
   const auto* image = static_cast<const QImage*>(m_device);
-  const int dx = x + m_state->viewport.x, dy = y + m_state->viewport.y;
+  const double ratio = image->devicePixelRatio();
+  int dx = x + m_state->viewport.x, dy = y + m_state->viewport.y;
+  if (ratio != 1.0) {
+    dx = static_cast<int>(std::floor(dx * ratio));
+    dy = static_cast<int>(std::floor(dy * ratio));
+  }
   if (!image->valid(dx, dy)) return CLR_INVALID;
   QRgb c = image->pixel(dx, dy);
   return RGB(qRed(c), qGreen(c), qBlue(c));
@@ -935,10 +998,19 @@ bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sx,
 
 namespace {
 
+// The pixels of a rectangle of units of a bitmap.
+QRect BlitPixelRect(const CBitmap* bitmap, int x, int y, int w, int h) {
+  const double r = bitmap->DevicePixelRatio();
+  if (r == 1.0) return QRect(x, y, w, h);
+  const auto pixel = [r](long long v) { return static_cast<int>(std::floor(v * r)); };
+  return QRect(pixel(x), pixel(y), pixel(static_cast<long long>(x) + w) - pixel(x),
+               pixel(static_cast<long long>(y) + h) - pixel(y));
+}
+
 // The source part of a blit, its one-bit pixels in the target's colours; null image when there is none.
 QImage BlitSourcePart(const CBitmap* bitmap, POINT viewport, int sx, int sy, int sw, int sh,
                       COLORREF text, COLORREF bk) {
-  QImage part = bitmap->Image().copy(QRect(sx + viewport.x, sy + viewport.y, sw, sh));
+  QImage part = bitmap->Image().copy(BlitPixelRect(bitmap, sx + viewport.x, sy + viewport.y, sw, sh));
   if (bitmap->IsMono()) part = MonoInDcColours(part, text, bk);
   return part;
 }
@@ -955,11 +1027,13 @@ bool CDC::BlitIntoMono(int x, int y, int width, int height, const CDC* source, i
                           ? original
                           : original.convertToFormat(QImage::Format_RGB32);
   const QRgb key = GdiColor(source->m_state->bk).rgb() & 0xFFFFFF;
+  const double ratio = source->m_bitmap->DevicePixelRatio();
   const int fx = sx + source->m_state->viewport.x, fy = sy + source->m_state->viewport.y;
+  const auto pixel = [ratio](long long unit) { return static_cast<int>(std::floor(unit * ratio)); };
   const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
   QImage& mask = m_bitmap->Image();
   for (int row = 0; row < height; ++row) {
-    const int srcY = fy + static_cast<int>(static_cast<long long>(row) * sh / height);
+    const int srcY = pixel(fy + static_cast<long long>(row) * sh / height);
     const int dstY = ty + row;
     if (dstY < 0 || dstY >= mask.height()) continue;
     const bool srcRow = srcY >= 0 && srcY < from.height();
@@ -968,7 +1042,7 @@ bool CDC::BlitIntoMono(int x, int y, int width, int height, const CDC* source, i
     for (int col = 0; col < width; ++col) {
       const int dstX = tx + col;
       if (dstX < 0 || dstX >= mask.width()) continue;
-      const int srcX = fx + static_cast<int>(static_cast<long long>(col) * sw / width);
+      const int srcX = pixel(fx + static_cast<long long>(col) * sw / width);
       // Outside the source counts as background.
       const bool background = !in || srcX < 0 || srcX >= from.width() || (in[srcX] & 0xFFFFFF) == key;
       const uchar bit = static_cast<uchar>(0x80 >> (dstX & 7));
@@ -1004,10 +1078,13 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
   const CBitmap* from = source->m_bitmap;
   const bool direct = from != m_bitmap && !from->IsMono() && from->Image().format() == QImage::Format_RGB32 && !halftone;
   QImage part;
-  QRect partRect(sx + source->m_state->viewport.x, sy + source->m_state->viewport.y, sw, sh);
+  QRect partRect = BlitPixelRect(from, sx + source->m_state->viewport.x, sy + source->m_state->viewport.y, sw, sh);
   if (!direct) {
     part = BlitSourcePart(from, source->m_state->viewport, sx, sy, sw, sh, m_state->text, m_state->bk);
-    if (halftone) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (halftone) {
+      const int pw = static_cast<int>(std::ceil(width * m_ratio)), ph = static_cast<int>(std::ceil(height * m_ratio));
+      part = part.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     partRect = QRect(0, 0, part.width(), part.height());
   }
   QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
@@ -1044,11 +1121,12 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
   if (constantAlpha < 0 || constantAlpha > 255) return false;
   QImage* target = m_device && m_device->devType() == QInternal::Image ? static_cast<QImage*>(m_device) : nullptr;
-  const bool plainTarget = target && !m_state->hasClip &&
+  const bool plainTarget = target && !m_state->hasClip && m_ratio == 1.0 &&
                            (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32);
   const CBitmap* from = source->m_bitmap;
   const QImage& whole = from->Image();
-  const bool plainSource = from != m_bitmap && !from->IsMono() && sw == width && sh == height &&
+  const bool scaled = m_ratio != 1.0 || from->DevicePixelRatio() != 1.0;
+  const bool plainSource = from != m_bitmap && !from->IsMono() && sw == width && sh == height && !scaled &&
                            (whole.format() == QImage::Format_RGB32 || whole.format() == QImage::Format_ARGB32);
   if (plainTarget && plainSource) {
     // The GDI arithmetic, pixel by pixel, straight from the source rows.
@@ -1078,11 +1156,17 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
   } else {
     QImage part = BlitSourcePart(from, source->m_state->viewport, sx, sy, sw, sh, m_state->text, m_state->bk)
                       .convertToFormat(QImage::Format_RGB32);
-    if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if ((sw != width || sh != height) && !scaled) {
+      part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
     m_painter->save();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setOpacity(constantAlpha / 255.0);
-    m_painter->drawImage(QPoint(x, y), part);
+    if (scaled) {
+      m_painter->drawImage(QRect(x, y, width, height), part);
+    } else {
+      m_painter->drawImage(QPoint(x, y), part);
+    }
     m_painter->restore();
   }
   Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
@@ -1171,7 +1255,10 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source,
   if (!source || !source->m_bitmap || !source->m_bitmap->IsCreated() || sw <= 0 || sh <= 0) return false;
   QImage part = BlitSourcePart(source->m_bitmap, source->m_state->viewport, sx, sy, sw, sh, m_state->text,
                                m_state->bk);
-  if (sw != width || sh != height) part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const bool scaled = m_ratio != 1.0 || source->m_bitmap->DevicePixelRatio() != 1.0;
+  if ((sw != width || sh != height) && !scaled) {
+    part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
   part = part.convertToFormat(QImage::Format_ARGB32);
   const QRgb key = GdiColor(transparent).rgb() & 0xFFFFFF;
   for (int row = 0; row < part.height(); ++row) {
@@ -1181,7 +1268,11 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC* source,
     }
   }
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  m_painter->drawImage(QPoint(x, y), part);
+  if (scaled) {
+    m_painter->drawImage(QRect(x, y, width, height), part);
+  } else {
+    m_painter->drawImage(QPoint(x, y), part);
+  }
   Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
   return true;
 }
@@ -1194,10 +1285,29 @@ int CDC::GetDeviceCaps(int index) const {
     case LOGPIXELSY:
       return image ? m_logPixels : m_device->logicalDpiY();
     case HORZRES:
-      return m_device ? m_device->width() : 0;
+      return m_device ? m_deviceWidth : 0;
     case VERTRES:
-      return m_device ? m_device->height() : 0;
+      return m_device ? m_deviceHeight : 0;
     default:
       return 0;
+  }
+}
+
+double CDC::DevicePixelRatio() const { return m_ratio; }
+
+QRect CDC::UnitPixels(long long x, long long y) const {
+  const auto first = [this](long long v) { return static_cast<long long>(std::floor(v * m_ratio)); };
+  const long long left = first(x), top = first(y);
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(first(x + 1) - left),
+               static_cast<int>(first(y + 1) - top));
+}
+
+void CDC::FillUnit(long long x, long long y, std::uint32_t value) const {
+  const QRect r = UnitPixels(x, y).intersected(m_scaledPicture->rect());
+  uchar* bits = const_cast<uchar*>(m_scaledPicture->constBits());
+  const qsizetype stride = m_scaledPicture->bytesPerLine();
+  for (int py = r.top(); py <= r.bottom(); ++py) {
+    auto* line = reinterpret_cast<QRgb*>(bits + py * stride);
+    for (int px = r.left(); px <= r.right(); ++px) line[px] = value;
   }
 }

@@ -15,8 +15,10 @@
 
 class QImage;
 class QPaintDevice;
+class QRect;
 class QPainter;
 class QPainterPath;
+class QPolygon;
 
 // Raster operations of pens and brushes.
 enum : int {
@@ -190,6 +192,8 @@ class CDC {
   bool DrawPixels(int x, int y, int width, int height, const std::uint32_t* pixels, int stride, int mode);
 
   int GetDeviceCaps(int index) const;
+  // Pixels per drawing unit of the target (above 1 on a high-density screen's buffers); 1 without one.
+  double DevicePixelRatio() const;
   // Resolution reported for LOGPIXELSX/Y where the target has none of its own (images: 96).
   void SetLogPixels(int dpi) { m_logPixels = dpi; }
 
@@ -218,9 +222,14 @@ class CDC {
   // Widens the touched rectangle by a logical box, grown by the pen's reach when `stroked`.
   void Touch(long long left, long long top, long long right, long long bottom, bool stroked);
   void StrokeWithoutEndPixel(const POINT* points, int count);
+  // A thin line on a target of more pixels than units, without its end unit when `last` is given.
+  void StrokeScaledThin(const QPolygon& poly, const POINT* last);
   // The bytes of a device pixel of a picture target with whole bytes per pixel; null for another target or
   // a pixel outside the picture.
   unsigned char* DirectPixel(long long x, long long y) const;
+  // The pixels of a unit of a scaled picture (device units), and a fill of them.
+  QRect UnitPixels(long long x, long long y) const;
+  void FillUnit(long long x, long long y, std::uint32_t value) const;
   bool DrawBox(int left, int top, int right, int bottom, bool ellipse);
   bool BlitIntoMono(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                     unsigned rop);
@@ -235,6 +244,9 @@ class CDC {
   int m_deviceWidth = 0;
   int m_deviceHeight = 0;
   QImage* m_picture = nullptr;
+  // A 32-bit picture of more pixels than units; its pixels are written a unit's block at a time.
+  QImage* m_scaledPicture = nullptr;
+  double m_ratio = 1.0;
   bool m_directPixels = false;
   CBitmap* m_bitmap = nullptr;
   bool m_memory = false;

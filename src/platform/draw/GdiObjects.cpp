@@ -221,12 +221,14 @@ bool CBitmap::CreateMono(int width, int height) {
   return true;
 }
 
-bool CBitmap::CreateColor(int width, int height) {
+bool CBitmap::CreateColor(int width, int height, double ratio) {
   m_image.reset();
-  if (width <= 0 || height <= 0) return false;
-  auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+  if (width <= 0 || height <= 0 || !(ratio >= 1.0) || ratio > 16.0) return false;
+  const auto pixels = [ratio](int units) { return ratio == 1.0 ? units : static_cast<int>(std::ceil(units * ratio)); };
+  auto image = std::make_unique<QImage>(pixels(width), pixels(height), QImage::Format_RGB32);
   if (image->isNull()) return false;
   image->fill(0xFFFFFFFF);
+  if (ratio != 1.0) image->setDevicePixelRatio(ratio);
   m_image = std::move(image);
   return true;
 }
@@ -243,8 +245,21 @@ bool CBitmap::CreateArgb(int width, int height) {
 
 bool CBitmap::IsCreated() const { return m_image && !m_image->isNull(); }
 void CBitmap::DeleteObject() { m_image.reset(); }
-int CBitmap::Width() const { return m_image ? m_image->width() : 0; }
-int CBitmap::Height() const { return m_image ? m_image->height() : 0; }
+namespace {
+
+// Drawing units of a side of `pixels` pixels: ceil(units * ratio) / ratio rounded down gives the units back.
+int GdiUnits(int pixels, double ratio) {
+  return ratio == 1.0 ? pixels : static_cast<int>(std::floor(pixels / ratio + 1e-9));
+}
+
+// The pixel of a drawing unit's top-left corner.
+int GdiPixel(int unit, double ratio) { return ratio == 1.0 ? unit : static_cast<int>(std::floor(unit * ratio)); }
+
+}  // namespace
+
+int CBitmap::Width() const { return m_image ? GdiUnits(m_image->width(), m_image->devicePixelRatio()) : 0; }
+int CBitmap::Height() const { return m_image ? GdiUnits(m_image->height(), m_image->devicePixelRatio()) : 0; }
+double CBitmap::DevicePixelRatio() const { return m_image ? m_image->devicePixelRatio() : 1.0; }
 bool CBitmap::IsMono() const { return m_image && m_image->format() == QImage::Format_Mono; }
 bool CBitmap::HasAlpha() const { return m_image && m_image->hasAlphaChannel(); }
 
@@ -259,18 +274,27 @@ void CBitmap::SetBit(int x, int y, int bit) {
 }
 
 COLORREF CBitmap::GetPixel(int x, int y) const {
-  if (!m_image || !m_image->valid(x, y)) return CLR_INVALID;
+  if (!m_image) return CLR_INVALID;
+  x = GdiPixel(x, m_image->devicePixelRatio());
+  y = GdiPixel(y, m_image->devicePixelRatio());
+  if (!m_image->valid(x, y)) return CLR_INVALID;
   QRgb c = m_image->pixel(x, y);
   return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
 int CBitmap::GetAlpha(int x, int y) const {
-  if (!m_image || !m_image->valid(x, y)) return 0;
+  if (!m_image) return 0;
+  x = GdiPixel(x, m_image->devicePixelRatio());
+  y = GdiPixel(y, m_image->devicePixelRatio());
+  if (!m_image->valid(x, y)) return 0;
   return qAlpha(m_image->pixel(x, y));
 }
 
 void CBitmap::SetPixel(int x, int y, COLORREF color, int alpha) {
-  if (!m_image || !m_image->valid(x, y)) return;
+  if (!m_image) return;
+  x = GdiPixel(x, m_image->devicePixelRatio());
+  y = GdiPixel(y, m_image->devicePixelRatio());
+  if (!m_image->valid(x, y)) return;
   if (IsMono()) {
     m_image->setPixel(x, y, (color & 0xFFFFFF) == 0 ? 0 : 1);
     return;
@@ -282,9 +306,12 @@ void CBitmap::SetPixel(int x, int y, COLORREF color, int alpha) {
 CBitmap CBitmap::Copy(int x, int y, int width, int height) const {
   CBitmap out;
   if (!IsCreated()) return out;
-  QRect r = QRect(x, y, width, height).intersected(m_image->rect());
+  const double ratio = m_image->devicePixelRatio();
+  QRect r = QRect(GdiPixel(x, ratio), GdiPixel(y, ratio), GdiPixel(width, ratio), GdiPixel(height, ratio))
+                .intersected(m_image->rect());
   if (r.isEmpty()) return out;
   out.m_image = std::make_unique<QImage>(m_image->copy(r));
+  out.m_image->setDevicePixelRatio(ratio);
   return out;
 }
 

@@ -151,18 +151,23 @@ class CBitmap {
 
   // All pixels 1 (white).
   bool CreateMono(int width, int height);
-  // All pixels white.
-  bool CreateColor(int width, int height);
+  // All pixels white. A ratio above 1 (a high-density screen's) makes ceil(width * ratio) x ceil(height *
+  // ratio) pixels that a DC draws into in units of width x height, so drawings come out finer, not larger.
+  bool CreateColor(int width, int height, double ratio = 1.0);
   // All pixels transparent.
   bool CreateArgb(int width, int height);
   bool IsCreated() const;
   void DeleteObject();
 
+  // In drawing units: pixels divided by the ratio.
   int Width() const;
   int Height() const;
+  // Pixels per drawing unit along each side (1 but for CreateColor with a ratio).
+  double DevicePixelRatio() const;
   bool IsMono() const;
   bool HasAlpha() const;
 
+  // The pixel accessors take drawing units, reaching the first pixel of the unit.
   // One-bit bitmaps: the bit at (x, y); outside the bitmap 1.
   int GetBit(int x, int y) const;
   void SetBit(int x, int y, int bit);

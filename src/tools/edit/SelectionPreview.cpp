@@ -400,9 +400,11 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
   }
   std::uint64_t* mask = m_mask.data();
   long long tl = LLONG_MAX, tt = LLONG_MAX, tr = LLONG_MIN, tb = LLONG_MIN;
+  // The glyphs are pixel patterns: on a buffer of more pixels than units they stand at their units' pixels.
+  const double ratio = image.devicePixelRatio();
   for (std::size_t i = 0; i < logical.size(); ++i) {
-    const long long x = static_cast<long long>(logical[i].x) - scroll.x;
-    const long long y = static_cast<long long>(logical[i].y) - scroll.y;
+    const long long x = std::llround((static_cast<long long>(logical[i].x) - scroll.x) * ratio);
+    const long long y = std::llround((static_cast<long long>(logical[i].y) - scroll.y) * ratio);
     const int index = GlyphIndex(codes[i]);
     const GlyphReach& reach = ReachOfGlyph(index);
     if (x + reach.right < 0 || x + reach.left >= w || y + reach.bottom < 0 || y + reach.top >= h) continue;
@@ -434,7 +436,11 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
   const RECT touched{static_cast<int>(std::max(0LL, tl)), static_cast<int>(std::max(0LL, tt)),
                      static_cast<int>(std::min<long long>(w, tr)), static_cast<int>(std::min<long long>(h, tb))};
   ApplyMask(image, touched);
-  view.BackBuffer().ReportTouched(touched);
+  const auto unit = [ratio](long long pixel, bool up) {
+    return static_cast<int>(up ? std::ceil(pixel / ratio) : std::floor(pixel / ratio));
+  };
+  view.BackBuffer().ReportTouched(
+      RECT{unit(touched.left, false), unit(touched.top, false), unit(touched.right, true), unit(touched.bottom, true)});
 }
 
 long long SelectionPreview::PrepareMask(const QImage& image) const {
@@ -611,7 +617,8 @@ void SelectionPreview::XorPolylines(CPuxView& view, const VcCoord& coord, const 
       int style = PS_SOLID, width = 1;
       const int kind = DecodeLineStyle(styleCode, style, width);
       const bool solid = kind == PEN_KIND_DRAWN || (style & PS_STYLE_MASK) == PS_SOLID;
-      if (solid) {
+      // On a buffer of more pixels than units every line goes through the DC, which draws in units.
+      if (solid && image.devicePixelRatio() == 1.0) {
         CPen pen;
         MakeLinePen(styleCode, pen);
         // Thin cosmetic pens leave out the last pixel of a line; wide and geometric ones do not.

@@ -1,16 +1,6 @@
 #include "formats/shapefile/Bkl.h"
+#include "layer/LayerUi.h"
 #include "userlayer/Gen.h"
-
-namespace {
-
-std::function<bool(Bkl&)>& GenBackLineStyleDialog() {
-  static std::function<bool(Bkl&)> dialog;
-  return dialog;
-}
-
-}  // namespace
-
-void Gen::SetBackLineStyleDialog(std::function<bool(Bkl&)> dialog) { GenBackLineStyleDialog() = std::move(dialog); }
 
 FileResult Gen::ExportBackLine(const char* path) {
   Bkl lines;
@@ -21,7 +11,7 @@ FileResult Gen::ExportBackLine(const char* path) {
     }
   });
   if (count == 0) return FR_NO_DATA;
-  if (const auto& dialog = GenBackLineStyleDialog(); dialog && !dialog(lines)) return FR_CANCELLED;
+  if (LayerUi* ui = LayerUi::Get(); ui && !ui->ConfirmBackLineStyle(lines)) return FR_CANCELLED;
   if (GetCoordSystem() == COORD_MERCATOR) lines.MercatorToLatLon();
   return lines.Write(path);
 }

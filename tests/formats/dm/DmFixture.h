@@ -33,6 +33,26 @@ struct Element {
   char col26 = '0';
 };
 
+// A line element of the class with two points on one data record.
+inline Element Line(int code) {
+  Element e;
+  e.type = 2;
+  e.code = code;
+  e.count = 2;
+  e.dataLines = 1;
+  return e;
+}
+
+// A symbol element of the class at (north, east).
+inline Element Symbol(int code, long long north, long long east) {
+  Element e;
+  e.type = 5;
+  e.code = code;
+  e.north = north;
+  e.east = east;
+  return e;
+}
+
 inline std::string ElementRecord(const Element& e) {
   std::string r(84, ' ');
   r[0] = 'E';

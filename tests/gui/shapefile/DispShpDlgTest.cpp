@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
+#include "controls/ScopedColour.h"
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/Shp.h"
 #include "gui/DisplayViewFake.h"
@@ -24,18 +25,6 @@ std::unique_ptr<Shp> ShpLayer(int geom) {
   return shp;
 }
 
-class ScopedColour {
- public:
-  explicit ScopedColour(COLORREF c)
-      : m_previous(ColorButton::SetDialogHook([c](COLORREF& out, bool) {
-          out = c;
-          return true;
-        })) {}
-  ~ScopedColour() { ColorButton::SetDialogHook(std::move(m_previous)); }
-
- private:
-  ColorButton::DialogHook m_previous;
-};
 
 }  // namespace
 

@@ -8,13 +8,16 @@
 #include "userlayer/GenTestUtil.h"
 #include "TestSupport.h"
 #include "formats/shapefile/Bkl.h"
+#include "layer/FakeLayerUi.h"
 #include "userlayer/Gen.h"
 
 namespace {
 
 struct GenBackLineDialog {
-  explicit GenBackLineDialog(std::function<bool(Bkl&)> f) { Gen::SetBackLineStyleDialog(std::move(f)); }
-  ~GenBackLineDialog() { Gen::SetBackLineStyleDialog(nullptr); }
+  explicit GenBackLineDialog(std::function<bool(Bkl&)> f) {
+    ui.backLineStyle = [f = std::move(f)](PuxData& lines) { return f(dynamic_cast<Bkl&>(lines)); };
+  }
+  FakeLayerUi ui;
 };
 
 }  // namespace
