@@ -411,8 +411,6 @@ void CLeadInfoDlg::OnPaint(CDC* dc) {
   QPainter* painter = dc->Painter();
   if (!painter) return;
   painter->fillRect(rect(), InfoColor(kInfoButtonFace));
-  painter->setPen(QColor(0x80, 0x80, 0x80));
-  painter->drawRect(rect().adjusted(0, 0, -1, -1));
   if (HasCaption()) {
     const QRect caption(1, 1, width() - 2, kCaptionHeight - 1);
     painter->fillRect(caption, QColor(0xD2, 0xD2, 0xD2));
@@ -440,6 +438,10 @@ void CLeadInfoDlg::OnPaint(CDC* dc) {
   if (contents && contents->isVisible() && m_layout >= 4) {
     DrawStyledText(*painter, contents->geometry(), m_contents, *m_pStyle, 1.0, true);
   }
+  // The areas reach the window's edges: the frame goes over them, or a white area reads as blank map.
+  painter->setPen(QColor(0x80, 0x80, 0x80));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CLeadInfoDlg::Render(CDC* dc, const RECT& target, int dpi, double scale) {

@@ -501,3 +501,19 @@ TEST(CLeadInfoDlg, AnInfoWndLineOpensTheWindowAsItWasAndIsWrittenBack) {
   f.doc.CloseAllCallouts();
   f.doc.SetViewHooks(&f.hooks);
 }
+
+// The text area reaches the window's edges; the frame is drawn over it so the window does not read as a blank
+// piece of map.
+TEST(CLeadInfoDlg, TheFrameIsDrawnOverTheTextArea) {
+  InfoFixture c;
+  SetTexts(*c.points, c.id, "t", "", "text", "");
+  for (int layout : {1, 3}) {
+    auto window = c.Open(layout);
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const int w = shot.width(), h = shot.height();
+    for (const QPoint p : {QPoint(0, h * 3 / 4), QPoint(w - 1, h * 3 / 4), QPoint(w / 2, h - 1)}) {
+      EXPECT_EQ(shot.pixel(p) & 0xFFFFFFu, 0x808080u) << layout << " " << p.x() << "," << p.y();
+    }
+  }
+}
