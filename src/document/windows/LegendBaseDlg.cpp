@@ -323,6 +323,8 @@ void CLegendBaseDlg::ReadPinState(const std::vector<std::string>& fields) {
       !IsPinnableDegrees(r.ymax)) {
     return;
   }
+  // Corners the wrong way round stretch the window over a negative size, which moves at every reading.
+  if (r.xmin > r.xmax || r.ymin > r.ymax) return;
   if (m_nWebMercator) LonLatRectToMercator(r);
   m_nPinned = pinned;
   m_pinnedRect = r;

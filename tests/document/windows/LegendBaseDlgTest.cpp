@@ -213,6 +213,15 @@ TEST(LegendBaseDlg, PinnedWindowsFollowTheMap) {
   w.FollowMap();
   EXPECT_EQ(w.GetWindowRect().left, -(1 << 23));
   EXPECT_EQ(w.GetWindowRect().top, 100);
+
+  // Corners the wrong way round are no place on the map: the window stays unpinned.
+  for (const std::vector<std::string>& fields :
+       {std::vector<std::string>{"1", "139.5", "35.5", "139.0", "35.6"},
+        std::vector<std::string>{"1", "139.0", "35.6", "139.5", "35.5"}}) {
+    SolidLegend other(480);
+    other.ReadPinState(fields);
+    EXPECT_FALSE(other.IsPinned()) << fields[1] << " " << fields[3];
+  }
 }
 
 TEST(LegendBaseDlg, MoveAndResizeHitTest) {
