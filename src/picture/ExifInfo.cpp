@@ -367,6 +367,14 @@ std::string Ext(const char* path) {
 }
 
 FileResult SaveBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+  // Renaming over a file would replace a photo the user made read-only.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(vn::ToNativePath(path), ec);
+  if (!ec && fs::exists(status) &&
+      (status.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+          fs::perms::none)
+    return FR_WRITE_FAILED;
   vn::AtomicFileWriter writer(path);
   if (!writer.File()) return FR_CANNOT_OPEN;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) != bytes.size())

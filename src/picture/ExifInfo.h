@@ -126,3 +126,8 @@ void ExifDmsRationals(double value, std::uint32_t& degrees, std::uint32_t& minut
 
 // Whether two paths name the same existing file.
 bool SameExistingFile(const char* a, const char* b);
+
+class CDib;
+// The small picture the Exif block carries: 1 with it in target; 100 without Exif, 14 with an Exif block
+// whose thumbnail is missing or outside the segment, or the decoder's result.
+FileResult LoadExifThumbnail(CDib& target, const char* path);
