@@ -136,6 +136,9 @@ void CPuxDoc::StartPescoriaLink() {
   const std::string settings = PescoriaSettingsPath();
   if (!IsRegularFile(settings)) return;
   link.settingsPath = settings;
+  link.linkFolder.clear();
+  link.requestPath.clear();
+  link.answerPath.clear();
   const std::vector<std::string> lines = PescoriaIniLines(settings);
   const int seconds = std::atoi(PescoriaIniValue(lines, "timer", "3").c_str());
   if (m_pHooks) m_pHooks->StartAppLinkTimer(seconds);
@@ -144,8 +147,12 @@ void CPuxDoc::StartPescoriaLink() {
   link.executable = executable;
   if (executable.empty()) return;
   const std::string relative = "../Contents/Link/" + PescoriaUserName() + "/";
-  link.linkFolder = MakeAbsolutePath(GetFileFolder(executable.c_str()).c_str(), relative.c_str());
-  if (!link.linkFolder.empty() && link.linkFolder.back() != '/') link.linkFolder += '/';
+  std::string folder = MakeAbsolutePath(GetFileFolder(executable.c_str()).c_str(), relative.c_str());
+  // Without the executable's folder there is no place to look: a relative folder would follow the
+  // working folder.
+  if (folder.empty() || folder[0] != '/') return;
+  if (folder.back() != '/') folder += '/';
+  link.linkFolder = folder;
   link.requestPath = link.linkFolder + "psa_AppLinkFromPescoria.xml";
   link.answerPath = link.linkFolder + "psa_AppLinkToPescoria.txt";
 }

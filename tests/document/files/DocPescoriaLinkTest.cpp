@@ -9,12 +9,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "DocFiles.h"
+#include "document/DocFiles.h"
 #include "TestSupport.h"
-#include "WorkFiles.h"
+#include "document/WorkFiles.h"
 #include "document/GenLayerFactory.h"
 #include "exchange/NavRequest.h"
 #include "platform/Sjis.h"
@@ -50,6 +51,7 @@ struct LinkDoc {
     const passwd* pw = ::getpwuid(::getuid());
     linkFolder = dir.Path() + "Contents/Link/" + pw->pw_name + "/";
     std::filesystem::create_directories(linkFolder);
+    std::filesystem::create_directories(dir.Path() + "bin");
     ::chmod(linkFolder.c_str(), 0700);
     request = linkFolder + "psa_AppLinkFromPescoria.xml";
     std::filesystem::create_directories(dir.Path() + "data");
@@ -74,7 +76,7 @@ struct LinkDoc {
     return "<app name=\"nav\"><file path=\"" + work + "\">" + inner + "</file></app>";
   }
   int Selected(std::size_t layer = 0) {
-    return layer < doc.UserLayers().size() ? doc.UserLayers()[layer]->CountSelected() : -1;
+    return layer < doc.UserLayers().size() ? (*std::next(doc.UserLayers().begin(), static_cast<long>(layer)))->CountSelected() : -1;
   }
 };
 
@@ -106,14 +108,14 @@ TEST(DocPescoriaLink, RequestsSearchTheNamedLayer) {
       {"FALSE keeps case", "<layer path=\"data\\a.gen\"/><item name=\"タイトル\"/><findStr operator=\"完全\" value=\"P1\" case-sensitive=\"FALSE\"/>", 0, "該当するデータが見つかりませんでした。"},
       {"unknown item", "<layer path=\"data\\a.gen\"/><item name=\"色\"/><findStr value=\"p\"/>", 0, "項目名が不正です。色"},
       {"another layer path", "<layer path=\"b.gen\"/><item name=\"タイトル\"/><findStr value=\"p\"/>", 0, nullptr},
-      {"file outside app", "<file path=\"WORK\"><layer path=\"data\\a.gen\"/><item name=\"タイトル\"/><findStr value=\"p\"/></file><app/>", -1, nullptr},
+      {"file outside app", "<r><file path=\"WORK\"><layer path=\"data\\a.gen\"/><item name=\"タイトル\"/><findStr value=\"p\"/></file><app/></r>", -1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LinkDoc d;
     d.doc.StartPescoriaLink();
     std::string body = c.body;
-    if (body.rfind("<file", 0) == 0) {
+    if (body.rfind("<r>", 0) == 0) {
       body.replace(body.find("WORK"), 4, d.work);
     } else {
       body = d.FileBlock(body.c_str());
@@ -144,7 +146,7 @@ TEST(DocPescoriaLink, ARequestIsHandledOncePerWriteAndTheWorkFileOpenedOnce) {
   EXPECT_EQ(d.Selected(), 1);
   // Opened by hand after the link's work file: a reopening would close it.
   ASSERT_TRUE(d.doc.OpenUserLayerFiles({docfiles::WritePointGen(d.dir, "b.gen", {{139.8, 35.7}})}));
-  d.doc.UserLayers()[0]->DeselectAll();
+  d.doc.UserLayers().front()->DeselectAll();
   d.doc.PollPescoriaRequest();
   EXPECT_EQ(d.Selected(), 0) << "the same write is not handled twice";
   d.Touch(2);
@@ -158,8 +160,10 @@ TEST(DocPescoriaLink, TheNewerOfTwoLayersIsSearched) {
   d.dir.Write("w.wrk", workfiles::WorkText({"GenFile=data\\a.gen", "GenFile=data\\a.gen"}));
   d.doc.StartPescoriaLink();
   d.Request(d.FileBlock(kFindP1), 1);
+  vntest::ScopedMessageBoxes boxes;
+  boxes.Answer(vn::IDYES);  // the same file opened again
   d.doc.PollPescoriaRequest();
-  if (d.doc.UserLayers().size() < 2u) GTEST_SKIP() << "the work file does not hold a layer twice";
+  ASSERT_EQ(d.doc.UserLayers().size(), 2u);
   EXPECT_EQ(d.Selected(0), 0);
   EXPECT_EQ(d.Selected(1), 1);
 }
