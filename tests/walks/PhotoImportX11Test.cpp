@@ -12,6 +12,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
+#include "geodesy/WebMercator.h"
 #include "attributes/photos/ExifListDlg.h"
 #include "document/imports/ExifToAtrDlg.h"
 #include "picture/ExifInfo.h"
@@ -22,6 +23,13 @@
 namespace photoimportx11 {
 
 using namespace xdriver;
+
+// A point of the layer in degrees, whichever way the program displays the map.
+MapPoint LonLatOf(const CPuxDoc& doc, const Gen& layer, int i) {
+  MapPoint p{layer.Points()[i].x, layer.Points()[i].y};
+  if (!doc.IsLatLonDisplay()) MercatorXYToLonLat(p.x, p.y, p.x, p.y);
+  return p;
+}
 
 TEST(App, GeotaggedPhotosBecomePointsAndAMovedPointIsWrittenBack) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
@@ -70,11 +78,14 @@ TEST(App, GeotaggedPhotosBecomePointsAndAMovedPointIsWrittenBack) {
     auto* layer = dynamic_cast<Gen*>(doc.GetEditLayer());
     ASSERT_EQ(layer->Points().Count(), 2);
     EXPECT_EQ(mappings, 1);
-    EXPECT_NEAR(layer->Points()[1].x, 139.7671, 1e-6);
+    EXPECT_NEAR(LonLatOf(doc, *layer, 1).x, 139.7671, 1e-6);
     EXPECT_EQ(layer->GetAttribute(2)->texts[5], b);
 
     // The point of b moves a little east; its photo is then written where the point is.
-    layer->Points()[2].x = 139.71;
+    double x = 139.71, y = 35.70;
+    if (!doc.IsLatLonDisplay()) LonLatToMercatorXY(x, y, x, y);
+    layer->Points()[2].x = x;
+    layer->Points()[2].y = y;
     layer->SetModifiedCount(layer->GetModifiedCount() + 1);
     ASSERT_TRUE(mapviewx11::ClickMenuCommand(app.Frame(), saveMoved, "alt+x"));
     ASSERT_TRUE(PumpUntil([&] { return lists == 1; }));
@@ -93,7 +104,7 @@ TEST(App, GeotaggedPhotosBecomePointsAndAMovedPointIsWrittenBack) {
   ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<Gen*>(again.Doc().GetEditLayer()) != nullptr; }));
   auto* back = dynamic_cast<Gen*>(again.Doc().GetEditLayer());
   ASSERT_EQ(back->Points().Count(), 2);
-  EXPECT_NEAR(back->Points()[2].x, 139.71, 1e-6);
+  EXPECT_NEAR(LonLatOf(again.Doc(), *back, 2).x, 139.71, 1e-6);
   EXPECT_EQ(back->GetAttribute(1)->texts[5], a);
   EXPECT_EQ(back->Points()[1].mark, 13) << "a's direction of 90 degrees is an arrow";
 }

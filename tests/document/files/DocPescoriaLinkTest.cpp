@@ -193,14 +193,19 @@ TEST(DocPescoriaLink, RequestsOthersCouldWriteAreIgnored) {
 }
 
 TEST(DocPescoriaLink, AMissingWorkFileIsToldOnce) {
-  LinkDoc d;
-  d.doc.StartPescoriaLink();
-  std::remove(d.work.c_str());
-  d.Request(d.FileBlock(kFindP1), 1);
-  vntest::ScopedMessageBoxes boxes;
-  d.doc.PollPescoriaRequest();
-  d.doc.PollPescoriaRequest();
-  EXPECT_EQ(boxes.OnlyText(), vntest::Sj("ワークファイルがありません。") + d.work);
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder of that name" : "no such file");
+    LinkDoc d;
+    d.doc.StartPescoriaLink();
+    std::remove(d.work.c_str());
+    if (folder) std::filesystem::create_directories(d.work);
+    d.Request(d.FileBlock(kFindP1), 1);
+    vntest::ScopedMessageBoxes boxes;
+    d.doc.PollPescoriaRequest();
+    d.doc.PollPescoriaRequest();
+    EXPECT_EQ(boxes.OnlyText(), vntest::Sj("ワークファイルがありません。") + d.work);
+    EXPECT_TRUE(d.doc.UserLayers().empty());
+  }
 }
 
 TEST(NavHandler, LaterElementsOverwriteAndBlocksClose) {
