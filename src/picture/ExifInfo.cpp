@@ -902,6 +902,15 @@ void GetExifItemNames(std::vector<std::string>& names) {
   for (const ExifTagRow* r = kGpsTags; r->name; ++r) names.push_back(vn::Utf8ToSjis(r->caption));
 }
 
+FileResult ReadExifLonLat(const char* path, double& lon, double& lat) {
+  ExifInfo exif;
+  const FileResult r = exif.Read(path);
+  if (r != FR_SUCCESS) return r;
+  lon = exif.longitudeRef == "W" ? -exif.longitude : exif.longitude;
+  lat = exif.latitudeRef == "S" ? -exif.latitude : exif.latitude;
+  return FR_SUCCESS;
+}
+
 bool SameExistingFile(const char* a, const char* b) {
   std::error_code ec;
   return std::filesystem::equivalent(vn::ToNativePath(a), vn::ToNativePath(b), ec) && !ec;

@@ -169,29 +169,30 @@ void CExifEditDlg::OnOK() {
     }
   }
 
-  const bool hadAltitude = e.altitude != -1.0;
-  if (!altitudeText.empty()) {
-    if (!hadAltitude) {
-      e.altitude = altitude;
-      m_regenerate = true;
-    } else if (ExifFormatted("%.1f", e.altitude) != ExifFormatted("%.1f", altitude)) {
-      e.altitude = ExifFieldNumber(ExifFormatted("%.1f", altitude));
-      e.changed[kExifAltitude] = true;
+  // A typed number replaces the stored one (patched when the tag exists and its shown form changed);
+  // an emptied field removes the tag.
+  auto number = [this](const std::string& text, double typed, double& stored, const char* format, ExifValue value) {
+    const bool had = stored != -1.0;
+    if (text.empty()) {
+      if (had) {
+        stored = -1.0;
+        m_regenerate = true;
+      }
+      return;
     }
-  } else if (hadAltitude) {
-    e.altitude = -1.0;
-    m_regenerate = true;
-  }
+    if (!had) {
+      stored = typed;
+      m_regenerate = true;
+    } else if (ExifFormatted(format, stored) != ExifFormatted(format, typed)) {
+      stored = ExifFieldNumber(ExifFormatted(format, typed));
+      m_exif.changed[value] = true;
+    }
+  };
+  number(altitudeText, altitude, e.altitude, "%.1f", kExifAltitude);
 
   const bool hadDirection = e.direction != -1.0;
+  number(directionText, direction, e.direction, "%.0f", kExifDirection);
   if (!directionText.empty()) {
-    if (!hadDirection) {
-      e.direction = direction;
-      m_regenerate = true;
-    } else if (ExifFormatted("%.0f", e.direction) != ExifFormatted("%.0f", direction)) {
-      e.direction = ExifFieldNumber(ExifFormatted("%.0f", direction));
-      e.changed[kExifDirection] = true;
-    }
     const std::string ref = GetCurSel(IDC_DIRECTION_REF) == 0 ? "T" : "M";
     if (e.directionRef.empty()) {
       e.directionRef = ref;
@@ -201,9 +202,7 @@ void CExifEditDlg::OnOK() {
       e.changed[kExifDirectionRef] = true;
     }
   } else if (hadDirection) {
-    e.direction = -1.0;
     e.directionRef.clear();
-    m_regenerate = true;
   }
   // A value read without a place of its own, or a copyright whose joined form outgrows it, cannot be patched.
   if (!m_regenerate && !e.CanPatchInPlace()) m_regenerate = true;

@@ -21,14 +21,7 @@
 #include "util/Messages.h"
 
 Gen::PhotoPositionReader ExifPositionReader() {
-  return [](const std::string& path, MapPoint& lonLat) {
-    ExifInfo exif;
-    const FileResult r = exif.Read(path.c_str());
-    if (r != FR_SUCCESS) return r;
-    lonLat.x = exif.longitudeRef == "W" ? -exif.longitude : exif.longitude;
-    lonLat.y = exif.latitudeRef == "S" ? -exif.latitude : exif.latitude;
-    return FR_SUCCESS;
-  };
+  return [](const std::string& path, MapPoint& lonLat) { return ReadExifLonLat(path.c_str(), lonLat.x, lonLat.y); };
 }
 
 // ---- The list both dialogs share -----------------------------------------------------------------------------

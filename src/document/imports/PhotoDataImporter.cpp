@@ -14,12 +14,7 @@ FileResult PhotoDataImporter::ReadPhotoPosition(const char* path) {
 }
 
 FileResult PhotoDataImporter::ReadPhotoLonLat(const char* path, MapPoint& lonLat) {
-  ExifInfo exif;
-  const FileResult r = exif.Read(path);
-  if (r != FR_SUCCESS) return r;
-  lonLat.x = exif.longitudeRef == "W" ? -exif.longitude : exif.longitude;
-  lonLat.y = exif.latitudeRef == "S" ? -exif.latitude : exif.latitude;
-  return FR_SUCCESS;
+  return ReadExifLonLat(path, lonLat.x, lonLat.y);
 }
 
 bool PhotoDataImporter::ImportPhotoPoints(const std::vector<std::string>& paths) {
