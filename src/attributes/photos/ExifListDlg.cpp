@@ -1,8 +1,10 @@
 #include "attributes/photos/ExifListDlg.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -1,6 +1,7 @@
 #include "document/imports/ExifToAtrDlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
