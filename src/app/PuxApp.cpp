@@ -22,6 +22,7 @@
 #include "app/SysEnvDlg.h"
 #include "app/ToolbarPictures.h"
 #include "attributes/AppAttributeDialogs.h"
+#include "document/imports/PhotoDataImporter.h"
 #include "attributes/rank/LegendFont.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/forms/AttributeFormFactory.h"
@@ -278,6 +279,11 @@ bool CPuxApp::InitInstance() {
   // all of it to the frame's hooks.
   auto* viewHooks = dynamic_cast<DocViewHooks*>(m_view);
   m_doc->SetViewHooks(viewHooks ? viewHooks : m_hooks.get());
+  // The navigation-application link starts with the program when its settings file exists.
+  if (auto* linkView = dynamic_cast<CPuxView*>(m_view)) {
+    linkView->SetAppLinkPoll([doc = m_doc.get()] { doc->PollPescoriaRequest(); });
+    m_doc->StartPescoriaLink();
+  }
   m_numericDialogs = std::make_unique<NumericInputDialogSet>(m_view->Widget());
   m_doc->SetNumericInputDialogs(m_numericDialogs.get());
   m_geometryDialogs = std::make_unique<GeometryDialogSet>(*m_doc, m_mainFrame.get());
@@ -293,6 +299,8 @@ bool CPuxApp::InitInstance() {
         return ForwardToolModifierKeys(view, key);
       });
   m_doc->SetAttributeDialogs(m_attrDialogs.get());
+  m_dataImporter = std::make_unique<PhotoDataImporter>(*m_doc);
+  m_doc->SetDataImporter(m_dataImporter.get());
   m_legendWindows = std::make_unique<RankLegendWindowFactory>(
       m_doc.get(), m_mainFrame.get(),
       [dialogs = m_attrDialogs.get()](PuxData& layer, bool unique) { dialogs->OpenRankDialog(layer, unique); },

@@ -16,6 +16,7 @@ class LegendWindowFactory;
 class QApplication;
 class QTranslator;
 class AttributeDialogs;
+class DataImporter;
 class DecorationListFactory;
 class DecorationCreator;
 class CMainFrame;
@@ -133,6 +134,7 @@ class CPuxApp {
   std::unique_ptr<HelmertLayerChoice> m_alignChoice;
   // The document's attribute and search dialogs; outlives the document that points at it.
   std::unique_ptr<AttributeDialogs> m_attrDialogs;
+  std::unique_ptr<DataImporter> m_dataImporter;
   std::unique_ptr<AttributeFormFactory> m_attributeForms;  // installed for the user layers
   std::unique_ptr<LegendWindowFactory> m_legendWindows;    // installed for the layer drawers
   std::unique_ptr<DecorationListFactory> m_decorationLists;  // installed for the document

@@ -7,6 +7,7 @@
 #include "attributes/dbf/TableCopyDlg.h"
 #include "attributes/lists/AtrListPicker.h"
 #include "attributes/lists/TablePicker.h"
+#include "attributes/photos/ExifListDlg.h"
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankToAtrDlg.h"
 #include "attributes/rank/RankUniqueDlg.h"
@@ -99,6 +100,20 @@ AppAttributeDialogs::SearchFactory AppAttributeDialogs::SearchFactoryFor(Dialog 
   return nullptr;
 }
 
+void AppAttributeDialogs::RunPhotoList(PuxData& layer, int mode) {
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  if (!gen) return;
+  CExifListDlg dialog(m_doc, *gen, mode, m_parent);
+  dialog.DoModal();
+}
+
+void AppAttributeDialogs::RunPhotoEdit(PuxData& layer) {
+  auto* gen = dynamic_cast<Gen*>(&layer);
+  if (!gen) return;
+  CExifListDlg2 dialog(m_doc, *gen, m_parent);
+  dialog.DoModal();
+}
+
 bool AppAttributeDialogs::Offers(Dialog dialog) const {
   switch (dialog) {
     case BULK_CHANGE:
@@ -112,7 +127,9 @@ bool AppAttributeDialogs::Offers(Dialog dialog) const {
     case SEARCH_TABLE_NUMBER:
     case RANK_CLASS:
     case RANK_UNIQUE:
-    case RANK_TO_ATTRIBUTES: return true;
+    case RANK_TO_ATTRIBUTES:
+    case PHOTO_LIST:
+    case PHOTO_EDIT: return true;
     default: return SearchFactoryFor(dialog) != nullptr;
   }
 }

@@ -43,6 +43,8 @@ class AppAttributeDialogs : public AttributeDialogs {
   bool RunAttributesToDbf(PuxData& layer) override;
   void OpenRankDialog(PuxData& layer, bool unique) override;
   int RunRankToAttributes(PuxData& layer) override;
+  void RunPhotoList(PuxData& layer, int mode) override;
+  void RunPhotoEdit(PuxData& layer) override;
 
   // The factory of a search window, or null when the program has none.
   static SearchFactory SearchFactoryFor(Dialog search);

@@ -28,6 +28,8 @@ class DocViewHooks {
   virtual void UpdateAllViews() = 0;
   // Invalidates the whole client area.
   virtual void InvalidateView() = 0;
+  // Starts the view's timer of the navigation-application link (id 3) unless it runs.
+  virtual void StartAppLinkTimer(int seconds) {}
   // Each map rectangle redrawn in the layer cache (12-pixel margin); an empty list invalidates nothing.
   virtual void InvalidateLayersInRects(const std::vector<MapRect>& rects) = 0;
   // Each map rectangle redrawn in the background cache (3-pixel margin); an empty list invalidates nothing.

@@ -432,6 +432,17 @@ class CPuxDoc : private PuxDocFields {
   bool ImportSima(const std::vector<std::string>& paths);
   // Cadastral map XML: up to six layers per file in one group, saved into a folder when the user asks.
   bool ImportMapXml(const std::vector<std::string>& paths);
+  // Geotagged photos as points of the edit layer (a new point layer when none is open); false when none
+  // was added.
+  bool ImportPhotoPoints(const std::vector<std::string>& paths);
+  // The link with the external navigation application: started from the settings file in the user's
+  // config folder, polled on the view's link timer, its executable path set by command 33069.
+  void StartPescoriaLink();
+  void PollPescoriaRequest();
+  void OnPescoriaPathSetting();
+  // The settings file of the link ("psa_AppLinkPescoria.ini" in the user's config folder).
+  static std::string PescoriaSettingsPath();
+  const PescoriaLinkState& PescoriaLink() const { return m_pescoria; }
   bool WriteMapXmlLayers(const char* path, const ZmnHandler& handler);
   // Each layer (and its joined table) written into the folder (trailing "/"), made when missing; an
   // existing file is replaced only after the user agreed.

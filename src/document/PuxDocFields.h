@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
+#include "document/PescoriaLinkState.h"
 #include "document/DocFolders.h"
 #include "document/DocRecords.h"
 #include "document/DocSettings.h"
@@ -78,6 +79,7 @@ struct PuxDocFields {
   GeometryDialogs* m_pGeomDialogs = nullptr;         // not owned
   AlignLayerChoice* m_pAlignChoice = nullptr;        // not owned
   NumericInputMemory m_numericInput;
+  PescoriaLinkState m_pescoria;
   DocSettings m_settings;
   DocWindows m_windows;
   std::unique_ptr<KkdDraw> m_pKkdDraw;

@@ -268,7 +268,7 @@ class CPuxView : public QWidget,
   void OnTimer(int id);
   // Starts the link timer (id 3) with a period of that many seconds, unless it runs already; it runs until
   // the view goes.
-  void StartAppLinkTimer(int seconds);
+  void StartAppLinkTimer(int seconds) override;
   // What a tick of the link timer does: the link installs its poll of the linked application's request file.
   void SetAppLinkPoll(std::function<void()> poll);
   // The link timer's period in milliseconds, 0 while it does not run.

@@ -367,6 +367,14 @@ std::string Ext(const char* path) {
 }
 
 FileResult SaveBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+  // Renaming over a file would replace a photo the user made read-only.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(vn::ToNativePath(path), ec);
+  if (!ec && fs::exists(status) &&
+      (status.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+          fs::perms::none)
+    return FR_WRITE_FAILED;
   vn::AtomicFileWriter writer(path);
   if (!writer.File()) return FR_CANNOT_OPEN;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) != bytes.size())
@@ -892,6 +900,15 @@ void GetExifItemNames(std::vector<std::string>& names) {
                         "撮影日時", "画像幅", "画像高さ"})
     names.push_back(vn::Utf8ToSjis(n));
   for (const ExifTagRow* r = kGpsTags; r->name; ++r) names.push_back(vn::Utf8ToSjis(r->caption));
+}
+
+FileResult ReadExifLonLat(const char* path, double& lon, double& lat) {
+  ExifInfo exif;
+  const FileResult r = exif.Read(path);
+  if (r != FR_SUCCESS) return r;
+  lon = exif.longitudeRef == "W" ? -exif.longitude : exif.longitude;
+  lat = exif.latitudeRef == "S" ? -exif.latitude : exif.latitude;
+  return FR_SUCCESS;
 }
 
 bool SameExistingFile(const char* a, const char* b) {

@@ -124,5 +124,13 @@ void GetExifItemNames(std::vector<std::string>& names);
 // Degrees as the three rationals' numerators (denominators 1, 1, 10,000).
 void ExifDmsRationals(double value, std::uint32_t& degrees, std::uint32_t& minutes, std::uint32_t& seconds10k);
 
+// The photo's GPS position in signed degrees (west and south negative), with ExifInfo::Read's result.
+FileResult ReadExifLonLat(const char* path, double& lon, double& lat);
+
 // Whether two paths name the same existing file.
 bool SameExistingFile(const char* a, const char* b);
+
+class CDib;
+// The small picture the Exif block carries: 1 with it in target; 100 without Exif, 14 with an Exif block
+// whose thumbnail is missing or outside the segment, or the decoder's result.
+FileResult LoadExifThumbnail(CDib& target, const char* path);

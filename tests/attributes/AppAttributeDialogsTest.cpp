@@ -41,8 +41,8 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
       {AttributeDialogs::RANK_CLASS, 0, true},
       {AttributeDialogs::RANK_TO_ATTRIBUTES, 0, true},
       {AttributeDialogs::RANK_UNIQUE, 0, true},
-      {AttributeDialogs::PHOTO_LIST, 0},
-      {AttributeDialogs::PHOTO_EDIT, 0},
+      {AttributeDialogs::PHOTO_LIST, 0, true},
+      {AttributeDialogs::PHOTO_EDIT, 0, true},
   };
   QWidget parent;
   DocFixture f;
@@ -80,8 +80,8 @@ TEST(AppAttributeDialogs, InstalledTheyEnableTheSearchCommands) {
   f.doc.SetAttributeDialogs(&dialogs);
   vn::CommandRouter router;
   f.doc.RegisterFrameCommands(router);
-  for (int id : {33052, 33053, 33056}) EXPECT_TRUE(router.IsEnabled(id)) << id;
-  for (int id : {33073, 32891, 33014}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  for (int id : {33052, 33053, 33056, 33014}) EXPECT_TRUE(router.IsEnabled(id)) << id;
+  for (int id : {33073, 32891}) EXPECT_FALSE(router.IsEnabled(id)) << id;
   router.Execute(33052);
   ASSERT_NE(f.doc.Windows().findAttr, nullptr);
   EXPECT_TRUE(f.doc.Windows().findAttr->isVisible());

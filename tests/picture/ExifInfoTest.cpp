@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "picture/Dib.h"
+#include "picture/DibTestUtil.h"
 #include "picture/ExifInfo.h"
+#include "picture/JpegCodec.h"
 #include "platform/files/AtomicFileSet.h"
 
 namespace exiftest {
@@ -496,6 +499,52 @@ TEST(ExifInfoTest, ItemNamesAndSameFile) {
   const std::string b = dir.Write("A.JPG", "2");
   EXPECT_FALSE(SameExistingFile(a.c_str(), b.c_str()));
   EXPECT_TRUE(SameExistingFile(a.c_str(), (dir.Path() + "./a.jpg").c_str()));
+}
+
+TEST(ExifInfoTest, ThumbnailLoadsFromTheSegment) {
+  CDib small;
+  ASSERT_TRUE(AllocDib(small, 8, 6, 24));
+  std::memset(small.Bits(), 0x40, static_cast<std::size_t>(small.Stride()) * 6);
+  Bytes jpeg(4096);
+  jpeg.resize(WriteJpegToMemory(small, jpeg.data(), jpeg.size(), 80));
+  ASSERT_FALSE(jpeg.empty());
+  struct Case {
+    const char* name;
+    bool be;
+    bool thumbnail;
+    int cut;  // bytes taken off the thumbnail's length entry's end of the segment (0 none)
+    FileResult result;
+  };
+  const Case cases[] = {
+      {"little-endian thumbnail", false, true, 0, FR_SUCCESS},
+      {"big-endian thumbnail", true, true, 0, FR_SUCCESS},
+      {"no thumbnail", false, false, 0, FR_UNSUPPORTED_FORMAT},
+      {"thumbnail running past the segment", false, true, 10, FR_UNSUPPORTED_FORMAT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Photo p = Geotagged(c.be);
+    if (c.thumbnail) p.thumbnail = jpeg;
+    Bytes bytes = Jpeg(p);
+    if (c.cut) {
+      // The APP1 length shrinks so that the thumbnail's last bytes fall outside the segment.
+      const std::size_t len = (static_cast<std::size_t>(bytes[4]) << 8 | bytes[5]) - c.cut;
+      bytes[4] = static_cast<std::uint8_t>(len >> 8);
+      bytes[5] = static_cast<std::uint8_t>(len);
+    }
+    TempDir dir;
+    const std::string path = dir.Write("t.jpg", Str(bytes));
+    CDib out;
+    EXPECT_EQ(LoadExifThumbnail(out, path.c_str()), c.result);
+    if (c.result == FR_SUCCESS) {
+      EXPECT_EQ(out.Width(), 8);
+      EXPECT_EQ(out.Height(), 6);
+    }
+  }
+  TempDir dir;
+  CDib out;
+  EXPECT_EQ(LoadExifThumbnail(out, dir.Write("plain.jpg", Str(jpeg)).c_str()), FR_NO_EXIF);
+  EXPECT_EQ(LoadExifThumbnail(out, (dir.Path() + "none.jpg").c_str()), FR_CANNOT_OPEN);
 }
 
 }  // namespace exiftest

@@ -17,7 +17,7 @@ class CFindAttrDlg : public FindCondDlg {
   void RefreshTitle() override;
   // Shows a search made elsewhere: its first condition in row 1, the other rows emptied, the case and
   // hidden-layer options from the request, all layers off. Does not search.
-  void SetConditions(const FindRequest& request);
+  void SetConditions(const FindRequest& request) override;
 
  protected:
   bool OnInitDialog() override;

@@ -70,10 +70,6 @@ constexpr const char* kJoinCsvFilterUtf8 =
     "UserID に関連付け（*.csv, *.txt）|*.csv;*.txt|キーワード に関連付け(*.csv, *.txt)|*.csv;*.txt||";
 constexpr const char* kAttrCsvFilterUtf8 = "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||";
 
-// Degrees within which a photo still stands on its point, about ten centimetres: a GPS tag keeps its
-// seconds as fractions of limited precision, so a position written back never reads back exactly.
-constexpr double kPhotoToleranceDegrees = 1e-6;
-
 std::string LayerDisplayName(const PuxData& layer) { return GetFileNameExt(layer.GetPathName().c_str()); }
 
 // The search window a string, numeric or calendar search command shows for the edit layer.
@@ -468,7 +464,7 @@ void CPuxDoc::OnPhotoCommand(int mode) {
   if (m_pImporter) {
     read = [this](const std::string& path, MapPoint& lonLat) { return m_pImporter->ReadPhotoLonLat(path.c_str(), lonLat); };
   }
-  if (!gen->FindPhotoPoint(mode, read, kPhotoToleranceDegrees)) {
+  if (!gen->FindPhotoPoint(mode, read)) {
     const char* text = mode == Gen::PHOTO_WITHOUT_POSITION ? "新規作成の対象となるJPEGファイルはありません。"_sj
                        : mode == Gen::PHOTO_MOVED         ? "位置を変更した位置情報付きJPEGファイルはありません。"_sj
                                                            : "編集の対象となる位置情報付きJPEGファイルはありません。"_sj;

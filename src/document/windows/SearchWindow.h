@@ -4,12 +4,16 @@
 // changes.
 #include "platform/windows/Dialog.h"
 
+struct FindRequest;
+
 class SearchWindow : public vn::CDialog {
  public:
   using vn::CDialog::CDialog;
 
   // The search's name, followed by the edit layer's name when there is one.
   virtual void RefreshTitle() = 0;
+  // Fills the window's fields from a search made elsewhere (the navigation link); most windows ignore it.
+  virtual void SetConditions(const FindRequest& request) {}
 
  protected:
   // A search window has no OK or Cancel: Enter and Esc neither search nor close it.

@@ -387,7 +387,9 @@ TEST(DocAttrCommands, EachPhotoCommandTellsWhenNoPhotoFits) {
       {"photo on its point: save moved", "/p/a.jpg", FR_SUCCESS, 0.0, kPhotoSaveMoved, kMoved},
       {"photo on its point: edit", "/p/a.jpg", FR_SUCCESS, 0.0, kPhotoEdit, nullptr},
       {"moved photo: save moved", "/p/a.JPG", FR_SUCCESS, 0.001, kPhotoSaveMoved, nullptr},
-      {"photo off by the tag's rounding: save moved", "/p/a.jpg", FR_SUCCESS, 2e-7, kPhotoSaveMoved, kMoved},
+      // The tag keeps a ten-thousandth of a second (under 3e-8 degree): within 1e-7 degree counts as unmoved.
+      {"photo off by the tag's rounding: save moved", "/p/a.jpg", FR_SUCCESS, 5e-8, kPhotoSaveMoved, kMoved},
+      {"photo moved by 2e-7 degree: save moved", "/p/a.jpg", FR_SUCCESS, 2e-7, kPhotoSaveMoved, nullptr},
       {"picture without position: new", "/p/b.png", FR_NO_GPS, 0.0, kPhotoNew, nullptr},
       {"picture without position: edit", "/p/b.png", FR_NO_GPS, 0.0, kPhotoEdit, kEdit},
       {"unreadable file: new", "/p/c.jpg", FR_CANNOT_OPEN, 0.0, kPhotoNew, kNew},
