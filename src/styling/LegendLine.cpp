@@ -15,7 +15,7 @@ namespace {
 constexpr int kFontFields = 7;
 constexpr int kHeadFields = 16;  // title, two fonts, the count
 
-int FieldInt(const std::vector<std::string>& f, std::size_t i) {
+int LegendFieldInt(const std::vector<std::string>& f, std::size_t i) {
   return i < f.size() ? static_cast<int>(std::strtol(f[i].c_str(), nullptr, 10)) : 0;
 }
 
@@ -40,9 +40,9 @@ std::vector<Legend> ReadShortItems(const std::vector<std::string>& f, std::size_
     const std::size_t at = first + 4 * static_cast<std::size_t>(i);
     Legend& item = items[static_cast<std::size_t>(i)];
     item.text = f[at];
-    item.kind = FieldInt(f, at + 1);
-    item.color = static_cast<COLORREF>(FieldInt(f, at + 2));
-    item.style = FieldInt(f, at + 3);
+    item.kind = LegendFieldInt(f, at + 1);
+    item.color = static_cast<COLORREF>(LegendFieldInt(f, at + 2));
+    item.style = LegendFieldInt(f, at + 3);
     if (item.kind == LEGEND_AREA && (item.style == 7 || item.style == 8)) {
       item.boundaryColor = item.color;
       item.boundaryStyle = item.style - 6;
@@ -66,7 +66,7 @@ std::string FontFields(const FontRecord& font) {
 
 int ReadLegend2Fields(const std::vector<std::string>& f, LegendLineData& out) {
   if (f.size() <= 15) return 0;
-  const long long n = FieldInt(f, 15);
+  const long long n = LegendFieldInt(f, 15);
   if (n <= 0 || n > kLegendLineMaxItems || static_cast<long long>(f.size()) < 6 * n + 20) return 0;
   ReadHead(f, out);
   out.items.assign(static_cast<std::size_t>(n), Legend{});
@@ -74,16 +74,16 @@ int ReadLegend2Fields(const std::vector<std::string>& f, LegendLineData& out) {
     const std::size_t at = kHeadFields + 6 * static_cast<std::size_t>(i);
     Legend& item = out.items[static_cast<std::size_t>(i)];
     item.text = f[at];
-    item.kind = FieldInt(f, at + 1);
-    item.color = static_cast<COLORREF>(FieldInt(f, at + 2));
-    item.style = FieldInt(f, at + 3);
-    item.boundaryColor = static_cast<COLORREF>(FieldInt(f, at + 4));
-    item.boundaryStyle = FieldInt(f, at + 5);
+    item.kind = LegendFieldInt(f, at + 1);
+    item.color = static_cast<COLORREF>(LegendFieldInt(f, at + 2));
+    item.style = LegendFieldInt(f, at + 3);
+    item.boundaryColor = static_cast<COLORREF>(LegendFieldInt(f, at + 4));
+    item.boundaryStyle = LegendFieldInt(f, at + 5);
   }
   const std::size_t after = kHeadFields + 6 * static_cast<std::size_t>(n);
   out.hasRect = true;
-  for (int k = 0; k < 4; ++k) out.rect[k] = FieldInt(f, after + k);
-  out.shown = after + 4 < f.size() ? FieldInt(f, after + 4) : 1;
+  for (int k = 0; k < 4; ++k) out.rect[k] = LegendFieldInt(f, after + k);
+  out.shown = after + 4 < f.size() ? LegendFieldInt(f, after + 4) : 1;
   out.pin.clear();
   if (f.size() >= after + 10) out.pin.assign(f.begin() + static_cast<std::ptrdiff_t>(after + 5), f.begin() + static_cast<std::ptrdiff_t>(after + 10));
   return static_cast<int>(after);
@@ -91,13 +91,13 @@ int ReadLegend2Fields(const std::vector<std::string>& f, LegendLineData& out) {
 
 int ReadLegend1Fields(const std::vector<std::string>& f, LegendLineData& out) {
   if (f.size() <= 15) return 0;
-  const long long n = FieldInt(f, 15);
+  const long long n = LegendFieldInt(f, 15);
   if (n <= 0 || static_cast<long long>(f.size()) != 4 * n + 20) return 0;
   ReadHead(f, out);
   out.items = ReadShortItems(f, kHeadFields, static_cast<int>(n));
   const std::size_t after = kHeadFields + 4 * static_cast<std::size_t>(n);
   out.hasRect = true;
-  for (int k = 0; k < 4; ++k) out.rect[k] = FieldInt(f, after + k);
+  for (int k = 0; k < 4; ++k) out.rect[k] = LegendFieldInt(f, after + k);
   out.shown = 1;
   out.pin.clear();
   return static_cast<int>(after);

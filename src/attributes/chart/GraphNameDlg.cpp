@@ -22,7 +22,7 @@ namespace {
 constexpr int kSwatch = 17;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-int RoundAway(double v) { return static_cast<int>(v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int GraphRoundAway(double v) { return static_cast<int>(v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 ARGB ToArgb(COLORREF c, int alpha) {
   return (static_cast<ARGB>(std::clamp(alpha, 0, 255)) << 24) | (static_cast<ARGB>(GetRValue(c)) << 16) |
@@ -179,17 +179,17 @@ void CGraphNameDlg::DrawTitle(CDC* dc, Fonts& fonts, int ox, int oy, double s) c
   dc->SelectObject(&fonts.title);
   dc->SetTextColor(m_titleFont.color);
   const SIZE extent = dc->GetTextExtent(m_title);
-  const int width = RoundAway(m_clientWidth * s);
-  const int top = oy + RoundAway(8 * s);
-  const int band = RoundAway(m_titleBand * s);
+  const int width = GraphRoundAway(m_clientWidth * s);
+  const int top = oy + GraphRoundAway(8 * s);
+  const int band = GraphRoundAway(m_titleBand * s);
   dc->TextOut(ox + (width - extent.cx) / 2, top + (band - extent.cy) / 2, m_title);
 }
 
 void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s,
                                    int pen) const {
   const ScaleGeometry g = ScaleSymbolAt(a);
-  const auto X = [&](int v) { return ox + RoundAway(v * s); };
-  const auto Y = [&](int v) { return oy + RoundAway(v * s); };
+  const auto X = [&](int v) { return ox + GraphRoundAway(v * s); };
+  const auto Y = [&](int v) { return oy + GraphRoundAway(v * s); };
   CGraphicsPlus graphics(dc);
   const ARGB fillColour = ToArgb(fill, alpha);
   const ARGB penColour = ToArgb(m_chart.lineColor, alpha);
@@ -213,8 +213,8 @@ void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLO
   const SIZE e1 = dc->GetTextExtent(label1);
   const SIZE e2 = dc->GetTextExtent(label2);
   // Design widths of the labels, so the right ends line up at any scale.
-  const int w1 = s > 0 ? RoundAway(e1.cx / s) : 0;
-  const int w2 = s > 0 ? RoundAway(e2.cx / s) : 0;
+  const int w1 = s > 0 ? GraphRoundAway(e1.cx / s) : 0;
+  const int w2 = s > 0 ? GraphRoundAway(e2.cx / s) : 0;
   const int end1 = g.leader1End + std::max(0, w2 - w1);
   const int end2 = g.leader2End + std::max(0, w1 - w2);
   CPen black(PS_SOLID, pen, 0);
@@ -224,8 +224,8 @@ void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLO
   dc->MoveTo(X(g.leaderFrom), Y(g.leader2Y));
   dc->LineTo(X(end2), Y(g.leader2Y));
   dc->SelectObject(old);
-  dc->TextOut(X(end1 + 4), Y(g.leader1Y) - RoundAway(e1.cy / 2.0), label1);
-  dc->TextOut(X(end2 + 4), Y(g.leader2Y) - RoundAway(e2.cy / 2.0), label2);
+  dc->TextOut(X(end1 + 4), Y(g.leader1Y) - GraphRoundAway(e1.cy / 2.0), label1);
+  dc->TextOut(X(end2 + 4), Y(g.leader2Y) - GraphRoundAway(e2.cy / 2.0), label2);
 }
 
 void CGraphNameDlg::DrawContent(CDC* dc, int ox, int oy, double s, int pen) {
@@ -263,16 +263,16 @@ void CGraphNameDlg::RenderList(CDC* dc, int ox, int oy, double s, int pen) {
   dc->SelectObject(&fonts.item);
   dc->SetTextColor(m_itemFont.color);
   const SIZE zero = dc->GetTextExtent("0");
-  const int hc = s > 0 ? RoundAway(zero.cy / s) : kSwatch;  // design units
+  const int hc = s > 0 ? GraphRoundAway(zero.cy / s) : kSwatch;  // design units
   const int rowHeight = std::max(kSwatch, hc);
-  const int swatchDy = hc >= 18 ? RoundAway((hc - kSwatch) / 2.0) : 0;
-  const int textDy = hc < kSwatch ? RoundAway((kSwatch - hc) / 2.0) : 0;
+  const int swatchDy = hc >= 18 ? GraphRoundAway((hc - kSwatch) / 2.0) : 0;
+  const int textDy = hc < kSwatch ? GraphRoundAway((kSwatch - hc) / 2.0) : 0;
   CGraphicsPlus graphics(dc);
   int y = ContentTop();
-  const auto X = [&](int v) { return ox + RoundAway(v * s); };
-  const auto Y = [&](int v) { return oy + RoundAway(v * s); };
+  const auto X = [&](int v) { return ox + GraphRoundAway(v * s); };
+  const auto Y = [&](int v) { return oy + GraphRoundAway(v * s); };
   for (int i = 0; i < m_chart.count; ++i) {
-    const double x0 = X(8), y0 = Y(y + swatchDy), d = RoundAway(kSwatch * s);
+    const double x0 = X(8), y0 = Y(y + swatchDy), d = GraphRoundAway(kSwatch * s);
     graphics.FillRectangle(ToArgb(m_chart.colors[i], m_chart.alpha), x0, y0, d, d);
     graphics.DrawRectangle(ToArgb(m_chart.lineColor, m_chart.alpha), pen, x0, y0, d, d);
     dc->TextOut(X(31), Y(y + textDy), FieldName(i));
