@@ -49,13 +49,17 @@ TEST(App, ChartsFromTheMenuWithTheirLegendAndAFreeLegendSavedAndBack) {
   vntest::TempDir dir;
   const std::string saved = dir.Path() + "charts.wrk";
   const std::string legendFile = dir.Path() + "legend.txt";
+  bool reload = false;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (auto* chart = dynamic_cast<CGraphDlg*>(&d)) {
       chart->SelectFieldRows({0});  // UserID
       chart->ClickButton(CGraphDlg::IDC_ADD);
       chart->SetDlgItemText(CGraphDlg::IDC_TITLE, "districts");
       chart->PressOK();
-    } else if (auto* editor = dynamic_cast<CLegendCreateDlg*>(&d)) {
+    } else if (auto* editor = dynamic_cast<CLegendCreateDlg*>(&d); editor && reload) {
+      editor->LoadFile(legendFile.c_str());
+      editor->PressOK();
+    } else if (editor) {
       editor->SetDlgItemText(CLegendCreateDlg::IDC_TITLE, "my legend");
       editor->ClickButton(CLegendCreateDlg::IDC_ADD);
       EXPECT_TRUE(editor->SaveFile(legendFile.c_str()));
@@ -114,10 +118,10 @@ TEST(App, ChartsFromTheMenuWithTheirLegendAndAFreeLegendSavedAndBack) {
   ASSERT_NE(legend, nullptr);
   EXPECT_EQ(legend->Title(), "my legend");
   EXPECT_TRUE(legend->IsPinned());
-  // The legend file loads into another legend.
-  CLegendCreateDlg editor(*legend);
+  // The legend file loads back through the legend's editor.
   legend->SetTitle("other");
-  editor.LoadFile(legendFile.c_str());
+  reload = true;
+  legend->OnCommand(CLegendDlg::ID_SETTINGS);
   EXPECT_EQ(legend->Title(), "my legend");
   for (const auto& box : boxes.Boxes()) ADD_FAILURE() << vn::SjisToUtf8(box.text);
 }

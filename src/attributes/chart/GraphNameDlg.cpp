@@ -1,8 +1,6 @@
 #include "attributes/chart/GraphNameDlg.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "document/PuxDoc.h"
+#include "document/decorations/DecorationBehaviour.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/draw/Dc.h"
@@ -28,24 +27,6 @@ ARGB ToArgb(COLORREF c, int alpha) {
   return (static_cast<ARGB>(std::clamp(alpha, 0, 255)) << 24) | (static_cast<ARGB>(GetRValue(c)) << 16) |
          (static_cast<ARGB>(GetGValue(c)) << 8) | GetBValue(c);
 }
-
-// A memory DC over a small bitmap for measuring texts before anything is drawn.
-struct GraphMeasureDc {
-  GraphMeasureDc() {
-    bitmap.CreateColor(1, 1);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  ~GraphMeasureDc() { dc.SelectObject(static_cast<CBitmap*>(nullptr)); }
-  SIZE Extent(CFont& font, const std::string& text) {
-    CFont* old = dc.SelectObject(&font);
-    const SIZE size = dc.GetTextExtent(text);
-    dc.SelectObject(old);
-    return size;
-  }
-  CBitmap bitmap;
-  CDC dc;
-};
 
 }  // namespace
 
@@ -110,7 +91,7 @@ void CGraphNameDlg::MakeFonts(Fonts& fonts, double scale) const {
 void CGraphNameDlg::Measure() {
   Fonts fonts;
   MakeFonts(fonts, 1.0);
-  GraphMeasureDc measure;
+  MeasureDc measure;
   const int S = m_chart.size;
   int titleWidth = 0;
   m_titleBand = 0;
@@ -342,27 +323,12 @@ void CGraphNameDlg::OnCommand(int id) {
 
 void CGraphNameDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (isMinimized()) return;
-  static const struct {
-    int id;
-    const char* text;
-  } kTexts[] = {
-      {ID_SETTINGS, "グラフの設定"}, {ID_HIDE, "非表示"},   {ID_NORMAL_SIZE, "通常のサイズに戻す"},
-      {ID_PIN, "地図上に固定する"}, {ID_CLOSE, "閉じる"},
-  };
-  QMenu menu(this);
-  for (const MenuEntry& entry : MenuEntries()) {
-    for (const auto& t : kTexts) {
-      if (t.id != entry.id) continue;
-      QAction* action = menu.addAction(QString::fromUtf8(t.text));
-      action->setData(entry.id);
-      action->setEnabled(entry.enabled);
-      if (entry.id == ID_PIN) {
-        action->setCheckable(true);
-        action->setChecked(entry.checked);
-      }
-    }
+  static const char* const kTexts[] = {"グラフの設定", "非表示", "通常のサイズに戻す", "地図上に固定する", "閉じる"};
+  std::vector<LegendMenuItem> items;
+  for (const MenuEntry& e : MenuEntries()) {
+    items.push_back({e.id, kTexts[e.id - ID_SETTINGS], e.enabled, e.id == ID_PIN, e.checked});
   }
-  if (QAction* chosen = menu.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+  if (const int id = RunLegendMenu(this, event->globalPos(), items.data(), static_cast<int>(items.size()))) OnCommand(id);
 }
 
 void CGraphNameDlg::resizeEvent(QResizeEvent* event) {

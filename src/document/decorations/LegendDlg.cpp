@@ -1,9 +1,7 @@
 #include "document/decorations/LegendDlg.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -357,27 +355,12 @@ void CLegendDlg::OnCommand(int id) {
 
 void CLegendDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (isMinimized()) return;
-  static const struct {
-    int id;
-    const char* text;
-  } kTexts[] = {
-      {ID_SETTINGS, "凡例の設定"}, {ID_HIDE, "非表示"}, {ID_NORMAL_SIZE, "通常のサイズに戻す"},
-      {ID_PIN, "地図上に固定する"}, {ID_CLOSE, "閉じる"},
-  };
-  QMenu menu(this);
-  for (const MenuEntry& entry : MenuEntries()) {
-    for (const auto& t : kTexts) {
-      if (t.id != entry.id) continue;
-      QAction* action = menu.addAction(QString::fromUtf8(t.text));
-      action->setData(entry.id);
-      action->setEnabled(entry.enabled);
-      if (entry.id == ID_PIN) {
-        action->setCheckable(true);
-        action->setChecked(entry.checked);
-      }
-    }
+  static const char* const kTexts[] = {"凡例の設定", "非表示", "通常のサイズに戻す", "地図上に固定する", "閉じる"};
+  std::vector<LegendMenuItem> items;
+  for (const MenuEntry& e : MenuEntries()) {
+    items.push_back({e.id, kTexts[e.id - ID_SETTINGS], e.enabled, e.id == ID_PIN, e.checked});
   }
-  if (QAction* chosen = menu.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+  if (const int id = RunLegendMenu(this, event->globalPos(), items.data(), static_cast<int>(items.size()))) OnCommand(id);
 }
 
 void CLegendDlg::keyPressEvent(QKeyEvent* event) {
