@@ -14,6 +14,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/decorations/LegendCreateDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"

@@ -267,20 +267,19 @@ TEST(GraphDlg, LongTextsAreCutAtACharacterBoundary) {
   g.fields[0] = 1;
   f.draw().SetChartSettings(g);
   CGraphDlg dialog(nullptr, *f.g);
-  // One ASCII byte then two-byte characters: every field limit falls inside a character.
-  std::string kanji;
-  for (int i = 0; i < 40; ++i) kanji += Sj("表");
-  const std::string text = "a" + kanji;
+  // Two-byte characters only: every field limit (an odd byte count) falls inside a character.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += Sj("表");
   RunGraphDialog(dialog, [&](CGraphDlg& d) {
     for (int id : {CGraphDlg::IDC_TITLE, CGraphDlg::IDC_UNIT, CGraphDlg::IDC_MAXIMUM, CGraphDlg::IDC_MIDDLE}) {
       d.SetDlgItemText(id, text);
     }
     GraphStyle out;
     d.CollectSettings(out);
-    EXPECT_EQ(std::string(out.title), text.substr(0, 63));
-    EXPECT_EQ(std::string(out.unit), text.substr(0, 23));
-    EXPECT_EQ(std::string(out.maximum), text.substr(0, 31));
-    EXPECT_EQ(std::string(out.middle), text.substr(0, 31));
+    EXPECT_EQ(std::string(out.title), text.substr(0, 62));
+    EXPECT_EQ(std::string(out.unit), text.substr(0, 22));
+    EXPECT_EQ(std::string(out.maximum), text.substr(0, 30));
+    EXPECT_EQ(std::string(out.middle), text.substr(0, 30));
   });
 }
 
