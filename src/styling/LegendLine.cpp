@@ -57,8 +57,8 @@ std::string FontFields(const FontRecord& font) {
                 static_cast<int>(font.lf.lfWeight), static_cast<int>(font.lf.lfItalic),
                 static_cast<int>(font.lf.lfCharSet));
   char colours[32];
-  std::snprintf(colours, sizeof colours, ",%u,%u", static_cast<unsigned>(font.color),
-                static_cast<unsigned>(font.backColor));
+  // Signed, as the font records write and read their colours.
+  std::snprintf(colours, sizeof colours, ",%d,%d", static_cast<int>(font.color), static_cast<int>(font.backColor));
   return numbers + CsvFieldText(font.lf.lfFaceName) + colours;
 }
 
@@ -136,8 +136,8 @@ std::string FormatLegendLine(const char* key, const LegendLineData& legend) {
   char numbers[64];
   for (const Legend& item : legend.items) {
     line += ',' + CsvFieldText(item.text.c_str());
-    std::snprintf(numbers, sizeof numbers, ",%d,%u,%d,%u,%d", item.kind, static_cast<unsigned>(item.color), item.style,
-                  static_cast<unsigned>(item.boundaryColor), item.boundaryStyle);
+    std::snprintf(numbers, sizeof numbers, ",%d,%d,%d,%d,%d", item.kind, static_cast<int>(item.color), item.style,
+                  static_cast<int>(item.boundaryColor), item.boundaryStyle);
     line += numbers;
   }
   return line;

@@ -106,6 +106,8 @@ TEST(LegendLine, TitlesAndFaceNamesAreQuotedAndReadBack) {
     LegendLineData legend;
     legend.title = c.title;
     legend.itemFont.SetFaceName(c.face);
+    // Colours beyond the 24 bits are written as the font records read them.
+    legend.itemFont.backColor = static_cast<COLORREF>(-12);
     Legend item;
     item.text = "one, two";
     item.kind = LEGEND_AREA;
@@ -117,6 +119,7 @@ TEST(LegendLine, TitlesAndFaceNamesAreQuotedAndReadBack) {
     EXPECT_EQ(back.title, c.title);
     EXPECT_STREQ(back.itemFont.lf.lfFaceName, c.face);
     EXPECT_EQ(back.titleFont.lf.lfWeight, legend.titleFont.lf.lfWeight);
+    EXPECT_EQ(back.itemFont.backColor, legend.itemFont.backColor);
     ASSERT_EQ(back.items.size(), 1u);
     EXPECT_EQ(back.items[0], item);
   }

@@ -14,6 +14,7 @@
 #include "platform/QtText.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GraphicsPlus.h"
+#include "util/PathUtil.h"
 #include "view/LineStyle.h"
 
 namespace {
@@ -45,7 +46,7 @@ CGraphNameDlg::CGraphNameDlg(CPuxDoc* doc, PuxData& layer, const GraphStyle& cha
   if (maximum > 0.0 && middle >= 0.0 && std::isfinite(maximum) && std::isfinite(middle)) {
     m_ratio = m_chart.kind == GRAPH_BAR ? middle / maximum : std::sqrt(middle) / std::sqrt(maximum);
   }
-  setWindowTitle(vn::ToQString(layer.GetPathName()));
+  setWindowTitle(vn::ToQString(GetFileNameExt(layer.GetPathName().c_str())));
   EnableMoveResize(true);
   SetScaledDisplay(true);
   setMinimumSize(60, 60);
