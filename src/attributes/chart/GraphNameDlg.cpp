@@ -308,10 +308,8 @@ void CGraphNameDlg::OnCommand(int id) {
       break;
     case ID_HIDE:
     case ID_CLOSE:
-      // The charts stay on the map; showing the layer again does not bring the window back.
-      SetShownOnRequest(false);
-      SetHiddenOutOfView(false);
-      hide();
+      // The charts stay on the map.
+      HideOnRequest();
       break;
     case ID_NORMAL_SIZE:
       Unpin();
@@ -334,10 +332,5 @@ void CGraphNameDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CGraphNameDlg::resizeEvent(QResizeEvent* event) {
   CLegendBaseDlg::resizeEvent(event);
-  if (width() > m_designWidth && height() > m_designHeight) {
-    RenderToBitmap(width(), height());
-  } else {
-    InvalidateRendered();
-  }
-  update();
+  RefreshAfterResize();
 }

@@ -371,11 +371,5 @@ void CLegendDlg::keyPressEvent(QKeyEvent* event) {
 
 void CLegendDlg::resizeEvent(QResizeEvent* event) {
   CLegendBaseDlg::resizeEvent(event);
-  if (m_inResize) return;
-  if (width() > m_designWidth && height() > m_designHeight) {
-    RenderToBitmap(width(), height());
-  } else {
-    InvalidateRendered();
-  }
-  update();
+  if (!m_inResize) RefreshAfterResize();
 }
