@@ -1,6 +1,7 @@
 #include "attributes/AppAttributeDialogs.h"
 
 #include "attributes/bulk/AttrSetDlg.h"
+#include "attributes/chart/GraphDlg.h"
 #include "attributes/dbf/DbfFieldCalcDlg.h"
 #include "attributes/dbf/DbfFieldDlg.h"
 #include "attributes/dbf/DbfJoinCsvDlg.h"
@@ -129,7 +130,8 @@ bool AppAttributeDialogs::Offers(Dialog dialog) const {
     case RANK_UNIQUE:
     case RANK_TO_ATTRIBUTES:
     case PHOTO_LIST:
-    case PHOTO_EDIT: return true;
+    case PHOTO_EDIT:
+    case CHART: return true;
     default: return SearchFactoryFor(dialog) != nullptr;
   }
 }
@@ -221,6 +223,8 @@ void AppAttributeDialogs::OpenRankDialog(PuxData& layer, bool unique) {
   if (unique) OpenRankUniqueDialog(m_doc, layer, m_parent);
   else OpenRankClassDialog(m_doc, layer, m_parent);
 }
+
+void AppAttributeDialogs::OpenChartDialog(PuxData& layer) { OpenGraphDialog(m_doc, layer, m_parent); }
 
 int AppAttributeDialogs::RunRankToAttributes(PuxData& layer) {
   CRankToAtrDlg dialog(layer, m_rankToAttributes, m_parent);

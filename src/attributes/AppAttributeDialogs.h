@@ -41,6 +41,7 @@ class AppAttributeDialogs : public AttributeDialogs {
   bool RunDbfJoinCsv(PuxData& layer) override;
   bool RunDbfReleaseCsv(const std::vector<std::string>& paths, std::vector<int>& chosen) override;
   bool RunAttributesToDbf(PuxData& layer) override;
+  void OpenChartDialog(PuxData& layer) override;
   void OpenRankDialog(PuxData& layer, bool unique) override;
   int RunRankToAttributes(PuxData& layer) override;
   void RunPhotoList(PuxData& layer, int mode) override;

@@ -50,17 +50,24 @@ ColorButton::DialogHook ColorButton::SetDialogHook(DialogHook hook) {
   return std::exchange(ColorDialogHook(), std::move(hook));
 }
 
-void ColorButton::OnClicked() {
+bool ColorButton::ChooseColor(COLORREF& colour, QWidget* parent) {
   const bool qtDialog = GetAppSettings().mfcColorDialog != 0;
-  COLORREF chosen = m_colour;
+  COLORREF chosen = colour;
   if (ColorDialogHook()) {
-    if (!ColorDialogHook()(chosen, qtDialog)) return;
+    if (!ColorDialogHook()(chosen, qtDialog)) return false;
   } else {
-    QColorDialog dialog(ToQColor(m_colour), this);
+    QColorDialog dialog(ToQColor(colour), parent);
     if (qtDialog) dialog.setOption(QColorDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return false;
     chosen = FromQColor(dialog.selectedColor());
   }
+  colour = chosen;
+  return true;
+}
+
+void ColorButton::OnClicked() {
+  COLORREF chosen = m_colour;
+  if (!ChooseColor(chosen, this)) return;
   m_colour = chosen;
   repaint();
   emit colorChanged(m_colour);

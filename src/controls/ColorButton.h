@@ -21,6 +21,8 @@ class ColorButton : public QPushButton {
   // The colour the swatch shows: the colour over white at the alpha.
   static COLORREF SwatchColor(COLORREF colour, int alpha);
 
+  // The colour dialog (or the installed hook) on `colour`; true with the choice stored there for OK.
+  static bool ChooseColor(COLORREF& colour, QWidget* parent);
   // Opens the colour dialog on the current colour; OK stores the choice, repaints and emits colorChanged.
   void OnClicked();
 

@@ -874,6 +874,8 @@ class CPuxDoc : private PuxDocFields {
   int GroupExpandedFlag(const PuxData* group) const;
   void WriteKeptLine(std::string& out, const WorkFileKeptLine& line, const std::string& path, PuxData* layer);
   std::string ClassLineOf(const PuxDraw& draw, const std::string* readValue) const;
+  // The "Graph3" line of the drawer's chart settings, with its legend window's state.
+  std::string ChartLineOf(const PuxDraw& draw) const;
   std::string MeasureCalloutLines(const PuxData& layer) const;
   void WriteKeptAnchored(std::string& out, const std::vector<std::pair<std::size_t, WorkFileKeptLine>>& kept,
                          std::size_t& next, std::size_t index, const std::string& path);

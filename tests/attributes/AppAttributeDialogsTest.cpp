@@ -37,7 +37,7 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
       {AttributeDialogs::DBF_FIELD_DEFINITION, 0, true},
       {AttributeDialogs::DBF_JOIN_CSV, 0, true},
       {AttributeDialogs::ATTRIBUTES_TO_DBF, 0, true},
-      {AttributeDialogs::CHART, 0},
+      {AttributeDialogs::CHART, 0, true},
       {AttributeDialogs::RANK_CLASS, 0, true},
       {AttributeDialogs::RANK_TO_ATTRIBUTES, 0, true},
       {AttributeDialogs::RANK_UNIQUE, 0, true},
@@ -80,8 +80,8 @@ TEST(AppAttributeDialogs, InstalledTheyEnableTheSearchCommands) {
   f.doc.SetAttributeDialogs(&dialogs);
   vn::CommandRouter router;
   f.doc.RegisterFrameCommands(router);
-  for (int id : {33052, 33053, 33056, 33014}) EXPECT_TRUE(router.IsEnabled(id)) << id;
-  for (int id : {33073, 32891}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  for (int id : {33052, 33053, 33056, 33014, 32891}) EXPECT_TRUE(router.IsEnabled(id)) << id;
+  for (int id : {33073}) EXPECT_FALSE(router.IsEnabled(id)) << id;
   router.Execute(33052);
   ASSERT_NE(f.doc.Windows().findAttr, nullptr);
   EXPECT_TRUE(f.doc.Windows().findAttr->isVisible());

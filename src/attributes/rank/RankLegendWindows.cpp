@@ -1,5 +1,7 @@
 #include "attributes/rank/RankLegendWindows.h"
 
+#include "attributes/chart/GraphDlg.h"
+#include "attributes/chart/GraphNameDlg.h"
 #include "attributes/rank/LegendChkDlg.h"
 #include "attributes/rank/RankNameDlg.h"
 
@@ -19,7 +21,14 @@ FloatingLegend* RankLegendWindowFactory::CreateClassLegend(PuxData* layer, RankS
   return window;
 }
 
-FloatingLegend* RankLegendWindowFactory::CreateChartLegend(PuxData*, GraphStyle*) { return nullptr; }
+FloatingLegend* RankLegendWindowFactory::CreateChartLegend(PuxData* layer, GraphStyle* chart) {
+  if (!layer || !chart) return nullptr;
+  auto* window = new CGraphNameDlg(m_pDoc, *layer, *chart);
+  if (m_pDoc) {
+    window->SetSettingsOpener([doc = m_pDoc, parent = m_checkParent](PuxData& l) { OpenGraphDialog(*doc, l, parent); });
+  }
+  return window;
+}
 
 LegendCheckWindow* RankLegendWindowFactory::CreateLegendCheck(PuxData* layer, RankStyle* rank) {
   if (!layer || !rank) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The legend windows of a layer's classification as the application makes them for the drawers: the class
-// legend (CRankNameDlg) and the legend check window (CLegendChkDlg). Chart legends are not made here.
+// legend (CRankNameDlg), the legend check window (CLegendChkDlg) and the chart legend (CGraphNameDlg).
 #include <functional>
 
 #include "view/LegendWindows.h"

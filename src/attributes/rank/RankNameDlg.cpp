@@ -375,10 +375,8 @@ void CRankNameDlg::OnCommand(int id) {
       break;
     case ID_HIDE:
     case ID_CLOSE:
-      // The window stays with its drawer; showing the layer again does not bring it back.
-      SetShownOnRequest(false);
-      SetHiddenOutOfView(false);
-      hide();
+      // The window stays with its drawer.
+      HideOnRequest();
       break;
     case ID_NORMAL_SIZE:
       Unpin();

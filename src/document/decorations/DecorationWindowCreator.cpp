@@ -2,6 +2,8 @@
 
 #include "document/DocFolders.h"
 #include "document/PuxDoc.h"
+#include "document/decorations/LegendCreateDlg.h"
+#include "document/decorations/LegendDlg.h"
 #include "document/decorations/LinkMenuDlg.h"
 #include "document/decorations/TitleDlg.h"
 #include "platform/MessageBox.h"
@@ -24,7 +26,8 @@ std::unique_ptr<vn::CDialog> CreateMenu(CPuxDoc& doc, QWidget* editorParent) {
 }  // namespace
 
 bool DecorationWindowCreator::Offers(DecorationKind kind) const {
-  return kind == DecorationKind::Title || kind == DecorationKind::LinkMenu || kind == DecorationKind::LinkButtonMenu;
+  return kind == DecorationKind::Title || kind == DecorationKind::Legend || kind == DecorationKind::LinkMenu ||
+         kind == DecorationKind::LinkButtonMenu;
 }
 
 std::unique_ptr<vn::CDialog> DecorationWindowCreator::Create(DecorationKind kind) {
@@ -40,7 +43,15 @@ std::unique_ptr<vn::CDialog> DecorationWindowCreator::Create(DecorationKind kind
     }
     case DecorationKind::LinkMenu: return CreateMenu<CLinkMenuDlg>(m_doc, m_editorParent);
     case DecorationKind::LinkButtonMenu: return CreateMenu<CLinkBtnMenuDlg>(m_doc, m_editorParent);
-    case DecorationKind::Legend: break;
+    case DecorationKind::Legend: {
+      // Made hidden; the editor decides whether it stays.
+      auto legend = std::make_unique<CLegendDlg>(&m_doc);
+      legend->hide();
+      legend->SetHasWindow(true);
+      CLegendCreateDlg editor(*legend, m_editorParent);
+      if (editor.DoModal() != vn::IDOK) return nullptr;
+      return legend;
+    }
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/decorations/AzimuthDlg.h"
+#include "document/decorations/LegendDlg.h"
 #include "document/decorations/LinkMenuDlg.h"
 #include "document/decorations/ScaleBarDlg.h"
 #include "document/decorations/TitleDlg.h"
@@ -105,6 +106,13 @@ std::string CPuxDoc::FormatDecorationLines(int key, const std::string& workPath)
         if (auto* title = DecorationAs<CTitleDlg>(window); title && title->HasWindow()) out += title->WriteWorkLine(name);
       }
       break;
+    case WK_LEGEND2:
+      // A legend without items is not written.
+      for (const DialogPtr& window : m_windows.legends) {
+        auto* legend = DecorationAs<CLegendDlg>(window);
+        if (legend && legend->HasWindow() && !legend->Items().empty()) out += legend->WriteLine(name);
+      }
+      break;
     case WK_LINK_MENU:
     case WK_LINK_BTN_MENU:
       for (const DialogPtr& window : key == WK_LINK_MENU ? m_windows.linkMenus : m_windows.linkButtons) {
@@ -141,6 +149,23 @@ void CPuxDoc::ReadDecorationLine(int key, const WorkFileValue& v, const std::str
       bar->PlaceInView();
       bar->ReadWorkLine(fields);
       bar->FollowMap();
+      return;
+    }
+    case WK_LEGEND:
+    case WK_LEGEND1:
+    case WK_LEGEND2: {
+      const std::vector<std::string> fields = DecorationFields(v, key == WK_LEGEND ? kLegend1MaxFields : kLegend2MaxFields);
+      auto legend = std::make_unique<CLegendDlg>(this);
+      LegendLineData line;
+      const int taken = key == WK_LEGEND2   ? ReadLegend2Fields(fields, line)
+                        : key == WK_LEGEND1 ? ReadLegend1Fields(fields, line)
+                                            : ReadLegendFields(fields, line);
+      if (taken == 0) return;  // the window made for the line goes with it
+      legend->ApplyLine(line);
+      legend->SetHasWindow(true);
+      legend->PlaceFromLine(line);
+      legend->FollowMap();
+      m_windows.legends.emplace_back(legend.release());
       return;
     }
     case WK_TITLE: {

@@ -82,6 +82,21 @@ void CLegendBaseDlg::TogglePinned() {
   m_nPinned = 1;
 }
 
+void CLegendBaseDlg::HideOnRequest() {
+  SetShownOnRequest(false);
+  SetHiddenOutOfView(false);
+  hide();
+}
+
+void CLegendBaseDlg::RefreshAfterResize() {
+  if (width() > m_designWidth && height() > m_designHeight) {
+    RenderToBitmap(width(), height());
+  } else {
+    InvalidateRendered();
+  }
+  update();
+}
+
 void CLegendBaseDlg::Unpin() {
   m_nPinned = 0;
   const QPoint at = pos();

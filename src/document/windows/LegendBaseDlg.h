@@ -54,6 +54,10 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   void TogglePinned();
   // Unpins and returns to the design size at the present top-left corner.
   void Unpin();
+  // Hidden by the user: showing its layer again does not bring it back.
+  void HideOnRequest();
+  // After a resize: drawn afresh when larger than designed both ways, else from the cached picture.
+  void RefreshAfterResize();
   // A pinned window with a usable rectangle moves onto it, hidden while it lies outside the view.
   void FollowMap() override;
   // The move of FollowMap without hiding or showing.

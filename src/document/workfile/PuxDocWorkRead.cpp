@@ -894,6 +894,20 @@ void WorkFileReader::ReadChartOrClassKey(PuxData* layer) {
     kept.spans.push_back(span);
   }
   layer->SetDisplaySettings(disp);
+  if (!classified && state != 0) {
+    // The chart legend as it was: shown, or made and hidden (state 2).
+    const RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
+    draw->ShowChartLegend(&r);
+    if (CLegendBaseDlg* legend = LegendDialogOf(draw->GetChartLegendWindow())) {
+      if (fontsAt >= 0 && n >= fontsAt + 14 + 5) {
+        std::vector<std::string> pin;
+        for (int i = fontsAt + 14; i < fontsAt + 19; ++i) pin.push_back(v.Text(i));
+        draw->ReadChartLegendState(pin);
+        if (legend->IsPinned()) legend->MoveToPinnedRect();
+      }
+      if (state == 2) legend->hide();
+    }
+  }
   if (classified) {
     layer->UpdateClassification();
     // The class legend as it was: shown, or made and hidden (state 2); its rectangle is in view positions.
@@ -1232,8 +1246,9 @@ bool WorkFileReader::ReadFloatingWindowKey() {
     case WK_LEGEND:
     case WK_LEGEND1:
     case WK_LEGEND2:
-      // Legends come with their windows.
-      KeepSettingLine(m_doc, m_st);
+      // Legends are windows on the map view; without one their lines are kept.
+      if (GetOverlayViewHost()) m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
+      else KeepSettingLine(m_doc, m_st);
       return true;
     default:
       return false;

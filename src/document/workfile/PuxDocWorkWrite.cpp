@@ -681,6 +681,11 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
         classesWritten = true;
         continue;
       }
+      if (slot == KeptLayerSlot(WK_GRAPH3) && draw) {
+        // Written from the chart settings the layer shows now.
+        out += ChartLineOf(*draw);
+        continue;
+      }
       if (slot == KeptLayerSlot(WK_RANK_LEGEND_CHK)) {
         if (const LegendCheckWindow* check = draw->GetLegendCheckWindow()) {
           out += check->WriteState(GetWorkFileKeyName(WK_RANK_LEGEND_CHK),
@@ -778,6 +783,29 @@ std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readVal
   std::string line = GetWorkFileKeyName(WK_RANK3);
   line += head;
   line += draw.GetRankSettings()->PrintFields();
+  line += FormatShortFontFields(title) + "," + FormatShortFontFields(items);
+  line += legend ? legend->FormatPinState() : ",0,0,0,0,0";
+  line += "\r\n";
+  return line;
+}
+
+std::string CPuxDoc::ChartLineOf(const PuxDraw& draw) const {
+  const CLegendBaseDlg* legend = LegendDialogOf(draw.GetChartLegendWindow());
+  int state = 0;
+  RECT r{};
+  if (legend) {
+    state = legend->isHidden() ? 2 : 1;
+    r = legend->GetWindowRect();
+  }
+  char head[96];
+  std::snprintf(head, sizeof head, "=%d,%d,%d,%d,%d,", state, static_cast<int>(r.left), static_cast<int>(r.top),
+                static_cast<int>(r.right), static_cast<int>(r.bottom));
+  FontRecord title;
+  FontRecord items;
+  GetFontPair(FONT_CHART_TITLE, &title, &items);
+  std::string line = GetWorkFileKeyName(WK_GRAPH3);
+  line += head;
+  draw.GetChartSettings().PrintFields(line);
   line += FormatShortFontFields(title) + "," + FormatShortFontFields(items);
   line += legend ? legend->FormatPinState() : ",0,0,0,0,0";
   line += "\r\n";
