@@ -754,6 +754,8 @@ class CPuxDoc : private PuxDocFields {
   void DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
                          const std::string& text);
   void DrawTileSet(int kind, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
+  // The shooting-period tiles, while open and shown.
+  void DrawVecTiles(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint);
   void DrawProfileAnchors(CDC* dc, const VcTransform& t);
