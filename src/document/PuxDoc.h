@@ -525,6 +525,10 @@ class CPuxDoc : private PuxDocFields {
   void OpenImageJmc(const std::vector<std::string>& paths);
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
+  // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
+  void StartGsiDownload();
+  void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);
+  std::string& DownloadFolder() { return m_downloadFolder; }
   void OpenImageNrm(const std::vector<std::string>& paths);
   // Kinds 50-52; the number added.
   int OpenImageSeries(const std::vector<std::string>& paths, int kind);

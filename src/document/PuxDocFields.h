@@ -103,6 +103,7 @@ struct PuxDocFields {
   MapRect m_downloadRect;
   int m_nDownloadLayer = 0;
   int m_nDownloadZoom = 15;
+  std::string m_downloadFolder;  // of the GSI tile download, "/" at the end
   int m_nLastDemKind = 0;
   // The answers of the plane-rectangular Shapefile prompt, kept for the program run.
   int m_nShpPlaneDatum = 0;
