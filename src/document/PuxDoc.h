@@ -525,6 +525,11 @@ class CPuxDoc : private PuxDocFields {
   void OpenImageJmc(const std::vector<std::string>& paths);
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
+  // The download-links page: made once through the installed maker, then shown and hidden in turn.
+  using WebDownloadMaker = std::function<std::unique_ptr<vn::CDialog>(CPuxDoc& doc)>;
+  void SetWebDownloadMaker(WebDownloadMaker maker) { m_webDownloadMaker = std::move(maker); }
+  void OnWebDownload();
+  vn::CDialog* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
   // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
   void StartGsiDownload();
   void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/PuxDoc.h"
 #include "document/background/WatchizuReadDlg.h"
 #include "elevation/GsiDem.h"
 #include "layer/LayerKind.h"
