@@ -15,7 +15,7 @@ namespace {
   __builtin_trap();
 }
 
-std::string ValueOf(const std::string& line) {
+std::string VecLineValueOf(const std::string& line) {
   std::string v = line.substr(line.find('=') + 1);
   if (!v.empty() && v.back() == '\n') v.pop_back();
   return v;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   first.absolutePath = 1;
   const std::string once = first.WriteWorkFileLine(nullptr, "VecTile1");
   VecTileManager second(0);
-  if (!second.ParseWorkFileLine(ValueOf(once).c_str(), nullptr)) VecLineFail(__LINE__);
+  if (!second.ParseWorkFileLine(VecLineValueOf(once).c_str(), nullptr)) VecLineFail(__LINE__);
   if (second.WriteWorkFileLine(nullptr, "VecTile1") != once) VecLineFail(__LINE__);
   return 0;
 }
