@@ -16,6 +16,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
+#include "platform/windows/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
