@@ -126,26 +126,27 @@ void VecTileManager::InsertTile(std::unique_ptr<VecTileData> tile) {
   m_tiles.insert(m_tiles.begin(), std::move(tile));
 }
 
-std::unique_ptr<VecTileData> VecTileManager::MakeTile(int x, int y) const {
-  auto tile = std::make_unique<VecTileData>(m_nKindId, m_bMercator);
-  tile->SetTilePosition(TilePath(x, y), x, y, TileXToLon(x, m_nZoom), TileYToLat(y + 1, m_nZoom),
-                        TileXToLon(x + 1, m_nZoom), TileYToLat(y, m_nZoom));
-  return tile;
+void VecTileManager::PlaceTile(VecTileData& tile, int x, int y) const {
+  tile.SetTilePosition(TilePath(x, y), x, y, TileXToLon(x, m_nZoom), TileYToLat(y + 1, m_nZoom),
+                       TileXToLon(x + 1, m_nZoom), TileYToLat(y, m_nZoom));
 }
 
 void VecTileManager::LoadTileFromCache(int x, int y) {
   if (TouchTile(x, y)) return;
-  std::unique_ptr<VecTileData> tile = MakeTile(x, y);
-  const std::string& path = tile->GetPathName();
+  auto tile = std::make_unique<VecTileData>(m_nKindId, m_bMercator);
+  const std::string path = TilePath(x, y);
   const bool inside = !path.empty() && IsTilePathInside(cacheFolder, path);
   if (!inside || tile->ReadFile(path.c_str()) != 1) tile->noData = true;
+  // Placed after reading: the tile's name, path and extent are those of its cell.
+  PlaceTile(*tile, x, y);
   InsertTile(std::move(tile));
 }
 
 int VecTileManager::AddTileFromBytes(int x, int y, const char* bytes, std::size_t length) {
-  std::unique_ptr<VecTileData> tile = MakeTile(x, y);
+  auto tile = std::make_unique<VecTileData>(m_nKindId, m_bMercator);
   const bool usable = bytes && length > 0 && length <= kVecTileMaxBytes;
   if (!usable || tile->ReadBytes(bytes, length) != 1) tile->noData = true;
+  PlaceTile(*tile, x, y);
   if (saveTiles && usable) {
     const std::string& path = tile->GetPathName();
     if (path.empty() || !IsTilePathInside(cacheFolder, path) ||

@@ -79,7 +79,8 @@ class VecTileManager {
   void SetFetcher(TileBatchFetcher fetcher) { m_fetcher = std::move(fetcher); }
 
  private:
-  std::unique_ptr<VecTileData> MakeTile(int x, int y) const;
+  // Path, name and bounds of the cell.
+  void PlaceTile(VecTileData& tile, int x, int y) const;
   // Moves a listed tile not yet in use to the front and marks it; false when there is none.
   bool TouchTile(int x, int y);
   void InsertTile(std::unique_ptr<VecTileData> tile);

@@ -360,6 +360,11 @@ TEST(VecTileManager, FailedTilesStayEmptyAndAreNotAskedAgain) {
   ASSERT_NE(m.FindListedTile(1818, 806), nullptr);
   EXPECT_TRUE(m.FindListedTile(1818, 806)->noData);
   EXPECT_FALSE(m.FindListedTile(1818, 807)->noData);
+  // A read tile is named and bounded by its cell.
+  EXPECT_EQ(m.FindListedTile(1818, 807)->GetName(), "11/1818/807");
+  EXPECT_EQ(m.FindListedTile(1818, 807)->GetExtent().xmin, TileXToLon(1818, 11));
+  EXPECT_EQ(m.FindListedTile(1818, 807)->GetExtent().ymax, TileYToLat(807, 11));
+  EXPECT_EQ(m.FindListedTile(1818, 807)->GetPathName(), dir.Path() + "seamlessphoto_spec/11/1818/807.geojson");
   // Saved byte for byte; the failed tile leaves no file.
   EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "seamlessphoto_spec/11/1818/807.geojson"), TileText(1818, 807));
   EXPECT_EQ(vntest::ReadFileBytes(dir.Path() + "seamlessphoto_spec/11/1818/806.geojson"), "");

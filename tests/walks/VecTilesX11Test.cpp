@@ -18,6 +18,7 @@
 #include "gui/tiles/AutoTileFolderDlg.h"
 #include "gui/tiles/TileMenuDlg.h"
 #include "resources/ResourceIds.h"
+#include "tiles/VecTileData.h"
 #include "tiles/VecTileManager.h"
 
 namespace vectilesx11 {
