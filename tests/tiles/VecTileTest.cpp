@@ -119,6 +119,19 @@ TEST(VecTileData, ReadsPeriodsAndColours) {
   }
 }
 
+// A white 100 x 100 bitmap with the tile drawn into it on a view of (0,0)-(10,10); the result of Draw.
+bool DrawTileInto(VecTileData& tile, CBitmap& bitmap) {
+  bitmap.CreateColor(100, 100);
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&bitmap);
+  const RECT r{0, 0, 100, 100};
+  tile.SetTilePosition("t", 0, 0, 0, 0, 10, 10);
+  const bool drawn = tile.Draw(&dc, ViewOf(0, 0, 10, 10, 100, 100, 1000), r, r);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  return drawn;
+}
+
 TEST(VecTileData, ShapeFlagOffDrawsNothingButStillHits) {
   ReadTile t(Collection({Feature(Period("2019年6月"), Square(0, 0, 10, 10))}));
   ASSERT_EQ(t.result, 1);
@@ -126,13 +139,7 @@ TEST(VecTileData, ShapeFlagOffDrawsNothingButStillHits) {
   d.drawBoundary = 0;
   t.tile.SetDisplaySettings(d);
   CBitmap bitmap;
-  bitmap.CreateColor(100, 100);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&bitmap);
-  const RECT r{0, 0, 100, 100};
-  EXPECT_FALSE(t.tile.Draw(&dc, ViewOf(0, 0, 10, 10, 100, 100, 1000), r, r));
-  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  EXPECT_FALSE(DrawTileInto(t.tile, bitmap));
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(bitmap.GetPixel(x, y), RGB(255, 255, 255)) << x << "," << y;
   }
@@ -143,14 +150,7 @@ TEST(VecTileData, HatchesInTheFeatureColour) {
   ReadTile t(Collection({Feature(Period("2019年6月"), Square(1, 1, 9, 9))}));
   ASSERT_EQ(t.result, 1);
   CBitmap bitmap;
-  bitmap.CreateColor(100, 100);
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&bitmap);
-  const RECT r{0, 0, 100, 100};
-  t.tile.SetTilePosition("t", 0, 0, 0, 0, 10, 10);
-  EXPECT_TRUE(t.tile.Draw(&dc, ViewOf(0, 0, 10, 10, 100, 100, 1000), r, r));
-  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  EXPECT_TRUE(DrawTileInto(t.tile, bitmap));
   int orange = 0, white = 0;
   for (int y = 20; y < 80; ++y) {
     for (int x = 20; x < 80; ++x) {
