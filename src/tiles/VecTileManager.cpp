@@ -241,7 +241,10 @@ bool VecTileManager::ParseWorkFileLine(const char* value, const char* baseFolder
   if (f.Count() < 17) return false;
   const std::string& lineName = f.Text(16);
   const std::string& lineFolder = f.Text(15);
-  if (lineName.size() > kVecTileMaxNameBytes || CharCount(lineFolder) > kVecTileMaxFolderChars) return false;
+  // The folder as kept, with its closing "/", fits the 260 characters.
+  std::string folder = TileFolderFromLine(lineFolder, baseFolder, f.Int(5) != 0);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (lineName.size() > kVecTileMaxNameBytes || CharCount(folder) > kVecTileMaxFolderChars) return false;
   RasterDispSettings d;
   d.drawBoundary = f.Int(7);
   d.showTileCoords = f.Int(8);
@@ -252,8 +255,7 @@ bool VecTileManager::ParseWorkFileLine(const char* value, const char* baseFolder
   showNoData = f.Int(4);
   absolutePath = f.Int(5);
   m_nKindId = f.Int(6);
-  cacheFolder = TileFolderFromLine(lineFolder, baseFolder, absolutePath != 0);
-  if (!cacheFolder.empty() && cacheFolder.back() != '/') cacheFolder += '/';
+  cacheFolder = folder;
   name = lineName;
   return true;
 }

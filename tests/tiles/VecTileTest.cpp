@@ -435,12 +435,16 @@ TEST(VecTileManager, WorkFileLine) {
   };
   const std::string name44(44, 'n');
   const std::string folder261 = "/" + std::string(260, 'f');
+  const std::string folder260 = "/" + std::string(259, 'f');  // 261 with the closing "/"
+  const std::string folder259 = "/" + std::string(258, 'f');
   const std::vector<Case> cases = {
       {"16 fields", "1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,/t/", false},
       {"17 fields", "1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,/t/,x", true},
       {"name of 44 bytes", "1,0,0,0,1,0,0,1,0,0,0,0,0,0,0,/t/," + name44, false},
       {"folder of 261 characters", "1,0,0,0,1,0,0,1,0,0,0,0,0,0,0," + folder261 + ",x", false},
       {"empty name", "1,0,0,0,1,0,0,1,0,0,0,0,0,0,0,/t/,\"\"", true},
+      {"folder of 260 characters without its closing slash", "1,0,0,0,1,1,0,1,0,0,0,0,0,0,0," + folder260 + ",x", false},
+      {"folder of 259 characters and its closing slash", "1,0,0,0,1,1,0,1,0,0,0,0,0,0,0," + folder259 + ",x", true},
   };
   for (const Case& c : cases) {
     VecTileManager v(0);
