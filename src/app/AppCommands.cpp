@@ -9,6 +9,8 @@
 #include "app/MainFrame.h"
 #include "app/PuxApp.h"
 #include "document/PuxDoc.h"
+#include "links/ProxyNameDlg.h"
+#include "links/WebDownLoadDlg.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/MessageBox.h"
@@ -53,6 +55,15 @@ void CPuxApp::RegisterCommands() {
   router.OnCommand(CmdTarget::App, res::ID_APP_ABOUT, [this](int) {
     CAboutDlg about(WebAddress("productPage", ""), m_mainFrame.get());
     about.DoModal();
+  });
+
+  router.OnCommand(CmdTarget::App, res::ID_PROXY_SETTINGS, [this](int) {
+    CProxyNameDlg dlg(m_settings, m_mainFrame.get());
+    dlg.DoModal();
+  });
+  router.OnCommand(CmdTarget::App, res::ID_WEB_NOTE, [this](int) {
+    CWebNoteDlg dlg(m_mainFrame.get());
+    dlg.DoModal();
   });
 
   router.OnCommand(CmdTarget::App, res::ID_HELP_MANUAL, [](int) {

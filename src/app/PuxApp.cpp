@@ -32,6 +32,7 @@
 #include "document/decorations/DecorationBehaviour.h"
 #include "document/decorations/DecorationWindowCreator.h"
 #include "mapview/overlays/OutlineTables.h"
+#include "links/WebDownLoadDlg.h"
 #include "document/PuxDoc.h"
 #include "tiles/GsimapManager.h"
 #include "tiles/RasManager.h"
@@ -320,6 +321,9 @@ bool CPuxApp::InitInstance() {
   InstallDemLegendFactory(m_doc.get());
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
+  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<vn::CDialog> {
+    return std::make_unique<CWebDownLoadDlg>(doc, m_mainFrame.get());
+  });
   m_decorationCreator = std::make_unique<DecorationWindowCreator>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationCreator(m_decorationCreator.get());
   SetDecorationFontChooser(ChooseLogFont);

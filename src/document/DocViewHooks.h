@@ -167,6 +167,8 @@ class DocViewHooks {
   // The rectangle tool's commands that the view and the download serve.
   virtual void SetPrintArea(const MapPoint& p1, const MapPoint& p2) {}
   virtual void DownloadTilesInRect(const MapPoint& p1, const MapPoint& p2) {}
+  // The rectangle tool for a GSI tile download; the scale 1:500,000 first when asked.
+  virtual void StartGsimapDownloadArea(bool overviewScale) {}
   // The paths of the candidate-file frames shown that meet the map rectangle.
   virtual std::vector<std::string> FramedFilesInRect(const MapRect& rect) const { return {}; }
 

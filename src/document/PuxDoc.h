@@ -536,6 +536,15 @@ class CPuxDoc : private PuxDocFields {
   void OpenImageJmc(const std::vector<std::string>& paths);
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
+  // The download-links page: made once through the installed maker, then shown and hidden in turn.
+  using WebDownloadMaker = std::function<std::unique_ptr<vn::CDialog>(CPuxDoc& doc)>;
+  void SetWebDownloadMaker(WebDownloadMaker maker) { m_webDownloadMaker = std::move(maker); }
+  void OnWebDownload();
+  vn::CDialog* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
+  // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
+  void StartGsiDownload();
+  void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);
+  std::string& DownloadFolder() { return m_downloadFolder; }
   void OpenImageNrm(const std::vector<std::string>& paths);
   // Kinds 50-52; the number added.
   int OpenImageSeries(const std::vector<std::string>& paths, int kind);
@@ -767,6 +776,8 @@ class CPuxDoc : private PuxDocFields {
   void DrawTileCopyright(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
                          const std::string& text);
   void DrawTileSet(int kind, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
+  // The shooting-period tiles, while open and shown.
+  void DrawVecTiles(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint);
   void DrawProfileAnchors(CDC* dc, const VcTransform& t);

@@ -2,6 +2,7 @@
 // The document's data members, kept apart from its long list of operations. CPuxDoc derives from this
 // privately: its members and friends use the fields by name, nobody else sees them.
 #include <array>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -45,6 +46,7 @@ class Dm;
 class Kbn;
 class GsimapLayer;
 class VecTileManager;
+class CPuxDoc;
 class OsmLayer;
 class KjmapLayer;
 class WorkFileKeptLines;
@@ -105,6 +107,8 @@ struct PuxDocFields {
   MapRect m_downloadRect;
   int m_nDownloadLayer = 0;
   int m_nDownloadZoom = 15;
+  std::string m_downloadFolder;  // of the GSI tile download, "/" at the end
+  std::function<std::unique_ptr<vn::CDialog>(CPuxDoc&)> m_webDownloadMaker;
   int m_nLastDemKind = 0;
   // The answers of the plane-rectangular Shapefile prompt, kept for the program run.
   int m_nShpPlaneDatum = 0;

@@ -76,7 +76,7 @@ void CPuxDoc::CreateDataManagers(CPuxView* view, CMainFrame* frame) {
   m_kbnSets[2] = std::make_unique<Kbn>(2);  // LK_KBN25000
   m_osm[kOsmRecord - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_OSM);
   m_osm[kLumo50Record - kOsmFirstRecord] = std::make_unique<OsmLayer>(0, OSM_SOURCE_LUMO50);
-  m_pVecTile = std::make_unique<VecTileManager>();
+  m_pVecTile = CreateVecTileManager(0);
   for (int i = 0; i < m_nGsimapCount; ++i) m_gsimap[i] = std::make_unique<GsimapLayer>(i);
   for (int i = 0; i < m_nDemTileCount; ++i) {
     m_gsimap[m_nGsimapCount + i] = std::make_unique<GsimapLayer>(m_nGsimapCount + i);
@@ -99,7 +99,7 @@ void CPuxDoc::EnableMercatorMode() {
   for (int index : {kOsmRecord, kLumo50Record}) {
     if (OsmLayer* r = GetOsmRecord(index)) r->EnableMercator();
   }
-  if (m_pVecTile) m_pVecTile->EnableMercator();
+  if (m_pVecTile) m_pVecTile->SetMercatorMode();
   for (auto& r : m_gsimap) {
     if (r) r->EnableMercator();
   }

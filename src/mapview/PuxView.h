@@ -179,7 +179,9 @@ class CPuxView : public QWidget,
   void StartDemReadArea(std::string& folder, int demKind) override;
   void StartDxfCloseArea(const std::vector<std::string>& paths) override;
   void StartDemCloseArea(GsiDem* handler) override;
-  void StartGsimapDownloadArea();
+  void StartGsimapDownloadArea(bool overviewScale = false) override;
+  // The download tool's rectangle goes to the document's GSI tile download.
+  void DownloadTilesInRect(const MapPoint& p1, const MapPoint& p2) override;
   // Second-level mesh lines and codes while files are picked by area; the user's mesh settings come back
   // at the next tool change outside the area modes.
   void ShowMeshForAreaSelection();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/PuxDoc.h"
 #include "document/background/WatchizuReadDlg.h"
 #include "elevation/GsiDem.h"
 #include "layer/LayerKind.h"
@@ -62,6 +63,9 @@ bool KeepsFileFrames(int mode) {
 }  // namespace
 
 namespace {
+
+// An empty map is shown at 1:500,000 before a download area is dragged.
+constexpr double kGsiDownloadOverviewScale = 500000.0;
 
 // The common end of a start: the mode, the rectangle tool, the prompt and the whole view repainted.
 void EnterAreaMode(CPuxView& view, int mode, const char* promptSjis) {
@@ -159,11 +163,14 @@ void CPuxView::StartDemCloseArea(GsiDem* handler) {
   EnterAreaMode(*this, CM_CLOSE_DEM_IN_RECT, "マウスドラッグで、標高メッシュを閉じる範囲を指定します。"_sj);
 }
 
-void CPuxView::StartGsimapDownloadArea() {
+void CPuxView::StartGsimapDownloadArea(bool overviewScale) {
   if (!m_pTrack) return;
+  if (overviewScale) SetScaleDenominator(kGsiDownloadOverviewScale);
   EnterAreaMode(*this, CM_DOWNLOAD_TILES, "マウスドラッグで、地理院地図をダウンロードする範囲を指定します。"_sj);
   ShowMeshForAreaSelection();
 }
+
+void CPuxView::DownloadTilesInRect(const MapPoint& p1, const MapPoint& p2) { m_doc.DownloadGsiTiles(p1, p2); }
 
 void CPuxView::ShowMeshForAreaSelection() {
   // A second start before any tool change must not take the area record for the user's own.

@@ -101,6 +101,7 @@ inline constexpr int ID_LINK_APP_PATH = 33069;
 inline constexpr int ID_HELP_MANUAL = 33081;
 inline constexpr int ID_HELP_COPYRIGHT = 33082;
 inline constexpr int ID_HELP_USERS_GUIDE = 33083;
+inline constexpr int ID_WEB_DOWNLOAD = 33091;
 inline constexpr int ID_PROXY_SETTINGS = 33092;
 inline constexpr int ID_WEB_NOTE = 33093;
 inline constexpr int ID_HELP_SURVEY_RULES = 33095;

@@ -113,7 +113,11 @@ void ImgAuto::DrawNoDataLabel(CDC* dc, const VcTransform& t, const RECT& draw) {
   SetTransform(t);
   RECT d{};
   if (!MapRectToDevice(GetExtent(), d)) return;
-  if (!t.printing) {
+  DrawNoDataText(dc, d, draw, t.printing != 0);
+}
+
+void DrawNoDataText(CDC* dc, RECT d, const RECT& draw, bool printing) {
+  if (!printing) {
     d.left -= draw.left;
     d.right -= draw.left;
     d.top -= draw.top;

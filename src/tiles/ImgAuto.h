@@ -13,6 +13,10 @@ class CDC;
 class RasManager;
 class Shader;
 
+// "No Data" centred in the device rectangle `d` of a tile when that meets the drawing rectangle `draw` (whose
+// top-left corner is the DC's origin unless printing).
+void DrawNoDataText(CDC* dc, RECT d, const RECT& draw, bool printing);
+
 class ImgAuto : public ImgNrm {
  public:
   // A tile of a layer at a zoom; Web-Mercator tiles are placed in metres.

@@ -45,6 +45,15 @@ TileBatchFetcher SetDefaultTileFetcher(TileBatchFetcher fetcher) {
   return old;
 }
 
+const TileBatchFetcher& GetDefaultTileFetcher() { return DefaultFetcher(); }
+
+void PostTileWarning(const char* text) {
+  if (Poster())
+    Poster()(text);
+  else
+    ShowWarning("%s", text);
+}
+
 TileMessagePoster SetTileMessagePoster(TileMessagePoster poster) {
   TileMessagePoster old = std::move(Poster());
   Poster() = std::move(poster);
@@ -266,12 +275,7 @@ int RasManager::LoadCachedTile(int x, int y) {
 
 // ---- Fetching -------------------------------------------------------------------------------------------
 
-void RasManager::PostWarning(const char* text) {
-  if (Poster())
-    Poster()(text);
-  else
-    ShowWarning("%s", text);
-}
+void RasManager::PostWarning(const char* text) { PostTileWarning(text); }
 
 int RasManager::FetchViewTiles() {
   for (auto& tile : m_tiles) tile->inView = false;

@@ -49,11 +49,14 @@ using TileBatchFetcher =
     std::function<void(const std::vector<std::string>& urls, std::size_t maxBodyBytes, std::vector<TileBody>& results)>;
 // The fetcher of managers that have none of their own; returns the previous one.
 TileBatchFetcher SetDefaultTileFetcher(TileBatchFetcher fetcher);
+const TileBatchFetcher& GetDefaultTileFetcher();
 
 // Tiles are fetched while the map is painted, where no box may open: their warnings go to the poster,
 // which shows them once the paint has ended. Without one they are shown at once. Returns the previous one.
 using TileMessagePoster = std::function<void(const std::string& text)>;
 TileMessagePoster SetTileMessagePoster(TileMessagePoster poster);
+// Through the poster when one is installed, else at once.
+void PostTileWarning(const char* text);
 
 class RasManager {
  public:

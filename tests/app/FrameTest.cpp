@@ -392,8 +392,10 @@ TEST(Frame, ApplicationCommands) {
   for (int id : {res::ID_WORKFILE_OPEN, res::ID_WORKFILE_SAVE, res::ID_WORKFILE_SAVE_AS, res::ID_FILE_NEW}) {
     EXPECT_TRUE(router.IsEnabled(id)) << id;
   }
-  for (int id : {33092, 32839}) EXPECT_FALSE(router.IsEnabled(id)) << id;
-  for (int id : {res::ID_APP_SETTINGS, res::ID_HELP_COPYRIGHT}) EXPECT_TRUE(router.IsEnabled(id)) << id;
+  for (int id : {32839}) EXPECT_FALSE(router.IsEnabled(id)) << id;
+  for (int id : {res::ID_APP_SETTINGS, res::ID_HELP_COPYRIGHT, res::ID_PROXY_SETTINGS, res::ID_WEB_NOTE}) {
+    EXPECT_TRUE(router.IsEnabled(id)) << id;
+  }
   EXPECT_TRUE(router.IsEnabled(32774)) << "the import menu";
 
   // Exit closes the main window after the closing questions.

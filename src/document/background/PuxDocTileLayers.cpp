@@ -14,6 +14,7 @@
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"
 #include "tiles/RasManager.h"
+#include "tiles/VecTileManager.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -150,7 +151,16 @@ bool WorkFileReader::ReadTileSetLine() {
     return true;
   }
   int kind = TileKindOfKey(key);
-  if (kind == 0 || kind == LK_VECTILE) return false;
+  if (kind == LK_VECTILE) {
+    VecTileManager* vec = m_doc.GetVecTileManager();
+    if (!vec) return false;
+    // A line that could not be read leaves the set as it was.
+    if (!vec->ParseWorkFileLine(value, base) || !vec->enabled) return true;
+    m_doc.SetDataFolder(DF_GSIMAP, vec->cacheFolder);
+    m_doc.AddRasterKindToDrawOrder(kind);
+    return true;
+  }
+  if (kind == 0) return false;
   int folder = -1;
   TileSetRecord* record = nullptr;
   bool read = false;
@@ -193,10 +203,16 @@ bool WorkFileReader::ReadTileSetLine() {
 }
 
 void CPuxDoc::WriteTileSetLines(std::string& out, int kind, const std::string& path) {
-  const TileSetRecord* record = GetTileRecord(kind);
-  if (!record) return;
   const std::string base = path.empty() ? std::string() : GetFileFolder(path.c_str());
   const char* folder = base.empty() ? nullptr : base.c_str();
+  if (kind == LK_VECTILE) {
+    if (m_pVecTile && m_pVecTile->enabled) {
+      out += WorkFileLineEnd(m_pVecTile->WriteWorkFileLine(folder, KeyName(WK_VEC_TILE1).c_str()));
+    }
+    return;
+  }
+  const TileSetRecord* record = GetTileRecord(kind);
+  if (!record) return;
   if (const auto* gsi = dynamic_cast<const GsimapLayer*>(record)) {
     if (IsDemTileKind(kind)) {
       const int i = kind - LK_DEMTILE_FIRST;
@@ -220,6 +236,11 @@ void CPuxDoc::WriteTileSetLines(std::string& out, int kind, const std::string& p
 }
 
 // ---- Painting ----------------------------------------------------------------------------------------------
+
+void CPuxDoc::DrawVecTiles(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
+  if (!m_pVecTile || !m_pVecTile->enabled || !m_displayFlags.place[DisplaySwitchIndex(LK_VECTILE)]) return;
+  if (dc) m_pVecTile->Draw(dc, t, client, paint);
+}
 
 void CPuxDoc::DrawTileSet(int kind, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
   TileSetRecord* record = GetTileRecord(kind);

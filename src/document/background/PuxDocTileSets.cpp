@@ -69,6 +69,7 @@ void CPuxDoc::OpenTileSet(int choice) {
     if (!m_pVecTile) return;
     SetDataFolder(DF_GSIMAP, m_pVecTile->cacheFolder);
     m_pVecTile->enabled = 1;
+    m_pVecTile->ClearTiles();
   } else {
     const int index = TileChoiceRecord(choice);
     TileSetRecord* record = index < kGsimapRecords ? static_cast<TileSetRecord*>(GetGsimapRecord(index))

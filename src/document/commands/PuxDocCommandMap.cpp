@@ -186,6 +186,7 @@ void CPuxDoc::RegisterCommandMap(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_DIVIDE_LAYER, [this](int) { OnDivideLayerByAttribute(); });
   router.OnCommand(CmdTarget::Document, res::ID_MOVE_TO_LAYER, [this](int) { OnMoveSelectionToLayer(); });
   router.OnCommand(CmdTarget::Document, res::ID_LINK_APP_PATH, [this](int) { OnPescoriaPathSetting(); });
+  router.OnCommand(CmdTarget::Document, res::ID_WEB_DOWNLOAD, [this](int) { OnWebDownload(); });
   RegisterDecorationListCommands(router);
   RegisterDecorationCommands(router);
   std::size_t count = 0;

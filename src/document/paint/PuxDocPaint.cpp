@@ -164,6 +164,10 @@ void CPuxDoc::DrawBackgrounds(CDC* dc, const VcTransform& t, const RECT& client,
       DrawTileSet(kind, dc, t, client, paint);
       continue;
     }
+    if (kind == LK_VECTILE) {
+      DrawVecTiles(dc, t, client, paint);
+      continue;
+    }
     if (GsiDem* dem = GetDemHandler(kind)) {
       const int flag = DisplaySwitchIndex(kind);
       // Without a DC a mesh in view means the pictures are still to be drawn.

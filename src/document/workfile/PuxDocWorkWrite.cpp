@@ -464,7 +464,7 @@ void CPuxDoc::WriteRasterLines(std::string& out, const std::string& path) {
         case LK_IMG_GSI2: fileKey = WK_IMAGE_GSI_FILE2; dispKey = WK_IMAGE_GSI_DISP2; break;
         case LK_IMG_KML: fileKey = WK_IMAGE_KML_FILE; dispKey = WK_IMAGE_KML_DISP; break;
         default:
-          if (IsTileKind(kind) || IsDemTileKind(kind)) WriteTileSetLines(out, kind, path);
+          if (IsTileKind(kind) || IsDemTileKind(kind) || kind == LK_VECTILE) WriteTileSetLines(out, kind, path);
           if (GsiDem* dem = GetDemHandler(kind); dem && !dem->IsEmpty()) {
             // Meshes of several files may go into one cache first; the lines then name the cache.
             if (dem->AskSaveAsVne()) SaveDemCache(kind);

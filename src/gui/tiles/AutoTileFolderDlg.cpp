@@ -231,6 +231,10 @@ CAutoVecDlg::CAutoVecDlg(const std::string& folder, VecTileManager& manager, QWi
   m_saveText = "撮影期間データを保存する"_sj;
   m_offlineText = "オフラインで使用する （保存した撮影期間データだけを表示します）"_sj;
   m_folderLabel = "保存先のフォルダ"_sj;
+  m_bSave = manager.saveTiles;
+  m_bOffline = manager.offline;
+  m_bNoData = manager.showNoData;
+  m_bAbsolute = manager.absolutePath;
 }
 
 bool CAutoVecDlg::OnInitDialog() {
@@ -253,6 +257,11 @@ void CAutoVecDlg::OnOK() {
   m_bNoData = IsDlgButtonChecked(IDC_NO_DATA) ? 1 : 0;
   m_bAbsolute = IsDlgButtonChecked(IDC_ABSOLUTE) ? 1 : 0;
   m_manager.cacheFolder = folder;
+  if (!folder.empty() && folder.back() != '/') m_manager.cacheFolder += '/';
+  m_manager.saveTiles = m_bSave;
+  m_manager.offline = m_bOffline;
+  m_manager.showNoData = m_bNoData;
+  m_manager.absolutePath = m_bAbsolute;
   CAutoTileFolderDlg::OnOK();
 }
 

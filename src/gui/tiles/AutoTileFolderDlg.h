@@ -101,7 +101,7 @@ class CAutoLumo50Dlg : public CAutoTileFolderDlg {
   OsmLayer& m_record;
 };
 
-// The manager keeps only its folder so far; the four options are the dialog's until it has them.
+// The shooting-period tiles' folder and options; the document clears the manager's tiles after OK.
 class CAutoVecDlg : public CAutoTileFolderDlg {
  public:
   enum : int { IDD = 593 };
