@@ -321,6 +321,7 @@ bool CPuxApp::InitInstance() {
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
+    mapView->RegisterOutputCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
     new AttributeListWindows(*mapView, vn::Commands(), m_mainFrame.get());
     RegisterLayerDispCommand(mapView, vn::Commands());
