@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "document/PuxDoc.h"
-#include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
 #include "geodesy/WorldFile.h"
 #include "mapview/PuxView.h"
@@ -92,7 +91,7 @@ void CPuxView::OnExportPrintImage() {
   }
   bitmap.DeleteObject();
   MapRect extent = GetOutputMapRect();
-  if (GetMeasureSettings().mercatorMode) {
+  if (!IsLatLonDisplay()) {
     ResampleToLatitudeSteps(dib, extent.ymin, extent.ymax);
     MercatorRectToLonLat(extent);
   }
@@ -118,7 +117,7 @@ void CPuxView::OnExportScreenImage() {
     vn::AfxMessageBox("メモリの確保に失敗しました。"_sj);
     return;
   }
-  if (!m_screenImage.decorations && GetMeasureSettings().mercatorMode) {
+  if (!m_screenImage.decorations && !IsLatLonDisplay()) {
     ResampleToLatitudeSteps(dib, extent.ymin, extent.ymax);
     MercatorRectToLonLat(extent);
   }

@@ -9,7 +9,6 @@
 #include "document/decorations/ScaleBarDlg.h"
 #include "document/decorations/TitleDlg.h"
 #include "document/windows/LeadDlg.h"
-#include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/overlays/GyoDraw.h"
@@ -60,11 +59,14 @@ void CPuxView::ComposeScreenImage(CBitmap& out, const CBitmap& capture) {
   CDC dc;
   dc.CreateCompatibleDC();
   dc.SelectObject(&out);
-  CDC source;
-  source.CreateCompatibleDC();
   CBitmap copy = capture;
-  source.SelectObject(&copy);
-  dc.BitBlt(0, 30, w, h, &source, 0, 0, SRCCOPY);
+  {
+    CDC source;
+    source.CreateCompatibleDC();
+    source.SelectObject(&copy);
+    dc.BitBlt(0, 30, w, h, &source, 0, 0, SRCCOPY);
+    source.SelectObject(static_cast<CBitmap*>(nullptr));
+  }
   dc.SelectStockObject(BLACK_PEN);
   dc.SelectStockObject(NULL_BRUSH);
   dc.Rectangle(0, 30, w, h + 30);
@@ -189,14 +191,14 @@ void CPuxView::DrawNeatline(CDC* dc, const RECT& r) {
 }
 
 void CPuxView::GetImageSizeForScale(double scale, int dpi, int& width, int& height) const {
-  ImageSizeForScale(GetOutputMapRect(), GetMeasureSettings().mercatorMode, scale, dpi, width, height);
+  ImageSizeForScale(GetOutputMapRect(), !IsLatLonDisplay(), scale, dpi, width, height);
 }
 
 void CPuxView::RenderPrintImage(CDC* dc, double scale, int dpi) {
   if (!dc || !m_pTrack) return;
   const MapRect output = GetOutputMapRect();
   m_visibleMap = output;
-  const bool mercator = GetMeasureSettings().mercatorMode;
+  const bool mercator = !IsLatLonDisplay();
   double lat = (output.ymin + output.ymax) / 2.0;
   if (mercator) lat = MercatorYToLat(lat);
   double dx = 0.0, dy = 0.0;
