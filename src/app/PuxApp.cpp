@@ -322,6 +322,7 @@ bool CPuxApp::InitInstance() {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
     mapView->RegisterOutputCommands(vn::Commands());
+    mapView->RegisterPrintCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
     new AttributeListWindows(*mapView, vn::Commands(), m_mainFrame.get());
     RegisterLayerDispCommand(mapView, vn::Commands());

@@ -185,6 +185,23 @@ class CPuxView : public QWidget,
   void RegisterOutputCommands(vn::CommandRouter& router);
   void OnExportPrintImage();
   void OnExportScreenImage();
+  // ---- Printing (print/PuxViewPrint.cpp) -------------------------------------------------------------------
+  // Command 32777 (the preview with its print button), 57607 (the print dialog, then the job) and 57609.
+  void RegisterPrintCommands(vn::CommandRouter& router);
+  void OnPrintSettings();
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  // Every page of the present mode on `printer`, then the end of printing; `preview` records no pages.
+  bool PrintAllPages(QPrinter& printer, bool preview);
+  // The pages the present mode prints on `printer`.
+  int CountPagesOn(QPrinter& printer);
+  void PrintOnePage(CDC* dc, const RECT& page, const int margins[4]);
+  void PrintTiledPage(CDC* dc, QPrinter& printer, int page, bool recordPage);
+  void PrintScreenCopyPage(CDC* dc, const RECT& page, const int margins[4]);
+  static void DrawPageLabel(CDC* dc, int width, int height, const std::string& text);
+  // Writes the page files when a path is set and pages were recorded; both are then cleared.
+  void OnEndPrinting();
+  const std::vector<MapRect>& GetPrintedPages() const { return m_printedPages; }
   ImageExportSettings& PrintImageSettings() { return m_printImage; }
   ImageExportSettings& ScreenImageSettings() { return m_screenImage; }
 
@@ -569,6 +586,9 @@ class CPuxView : public QWidget,
   std::vector<QPointer<QWidget>> m_outputWindows;
   ImageExportSettings m_printImage;
   ImageExportSettings m_screenImage;
+  bool m_screenCopyCaptured = false;
+  CBitmap m_screenCopy;
+  std::vector<MapRect> m_printedPages;
   MapRect m_visibleMap;
   POINT m_scroll{};
   SIZE m_total{};

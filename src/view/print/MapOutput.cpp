@@ -8,6 +8,10 @@
 #include "geodesy/WebMercator.h"
 #include <cctype>
 
+#include "platform/Sjis.h"
+#include "platform/files/AtomicFileSet.h"
+#include "util/PathUtil.h"
+
 OutputBands ComputeOutputBands(int width, int height, int bitsPerPixel) {
   OutputBands out;
   out.height = std::max(height, 0);
@@ -113,4 +117,33 @@ int PrintImageSizeRefusal(double scale, long long width, long long height) {
   if (height >= 32768 || height < 1) return 3;
   if (width * height * 3 >= 1073741824LL) return 4;
   return 0;
+}
+
+FileResult WritePageFiles(const std::string& path, const std::vector<MapRect>& pages) {
+  vn::AtomicFileSet files;
+  FILE* gen = files.Add(path.c_str());
+  FILE* csv = files.Add(ChangeFileExt(path.c_str(), ".csv").c_str());
+  if (!gen || !csv) return FR_CANNOT_OPEN;
+  bool ok = true;
+  const auto check = [&ok](int written) {
+    if (written < 0) ok = false;
+  };
+  int i = 0;
+  for (const MapRect& r : pages) {
+    ++i;
+    check(std::fprintf(gen, "%d %13.8f %12.8f\r\n", i, (r.xmin + r.xmax) / 2.0, (r.ymin + r.ymax) / 2.0));
+    const MapPoint ring[5] = {{r.xmin, r.ymin}, {r.xmin, r.ymax}, {r.xmax, r.ymax}, {r.xmax, r.ymin}, {r.xmin, r.ymin}};
+    for (const MapPoint& p : ring) check(std::fprintf(gen, "%13.8f %12.8f\r\n", p.x, p.y));
+    check(std::fprintf(gen, "END\r\n"));
+  }
+  check(std::fprintf(gen, "END\r\n"));
+  check(std::fprintf(csv, "UserID,"));
+  for (const char* name : {"タイトル", "登録日", "登録者", "キーワード", "内容", "画像ファイル", "リンクファイル", "備考",
+                           "更新日"}) {
+    check(std::fprintf(csv, "%s,", vn::Utf8ToSjis(name).c_str()));
+  }
+  check(std::fprintf(csv, "%s\r\n", vn::Utf8ToSjis("表示色,塗り,境界線色,境界線,面積(m2),周長(m)").c_str()));
+  for (int n = 1; n <= i; ++n) check(std::fprintf(csv, "%d,%d,,,,,,,,,%d,7,%d,2,0,0\r\n", n, n, 12632256, 255));
+  if (!ok || !files.CommitAll()) return FR_WRITE_FAILED;
+  return FR_SUCCESS;
 }

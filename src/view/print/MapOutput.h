@@ -8,6 +8,7 @@
 
 #include "platform/draw/Gdi.h"
 #include "util/Geometry.h"
+#include "util/Messages.h"
 #include "view/VcCoord.h"
 
 // The map drawn through bitmaps of about 32 MiB: `count` bands of `height` rows, the last one shorter.
@@ -48,3 +49,8 @@ std::vector<int> LatitudeStepSourceRows(double ymin, double ymax, int rows);
 // What refuses a print image's scale and size, in the dialog's order: 1 scale below 10, 2 width beyond
 // 32767 (or below 1), 3 height likewise, 4 data of 1 GiB or more; 0 when it passes.
 int PrintImageSizeRefusal(double scale, long long width, long long height);
+
+// The printed pages as a Generate polygon file (CR LF, each page numbered from 1 around its centre, one
+// more "END" after the last) and its attribute CSV beside it (the path with ".csv"), both written
+// atomically. FR_SUCCESS; FR_CANNOT_OPEN or FR_WRITE_FAILED with both files as they were.
+FileResult WritePageFiles(const std::string& path, const std::vector<MapRect>& pages);

@@ -68,7 +68,7 @@ class ScopedExportAnswer {
   vn::CDialog::ModalHook m_previous;
 };
 
-std::string ReadText(const std::string& path) {
+std::string ReadExportedText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -80,7 +80,7 @@ bool GdalCorners(const std::string& path, MapRect& out) {
   const std::string json = path + ".json";
   const std::string command = "gdalinfo -json '" + path + "' > '" + json + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) return false;
-  const std::string text = ReadText(json);
+  const std::string text = ReadExportedText(json);
   const std::regex corner("\"(upperLeft|lowerRight)\":\\s*\\[\\s*([-0-9.eE]+),\\s*([-0-9.eE]+)\\s*\\]");
   int found = 0;
   for (std::sregex_iterator it(text.begin(), text.end(), corner), end; it != end; ++it) {
@@ -154,10 +154,10 @@ TEST(ImageExport, ThePrintImageLandsWhereTheAreaIsInBothDisplays) {
     EXPECT_NEAR(corners.ymax, area.ymax, py / 2);
     const std::string upper = path.substr(0, path.size() - 4);
     const std::string ext = std::string(c.file).find("png") != std::string::npos ? ".pgw" : ".tfw";
-    EXPECT_FALSE(ReadText(upper + ext).empty()) << "world file " << ext;
+    EXPECT_FALSE(ReadExportedText(upper + ext).empty()) << "world file " << ext;
 
     // The KML box agrees.
-    const std::string kml = ReadText(upper + ".kml");
+    const std::string kml = ReadExportedText(upper + ".kml");
     EXPECT_NEAR(KmlValue(kml, "north"), area.ymax, 1e-6);
     EXPECT_NEAR(KmlValue(kml, "south"), area.ymin, 1e-6);
     EXPECT_NEAR(KmlValue(kml, "west"), area.xmin, 1e-6);
@@ -198,8 +198,8 @@ TEST(ImageExport, TheScreenImageWithDecorationsIsTallerAndNotPlaced) {
   ASSERT_FALSE(b.isNull());
   EXPECT_EQ(a.size(), QSize(300, 200));
   EXPECT_EQ(b.size(), QSize(300, 260));
-  EXPECT_FALSE(ReadText(dir.Path() + "plain.pgw").empty());
-  EXPECT_TRUE(ReadText(dir.Path() + "framed.pgw").empty()) << "decorations turn the world file off";
+  EXPECT_FALSE(ReadExportedText(dir.Path() + "plain.pgw").empty());
+  EXPECT_TRUE(ReadExportedText(dir.Path() + "framed.pgw").empty()) << "decorations turn the world file off";
 }
 
 TEST(ImageExport, TheDialogsRefuseBadSizesNamesAndExtensions) {

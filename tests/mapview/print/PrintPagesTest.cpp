@@ -1,0 +1,148 @@
+// Printing to a PDF file: the page count of each mode, the tiles of a 3 x 2 grid, the page label, and the
+// page files written when printing ends.
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "document/DocFakes.h"
+#include "document/PaintProbe.h"
+#include "geodesy/TileMath.h"
+#include "mapview/PuxView.h"
+#include "mapview/print/AppPrinter.h"
+#include "view/print/MapOutput.h"
+
+namespace {
+
+std::unique_ptr<QPrinter> PdfA4File(const std::string& path) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setResolution(600);
+  printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                     QPageLayout::Millimeter));
+  printer->setOutputFileName(QString::fromStdString(path));
+  return printer;
+}
+
+std::string ReadPrintedText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The page objects of a PDF file.
+int PdfPages(const std::string& path) {
+  const std::string text = ReadPrintedText(path);
+  int pages = 0;
+  for (std::size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1)) {
+    if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  }
+  return pages;
+}
+
+struct PrintFixture {
+  PrintFixture() {
+    PuxViewLinks links;
+    links.frameHooks = &frameHooks;
+    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
+    view->resize(300, 200);
+    doc.SetViewHooks(view.get());
+    doc.AddLayer(std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{139.0, 35.0, 141.0, 37.0},
+                                                   RGB(0, 0, 255), "a"),
+                 doc.UserLayers());
+    view->OnInitialUpdate();
+    view->RefitView(true);
+  }
+  ~PrintFixture() { doc.SetViewHooks(nullptr); }
+  DocProfileReset profile;
+  FakeHooks frameHooks;
+  CPuxDoc doc;
+  std::unique_ptr<CPuxView> view;
+};
+
+TEST(PrintPages, EachModeGivesItsPages) {
+  PrintFixture f;
+  vntest::TempDir dir;
+  const auto measured = PdfA4File(dir.Path() + "m.pdf");
+  PrinterMetrics p;
+  ASSERT_TRUE(MeasurePrinter(*measured, p));
+  // An area 2.5 printable pages wide and 1.2 high at 1:10,000.
+  double dx = 0.0, dy = 0.0;
+  GetPrintDotsPerUnit(36.0, 10000, 600, dx, dy, false);
+  const MapRect area{140.0, 36.0 - 0.6 * p.vertRes / dy, 140.0 + 2.5 * p.horzRes / dx, 36.0 + 0.6 * p.vertRes / dy};
+  PrintSettings& s = f.view->GetPrintSettings();
+  s.area = area;
+  s.scale = 10000;
+  struct Case {
+    PrintMode mode;
+    int pages;
+  };
+  for (const Case& c : {Case{OnePage, 1}, Case{ScreenCopy, 1}, Case{AtScale, 6}}) {
+    SCOPED_TRACE(c.mode);
+    s.mode = c.mode;
+    s.scale = 10000;  // one page stores the scale it fitted
+    s.pageNumbers = 0;
+    const std::string path = dir.Path() + "p" + std::to_string(c.mode) + ".pdf";
+    const auto printer = PdfA4File(path);
+    EXPECT_EQ(f.view->CountPagesOn(*printer), c.pages);
+    ASSERT_TRUE(f.view->PrintAllPages(*printer, false));
+    EXPECT_EQ(PdfPages(path), c.pages);
+  }
+}
+
+TEST(PrintPages, TiledPagesRecordTheirRectanglesAndWriteThePageFiles) {
+  PrintFixture f;
+  vntest::TempDir dir;
+  const auto measured = PdfA4File(dir.Path() + "m.pdf");
+  PrinterMetrics p;
+  ASSERT_TRUE(MeasurePrinter(*measured, p));
+  double dx = 0.0, dy = 0.0;
+  GetPrintDotsPerUnit(36.0, 10000, 600, dx, dy, false);
+  // 1.5 pages wide, under one page high: 2 pages.
+  const MapRect area{140.0, 36.0 - 0.4 * p.vertRes / dy, 140.0 + 1.5 * p.horzRes / dx, 36.0 + 0.4 * p.vertRes / dy};
+  PrintSettings& s = f.view->GetPrintSettings();
+  s.area = area;
+  s.scale = 10000;
+  s.mode = AtScale;
+  s.pageFilePath = dir.Path() + "pages.gen";
+  // A preview records nothing and leaves the path.
+  {
+    const auto preview = PdfA4File(dir.Path() + "preview.pdf");
+    ASSERT_TRUE(f.view->PrintAllPages(*preview, true));
+    EXPECT_TRUE(f.view->GetPrintedPages().empty());
+    EXPECT_FALSE(s.pageFilePath.empty());
+  }
+  const auto printer = PdfA4File(dir.Path() + "print.pdf");
+  ASSERT_TRUE(f.view->PrintAllPages(*printer, false));
+  EXPECT_TRUE(s.pageFilePath.empty());
+  const std::string gen = ReadPrintedText(dir.Path() + "pages.gen");
+  int ends = 0;
+  for (std::size_t at = gen.find("END\r\n"); at != std::string::npos; at = gen.find("END\r\n", at + 1)) ++ends;
+  EXPECT_EQ(ends, 3);
+  EXPECT_EQ(gen.rfind("1 ", 0), 0u);
+  const std::string csv = ReadPrintedText(dir.Path() + "pages.csv");
+  int rows = 0;
+  for (char ch : csv) rows += ch == '\n';
+  EXPECT_EQ(rows, 3);
+  EXPECT_NE(csv.find("\r\n1,1,,,,,,,,,12632256,7,255,2,0,0\r\n"), std::string::npos);
+  // The first page starts at the area's west edge, the pages meet, the last ends at the east edge.
+  double x0 = 0, y0 = 0;
+  std::sscanf(gen.c_str() + gen.find("\r\n") + 2, "%lf %lf", &x0, &y0);
+  EXPECT_NEAR(x0, area.xmin, 1.0 / dx);
+  EXPECT_NEAR(y0, area.ymin, 1.0 / dy);
+}
+
+TEST(PageFiles, AWriteThatCannotBeMadeIsReported) {
+  EXPECT_EQ(WritePageFiles("/nonexistent-folder/x.gen", {MapRect{1, 2, 3, 4}}), FR_CANNOT_OPEN);
+}
+
+}  // namespace
