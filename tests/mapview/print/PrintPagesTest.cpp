@@ -18,6 +18,7 @@
 #include "geodesy/TileMath.h"
 #include "mapview/PuxView.h"
 #include "mapview/print/AppPrinter.h"
+#include "platform/draw/Dc.h"
 #include "view/print/MapOutput.h"
 
 namespace {
@@ -97,6 +98,22 @@ TEST(PrintPages, EachModeGivesItsPages) {
     ASSERT_TRUE(f.view->PrintAllPages(*printer, false));
     EXPECT_EQ(PdfPages(path), c.pages);
   }
+  // Page 4 of 3 x 2 is column 0 of the second row; the last column's neatline lies inside its page.
+  s.mode = AtScale;
+  s.scale = 10000;
+  for (double& margin : s.margins) margin = 5.0;  // the printer's border: 0 dots
+  const auto printer = PdfA4File(dir.Path() + "tiles.pdf");
+  CDC dc;
+  ASSERT_TRUE(dc.Attach(printer.get()));
+  const int pw = dc.GetDeviceCaps(HORZRES), ph = dc.GetDeviceCaps(VERTRES);
+  f.view->PrintTiledPage(&dc, *printer, 4, false);
+  EXPECT_EQ(f.view->GetPrintRect().left, 0);
+  EXPECT_EQ(f.view->GetPrintRect().top, -ph);
+  f.view->PrintTiledPage(&dc, *printer, 3, false);
+  EXPECT_EQ(f.view->GetPrintRect().left, -2 * pw);
+  EXPECT_GT(f.view->GetPrintRect().right, 0);
+  EXPECT_LT(f.view->GetPrintRect().right, pw);
+  dc.Detach();
 }
 
 TEST(PrintPages, TiledPagesRecordTheirRectanglesAndWriteThePageFiles) {
