@@ -202,6 +202,10 @@ class CPuxView : public QWidget,
   // Writes the page files when a path is set and pages were recorded; both are then cleared.
   void OnEndPrinting();
   const std::vector<MapRect>& GetPrintedPages() const { return m_printedPages; }
+  // The print-area file: loading keeps the area on any refusal (the file-error message) and leaves the
+  // shown flag alone; the area is saved in longitude/latitude.
+  bool LoadPrintAreaFile(const std::string& path);
+  bool SavePrintAreaFile(const std::string& path) const;
   ImageExportSettings& PrintImageSettings() { return m_printImage; }
   ImageExportSettings& ScreenImageSettings() { return m_screenImage; }
 

@@ -16,6 +16,7 @@
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "geodesy/TileMath.h"
+#include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/print/AppPrinter.h"
 #include "platform/draw/Dc.h"
@@ -160,6 +161,31 @@ TEST(PrintPages, TiledPagesRecordTheirRectanglesAndWriteThePageFiles) {
 
 TEST(PageFiles, AWriteThatCannotBeMadeIsReported) {
   EXPECT_EQ(WritePageFiles("/nonexistent-folder/x.gen", {MapRect{1, 2, 3, 4}}), FR_CANNOT_OPEN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintAreaFileOnView, WebMercatorRoundTripClampsAndARefusalKeepsTheArea) {
+  PrintFixture f;
+  f.doc.Settings().mercator = true;
+  vntest::TempDir dir;
+  const std::string path = dir.Write("a.txt", "printarea=139.5,-88,140,88\r\n");
+  ASSERT_TRUE(f.view->LoadPrintAreaFile(path));
+  MapRect back = f.view->GetPrintSettings().area;
+  MercatorRectToLonLat(back);
+  EXPECT_NEAR(back.ymin, -86.0, 1e-9);
+  EXPECT_NEAR(back.ymax, 86.0, 1e-9);
+  const std::string saved = dir.Path() + "saved.txt";
+  ASSERT_TRUE(f.view->SavePrintAreaFile(saved));
+  EXPECT_EQ(ReadPrintedText(saved), "PrintArea=139.50000000,-86.00000000,140.00000000,86.00000000\r\n");
+
+  const MapRect kept = f.view->GetPrintSettings().area;
+  vntest::ScopedMessageBoxes boxes;
+  EXPECT_FALSE(f.view->LoadPrintAreaFile(dir.Write("b.txt", "PrintArea=1,2,inf,4\r\n")));
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(f.view->GetPrintSettings().area.xmax, kept.xmax);
 }
 
 }  // namespace
