@@ -65,6 +65,15 @@ void AddCompressionButtons(vn::CDialog& dialog, QGridLayout* grid, int row, int 
   grid->addLayout(box, row, 0, 1, 3);
 }
 
+// The saved path, world file, KML and compression into the controls.
+void ShowExportSettings(vn::CDialog& dialog, const ImageExportSettings& s, int pathId, int worldId, int kmlId,
+                        int firstCompressionId) {
+  dialog.SetDlgItemText(pathId, s.path);
+  dialog.CheckDlgButton(worldId, s.worldFile != 0);
+  dialog.CheckDlgButton(kmlId, s.kml != 0);
+  dialog.CheckDlgButton(firstCompressionId + std::clamp(s.compression, 0, 2), true);
+}
+
 int CheckedCompression(const vn::CDialog& dialog, int first) {
   for (int i = 0; i < 3; ++i) {
     if (dialog.IsDlgButtonChecked(first + i)) return i;
@@ -153,10 +162,7 @@ bool CPrintImageDlg::OnInitDialog() {
   std::snprintf(number, sizeof number, "%.0f", m_scale);
   SetDlgItemText(IDC_DPI, std::to_string(m_settings.dpi));
   SetDlgItemText(IDC_SCALE, FormatThousands(number));
-  SetDlgItemText(IDC_PATH, m_settings.path);
-  CheckDlgButton(IDC_WORLD, m_settings.worldFile != 0);
-  CheckDlgButton(IDC_KML, m_settings.kml != 0);
-  CheckDlgButton(IDC_NONE + std::clamp(m_settings.compression, 0, 2), true);
+  ShowExportSettings(*this, m_settings, IDC_PATH, IDC_WORLD, IDC_KML, IDC_NONE);
   UpdateSize();
   return true;
 }
@@ -224,11 +230,8 @@ void CPrintImageDlg2::CreateControls() {
 }
 
 bool CPrintImageDlg2::OnInitDialog() {
-  SetDlgItemText(IDC_PATH, m_settings.path);
+  ShowExportSettings(*this, m_settings, IDC_PATH, IDC_WORLD, IDC_KML, IDC_NONE);
   CheckDlgButton(IDC_DECORATIONS, m_settings.decorations != 0);
-  CheckDlgButton(IDC_WORLD, m_settings.worldFile != 0);
-  CheckDlgButton(IDC_KML, m_settings.kml != 0);
-  CheckDlgButton(IDC_NONE + std::clamp(m_settings.compression, 0, 2), true);
   UpdateOptionStates();
   return true;
 }

@@ -16,6 +16,16 @@
 #include "platform/draw/Dc.h"
 #include "view/print/MapOutput.h"
 
+void CreateOutputTextFont(int height, CFont& font) {
+  LOGFONT lf;
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  const std::string face = "ＭＳ Ｐゴシック"_sj;
+  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  font.CreateFontIndirect(lf);
+}
+
 void CPuxView::PrepareMapOutput() {
   const MapRect output = GetOutputMapRect();
   if (m_pTrack && m_pTrack->HasTransform()) {
@@ -71,14 +81,8 @@ void CPuxView::ComposeScreenImage(CBitmap& out, const CBitmap& capture) {
   dc.SelectStockObject(NULL_BRUSH);
   dc.Rectangle(0, 30, w, h + 30);
 
-  LOGFONT lf;
-  lf.lfHeight = -16;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  const std::string face = "ＭＳ Ｐゴシック"_sj;
-  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   CFont font;
-  font.CreateFontIndirect(lf);
+  CreateOutputTextFont(-16, font);
   CFont* oldFont = dc.SelectObject(&font);
   dc.SetTextColor(RGB(0, 0, 0));
   dc.SetBkMode(TRANSPARENT);

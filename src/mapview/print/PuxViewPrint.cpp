@@ -191,14 +191,8 @@ void CPuxView::PrintScreenCopyPage(CDC* dc, const RECT& D, const int m[4]) {
 }
 
 void CPuxView::DrawPageLabel(CDC* dc, int width, int height, const std::string& text) {
-  LOGFONT lf;
-  lf.lfHeight = -16 * dc->GetDeviceCaps(LOGPIXELSX) / 96;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  const std::string face = "ＭＳ Ｐゴシック"_sj;
-  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   CFont font;
-  font.CreateFontIndirect(lf);
+  CreateOutputTextFont(-16 * dc->GetDeviceCaps(LOGPIXELSX) / 96, font);
   CFont* old = dc->SelectObject(&font);
   dc->SetTextColor(RGB(0, 0, 0));
   dc->SetBkColor(RGB(255, 255, 255));

@@ -71,19 +71,28 @@ struct PrintFixture {
   std::unique_ptr<CPuxView> view;
 };
 
+// An area `columns` x `rows` printable A4 pages at 1:10,000 and 600 dpi around 36 degrees north, set as the
+// view's print area at that scale; the dots per degree in dx, dy.
+MapRect SetAreaOfPages(CPuxView& view, const std::string& folder, double columns, double rows, double& dx,
+                       double& dy) {
+  const auto measured = PdfA4File(folder + "m.pdf");
+  PrinterMetrics p;
+  MeasurePrinter(*measured, p);
+  GetPrintDotsPerUnit(36.0, 10000, 600, dx, dy, false);
+  const MapRect area{140.0, 36.0 - rows / 2 * p.vertRes / dy, 140.0 + columns * p.horzRes / dx,
+                     36.0 + rows / 2 * p.vertRes / dy};
+  PrintSettings& s = view.GetPrintSettings();
+  s.area = area;
+  s.scale = 10000;
+  return area;
+}
+
 TEST(PrintPages, EachModeGivesItsPages) {
   PrintFixture f;
   vntest::TempDir dir;
-  const auto measured = PdfA4File(dir.Path() + "m.pdf");
-  PrinterMetrics p;
-  ASSERT_TRUE(MeasurePrinter(*measured, p));
-  // An area 2.5 printable pages wide and 1.2 high at 1:10,000.
   double dx = 0.0, dy = 0.0;
-  GetPrintDotsPerUnit(36.0, 10000, 600, dx, dy, false);
-  const MapRect area{140.0, 36.0 - 0.6 * p.vertRes / dy, 140.0 + 2.5 * p.horzRes / dx, 36.0 + 0.6 * p.vertRes / dy};
+  SetAreaOfPages(*f.view, dir.Path(), 2.5, 1.2, dx, dy);
   PrintSettings& s = f.view->GetPrintSettings();
-  s.area = area;
-  s.scale = 10000;
   struct Case {
     PrintMode mode;
     int pages;
@@ -120,16 +129,10 @@ TEST(PrintPages, EachModeGivesItsPages) {
 TEST(PrintPages, TiledPagesRecordTheirRectanglesAndWriteThePageFiles) {
   PrintFixture f;
   vntest::TempDir dir;
-  const auto measured = PdfA4File(dir.Path() + "m.pdf");
-  PrinterMetrics p;
-  ASSERT_TRUE(MeasurePrinter(*measured, p));
   double dx = 0.0, dy = 0.0;
-  GetPrintDotsPerUnit(36.0, 10000, 600, dx, dy, false);
   // 1.5 pages wide, under one page high: 2 pages.
-  const MapRect area{140.0, 36.0 - 0.4 * p.vertRes / dy, 140.0 + 1.5 * p.horzRes / dx, 36.0 + 0.4 * p.vertRes / dy};
+  const MapRect area = SetAreaOfPages(*f.view, dir.Path(), 1.5, 0.8, dx, dy);
   PrintSettings& s = f.view->GetPrintSettings();
-  s.area = area;
-  s.scale = 10000;
   s.mode = AtScale;
   s.pageFilePath = dir.Path() + "pages.gen";
   // A preview records nothing and leaves the path.
