@@ -15,6 +15,7 @@
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/print/PrintImageDlg.h"
+#include "platform/Sjis.h"
 
 namespace printx11 {
 
@@ -25,8 +26,11 @@ TEST(App, ThePrintImageIsWrittenWhereTheMapWas) {
   vntest::TempDir dir;
   vntest::ScopedMessageBoxes boxes;
   const std::string path = dir.Path() + "map.tif";
+  int dialogs = 0;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (d.TemplateId() != CPrintImageDlg::IDD) return;
+    ++dialogs;
+    d.SetDlgItemText(CPrintImageDlg::IDC_SCALE, "1,000,000");
     d.SetDlgItemText(CPrintImageDlg::IDC_DPI, "96");
     d.SetDlgItemText(CPrintImageDlg::IDC_PATH, path);
     d.CheckDlgButton(CPrintImageDlg::IDC_WORLD, true);
@@ -43,8 +47,9 @@ TEST(App, ThePrintImageIsWrittenWhereTheMapWas) {
   QAction* command = a.Frame().Action(32779);
   ASSERT_NE(command, nullptr);
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), command, "alt+f"));
-  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(path); }));
-  EXPECT_TRUE(boxes.Boxes().empty());
+  const bool written = PumpUntil([&] { return std::filesystem::exists(path); });
+  for (const auto& box : boxes.Boxes()) ADD_FAILURE() << vn::SjisToUtf8(box.text);
+  ASSERT_TRUE(written) << (dialogs == 0 ? "the dialog did not open" : "the dialog was refused");
   EXPECT_TRUE(std::filesystem::exists(dir.Path() + "map.tfw"));
 
   const std::string info = dir.Path() + "info.txt";
