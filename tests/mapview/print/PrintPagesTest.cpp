@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
+#include "geodesy/MeasureSettings.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
@@ -189,6 +190,37 @@ TEST(PrintAreaFileOnView, WebMercatorRoundTripClampsAndARefusalKeepsTheArea) {
   EXPECT_FALSE(f.view->LoadPrintAreaFile(dir.Write("b.txt", "PrintArea=1,2,inf,4\r\n")));
   EXPECT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(f.view->GetPrintSettings().area.xmax, kept.xmax);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintPages, PageFilesHoldDegreesUnderWebMercator) {
+  PrintFixture f;
+  f.doc.Settings().mercator = true;
+  MeasureSettings measure = GetMeasureSettings();
+  measure.mercatorMode = true;
+  const MeasureSettings kept = SetMeasureSettings(measure);
+  vntest::TempDir dir;
+  MapRect area{139.0, 35.0, 140.0, 36.0};
+  LonLatRectToMercator(area);
+  PrintSettings& s = f.view->GetPrintSettings();
+  s.area = area;
+  s.mode = AtScale;
+  s.scale = 10000000;  // one page
+  s.pageFilePath = dir.Path() + "one.gen";
+  const auto printer = PdfA4File(dir.Path() + "one.pdf");
+  ASSERT_TRUE(f.view->PrintAllPages(*printer, false));
+  const std::string gen = ReadPrintedText(dir.Path() + "one.gen");
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const std::size_t first = gen.find("\r\n") + 2;
+  ASSERT_EQ(std::sscanf(gen.c_str() + first, "%lf %lf", &x0, &y0), 2);
+  ASSERT_EQ(std::sscanf(gen.c_str() + gen.find("\r\n", first) + 2, "%lf %lf", &x1, &y1), 2);
+  EXPECT_NEAR(x0, 139.0, 0.01);
+  EXPECT_NEAR(y0, 35.0, 0.01);
+  EXPECT_NEAR(y1, 36.0, 0.01);
+  SetMeasureSettings(kept);
 }
 
 }  // namespace
