@@ -333,6 +333,8 @@ bool CPuxApp::InitInstance() {
   if (auto* mapView = dynamic_cast<CPuxView*>(m_view)) {
     mapView->RegisterToolCommands(vn::Commands());
     mapView->RegisterDisplayCommands(vn::Commands());
+    mapView->RegisterOutputCommands(vn::Commands());
+    mapView->RegisterPrintCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
     new AttributeListWindows(*mapView, vn::Commands(), m_mainFrame.get());
     RegisterLayerDispCommand(mapView, vn::Commands());

@@ -8,6 +8,7 @@
 // Logical coordinates are those of the whole scroll area the tracker lays out; client coordinates are
 // logical ones minus the scroll position.
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include "platform/draw/BackBuffer.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDrawHost.h"
+#include "view/print/ImageExportSettings.h"
 #include "view/print/PrintSettings.h"
 #include "view/track/VcTrack.h"
 #include "view/track/VcTrackHost.h"
@@ -57,6 +59,8 @@ struct ScaleBarLayout {
   double metres = 0.0;
   std::string label;
 };
+// The "ＭＳ Ｐゴシック" font of the framed screen picture and the page label, at a pixel height (negative).
+void CreateOutputTextFont(int height, CFont& font);
 ScaleBarLayout LayoutScaleBar(double metresPerPixel, int paneLeft, int paneRight);
 // " 1：25,000" for the scale pane, centred with blanks in a pane sized for " 1：340,000,000" in that font.
 std::string ScalePaneText(double denominator, const QFont& font);
@@ -158,6 +162,54 @@ class CPuxView : public QWidget,
   // The value of the "PrintEnv" line, and applying one.
   std::string FormatPrintEnvLine() const override;
   bool ReadPrintEnvLine(const char* value) override;
+
+  // ---- Map output and image export (print/PuxViewOutput.cpp, print/PuxViewImageExport.cpp) -----------------
+  // Anchors, print readiness, the floating windows' map rectangles and the windows to put on the output.
+  void PrepareMapOutput();
+  // The view as it shows, rendered with its floating windows (the scale-bar window left out); false
+  // without a client area.
+  bool CaptureClientArea(CBitmap& out);
+  // The capture framed on a picture 60 pixels taller, with a scale bar and the corner coordinates.
+  void ComposeScreenImage(CBitmap& out, const CBitmap& capture);
+  // The map for a page transform: straight (printing flag 1) or through bitmaps in bands (2).
+  bool RenderMapForOutput(CDC* dc, const VcTransform& t, const RECT& clip);
+  // The collected floating windows at their map rectangles, bottom window first.
+  void PrintFloatingWindows(CDC* dc, const VcTransform& t);
+  static void DrawNeatline(CDC* dc, const RECT& r);
+  // The output rectangle at 1:scale and dpi into a picture DC.
+  void RenderPrintImage(CDC* dc, double scale, int dpi);
+  void GetImageSizeForScale(double scale, int dpi, int& width, int& height) const;
+  // The neatline's width over the output rectangle's width on screen.
+  double GetPrintPixelRatio() const;
+  const RECT& GetPrintRect() const { return m_printRect; }
+  bool IsDirectPrint() const { return m_directPrint; }
+  // Commands 32779 and 32780 with the settings kept for the run.
+  void RegisterOutputCommands(vn::CommandRouter& router);
+  void OnExportPrintImage();
+  void OnExportScreenImage();
+  // ---- Printing (print/PuxViewPrint.cpp) -------------------------------------------------------------------
+  // Command 32777 (the preview with its print button), 57607 (the print dialog, then the job) and 57609.
+  void RegisterPrintCommands(vn::CommandRouter& router);
+  void OnPrintSettings();
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  // Every page of the present mode on `printer`, then the end of printing; `preview` records no pages.
+  bool PrintAllPages(QPrinter& printer, bool preview);
+  // The pages the present mode prints on `printer`.
+  int CountPagesOn(QPrinter& printer);
+  void PrintOnePage(CDC* dc, const RECT& page, const int margins[4]);
+  void PrintTiledPage(CDC* dc, QPrinter& printer, int page, bool recordPage);
+  void PrintScreenCopyPage(CDC* dc, const RECT& page, const int margins[4]);
+  static void DrawPageLabel(CDC* dc, int width, int height, const std::string& text);
+  // Writes the page files when a path is set and pages were recorded; both are then cleared.
+  void OnEndPrinting();
+  const std::vector<MapRect>& GetPrintedPages() const { return m_printedPages; }
+  // The print-area file: loading keeps the area on any refusal (the file-error message) and leaves the
+  // shown flag alone; the area is saved in longitude/latitude.
+  bool LoadPrintAreaFile(const std::string& path);
+  bool SavePrintAreaFile(const std::string& path) const;
+  ImageExportSettings& PrintImageSettings() { return m_printImage; }
+  ImageExportSettings& ScreenImageSettings() { return m_screenImage; }
 
   // ---- The view's drawers over the map ----------------------------------------------------------------------
   GyoDraw& Coastline() { return *m_pGyo; }
@@ -539,6 +591,15 @@ class CPuxView : public QWidget,
   double m_scaleBarMetresPerPixel = 0.0;
   bool m_bMarkerShown = false;
   PrintSettings m_print;
+  // Output: the neatline on the page, whether the map draws straight, the windows to print (bottom first).
+  RECT m_printRect{};
+  bool m_directPrint = true;
+  std::vector<QPointer<QWidget>> m_outputWindows;
+  ImageExportSettings m_printImage;
+  ImageExportSettings m_screenImage;
+  bool m_screenCopyCaptured = false;
+  CBitmap m_screenCopy;
+  std::vector<MapRect> m_printedPages;
   MapRect m_visibleMap;
   POINT m_scroll{};
   SIZE m_total{};
