@@ -14,7 +14,7 @@
 
 namespace vntest {
 
-struct GeoPhotoSpec {
+struct GeoPhotoTags {
   double lat = 35.6812;
   const char* latRef = "N";
   double lon = 139.7671;
@@ -33,12 +33,12 @@ inline bool WritePlainJpeg(const std::string& path) {
   return WriteJpegFile(dib, path.c_str(), 80) == FR_SUCCESS;
 }
 
-// A JPEG at path carrying the spec's position, or an Exif block without a GPS directory.
-inline bool WriteGeoPhoto(const std::string& path, const GeoPhotoSpec& spec) {
+// A JPEG at path carrying the tags' position, or an Exif block without a GPS directory.
+inline bool WriteGeoPhoto(const std::string& path, const GeoPhotoTags& tags) {
   const std::string plain = path + ".plain.jpg";
   if (!WritePlainJpeg(plain)) return false;
   bool ok = true;
-  if (!spec.gps) {
+  if (!tags.gps) {
     // IFD0 with no entries: Exif without GPS.
     std::string jpeg;
     ok = ReadWholeFile(plain.c_str(), jpeg) == FR_SUCCESS && jpeg.size() > 2;
@@ -57,11 +57,11 @@ inline bool WriteGeoPhoto(const std::string& path, const GeoPhotoSpec& spec) {
     return ok;
   }
   ExifInfo e;
-  e.description = spec.title;
-  e.latitudeRef = spec.latRef;
-  e.latitude = spec.lat;
-  e.longitudeRef = spec.lonRef;
-  e.longitude = spec.lon;
+  e.description = tags.title;
+  e.latitudeRef = tags.latRef;
+  e.latitude = tags.lat;
+  e.longitudeRef = tags.lonRef;
+  e.longitude = tags.lon;
   ok = e.WriteToPhoto(path.c_str(), plain.c_str()) == FR_SUCCESS;
   std::remove(plain.c_str());
   if (!ok) return false;
@@ -72,10 +72,10 @@ inline bool WriteGeoPhoto(const std::string& path, const GeoPhotoSpec& spec) {
   full.model = "Cam-1";
   full.photographerCopyright = "Ann";
   full.dateTimeOriginal = "2021:05:06 07:08:00";
-  full.altitude = spec.altitude;
-  if (spec.direction >= 0) {
+  full.altitude = tags.altitude;
+  if (tags.direction >= 0) {
     full.directionRef = "T";
-    full.direction = spec.direction;
+    full.direction = tags.direction;
   }
   return full.UpdateFile(path.c_str(), path.c_str()) == FR_SUCCESS;
 }

@@ -34,11 +34,11 @@ MapPoint LonLatOf(const CPuxDoc& doc, const Gen& layer, int i) {
 TEST(App, GeotaggedPhotosBecomePointsAndAMovedPointIsWrittenBack) {
   if (!CanDriveTheWindowSystem()) GTEST_SKIP() << "needs an X server and xdotool";
   vntest::TempDir dir;
-  vntest::GeoPhotoSpec east;
+  vntest::GeoPhotoTags east;
   east.lat = 35.6812;
   east.lon = 139.7671;
   east.direction = 90;
-  vntest::GeoPhotoSpec west = east;
+  vntest::GeoPhotoTags west = east;
   west.lat = 35.70;
   west.lon = 139.70;
   west.direction = -1;

@@ -47,7 +47,7 @@ constexpr const char* kGcpTexts[] = {"電子基準点", "一等三角点", "二�
 
 // The 147 style entries by class: every entry but the three kept ones (97-99, the block areas) is edited
 // by exactly one row.
-const KbnClassDialogSpec kKbnClassDialogs[] = {
+const KbnClassDialog kKbnClassDialogs[] = {
     {1, 722, "行政区画", KBN_LIST_ADMAREA, 0, 8, kAdmTexts, KbnStyleControl::Line25},
     {2, 722, "行政区画界線", KBN_LIST_ADMBDRY, 0, 9, kAdmTexts, KbnStyleControl::Line25},
     {3, 723, "行政区画代表点", KBN_LIST_ADMPT, 0, 1, {}, KbnStyleControl::Mark},
@@ -73,7 +73,7 @@ const KbnClassDialogSpec kKbnClassDialogs[] = {
     {23, 729, "測量の基準点", KBN_LIST_GCP, 0, 9, kGcpTexts, KbnStyleControl::Mark},
 };
 
-const KbnClassDialogSpec& KbnClassSpecOfRow(int row) {
+const KbnClassDialog& KbnClassDialogOfRow(int row) {
   const int index = std::clamp(row, 1, static_cast<int>(std::size(kKbnClassDialogs))) - 1;
   return kKbnClassDialogs[index];
 }
@@ -90,21 +90,21 @@ void FillKbnStyleCombo(QComboBox* combo, KbnStyleControl control) {
 
 }  // namespace
 
-std::span<const KbnClassDialogSpec> KbnClassDialogSpecs() { return kKbnClassDialogs; }
+std::span<const KbnClassDialog> KbnClassDialogs() { return kKbnClassDialogs; }
 
 CDispKbnClassDlg::CDispKbnClassDlg(CPuxDoc* doc, int kind, int row, QWidget* parent)
-    : vn::CDialog(KbnClassSpecOfRow(row).dialogId, parent), m_pDoc(doc), m_kind(kind), m_spec(KbnClassSpecOfRow(row)) {}
+    : vn::CDialog(KbnClassDialogOfRow(row).dialogId, parent), m_pDoc(doc), m_kind(kind), m_class(KbnClassDialogOfRow(row)) {}
 
 void CDispKbnClassDlg::CreateControls() {
-  setWindowTitle(vn::ToQString(vn::Utf8ToSjis(m_spec.caption)));
+  setWindowTitle(vn::ToQString(vn::Utf8ToSjis(m_class.caption)));
   auto* grid = new QGridLayout(this);
-  const bool single = m_spec.texts.empty();
-  const int rows = single ? 1 : static_cast<int>(m_spec.texts.size());
+  const bool single = m_class.texts.empty();
+  const int rows = single ? 1 : static_cast<int>(m_class.texts.size());
   for (int i = 0; i < rows; ++i) {
     int column = 0;
     QWidget* rowWidgets[3] = {};
     if (!single) {
-      auto* check = new QCheckBox(vn::ToQString(vn::Utf8ToSjis(m_spec.texts[static_cast<std::size_t>(i)])), this);
+      auto* check = new QCheckBox(vn::ToQString(vn::Utf8ToSjis(m_class.texts[static_cast<std::size_t>(i)])), this);
       RegisterControl(IDC_CHECK_FIRST + i, check);
       connect(check, &QCheckBox::clicked, this, [this] { Store(); });
       rowWidgets[0] = check;
@@ -116,7 +116,7 @@ void CDispKbnClassDlg::CreateControls() {
     connect(colour, &ColorButton::colorChanged, this, [this] { Store(); });
     rowWidgets[1] = colour;
     grid->addWidget(colour, i, column++);
-    if (m_spec.control == KbnStyleControl::Mark) {
+    if (m_class.control == KbnStyleControl::Mark) {
       auto* mark = new MarkButton(nullptr, this);
       mark->setAutoDefault(false);
       RegisterControl(IDC_MARK_FIRST + i, mark);
@@ -130,7 +130,7 @@ void CDispKbnClassDlg::CreateControls() {
     }
     grid->addWidget(rowWidgets[2], i, column);
     // Rows of the template the class does not have.
-    if (i >= m_spec.rows) {
+    if (i >= m_class.rows) {
       for (QWidget* w : rowWidgets) {
         if (w) w->hide();
       }
@@ -145,20 +145,20 @@ KbnDispSettings CDispKbnClassDlg::Current() const {
 
 bool CDispKbnClassDlg::OnInitDialog() {
   const KbnDispSettings disp = Current();
-  const std::span<const KbnStyle> list = disp.List(m_spec.list);
-  const bool single = m_spec.texts.empty();
-  for (int i = 0; i < m_spec.rows; ++i) {
-    const std::size_t at = static_cast<std::size_t>(m_spec.first + i);
+  const std::span<const KbnStyle> list = disp.List(m_class.list);
+  const bool single = m_class.texts.empty();
+  for (int i = 0; i < m_class.rows; ++i) {
+    const std::size_t at = static_cast<std::size_t>(m_class.first + i);
     if (at >= list.size()) break;
     const KbnStyle& entry = list[at];
     if (!single) CheckDlgButton(IDC_CHECK_FIRST + i, entry.on != 0);
     Item<ColorButton>(IDC_COLOR_FIRST + i)->SetColor(entry.color);
-    if (m_spec.control == KbnStyleControl::Mark) {
+    if (m_class.control == KbnStyleControl::Mark) {
       Item<MarkButton>(IDC_MARK_FIRST + i)->SetMarkCode(entry.style);
       continue;
     }
     auto* combo = Item<QComboBox>(IDC_STYLE_FIRST + i);
-    FillKbnStyleCombo(combo, m_spec.control);
+    FillKbnStyleCombo(combo, m_class.control);
     // A code or pattern the list does not offer shows no selection.
     combo->setCurrentIndex(combo->findData(entry.style));
   }
@@ -168,16 +168,16 @@ bool CDispKbnClassDlg::OnInitDialog() {
 void CDispKbnClassDlg::Store() {
   if (!m_pDoc) return;
   KbnDispSettings changed = Current();
-  const std::span<KbnStyle> list = changed.List(m_spec.list);
-  const bool single = m_spec.texts.empty();
-  for (int i = 0; i < m_spec.rows; ++i) {
-    const std::size_t at = static_cast<std::size_t>(m_spec.first + i);
+  const std::span<KbnStyle> list = changed.List(m_class.list);
+  const bool single = m_class.texts.empty();
+  for (int i = 0; i < m_class.rows; ++i) {
+    const std::size_t at = static_cast<std::size_t>(m_class.first + i);
     if (at >= list.size()) break;
     KbnStyle& entry = list[at];
     // A single entry is switched as a whole class in "基盤地図".
     if (!single) entry.on = IsDlgButtonChecked(IDC_CHECK_FIRST + i) ? 1 : 0;
     entry.color = Item<ColorButton>(IDC_COLOR_FIRST + i)->GetColor();
-    if (m_spec.control == KbnStyleControl::Mark) {
+    if (m_class.control == KbnStyleControl::Mark) {
       entry.style = Item<MarkButton>(IDC_MARK_FIRST + i)->MarkCode();
     } else if (auto* combo = Item<QComboBox>(IDC_STYLE_FIRST + i); combo->currentIndex() >= 0) {
       entry.style = combo->currentData().toInt();

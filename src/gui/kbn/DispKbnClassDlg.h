@@ -21,7 +21,7 @@ enum class KbnStyleControl {
 
 // One style dialog: the "基盤地図" row that opens it, its template and caption, the style list and the
 // entries its rows edit, and the check box texts. `texts` empty: a single entry with no check box.
-struct KbnClassDialogSpec {
+struct KbnClassDialog {
   int row;  // 1-23
   int dialogId;
   const char* caption;  // UTF-8
@@ -33,7 +33,7 @@ struct KbnClassDialogSpec {
 };
 
 // The 23 rows' dialogs, in row order.
-std::span<const KbnClassDialogSpec> KbnClassDialogSpecs();
+std::span<const KbnClassDialog> KbnClassDialogs();
 
 class CDispKbnClassDlg : public vn::CDialog {
   Q_OBJECT
@@ -48,7 +48,7 @@ class CDispKbnClassDlg : public vn::CDialog {
   // `row`: the "基盤地図" row (1-23) whose class the dialog edits in the set of `kind` (27-29).
   CDispKbnClassDlg(CPuxDoc* doc, int kind, int row, QWidget* parent = nullptr);
 
-  const KbnClassDialogSpec& Spec() const { return m_spec; }
+  const KbnClassDialog& ClassDialog() const { return m_class; }
 
  protected:
   void CreateControls() override;
@@ -60,7 +60,7 @@ class CDispKbnClassDlg : public vn::CDialog {
 
   CPuxDoc* m_pDoc;
   int m_kind;
-  const KbnClassDialogSpec& m_spec;
+  const KbnClassDialog& m_class;
 };
 
 // "行政区画" (mode 0, the areas) and "行政区画界線" (mode 1, the boundaries) share one dialog.

@@ -28,10 +28,10 @@ struct PhotoLayer {
   DocFixture f;
   std::unique_ptr<Gen> g = gentest::NewDegreeLayer(GEOM_POINT, "/tmp/photos.gen");
   vntest::TempDir dir;
-  // A point at (lon, lat) linking a photo taken at the spec's place; the path of the photo.
-  std::string Add(const char* name, double lon, double lat, const vntest::GeoPhotoSpec& spec = {}) {
+  // A point at (lon, lat) linking a photo taken at the tags' place; the path of the photo.
+  std::string Add(const char* name, double lon, double lat, const vntest::GeoPhotoTags& tags = {}) {
     const std::string path = dir.Path() + name;
-    EXPECT_TRUE(vntest::WriteGeoPhoto(path, spec));
+    EXPECT_TRUE(vntest::WriteGeoPhoto(path, tags));
     gentest::AddPoint(*g, lon, lat, g->Points().Count() + 1);
     gentest::AddEmptyAttributes(*g, g->Points().Count() + 1 - static_cast<int>(g->Attributes().size()));
     g->GetAttribute(g->Points().Count())->texts[5] = path;
@@ -176,7 +176,7 @@ TEST(ExifListDlg, SaveAsAsksBeforeReplacingAnotherFileAndOffersTheNewName) {
 
 TEST(ExifListDlg, NewPositionsGoIntoPicturesWithout) {
   PhotoLayer p;
-  vntest::GeoPhotoSpec none;
+  vntest::GeoPhotoTags none;
   none.gps = false;
   const std::string a = p.Add("a.jpg", 139.80, 35.70, none);
   const std::string plain = p.dir.Path() + "plain.jpg";
@@ -231,11 +231,11 @@ TEST(ExifEditDlg, EditsPatchInPlaceOrAskForRegeneration) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vntest::TempDir dir;
-    vntest::GeoPhotoSpec spec;
-    spec.title = "Bridge";
-    spec.direction = 90;
+    vntest::GeoPhotoTags tags;
+    tags.title = "Bridge";
+    tags.direction = 90;
     const std::string path = dir.Path() + "p.jpg";
-    ASSERT_TRUE(vntest::WriteGeoPhoto(path, spec));
+    ASSERT_TRUE(vntest::WriteGeoPhoto(path, tags));
     ExifInfo exif;
     ASSERT_EQ(exif.Read(path.c_str()), FR_SUCCESS);
     exif.altitude = exif.altitude == -1.0 ? -1.0 : exif.altitude;

@@ -45,9 +45,9 @@ struct PhotoImportDoc {
   }
 };
 
-std::string Photo(vntest::TempDir& dir, const char* name, const vntest::GeoPhotoSpec& spec) {
+std::string Photo(vntest::TempDir& dir, const char* name, const vntest::GeoPhotoTags& tags) {
   const std::string path = dir.Path() + name;
-  EXPECT_TRUE(vntest::WriteGeoPhoto(path, spec)) << name;
+  EXPECT_TRUE(vntest::WriteGeoPhoto(path, tags)) << name;
   return path;
 }
 
@@ -68,10 +68,10 @@ TEST(DocImportPhotos, FarWestLongitudesFollowTheAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vntest::TempDir dir;
-    vntest::GeoPhotoSpec spec;
-    spec.lon = c.lon;
-    spec.lonRef = "W";
-    const std::string path = Photo(dir, "w.jpg", spec);
+    vntest::GeoPhotoTags tags;
+    tags.lon = c.lon;
+    tags.lonRef = "W";
+    const std::string path = Photo(dir, "w.jpg", tags);
     PhotoImportDoc d;
     vntest::ScopedMessageBoxes boxes;
     if (c.answer) boxes.Answer(c.answer);
@@ -99,9 +99,9 @@ TEST(DocImportPhotos, DirectionsPickArrowsAndTheRestTakeTheChosenSymbol) {
     vntest::TempDir dir;
     std::vector<std::string> paths;
     for (double direction : {350.0, 10.0, 12.0, -1.0}) {
-      vntest::GeoPhotoSpec spec;
-      spec.direction = direction;
-      paths.push_back(Photo(dir, ("d" + std::to_string(paths.size()) + ".jpg").c_str(), spec));
+      vntest::GeoPhotoTags tags;
+      tags.direction = direction;
+      paths.push_back(Photo(dir, ("d" + std::to_string(paths.size()) + ".jpg").c_str(), tags));
     }
     PhotoImportDoc d;
     d.arrows = arrows;
@@ -115,13 +115,13 @@ TEST(DocImportPhotos, DirectionsPickArrowsAndTheRestTakeTheChosenSymbol) {
 
 TEST(DocImportPhotos, UnsuitablePhotosAreToldAndSkipped) {
   vntest::TempDir dir;
-  vntest::GeoPhotoSpec noGps;
+  vntest::GeoPhotoTags noGps;
   noGps.gps = false;
   const std::string withoutGps = Photo(dir, "nogps.jpg", noGps);
-  vntest::GeoPhotoSpec beyond;
+  vntest::GeoPhotoTags beyond;
   beyond.lat = 91;
   const std::string beyondPole = Photo(dir, "pole.jpg", beyond);
-  vntest::GeoPhotoSpec zero;
+  vntest::GeoPhotoTags zero;
   zero.lat = 0;
   zero.lon = 0;
   const std::string origin = Photo(dir, "zero.jpg", zero);
@@ -159,11 +159,11 @@ TEST(DocImportPhotos, UnsuitablePhotosAreToldAndSkipped) {
 
 TEST(DocImportPhotos, ItemsGoToAttributesAndTheJoinedTable) {
   vntest::TempDir dir;
-  vntest::GeoPhotoSpec spec;
-  spec.title = "Bridge";
-  spec.direction = 90;
-  spec.latRef = "S";
-  const std::string path = Photo(dir, "bridge.jpg", spec);
+  vntest::GeoPhotoTags tags;
+  tags.title = "Bridge";
+  tags.direction = 90;
+  tags.latRef = "S";
+  const std::string path = Photo(dir, "bridge.jpg", tags);
   PhotoImportDoc d;
   vntest::ScopedMessageBoxes boxes;
   ASSERT_TRUE(d.f.doc.ImportPhotoPoints({path}));
@@ -223,9 +223,9 @@ TEST(DocImportPhotos, TheMappingDialogStepsThroughNamesAndPhotos) {
 
 TEST(DocImportPhotos, TheInstalledImporterReadsPositions) {
   vntest::TempDir dir;
-  vntest::GeoPhotoSpec spec;
-  spec.lonRef = "W";
-  const std::string path = Photo(dir, "p.jpg", spec);
+  vntest::GeoPhotoTags tags;
+  tags.lonRef = "W";
+  const std::string path = Photo(dir, "p.jpg", tags);
   DocFixture f;
   PhotoDataImporter importer(f.doc);
   MapPoint at{};

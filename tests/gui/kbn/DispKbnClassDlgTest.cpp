@@ -47,12 +47,12 @@ KbnDispSettings Distinct() {
       entries[i].style = 3;
     }
   }
-  for (const KbnClassDialogSpec& spec : KbnClassDialogSpecs()) {
-    std::span<KbnStyle> entries = s.List(spec.list);
-    for (int i = 0; i < spec.rows; ++i) {
-      KbnStyle& e = entries[static_cast<std::size_t>(spec.first + i)];
-      if (spec.control == KbnStyleControl::Fill) e.style = 5;
-      if (spec.control == KbnStyleControl::Mark) e.style = 100 + i;
+  for (const KbnClassDialog& dialog : KbnClassDialogs()) {
+    std::span<KbnStyle> entries = s.List(dialog.list);
+    for (int i = 0; i < dialog.rows; ++i) {
+      KbnStyle& e = entries[static_cast<std::size_t>(dialog.first + i)];
+      if (dialog.control == KbnStyleControl::Fill) e.style = 5;
+      if (dialog.control == KbnStyleControl::Mark) e.style = 100 + i;
     }
   }
   return s;
@@ -82,28 +82,28 @@ void Pick(vn::CDialog& d, int id, int index) {
   emit combo->activated(index);
 }
 
-bool InClass(const KbnClassDialogSpec& spec, int list, int i) {
-  return list == spec.list && i >= spec.first && i < spec.first + spec.rows;
+bool InClass(const KbnClassDialog& dialog, int list, int i) {
+  return list == dialog.list && i >= dialog.first && i < dialog.first + dialog.rows;
 }
 
 // Every dialog shows its own entries, and a change of every control of every row writes those entries and
 // nothing else: the other classes, the entries 97-99 kept for the block areas, and `on` of a single entry.
 TEST(DispKbnClassDlg, EveryRowEditsItsOwnEntriesOnly) {
   const KbnDispSettings start = Distinct();
-  int specs = 0;
-  for (const KbnClassDialogSpec& spec : KbnClassDialogSpecs()) {
-    SCOPED_TRACE(testing::Message() << "row " << spec.row << " " << spec.caption);
-    ++specs;
+  int dialogs = 0;
+  for (const KbnClassDialog& dialog : KbnClassDialogs()) {
+    SCOPED_TRACE(testing::Message() << "row " << dialog.row << " " << dialog.caption);
+    ++dialogs;
     Doc d(start);
-    const bool single = spec.texts.empty();
-    const bool mark = spec.control == KbnStyleControl::Mark;
+    const bool single = dialog.texts.empty();
+    const bool mark = dialog.control == KbnStyleControl::Mark;
     const int offered[] = {10, 25, 35, 17, 0};
-    RunClassDialog(d, spec.row, [&](vn::CDialog& dlg) {
-      EXPECT_EQ(dlg.TemplateId(), spec.dialogId);
-      EXPECT_EQ(vn::FromQString(dlg.windowTitle()), vn::Utf8ToSjis(spec.caption));
-      for (int i = 0; i < spec.rows; ++i) {
+    RunClassDialog(d, dialog.row, [&](vn::CDialog& dlg) {
+      EXPECT_EQ(dlg.TemplateId(), dialog.dialogId);
+      EXPECT_EQ(vn::FromQString(dlg.windowTitle()), vn::Utf8ToSjis(dialog.caption));
+      for (int i = 0; i < dialog.rows; ++i) {
         SCOPED_TRACE(i);
-        const KbnStyle& e = start.List(spec.list)[static_cast<std::size_t>(spec.first + i)];
+        const KbnStyle& e = start.List(dialog.list)[static_cast<std::size_t>(dialog.first + i)];
         if (!single) {
           EXPECT_EQ(dlg.IsDlgButtonChecked(Dlg::IDC_CHECK_FIRST + i), e.on != 0);
         }
@@ -111,12 +111,12 @@ TEST(DispKbnClassDlg, EveryRowEditsItsOwnEntriesOnly) {
         if (mark) {
           EXPECT_EQ(dlg.Item<MarkButton>(Dlg::IDC_MARK_FIRST + i)->MarkCode(), e.style);
         } else {
-          EXPECT_EQ(dlg.GetCount(Dlg::IDC_STYLE_FIRST + i), offered[static_cast<int>(spec.control)]);
+          EXPECT_EQ(dlg.GetCount(Dlg::IDC_STYLE_FIRST + i), offered[static_cast<int>(dialog.control)]);
           // Line code 3 is the third item; fill pattern 5 the sixth.
-          EXPECT_EQ(dlg.GetCurSel(Dlg::IDC_STYLE_FIRST + i), spec.control == KbnStyleControl::Fill ? 5 : 2);
+          EXPECT_EQ(dlg.GetCurSel(Dlg::IDC_STYLE_FIRST + i), dialog.control == KbnStyleControl::Fill ? 5 : 2);
         }
       }
-      for (int i = 0; i < spec.rows; ++i) {
+      for (int i = 0; i < dialog.rows; ++i) {
         if (!single) dlg.ClickButton(Dlg::IDC_CHECK_FIRST + i);
         const ScopedPickedColour colour(RGB(200, i, 9), true);
         dlg.ClickButton(Dlg::IDC_COLOR_FIRST + i);
@@ -137,21 +137,21 @@ TEST(DispKbnClassDlg, EveryRowEditsItsOwnEntriesOnly) {
         SCOPED_TRACE(testing::Message() << "list " << list << " entry " << i);
         const KbnStyle& w = was[static_cast<std::size_t>(i)];
         const KbnStyle& n = now[static_cast<std::size_t>(i)];
-        if (!InClass(spec, list, i)) {
+        if (!InClass(dialog, list, i)) {
           EXPECT_EQ(n, w);
           continue;
         }
-        const int row = i - spec.first;
+        const int row = i - dialog.first;
         EXPECT_EQ(n.on, single ? w.on : 1 - w.on);
         EXPECT_EQ(n.color, RGB(200, row, 9));
         // Item 1: line code 2, fill pattern 1.
-        EXPECT_EQ(n.style, mark ? 2000 + row : spec.control == KbnStyleControl::Fill ? 1 : 2);
+        EXPECT_EQ(n.style, mark ? 2000 + row : dialog.control == KbnStyleControl::Fill ? 1 : 2);
       }
     }
     EXPECT_EQ(after.shapes, start.shapes);
     EXPECT_EQ(after.fonts, start.fonts);
   }
-  EXPECT_EQ(specs, 23);
+  EXPECT_EQ(dialogs, 23);
 }
 
 // Every entry but 97-99 (the block areas) belongs to exactly one row.
@@ -161,7 +161,7 @@ TEST(DispKbnClassDlg, TheRowsCoverTheEntriesOnce) {
   for (int list = 0; list < KBN_LIST_COUNT; ++list) {
     for (std::size_t i = 0; i < s.List(list).size(); ++i) {
       int count = 0;
-      for (const KbnClassDialogSpec& spec : KbnClassDialogSpecs()) count += InClass(spec, list, static_cast<int>(i));
+      for (const KbnClassDialog& dialog : KbnClassDialogs()) count += InClass(dialog, list, static_cast<int>(i));
       owners.push_back(count);
     }
   }
