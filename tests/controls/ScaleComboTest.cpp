@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "controls/ScaleCombo.h"
 #include "platform/QtText.h"
+#include "platform/windows/Dialog.h"
 
 TEST(ScaleCombo, TypedTextIsTruncatedClampedAndShownWithCommas) {
   struct Case {
@@ -60,4 +62,25 @@ TEST(ScaleCombo, ItemsShowingAndChoosing) {
   emit list.activated(13);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0], 10000000.0);
+}
+
+// The group of a display dialog: the minimum list shows and stores the minimum, the maximum list the maximum.
+TEST(ScaleCombo, TheRangeGroupKeepsMinimumAndMaximumApart) {
+  enum : int { kCheck = 1001, kMin = 1002, kMax = 1003 };
+  vn::CDialog dlg;
+  CreateScaleRangeGroup(dlg, &dlg, kCheck, kMin, kMax);
+  std::vector<std::pair<bool, double>> stored;
+  InitScaleRangeLists(&dlg, kMin, kMax, 1000.0, 50000.0,
+                      [&](bool isMin, double value) { stored.emplace_back(isMin, value); });
+  auto* min = dlg.Item<QComboBox>(kMin);
+  auto* max = dlg.Item<QComboBox>(kMax);
+  ASSERT_TRUE(min && max);
+  EXPECT_EQ(min->count(), 14) << "filled once";
+  EXPECT_EQ(vn::FromQString(min->currentText()), "1,000");
+  EXPECT_EQ(vn::FromQString(max->currentText()), "50,000");
+  max->setCurrentIndex(5);
+  emit max->activated(5);
+  min->setEditText(QString::fromLatin1("500"));
+  emit min->lineEdit()->editingFinished();
+  EXPECT_EQ(stored, (std::vector<std::pair<bool, double>>{{false, 25000.0}, {true, 500.0}}));
 }
