@@ -498,6 +498,13 @@ TEST(CLeadInfoDlg, AnInfoWndLineOpensTheWindowAsItWasAndIsWrittenBack) {
     EXPECT_EQ(l, line);
   }
   EXPECT_EQ(lines, 1) << "written from the window, not kept as read";
+  // A window whose feature was deleted goes with it.
+  auto* gen = dynamic_cast<Gen*>(window->GetLayer());
+  ASSERT_NE(gen, nullptr);
+  gen->Points()[2].status = ST_DELETED;
+  for (const std::string& l : workfiles::WrittenLines(f.doc, dir.Path() + "/gone.wrk")) {
+    EXPECT_NE(l.rfind("InfoWnd=", 0), 0u) << l;
+  }
   f.doc.CloseAllCallouts();
   f.doc.SetViewHooks(&f.hooks);
 }
