@@ -18,6 +18,7 @@
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/DesktopOpener.h"
+#include "platform/files/Profile.h"
 #include "platform/Sjis.h"
 #include "gui/raster/ImageScaleChoiceDlg.h"
 #include "styling/VectorDispInfo.h"
@@ -423,6 +424,18 @@ TEST(PuxViewCommands, WebMapOpensTheClickedPositionInTheChosenService) {
     EXPECT_EQ(sink.requests[0].kind, vn::OpenRequest::Url);
     EXPECT_EQ(sink.requests[0].target, row.url);
   }
+}
+
+TEST(PuxViewCommands, WebMapHostsAreSettings) {
+  CommandViewFixture f;
+  vn::WriteProfileString("WebLinks", "GsiMaps", "maps.example.test");
+  vntest::ScopedOpenSink sink;
+  f.view->OpenWebMapAt(CM_WEB_MAP_GSI, MapPoint{139.5, 35.25});
+  vn::DeleteProfileSection("WebLinks");
+  f.view->OpenWebMapAt(CM_WEB_MAP_GSI, MapPoint{139.5, 35.25});
+  ASSERT_EQ(sink.requests.size(), 2u);
+  EXPECT_EQ(sink.requests[0].target, "https://maps.example.test/?ll=35.250000,139.500000&z=17&base=std&ls=std");
+  EXPECT_EQ(sink.requests[1].target, "https://maps.gsi.go.jp/?ll=35.250000,139.500000&z=17&base=std&ls=std");
 }
 
 TEST(PuxViewCommands, ImageToolsContinueAndRestart) {

@@ -2,9 +2,16 @@
 // idle, the standard click and the snapped origin click.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <string>
+
 #include "tools/MapToolFixture.h"
 #include "TestSupport.h"
 #include "controls/TipWnd.h"
+#include "geodesy/WebMercator.h"
+#include "platform/DesktopOpener.h"
+#include "view/track/EditCommandMode.h"
 #include "platform/Sjis.h"
 #include "tools/nav/VcToolNav.h"
 #include "tools/edit/VcToolObject.h"
@@ -176,4 +183,66 @@ TEST(NavTools, OriginToolShowsTheSnapTipWhileMoving) {
   EXPECT_TRUE(tool.GetTip()->Window()->isVisible());
   f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(20, 20));
   EXPECT_FALSE(tool.GetTip()->Window()->isVisible());
+}
+
+// A click of the standard tool in a web-map mode opens the clicked latitude and longitude, the same under Web
+// Mercator as under latitude/longitude display: the GSI page with six decimals, the others with eight.
+TEST(NavTools, WebMapClickOpensTheSameLatitudeAndLongitudeUnderEitherDisplay) {
+  struct Row {
+    int mode;
+    const char* prefix;   // the address up to the latitude
+    const char* between;  // between latitude and longitude
+    int decimals;
+  };
+  const Row rows[] = {
+      {CM_WEB_MAP_GOOGLE, "https://www.google.com/maps?q=", ",", 8},
+      {CM_WEB_MAP_OSM, "https://www.openstreetmap.org/?lat=", "&lon=", 8},
+      {CM_WEB_MAP_GSI, "https://maps.gsi.go.jp/?ll=", ",", 6},
+  };
+  const double lon = 135.4512345, lat = 35.5634567;
+  for (const Row& row : rows) {
+    for (const bool mercator : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << row.mode << (mercator ? " Web Mercator" : " degrees"));
+      MapToolFixture f;
+      f.doc.Settings().mercator = mercator;
+      MapRect r{135.40, 35.52, 135.50, 35.62};
+      if (mercator) {
+        LonLatToMercatorXY(r.xmin, r.ymin, r.xmin, r.ymin);
+        LonLatToMercatorXY(r.xmax, r.ymax, r.xmax, r.ymax);
+      }
+      f.view->ZoomToRect(r);
+      f.SetTool(TOOL_STANDARD, row.mode);
+      MapPoint aim{lon, lat};
+      if (mercator) LonLatToMercatorXY(lon, lat, aim.x, aim.y);
+      POINT at{};
+      ASSERT_TRUE(f.view->MapToScreen(FPOINT{aim.x, aim.y}, at));
+      ASSERT_TRUE(at.x > 0 && at.x < 200 && at.y > 0 && at.y < 200) << at.x << "," << at.y;
+      // The clicked pixel's own position, against which the page's is compared.
+      MapPoint clicked = f.Map(at.x, at.y);
+      if (mercator) MercatorXYToLonLat(clicked.x, clicked.y, clicked.x, clicked.y);
+      vntest::ScopedOpenSink sink;
+      f.LeftClick(QPoint(at.x, at.y));
+      ASSERT_EQ(sink.requests.size(), 1u);
+      EXPECT_EQ(sink.requests[0].kind, vn::OpenRequest::Url);
+      const std::string url = sink.requests[0].target;
+      ASSERT_EQ(url.rfind(row.prefix, 0), 0u) << url;
+      const std::size_t latAt = std::strlen(row.prefix);
+      const std::size_t sep = url.find(row.between, latAt);
+      ASSERT_NE(sep, std::string::npos) << url;
+      const std::size_t lonAt = sep + std::strlen(row.between);
+      const std::string latText = url.substr(latAt, sep - latAt);
+      const std::string lonText = url.substr(lonAt, url.find('&', lonAt) - lonAt);
+      for (const std::string& text : {latText, lonText}) {
+        const std::size_t dot = text.find('.');
+        ASSERT_NE(dot, std::string::npos) << url;
+        EXPECT_EQ(static_cast<int>(text.size() - dot - 1), row.decimals) << url;
+      }
+      const double half = 0.5 * std::pow(10.0, -row.decimals) + 1e-9;
+      EXPECT_NEAR(std::stod(latText), clicked.y, half) << url;
+      EXPECT_NEAR(std::stod(lonText), clicked.x, half) << url;
+      // Within a pixel of the position aimed at (a pixel is well under 0.001 degrees here).
+      EXPECT_NEAR(std::stod(latText), lat, 0.001) << url;
+      EXPECT_NEAR(std::stod(lonText), lon, 0.001) << url;
+    }
+  }
 }
