@@ -1,4 +1,5 @@
-# Benchmarks: every bench/<name>.cpp is one Google Benchmark program bench_<name>, linked against every library.
+# Benchmarks: every bench/<name>.cpp is one Google Benchmark program bench_<name>, linked against every library,
+# or against the list VN_BENCH_LIBS_<name> when the caller sets one.
 #
 # Sanitizer builds (CI) only keep them compiling: timings under the sanitizers mean nothing, and 46 programs
 # linked one by one took an eighth of the CI build. There the files are compiled without sanitizers, optimisation
@@ -16,7 +17,14 @@ function(vn_add_benchmarks)
     foreach(_f IN LISTS _src)
       get_filename_component(_n ${_f} NAME_WE)
       add_executable(bench_${_n} ${_f})
-      target_link_libraries(bench_${_n} PRIVATE ${VN_ALL_LIBS} benchmark::benchmark)
+      # A program timed whole beside a peer links only what it measures: loading the shared libraries of
+      # every folder took a quarter of its run.
+      if(DEFINED VN_BENCH_LIBS_${_n})
+        target_link_libraries(bench_${_n} PRIVATE ${VN_BENCH_LIBS_${_n}} benchmark::benchmark)
+        target_link_options(bench_${_n} PRIVATE LINKER:--as-needed)
+      else()
+        target_link_libraries(bench_${_n} PRIVATE ${VN_ALL_LIBS} benchmark::benchmark)
+      endif()
       target_compile_definitions(bench_${_n} PRIVATE ${_defs})
     endforeach()
     return()
