@@ -90,10 +90,7 @@ TEST(App, ADistrictsTilesSavedThroughTheMenuOpenAsImages) {
   std::vector<int> shown;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     shown.push_back(d.TemplateId());
-    d.setWindowModality(Qt::ApplicationModal);
-    d.show();
-    Pump(20);
-    Activate(d);
+    ShowModalOnScreen(d);
     if (d.TemplateId() == CGsimapDlg::IDD) {
       d.SetDlgItemText(CGsimapDlg::IDC_FOLDER, folder);
       EXPECT_TRUE(Click(d, CGsimapDlg::IDC_KIND_STD)) << "標準地図";

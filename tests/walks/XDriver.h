@@ -89,6 +89,14 @@ inline bool Activate(const QWidget& window) {
   return ok;
 }
 
+// A modal dialog handed to a walk's hook, shown as the user sees it and given the keyboard.
+inline void ShowModalOnScreen(QWidget& dialog) {
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  Pump(20);
+  Activate(dialog);
+}
+
 // Keeps a picture of what a walk saw in the build tree's test-artefacts folder.
 inline bool KeepShot(const QImage& image, const char* name) {
   const QString folder = QStringLiteral(VN_TEST_ARTEFACT_DIR);
