@@ -44,7 +44,10 @@ void CPuxView::PrepareMapOutput() {
     auto* window = qobject_cast<QWidget*>(child);
     auto* floating = dynamic_cast<CLegendBaseDlg*>(window);
     if (!floating) continue;
-    if (floating->isVisible() || floating->IsHiddenOutOfView()) m_outputWindows.emplace_back(window);
+    if (!floating->isVisible() && !floating->IsHiddenOutOfView()) continue;
+    // The layers' class and chart legends are in none of the document's lists: their place is taken here.
+    if (floating->isVisible() && m_pTrack && m_pTrack->HasTransform()) StoreOverlayMapRect(*floating, 0, *m_pTrack);
+    m_outputWindows.emplace_back(window);
   }
 }
 
