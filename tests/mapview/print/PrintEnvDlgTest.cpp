@@ -324,6 +324,18 @@ TEST(PrintEnvDlg, TheIndexMapAsksForThePageFileAndGuardsItsFiles) {
     EXPECT_EQ(s.pageFilePath, dir.Path() + "pages.gen");
   });
   EXPECT_EQ(FileText(existingCsv), "old\r\n");  // written only when printing ends
+  // A picture that cannot be written is reported, and the page file is not asked for.
+  s.pageFilePath.clear();
+  WithDialog(f, [&](CPrintEnvDlg& d) {
+    vntest::ScopedFileDialogs files;
+    vntest::ScopedMessageBoxes boxes;
+    files.Answer({"/nonexistent-folder/index.png"}, 3);
+    d.OnIndexMap();
+    EXPECT_EQ(files.Requests().size(), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("/nonexistent-folder/index.png"), std::string::npos);
+  });
+  EXPECT_TRUE(s.pageFilePath.empty());
   EXPECT_EQ(FileText(dir.Path() + "index.png").compare(1, 3, "PNG"), 0);
 }
 
