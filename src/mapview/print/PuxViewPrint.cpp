@@ -12,6 +12,7 @@
 #include "mapview/PuxView.h"
 #include "mapview/print/AppPrinter.h"
 #include "mapview/print/PrintEnvDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "platform/windows/CommandRouter.h"

@@ -15,8 +15,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "document/DocFakes.h"
-#include "document/PaintProbe.h"
+#include "PrintViewFixture.h"
 #include "geodesy/TileMath.h"
 #include "mapview/PuxView.h"
 #include "mapview/print/AppPrinter.h"
@@ -67,39 +66,23 @@ struct PdfAppPrinter {
   PrinterMetrics metrics;
 };
 
-struct DialogFixture {
-  DialogFixture() {
-    PuxViewLinks links;
-    links.frameHooks = &frameHooks;
-    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
-    view->resize(300, 200);
-    doc.SetViewHooks(view.get());
-    auto layer = std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{139.0, 35.0, 141.0, 37.0},
-                                                   RGB(0, 0, 255), "a");
-    layer->SetPathName("/data/open.gen");
-    doc.AddLayer(std::move(layer), doc.UserLayers());
-    view->OnInitialUpdate();
-    view->RefitView(true);
-  }
-  ~DialogFixture() { doc.SetViewHooks(nullptr); }
+struct DialogFixture : PdfAppPrinter, vntest::PrintViewFixture {
+  DialogFixture() : vntest::PrintViewFixture("/data/open.gen") {}
 
-  // An area `columns` x `rows` printable pages at 1:10,000 around 36 degrees north as the print area; the
-  // margins at the printer's border.
-  void SetAreaOfPages(double columns, double rows) {
+  // An area of 2.5 x 1.2 printable pages at 1:10,000 around 36 degrees north as the print area, the
+  // margins at the printer's border; the settings in `mode` at 1:`scale`.
+  PrintSettings& Settings(int mode, int scale) {
     double dx = 0.0, dy = 0.0;
     GetPrintDotsPerUnit(36.0, 10000, 600, dx, dy, false);
-    const PrinterMetrics& p = printer.metrics;
     PrintSettings& s = view->GetPrintSettings();
-    s.area = MapRect{140.0, 36.0 - rows / 2 * p.vertRes / dy, 140.0 + columns * p.horzRes / dx,
-                     36.0 + rows / 2 * p.vertRes / dy};
+    s.area = MapRect{140.0, 36.0 - 0.6 * metrics.vertRes / dy, 140.0 + 2.5 * metrics.horzRes / dx,
+                     36.0 + 0.6 * metrics.vertRes / dy};
     for (double& m : s.margins) m = 5.0;
+    s.mode = mode;
+    s.scale = scale;
+    return s;
   }
 
-  PdfAppPrinter printer;
-  DocProfileReset profile;
-  FakeHooks frameHooks;
-  CPuxDoc doc;
-  std::unique_ptr<CPuxView> view;
   CBitmap areaPicture;
   CBitmap screenPicture;
 };
@@ -124,10 +107,7 @@ TEST(PrintEnvDlg, OpeningOverAHundredPagesTakesTheFirstListedScaleUnderTen) {
   for (const Case& c : {Case{OnePage, 1000, 10000}, Case{AtScale, 1000, 10000}, Case{AtScale, 2500, 2500}}) {
     SCOPED_TRACE(c.scale);
     DialogFixture f;
-    f.SetAreaOfPages(2.5, 1.2);
-    PrintSettings& s = f.view->GetPrintSettings();
-    s.mode = c.mode;
-    s.scale = c.scale;
+    PrintSettings& s = f.Settings(c.mode, c.scale);
     WithDialog(f, [&](CPrintEnvDlg& d) {
       EXPECT_EQ(d.m_scale, c.expected);
       EXPECT_EQ(d.IsDlgButtonChecked(CPrintEnvDlg::IDC_ONE_PAGE + c.mode), true);
@@ -139,8 +119,7 @@ TEST(PrintEnvDlg, OpeningOverAHundredPagesTakesTheFirstListedScaleUnderTen) {
 
 TEST(PrintEnvDlg, ScaleAndMarginsAreCheckedInOrder) {
   DialogFixture f;
-  f.SetAreaOfPages(1.5, 0.8);
-  f.view->GetPrintSettings().scale = 10000;
+  f.Settings(OnePage, 10000);
   int paperWidth = 0, paperHeight = 0;
   f.view->GetPrinterPaperSizeMm(paperWidth, paperHeight);
   ASSERT_GT(paperHeight, 100);
@@ -189,10 +168,7 @@ TEST(PrintEnvDlg, ScaleAndMarginsAreCheckedInOrder) {
 
 TEST(PrintEnvDlg, PageNumbersMarginsAndTheCommandsItClosesWith) {
   DialogFixture f;
-  f.SetAreaOfPages(2.5, 1.2);
-  PrintSettings& s = f.view->GetPrintSettings();
-  s.mode = AtScale;
-  s.scale = 10000;
+  PrintSettings& s = f.Settings(AtScale, 10000);
   s.pageNumbers = 1;
   for (double& m : s.margins) m = 0.0;
   WithDialog(f, [&](CPrintEnvDlg& d) {
@@ -238,10 +214,7 @@ TEST(PrintEnvDlg, PageNumbersMarginsAndTheCommandsItClosesWith) {
 
 TEST(PrintEnvDlg, ThePreviewDrawsTheSheetWithItsPageGrid) {
   DialogFixture f;
-  f.SetAreaOfPages(2.5, 1.2);
-  PrintSettings& s = f.view->GetPrintSettings();
-  s.mode = AtScale;
-  s.scale = 10000;
+  PrintSettings& s = f.Settings(AtScale, 10000);
   ASSERT_TRUE(f.areaPicture.CreateColor(250, 120));
   {
     CDC dc;
@@ -288,10 +261,7 @@ TEST(PrintEnvDlg, ThePreviewDrawsTheSheetWithItsPageGrid) {
 
 TEST(PrintEnvDlg, TheIndexMapAsksForThePageFileAndGuardsItsFiles) {
   DialogFixture f;
-  f.SetAreaOfPages(2.5, 1.2);
-  PrintSettings& s = f.view->GetPrintSettings();
-  s.mode = AtScale;
-  s.scale = 10000;
+  PrintSettings& s = f.Settings(AtScale, 10000);
   vntest::TempDir dir;
   const std::string existingCsv = dir.Write("pages.csv", "old\r\n");
   WithDialog(f, [&](CPrintEnvDlg& d) {
@@ -341,10 +311,7 @@ TEST(PrintEnvDlg, TheIndexMapAsksForThePageFileAndGuardsItsFiles) {
 
 TEST(PrintEnvDlg, ThePrintCommandGoesThroughTheDialogToThePrinter) {
   DialogFixture f;
-  f.SetAreaOfPages(2.5, 1.2);
-  PrintSettings& s = f.view->GetPrintSettings();
-  s.mode = OnePage;
-  s.scale = 10000;
+  PrintSettings& s = f.Settings(OnePage, 10000);
   vntest::TempDir dir;
   const std::string pdf = dir.Path() + "out.pdf";
   int dialogs = 0, previews = 0;

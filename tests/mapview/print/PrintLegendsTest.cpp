@@ -9,8 +9,7 @@
 
 #include "TestSupport.h"
 #include "attributes/chart/GraphNameDlg.h"
-#include "document/DocFakes.h"
-#include "document/PaintProbe.h"
+#include "PrintViewFixture.h"
 #include "document/decorations/LegendDlg.h"
 #include "mapview/PuxView.h"
 #include "platform/draw/Dc.h"
@@ -22,19 +21,8 @@ namespace printlegends {
 constexpr COLORREF kChartRed = RGB(240, 40, 40);
 constexpr COLORREF kSwatchRed = RGB(200, 0, 0);
 
-struct LegendFixture {
+struct LegendFixture : vntest::PrintViewFixture {
   LegendFixture() {
-    PuxViewLinks links;
-    links.frameHooks = &frameHooks;
-    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
-    view->resize(300, 200);
-    doc.SetViewHooks(view.get());
-    auto probe = std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{139.0, 35.0, 141.0, 37.0},
-                                                   RGB(0, 0, 255), "a");
-    layer = probe.get();
-    doc.AddLayer(std::move(probe), doc.UserLayers());
-    view->OnInitialUpdate();
-    view->RefitView(true);
     view->show();
     chart.kind = GRAPH_PIE;
     chart.size = 20;
@@ -45,12 +33,6 @@ struct LegendFixture {
     std::strcpy(chart.maximum, "1000");
     std::strcpy(chart.middle, "250");
   }
-  ~LegendFixture() { doc.SetViewHooks(nullptr); }
-  DocProfileReset profile;
-  FakeHooks frameHooks;
-  CPuxDoc doc;
-  std::unique_ptr<CPuxView> view;
-  PaintProbeLayer* layer = nullptr;
   GraphStyle chart;
 };
 
