@@ -26,6 +26,8 @@ enum : int {
   kFilePrintCommand = CPrintEnvDlg::kPrintCommand,
   kFilePrintPreviewCommand = CPrintEnvDlg::kPrintPreviewCommand,
 };
+// The longest side of the print-area picture: the index map's width and a little more.
+constexpr int kAreaPictureMaxSide = 2400;
 
 // Margins in dots from the printable area's edge on this printer: top, bottom, left, right.
 void PrinterMarginDots(const QPrinter& printer, const double margins[4], int dots[4]) {
@@ -248,6 +250,17 @@ void CPuxView::MakePrintAreaPicture(CBitmap& out) {
     m_pTrack->MapRectToDevice(m_print.area, device);
     t.ox -= device.left;
     t.oy -= device.top;
+    // An area far larger than the view is drawn smaller: the picture only feeds the preview and the index map.
+    const int side = std::max(device.right - device.left, device.bottom - device.top);
+    if (side > kAreaPictureMaxSide) {
+      const double f = double(kAreaPictureMaxSide) / side;
+      t.sx *= f;
+      t.sy *= f;
+      t.ox = -m_print.area.xmin * t.sx;
+      t.oy = m_print.area.ymax * t.sy;
+      device = RECT{0, 0, RoundHalfAwayFromZero((device.right - device.left) * f),
+                    RoundHalfAwayFromZero((device.bottom - device.top) * f)};
+    }
   }
   const RECT r{0, 0, device.right - device.left, device.bottom - device.top};
   if (r.right <= 0 || r.bottom <= 0 || !out.CreateColor(r.right, r.bottom)) return;

@@ -214,7 +214,7 @@ TEST(PrintEnvDlg, PageNumbersMarginsAndTheCommandsItClosesWith) {
 
 TEST(PrintEnvDlg, ThePreviewDrawsTheSheetWithItsPageGrid) {
   DialogFixture f;
-  PrintSettings& s = f.Settings(AtScale, 10000);
+  f.Settings(AtScale, 10000);
   ASSERT_TRUE(f.areaPicture.CreateColor(250, 120));
   {
     CDC dc;
@@ -333,6 +333,50 @@ TEST(PrintEnvDlg, ThePrintCommandGoesThroughTheDialogToThePrinter) {
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(s.mode, AtScale);
   EXPECT_EQ(PdfPageCount(pdf), 6);
+}
+
+TEST(PrintEnvDlg, TheAreaPictureIsTheAreaAsDrawnAndNeverHuge) {
+  struct Case {
+    const char* name;
+    MapRect area;
+    int width;  // -1: as on the screen
+    int height;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"no area: the client area", MapRect{}, 300, 200},
+      {"an area inside the view", MapRect{139.5, 35.5, 140.5, 36.5}, -1, 0},
+      {"an area 80 degrees wide: drawn smaller", MapRect{100.0, 0.0, 180.0, 60.0}, 2400, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogFixture f;
+    f.view->GetPrintSettings().area = c.area;
+    f.view->grab();  // the map cache, as a paint makes it
+    CBitmap picture;
+    f.view->MakePrintAreaPicture(picture);
+    ASSERT_TRUE(picture.IsCreated());
+    RECT onScreen{0, 0, 300, 200};
+    if (c.area.xmax > c.area.xmin) {
+      ASSERT_TRUE(f.view->GetTrack()->MapRectToDevice(c.area, onScreen));
+    }
+    if (c.width < 0) {
+      EXPECT_GT(onScreen.right - onScreen.left, 20);
+      EXPECT_LT(onScreen.right - onScreen.left, 300);
+    } else if (c.width == 2400) {
+      EXPECT_GT(onScreen.right - onScreen.left, 2400) << "the area is larger than the picture may be";
+    }
+    EXPECT_NEAR(picture.Width(), c.width < 0 ? onScreen.right - onScreen.left : c.width, 2);
+    if (c.height) {
+      EXPECT_EQ(picture.Height(), c.height);
+    }
+    vntest::Canvas canvas(picture.Width(), picture.Height());
+    CDC source;
+    source.CreateCompatibleDC();
+    source.SelectObject(&picture);
+    canvas.dc.BitBlt(0, 0, picture.Width(), picture.Height(), &source, 0, 0, SRCCOPY);
+    source.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_GT(canvas.Count(RGB(0, 0, 255)), 0) << "the layer is drawn";
+  }
 }
 
 }  // namespace printenvdlg
