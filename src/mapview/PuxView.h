@@ -59,8 +59,9 @@ struct ScaleBarLayout {
   double metres = 0.0;
   std::string label;
 };
-// The "ＭＳ Ｐゴシック" font of the framed screen picture and the page label, at a pixel height (negative).
-void CreateOutputTextFont(int height, CFont& font);
+// The "ＭＳ Ｐゴシック" font of the framed screen picture, the page label and the page numbers of the print
+// preview, at a pixel height (negative).
+void CreateOutputTextFont(int height, CFont& font, int weight = FW_NORMAL);
 ScaleBarLayout LayoutScaleBar(double metresPerPixel, int paneLeft, int paneRight);
 // " 1：25,000" for the scale pane, centred with blanks in a pane sized for " 1：340,000,000" in that font.
 std::string ScalePaneText(double denominator, const QFont& font);

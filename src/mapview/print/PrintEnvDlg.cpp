@@ -73,14 +73,8 @@ void StretchPicture(CDC* dc, CBitmap& picture, const RECT& to) {
 
 // Page numbers 1, 2, ... row by row, centred in the cells of `grid`, bold dark red.
 void DrawPageNumbers(CDC* dc, const RECT& grid, int columns, int rows, double cw, double ch, int fontHeight) {
-  LOGFONT lf;
-  lf.lfHeight = fontHeight;
-  lf.lfWeight = FW_BOLD;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  const std::string face = "ＭＳ Ｐゴシック"_sj;
-  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   CFont font;
-  font.CreateFontIndirect(lf);
+  CreateOutputTextFont(fontHeight, font, FW_BOLD);
   CFont* old = dc->SelectObject(&font);
   dc->SetTextColor(kNumberRed);
   dc->SetBkMode(TRANSPARENT);

@@ -17,10 +17,10 @@
 #include "platform/draw/Dc.h"
 #include "view/print/MapOutput.h"
 
-void CreateOutputTextFont(int height, CFont& font) {
+void CreateOutputTextFont(int height, CFont& font, int weight) {
   LOGFONT lf;
   lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
+  lf.lfWeight = weight;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   const std::string face = "ＭＳ Ｐゴシック"_sj;
   face.copy(lf.lfFaceName, LF_FACESIZE - 1);
