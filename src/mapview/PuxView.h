@@ -59,8 +59,9 @@ struct ScaleBarLayout {
   double metres = 0.0;
   std::string label;
 };
-// The "ＭＳ Ｐゴシック" font of the framed screen picture and the page label, at a pixel height (negative).
-void CreateOutputTextFont(int height, CFont& font);
+// The "ＭＳ Ｐゴシック" font of the framed screen picture, the page label and the page numbers of the print
+// preview, at a pixel height (negative).
+void CreateOutputTextFont(int height, CFont& font, int weight = FW_NORMAL);
 ScaleBarLayout LayoutScaleBar(double metresPerPixel, int paneLeft, int paneRight);
 // " 1：25,000" for the scale pane, centred with blanks in a pane sized for " 1：340,000,000" in that font.
 std::string ScalePaneText(double denominator, const QFont& font);
@@ -155,6 +156,9 @@ class CPuxView : public QWidget,
   void GetPrinterMinMargins(double margins[4], int& dpi) const;
   // Margins in mm from the paper edge as dots from the printable area's edge on the application printer.
   void MarginsToPrinterDots(const double margins[4], int dots[4]) const;
+  // The application printer's printable width and height in whole mm; left as they are when it cannot be
+  // measured.
+  void GetPrinterPaperSizeMm(int& width, int& height) const;
   // The pages of the output rectangle on `printer` at 1:scale; the page count (1 for scale 0).
   double ComputePageGrid(const QPrinter& printer, const double margins[4], int scale, PageGrid& grid) const;
   // The same on the application printer without the transform: 0 for scale 0, 1 when it cannot be measured.
@@ -188,11 +192,16 @@ class CPuxView : public QWidget,
   void OnExportPrintImage();
   void OnExportScreenImage();
   // ---- Printing (print/PuxViewPrint.cpp) -------------------------------------------------------------------
-  // Command 32777 (the preview with its print button), 57607 (the print dialog, then the job) and 57609.
+  // Command 32777 (the print settings dialog, which goes on to 57607 or 57609), 57606 (the page setup),
+  // 57607 (the print dialog, then the job) and 57609 (the preview).
   void RegisterPrintCommands(vn::CommandRouter& router);
   void OnPrintSettings();
   void OnFilePrint();
   void OnFilePrintPreview();
+  void OnFilePrintSetup();
+  // The output rectangle as the view draws it, with leader lines, floating windows and neatline: the
+  // print area drawn afresh at the view's scale, else the client area from the map cache.
+  void MakePrintAreaPicture(CBitmap& out);
   // Every page of the present mode on `printer`, then the end of printing; `preview` records no pages.
   bool PrintAllPages(QPrinter& printer, bool preview);
   // The pages the present mode prints on `printer`.

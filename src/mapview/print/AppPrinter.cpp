@@ -2,6 +2,8 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -19,7 +21,47 @@ constexpr PaperRow kPapers[] = {
     {12, QPageSize::JisB4},  {13, QPageSize::JisB5},  {66, QPageSize::A2},    {70, QPageSize::A6},
 };
 
+PrintDialogHook& InstalledPrintDialogHook() {
+  static PrintDialogHook hook;
+  return hook;
+}
+
+PrintPreviewHook& InstalledPrintPreviewHook() {
+  static PrintPreviewHook hook;
+  return hook;
+}
+
 }  // namespace
+
+bool RunPrintDialog(QPrinter& printer, QWidget* parent) {
+  if (const PrintDialogHook hook = InstalledPrintDialogHook()) return hook(printer);
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void RunPrintPreview(QPrinter& printer, QWidget* parent, const std::function<void(QPrinter*)>& paint) {
+  if (const PrintPreviewHook hook = InstalledPrintPreviewHook()) {
+    hook(printer, paint);
+    return;
+  }
+  QPrintPreviewDialog preview(&printer, parent);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* p) { paint(p); });
+  preview.exec();
+}
+
+PrintDialogHook SetPrintDialogHook(PrintDialogHook hook) {
+  PrintDialogHook old = std::move(InstalledPrintDialogHook());
+  InstalledPrintDialogHook() = std::move(hook);
+  return old;
+}
+
+PrintPreviewHook SetPrintPreviewHook(PrintPreviewHook hook) {
+  PrintPreviewHook old = std::move(InstalledPrintPreviewHook());
+  InstalledPrintPreviewHook() = std::move(hook);
+  return old;
+}
 
 int PageSizeIdOfPaperCode(int code) {
   for (const PaperRow& row : kPapers) {

@@ -3,11 +3,13 @@
 // device capabilities of the Windows design; paper size and orientation keep their Windows codes
 // (DMPAPER_*, DMORIENT_*), mapped to Qt's page sizes by a table. Without a printer it writes PDF, so there
 // is always a page to measure.
+#include <functional>
 #include <memory>
 
 #include "view/print/PrintSettings.h"
 
 class QPrinter;
+class QWidget;
 
 // DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE.
 enum : int { kOrientPortrait = 1, kOrientLandscape = 2 };
@@ -18,6 +20,16 @@ int PageSizeIdOfPaperCode(int paperCode);
 int PaperCodeOfPageSizeId(int pageSizeId);
 // What the printer reports at its resolution; false for a printer without a page.
 bool MeasurePrinter(const QPrinter& printer, PrinterMetrics& out);
+
+// Qt's print dialog on `printer`: true to print. The print preview of `printer`, whose pages `paint` draws.
+bool RunPrintDialog(QPrinter& printer, QWidget* parent);
+void RunPrintPreview(QPrinter& printer, QWidget* parent, const std::function<void(QPrinter*)>& paint);
+// Test hooks answering those two instead of the screen; an empty function restores the real dialogs.
+// Each setter returns the previous hook.
+using PrintDialogHook = std::function<bool(QPrinter&)>;
+using PrintPreviewHook = std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>;
+PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);
+PrintPreviewHook SetPrintPreviewHook(PrintPreviewHook hook);
 
 class AppPrinter {
  public:

@@ -9,6 +9,7 @@
 #include "document/decorations/ScaleBarDlg.h"
 #include "document/decorations/TitleDlg.h"
 #include "document/windows/LeadDlg.h"
+#include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/overlays/GyoDraw.h"
@@ -16,10 +17,10 @@
 #include "platform/draw/Dc.h"
 #include "view/print/MapOutput.h"
 
-void CreateOutputTextFont(int height, CFont& font) {
+void CreateOutputTextFont(int height, CFont& font, int weight) {
   LOGFONT lf;
   lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
+  lf.lfWeight = weight;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   const std::string face = "ＭＳ Ｐゴシック"_sj;
   face.copy(lf.lfFaceName, LF_FACESIZE - 1);
@@ -44,7 +45,10 @@ void CPuxView::PrepareMapOutput() {
     auto* window = qobject_cast<QWidget*>(child);
     auto* floating = dynamic_cast<CLegendBaseDlg*>(window);
     if (!floating) continue;
-    if (floating->isVisible() || floating->IsHiddenOutOfView()) m_outputWindows.emplace_back(window);
+    if (!floating->isVisible() && !floating->IsHiddenOutOfView()) continue;
+    // The layers' class and chart legends are in none of the document's lists: their place is taken here.
+    if (floating->isVisible() && m_pTrack && m_pTrack->HasTransform()) StoreOverlayMapRect(*floating, 0, *m_pTrack);
+    m_outputWindows.emplace_back(window);
   }
 }
 

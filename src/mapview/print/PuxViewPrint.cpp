@@ -1,7 +1,6 @@
 // Printing: one page fitted, tiled pages at a scale or the screen picture, through Qt's print dialog and
 // preview; the page files written when printing ends.
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPageSetupDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/print/AppPrinter.h"
+#include "mapview/print/PrintEnvDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "platform/windows/CommandRouter.h"
@@ -19,7 +20,14 @@
 #include "view/print/MapOutput.h"
 
 namespace {
-enum : int { kPrintSettingsCommand = 32777, kFilePrintCommand = 57607, kFilePrintPreviewCommand = 57609 };
+enum : int {
+  kPrintSettingsCommand = 32777,
+  kFilePrintSetupCommand = CPrintEnvDlg::kPrintSetupCommand,
+  kFilePrintCommand = CPrintEnvDlg::kPrintCommand,
+  kFilePrintPreviewCommand = CPrintEnvDlg::kPrintPreviewCommand,
+};
+// The longest side of the print-area picture: the index map's width and a little more.
+constexpr int kAreaPictureMaxSide = 2400;
 
 // Margins in dots from the printable area's edge on this printer: top, bottom, left, right.
 void PrinterMarginDots(const QPrinter& printer, const double margins[4], int dots[4]) {
@@ -39,6 +47,7 @@ void CPuxView::RegisterPrintCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::View, kPrintSettingsCommand, [this](int) { OnPrintSettings(); });
   router.OnCommand(CmdTarget::View, kFilePrintCommand, [this](int) { OnFilePrint(); });
   router.OnCommand(CmdTarget::View, kFilePrintPreviewCommand, [this](int) { OnFilePrintPreview(); });
+  router.OnCommand(CmdTarget::View, kFilePrintSetupCommand, [this](int) { OnFilePrintSetup(); });
 }
 
 int CPuxView::CountPagesOn(QPrinter& printer) {
@@ -216,7 +225,62 @@ void CPuxView::OnPrintSettings() {
   InvalidateView();
   PaintNow();
   PrepareMapOutput();
-  OnFilePrintPreview();
+  CBitmap screen;
+  {
+    CBitmap capture;
+    if (CaptureClientArea(capture)) ComposeScreenImage(screen, capture);
+  }
+  CBitmap area;
+  MakePrintAreaPicture(area);
+  CPrintEnvDlg dialog(*this, area, screen, window());
+  if (dialog.DoModal() != vn::IDOK) return;
+  switch (dialog.ChosenCommand()) {
+    case kFilePrintCommand: OnFilePrint(); break;
+    case kFilePrintPreviewCommand: OnFilePrintPreview(); break;
+    default: break;
+  }
+}
+
+void CPuxView::MakePrintAreaPicture(CBitmap& out) {
+  if (!m_pTrack || !m_pTrack->HasTransform()) return;
+  VcTransform t = *m_pTrack->GetTransform();
+  RECT device{0, 0, width(), height()};
+  const bool area = m_print.HasValidArea();
+  if (area) {
+    m_pTrack->MapRectToDevice(m_print.area, device);
+    t.ox -= device.left;
+    t.oy -= device.top;
+    // An area far larger than the view is drawn smaller: the picture only feeds the preview and the index map.
+    const int side = std::max(device.right - device.left, device.bottom - device.top);
+    if (side > kAreaPictureMaxSide) {
+      const double f = double(kAreaPictureMaxSide) / side;
+      t.sx *= f;
+      t.sy *= f;
+      t.ox = -m_print.area.xmin * t.sx;
+      t.oy = m_print.area.ymax * t.sy;
+      device = RECT{0, 0, RoundHalfAwayFromZero((device.right - device.left) * f),
+                    RoundHalfAwayFromZero((device.bottom - device.top) * f)};
+    }
+  }
+  const RECT r{0, 0, device.right - device.left, device.bottom - device.top};
+  if (r.right <= 0 || r.bottom <= 0 || !out.CreateColor(r.right, r.bottom)) return;
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&out);
+  dc.IntersectClipRect(r);
+  if (area) {
+    m_bRenderingPrintArea = true;
+    DrawMapContents(&dc, &t, r, r);
+    m_bRenderingPrintArea = false;
+  } else {
+    m_doc.CopyMapCacheTo(&dc, r.right, r.bottom);
+    DrawViewDrawers(&dc, t, r, r);
+  }
+  m_doc.PrintLeaderLines(&dc, t, r);
+  PrintFloatingWindows(&dc, t);
+  DrawNeatline(&dc, r);
+  dc.SelectClipRgn(nullptr);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
 }
 
 void CPuxView::OnFilePrint() {
@@ -227,10 +291,7 @@ void CPuxView::OnFilePrint() {
   }
   m_screenCopyCaptured = false;
   QPrinter& printer = AppPrinter::Get().Printer();
-  QPrintDialog dialog(&printer, window());
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!RunPrintDialog(printer, window())) return;
   PrintAllPages(printer, false);
 }
 
@@ -241,12 +302,12 @@ void CPuxView::OnFilePrintPreview() {
     if (CaptureClientArea(capture)) ComposeScreenImage(m_screenCopy, capture);
     m_screenCopyCaptured = true;
   }
-  QPrinter& printer = AppPrinter::Get().Printer();
-  QPrintPreviewDialog preview(&printer, window());
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-    // Preview pages and the preview's own print button alike record no pages.
-    PrintAllPages(*p, true);
-  });
-  preview.exec();
+  // Preview pages and the preview's own print button alike record no pages.
+  RunPrintPreview(AppPrinter::Get().Printer(), window(), [this](QPrinter* p) { PrintAllPages(*p, true); });
   m_screenCopyCaptured = false;
+}
+
+void CPuxView::OnFilePrintSetup() {
+  QPageSetupDialog dialog(&AppPrinter::Get().Printer(), window());
+  dialog.exec();
 }

@@ -26,6 +26,13 @@ void CPuxView::MarginsToPrinterDots(const double margins[4], int dots[4]) const 
   MarginsToDots(printer, margins, dots);
 }
 
+void CPuxView::GetPrinterPaperSizeMm(int& width, int& height) const {
+  PrinterMetrics printer;
+  if (!AppPrinter::Get().Measure(printer) || printer.dpi <= 0) return;
+  width = static_cast<int>(printer.horzRes * 25.4 / printer.dpi);
+  height = static_cast<int>(printer.vertRes * 25.4 / printer.dpi);
+}
+
 double CPuxView::ComputePageGrid(const QPrinter& device, const double margins[4], int scale, PageGrid& grid) const {
   if (scale == 0) return 1.0;
   PrinterMetrics printer;

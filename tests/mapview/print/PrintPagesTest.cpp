@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -221,6 +222,51 @@ TEST(PrintPages, PageFilesHoldDegreesUnderWebMercator) {
   EXPECT_NEAR(y0, 35.0, 0.01);
   EXPECT_NEAR(y1, 36.0, 0.01);
   SetMeasureSettings(kept);
+}
+
+}  // namespace
+
+namespace {
+
+// Page 4 of 3 x 2 drawn on a 150-dpi page: the label "4/6" under the page only with page numbers on.
+TEST(PrintPages, ThePageLabelIsPrintedOnlyWithPageNumbers) {
+  PrintFixture f;
+  vntest::TempDir dir;
+  auto printer = PdfA4File(dir.Path() + "label.pdf");
+  printer->setResolution(150);
+  PrinterMetrics p;
+  ASSERT_TRUE(MeasurePrinter(*printer, p));
+  double dx = 0.0, dy = 0.0;
+  GetPrintDotsPerUnit(36.0, 10000, 150, dx, dy, false);
+  PrintSettings& s = f.view->GetPrintSettings();
+  s.area = MapRect{140.0, 36.0 - 0.6 * p.vertRes / dy, 140.0 + 2.5 * p.horzRes / dx, 36.0 + 0.6 * p.vertRes / dy};
+  s.mode = AtScale;
+  s.scale = 10000;
+  for (double& margin : s.margins) margin = 5.0;
+  for (const int numbers : {0, 1}) {
+    SCOPED_TRACE(numbers);
+    s.pageNumbers = numbers;
+    vntest::Canvas page(p.horzRes, p.vertRes);
+    page.dc.SetLogPixels(150);
+    f.view->PrintTiledPage(&page.dc, *printer, 4, false);
+    // The second row holds a fifth of a page of map: the lower part is blank but for the label.
+    const RECT below{0, p.vertRes / 2, p.horzRes, p.vertRes};
+    const int ink = page.Count(RGB(0, 0, 0), below);
+    if (numbers) {
+      EXPECT_GT(ink, 20);
+      int left = p.horzRes, right = 0, bottom = 0;
+      for (const auto& [x, y] : page.PixelsOf(RGB(0, 0, 0))) {
+        if (y < below.top) continue;
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+      }
+      EXPECT_GT(bottom, p.vertRes - 40);
+      EXPECT_NEAR((left + right) / 2.0, p.horzRes / 2.0, p.horzRes / 20.0);
+    } else {
+      EXPECT_EQ(ink, 0);
+    }
+  }
 }
 
 }  // namespace
