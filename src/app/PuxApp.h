@@ -25,6 +25,7 @@ class FrameDocOps;
 class FrameHooks;
 class GuiCoordUi;
 class GuiTileUi;
+class GuiBackgroundUi;
 class GuiLayerUi;
 class FillPatternTiles;
 class MarkLib;
@@ -142,6 +143,7 @@ class CPuxApp {
   std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
   std::unique_ptr<GuiCoordUi> m_coordUi;                    // installed for the document's prompts
   std::unique_ptr<GuiTileUi> m_tileUi;                      // installed for the tile-map menus
+  std::unique_ptr<GuiBackgroundUi> m_backgroundUi;          // installed for the background map menu
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

@@ -18,7 +18,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "userlayer/draw/GenDraw.h"

@@ -16,7 +16,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "resources/DocCommandTable.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"

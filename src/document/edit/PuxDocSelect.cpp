@@ -15,7 +15,7 @@
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/Dialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"

@@ -15,7 +15,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/windows/ProgressDlg.h"

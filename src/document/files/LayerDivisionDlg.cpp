@@ -20,7 +20,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/windows/RadioChoiceDlg.h"
 #include "styling/UniqueValue.h"
 #include "userlayer/Gen.h"

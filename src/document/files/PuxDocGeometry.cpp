@@ -12,7 +12,7 @@
 #include "document/files/PolToArcDlg.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "userlayer/orv/GenBuffer.h"

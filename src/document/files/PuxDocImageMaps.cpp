@@ -10,7 +10,7 @@
 #include "layer/PuxUndo.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/Dialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "raster/ImgMap.h"
 #include "resources/ResourceIds.h"
 #include "util/Messages.h"

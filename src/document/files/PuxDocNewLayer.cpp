@@ -4,7 +4,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 
 void CPuxDoc::OnNewUserLayer(vn::CommandRouter& router) {

@@ -36,7 +36,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
 #include "raster/Ras.h"
