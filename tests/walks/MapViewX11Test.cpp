@@ -51,7 +51,7 @@
 #include "gui/background/BakAdminDlg.h"
 #include "gui/background/BakMenuDlg.h"
 #include "gui/background/WatchizuReadDlg.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "geodesy/Distance.h"

@@ -1,4 +1,4 @@
-#include "document/files/CnvFileDlg.h"
+#include "gui/files/CnvFileDlg.h"
 
 #include <QCheckBox>
 #include <QLabel>

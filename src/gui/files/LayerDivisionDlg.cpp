@@ -1,4 +1,4 @@
-#include "document/files/LayerDivisionDlg.h"
+#include "gui/files/LayerDivisionDlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <tuple>
 #include <utility>
 
-#include "document/files/LayerDivisionItemDlg.h"
+#include "gui/files/LayerDivisionItemDlg.h"
 #include "document/PuxDoc.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"

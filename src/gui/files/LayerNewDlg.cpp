@@ -1,4 +1,4 @@
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

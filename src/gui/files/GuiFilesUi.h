@@ -1,0 +1,27 @@
+#pragma once
+// The dialogs of gui/files behind the document's FilesUi.
+#include "document/files/FilesUi.h"
+
+class GuiFilesUi final : public FilesUi {
+ public:
+  bool AskNewLayer(CPuxDoc& doc, std::string& name, int& geometry, QWidget* parent) override;
+  bool AskCopyLayerName(CPuxDoc& doc, const PuxData& source, std::string& name, QWidget* parent) override;
+  void RunLayerDivision(CPuxDoc& doc, QWidget* parent) override;
+  void RunLayerMove(CPuxDoc& doc, QWidget* parent) override;
+  bool AskPolygonConversion(CPuxDoc& doc, const std::string& caption, PuxData*& input, std::string& name,
+                            QWidget* parent) override;
+  void RunDatumFileConversion(CPuxDoc& doc, std::string& folder, QWidget* parent) override;
+  void RunCharCodeFileConversion(CPuxDoc& doc, std::string& folder, QWidget* parent) override;
+};
+
+// Installs a GuiFilesUi for the life of the object and takes it away after.
+class ScopedGuiFilesUi {
+ public:
+  ScopedGuiFilesUi() { FilesUi::Install(&m_ui); }
+  ~ScopedGuiFilesUi() { FilesUi::Install(nullptr); }
+  ScopedGuiFilesUi(const ScopedGuiFilesUi&) = delete;
+  ScopedGuiFilesUi& operator=(const ScopedGuiFilesUi&) = delete;
+
+ private:
+  GuiFilesUi m_ui;
+};
