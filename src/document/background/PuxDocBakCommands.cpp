@@ -9,7 +9,7 @@
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 

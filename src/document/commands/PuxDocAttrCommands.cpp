@@ -16,7 +16,7 @@
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "userlayer/Gen.h"

@@ -13,7 +13,7 @@
 #include "layer/PuxUndo.h"
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
 #include "resources/DocCommandTable.h"
 #include "resources/ResourceIds.h"

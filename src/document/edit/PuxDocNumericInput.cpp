@@ -14,7 +14,7 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/CLocaleNumber.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"

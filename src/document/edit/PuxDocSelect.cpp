@@ -13,7 +13,7 @@
 #include "geodesy/Distance.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/windows/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"

@@ -11,7 +11,7 @@
 #include "document/files/GeometryDialogs.h"
 #include "document/files/FilesUi.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"

@@ -8,7 +8,7 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxUndo.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/windows/Dialog.h"
 #include "platform/MessageBox.h"
 #include "raster/ImgMap.h"

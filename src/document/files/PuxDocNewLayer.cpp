@@ -3,7 +3,7 @@
 #include "document/PuxDoc.h"
 #include "document/files/FilesUi.h"
 #include "layer/PuxData.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 

@@ -21,7 +21,7 @@
 #include "layer/FormatOpenHost.h"
 #include "layer/LayerDisplayConversion.h"
 #include "layer/PuxData.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
 #include "platform/MessageBox.h"

@@ -33,7 +33,7 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
 #include "platform/MessageBox.h"
