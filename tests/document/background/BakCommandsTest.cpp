@@ -54,6 +54,28 @@ FakeLayer* AddDxf(DocFixture& f, const char* path, const char* name) {
 
 }  // namespace
 
+// Without the dialogs of the menu (no window system) every chooser counts as closed: nothing is asked,
+// opened or closed.
+TEST(BakCommands, WithoutItsDialogsTheMenuDoesNothing) {
+  DocFixture f;
+  AddDxf(f, "/d/a.dxf", "a");
+  vntest::ScopedFileDialogs files;
+  int dialogs = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog&) { ++dialogs; });
+  f.doc.OnOpenBackgroundVector();
+  f.doc.OnCloseBackgroundVector();
+  f.doc.OnOpenBackgroundRaster();
+  f.doc.OnCloseBackgroundRaster();
+  f.doc.OnOpenElevationMeshes();
+  f.doc.OnCloseElevationMeshes();
+  f.doc.OnSaveBackgroundAs();
+  f.doc.StartGsiDownload();
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(files.Requests().empty());
+  EXPECT_EQ(f.doc.DxfLayers().size(), 1u);
+  EXPECT_EQ(f.doc.LastDemKind(), 0);
+}
+
 TEST(BakCommands, VectorOpenChoicesReachTheirFileDialogOrFolderPrompt) {
   struct Case {
     int button;
