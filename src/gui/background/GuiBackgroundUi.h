@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs of gui/background behind the document's BackgroundUi.
 #include "document/background/BackgroundUi.h"
+#include "gui/ScopedUi.h"
 
 class GuiBackgroundUi final : public BackgroundUi {
  public:
@@ -10,14 +11,4 @@ class GuiBackgroundUi final : public BackgroundUi {
   bool AskGsiDownload(std::string& folder, int& kind, int& zoom) override;
 };
 
-// Installs a GuiBackgroundUi for the life of the object and takes it away after.
-class ScopedGuiBackgroundUi {
- public:
-  ScopedGuiBackgroundUi() { BackgroundUi::Install(&m_ui); }
-  ~ScopedGuiBackgroundUi() { BackgroundUi::Install(nullptr); }
-  ScopedGuiBackgroundUi(const ScopedGuiBackgroundUi&) = delete;
-  ScopedGuiBackgroundUi& operator=(const ScopedGuiBackgroundUi&) = delete;
-
- private:
-  GuiBackgroundUi m_ui;
-};
+using ScopedGuiBackgroundUi = ScopedUi<BackgroundUi, GuiBackgroundUi>;

@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs of gui/files behind the document's FilesUi.
 #include "document/files/FilesUi.h"
+#include "gui/ScopedUi.h"
 
 class GuiFilesUi final : public FilesUi {
  public:
@@ -14,14 +15,4 @@ class GuiFilesUi final : public FilesUi {
   void RunCharCodeFileConversion(CPuxDoc& doc, std::string& folder, QWidget* parent) override;
 };
 
-// Installs a GuiFilesUi for the life of the object and takes it away after.
-class ScopedGuiFilesUi {
- public:
-  ScopedGuiFilesUi() { FilesUi::Install(&m_ui); }
-  ~ScopedGuiFilesUi() { FilesUi::Install(nullptr); }
-  ScopedGuiFilesUi(const ScopedGuiFilesUi&) = delete;
-  ScopedGuiFilesUi& operator=(const ScopedGuiFilesUi&) = delete;
-
- private:
-  GuiFilesUi m_ui;
-};
+using ScopedGuiFilesUi = ScopedUi<FilesUi, GuiFilesUi>;
