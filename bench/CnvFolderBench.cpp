@@ -18,7 +18,7 @@
 #include <string>
 
 #include "BenchQtMain.h"
-#include "document/files/CnvFileDlg.h"
+#include "gui/files/CnvFileDlg.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/windows/MessageBox.h"
 

@@ -44,6 +44,8 @@
 #include "gui/elevation/DispDemDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "gui/tiles/GuiTileUi.h"
+#include "gui/background/GuiBackgroundUi.h"
+#include "gui/files/GuiFilesUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
@@ -270,6 +272,10 @@ bool CPuxApp::InitInstance() {
   // The tile-map menus and the dialogs of the tile sources.
   m_tileUi = std::make_unique<GuiTileUi>();
   TileUi::Install(m_tileUi.get());
+  m_backgroundUi = std::make_unique<GuiBackgroundUi>();
+  BackgroundUi::Install(m_backgroundUi.get());
+  m_filesUi = std::make_unique<GuiFilesUi>();
+  FilesUi::Install(m_filesUi.get());
   m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
   std::unique_ptr<MapViewWindow> view =
       m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps) : MakeMapView();
@@ -432,6 +438,10 @@ int CPuxApp::ExitInstance() {
   m_coordUi.reset();
   if (&TileUi::Get() == m_tileUi.get()) TileUi::Install(nullptr);
   m_tileUi.reset();
+  if (&BackgroundUi::Get() == m_backgroundUi.get()) BackgroundUi::Install(nullptr);
+  m_backgroundUi.reset();
+  if (&FilesUi::Get() == m_filesUi.get()) FilesUi::Install(nullptr);
+  m_filesUi.reset();
   InstallLegendWindowFactory(nullptr);
   CPuxDoc::SetElevationDialogRunner(nullptr);
   SetDemLegendFontRunner(nullptr);

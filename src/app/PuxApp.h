@@ -25,6 +25,8 @@ class FrameDocOps;
 class FrameHooks;
 class GuiCoordUi;
 class GuiTileUi;
+class GuiBackgroundUi;
+class GuiFilesUi;
 class GuiLayerUi;
 class FillPatternTiles;
 class MarkLib;
@@ -142,6 +144,8 @@ class CPuxApp {
   std::unique_ptr<GuiLayerUi> m_layerUi;                    // installed for the layer kinds
   std::unique_ptr<GuiCoordUi> m_coordUi;                    // installed for the document's prompts
   std::unique_ptr<GuiTileUi> m_tileUi;                      // installed for the tile-map menus
+  std::unique_ptr<GuiBackgroundUi> m_backgroundUi;          // installed for the background map menu
+  std::unique_ptr<GuiFilesUi> m_filesUi;                    // installed for the layer commands
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

@@ -11,7 +11,7 @@ struct DocNearestFeatures {
   std::vector<int> ids;
 };
 
-// How a Shapefile just read is placed (the document half of its openers).
+// How a background file just read is placed (the document half of its openers).
 struct DocShpPlacement {
   const char* path = nullptr;
   bool showSettings = false;
@@ -19,6 +19,7 @@ struct DocShpPlacement {
   int zone = 0;               // plane: the zone for a file that states none
   bool zoneFromName = false;  // plane: the first two digits of the file name give the zone
   int snapFlags = 0;
+  int unitCode = 0;           // a drawing: the unit its numbers are in (0 keeps them as they are)
 };
 
 // One entry of a split by attribute: the value to match and the user layer that receives the matches.

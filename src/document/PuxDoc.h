@@ -484,7 +484,7 @@ class CPuxDoc : private PuxDocFields {
   bool OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags);
   bool OpenShpPlane(const char* path, bool showSettings, bool tokyo, int zone, bool zoneFromName, int snapFlags);
   bool OpenShpUtm(const char* path, bool showSettings, int snapFlags);
-  // Kinds 16-18; false, the layer dropped, when the conversion fails or the settings are cancelled.
+  // Kinds 16-18 and 20; false, the layer dropped, when the conversion fails or the settings are cancelled.
   bool PlaceShpLayer(std::unique_ptr<PuxData> layer, LayerKind kind, const ShpPlacement& placement);
   // False when the settings dialog was cancelled.
   bool SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings);
@@ -852,7 +852,9 @@ class CPuxDoc : private PuxDocFields {
   void RefuseWithoutReader(const std::vector<std::string>& paths, int kind);
   bool RefuseUnlessKind(const char* path, int wanted, const char* notKindText);
   bool ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement);
-  std::unique_ptr<Shp> ReadShpLayer(const char* path, bool degrees);
+  // A background file of a kind of the opener table (files/PuxDocOpen.cpp) told, read and placed; true when
+  // the layer was added.
+  bool OpenBackgroundFile(LayerKind kind, const ShpPlacement& placement);
   bool CheckShpImportFile(const char* path, bool degrees);
   std::unique_ptr<PuxData> NewShpImportLayer(const Shp& shp, int& result);
   bool AddShpImportLayer(const Shp& shp, LayerKind kind);

@@ -9,7 +9,7 @@
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/UserLayerFactory.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "styling/VectorDispInfo.h"
 #include "util/PathUtil.h"

@@ -1,7 +1,5 @@
 // The document's side of the Digital Map 25000 (SAL) layers: the shared drawer's record, the elevation
 // classes over every grid, colouring the grids and drawing them under the map.
-#include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

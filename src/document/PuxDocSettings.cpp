@@ -15,7 +15,7 @@
 #include "tiles/OsmLayer.h"
 #include "tiles/VecTileManager.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 #include "view/PuxDraw.h"

@@ -16,7 +16,7 @@
 #include "formats/sal/SalDraw.h"
 #include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"
-#include "platform/windows/KeyState.h"
+#include "platform/KeyState.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
 #include "tiles/OsmLayer.h"

@@ -3,7 +3,7 @@
 // and picked by an area. The tiles lie in "<folder>/<kind>/<zoom>/<x>/<y>.<ext>".
 #include <string>
 
-#include "document/background/GsimapDlg.h"
+#include "gui/background/GsimapDlg.h"
 
 class CGsimapReadDlg : public CGsimapDlg {
  public:

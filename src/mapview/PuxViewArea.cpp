@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/PuxDoc.h"
-#include "document/background/WatchizuReadDlg.h"
+#include "gui/background/WatchizuReadDlg.h"
 #include "elevation/GsiDem.h"
 #include "layer/LayerKind.h"
 #include "mapview/GsimapReadDlg.h"

@@ -6,7 +6,8 @@
 
 #include "userlayer/GenEx.h"
 #include "DocFakes.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
+#include "gui/files/GuiFilesUi.h"
 #include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "TestSupport.h"
@@ -328,6 +329,7 @@ TEST(DocNewLayer, CommandAsksNameAndKindThenStartsTheAddTool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const ScopedGuiFilesUi filesUi;
     DocFixture f;
     CPuxDoc& doc = f.doc;
     FakeFactory factory;

@@ -6,7 +6,8 @@
 #include "TestSupport.h"
 #include "controls/HrefStatic.h"
 #include "document/PuxDoc.h"
-#include "document/background/GsimapDlg.h"
+#include "gui/background/GsimapDlg.h"
+#include "gui/background/GuiBackgroundUi.h"
 #include "links/ProxyNameDlg.h"
 #include "links/WebDownLoadDlg.h"
 #include "platform/windows/MessageBox.h"
@@ -40,6 +41,7 @@ TEST(WebLinks, TheDownloadPageIsMadeOnceAndToggled) {
   }
 
   // The GSI button hides the page and asks for the download's folder, kind and zoom.
+  ScopedGuiBackgroundUi ui;
   int dialogs = 0;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     ++dialogs;

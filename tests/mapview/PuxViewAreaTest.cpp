@@ -12,7 +12,7 @@
 #include "picture/DibTestUtil.h"
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/background/WatchizuReadDlg.h"
+#include "gui/background/WatchizuReadDlg.h"
 #include "formats/dxf/DxfOpen.h"
 #include "geodesy/TileMath.h"
 #include "layer/FakeLayer.h"

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "XDriver.h"
 #include "attributes/forms/AttrFormDlg.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "layer/PuxUndo.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"

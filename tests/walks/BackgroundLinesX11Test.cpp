@@ -16,7 +16,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "formats/shapefile/Bkl.h"
 #include "gui/shapefile/FileBlDlg.h"
 #include "formats/shapefile/ShpTestUtil.h"

@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "RealApp.h"
 #include "XDriver.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"

@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "XDriver.h"
 #include "controls/ScopedColour.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "formats/dm/Dm.h"
 #include "formats/dm/DmFixture.h"
 #include "gui/dm/DispDmDlg.h"

@@ -14,7 +14,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "formats/dm/Dm.h"
 #include "formats/dm/DmFixture.h"
 #include "gui/shapefile/FileXyDlg.h"

@@ -14,7 +14,7 @@
 #include "XDriver.h"
 #include "attributes/lists/AtrListDlg.h"
 #include "attributes/search/FindAttrDlg.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"

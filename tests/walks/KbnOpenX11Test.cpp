@@ -14,7 +14,7 @@
 #include "support/KbnGmlFixture.h"
 #include "MapViewWalks.h"
 #include "XDriver.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "formats/kbn/Kbn.h"
 #include "layer/PuxData.h"
 #include "resources/ResourceIds.h"

@@ -12,7 +12,7 @@
 #include "attributes/rank/RankClassDlg.h"
 #include "attributes/rank/RankNameDlg.h"
 #include "controls/ColorButton.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"

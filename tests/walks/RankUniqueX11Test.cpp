@@ -9,7 +9,7 @@
 #include "XDriver.h"
 #include "attributes/rank/RankItemChoice.h"
 #include "attributes/rank/RankUniqueDlg.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"

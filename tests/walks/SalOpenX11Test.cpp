@@ -16,7 +16,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "formats/sal/Sal.h"
 #include "formats/sal/SalDraw.h"
 #include "geodesy/WebMercator.h"

@@ -5,14 +5,12 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/background/BakAdminDlg.h"
-#include "document/background/BakMenuDlg.h"
-#include "document/background/FileDxfDlg.h"
+#include "document/background/BackgroundUi.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/CommandRouter.h"
+#include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -26,8 +24,7 @@ bool IsAreaElevationKind(int kind) { return kind >= LK_DEM_GML1 && kind <= LK_DE
 
 void CPuxDoc::OnOpenBackgroundVector() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakVecOpenMenuDlg chooser(parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kVectorOpen, *this, parent);
   switch (kind) {
     case LK_CHOOSE_VNK:
     case LK_BKL:
@@ -41,8 +38,7 @@ void CPuxDoc::OnOpenBackgroundVector() {
     case LK_KBN2500:
     case LK_KBN25000: OpenFrameworkFolders(kind); return;
     case LK_DXF: {
-      CFileDxfDlg how(parent);
-      if (how.DoModal() != CFileDxfDlg::ON_MAP) {
+      if (BackgroundUi::Get().AskDxfChoice(parent) != BackgroundUi::DXF_ON_MAP) {
         OpenFilesOfType(LK_DXF);
         return;
       }
@@ -58,12 +54,10 @@ void CPuxDoc::OnOpenBackgroundVector() {
 
 void CPuxDoc::OnCloseBackgroundVector() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakVecCloseMenuDlg chooser(this, parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kVectorClose, *this, parent);
   if (kind == kChooserCancelled) return;
   if (kind == LK_DXF) {
-    CFileDxfDlg how(parent);
-    if (how.DoModal() == CFileDxfDlg::ON_MAP) {
+    if (BackgroundUi::Get().AskDxfChoice(parent) == BackgroundUi::DXF_ON_MAP) {
       std::vector<std::string> paths;
       paths.reserve(m_dxfLayers.size());
       for (const PuxData* layer : m_dxfLayers) paths.push_back(layer->GetPathName());
@@ -71,14 +65,12 @@ void CPuxDoc::OnCloseBackgroundVector() {
       return;
     }
   }
-  CBakAdminDlg list(this, kind, parent);
-  list.DoModal();
+  BackgroundUi::Get().RunCloseList(*this, kind, parent);
 }
 
 void CPuxDoc::OnOpenBackgroundRaster() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakRasOpenMenuDlg chooser(parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kRasterOpen, *this, parent);
   switch (kind) {
     case LK_CHOOSE_VNK:
     case LK_IMG_JMC:
@@ -107,8 +99,7 @@ void CPuxDoc::OnOpenBackgroundRaster() {
 
 void CPuxDoc::OnCloseBackgroundRaster() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakRasCloseMenuDlg chooser(this, parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kRasterClose, *this, parent);
   if (kind == kChooserCancelled) return;
   if (kind == LK_IMG_GSI2) {
     if (vn::AfxMessageBox("地理院地図（手動で読み込み）を閉じますか？"_sj, vn::MB_YESNO) == vn::IDYES) {
@@ -116,14 +107,12 @@ void CPuxDoc::OnCloseBackgroundRaster() {
     }
     return;
   }
-  CBakAdminDlg list(this, kind, parent);
-  list.DoModal();
+  BackgroundUi::Get().RunCloseList(*this, kind, parent);
 }
 
 void CPuxDoc::OnOpenElevationMeshes() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakDemOpenMenuDlg chooser(parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kDemOpen, *this, parent);
   // A cancelled chooser leaves the kind an area tool still running reads its rectangle with.
   if (kind == kChooserCancelled) return;
   m_nLastDemKind = kind;
@@ -140,8 +129,7 @@ void CPuxDoc::OnOpenElevationMeshes() {
 
 void CPuxDoc::OnCloseElevationMeshes() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakDemCloseMenuDlg chooser(this, parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kDemClose, *this, parent);
   if (kind == kChooserCancelled) return;
   m_nLastDemKind = kind;
   if (IsAreaElevationKind(kind)) {
@@ -150,15 +138,13 @@ void CPuxDoc::OnCloseElevationMeshes() {
     return;
   }
   if (kind == LK_DEM_ASTER || kind == LK_DEM_TIFF) {
-    CBakAdminDlg list(this, kind, parent);
-    list.DoModal();
+    BackgroundUi::Get().RunCloseList(*this, kind, parent);
   }
 }
 
 void CPuxDoc::OnSaveBackgroundAs() {
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CBakSaveMenuDlg chooser(this, parent);
-  const int kind = chooser.DoModal();
+  const int kind = BackgroundUi::Get().RunChooser(BackgroundUi::Chooser::kSave, *this, parent);
   if (kind >= LK_KBN && kind <= LK_KBN25000) {
     SaveKbnCache(kind);
   } else if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {

@@ -6,7 +6,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/background/GsimapDlg.h"
+#include "document/background/BackgroundUi.h"
 #include "geodesy/WebMercator.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
@@ -15,11 +15,7 @@
 #include "util/PathUtil.h"
 
 void CPuxDoc::StartGsiDownload() {
-  CGsimapDlg dlg(m_downloadFolder, m_nDownloadLayer, m_nDownloadZoom);
-  if (dlg.DoModal() != vn::IDOK) return;
-  m_downloadFolder = dlg.GetFolder();
-  m_nDownloadLayer = dlg.GetKind();
-  m_nDownloadZoom = dlg.GetZoom();
+  if (!BackgroundUi::Get().AskGsiDownload(m_downloadFolder, m_nDownloadLayer, m_nDownloadZoom)) return;
   if (m_pHooks) m_pHooks->StartGsimapDownloadArea(IsDocumentEmpty());
 }
 

@@ -4,9 +4,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/files/LayerDivisionDlg.h"
-#include "document/files/LayerMoveDlg.h"
-#include "document/files/LayerNewDlg.h"
+#include "document/files/FilesUi.h"
 #include "geodesy/MeasureSettings.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LayerListWindows.h"
@@ -15,8 +13,8 @@
 #include "layer/PuxUndo.h"
 #include "platform/Clipboard.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/CommandRouter.h"
+#include "platform/MessageBox.h"
 #include "resources/DocCommandTable.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
@@ -207,22 +205,19 @@ void CPuxDoc::RegisterCommandUpdate(vn::CommandRouter& router, int id) {
 void CPuxDoc::OnCopyToNewLayer() {
   PuxData* edit = EditLayerOrNull();
   if (!edit || EditLayerHasCustomFields() || !edit->HasSelection()) return;
-  CLayerNewDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  if (!dlg.SetPreset(*edit)) return;
-  if (dlg.DoModal() != vn::IDOK) return;
-  CopyToNewUserLayer(edit, dlg.m_name.c_str());
+  std::string name;
+  if (!FilesUi::Get().AskCopyLayerName(*this, *edit, name, m_pHooks ? m_pHooks->GetMainWindow() : nullptr)) return;
+  CopyToNewUserLayer(edit, name.c_str());
 }
 
 void CPuxDoc::OnDivideLayerByAttribute() {
   if (IsEditLayerEmpty()) return;
-  CLayerDivisionDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  dlg.DoModal();
+  FilesUi::Get().RunLayerDivision(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
 }
 
 void CPuxDoc::OnMoveSelectionToLayer() {
   if (!EditLayerHasSelection()) return;
-  CLayerMoveDlg dlg(this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  dlg.DoModal();
+  FilesUi::Get().RunLayerMove(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
 }
 
 void CPuxDoc::OnCloseAllInfoWindows() {

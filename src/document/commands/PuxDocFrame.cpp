@@ -2,7 +2,7 @@
 // standard toolbar.
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/files/CnvSokuchiDlg.h"
+#include "document/files/FilesUi.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
@@ -124,10 +124,17 @@ void CPuxDoc::RegisterFrameCommands(vn::CommandRouter& router) {
   router.OnCommand(CmdTarget::Document, res::ID_SEARCH_MENU, [this](int) { OnSearchMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_LIST_MENU, [this](int) { OnListMenu(); });
   router.OnCommand(CmdTarget::Document, res::ID_CLASSIFY_MENU, [this](int) { OnClassifyMenu(); });
-  router.OnCommand(CmdTarget::Document, res::ID_DATUM_CONVERT,
-                   [this](int) { RunDatumFileConversion(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr); });
-  router.OnCommand(CmdTarget::Document, res::ID_CHARCODE_CONVERT,
-                   [this](int) { RunCharCodeFileConversion(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr); });
+  // Both conversions start in the folder they were last left in.
+  router.OnCommand(CmdTarget::Document, res::ID_DATUM_CONVERT, [this](int) {
+    std::string folder = GetDataFolder(DF_SOKUCHI);
+    FilesUi::Get().RunDatumFileConversion(*this, folder, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+    SetDataFolder(DF_SOKUCHI, folder);
+  });
+  router.OnCommand(CmdTarget::Document, res::ID_CHARCODE_CONVERT, [this](int) {
+    std::string folder = GetDataFolder(DF_SOKUCHI);
+    FilesUi::Get().RunCharCodeFileConversion(*this, folder, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+    SetDataFolder(DF_SOKUCHI, folder);
+  });
   // Every command above is enabled and checked by the rules of the command map.
   RegisterCommandMap(router);
 }

@@ -7,7 +7,7 @@
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 
 namespace {

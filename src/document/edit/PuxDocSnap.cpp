@@ -6,7 +6,7 @@
 #include "formats/dxf/Dxf.h"
 #include "formats/shapefile/Bkl.h"
 #include "layer/PuxData.h"
-#include "platform/windows/KeyState.h"
+#include "platform/KeyState.h"
 
 namespace {
 

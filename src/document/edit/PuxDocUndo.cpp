@@ -3,7 +3,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "layer/PuxUndo.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "resources/ResourceIds.h"
 
 namespace {

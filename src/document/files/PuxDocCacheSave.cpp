@@ -8,7 +8,7 @@
 #include "formats/kbn/Kbn.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 

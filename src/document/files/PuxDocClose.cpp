@@ -19,7 +19,7 @@
 #include "geodesy/GridSysTbl.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"

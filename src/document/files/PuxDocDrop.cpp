@@ -10,7 +10,7 @@
 #include "layer/FindRequest.h"
 #include "layer/PuxData.h"
 #include "layer/PuxUndo.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "raster/RasWorldFile.h"

@@ -9,10 +9,10 @@
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
 #include "document/files/GeometryDialogs.h"
-#include "document/files/PolToArcDlg.h"
+#include "document/files/FilesUi.h"
 #include "platform/Sjis.h"
-#include "platform/windows/CommandRouter.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/CommandRouter.h"
+#include "platform/MessageBox.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
 #include "userlayer/orv/GenBuffer.h"
@@ -55,9 +55,13 @@ void CPuxDoc::RegisterGeometryCommands(vn::CommandRouter& router) {
   for (const bool toLine : {true, false}) {
     router.OnCommand(CmdTarget::Document, toLine ? res::ID_POLYGON_TO_LINE : res::ID_POLYGON_TO_POINT,
                      [this, toLine](int) {
-                       CPolToArcDlg dlg(this, toLine ? "面レイヤを線レイヤに変換"_sj : "面レイヤを点レイヤに変換"_sj,
-                                        m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-                       if (dlg.DoModal() == vn::IDOK) ConvertPolygonLayer(dlg.m_pInputLayer, dlg.m_name, toLine);
+                       PuxData* input = nullptr;
+                       std::string name;
+                       if (FilesUi::Get().AskPolygonConversion(
+                               *this, toLine ? "面レイヤを線レイヤに変換"_sj : "面レイヤを点レイヤに変換"_sj, input,
+                               name, m_pHooks ? m_pHooks->GetMainWindow() : nullptr)) {
+                         ConvertPolygonLayer(input, name, toLine);
+                       }
                      });
   }
   // Installed before the commands are registered: without their dialogs they stay greyed.

@@ -12,15 +12,19 @@
 #include "document/DocWaitCursor.h"
 #include "document/files/FileKind.h"
 #include "document/PuxDoc.h"
+#include "formats/dxf/DxfOpen.h"
 #include "formats/kkd/Kkd.h"
+#include "formats/shapefile/Shp.h"
+#include "formats/shapefile/ShpOpen.h"
 #include "document/UserLayerFactory.h"
 #include "geodesy/MeasureSettings.h"
+#include "layer/FormatOpenHost.h"
 #include "layer/LayerDisplayConversion.h"
 #include "layer/PuxData.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
@@ -124,6 +128,72 @@ constexpr OpenTypeDialog kOpenTypeDialogs[] = {
     {LK_IMG_KML, "Google Earth KMLファイルの選択", kKmlFilterUtf8, DF_KML, kOpenKmlOverlays},
 };
 
+// ---- Background formats read from one file ----------------------------------------------------------------
+
+// The document's wait cursor, lent to a format's open step.
+class DocFormatOpenHost final : public FormatOpenHost {
+ public:
+  explicit DocFormatOpenHost(DocViewHooks* hooks) : m_hooks(hooks) {}
+  void BeginWait() override {
+    if (m_hooks) m_hooks->BeginWaitCursor();
+  }
+  void EndWait() override {
+    if (m_hooks) m_hooks->EndWaitCursor();
+  }
+
+ private:
+  DocViewHooks* m_hooks;
+};
+
+// What a format's open step gets from the document.
+struct BackgroundRead {
+  FormatOpenHost& host;
+  DxfReader* dxfReader;  // tests read drawings their own way
+  int unitCode;
+};
+
+// A format's open step: the layer in the file's own coordinates, null after the format's message.
+using BackgroundOpen = std::unique_ptr<PuxData> (*)(const char* path, const BackgroundRead& how);
+
+std::unique_ptr<PuxData> OpenShpInDegrees(const char* path, const BackgroundRead& how) {
+  return OpenShp(path, true, how.host);
+}
+
+std::unique_ptr<PuxData> OpenShpInMetres(const char* path, const BackgroundRead& how) {
+  return OpenShp(path, false, how.host);
+}
+
+std::unique_ptr<PuxData> OpenDxfFile(const char* path, const BackgroundRead& how) {
+  return how.dxfReader ? how.dxfReader->ReadDxf(path, how.unitCode) : OpenDxfDrawing(path, how.unitCode);
+}
+
+// A background format read from one file into one layer: the kind the layer takes; the kind the file must
+// be told as before it is read (LK_NONE: the open step tells) with the text of the refusal; the format's
+// open step; the kind whose coordinates the file holds; the data folder the file's folder is kept in.
+struct BackgroundFileOpener {
+  LayerKind kind;
+  int identifyAs;
+  const char* notKindUtf8;
+  BackgroundOpen open;
+  LayerKind coordinatesOf;
+  int folder;
+};
+
+constexpr BackgroundFileOpener kBackgroundFileOpeners[] = {
+    {LK_SHP_LATLON, LK_NONE, nullptr, OpenShpInDegrees, LK_SHP_LATLON, DF_SHP},
+    {LK_SHP_PLANE, LK_NONE, nullptr, OpenShpInMetres, LK_SHP_PLANE, DF_SHP},
+    {LK_SHP_UTM, LK_NONE, nullptr, OpenShpInMetres, LK_SHP_UTM, DF_SHP},
+    // A drawing holds plane rectangular coordinates and is placed as a plane Shapefile is.
+    {LK_DXF, LK_DXF, "DXFファイル ではありません。\n", OpenDxfFile, LK_SHP_PLANE, DF_DXF},
+};
+
+const BackgroundFileOpener* FindBackgroundFileOpener(int kind) {
+  for (const BackgroundFileOpener& row : kBackgroundFileOpeners) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
 bool SamePathNoCase(const std::string& a, const std::string& b) { return EqualNoCaseSjis(a, b); }
 
 bool ListHoldsPath(const LayerList& list, const std::string& path) {
@@ -184,6 +254,33 @@ std::string GetLayerKindCaption(int kind) {
     case LK_IMG_KML: return "Google Earth イメージ オーバーレイ"_sj;
     default: return std::string();
   }
+}
+
+// ---- Background files of the opener table ---------------------------------------------------------------------
+
+bool CPuxDoc::OpenBackgroundFile(LayerKind kind, const ShpPlacement& placement) {
+  const BackgroundFileOpener* row = FindBackgroundFileOpener(kind);
+  const char* path = placement.path;
+  if (!row || !path) return false;
+  if (row->identifyAs != LK_NONE && RefuseUnlessKind(path, row->identifyAs, vn::Utf8ToSjis(row->notKindUtf8).c_str())) {
+    return false;
+  }
+  DocFormatOpenHost host(m_pHooks);
+  std::unique_ptr<PuxData> layer = row->open(path, {host, m_pDxfReader, placement.unitCode});
+  return layer && PlaceShpLayer(std::move(layer), kind, placement);
+}
+
+bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, LayerKind kind, const ShpPlacement& placement) {
+  const BackgroundFileOpener* row = FindBackgroundFileOpener(kind);
+  LayerList* list = kind == LK_DXF ? &m_dxfLayers : ShpLayers(kind);
+  if (!layer || !row || !list) return false;
+  if (!ConvertShpCoordinates(*layer, row->coordinatesOf, placement)) return false;
+  if (!SetupShpLayer(layer.get(), kind, placement.showSettings)) return false;
+  layer->SetSnapFlags(placement.snapFlags);
+  PuxData* added = AddLayer(std::move(layer), *list);
+  m_vectorOrder.push_back(DrawOrderEntry::Layer(added));
+  SetDataFolder(row->folder, GetFileFolder(placement.path ? placement.path : added->GetPathName().c_str()));
+  return true;
 }
 
 // ---- File kind -----------------------------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
-#include "formats/dxf/DxfOpen.h"
 #include "formats/dm/Dm.h"
 #include "formats/kkd/Kkd.h"
 #include "formats/sal/Sal.h"
@@ -17,12 +16,11 @@
 #include "formats/shapefile/Bkl.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
-#include "formats/shapefile/ShpOpen.h"
 #include "geodesy/GridSysTbl.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerUi.h"
 #include "layer/PuxData.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "raster/ImgNrm.h"
 #include "util/Messages.h"
@@ -30,21 +28,6 @@
 #include "view/PuxDraw.h"
 
 namespace {
-
-// The document's wait cursor, lent to the Shapefile opener.
-class DocFormatOpenHost final : public FormatOpenHost {
- public:
-  explicit DocFormatOpenHost(DocViewHooks* hooks) : m_hooks(hooks) {}
-  void BeginWait() override {
-    if (m_hooks) m_hooks->BeginWaitCursor();
-  }
-  void EndWait() override {
-    if (m_hooks) m_hooks->EndWaitCursor();
-  }
-
- private:
-  DocViewHooks* m_hooks;
-};
 
 // The map view as an image loader sees it: the fitting of an image without a place, and the properties
 // dialog that lets the user place it.
@@ -197,33 +180,23 @@ void CPuxDoc::OpenShpUtmFiles(const std::vector<std::string>& paths) {
   if (ShpLayers(LK_SHP_UTM)->size() > before) OnBackgroundLayerOpened(wasEmpty, false);
 }
 
-std::unique_ptr<Shp> CPuxDoc::ReadShpLayer(const char* path, bool degrees) {
-  DocFormatOpenHost host(m_pHooks);
-  return OpenShp(path, degrees, host);
-}
-
 bool CPuxDoc::OpenShpLatLon(const char* path, bool showSettings, bool tokyo, int snapFlags) {
-  std::unique_ptr<Shp> layer = ReadShpLayer(path, true);
-  return layer && PlaceShpLayer(std::move(layer), LK_SHP_LATLON,
-                                {.path = path, .showSettings = showSettings, .tokyo = tokyo, .snapFlags = snapFlags});
+  return OpenBackgroundFile(LK_SHP_LATLON,
+                            {.path = path, .showSettings = showSettings, .tokyo = tokyo, .snapFlags = snapFlags});
 }
 
 bool CPuxDoc::OpenShpPlane(const char* path, bool showSettings, bool tokyo, int zone, bool zoneFromName,
                            int snapFlags) {
-  std::unique_ptr<Shp> layer = ReadShpLayer(path, false);
-  return layer && PlaceShpLayer(std::move(layer), LK_SHP_PLANE,
-                                {.path = path,
-                                 .showSettings = showSettings,
-                                 .tokyo = tokyo,
-                                 .zone = zone,
-                                 .zoneFromName = zoneFromName,
-                                 .snapFlags = snapFlags});
+  return OpenBackgroundFile(LK_SHP_PLANE, {.path = path,
+                                           .showSettings = showSettings,
+                                           .tokyo = tokyo,
+                                           .zone = zone,
+                                           .zoneFromName = zoneFromName,
+                                           .snapFlags = snapFlags});
 }
 
 bool CPuxDoc::OpenShpUtm(const char* path, bool showSettings, int snapFlags) {
-  std::unique_ptr<Shp> layer = ReadShpLayer(path, false);
-  return layer &&
-         PlaceShpLayer(std::move(layer), LK_SHP_UTM, {.path = path, .showSettings = showSettings, .snapFlags = snapFlags});
+  return OpenBackgroundFile(LK_SHP_UTM, {.path = path, .showSettings = showSettings, .snapFlags = snapFlags});
 }
 
 bool CPuxDoc::ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement& placement) {
@@ -263,23 +236,13 @@ bool CPuxDoc::ConvertShpCoordinates(PuxData& layer, int kind, const ShpPlacement
   return true;
 }
 
-bool CPuxDoc::PlaceShpLayer(std::unique_ptr<PuxData> layer, LayerKind kind, const ShpPlacement& placement) {
-  LayerList* list = ShpLayers(kind);
-  if (!layer || !list) return false;
-  if (!ConvertShpCoordinates(*layer, kind, placement)) return false;
-  if (!SetupShpLayer(layer.get(), kind, placement.showSettings)) return false;
-  layer->SetSnapFlags(placement.snapFlags);
-  PuxData* added = AddLayer(std::move(layer), *list);
-  m_vectorOrder.push_back(DrawOrderEntry::Layer(added));
-  SetDataFolder(DF_SHP, GetFileFolder(added->GetPathName().c_str()));
-  return true;
-}
-
 bool CPuxDoc::SetupShpLayer(PuxData* layer, LayerKind kind, bool showSettings) {
   if (!layer) return false;
   if (!layer->GetDrawer()) {
     if (auto* shp = dynamic_cast<Shp*>(layer)) {
       layer->SetDrawer(std::make_unique<ShpDraw>(m_pView, shp));
+    } else if (auto* dxf = dynamic_cast<Dxf*>(layer)) {
+      layer->SetDrawer(std::make_unique<DxfDraw>(m_pView, dxf));
     } else {
       layer->SetDrawer(std::make_unique<PuxDraw>(m_pView, layer));
     }
@@ -312,19 +275,12 @@ void CPuxDoc::OpenDxfFiles(const std::vector<std::string>& paths) {
 }
 
 bool CPuxDoc::OpenDxf(const char* path, int unitCode, bool tokyo, int zone, bool zoneFromName, int snapFlags) {
-  if (RefuseUnlessKind(path, LK_DXF, "DXFファイル ではありません。\n"_sj)) return false;
-  std::unique_ptr<PuxData> layer = m_pDxfReader ? m_pDxfReader->ReadDxf(path, unitCode) : OpenDxfDrawing(path, unitCode);
-  if (!layer) return false;
-  if (auto* dxf = dynamic_cast<Dxf*>(layer.get())) layer->SetDrawer(std::make_unique<DxfDraw>(m_pView, dxf));
-  // A drawing holds plane rectangular coordinates and is placed as a plane Shapefile is.
-  const ShpPlacement placement{.path = path, .tokyo = tokyo, .zone = zone, .zoneFromName = zoneFromName};
-  if (!ConvertShpCoordinates(*layer, LK_SHP_PLANE, placement)) return false;
-  if (!SetupShpLayer(layer.get(), LK_DXF, false)) return false;
-  layer->SetSnapFlags(snapFlags);
-  PuxData* added = AddLayer(std::move(layer), m_dxfLayers);
-  m_vectorOrder.push_back(DrawOrderEntry::Layer(added));
-  SetDataFolder(DF_DXF, GetFileFolder(path));
-  return true;
+  return OpenBackgroundFile(LK_DXF, {.path = path,
+                                     .tokyo = tokyo,
+                                     .zone = zone,
+                                     .zoneFromName = zoneFromName,
+                                     .snapFlags = snapFlags,
+                                     .unitCode = unitCode});
 }
 
 void CPuxDoc::OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags) {

@@ -28,7 +28,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileSys.h"
 #include "platform/files/Profile.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "util/Messages.h"

@@ -8,7 +8,7 @@
 #include "layer/PuxData.h"
 #include "layer/PuxUndo.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
 #include "raster/Ras.h"

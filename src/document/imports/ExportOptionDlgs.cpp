@@ -24,7 +24,7 @@
 #include "layer/KmlExportOptions.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenRecords.h"
 

@@ -23,7 +23,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "util/PathUtil.h"

@@ -11,7 +11,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/ListCtrl.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 
 namespace importmap {
 

@@ -8,7 +8,7 @@
 #include "layer/LayerKind.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "document/imports/ImportGpxDlg.h"
 #include "exchange/GpsNmea.h"
 #include "layer/LayerKind.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 
 bool CPuxDoc::ImportGpsTrack(const GpsNmea& gps, int kind) {

@@ -14,7 +14,7 @@
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"

@@ -15,7 +15,7 @@
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"

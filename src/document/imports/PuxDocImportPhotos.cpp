@@ -15,7 +15,7 @@
 #include "layer/LayerKind.h"
 #include "picture/ExifInfo.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"

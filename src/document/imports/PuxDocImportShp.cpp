@@ -14,7 +14,7 @@
 #include "formats/shapefile/Shp.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"

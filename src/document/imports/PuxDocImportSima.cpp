@@ -13,7 +13,7 @@
 #include "layer/LayerKind.h"
 #include "layer/LayerUi.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenImportSources.h"

@@ -33,7 +33,7 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
 #include "raster/Ras.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "document/PuxDoc.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

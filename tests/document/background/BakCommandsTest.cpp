@@ -8,9 +8,10 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/background/BakAdminDlg.h"
-#include "document/background/BakMenuDlg.h"
-#include "document/background/FileDxfDlg.h"
+#include "gui/background/BakAdminDlg.h"
+#include "gui/background/BakMenuDlg.h"
+#include "gui/background/FileDxfDlg.h"
+#include "gui/background/GuiBackgroundUi.h"
 #include "elevation/GsiDem.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
@@ -38,6 +39,11 @@ struct BakScript {
   }
 };
 
+// The document with the background map menu's dialogs installed.
+struct BakDoc : DocFixture {
+  ScopedGuiBackgroundUi ui;
+};
+
 FakeLayer* AddDxf(DocFixture& f, const char* path, const char* name) {
   auto layer = std::make_unique<FakeLayer>(0);
   layer->SetKind(LK_DXF);
@@ -47,6 +53,28 @@ FakeLayer* AddDxf(DocFixture& f, const char* path, const char* name) {
 }
 
 }  // namespace
+
+// Without the dialogs of the menu (no window system) every chooser counts as closed: nothing is asked,
+// opened or closed.
+TEST(BakCommands, WithoutItsDialogsTheMenuDoesNothing) {
+  DocFixture f;
+  AddDxf(f, "/d/a.dxf", "a");
+  vntest::ScopedFileDialogs files;
+  int dialogs = 0;
+  vntest::ScopedModalHook hook([&](vn::CDialog&) { ++dialogs; });
+  f.doc.OnOpenBackgroundVector();
+  f.doc.OnCloseBackgroundVector();
+  f.doc.OnOpenBackgroundRaster();
+  f.doc.OnCloseBackgroundRaster();
+  f.doc.OnOpenElevationMeshes();
+  f.doc.OnCloseElevationMeshes();
+  f.doc.OnSaveBackgroundAs();
+  f.doc.StartGsiDownload();
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(files.Requests().empty());
+  EXPECT_EQ(f.doc.DxfLayers().size(), 1u);
+  EXPECT_EQ(f.doc.LastDemKind(), 0);
+}
 
 TEST(BakCommands, VectorOpenChoicesReachTheirFileDialogOrFolderPrompt) {
   struct Case {
@@ -66,7 +94,7 @@ TEST(BakCommands, VectorOpenChoicesReachTheirFileDialogOrFolderPrompt) {
       {1082, "VeldeNoka用 背景ラインファイルの選択"},
   };
   for (const Case& c : cases) {
-    DocFixture f;
+    BakDoc f;
     BakScript script;
     script.button = c.button;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) { script(d); });
@@ -90,7 +118,7 @@ TEST(BakCommands, DxfOpenByNameOrOnTheMapAndAClosedChoiceMeansTheMap) {
     bool areaTool;
   };
   for (const Case& c : {Case{0, true}, Case{CFileDxfDlg::IDC_ON_MAP, true}, Case{CFileDxfDlg::IDC_BY_NAME, false}}) {
-    DocFixture f;
+    BakDoc f;
     f.doc.SetDataFolder(DF_DXF, "/data/dxf/");
     f.hooks.chosenFolder = "/data/sheets/";
     BakScript script;
@@ -116,7 +144,7 @@ TEST(BakCommands, DxfOpenByNameOrOnTheMapAndAClosedChoiceMeansTheMap) {
 
 TEST(BakCommands, DxfCloseOnTheMapFramesTheOpenFilesAndByNameShowsTheList) {
   for (int dxfButton : {0, static_cast<int>(CFileDxfDlg::IDC_BY_NAME)}) {
-    DocFixture f;
+    BakDoc f;
     AddDxf(f, "/d/09LD1.dxf", "09LD1");
     AddDxf(f, "/d/09LD2.dxf", "09LD2");
     BakScript script;
@@ -138,7 +166,7 @@ TEST(BakCommands, DxfCloseOnTheMapFramesTheOpenFilesAndByNameShowsTheList) {
 }
 
 TEST(BakCommands, OtherVectorKindsGoStraightToTheirCloseList) {
-  DocFixture f;
+  BakDoc f;
   auto layer = std::make_unique<FakeLayer>(0);
   layer->SetKind(LK_SHP_UTM);
   layer->SetPathName("/s/roads.shp");
@@ -170,7 +198,7 @@ TEST(BakCommands, RasterOpenChoices) {
       {1078, "画像（画像位置合せが必要）ファイルの選択", nullptr, 0},
   };
   for (const Case& c : cases) {
-    DocFixture f;
+    BakDoc f;
     f.doc.SetDataFolder(c.folder, "/img/");
     f.hooks.chosenFolder = "/img/new/";
     BakScript script;
@@ -193,7 +221,7 @@ TEST(BakCommands, RasterOpenChoices) {
 
 TEST(BakCommands, HandLoadedGsiMapsCloseAfterTheQuestionOthersThroughTheList) {
   for (int answer : {vn::IDNO, vn::IDYES}) {
-    DocFixture f;
+    BakDoc f;
     for (const char* n : {"a", "b"}) {
       auto image = std::make_unique<FakeImage>(MapRect{0, 0, 1, 1}, LK_IMG_GSI2);
       image->SetName(n);
@@ -212,7 +240,7 @@ TEST(BakCommands, HandLoadedGsiMapsCloseAfterTheQuestionOthersThroughTheList) {
     EXPECT_EQ(f.doc.ImageLayers(LK_IMG_GSI2)->size(), answer == vn::IDYES ? 0u : 2u);
   }
 
-  DocFixture f;
+  BakDoc f;
   auto image = std::make_unique<FakeImage>(MapRect{0, 0, 1, 1}, LK_IMG_NRM);
   image->SetName("photo.png");
   f.Add(std::move(image), *f.doc.ImageLayers(LK_IMG_NRM));
@@ -242,7 +270,7 @@ TEST(BakCommands, ElevationOpenRemembersTheKindAndStartsItsAreaWithItsFolder) {
       {1083, LK_DEM_ASTER, DF_DEMASTER, "ASTER GDEMファイルの選択"},
   };
   for (const Case& c : cases) {
-    DocFixture f;
+    BakDoc f;
     f.doc.SetDataFolder(c.folder, "/dem/");
     BakScript script;
     script.button = c.button;
@@ -262,7 +290,7 @@ TEST(BakCommands, ElevationOpenRemembersTheKindAndStartsItsAreaWithItsFolder) {
 }
 
 TEST(BakCommands, ACancelledElevationChooserKeepsTheLastKind) {
-  DocFixture f;
+  BakDoc f;
   f.doc.LastDemKind() = LK_DEM_NUM50;
   vntest::ScopedModalHook hook([](vn::CDialog&) {});
   f.doc.OnOpenElevationMeshes();
@@ -272,7 +300,7 @@ TEST(BakCommands, ACancelledElevationChooserKeepsTheLastKind) {
 }
 
 TEST(BakCommands, ElevationCloseStartsTheAreaWithTheKindsHandlerOrShowsTheList) {
-  DocFixture f;
+  BakDoc f;
   f.doc.CreateDataManagers(nullptr, nullptr);
   GsiDem* laser = f.doc.GetDemHandler(LK_DEM_LASER);
   laser->AddMesh(std::make_unique<GsiDemMesh>());
@@ -295,22 +323,6 @@ TEST(BakCommands, ElevationCloseStartsTheAreaWithTheKindsHandlerOrShowsTheList) 
   EXPECT_EQ(f.hooks.areaStarts.size(), 1u);
   EXPECT_EQ(script.templates, (std::vector<int>{CBakDemCloseMenuDlg::IDD, CBakAdminDlg::IDD}));
   EXPECT_EQ(script.adminRows.size(), 1u);
-}
-
-TEST(FileDxfDlg, ButtonsEndWithTheirChoice) {
-  struct Case {
-    int button;  // 0: closed
-    int result;
-  };
-  for (const Case& c : {Case{CFileDxfDlg::IDC_BY_NAME, 1}, Case{CFileDxfDlg::IDC_ON_MAP, 2}, Case{0, 2}}) {
-    vntest::ScopedModalHook hook([&](vn::CDialog& d) {
-      EXPECT_EQ(d.GetDlgItemText(CFileDxfDlg::IDC_BY_NAME), "ファイル名で選択"_sj);
-      EXPECT_EQ(d.GetDlgItemText(CFileDxfDlg::IDC_ON_MAP), "図上で選択"_sj);
-      if (c.button) d.ClickButton(c.button);
-    });
-    CFileDxfDlg dlg;
-    EXPECT_EQ(dlg.DoModal(), c.result) << c.button;
-  }
 }
 
 namespace {
@@ -341,7 +353,7 @@ TEST(BakCommands, SaveAsWritesTheChosenElevationKindAsOneCache) {
   for (const Case& c : {Case{"written", false, true}, Case{"cancelled", true, true},
                         Case{"cannot be made", false, false}}) {
     vntest::TempDir dir;
-    DocFixture f;
+    BakDoc f;
     f.doc.CreateDataManagers(nullptr, nullptr);
     AddLaserMesh(f.doc, dir.Path() + "09LD1234.txt");
     f.doc.SetDataFolder(DF_VNE, "/caches/");

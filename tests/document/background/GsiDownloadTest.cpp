@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "document/DocFakes.h"
-#include "document/background/GsimapDlg.h"
+#include "gui/background/GsimapDlg.h"
+#include "gui/background/GuiBackgroundUi.h"
 #include "geodesy/TileMath.h"
 #include "platform/windows/MessageBox.h"
 #include "tiles/RasManager.h"
@@ -24,6 +25,7 @@ struct DownloadDoc {
   DocProfileReset profile;
   DownloadHooks hooks;
   CPuxDoc doc;
+  ScopedGuiBackgroundUi ui;
 };
 
 // Corners of cols x rows whole tiles at zoom 14.

@@ -7,9 +7,10 @@
 
 #include "document/DocFakes.h"
 #include "document/OverlayRequest.h"
-#include "document/files/LayerDivisionDlg.h"
-#include "document/files/LayerMoveDlg.h"
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerDivisionDlg.h"
+#include "gui/files/LayerMoveDlg.h"
+#include "gui/files/LayerNewDlg.h"
+#include "gui/files/GuiFilesUi.h"
 #include "TestSupport.h"
 #include "geodesy/MeasureSettings.h"
 #include "platform/windows/CommandRouter.h"
@@ -24,6 +25,7 @@ constexpr int kChoiceIds[] = {CLayerNewDlg::IDC_POINT, CLayerNewDlg::IDC_LINE, C
 }  // namespace
 
 TEST(DocCommandHandlers, CopyToANewLayerOffersOnlyTheSourcesOwnGeometry) {
+  const ScopedGuiFilesUi filesUi;
   struct Case {
     int geometry;
     int attrLayout;
@@ -188,6 +190,7 @@ TEST(DocCommandHandlers, OverlaySettingsReappearUntilTheProgramEnds) {
 }
 
 TEST(DocCommandHandlers, SplitAndMoveOpenTheirDialogsWhenTheMapAllowsThem) {
+  const ScopedGuiFilesUi filesUi;
   DocFixture f;
   FakeLayer* layer = f.AddUserLayer("/d/a.gen", LK_GEN, GEOM_POLYGON);
   layer->counts[2] = 2;

@@ -74,6 +74,9 @@ TEST(DocDxfPrompt, OnePromptForTheSelectionAndZonesFromTheFileNames) {
   EXPECT_EQ(layer->GetPlaneZone(), 9);
   EXPECT_EQ(layer->GetCoordSystem(), COORD_LATLON);
   EXPECT_NEAR(static_cast<const PromptDxfLayer*>(layer)->m_x, 139.0 + 50.0 / 60.0, 1e-9);
+  // A drawing's folder is remembered as the DXF folder, not as the Shapefiles'.
+  EXPECT_EQ(f.doc.GetDataFolder(DF_DXF), dir.Path());
+  EXPECT_NE(f.doc.GetDataFolder(DF_SHP), dir.Path());
 
   // The next command starts from these answers; Cancel opens nothing.
   const std::string more = dir.Write("10AB.dxf", kPromptDxfBytes);

@@ -27,7 +27,7 @@ struct Pt {
 
 // A registered image reduced to its four corners: the saved ones and the shown ones, changed the way the
 // image layer changes them (always from the saved corners, about their centre; y grows north).
-class FakeImage : public ImagePreview {
+class FakePreviewImage : public ImagePreview {
  public:
   std::array<Pt, 4> saved{{{0, 0}, {200, 0}, {200, 100}, {0, 100}}};
   std::array<Pt, 4> shown = saved;
@@ -177,7 +177,7 @@ TEST(CImageScaleDlg, OpensWithTheCallersValues) {
 }
 
 TEST(CImageRotDlg, PreviewsStartFromTheSavedCorners) {
-  FakeImage image;
+  FakePreviewImage image;
   CImageRotDlg dlg(&image);
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     EXPECT_EQ(d.GetDlgItemText(CImageRotDlg::IDC_ANGLE), "0");
@@ -199,7 +199,7 @@ TEST(CImageRotDlg, PreviewsStartFromTheSavedCorners) {
 
 TEST(CImageRotDlg, OkAppliesATypedAngleAndCancelPutsTheCornersBack) {
   {
-    FakeImage image;
+    FakePreviewImage image;
     CImageRotDlg dlg(&image);
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       d.SetDlgItemText(CImageRotDlg::IDC_ANGLE, "45.5");
@@ -210,7 +210,7 @@ TEST(CImageRotDlg, OkAppliesATypedAngleAndCancelPutsTheCornersBack) {
     EXPECT_NEAR(image.TurnDegrees(), 45.5, 1e-9);
   }
   {
-    FakeImage image;
+    FakePreviewImage image;
     CImageRotDlg dlg(&image);
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       d.SetDlgItemText(CImageRotDlg::IDC_ANGLE, "90");
@@ -226,7 +226,7 @@ TEST(CImageRotDlg, OkAppliesATypedAngleAndCancelPutsTheCornersBack) {
   }
   {
     // Angles that are no number leave the image where it was.
-    FakeImage image;
+    FakePreviewImage image;
     CImageRotDlg dlg(&image);
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       d.SetDlgItemText(CImageRotDlg::IDC_ANGLE, "1e999");
@@ -240,7 +240,7 @@ TEST(CImageRotDlg, OkAppliesATypedAngleAndCancelPutsTheCornersBack) {
 }
 
 TEST(CImageRotDlg, PreviewRepaintsTheOldAndTheNewExtent) {
-  FakeImage image;
+  FakePreviewImage image;
   CImageRotDlg dlg(&image);
   dlg.PreviewRotation(90);
   ASSERT_EQ(image.repaints.size(), 1u);
@@ -276,7 +276,7 @@ TEST(CImageZoomDlg, RefusesLessThanOnePercent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.width) + " " + (c.height ? c.height : "-"));
     for (const int button : {static_cast<int>(CImageZoomDlg::IDC_PREVIEW), static_cast<int>(vn::IDOK)}) {
-      FakeImage image;
+      FakePreviewImage image;
       CImageZoomDlg dlg(&image);
       vntest::ScopedMessageBoxes boxes;
       bool ended = false;
@@ -317,7 +317,7 @@ TEST(CImageZoomDlg, RefusesLessThanOnePercent) {
 }
 
 TEST(CImageZoomDlg, FixedAspectCopiesTheWidthIntoTheHeight) {
-  FakeImage image;
+  FakePreviewImage image;
   CImageZoomDlg dlg(&image);
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     auto& zoom = static_cast<CImageZoomDlg&>(d);
@@ -352,7 +352,7 @@ TEST(CImageZoomDlg, FixedAspectCopiesTheWidthIntoTheHeight) {
 }
 
 TEST(CImageZoomDlg, CancelPutsTheSavedCornersBack) {
-  FakeImage image;
+  FakePreviewImage image;
   CImageZoomDlg dlg(&image);
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     d.SetDlgItemText(CImageZoomDlg::IDC_WIDTH, "300");

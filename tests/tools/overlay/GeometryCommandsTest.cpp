@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/OverlayRequest.h"
+#include "gui/files/GuiFilesUi.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/MessageBox.h"
 #include "resources/ResourceIds.h"
@@ -26,6 +27,8 @@ using vntest::Sj;
 namespace {
 
 struct GeometryDoc {
+  // The polygon conversions answer through the gui's dialog.
+  ScopedGuiFilesUi filesUi;
   GeometryDoc() : dialogs(f.doc, nullptr) {
     f.doc.SetGeometryDialogs(&dialogs);
     f.doc.RegisterFrameCommands(router);

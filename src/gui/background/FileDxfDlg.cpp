@@ -1,4 +1,4 @@
-#include "document/background/FileDxfDlg.h"
+#include "gui/background/FileDxfDlg.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "document/PuxDoc.h"
-#include "document/background/WatchizuReadDlg.h"
+#include "gui/background/WatchizuReadDlg.h"
 #include "layer/LayerKind.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

@@ -9,7 +9,7 @@
 
 #include "document/DocFakes.h"
 #include "TestSupport.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "platform/windows/MessageBox.h"
 
 namespace {

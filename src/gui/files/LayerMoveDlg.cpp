@@ -1,4 +1,4 @@
-#include "document/files/LayerMoveDlg.h"
+#include "gui/files/LayerMoveDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -7,8 +7,8 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/background/BakAdminDlg.h"
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakAdminDlg.h"
+#include "gui/background/BakMenuDlg.h"
 #include "elevation/GsiDem.h"
 #include "formats/dm/Dm.h"
 #include "formats/kbn/Kbn.h"

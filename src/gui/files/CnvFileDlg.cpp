@@ -1,4 +1,4 @@
-#include "document/files/CnvFileDlg.h"
+#include "gui/files/CnvFileDlg.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,7 +15,7 @@
 #include "platform/Sjis.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/windows/ProgressDlg.h"

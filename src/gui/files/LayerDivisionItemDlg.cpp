@@ -1,4 +1,4 @@
-#include "document/files/LayerDivisionItemDlg.h"
+#include "gui/files/LayerDivisionItemDlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "document/background/GsimapDlg.h"
+#include "gui/background/GsimapDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 

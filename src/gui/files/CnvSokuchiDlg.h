@@ -33,8 +33,3 @@ class CCnvSokuchiDlg : public vn::CDialog {
   CPuxDoc* m_pDoc;
   std::string& m_folderRef;
 };
-
-// The menu command: the dialog over the main window with the document's remembered conversion folder.
-void RunDatumFileConversion(CPuxDoc& doc, QWidget* parent);
-// The character-code command: the file list in its DBF mode, from the same remembered folder.
-void RunCharCodeFileConversion(CPuxDoc& doc, QWidget* parent);

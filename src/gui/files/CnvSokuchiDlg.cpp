@@ -1,4 +1,4 @@
-#include "document/files/CnvSokuchiDlg.h"
+#include "gui/files/CnvSokuchiDlg.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "document/PuxDoc.h"
-#include "document/files/CnvFileDlg.h"
+#include "gui/files/CnvFileDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 
@@ -61,18 +61,4 @@ bool CCnvSokuchiDlg::OnInitDialog() {
 void CCnvSokuchiDlg::RunFileList(int mode) {
   CCnvFileDlg dlg(m_pDoc, m_folderRef, mode, this);
   dlg.DoModal();
-}
-
-void RunDatumFileConversion(CPuxDoc& doc, QWidget* parent) {
-  std::string folder = doc.GetDataFolder(DF_SOKUCHI);
-  CCnvSokuchiDlg dlg(&doc, folder, parent);
-  dlg.DoModal();
-  doc.SetDataFolder(DF_SOKUCHI, folder);
-}
-
-void RunCharCodeFileConversion(CPuxDoc& doc, QWidget* parent) {
-  std::string folder = doc.GetDataFolder(DF_SOKUCHI);
-  CCnvFileDlg dlg(&doc, folder, CCnvFileDlg::MODE_DBF_TO_SJIS, parent);
-  dlg.DoModal();
-  doc.SetDataFolder(DF_SOKUCHI, folder);
 }

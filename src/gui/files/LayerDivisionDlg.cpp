@@ -1,4 +1,4 @@
-#include "document/files/LayerDivisionDlg.h"
+#include "gui/files/LayerDivisionDlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,14 +13,14 @@
 #include <tuple>
 #include <utility>
 
-#include "document/files/LayerDivisionItemDlg.h"
+#include "gui/files/LayerDivisionItemDlg.h"
 #include "document/PuxDoc.h"
 #include "layer/LayerKind.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/windows/RadioChoiceDlg.h"
 #include "styling/UniqueValue.h"
 #include "userlayer/Gen.h"

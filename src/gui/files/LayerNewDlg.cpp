@@ -1,4 +1,4 @@
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CursorPlacement.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"

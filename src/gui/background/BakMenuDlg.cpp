@@ -1,4 +1,4 @@
-#include "document/background/BakMenuDlg.h"
+#include "gui/background/BakMenuDlg.h"
 
 #include <QFont>
 #include <QGroupBox>

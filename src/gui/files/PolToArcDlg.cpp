@@ -1,4 +1,4 @@
-#include "document/files/PolToArcDlg.h"
+#include "gui/files/PolToArcDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "document/files/LayerNewDlg.h"
+#include "gui/files/LayerNewDlg.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"

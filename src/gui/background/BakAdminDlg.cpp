@@ -1,4 +1,4 @@
-#include "document/background/BakAdminDlg.h"
+#include "gui/background/BakAdminDlg.h"
 
 #include <QFont>
 #include <QListWidget>
@@ -17,7 +17,7 @@
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/PathUtil.h"
 
 namespace {

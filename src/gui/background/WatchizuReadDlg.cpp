@@ -1,4 +1,4 @@
-#include "document/background/WatchizuReadDlg.h"
+#include "gui/background/WatchizuReadDlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/FileDialog.h"
-#include "platform/windows/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 

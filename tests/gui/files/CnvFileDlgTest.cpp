@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "document/files/CnvFileDlg.h"
-#include "document/files/CnvSokuchiDlg.h"
+#include "gui/files/CnvFileDlg.h"
+#include "gui/files/CnvSokuchiDlg.h"
+#include "gui/files/GuiFilesUi.h"
 #include "document/DocFakes.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
@@ -291,6 +292,7 @@ TEST(CnvFileDlg, ChoosersStartInTheRememberedFolderAndTheOutputEndsInASeparator)
 // The character-code command opens the list in its DBF mode, choosing from the remembered folder and
 // remembering the folder of the table added.
 TEST(CnvFileDlg, TheCharacterCodeCommandOpensTheListInItsDbfMode) {
+  const ScopedGuiFilesUi filesUi;
   vntest::TempDir dir;
   DocFixture f;
   f.doc.SetDataFolder(DF_SOKUCHI, "/start/");
