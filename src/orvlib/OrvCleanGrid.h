@@ -242,7 +242,10 @@ class OrvCSGrid {
     const std::size_t cells = m_fill.size();
     for (std::size_t cell = 0; cell < cells; ++cell)
       for (std::size_t i = m_start[cell], end = i + m_fill[cell]; i < end; ++i) m_laidOut[i].item->mark = 0;
-    for (const Link& l : m_more) l.entry.item->mark = 0;
+    for (std::int32_t j = 0; j < m_chunkCount; ++j) {
+      const Chunk& chunk = ChunkAt(j);
+      for (std::int32_t i = 0; i < chunk.count; ++i) chunk.entries[i].item->mark = 0;
+    }
   }
   // Each item whose mark is 0 once, in walk order; its mark becomes 1.
   void ForEachUnmarked(SCTabSimpleProc<T>& proc) {
@@ -267,8 +270,12 @@ class OrvCSGrid {
     double x, y;
   };
   using Entry = std::conditional_t<Points, PointEntry, BoxEntry>;
-  struct Link {
-    Entry entry;
+  // Entries beyond a cell's place go into chunks chained per cell: a scan reads them in runs instead of
+  // hopping from entry to entry through memory.
+  static constexpr std::int32_t kChunk = 12;
+  struct Chunk {
+    Entry entries[kChunk];
+    std::int32_t count;
     std::int32_t next;
   };
   struct Bounds {
@@ -298,16 +305,19 @@ class OrvCSGrid {
       m_laidOut[m_start[cell] + m_fill[cell]++] = entry;
       return;
     }
-    const std::int32_t at = static_cast<std::int32_t>(m_more.size());
-    m_more.push_back(Link{entry, -1});
     Chain& chain = m_chains[cell];
-    if (chain.tail == 0) {
-      chain.head = at + 1;
-      m_chained[cell / 64] |= std::uint64_t{1} << (cell % 64);
-    } else {
-      m_more[static_cast<std::size_t>(chain.tail - 1)].next = at;
+    if (chain.tail == 0 || ChunkAt(chain.tail - 1).count == kChunk) {
+      const std::int32_t at = NewChunk();
+      if (chain.tail == 0) {
+        chain.head = at + 1;
+        m_chained[cell / 64] |= std::uint64_t{1} << (cell % 64);
+      } else {
+        ChunkAt(chain.tail - 1).next = at;
+      }
+      chain.tail = at + 1;
     }
-    chain.tail = at + 1;
+    Chunk& last = ChunkAt(chain.tail - 1);
+    last.entries[last.count++] = entry;
   }
   // The entries in the cell's place, then those chained; fn returning true ends the scan (true). Entries
   // added while the scan runs are met too.
@@ -316,9 +326,11 @@ class OrvCSGrid {
     for (std::size_t i = m_start[cell]; i < m_start[cell] + m_fill[cell]; ++i)
       if (fn(m_laidOut[i])) return true;
     if (!(m_chained[cell / 64] >> (cell % 64) & 1)) return false;
-    for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
-      const Entry e = m_more[static_cast<std::size_t>(j)].entry;
-      if (fn(e)) return true;
+    for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = ChunkAt(j).next) {
+      // Chunks never move; fn may append to this one, so its count is read at every step.
+      const Chunk& chunk = ChunkAt(j);
+      for (std::int32_t i = 0; i < chunk.count; ++i)
+        if (fn(chunk.entries[i])) return true;
     }
     return false;
   }
@@ -330,7 +342,7 @@ class OrvCSGrid {
   std::vector<std::size_t> m_start;
   std::vector<std::uint32_t> m_fill;
   std::unique_ptr<Entry[]> m_laidOut;
-  // The chains of the cells whose place is full: first and last entry of m_more, each plus 1.
+  // The chains of the cells whose place is full: first and last chunk, each plus 1.
   struct Chain {
     std::int32_t head = 0;
     std::int32_t tail = 0;
@@ -341,7 +353,21 @@ class OrvCSGrid {
   };
   OrvCSFlatMap<std::uint64_t, Chain, CellHash> m_chains;
   std::vector<std::uint64_t> m_chained;  // a bit per cell that has a chain
-  std::vector<Link> m_more;
+  // The chunks, in blocks that are never moved or copied.
+  static constexpr std::int32_t kBlockShift = 10;
+  Chunk& ChunkAt(std::int32_t j) const {
+    return m_blocks[static_cast<std::size_t>(j >> kBlockShift)][j & ((1 << kBlockShift) - 1)];
+  }
+  std::int32_t NewChunk() {
+    if ((m_chunkCount >> kBlockShift) == static_cast<std::int32_t>(m_blocks.size()))
+      m_blocks.push_back(std::make_unique_for_overwrite<Chunk[]>(std::size_t{1} << kBlockShift));
+    Chunk& c = ChunkAt(m_chunkCount);
+    c.count = 0;
+    c.next = -1;
+    return m_chunkCount++;
+  }
+  std::vector<std::unique_ptr<Chunk[]>> m_blocks;
+  std::int32_t m_chunkCount = 0;
 };
 
 }  // namespace orvlib
