@@ -3,6 +3,7 @@
 // uniform grid that holds pointers to them. Walks hand every item to a small procedure object.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -207,7 +208,7 @@ class OrvCSGrid {
           return found;
     return nullptr;
   }
-  // As Find; items appended to a scanned cell meanwhile are seen too.
+  // As Find; items appended to a scanned cell meanwhile are seen too. Deleted items are never handed to fn.
   template <class Fn>
   bool Visit(const OrvBBox& box, double margin, Fn&& fn) {
     std::int32_t c0, c1, r0, r1;
@@ -215,7 +216,20 @@ class OrvCSGrid {
     const Bounds b = BoundsOf(box, margin);
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r)
-        if (ScanCell(Index(c, r), [&](const Entry& e) { return b.Meets(e) && fn(e.item); })) return true;
+        if (ScanCell(Index(c, r), [&](Entry& e) {
+              if (!b.Meets(e)) return false;
+              if constexpr (requires { e.item->deleted; }) {
+                // A deleted item never counts again: its entry gets a box no search meets, so later
+                // searches pass over it without reading the item.
+                if (e.item->deleted) {
+                  e.x0 = e.y0 = std::numeric_limits<double>::infinity();
+                  e.x1 = e.y1 = -std::numeric_limits<double>::infinity();
+                  return false;
+                }
+              }
+              return fn(e.item);
+            }))
+          return true;
     return false;
   }
 
@@ -243,7 +257,7 @@ class OrvCSGrid {
     for (std::size_t cell = 0; cell < cells; ++cell)
       for (std::size_t i = m_start[cell], end = i + m_fill[cell]; i < end; ++i) m_laidOut[i].item->mark = 0;
     for (std::int32_t j = 0; j < m_chunkCount; ++j) {
-      const Chunk& chunk = ChunkAt(j);
+      Chunk& chunk = ChunkAt(j);
       for (std::int32_t i = 0; i < chunk.count; ++i) chunk.entries[i].item->mark = 0;
     }
   }
@@ -328,7 +342,7 @@ class OrvCSGrid {
     if (!(m_chained[cell / 64] >> (cell % 64) & 1)) return false;
     for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = ChunkAt(j).next) {
       // Chunks never move; fn may append to this one, so its count is read at every step.
-      const Chunk& chunk = ChunkAt(j);
+      Chunk& chunk = ChunkAt(j);
       for (std::int32_t i = 0; i < chunk.count; ++i)
         if (fn(chunk.entries[i])) return true;
     }
