@@ -149,7 +149,9 @@ struct Segment {
   OrvPoint a, b;
 };
 
-std::vector<Polyline> DenseFixture(double turn) {
+// Turn 0: upright; 1: a quarter turn (exact, so the grid meets the same geometry in another order); 2:
+// turned by 30 degrees, where crossings and touches are rounded.
+std::vector<Polyline> DenseFixture(int turn) {
   std::vector<Polyline> lines;
   for (int k = 1; k <= 14; ++k) {
     lines.push_back({{0.0, double(k)}, {15.0, double(k)}});
@@ -170,9 +172,10 @@ std::vector<Polyline> DenseFixture(double turn) {
   lines.push_back({{2.0, 10.0}, {4.0, 10.0}, {6.0, 10.0}, {8.0, 10.0}});
   lines.push_back({{7.0, 1.0}, {7.0, 3.0}, {7.0, 6.0}});
   lines.push_back({{3.0, 3.0}, {5.0, 5.0}, {6.5, 6.5}});
-  const double c = std::cos(turn), s = std::sin(turn);
+  const double a = turn == 2 ? 30.0 * std::numbers::pi / 180.0 : 0.0, c = std::cos(a), s = std::sin(a);
   for (Polyline& l : lines)
-    for (OrvPoint& p : l) p = OrvPoint{100.0 + c * p.x - s * p.y, 200.0 + s * p.x + c * p.y};
+    for (OrvPoint& p : l)
+      p = turn == 1 ? OrvPoint{100.0 - p.y, 200.0 + p.x} : OrvPoint{100.0 + c * p.x - s * p.y, 200.0 + s * p.x + c * p.y};
   return lines;
 }
 
@@ -267,12 +270,12 @@ TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
 }
 
 // The cleaning of a small dense fixture (a lattice of crossings, touching ends, a line digitised twice,
-// partial overlaps and collinear runs, upright and turned) against GEOS's noding of the same lines: the same
-// segments, each written once, none crossing another. The fixture is dense enough that the cells' entry
-// lists overflow and replaced edges pile up in them, so the grid's overflow and its skipping of replaced
-// edges take part in every pass.
+// partial overlaps and collinear runs; upright, a quarter turned and turned by 30 degrees): every segment
+// written once and none crossing another, and where the turn is exact the same segments as GEOS's noding.
+// The fixture is dense enough that the cells' entry lists overflow and replaced edges pile up in them, so
+// the grid's overflow and its passing over replaced edges and distant runs take part in every pass.
 TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
-  for (const double turn : {0.0, 30.0 * std::numbers::pi / 180.0}) {
+  for (const int turn : {0, 1, 2}) {
     SCOPED_TRACE(turn);
     const std::vector<Polyline> input = DenseFixture(turn);
     OrvLineLayer layer;
@@ -296,9 +299,10 @@ TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
         EXPECT_FALSE(CrossInside(ours[i], ours[j], d)) << "not noded: " << i << ", " << j;
       }
 
-#ifndef VN_HAVE_GEOS
-    GTEST_SKIP() << "GEOS's C library is not installed";
-#else
+#ifdef VN_HAVE_GEOS
+    // GEOS nodes exactly: where rounding leaves a touch or an overlap off by a few units of the last
+    // place it keeps the pieces apart, while the tolerance joins them here.
+    if (turn == 2) continue;
     std::vector<Segment> theirs;
     for (const Segment& s : SegmentsOf(GeosNode(input))) {
       bool known = false;
