@@ -145,6 +145,23 @@ bool NearTouch(const std::vector<Polyline>& lines, const OrvPoint& p) {
   return false;
 }
 
+// The lines numbered 1, 2, ... cleaned with tolerance 0; none when cleaning gives no layer.
+std::vector<Polyline> CleanPolylines(const std::vector<Polyline>& input) {
+  OrvLineLayer layer;
+  std::int32_t id = 0;
+  for (const Polyline& pts : input) {
+    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
+    line->id = ++id;
+    layer.Add(line);
+  }
+  std::vector<Polyline> chains;
+  std::unique_ptr<OrvLineLayer> cleaned = CleanLines(layer, 0.0, true);
+  if (!cleaned) return chains;
+  for (const OrvMapLine* line : cleaned->features) chains.emplace_back(line->Data(), line->Data() + line->Count());
+  return chains;
+}
+
 struct Segment {
   OrvPoint a, b;
 };
@@ -175,7 +192,8 @@ std::vector<Polyline> DenseFixture(int turn) {
   const double a = turn == 2 ? 30.0 * std::numbers::pi / 180.0 : 0.0, c = std::cos(a), s = std::sin(a);
   for (Polyline& l : lines)
     for (OrvPoint& p : l)
-      p = turn == 1 ? OrvPoint{100.0 - p.y, 200.0 + p.x} : OrvPoint{100.0 + c * p.x - s * p.y, 200.0 + s * p.x + c * p.y};
+      p = turn == 1 ? OrvPoint{100.0 - p.y, 200.0 + p.x}
+                    : OrvPoint{100.0 + c * p.x - s * p.y, 200.0 + s * p.x + c * p.y};
   return lines;
 }
 
@@ -186,10 +204,13 @@ std::vector<Segment> SegmentsOf(const std::vector<Polyline>& lines) {
   return out;
 }
 
-bool Close(const OrvPoint& p, const OrvPoint& q, double d) { return std::fabs(p.x - q.x) <= d && std::fabs(p.y - q.y) <= d; }
+bool WithinSquare(const OrvPoint& p, const OrvPoint& q, double d) {
+  return std::fabs(p.x - q.x) <= d && std::fabs(p.y - q.y) <= d;
+}
 
-bool Same(const Segment& s, const Segment& t, double d) {
-  return (Close(s.a, t.a, d) && Close(s.b, t.b, d)) || (Close(s.a, t.b, d) && Close(s.b, t.a, d));
+bool SameSegment(const Segment& s, const Segment& t, double d) {
+  return (WithinSquare(s.a, t.a, d) && WithinSquare(s.b, t.b, d)) ||
+         (WithinSquare(s.a, t.b, d) && WithinSquare(s.b, t.a, d));
 }
 
 // Whether the two segments meet anywhere but at an end both share.
@@ -213,7 +234,7 @@ bool CrossInside(const Segment& s, const Segment& t, double d) {
   // They meet; fine only where the meeting point is an end of both.
   for (const OrvPoint& p : {s.a, s.b})
     for (const OrvPoint& q : {t.a, t.b})
-      if (Close(p, q, d)) return false;
+      if (WithinSquare(p, q, d)) return false;
   return true;
 }
 
@@ -228,18 +249,8 @@ TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
   const std::vector<Polyline> input = ReadShpLines(path);
   ASSERT_FALSE(input.empty()) << path;
 
-  OrvLineLayer layer;
-  std::int32_t id = 0;
-  for (const Polyline& pts : input) {
-    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
-    line->id = ++id;
-    layer.Add(line);
-  }
-  std::unique_ptr<OrvLineLayer> cleaned = CleanLines(layer, 0.0, true);
-  ASSERT_TRUE(cleaned);
-  std::vector<Polyline> ours;
-  for (const OrvMapLine* line : cleaned->features) ours.emplace_back(line->Data(), line->Data() + line->Count());
+  const std::vector<Polyline> ours = CleanPolylines(input);
+  ASSERT_FALSE(ours.empty());
 
   const Network mine = Summarise(ours), theirs = Summarise(GeosNode(input));
   EXPECT_NEAR(mine.length, theirs.length, 1e-9 * theirs.length);
@@ -278,24 +289,13 @@ TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
   for (const int turn : {0, 1, 2}) {
     SCOPED_TRACE(turn);
     const std::vector<Polyline> input = DenseFixture(turn);
-    OrvLineLayer layer;
-    std::int32_t id = 0;
-    for (const Polyline& pts : input) {
-      OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-      for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
-      line->id = ++id;
-      layer.Add(line);
-    }
-    std::unique_ptr<OrvLineLayer> cleaned = CleanLines(layer, 0.0, true);
-    ASSERT_TRUE(cleaned);
-    std::vector<Polyline> chains;
-    for (const OrvMapLine* line : cleaned->features) chains.emplace_back(line->Data(), line->Data() + line->Count());
-    const std::vector<Segment> ours = SegmentsOf(chains);
+    const std::vector<Segment> ours = SegmentsOf(CleanPolylines(input));
+    ASSERT_FALSE(ours.empty());
     const double d = 1e-9;
 
     for (std::size_t i = 0; i < ours.size(); ++i)
       for (std::size_t j = i + 1; j < ours.size(); ++j) {
-        EXPECT_FALSE(Same(ours[i], ours[j], d)) << "written twice: " << i << ", " << j;
+        EXPECT_FALSE(SameSegment(ours[i], ours[j], d)) << "written twice: " << i << ", " << j;
         EXPECT_FALSE(CrossInside(ours[i], ours[j], d)) << "not noded: " << i << ", " << j;
       }
 
@@ -306,14 +306,15 @@ TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
     std::vector<Segment> theirs;
     for (const Segment& s : SegmentsOf(GeosNode(input))) {
       bool known = false;
-      for (const Segment& t : theirs) known = known || Same(s, t, d);
+      for (const Segment& t : theirs) known = known || SameSegment(s, t, d);
       if (!known) theirs.push_back(s);
     }
     EXPECT_EQ(ours.size(), theirs.size());
     for (const Segment& s : ours) {
       bool found = false;
-      for (const Segment& t : theirs) found = found || Same(s, t, d);
-      EXPECT_TRUE(found) << "(" << s.a.x << ", " << s.a.y << ")-(" << s.b.x << ", " << s.b.y << ") not in GEOS's noding";
+      for (const Segment& t : theirs) found = found || SameSegment(s, t, d);
+      EXPECT_TRUE(found) << "(" << s.a.x << ", " << s.a.y << ")-(" << s.b.x << ", " << s.b.y
+                         << ") not in GEOS's noding";
     }
 #endif
   }
