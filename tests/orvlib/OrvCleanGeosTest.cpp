@@ -197,6 +197,17 @@ std::vector<Polyline> DenseFixture(int turn) {
   return lines;
 }
 
+// Two runs of eight short segments that meet only in their last segments, with a far line that spreads
+// the grid so that both runs lie in its first cell, one after the other: a search must not pass over the
+// last segment of a run.
+std::vector<Polyline> RunsFixture() {
+  Polyline a, b;
+  for (int k = 0; k <= 8; ++k) a.push_back({double(k), 0.0});
+  for (int k = 0; k <= 7; ++k) b.push_back({7.5, 10.0 - k});
+  b.push_back({7.5, -1.0});
+  return {a, b, {{1000.0, 1000.0}, {1001.0, 1001.0}}};
+}
+
 std::vector<Segment> SegmentsOf(const std::vector<Polyline>& lines) {
   std::vector<Segment> out;
   for (const Polyline& l : lines)
@@ -286,9 +297,9 @@ TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
 // The fixture is dense enough that the cells' entry lists overflow and replaced edges pile up in them, so
 // the grid's overflow and its passing over replaced edges and distant runs take part in every pass.
 TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
-  for (const int turn : {0, 1, 2}) {
+  for (const int turn : {0, 1, 2, 3}) {
     SCOPED_TRACE(turn);
-    const std::vector<Polyline> input = DenseFixture(turn);
+    const std::vector<Polyline> input = turn == 3 ? RunsFixture() : DenseFixture(turn);
     const std::vector<Segment> ours = SegmentsOf(CleanPolylines(input));
     ASSERT_FALSE(ours.empty());
     const double d = 1e-9;
