@@ -331,6 +331,8 @@ class OrvCSGrid {
     for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
     if (m_start[cells] > 0) m_laidOut = std::make_unique_for_overwrite<Entry[]>(m_start[cells]);
     if constexpr (!Points) m_groups = std::make_unique<Span[]>((m_start[cells] + kGroup - 1) / kGroup);
+    // Overflow blocks sized to the grid, so that a small cleaning takes no large block.
+    while (m_blockShift < 10 && (std::size_t{kChunk} << (m_blockShift + 2)) < m_start[cells]) ++m_blockShift;
   }
   void Append(std::size_t cell, const Entry& entry) {
     if (!m_laid) LayOut();
@@ -404,14 +406,13 @@ class OrvCSGrid {
   };
   OrvCSFlatMap<std::uint64_t, Chain, CellHash> m_chains;
   std::vector<std::uint64_t> m_chained;  // a bit per cell that has a chain
-  // The chunks, in blocks that are never moved or copied.
-  static constexpr std::int32_t kBlockShift = 10;
+  // The chunks, in blocks of 2^m_blockShift (16 to 1024) that are never moved or copied.
   Chunk& ChunkAt(std::int32_t j) const {
-    return m_blocks[static_cast<std::size_t>(j >> kBlockShift)][j & ((1 << kBlockShift) - 1)];
+    return m_blocks[static_cast<std::size_t>(j >> m_blockShift)][j & ((1 << m_blockShift) - 1)];
   }
   std::int32_t NewChunk() {
-    if ((m_chunkCount >> kBlockShift) == static_cast<std::int32_t>(m_blocks.size()))
-      m_blocks.push_back(std::make_unique_for_overwrite<Chunk[]>(std::size_t{1} << kBlockShift));
+    if ((m_chunkCount >> m_blockShift) == static_cast<std::int32_t>(m_blocks.size()))
+      m_blocks.push_back(std::make_unique_for_overwrite<Chunk[]>(std::size_t{1} << m_blockShift));
     Chunk& c = ChunkAt(m_chunkCount);
     c.count = 0;
     c.next = -1;
@@ -420,6 +421,7 @@ class OrvCSGrid {
   }
   std::vector<std::unique_ptr<Chunk[]>> m_blocks;
   std::int32_t m_chunkCount = 0;
+  std::int32_t m_blockShift = 4;
 };
 
 }  // namespace orvlib
