@@ -2,7 +2,9 @@
 // The storage and index of the line-cleaning system: block pools of node and edge records, and the
 // uniform grid that holds pointers to them. Walks hand every item to a small procedure object.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -199,7 +201,7 @@ class OrvCSGrid {
     T* found = nullptr;
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r)
-        if (ScanCell(Index(c, r), [&](const Entry& e) {
+        if (ScanCell(Index(c, r), &b, [&](const Entry& e) {
               if (!b.Meets(e) || !fn(e.item)) return false;
               found = e.item;
               return true;
@@ -207,7 +209,7 @@ class OrvCSGrid {
           return found;
     return nullptr;
   }
-  // As Find; items appended to a scanned cell meanwhile are seen too.
+  // As Find; items appended to a scanned cell meanwhile are seen too. Deleted items are never handed to fn.
   template <class Fn>
   bool Visit(const OrvBBox& box, double margin, Fn&& fn) {
     std::int32_t c0, c1, r0, r1;
@@ -215,7 +217,20 @@ class OrvCSGrid {
     const Bounds b = BoundsOf(box, margin);
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r)
-        if (ScanCell(Index(c, r), [&](const Entry& e) { return b.Meets(e) && fn(e.item); })) return true;
+        if (ScanCell(Index(c, r), &b, [&](Entry& e) {
+              if (!b.Meets(e)) return false;
+              if constexpr (requires { e.item->deleted; }) {
+                // A deleted item never counts again: its entry gets a box no search meets, so later
+                // searches pass over it without reading the item.
+                if (e.item->deleted) {
+                  e.x0 = e.y0 = std::numeric_limits<double>::infinity();
+                  e.x1 = e.y1 = -std::numeric_limits<double>::infinity();
+                  return false;
+                }
+              }
+              return fn(e.item);
+            }))
+          return true;
     return false;
   }
 
@@ -231,7 +246,7 @@ class OrvCSGrid {
         break;
       }
       for (std::int32_t r = 0; r < m_cells.rows; ++r)
-        ScanCell(Index(c, r), [&](const Entry& e) { return proc.Apply(e.item); });
+        ScanCell(Index(c, r), nullptr, [&](const Entry& e) { return proc.Apply(e.item); });
     }
     if (sink) sink->End();
     return finished;
@@ -242,13 +257,16 @@ class OrvCSGrid {
     const std::size_t cells = m_fill.size();
     for (std::size_t cell = 0; cell < cells; ++cell)
       for (std::size_t i = m_start[cell], end = i + m_fill[cell]; i < end; ++i) m_laidOut[i].item->mark = 0;
-    for (const Link& l : m_more) l.entry.item->mark = 0;
+    for (std::int32_t j = 0; j < m_chunkCount; ++j) {
+      Chunk& chunk = ChunkAt(j);
+      for (std::int32_t i = 0; i < chunk.count; ++i) chunk.entries[i].item->mark = 0;
+    }
   }
   // Each item whose mark is 0 once, in walk order; its mark becomes 1.
   void ForEachUnmarked(SCTabSimpleProc<T>& proc) {
     const std::size_t cells = m_fill.size();
     for (std::size_t cell = 0; cell < cells; ++cell)
-      ScanCell(cell, [&](const Entry& e) {
+      ScanCell(cell, nullptr, [&](const Entry& e) {
         if (e.item->mark == 0) {
           proc.Apply(e.item);
           e.item->mark = 1;
@@ -267,14 +285,35 @@ class OrvCSGrid {
     double x, y;
   };
   using Entry = std::conditional_t<Points, PointEntry, BoxEntry>;
-  struct Link {
-    Entry entry;
+  // The union of the boxes of a run of entries (empty: no search meets it); a search passes over a run
+  // whose union it does not meet without reading its entries.
+  struct Span {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = std::numeric_limits<double>::infinity();
+    double x1 = -std::numeric_limits<double>::infinity(), y1 = -std::numeric_limits<double>::infinity();
+    void Extend(const BoxEntry& e) {
+      x0 = std::fmin(x0, e.x0);
+      y0 = std::fmin(y0, e.y0);
+      x1 = std::fmax(x1, e.x1);
+      y1 = std::fmax(y1, e.y1);
+    }
+    void Extend(const PointEntry&) {}
+  };
+  // Runs of the laid-out array: entries kGroup * k .. kGroup * (k + 1) - 1, across cell borders too.
+  static constexpr std::size_t kGroup = 8;
+  // Entries beyond a cell's place go into chunks chained per cell: a scan reads them in runs instead of
+  // hopping from entry to entry through memory.
+  static constexpr std::int32_t kChunk = 12;
+  struct Chunk {
+    Entry entries[kChunk];
+    std::int32_t count;
     std::int32_t next;
+    Span span;
   };
   struct Bounds {
     double x0, y0, x1, y1;
     bool Meets(const BoxEntry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
     bool Meets(const PointEntry& e) const { return e.x >= x0 && e.x <= x1 && e.y >= y0 && e.y <= y1; }
+    bool Meets(const Span& s) const { return s.x1 >= x0 && s.x0 <= x1 && s.y1 >= y0 && s.y0 <= y1; }
   };
   static Bounds BoundsOf(const OrvBBox& box, double margin) {
     return Bounds{box.x - margin, box.y - margin, box.x + box.width + margin, box.y + box.height + margin};
@@ -291,34 +330,59 @@ class OrvCSGrid {
     const std::size_t cells = m_fill.size();
     for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
     if (m_start[cells] > 0) m_laidOut = std::make_unique_for_overwrite<Entry[]>(m_start[cells]);
+    if constexpr (!Points) m_groups = std::make_unique<Span[]>((m_start[cells] + kGroup - 1) / kGroup);
+    // Overflow blocks sized to the grid, so that a small cleaning takes no large block.
+    while (m_blockShift < 10 && (std::size_t{kChunk} << (m_blockShift + 2)) < m_start[cells]) ++m_blockShift;
   }
   void Append(std::size_t cell, const Entry& entry) {
     if (!m_laid) LayOut();
     if (m_start[cell] + m_fill[cell] < m_start[cell + 1]) {
-      m_laidOut[m_start[cell] + m_fill[cell]++] = entry;
+      const std::size_t at = m_start[cell] + m_fill[cell]++;
+      m_laidOut[at] = entry;
+      if constexpr (!Points) m_groups[at / kGroup].Extend(entry);
       return;
     }
-    const std::int32_t at = static_cast<std::int32_t>(m_more.size());
-    m_more.push_back(Link{entry, -1});
     Chain& chain = m_chains[cell];
-    if (chain.tail == 0) {
-      chain.head = at + 1;
-      m_chained[cell / 64] |= std::uint64_t{1} << (cell % 64);
-    } else {
-      m_more[static_cast<std::size_t>(chain.tail - 1)].next = at;
+    if (chain.tail == 0 || ChunkAt(chain.tail - 1).count == kChunk) {
+      const std::int32_t at = NewChunk();
+      if (chain.tail == 0) {
+        chain.head = at + 1;
+        m_chained[cell / 64] |= std::uint64_t{1} << (cell % 64);
+      } else {
+        ChunkAt(chain.tail - 1).next = at;
+      }
+      chain.tail = at + 1;
     }
-    chain.tail = at + 1;
+    Chunk& last = ChunkAt(chain.tail - 1);
+    last.entries[last.count++] = entry;
+    last.span.Extend(entry);
   }
   // The entries in the cell's place, then those chained; fn returning true ends the scan (true). Entries
-  // added while the scan runs are met too.
+  // added while the scan runs are met too. With bounds, runs of entries that cannot meet them are passed
+  // over (fn would pass over each of them); an entry added to a run after it was passed over is still met.
   template <class Fn>
-  bool ScanCell(std::size_t cell, Fn&& fn) const {
-    for (std::size_t i = m_start[cell]; i < m_start[cell] + m_fill[cell]; ++i)
+  bool ScanCell(std::size_t cell, const Bounds* bounds, Fn&& fn) const {
+    const std::size_t start = m_start[cell];
+    for (std::size_t i = start; i < start + m_fill[cell];) {
+      if constexpr (!Points) {
+        if (bounds && (i == start || i % kGroup == 0) && !bounds->Meets(m_groups[i / kGroup])) {
+          i = std::min((i / kGroup + 1) * kGroup, start + m_fill[cell]);
+          continue;
+        }
+      }
       if (fn(m_laidOut[i])) return true;
+      ++i;
+    }
     if (!(m_chained[cell / 64] >> (cell % 64) & 1)) return false;
-    for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = m_more[static_cast<std::size_t>(j)].next) {
-      const Entry e = m_more[static_cast<std::size_t>(j)].entry;
-      if (fn(e)) return true;
+    for (std::int32_t j = m_chains.Find(cell)->head - 1; j >= 0; j = ChunkAt(j).next) {
+      // Chunks never move; fn may append to this one, so its count is read at every step.
+      Chunk& chunk = ChunkAt(j);
+      std::int32_t i = 0;
+      if constexpr (!Points) {
+        if (bounds && !bounds->Meets(chunk.span)) i = chunk.count;
+      }
+      for (; i < chunk.count; ++i)
+        if (fn(chunk.entries[i])) return true;
     }
     return false;
   }
@@ -330,7 +394,8 @@ class OrvCSGrid {
   std::vector<std::size_t> m_start;
   std::vector<std::uint32_t> m_fill;
   std::unique_ptr<Entry[]> m_laidOut;
-  // The chains of the cells whose place is full: first and last entry of m_more, each plus 1.
+  std::unique_ptr<Span[]> m_groups;  // the union of each run of kGroup laid-out entries
+  // The chains of the cells whose place is full: first and last chunk, each plus 1.
   struct Chain {
     std::int32_t head = 0;
     std::int32_t tail = 0;
@@ -341,7 +406,22 @@ class OrvCSGrid {
   };
   OrvCSFlatMap<std::uint64_t, Chain, CellHash> m_chains;
   std::vector<std::uint64_t> m_chained;  // a bit per cell that has a chain
-  std::vector<Link> m_more;
+  // The chunks, in blocks of 2^m_blockShift (16 to 1024) that are never moved or copied.
+  Chunk& ChunkAt(std::int32_t j) const {
+    return m_blocks[static_cast<std::size_t>(j >> m_blockShift)][j & ((1 << m_blockShift) - 1)];
+  }
+  std::int32_t NewChunk() {
+    if ((m_chunkCount >> m_blockShift) == static_cast<std::int32_t>(m_blocks.size()))
+      m_blocks.push_back(std::make_unique_for_overwrite<Chunk[]>(std::size_t{1} << m_blockShift));
+    Chunk& c = ChunkAt(m_chunkCount);
+    c.count = 0;
+    c.next = -1;
+    c.span = Span{};
+    return m_chunkCount++;
+  }
+  std::vector<std::unique_ptr<Chunk[]>> m_blocks;
+  std::int32_t m_chunkCount = 0;
+  std::int32_t m_blockShift = 4;
 };
 
 }  // namespace orvlib

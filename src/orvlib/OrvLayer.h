@@ -4,6 +4,7 @@
 // the readers report to.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,38 +15,45 @@
 
 namespace orvlib {
 
-// Blocks of constructed objects: the first holds `firstBlock`, each further one twice as many as the one
-// before. Objects are never returned one by one.
+// Blocks of objects: the first holds `firstBlock`, each further one twice as many as the one before. An
+// object is built when it is taken, so a small layer never builds the rest of its first block. Objects are
+// never returned one by one.
 template <class T>
 class OrvFeaturePool {
  public:
   explicit OrvFeaturePool(std::uint32_t firstBlock = 256) : m_nextSize(firstBlock > 0 ? firstBlock : 256) {}
+  ~OrvFeaturePool() {
+    std::allocator<T> alloc;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+      const std::uint32_t built = b + 1 == m_blocks.size() ? m_used : m_sizes[b];
+      for (std::uint32_t i = built; i > 0; --i) m_blocks[b][i - 1].~T();
+      alloc.deallocate(m_blocks[b], m_sizes[b]);
+    }
+  }
   OrvFeaturePool(const OrvFeaturePool&) = delete;
   OrvFeaturePool& operator=(const OrvFeaturePool&) = delete;
 
   T* Take() {
-    if (m_blocks.empty() || m_used == m_sizes[m_current]) {
-      if (!m_blocks.empty() && m_current + 1 < m_blocks.size()) {
-        ++m_current;
-      } else {
-        m_blocks.push_back(std::make_unique<T[]>(m_nextSize));
-        m_sizes.push_back(m_nextSize);
-        m_current = m_blocks.size() - 1;
-        m_nextSize = m_nextSize > 0x40000000u ? m_nextSize : m_nextSize * 2;
-      }
+    if (m_blocks.empty() || m_used == m_sizes.back()) {
+      m_blocks.reserve(m_blocks.size() + 1);
+      m_sizes.reserve(m_sizes.size() + 1);
+      m_blocks.push_back(std::allocator<T>().allocate(m_nextSize));
+      m_sizes.push_back(m_nextSize);
+      m_nextSize = m_nextSize > 0x40000000u ? m_nextSize : m_nextSize * 2;
       m_used = 0;
     }
-    return &m_blocks[m_current][m_used++];
+    T* made = ::new (static_cast<void*>(&m_blocks.back()[m_used])) T();
+    ++m_used;
+    return made;
   }
 
   std::size_t BlockCount() const { return m_blocks.size(); }
   std::uint32_t BlockSize(std::size_t i) const { return m_sizes[i]; }
-  std::size_t CurrentBlock() const { return m_current; }
+  std::size_t CurrentBlock() const { return m_blocks.empty() ? 0 : m_blocks.size() - 1; }
 
  private:
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<T*> m_blocks;
   std::vector<std::uint32_t> m_sizes;
-  std::size_t m_current = 0;
   std::uint32_t m_used = 0;
   std::uint32_t m_nextSize;
 };

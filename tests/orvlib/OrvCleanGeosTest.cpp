@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,110 @@ bool NearTouch(const std::vector<Polyline>& lines, const OrvPoint& p) {
   return false;
 }
 
+// The lines numbered 1, 2, ... cleaned with tolerance 0; none when cleaning gives no layer.
+std::vector<Polyline> CleanPolylines(const std::vector<Polyline>& input) {
+  OrvLineLayer layer;
+  std::int32_t id = 0;
+  for (const Polyline& pts : input) {
+    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
+    line->id = ++id;
+    layer.Add(line);
+  }
+  std::vector<Polyline> chains;
+  std::unique_ptr<OrvLineLayer> cleaned = CleanLines(layer, 0.0, true);
+  if (!cleaned) return chains;
+  for (const OrvMapLine* line : cleaned->features) chains.emplace_back(line->Data(), line->Data() + line->Count());
+  return chains;
+}
+
+struct Segment {
+  OrvPoint a, b;
+};
+
+// Turn 0: upright; 1: a quarter turn (exact, so the grid meets the same geometry in another order); 2:
+// turned by 30 degrees, where crossings and touches are rounded.
+std::vector<Polyline> DenseFixture(int turn) {
+  std::vector<Polyline> lines;
+  for (int k = 1; k <= 14; ++k) {
+    lines.push_back({{0.0, double(k)}, {15.0, double(k)}});
+    lines.push_back({{double(k), 0.0}, {double(k), 15.0}});
+  }
+  // Diagonals through lattice crossings and between them.
+  lines.push_back({{0.0, 0.0}, {15.0, 15.0}});
+  lines.push_back({{0.0, 15.0}, {15.0, 0.0}});
+  lines.push_back({{0.0, 0.5}, {15.0, 8.0}});
+  // Ends touching the interior of lattice lines.
+  lines.push_back({{0.5, 3.0}, {0.5, 7.0}});
+  lines.push_back({{11.25, 2.0}, {13.75, 2.0}});
+  // A line digitised twice, once backwards, and partial overlaps.
+  lines.push_back({{15.0, 2.0}, {0.0, 2.0}});
+  lines.push_back({{3.0, 5.0}, {9.0, 5.0}});
+  lines.push_back({{12.0, 4.5}, {12.0, 10.5}});
+  // Collinear runs along lattice lines and along a diagonal.
+  lines.push_back({{2.0, 10.0}, {4.0, 10.0}, {6.0, 10.0}, {8.0, 10.0}});
+  lines.push_back({{7.0, 1.0}, {7.0, 3.0}, {7.0, 6.0}});
+  lines.push_back({{3.0, 3.0}, {5.0, 5.0}, {6.5, 6.5}});
+  const double a = turn == 2 ? 30.0 * std::numbers::pi / 180.0 : 0.0, c = std::cos(a), s = std::sin(a);
+  for (Polyline& l : lines)
+    for (OrvPoint& p : l)
+      p = turn == 1 ? OrvPoint{100.0 - p.y, 200.0 + p.x}
+                    : OrvPoint{100.0 + c * p.x - s * p.y, 200.0 + s * p.x + c * p.y};
+  return lines;
+}
+
+// Two runs of eight short segments that meet only in their last segments, with a far line that spreads
+// the grid so that both runs lie in its first cell, one after the other: a search must not pass over the
+// last segment of a run.
+std::vector<Polyline> RunsFixture() {
+  Polyline a, b;
+  for (int k = 0; k <= 8; ++k) a.push_back({double(k), 0.0});
+  for (int k = 0; k <= 7; ++k) b.push_back({7.5, 10.0 - k});
+  b.push_back({7.5, -1.0});
+  return {a, b, {{1000.0, 1000.0}, {1001.0, 1001.0}}};
+}
+
+std::vector<Segment> SegmentsOf(const std::vector<Polyline>& lines) {
+  std::vector<Segment> out;
+  for (const Polyline& l : lines)
+    for (std::size_t i = 1; i < l.size(); ++i) out.push_back({l[i - 1], l[i]});
+  return out;
+}
+
+bool WithinSquare(const OrvPoint& p, const OrvPoint& q, double d) {
+  return std::fabs(p.x - q.x) <= d && std::fabs(p.y - q.y) <= d;
+}
+
+bool SameSegment(const Segment& s, const Segment& t, double d) {
+  return (WithinSquare(s.a, t.a, d) && WithinSquare(s.b, t.b, d)) ||
+         (WithinSquare(s.a, t.b, d) && WithinSquare(s.b, t.a, d));
+}
+
+// Whether the two segments meet anywhere but at an end both share.
+bool CrossInside(const Segment& s, const Segment& t, double d) {
+  auto side = [](const OrvPoint& a, const OrvPoint& b, const OrvPoint& p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  };
+  const double lenS = std::hypot(s.b.x - s.a.x, s.b.y - s.a.y), lenT = std::hypot(t.b.x - t.a.x, t.b.y - t.a.y);
+  const double t1 = side(s.a, s.b, t.a) / lenS, t2 = side(s.a, s.b, t.b) / lenS;
+  const double s1 = side(t.a, t.b, s.a) / lenT, s2 = side(t.a, t.b, s.b) / lenT;
+  if (std::fabs(t1) <= d && std::fabs(t2) <= d) {
+    // Collinear: they may only touch at an end.
+    const double ux = (s.b.x - s.a.x) / lenS, uy = (s.b.y - s.a.y) / lenS;
+    double lo = (t.a.x - s.a.x) * ux + (t.a.y - s.a.y) * uy, hi = (t.b.x - s.a.x) * ux + (t.b.y - s.a.y) * uy;
+    if (lo > hi) std::swap(lo, hi);
+    return std::fmin(hi, lenS) - std::fmax(lo, 0.0) > d;
+  }
+  const bool tApart = (t1 > d && t2 > d) || (t1 < -d && t2 < -d);
+  const bool sApart = (s1 > d && s2 > d) || (s1 < -d && s2 < -d);
+  if (tApart || sApart) return false;
+  // They meet; fine only where the meeting point is an end of both.
+  for (const OrvPoint& p : {s.a, s.b})
+    for (const OrvPoint& q : {t.a, t.b})
+      if (WithinSquare(p, q, d)) return false;
+  return true;
+}
+
 }  // namespace
 
 TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
@@ -155,18 +260,8 @@ TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
   const std::vector<Polyline> input = ReadShpLines(path);
   ASSERT_FALSE(input.empty()) << path;
 
-  OrvLineLayer layer;
-  std::int32_t id = 0;
-  for (const Polyline& pts : input) {
-    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
-    line->id = ++id;
-    layer.Add(line);
-  }
-  std::unique_ptr<OrvLineLayer> cleaned = CleanLines(layer, 0.0, true);
-  ASSERT_TRUE(cleaned);
-  std::vector<Polyline> ours;
-  for (const OrvMapLine* line : cleaned->features) ours.emplace_back(line->Data(), line->Data() + line->Count());
+  const std::vector<Polyline> ours = CleanPolylines(input);
+  ASSERT_FALSE(ours.empty());
 
   const Network mine = Summarise(ours), theirs = Summarise(GeosNode(input));
   EXPECT_NEAR(mine.length, theirs.length, 1e-9 * theirs.length);
@@ -194,4 +289,44 @@ TEST(OrvCleanGeos, WorldShorelinesNodeLikeGeos) {
   std::printf("nodes of degree other than 2: GEOS %zu, ours %zu, near touches %zu\n", theirs.oddNodes.size(),
               mine.oddNodes.size(), nearTouches);
 #endif
+}
+
+// The cleaning of a small dense fixture (a lattice of crossings, touching ends, a line digitised twice,
+// partial overlaps and collinear runs; upright, a quarter turned and turned by 30 degrees): every segment
+// written once and none crossing another, and where the turn is exact the same segments as GEOS's noding.
+// The fixture is dense enough that the cells' entry lists overflow and replaced edges pile up in them, so
+// the grid's overflow and its passing over replaced edges and distant runs take part in every pass.
+TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
+  for (const int turn : {0, 1, 2, 3}) {
+    SCOPED_TRACE(turn);
+    const std::vector<Polyline> input = turn == 3 ? RunsFixture() : DenseFixture(turn);
+    const std::vector<Segment> ours = SegmentsOf(CleanPolylines(input));
+    ASSERT_FALSE(ours.empty());
+    const double d = 1e-9;
+
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      for (std::size_t j = i + 1; j < ours.size(); ++j) {
+        EXPECT_FALSE(SameSegment(ours[i], ours[j], d)) << "written twice: " << i << ", " << j;
+        EXPECT_FALSE(CrossInside(ours[i], ours[j], d)) << "not noded: " << i << ", " << j;
+      }
+
+#ifdef VN_HAVE_GEOS
+    // GEOS nodes exactly: where rounding leaves a touch or an overlap off by a few units of the last
+    // place it keeps the pieces apart, while the tolerance joins them here.
+    if (turn == 2) continue;
+    std::vector<Segment> theirs;
+    for (const Segment& s : SegmentsOf(GeosNode(input))) {
+      bool known = false;
+      for (const Segment& t : theirs) known = known || SameSegment(s, t, d);
+      if (!known) theirs.push_back(s);
+    }
+    EXPECT_EQ(ours.size(), theirs.size());
+    for (const Segment& s : ours) {
+      bool found = false;
+      for (const Segment& t : theirs) found = found || SameSegment(s, t, d);
+      EXPECT_TRUE(found) << "(" << s.a.x << ", " << s.a.y << ")-(" << s.b.x << ", " << s.b.y
+                         << ") not in GEOS's noding";
+    }
+#endif
+  }
 }
