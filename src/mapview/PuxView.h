@@ -208,6 +208,12 @@ class CPuxView : public QWidget,
   // shown flag alone; the area is saved in longitude/latitude.
   bool LoadPrintAreaFile(const std::string& path);
   bool SavePrintAreaFile(const std::string& path) const;
+  // Command 32778 (the print-area dialog) and, when nothing else handles it, the printer setup 57606.
+  void RegisterPrintAreaCommands(vn::CommandRouter& router);
+  void OnPrintArea();
+  // One printable page of the application printer at the new-area scale and margins, around the view's
+  // centre, becomes the shown print area; nothing without a printer.
+  void MakePrintAreaFromPaper();
   ImageExportSettings& PrintImageSettings() { return m_printImage; }
   ImageExportSettings& ScreenImageSettings() { return m_screenImage; }
 
