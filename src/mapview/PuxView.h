@@ -183,6 +183,8 @@ class CPuxView : public QWidget,
   double GetPrintPixelRatio() const;
   const RECT& GetPrintRect() const { return m_printRect; }
   bool IsDirectPrint() const { return m_directPrint; }
+  // The windows PrepareMapOutput collected, bottom first.
+  const std::vector<QPointer<QWidget>>& GetOutputWindows() const { return m_outputWindows; }
   // Commands 32779 and 32780 with the settings kept for the run.
   void RegisterOutputCommands(vn::CommandRouter& router);
   void OnExportPrintImage();

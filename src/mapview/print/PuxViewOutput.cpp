@@ -36,15 +36,15 @@ void CPuxView::PrepareMapOutput() {
     m_pGyo->UpdatePrefectureLabelAnchors(t, output);
     m_directPrint = m_doc.IsReadyToPrint(t, device);
   }
+  // The snapshot also shows the pinned windows hidden only because their rectangle left the view.
   UpdateOverlayMapRects(0);
   // The floating windows are children of the view: their sibling order is the stacking order, bottom
-  // first. A pinned window hidden only because its rectangle left the view still goes on the output.
+  // first. Only the document's decorations go on the output (link menus never).
   m_outputWindows.clear();
   for (QObject* child : children()) {
     auto* window = qobject_cast<QWidget*>(child);
-    auto* floating = dynamic_cast<CLegendBaseDlg*>(window);
-    if (!floating) continue;
-    if (floating->isVisible() || floating->IsHiddenOutOfView()) m_outputWindows.emplace_back(window);
+    CLegendBaseDlg* floating = window ? m_doc.FindOutputWindow(window) : nullptr;
+    if (floating && !floating->isHidden()) m_outputWindows.emplace_back(window);
   }
 }
 

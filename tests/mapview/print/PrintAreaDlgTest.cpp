@@ -27,7 +27,7 @@
 #include "view/track/ToolIds.h"
 #include "view/track/VcTrack.h"
 
-namespace {
+namespace printareadlg {
 
 struct AreaFixture {
   explicit AreaFixture(bool mercator = false) {
@@ -426,4 +426,4 @@ TEST(PrintAreaDlg, AreaFileSavesAndLoadsThroughTheDialog) {
   EXPECT_EQ(f.Print().areaShown, 0);  // loading leaves the shown flag alone
 }
 
-}  // namespace
+}  // namespace printareadlg
