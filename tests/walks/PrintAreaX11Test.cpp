@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "XDriver.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "geodesy/WebMercator.h"
 #include "mapview/print/PrintAreaDlg.h"
 #include "platform/Sjis.h"
 
@@ -45,6 +46,12 @@ class MenuEntryClicker {
   QString m_text;
   QTimer m_timer;
 };
+
+// A map rectangle of the view in degrees, as the work file keeps it.
+MapRect Degrees(const CPuxView& view, MapRect r) {
+  if (!view.IsLatLonDisplay()) MercatorRectToLonLat(r);
+  return r;
+}
 
 CLegendBaseDlg* OnlyTitle(RealApp& a) {
   const auto& titles = a.Doc().Windows().titles;
@@ -91,10 +98,11 @@ TEST(App, APrintAreaFromPaperAndAPinnedTitleComeBackWithTheWorkFile) {
     EXPECT_EQ(dialogs, (std::vector<int>{CPrintAreaDlg::IDD, CPrintAreaNewDlg::IDD, CPrintAreaNewDlg2::IDD}));
     EXPECT_EQ(a.view->GetPrintSettings().areaShown, 1);
     EXPECT_EQ(a.view->GetPrintSettings().newAreaScale, 50000);
-    area = a.view->GetPrintSettings().area;
+    area = Degrees(*a.view, a.view->GetPrintSettings().area);
     // Around the centre of the map.
     MapRect visible;
     ASSERT_TRUE(a.view->GetVisibleMapRect(visible));
+    visible = Degrees(*a.view, visible);
     EXPECT_NEAR((area.xmin + area.xmax) / 2, (visible.xmin + visible.xmax) / 2, (area.xmax - area.xmin) / 100);
     Pump(10);
     KeepShot(mapviewx11::ViewOnScreen(*a.view), "print-area-x11");
@@ -107,7 +115,12 @@ TEST(App, APrintAreaFromPaperAndAPinnedTitleComeBackWithTheWorkFile) {
       ASSERT_TRUE(ClickAt(*title, QPoint(10, 10), 3));
       ASSERT_TRUE(PumpUntil([&] { return title->IsPinned(); })) << "clicked the entry: " << pin.clicked;
     }
-    pinned = title->GetPinnedMapRect();
+    titleAt = title->geometry();
+    // Pinned where it stands: the next repaint leaves it there.
+    a.view->InvalidateMap();
+    Pump(20);
+    EXPECT_LE((title->geometry().topLeft() - titleAt.topLeft()).manhattanLength(), 2);
+    pinned = Degrees(*a.view, title->GetPinnedMapRect());
     titleAt = title->geometry();
     // ファイル > ワークファイルを上書き保存
     ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), a.Frame().Action(32772), "alt+f"));
@@ -116,19 +129,20 @@ TEST(App, APrintAreaFromPaperAndAPinnedTitleComeBackWithTheWorkFile) {
 
   RealApp b({path, "--no-splash"}, QSize(900, 650));
   ASSERT_TRUE(b.started);
-  const PrintSettings& s = b.view->GetPrintSettings();
-  EXPECT_EQ(s.areaShown, 1);
+  EXPECT_EQ(b.view->GetPrintSettings().areaShown, 1);
+  const MapRect back = Degrees(*b.view, b.view->GetPrintSettings().area);
   // Written with eight decimals of a degree.
-  EXPECT_NEAR(s.area.xmin, area.xmin, 1e-7);
-  EXPECT_NEAR(s.area.ymin, area.ymin, 1e-7);
-  EXPECT_NEAR(s.area.xmax, area.xmax, 1e-7);
-  EXPECT_NEAR(s.area.ymax, area.ymax, 1e-7);
+  EXPECT_NEAR(back.xmin, area.xmin, 1e-7);
+  EXPECT_NEAR(back.ymin, area.ymin, 1e-7);
+  EXPECT_NEAR(back.xmax, area.xmax, 1e-7);
+  EXPECT_NEAR(back.ymax, area.ymax, 1e-7);
   CLegendBaseDlg* title = OnlyTitle(b);
   ASSERT_NE(title, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return title->isVisible(); }));
   EXPECT_TRUE(title->IsPinned());
-  EXPECT_NEAR(title->GetPinnedMapRect().xmin, pinned.xmin, 1e-7);
-  EXPECT_NEAR(title->GetPinnedMapRect().ymax, pinned.ymax, 1e-7);
+  const MapRect pinnedBack = Degrees(*b.view, title->GetPinnedMapRect());
+  EXPECT_NEAR(pinnedBack.xmin, pinned.xmin, 1e-7);
+  EXPECT_NEAR(pinnedBack.ymax, pinned.ymax, 1e-7);
   EXPECT_LE((title->geometry().topLeft() - titleAt.topLeft()).manhattanLength(), 2)
       << title->geometry().x() << "," << title->geometry().y() << " was " << titleAt.x() << "," << titleAt.y();
   for (const auto& box : boxes.Boxes()) ADD_FAILURE() << vn::SjisToUtf8(box.text);

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "document/DocFakes.h"
-#include "document/PaintProbe.h"
+#include "mapview/ProbeViewFixture.h"
 #include "document/decorations/DecorationWindowCreator.h"
 #include "document/decorations/TitleDlg.h"
 #include "document/windows/LegendBaseDlg.h"
@@ -31,20 +30,8 @@ class FloatingWindow : public CLegendBaseDlg {
   void Render(CDC*, const RECT&, int, double) override {}
 };
 
-struct AnchorFixture {
-  AnchorFixture() {
-    PuxViewLinks links;
-    links.frameHooks = &frameHooks;
-    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
-    view->resize(400, 300);
-    view->show();
-    doc.SetViewHooks(view.get());
-    doc.AddLayer(std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{139.0, 35.0, 141.0, 37.0},
-                                                   RGB(0, 0, 255), "a"),
-                 doc.UserLayers());
-    view->OnInitialUpdate();
-    view->RefitView(true);
-  }
+struct AnchorFixture : ProbeViewFixture {
+  AnchorFixture() : ProbeViewFixture(400, 300, false, true) {}
   ~AnchorFixture() {
     // The windows are children of the view: they go before it does.
     DocWindows& w = doc.Windows();
@@ -55,7 +42,6 @@ struct AnchorFixture {
     for (std::vector<DialogPtr>* list : {&w.titles, &w.legends, &w.callouts, &w.linkMenus, &w.linkButtons}) {
       list->clear();
     }
-    doc.SetViewHooks(nullptr);
   }
   // A shown floating window at a view rectangle, held in `slot`.
   FloatingWindow* Place(DialogPtr& slot, const QRect& at) {
@@ -80,11 +66,6 @@ struct AnchorFixture {
     view->GetTrack()->DeviceToMap(POINT{x + device.x - shown.x, y + device.y - shown.y}, p);
     return p;
   }
-
-  DocProfileReset profile;
-  FakeHooks frameHooks;
-  CPuxDoc doc;
-  std::unique_ptr<CPuxView> view;
 };
 
 void ExpectRectUnder(const AnchorFixture& f, const MapRect& r, const QRect& at, const char* what) {

@@ -15,8 +15,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "document/DocFakes.h"
-#include "document/PaintProbe.h"
+#include "mapview/ProbeViewFixture.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "gui/geodesy/CoordDlg.h"
@@ -29,27 +28,9 @@
 
 namespace printareadlg {
 
-struct AreaFixture {
-  explicit AreaFixture(bool mercator = false) {
-    PuxViewLinks links;
-    links.frameHooks = &frameHooks;
-    view = std::make_unique<CPuxView>(doc, nullptr, std::move(links));
-    view->resize(300, 200);
-    doc.SetViewHooks(view.get());
-    doc.Settings().mercator = mercator;
-    doc.AddLayer(std::make_unique<PaintProbeLayer>(LK_GEN, GEOM_POLYGON, MapRect{139.0, 35.0, 141.0, 37.0},
-                                                   RGB(0, 0, 255), "a"),
-                 doc.UserLayers());
-    view->OnInitialUpdate();
-    view->RefitView(true);
-  }
-  ~AreaFixture() { doc.SetViewHooks(nullptr); }
+struct AreaFixture : ProbeViewFixture {
+  explicit AreaFixture(bool mercator = false) : ProbeViewFixture(300, 200, mercator, false) {}
   PrintSettings& Print() { return view->GetPrintSettings(); }
-
-  DocProfileReset profile;
-  FakeHooks frameHooks;
-  CPuxDoc doc;
-  std::unique_ptr<CPuxView> view;
 };
 
 // The application printer on A4 portrait at 600 dpi with 5 mm unprintable borders while alive.
