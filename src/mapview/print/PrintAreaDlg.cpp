@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,10 +381,15 @@ bool CPrintAreaNewDlg2::eventFilter(QObject* watched, QEvent* event) {
   const bool enter = event->type() == QEvent::KeyPress &&
                      (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-  const bool marginLeft = event->type() == QEvent::FocusOut && watched != Item<QComboBox>(IDC_SCALE)->lineEdit();
-  if (enter || marginLeft) {
+  // A margin edit losing the focus to another control; not the dialog losing it to a message box.
+  const bool marginLeft = event->type() == QEvent::FocusOut && watched != Item<QComboBox>(IDC_SCALE)->lineEdit() &&
+                          static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                          static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+  if ((enter || marginLeft) && !m_checking) {
+    m_checking = true;
     ValidateInput();
     ApplyMinimumMargins();
+    m_checking = false;
   }
   if (enter) return true;
   return vn::CDialog::eventFilter(watched, event);

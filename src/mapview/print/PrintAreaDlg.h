@@ -108,4 +108,5 @@ class CPrintAreaNewDlg2 : public vn::CDialog {
   void OnSetup();
 
   CPuxView& m_view;
+  bool m_checking = false;  // a message box of the check takes the focus too
 };

@@ -13,16 +13,25 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "mapview/ProbeViewFixture.h"
+#include "document/PaintProbe.h"
 #include "document/decorations/DecorationWindowCreator.h"
 #include "document/decorations/TitleDlg.h"
 #include "document/windows/LegendBaseDlg.h"
+#include "mapview/ProbeViewFixture.h"
 #include "mapview/PuxView.h"
 #include "util/windows/ScreenFit.h"
 #include "view/AppSettings.h"
 #include "view/track/VcTrack.h"
 
 namespace anchoring {
+
+// Records the frame moves its layer's own windows are given.
+class MoveRecordingDraw : public PaintProbeDraw {
+ public:
+  explicit MoveRecordingDraw(PuxData* layer) : PaintProbeDraw(layer, RGB(0, 0, 0), "moves", nullptr) {}
+  void MoveWindowsBy(int dx, int dy) override { moves.emplace_back(dx, dy); }
+  std::vector<std::pair<int, int>> moves;
+};
 
 class FloatingWindow : public CLegendBaseDlg {
  public:
@@ -229,6 +238,10 @@ TEST(DecorationAnchoring, ToolWindowsMoveWithTheFrameWhenTheSettingAsks) {
   hiddenTool->setGeometry(100, 100, 120, 80);
   FloatingWindow* title = f.Place(w.titles, QRect(30, 30, 50, 20));
   const QPoint toolAt = tool->frameGeometry().topLeft();
+  PuxData* layer = f.doc.UserLayers().front();
+  auto recording = std::make_unique<MoveRecordingDraw>(layer);
+  MoveRecordingDraw* drawer = recording.get();
+  layer->SetDrawer(std::move(recording));
 
   AppSettings settings = GetAppSettings();
   settings.moveDialog = 1;
@@ -249,6 +262,8 @@ TEST(DecorationAnchoring, ToolWindowsMoveWithTheFrameWhenTheSettingAsks) {
   const QPoint before = tool->frameGeometry().topLeft();
   f.doc.MoveOverlayWindows(-40, -40);
   EXPECT_EQ(tool->frameGeometry().topLeft(), before);
+  // The layer's own windows moved with the two moves the setting allowed.
+  EXPECT_EQ(drawer->moves, (std::vector<std::pair<int, int>>{{15, 25}, {screens.right, 0}}));
   InstallAppSettings(kept);
 }
 

@@ -2,6 +2,10 @@
 // drawn on the map or made from one printable page, the scale and margin checks, and the area file.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,10 +19,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "mapview/ProbeViewFixture.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "gui/geodesy/CoordDlg.h"
+#include "mapview/ProbeViewFixture.h"
 #include "mapview/PuxView.h"
 #include "mapview/print/AppPrinter.h"
 #include "mapview/print/PrintAreaDlg.h"
@@ -351,6 +355,36 @@ TEST(PrintAreaNewDlg2, ScaleAndMarginChecksKeepTheDialogOpen) {
       }
     }
   }
+}
+
+TEST(PrintAreaNewDlg2, EnterInTheScaleOrAMarginChecksAndIsTakenByTheBox) {
+  AreaFixture f;
+  ScopedA4Printer a4;
+  f.Print().newAreaScale = 5000;
+  DialogScript script;
+  std::vector<std::string> afterEnter;
+  bool ended = true;
+  int boxesAfterEnter = 0;
+  vntest::ScopedMessageBoxes boxes;
+  script.On(CPrintAreaNewDlg2::IDD, [&](vn::CDialog& d) {
+    auto* scale = d.Item<QComboBox>(CPrintAreaNewDlg2::IDC_SCALE);
+    d.SetDlgItemText(CPrintAreaNewDlg2::IDC_SCALE, "50");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(scale->lineEdit(), &enter);
+    afterEnter.push_back(d.GetDlgItemText(CPrintAreaNewDlg2::IDC_SCALE));
+    d.SetDlgItemText(CPrintAreaNewDlg2::IDC_LEFT, "1");
+    QCoreApplication::sendEvent(d.GetDlgItem(CPrintAreaNewDlg2::IDC_LEFT), &enter);
+    afterEnter.push_back(d.GetDlgItemText(CPrintAreaNewDlg2::IDC_LEFT));
+    boxesAfterEnter = static_cast<int>(boxes.Boxes().size());
+    ended = d.IsEnded();
+  });
+  CPrintAreaNewDlg2 dialog(*f.view);
+  dialog.DoModal();
+  // The scale goes back to the one before and the margin up to the border; the dialog stays.
+  EXPECT_EQ(afterEnter, (std::vector<std::string>{"5,000", "5.0"}));
+  EXPECT_EQ(boxesAfterEnter, 1);
+  EXPECT_FALSE(ended);
+  EXPECT_FALSE(f.Print().HasValidArea());
 }
 
 TEST(PrintAreaNewDlg2, MarginsBelowTheBorderAreRaisedUnlessTheLimitIsLifted) {
