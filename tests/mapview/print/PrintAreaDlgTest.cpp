@@ -103,6 +103,8 @@ TEST(PrintAreaCorners, ACornerThatCrossesTheSetOtherCornerIsRefused) {
       {true, 140.5, 35.5, kLowerRightSet, false},   // east of the lower-right corner
       {true, 139.5, 34.5, kLowerRightSet, false},   // south of it
       {true, 140.0, 35.5, kLowerRightSet, false},   // no width
+      {true, 139.9999995, 35.5, kLowerRightSet, false},  // closer than a millionth of a degree
+      {true, 139.5, 35.0000005, kLowerRightSet, false},
       {true, 140.5, 34.5, kUpperLeftSet, true},     // the other corner not set
       {true, 140.5, 34.5, 0, true},
       {false, 139.5, 35.5, kUpperLeftSet, true},
