@@ -341,6 +341,7 @@ bool CPuxApp::InitInstance() {
     mapView->RegisterDisplayCommands(vn::Commands());
     mapView->RegisterOutputCommands(vn::Commands());
     mapView->RegisterPrintCommands(vn::Commands());
+    mapView->RegisterPrintAreaCommands(vn::Commands());
     RegisterLayerWindowCommands(*mapView, vn::Commands());
     new AttributeListWindows(*mapView, vn::Commands(), m_mainFrame.get());
     RegisterLayerDispCommand(mapView, vn::Commands());

@@ -22,6 +22,7 @@ class DxfReader;
 class ZmnHandler;
 class GpsNmea;
 class CLeadProfDlg;
+class CLegendBaseDlg;
 class LayerWindow;
 class SearchWindow;
 class DecorationListFactory;
@@ -342,6 +343,29 @@ class CPuxDoc : private PuxDocFields {
   // A title, legend or link menu the user closed leaves its kind's windows (deleted once its own events are
   // done) and its list is refreshed; nothing for a window the document does not hold.
   void CloseDecorationWindow(vn::CDialog& window);
+  // ---- Decoration anchoring (windows/PuxDocOverlayRects.cpp) -------------------------------------------------
+  // The map rectangle under every decoration window into its pinned rectangle (`pinned`) or its snapshot,
+  // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
+  // rectangle left the view is first put back on it and shown, so that it reaches the output.
+  void StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
+  // The decoration whose window is `window`, or null; each searches only its own kind.
+  CLegendBaseDlg* FindNorthArrowWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindScaleBarWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindTitleWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindLegendWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindCalloutWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindClassLegendWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindChartLegendWindow(const QWidget* window) const;
+  CLegendBaseDlg* FindElevationLegendWindow(const QWidget* window) const;
+  // The lookups in the order the output asks them; null for a window that does not go on paper.
+  CLegendBaseDlg* FindOutputWindow(const QWidget* window) const;
+  // The main frame moved by (dx, dy): the modeless tool windows and the layers' own top-level windows move
+  // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
+  // and go with it by themselves.
+  void MoveOverlayWindows(int dx, int dy);
+  // Offsets one top-level window, kept inside the virtual screen; nothing for a child, hidden or minimised
+  // one.
+  static void MoveOverlayWindow(QWidget* window, int dx, int dy);
   // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
   // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
   void RegisterDecorationCommands(vn::CommandRouter& router);

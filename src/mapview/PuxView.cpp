@@ -376,15 +376,9 @@ void CPuxView::UpdateScaleBarWindow() { m_doc.UpdateScaleBarWindow(); }
 
 void CPuxView::UpdateOverlayMapRects(int mode) {
   if (!m_pTrack || !m_pTrack->HasTransform()) return;
-  const DocWindows& w = m_doc.Windows();
-  const auto store = [&](vn::CDialog* window) {
-    if (auto* floating = dynamic_cast<CLegendBaseDlg*>(window)) StoreOverlayMapRect(*floating, mode, *m_pTrack);
-  };
-  store(w.azimuth.get());
-  store(w.scaleBar.get());
-  for (const std::vector<DialogPtr>* list : {&w.titles, &w.legends, &w.callouts}) {
-    for (const DialogPtr& window : *list) store(window.get());
-  }
+  const std::unique_ptr<CDC> dc = GetPreparedClientDC();
+  // The decorations' positions are view positions: the client area starts at (0, 0).
+  m_doc.StoreOverlayMapRects(*dc, RECT{0, 0, width(), height()}, *m_pTrack->GetTransform(), mode != 0);
 }
 
 // ---- Layer drawers' host -------------------------------------------------------------------------------------

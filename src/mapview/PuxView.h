@@ -187,6 +187,8 @@ class CPuxView : public QWidget,
   double GetPrintPixelRatio() const;
   const RECT& GetPrintRect() const { return m_printRect; }
   bool IsDirectPrint() const { return m_directPrint; }
+  // The windows PrepareMapOutput collected, bottom first.
+  const std::vector<QPointer<QWidget>>& GetOutputWindows() const { return m_outputWindows; }
   // Commands 32779 and 32780 with the settings kept for the run.
   void RegisterOutputCommands(vn::CommandRouter& router);
   void OnExportPrintImage();
@@ -217,6 +219,12 @@ class CPuxView : public QWidget,
   // shown flag alone; the area is saved in longitude/latitude.
   bool LoadPrintAreaFile(const std::string& path);
   bool SavePrintAreaFile(const std::string& path) const;
+  // Command 32778 (the print-area dialog) and, when nothing else handles it, the printer setup 57606.
+  void RegisterPrintAreaCommands(vn::CommandRouter& router);
+  void OnPrintArea();
+  // One printable page of the application printer at the new-area scale and margins, around the view's
+  // centre, becomes the shown print area; nothing without a printer.
+  void MakePrintAreaFromPaper();
   ImageExportSettings& PrintImageSettings() { return m_printImage; }
   ImageExportSettings& ScreenImageSettings() { return m_screenImage; }
 

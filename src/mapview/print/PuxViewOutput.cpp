@@ -37,17 +37,16 @@ void CPuxView::PrepareMapOutput() {
     m_pGyo->UpdatePrefectureLabelAnchors(t, output);
     m_directPrint = m_doc.IsReadyToPrint(t, device);
   }
+  // The snapshot also shows the pinned windows hidden only because their rectangle left the view.
   UpdateOverlayMapRects(0);
   // The floating windows are children of the view: their sibling order is the stacking order, bottom
-  // first. A pinned window hidden only because its rectangle left the view still goes on the output.
+  // first. Only the document's decorations go on the output (link menus never).
   m_outputWindows.clear();
   for (QObject* child : children()) {
     auto* window = qobject_cast<QWidget*>(child);
-    auto* floating = dynamic_cast<CLegendBaseDlg*>(window);
-    if (!floating) continue;
-    if (!floating->isVisible() && !floating->IsHiddenOutOfView()) continue;
-    // The layers' class and chart legends are in none of the document's lists: their place is taken here.
-    if (floating->isVisible() && m_pTrack && m_pTrack->HasTransform()) StoreOverlayMapRect(*floating, 0, *m_pTrack);
+    CLegendBaseDlg* floating = window ? m_doc.FindOutputWindow(window) : nullptr;
+    // isHidden, not isVisible: a view that is not on screen still prints its windows.
+    if (!floating || (floating->isHidden() && !floating->IsHiddenOutOfView())) continue;
     m_outputWindows.emplace_back(window);
   }
 }

@@ -39,8 +39,13 @@ PrintAreaLine ParsePrintAreaLine(const std::string& text, MapRect& lonLat) {
 }
 
 std::string FormatPrintAreaLine(const MapRect& r) {
-  char line[256];
-  std::snprintf(line, sizeof line, "PrintArea=%.8f,%.8f,%.8f,%.8f\r\n", r.xmin, r.ymin, r.xmax, r.ymax);
+  // Sized by the numbers: any finite value the reader takes is written whole (1e300 has 301 digits).
+  const char* const format = "PrintArea=%.8f,%.8f,%.8f,%.8f\r\n";
+  const int n = std::snprintf(nullptr, 0, format, r.xmin, r.ymin, r.xmax, r.ymax);
+  if (n <= 0) return std::string();
+  std::string line(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(line.data(), line.size(), format, r.xmin, r.ymin, r.xmax, r.ymax);
+  line.resize(static_cast<std::size_t>(n));
   return line;
 }
 

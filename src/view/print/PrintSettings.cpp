@@ -66,10 +66,17 @@ double ComputePageGrid(const PrinterMetrics& p, const MapRect& r, bool mercator,
 std::string FormatPrintEnvValue(const PrintSettings& s, bool mercator, const PaperCodes& paper) {
   MapRect a = s.area;
   if (mercator) MercatorRectToLonLat(a);
-  char text[512];
-  std::snprintf(text, sizeof text, "%d,%d,%d,%d,%.8f,%.8f,%.8f,%.8f,%.1f,%.1f,%.1f,%.1f,%d,%d", s.mode, s.scale,
-                s.areaShown, 0, a.xmin, a.ymin, a.xmax, a.ymax, s.margins[0], s.margins[1], s.margins[2],
-                s.margins[3], paper.paperSize, paper.orientation);
+  // Sized by the numbers: an area read from a print-area file may hold values hundreds of digits long.
+  const auto print = [&](char* out, std::size_t size) {
+    return std::snprintf(out, size, "%d,%d,%d,%d,%.8f,%.8f,%.8f,%.8f,%.1f,%.1f,%.1f,%.1f,%d,%d", s.mode, s.scale,
+                         s.areaShown, 0, a.xmin, a.ymin, a.xmax, a.ymax, s.margins[0], s.margins[1], s.margins[2],
+                         s.margins[3], paper.paperSize, paper.orientation);
+  };
+  const int n = print(nullptr, 0);
+  if (n <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  print(text.data(), text.size());
+  text.resize(static_cast<std::size_t>(n));
   return text;
 }
 

@@ -53,4 +53,22 @@ TEST(PrintAreaFile, WrittenWithCrLfAndOnlyTheFirstLineRead) {
   EXPECT_EQ(WritePrintAreaFile((dir.Path() + "no/such/area.txt").c_str(), area), FR_CANNOT_OPEN);
 }
 
+// Any area the reader takes is written whole, however long its numbers are, and reads back the same.
+TEST(PrintAreaFile, AnAreaTheReaderTookIsWrittenWhole) {
+  for (const char* line : {"PrintArea=1,1,1e299,9", "PrintArea=-1.7976931348623157e308,-1e300,1e300,1e308"}) {
+    SCOPED_TRACE(line);
+    MapRect area;
+    ASSERT_EQ(ParsePrintAreaLine(line, area), kPrintAreaRead);
+    std::string written = FormatPrintAreaLine(area);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+    written.resize(written.size() - 2);
+    MapRect back;
+    ASSERT_EQ(ParsePrintAreaLine(written, back), kPrintAreaRead);
+    EXPECT_EQ(back.xmin, area.xmin);
+    EXPECT_EQ(back.xmax, area.xmax);
+    EXPECT_EQ(back.ymax, area.ymax);
+  }
+}
+
 }  // namespace

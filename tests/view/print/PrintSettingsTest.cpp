@@ -63,6 +63,21 @@ TEST(PrintEnv, ALineWrittenUnderWebMercatorHoldsDegreesAndReadsBackTheSame) {
   EXPECT_EQ(paper.paperSize, 9);
 }
 
+// An area from a print-area file with numbers hundreds of digits long keeps the fields after it.
+TEST(PrintEnv, ALineWithLongNumbersIsWrittenWhole) {
+  PrintSettings s;
+  s.area = MapRect{1.0, 1.0, 1e299, 1e300};
+  s.margins[3] = 12.5;
+  const std::string line = FormatPrintEnvValue(s, false, PaperCodes{9, 2});
+  PrintSettings back;
+  PaperCodes paper;
+  ParsePrintEnvValue(line.c_str(), false, back, paper);
+  EXPECT_EQ(back.area.xmax, 1e299);
+  EXPECT_EQ(back.area.ymax, 1e300);
+  EXPECT_EQ(back.margins[3], 12.5);
+  EXPECT_EQ(paper.orientation, 2);
+}
+
 // A4 at 600 dpi with a border of 100 dots on the left and top, 80 on the right and bottom.
 PrinterMetrics A4Printer() {
   PrinterMetrics p;
