@@ -18,6 +18,8 @@
 #include "platform/windows/MessageBox.h"
 #include "util/Messages.h"
 
+class QImage;
+
 namespace vn {
 class CDialog;
 }
@@ -91,6 +93,10 @@ class Canvas {
  private:
   COLORREF m_background;
 };
+
+// A picture of more pixels than units (a high-density screen's buffer, read where tests look at units) as
+// one pixel a unit, each unit showing its first pixel; a picture of one pixel a unit as it is.
+QImage UnitPicture(const QImage& image);
 
 // Records every message box while alive and answers from a script (the box's default when the script is
 // empty).

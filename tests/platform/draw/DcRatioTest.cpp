@@ -165,3 +165,130 @@ TEST(DcRatio, UnitsSetPixelsBlitsAndFractionalRatios) {
   }
   EXPECT_EQ(blue, 15 * 2) << "rows 4 and 5 of pixels (unit 3 from 4.5 to 6), all 15 columns";
 }
+
+// A hatch at two pixels a unit keeps its period of 8 units and lines a unit wide, but its slanted lines step
+// a pixel at a time: each row holds one run of two ink pixels, one pixel right of the row above.
+TEST(DcRatio, HatchesAreDrawnAtThePixelsResolution) {
+  struct Case {
+    int hatch;
+    int step;  // pixels the run moves from one row to the next
+  } cases[] = {{HS_FDIAGONAL, 1}, {HS_BDIAGONAL, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hatch);
+    DrCanvas canvas(16, 16, 2.0);
+    CBrush brush;
+    brush.CreateHatchBrush(c.hatch, RGB(0, 0, 0));
+    canvas.dc.SetBkMode(TRANSPARENT);
+    canvas.dc.FillRect(RECT{0, 0, 16, 16}, &brush);
+    const QImage& image = canvas.bitmap.Image();
+    int previous = -1;
+    for (int y = 0; y < 32; ++y) {
+      int first = -1, count = 0;
+      for (int x = 0; x < 16; ++x) {
+        if (!DrIsInk(image, x, y)) continue;
+        if (first < 0) first = x;
+        ++count;
+      }
+      ASSERT_EQ(count, 2) << "row " << y;
+      if (previous >= 0 && first > 0 && previous > 0 && first < 15 && previous < 15) {
+        EXPECT_EQ(first - previous, c.step) << "row " << y;
+      }
+      previous = first;
+    }
+    EXPECT_EQ(image.copy(0, 0, 32, 16), image.copy(0, 16, 32, 16)) << "a period of 16 pixels, 8 units";
+  }
+  // Straight hatches: one unit's two pixels a line, every 8 units.
+  DrCanvas cross(16, 16, 2.0);
+  CBrush brush;
+  brush.CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 0));
+  cross.dc.SetBkMode(TRANSPARENT);
+  cross.dc.FillRect(RECT{0, 0, 16, 16}, &brush);
+  int inkRows = 0;
+  for (int y = 0; y < 32; ++y) inkRows += DrIsInk(cross.bitmap.Image(), 5, y);
+  EXPECT_EQ(inkRows, 4);
+}
+
+// A thin outline covers the pixels of the units it passes through, as at one pixel a unit: the fill of a
+// rectangle meets its outline with no pixel between them and none outside.
+TEST(DcRatio, ThinOutlinesLieOnTheirShapesUnits) {
+  const COLORREF red = RGB(255, 0, 0);
+  struct Case {
+    const char* name;
+    bool polygon;
+  } cases[] = {{"rectangle", false}, {"polygon", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrCanvas canvas(20, 20, 2.0);
+    CBrush brush(red);
+    canvas.dc.SelectObject(&brush);
+    if (c.polygon) {
+      const POINT ring[4] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+      canvas.dc.Polygon(ring, 4);
+    } else {
+      canvas.dc.Rectangle(2, 2, 13, 13);
+    }
+    canvas.dc.SelectStockObject(WHITE_BRUSH);
+    const QImage& image = canvas.bitmap.Image();
+    const auto at = [&](int x) { return image.pixel(x, 14) & 0xFFFFFF; };
+    EXPECT_EQ(at(3), 0xFFFFFFu);
+    EXPECT_EQ(at(4), 0u) << "unit 2, left edge";
+    EXPECT_EQ(at(5), 0u);
+    EXPECT_EQ(at(6), 0xFF0000u);
+    EXPECT_EQ(at(23), 0xFF0000u);
+    EXPECT_EQ(at(24), 0u) << "unit 12, right edge";
+    EXPECT_EQ(at(25), 0u);
+    EXPECT_EQ(at(26), 0xFFFFFFu);
+  }
+}
+
+// The clip box and the pixel writers of a bitmap of more pixels than units work in units.
+TEST(DcRatio, ClipBoxPixelWritesAndPixelStamps) {
+  DrCanvas canvas(30, 20, 2.0);
+  EXPECT_EQ(canvas.dc.GetClipBox(), (RECT{0, 0, 30, 20}));
+  canvas.dc.IntersectClipRect(5, 5, 40, 10);
+  EXPECT_EQ(canvas.dc.GetClipBox(), (RECT{5, 5, 30, 10}));
+
+  CBitmap b;
+  ASSERT_TRUE(b.CreateColor(4, 4, 2.0));
+  b.SetPixel(1, 2, RGB(0, 0, 255));
+  int blue = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) blue += (b.Image().pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+  }
+  EXPECT_EQ(blue, 4);
+  EXPECT_EQ(b.Image().pixel(2, 4) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(b.Image().pixel(3, 5) & 0xFFFFFF, 0x0000FFu);
+
+  // A stamp of pixel offsets lands on the pixels from its unit's first one, within the clip.
+  DrCanvas stamp(20, 20, 2.0);
+  stamp.dc.IntersectClipRect(0, 0, 10, 20);
+  const POINT offsets[3] = {{0, 0}, {1, 0}, {-1, 1}};
+  const POINT places[2] = {{3, 3}, {10, 3}};
+  ASSERT_TRUE(stamp.dc.WritesPixelsDirectly());
+  stamp.dc.SetPixelPattern(offsets, 3, places, 2, RGB(0, 0, 0), true);
+  const QImage& image = stamp.bitmap.Image();
+  EXPECT_TRUE(DrIsInk(image, 6, 6));
+  EXPECT_TRUE(DrIsInk(image, 7, 6));
+  EXPECT_TRUE(DrIsInk(image, 5, 7));
+  EXPECT_FALSE(DrIsInk(image, 6, 7));
+  EXPECT_FALSE(DrIsInk(image, 20, 6)) << "unit 10 lies outside the clip";
+  EXPECT_TRUE(DrIsInk(image, 19, 7)) << "the pixel left of it is unit 9's";
+}
+
+// A pattern brush of a tile made at two pixels a unit lays the tile's pixels one to one.
+TEST(DcRatio, PatternTilesOfTheRatioKeepTheirPixels) {
+  CBitmap tile;
+  ASSERT_TRUE(tile.CreateColor(4, 4, 2.0));
+  QImage& t = tile.Image();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) t.setPixel(x, y, (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+  }
+  CBrush brush;
+  ASSERT_TRUE(brush.CreatePatternBrush(tile));
+  DrCanvas canvas(8, 8, 2.0);
+  canvas.dc.FillRect(RECT{0, 0, 8, 8}, &brush);
+  const QImage& image = canvas.bitmap.Image();
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(DrIsInk(image, x, y), (x + y) % 2 == 1) << x << "," << y;
+  }
+}
