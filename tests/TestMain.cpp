@@ -111,8 +111,8 @@ QImage UnitPicture(const QImage& image) {
   return out;
 }
 
-Canvas::Canvas(int width, int height, COLORREF background) : m_background(background) {
-  bitmap.CreateColor(width, height);
+Canvas::Canvas(int width, int height, COLORREF background, double ratio) : m_background(background) {
+  bitmap.CreateColor(width, height, ratio);
   dc.CreateCompatibleDC();
   dc.SelectObject(&bitmap);
   if (background != RGB(255, 255, 255)) Fill(background);

@@ -51,7 +51,8 @@ template <class Setter, class Value>
 // Ink is every pixel not of the background colour.
 class Canvas {
  public:
-  explicit Canvas(int width, int height, COLORREF background = RGB(255, 255, 255));
+  // `ratio` pixels a unit: a high-density screen's buffer, its size and pixel accessors in units.
+  explicit Canvas(int width, int height, COLORREF background = RGB(255, 255, 255), double ratio = 1.0);
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 

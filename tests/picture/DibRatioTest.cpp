@@ -10,6 +10,7 @@
 #include "picture/Dib.h"
 #include "picture/DibTestUtil.h"
 #include "picture/ImageRender.h"
+#include "TestSupport.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
 
@@ -36,17 +37,6 @@ COLORREF DrPixel(const QImage& image, int x, int y) {
   return RGB(qRed(q), qGreen(q), qBlue(q));
 }
 
-struct DrCanvas {
-  DrCanvas(int w, int h, double ratio) {
-    EXPECT_TRUE(bitmap.CreateColor(w, h, ratio));
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  ~DrCanvas() { dc.SelectObject(static_cast<CBitmap*>(nullptr)); }
-  CBitmap bitmap;
-  CDC dc;
-};
-
 }  // namespace
 
 // Each way of drawing, and with the DC's origin moved: 8 x 8 source pixels into 4 x 4 units at two pixels a
@@ -61,7 +51,7 @@ TEST(DibRatio, SourcePixelsLandOnTargetPixels) {
   } cases[] = {{"copy", 0, {0, 0}}, {"alpha", 1, {0, 0}}, {"white transparent", 2, {0, 0}}, {"moved origin", 0, {3, 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DrCanvas canvas(10, 10, 2.0);
+    vntest::Canvas canvas(10, 10, RGB(255, 255, 255), 2.0);
     canvas.dc.SetViewportOrg(c.origin.x, c.origin.y);
     if (c.kind == 0) dib.Draw(&canvas.dc, 2, 3, 4, 4);
     if (c.kind == 1) dib.DrawAlpha(&canvas.dc, 2, 3, 4, 4, 255);
@@ -82,7 +72,7 @@ TEST(DibRatio, SourcePixelsLandOnTargetPixels) {
 TEST(DibRatio, ClipsByUnitsAndFractionalRatios) {
   CDib dib;
   DrSource(dib, 12, 12);
-  DrCanvas clipped(10, 10, 2.0);
+  vntest::Canvas clipped(10, 10, RGB(255, 255, 255), 2.0);
   CRgn region;
   region.CreateRectRgn(0, 0, 3, 10);
   CRgn right;
@@ -97,7 +87,7 @@ TEST(DibRatio, ClipsByUnitsAndFractionalRatios) {
   EXPECT_EQ(DrPixel(image, 10, 4), DrSourceColour(10, 4));
   EXPECT_EQ(DrPixel(image, 12, 4), RGB(255, 255, 255)) << "the picture ends at unit 6";
 
-  DrCanvas fractional(8, 8, 1.5);
+  vntest::Canvas fractional(8, 8, RGB(255, 255, 255), 1.5);
   dib.Draw(&fractional.dc, 0, 0, 8, 8);
   const QImage& f = fractional.bitmap.Image();
   ASSERT_EQ(f.width(), 12);
@@ -111,7 +101,7 @@ TEST(DibRatio, ClipsByUnitsAndFractionalRatios) {
 TEST(DibRatio, WarpedPicturesRenderAtThePixels) {
   CDib dib;
   DrSource(dib, 8, 8);
-  DrCanvas canvas(6, 6, 2.0);
+  vntest::Canvas canvas(6, 6, RGB(255, 255, 255), 2.0);
   const WarpPoint quad[4] = {{1, 5}, {1, 1}, {5, 1}, {5, 5}};
   DrawWarpedImage(&canvas.dc, dib, quad, RECT{0, 0, 6, 6}, false, 255, false);
   const QImage& image = canvas.bitmap.Image();

@@ -947,6 +947,26 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   return color & 0xFFFFFF;
 }
 
+namespace {
+
+// The smallest box (edges included) holding the points.
+struct PointBox {
+  long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+};
+
+PointBox BoxOfPoints(const POINT* points, int count) {
+  PointBox box;
+  for (int k = 0; k < count; ++k) {
+    box.left = std::min<long long>(box.left, points[k].x);
+    box.top = std::min<long long>(box.top, points[k].y);
+    box.right = std::max<long long>(box.right, points[k].x);
+    box.bottom = std::max<long long>(box.bottom, points[k].y);
+  }
+  return box;
+}
+
+}  // namespace
+
 void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
                           COLORREF color, bool offsetsInPixels) {
   if (!offsets || !positions || offsetCount <= 0 || positionCount <= 0 || !Ready()) return;
@@ -955,20 +975,9 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
     return;
   }
   if (offsetsInPixels && m_ratio != 1.0) return;
-  long long ol = LLONG_MAX, ot = LLONG_MAX, orr = LLONG_MIN, ob = LLONG_MIN;
-  for (int k = 0; k < offsetCount; ++k) {
-    ol = std::min<long long>(ol, offsets[k].x);
-    ot = std::min<long long>(ot, offsets[k].y);
-    orr = std::max<long long>(orr, offsets[k].x);
-    ob = std::max<long long>(ob, offsets[k].y);
-  }
-  long long pl = LLONG_MAX, pt = LLONG_MAX, pr = LLONG_MIN, pb = LLONG_MIN;
-  for (int i = 0; i < positionCount; ++i) {
-    pl = std::min<long long>(pl, positions[i].x);
-    pt = std::min<long long>(pt, positions[i].y);
-    pr = std::max<long long>(pr, positions[i].x);
-    pb = std::max<long long>(pb, positions[i].y);
-  }
+  const PointBox offsetBox = BoxOfPoints(offsets, offsetCount), positionBox = BoxOfPoints(positions, positionCount);
+  const long long ol = offsetBox.left, ot = offsetBox.top, orr = offsetBox.right, ob = offsetBox.bottom;
+  const long long pl = positionBox.left, pt = positionBox.top, pr = positionBox.right, pb = positionBox.bottom;
   if (!WritesPixelsDirectly()) {
     for (int i = 0; i < positionCount; ++i) {
       for (int k = 0; k < offsetCount; ++k) {
@@ -1015,13 +1024,8 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
 
 void CDC::SetPixelStamp(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
                         COLORREF color) {
-  long long ol = LLONG_MAX, ot = LLONG_MAX, orr = LLONG_MIN, ob = LLONG_MIN;
-  for (int k = 0; k < offsetCount; ++k) {
-    ol = std::min<long long>(ol, offsets[k].x);
-    ot = std::min<long long>(ot, offsets[k].y);
-    orr = std::max<long long>(orr, offsets[k].x);
-    ob = std::max<long long>(ob, offsets[k].y);
-  }
+  const PointBox offsetBox = BoxOfPoints(offsets, offsetCount);
+  const long long ol = offsetBox.left, ot = offsetBox.top, orr = offsetBox.right, ob = offsetBox.bottom;
   const auto pixel = [this](long long unit) { return static_cast<long long>(std::floor(static_cast<double>(unit) * m_ratio)); };
   const auto unitOf = [this](long long p) {
     return static_cast<long long>(std::ceil(static_cast<double>(p + 1) / m_ratio)) - 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Sjis.h"
+#include "TestSupport.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
 
@@ -26,17 +27,6 @@ void DrEdgeParities(const QImage& image, const QRect& part, int& even, int& odd)
     }
   }
 }
-
-struct DrCanvas {
-  DrCanvas(int w, int h, double ratio) {
-    EXPECT_TRUE(bitmap.CreateColor(w, h, ratio));
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  ~DrCanvas() { dc.SelectObject(static_cast<CBitmap*>(nullptr)); }
-  CBitmap bitmap;
-  CDC dc;
-};
 
 }  // namespace
 
@@ -61,7 +51,7 @@ TEST(DcRatio, BitmapsKeepTheirSizeInUnits) {
 }
 
 TEST(DcRatio, AThinLineIsOneUnitWideAndLeavesOutItsLastUnit) {
-  DrCanvas c(20, 20, 2.0);
+  vntest::Canvas c(20, 20, RGB(255, 255, 255), 2.0);
   c.dc.MoveTo(2, 10);
   c.dc.LineTo(12, 10);  // across
   c.dc.MoveTo(5, 2);
@@ -91,7 +81,7 @@ TEST(DcRatio, AThinLineIsOneUnitWideAndLeavesOutItsLastUnit) {
 }
 
 TEST(DcRatio, XorLinesDrawnTwiceEraseThemselves) {
-  DrCanvas c(30, 30, 2.0);
+  vntest::Canvas c(30, 30, RGB(255, 255, 255), 2.0);
   c.dc.FillSolidRect(RECT{0, 0, 30, 30}, RGB(200, 100, 50));
   const QImage before = c.bitmap.Image().copy();
   CPen pen(PS_SOLID, 1, RGB(128, 128, 128));
@@ -110,7 +100,7 @@ TEST(DcRatio, XorLinesDrawnTwiceEraseThemselves) {
 // At two pixels a unit a slanted line and a label change colour at odd and even pixel columns alike; at one
 // pixel a unit scaled up they would change only at even ones.
 TEST(DcRatio, SlantedLinesAndTextHaveEdgesAtBothParities) {
-  DrCanvas c(120, 60, 2.0);
+  vntest::Canvas c(120, 60, RGB(255, 255, 255), 2.0);
   c.dc.MoveTo(2, 2);
   c.dc.LineTo(118, 20);
   CFont font;
@@ -135,7 +125,7 @@ TEST(DcRatio, SlantedLinesAndTextHaveEdgesAtBothParities) {
 }
 
 TEST(DcRatio, UnitsSetPixelsBlitsAndFractionalRatios) {
-  DrCanvas a(16, 16, 2.0);
+  vntest::Canvas a(16, 16, RGB(255, 255, 255), 2.0);
   a.dc.SetPixel(3, 4, RGB(255, 0, 0));
   const QImage& pa = a.bitmap.Image();
   for (int y = 7; y <= 10; ++y) {
@@ -147,16 +137,16 @@ TEST(DcRatio, UnitsSetPixelsBlitsAndFractionalRatios) {
   a.dc.MoveTo(0, 15);
   a.dc.LineTo(15, 2);
   // Between bitmaps of the same density every pixel is copied as it is.
-  DrCanvas b(16, 16, 2.0);
+  vntest::Canvas b(16, 16, RGB(255, 255, 255), 2.0);
   b.dc.BitBlt(0, 0, 16, 16, &a.dc, 0, 0, SRCCOPY);
   EXPECT_EQ(b.bitmap.Image(), a.bitmap.Image());
   // A part of it lands at its units.
-  DrCanvas part(8, 8, 2.0);
+  vntest::Canvas part(8, 8, RGB(255, 255, 255), 2.0);
   part.dc.BitBlt(0, 0, 8, 8, &a.dc, 2, 3, SRCCOPY);
   EXPECT_EQ(part.bitmap.Image(), a.bitmap.Image().copy(4, 6, 16, 16));
 
   // At 1.5 pixels a unit the units' blocks tile the picture: a filled unit row leaves no gap or overlap.
-  DrCanvas f(10, 10, 1.5);
+  vntest::Canvas f(10, 10, RGB(255, 255, 255), 1.5);
   for (int x = 0; x < 10; ++x) f.dc.SetPixel(x, 3, RGB(0, 0, 255));
   const QImage& pf = f.bitmap.Image();
   int blue = 0;
@@ -175,7 +165,7 @@ TEST(DcRatio, HatchesAreDrawnAtThePixelsResolution) {
   } cases[] = {{HS_FDIAGONAL, 1}, {HS_BDIAGONAL, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hatch);
-    DrCanvas canvas(16, 16, 2.0);
+    vntest::Canvas canvas(16, 16, RGB(255, 255, 255), 2.0);
     CBrush brush;
     brush.CreateHatchBrush(c.hatch, RGB(0, 0, 0));
     canvas.dc.SetBkMode(TRANSPARENT);
@@ -198,7 +188,7 @@ TEST(DcRatio, HatchesAreDrawnAtThePixelsResolution) {
     EXPECT_EQ(image.copy(0, 0, 32, 16), image.copy(0, 16, 32, 16)) << "a period of 16 pixels, 8 units";
   }
   // Straight hatches: one unit's two pixels a line, every 8 units.
-  DrCanvas cross(16, 16, 2.0);
+  vntest::Canvas cross(16, 16, RGB(255, 255, 255), 2.0);
   CBrush brush;
   brush.CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 0));
   cross.dc.SetBkMode(TRANSPARENT);
@@ -218,7 +208,7 @@ TEST(DcRatio, ThinOutlinesLieOnTheirShapesUnits) {
   } cases[] = {{"rectangle", false}, {"polygon", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DrCanvas canvas(20, 20, 2.0);
+    vntest::Canvas canvas(20, 20, RGB(255, 255, 255), 2.0);
     CBrush brush(red);
     canvas.dc.SelectObject(&brush);
     if (c.polygon) {
@@ -243,7 +233,7 @@ TEST(DcRatio, ThinOutlinesLieOnTheirShapesUnits) {
 
 // The clip box and the pixel writers of a bitmap of more pixels than units work in units.
 TEST(DcRatio, ClipBoxPixelWritesAndPixelStamps) {
-  DrCanvas canvas(30, 20, 2.0);
+  vntest::Canvas canvas(30, 20, RGB(255, 255, 255), 2.0);
   EXPECT_EQ(canvas.dc.GetClipBox(), (RECT{0, 0, 30, 20}));
   canvas.dc.IntersectClipRect(5, 5, 40, 10);
   EXPECT_EQ(canvas.dc.GetClipBox(), (RECT{5, 5, 30, 10}));
@@ -260,7 +250,7 @@ TEST(DcRatio, ClipBoxPixelWritesAndPixelStamps) {
   EXPECT_EQ(b.Image().pixel(3, 5) & 0xFFFFFF, 0x0000FFu);
 
   // A stamp of pixel offsets lands on the pixels from its unit's first one, within the clip.
-  DrCanvas stamp(20, 20, 2.0);
+  vntest::Canvas stamp(20, 20, RGB(255, 255, 255), 2.0);
   stamp.dc.IntersectClipRect(0, 0, 10, 20);
   const POINT offsets[3] = {{0, 0}, {1, 0}, {-1, 1}};
   const POINT places[2] = {{3, 3}, {10, 3}};
@@ -285,7 +275,7 @@ TEST(DcRatio, PatternTilesOfTheRatioKeepTheirPixels) {
   }
   CBrush brush;
   ASSERT_TRUE(brush.CreatePatternBrush(tile));
-  DrCanvas canvas(8, 8, 2.0);
+  vntest::Canvas canvas(8, 8, RGB(255, 255, 255), 2.0);
   canvas.dc.FillRect(RECT{0, 0, 8, 8}, &brush);
   const QImage& image = canvas.bitmap.Image();
   for (int y = 0; y < 16; ++y) {
