@@ -1,16 +1,20 @@
 // The full-extent frame of the world shorelines (VN_WORLD_LINES, see WorldLines.h) as a background Shapefile,
 // rendered by the document into a 1920 x 1080 target at one pixel a unit and at two (a high-density screen's
 // buffer, four times the pixels), in the same run. The second should take at most four times the first.
+// Beside it a large picture drawn into the same frame at both ratios.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "BenchQtMain.h"
 #include "WorldLines.h"
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
+#include "picture/Dib.h"
 #include "platform/draw/Dc.h"
 #include "platform/windows/MessageBox.h"
 #include "view/track/VcTrack.h"
@@ -65,6 +69,46 @@ void BM_ShorelinesFullExtentFrameAtRatio(benchmark::State& state) {
   state.counters["renders"] = scene.doc.GetMapPaintCounts().mapRenders;
 }
 BENCHMARK(BM_ShorelinesFullExtentFrameAtRatio)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A placed picture of 4,000 x 3,000 pixels filling the same frame, as an image layer draws it: at two pixels
+// a unit it is sampled for four times the pixels.
+void BM_PictureFrameAtRatio(benchmark::State& state) {
+  constexpr int kSourceWidth = 4000, kSourceHeight = 3000;
+  DibHeader header;
+  header.width = kSourceWidth;
+  header.height = kSourceHeight;
+  header.bitCount = 24;
+  CDib dib;
+  void* block = std::calloc(static_cast<std::size_t>(CDib::CalcPackedSize(header)), 1);
+  if (!block || !dib.Attach(kSourceWidth, kSourceHeight, 24, block)) {
+    std::free(block);
+    state.SkipWithError("no memory for the picture");
+    return;
+  }
+  for (int y = 0; y < kSourceHeight; ++y) {
+    std::uint8_t* row = dib.RowFromTop(y);
+    for (int x = 0; x < 3 * kSourceWidth; ++x) row[x] = static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF);
+  }
+  dib.SetStretchMode(static_cast<int>(state.range(1)));
+  CBitmap target;
+  target.CreateColor(kHdWidth, kHdHeight, static_cast<double>(state.range(0)));
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&target);
+  for (auto _ : state) {
+    dib.DrawAlpha(&dc, 0, 0, kHdWidth, kHdHeight, 255);
+    benchmark::DoNotOptimize(target.Image().constBits());
+  }
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  state.counters["pixels"] = static_cast<double>(target.Image().width()) * target.Image().height();
+}
+BENCHMARK(BM_PictureFrameAtRatio)
+    ->Args({1, COLORONCOLOR})
+    ->Args({2, COLORONCOLOR})
+    ->Args({1, HALFTONE})
+    ->Args({2, HALFTONE})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

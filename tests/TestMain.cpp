@@ -98,8 +98,21 @@ HeldKey::~HeldKey() { vn::SetKeyDown(m_vk, false); }
 
 std::string Sj(const char* utf8) { return vn::Utf8ToSjis(utf8); }
 
-Canvas::Canvas(int width, int height, COLORREF background) : m_background(background) {
-  bitmap.CreateColor(width, height);
+QImage UnitPicture(const QImage& image) {
+  const double ratio = image.devicePixelRatio();
+  if (ratio == 1.0) return image;
+  QImage out(static_cast<int>(std::floor(image.width() / ratio + 1e-9)),
+             static_cast<int>(std::floor(image.height() / ratio + 1e-9)), image.format());
+  for (int y = 0; y < out.height(); ++y) {
+    for (int x = 0; x < out.width(); ++x) {
+      out.setPixel(x, y, image.pixel(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio))));
+    }
+  }
+  return out;
+}
+
+Canvas::Canvas(int width, int height, COLORREF background, double ratio) : m_background(background) {
+  bitmap.CreateColor(width, height, ratio);
   dc.CreateCompatibleDC();
   dc.SelectObject(&bitmap);
   if (background != RGB(255, 255, 255)) Fill(background);

@@ -18,6 +18,8 @@
 #include "platform/windows/MessageBox.h"
 #include "util/Messages.h"
 
+class QImage;
+
 namespace vn {
 class CDialog;
 }
@@ -49,7 +51,8 @@ template <class Setter, class Value>
 // Ink is every pixel not of the background colour.
 class Canvas {
  public:
-  explicit Canvas(int width, int height, COLORREF background = RGB(255, 255, 255));
+  // `ratio` pixels a unit: a high-density screen's buffer, its size and pixel accessors in units.
+  explicit Canvas(int width, int height, COLORREF background = RGB(255, 255, 255), double ratio = 1.0);
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
@@ -91,6 +94,10 @@ class Canvas {
  private:
   COLORREF m_background;
 };
+
+// A picture of more pixels than units (a high-density screen's buffer, read where tests look at units) as
+// one pixel a unit, each unit showing its first pixel; a picture of one pixel a unit as it is.
+QImage UnitPicture(const QImage& image);
 
 // Records every message box while alive and answers from a script (the box's default when the script is
 // empty).

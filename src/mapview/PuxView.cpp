@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 #include "mapview/overlays/BlDraw.h"
 #include "mapview/overlays/GyoDraw.h"
@@ -46,32 +47,29 @@ RECT IntersectViewRects(const RECT& a, const RECT& b) {
 
 bool IsEmptyViewRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The red map pin on white (white is transparent when it is drawn).
-const CBitmap& PositionPinPicture() {
-  static const CBitmap picture = [] {
-    CBitmap b;
-    b.CreateColor(kPinWidth, kPinHeight);
-    CDC dc;
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&b);
-    CPen outline(PS_SOLID, 1, RGB(128, 0, 0));
-    CBrush fill(RGB(230, 0, 0));
-    dc.SelectObject(&outline);
-    dc.SelectObject(&fill);
-    const POINT body[] = {{1, 11}, {kPinTipX, kPinHeight - 1}, {21, 11}};
-    dc.Polygon(body, 3);
-    dc.Ellipse(1, 1, 22, 22);
-    CBrush dot(RGB(255, 255, 255));
-    dc.SelectObject(&dot);
-    dc.Ellipse(7, 7, 16, 16);
-    dc.SelectStockObject(BLACK_PEN);
-    dc.SelectStockObject(WHITE_BRUSH);
-    // The tip pixel itself, so that the pin ends exactly on the position.
-    dc.SetPixel(kPinTipX, kPinHeight - 1, RGB(128, 0, 0));
-    dc.SelectObject(static_cast<CBitmap*>(nullptr));
-    return b;
-  }();
-  return picture;
+// The red map pin on white (white is transparent when it is drawn), at a target's pixels a unit.
+CBitmap PositionPinPicture(double ratio) {
+  CBitmap b;
+  b.CreateColor(kPinWidth, kPinHeight, ratio);
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&b);
+  CPen outline(PS_SOLID, 1, RGB(128, 0, 0));
+  CBrush fill(RGB(230, 0, 0));
+  dc.SelectObject(&outline);
+  dc.SelectObject(&fill);
+  const POINT body[] = {{1, 11}, {kPinTipX, kPinHeight - 1}, {21, 11}};
+  dc.Polygon(body, 3);
+  dc.Ellipse(1, 1, 22, 22);
+  CBrush dot(RGB(255, 255, 255));
+  dc.SelectObject(&dot);
+  dc.Ellipse(7, 7, 16, 16);
+  dc.SelectStockObject(BLACK_PEN);
+  dc.SelectStockObject(WHITE_BRUSH);
+  // The tip pixel itself, so that the pin ends exactly on the position.
+  dc.SetPixel(kPinTipX, kPinHeight - 1, RGB(128, 0, 0));
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  return b;
 }
 
 }  // namespace
@@ -287,7 +285,12 @@ void CPuxView::DrawPositionMarker(CDC* dc) {
   if (!IsLatLonDisplay()) LonLatToMercatorXY(p.x, p.y, p.x, p.y);
   POINT d;
   if (!m_pTrack->MapToDevice(p, d)) return;
-  CBitmap picture = PositionPinPicture();
+  // Drawn once for each ratio a target has had (a screen's, paper's), at that resolution.
+  static std::map<double, CBitmap> pictures;
+  const double ratio = dc->DevicePixelRatio();
+  auto it = pictures.find(ratio);
+  if (it == pictures.end()) it = pictures.emplace(ratio, PositionPinPicture(ratio)).first;
+  CBitmap picture = it->second;
   CDC source;
   source.CreateCompatibleDC(dc);
   source.SelectObject(&picture);

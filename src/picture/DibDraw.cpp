@@ -1,6 +1,7 @@
 // The five ways a bitmap draws itself. The image is stretched into 32-bit pixels of the visible part of
 // the destination only (a zoomed-in picture may be far larger than the screen), then composed onto the DC.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,18 +24,18 @@ constexpr std::size_t kDibKeptPixels = std::size_t{16} << 20;
 // starting at `sourceStart` over `destLength`: the nearest pixel, or with `smooth` the covered pixels
 // weighted by cover (shrinking) and the two neighbours by distance (enlarging). Indexes are clamped to
 // the source.
-void BuildDibTaps(int sourceStart, int sourceLength, int destLength, int first, int last, bool smooth,
-                  int sourceLimit, std::vector<int>& offsets, std::vector<DibTap>& taps) {
+void BuildDibTaps(int sourceStart, int sourceLength, long long destLength, long long first, long long last,
+                  bool smooth, int sourceLimit, std::vector<int>& offsets, std::vector<DibTap>& taps) {
   offsets.assign(1, 0);
   taps.clear();
   auto clampIndex = [&](long long i) { return static_cast<int>(std::clamp<long long>(i, 0, sourceLimit - 1)); };
-  for (int d = first; d < last; ++d) {
+  for (long long d = first; d < last; ++d) {
     if (!smooth || sourceLength == destLength) {
-      const long long s = sourceStart + (2LL * d + 1) * sourceLength / (2LL * destLength);
+      const long long s = sourceStart + (2 * d + 1) * sourceLength / (2 * destLength);
       taps.push_back({clampIndex(s), kDibWeightOne});
     } else if (sourceLength > destLength) {
       // Source interval [d * sl / dl, (d + 1) * sl / dl), in units of 1 / dl.
-      const long long lo = static_cast<long long>(d) * sourceLength, hi = lo + sourceLength;
+      const long long lo = d * sourceLength, hi = lo + sourceLength;
       const std::size_t begin = taps.size();
       int total = 0;
       for (long long s = lo / destLength; s * destLength < hi; ++s) {
@@ -46,7 +47,7 @@ void BuildDibTaps(int sourceStart, int sourceLength, int destLength, int first, 
       }
       if (taps.size() > begin) taps[begin].weight += kDibWeightOne - total;
     } else {
-      const double c = (d + 0.5) * sourceLength / destLength - 0.5;
+      const double c = (static_cast<double>(d) + 0.5) * sourceLength / static_cast<double>(destLength) - 0.5;
       const double f = c < 0 ? 0 : c;
       const long long s0 = static_cast<long long>(f);
       const int w1 = static_cast<int>((f - static_cast<double>(s0)) * kDibWeightOne + 0.5);
@@ -102,14 +103,19 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
   if (vx0 >= vx1 || vy0 >= vy1) return;
   const bool smooth = m_stretchMode == HALFTONE;
   const int width = Width(), height = Height();
+  // Everything from here is in the target's pixels, which a high-density screen's buffer has more of than
+  // units: the picture is sampled at that resolution, not enlarged from units.
+  const long long destX = dc->PixelX(dest.left), destY = dc->PixelY(dest.top);
+  const long long destPixelsWide = dc->PixelX(dest.right) - destX, destPixelsHigh = dc->PixelY(dest.bottom) - destY;
+  const long long px0 = dc->PixelX(vx0), px1 = dc->PixelX(vx1), py0 = dc->PixelY(vy0), py1 = dc->PixelY(vy1);
+  if (destPixelsWide <= 0 || destPixelsHigh <= 0 || px0 >= px1 || py0 >= py1) return;
 
   // Columns are indexed left to right; rows from the top, so the source's top row from the top is
   // height - source.bottom.
   std::vector<int> xOffsets, yOffsets;
   std::vector<DibTap> xTaps, yTaps;
-  BuildDibTaps(source.left, sourceWidth, destWidth, vx0 - dest.left, vx1 - dest.left, smooth, width, xOffsets,
-               xTaps);
-  BuildDibTaps(height - source.bottom, sourceHeight, destHeight, vy0 - dest.top, vy1 - dest.top, smooth, height,
+  BuildDibTaps(source.left, sourceWidth, destPixelsWide, px0 - destX, px1 - destX, smooth, width, xOffsets, xTaps);
+  BuildDibTaps(height - source.bottom, sourceHeight, destPixelsHigh, py0 - destY, py1 - destY, smooth, height,
                yOffsets, yTaps);
   int spanLo = width, spanHi = 0;
   for (const DibTap& t : xTaps) {
@@ -134,7 +140,7 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
     palette[i] = (static_cast<std::uint32_t>(e[2]) << 16) | (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
   }
 
-  const int outWidth = vx1 - vx0, outHeight = vy1 - vy0;
+  const int outWidth = static_cast<int>(px1 - px0), outHeight = static_cast<int>(py1 - py0);
   // Kept between drawings: a view redrawn many times a second would otherwise fault in megabytes each time.
   thread_local std::vector<std::uint32_t> out;
   if (out.size() < static_cast<std::size_t>(outWidth) * outHeight) {
@@ -143,7 +149,7 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
     out.resize(static_cast<std::size_t>(outWidth) * outHeight);
   }
   // Unstretched columns: the row converts straight into the output.
-  const bool straight = !smooth && sourceWidth == destWidth && span == outWidth;
+  const bool straight = !smooth && sourceWidth == destPixelsWide && span == outWidth;
   std::vector<std::uint32_t> rgb(span);
   std::vector<int> sums(smooth ? 3 * static_cast<std::size_t>(span) : 0);
   int cachedRow = -1;
@@ -195,16 +201,23 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
   const bool whiteKeeps = kind == DrawKind::White || (kind == DrawKind::Masked && (whiteTransparent || opacity < 255));
   const bool masked = kind == DrawKind::Masked || kind == DrawKind::MaskedMultiply;
   const bool maskUsable = masked && !mask->IsEmpty() && mask->BitCount() == 1;
+  // A mask of the destination's size in pixels (a picture rendered at the target's resolution) is read pixel
+  // for pixel, one of its size in units a unit at a time.
+  const bool maskInPixels = maskUsable && mask->Width() == destPixelsWide && mask->Height() == destPixelsHigh;
+  const double maskStep = maskInPixels ? 1.0 : static_cast<double>(destWidth) / static_cast<double>(destPixelsWide);
+  const double maskStepY = maskInPixels ? 1.0 : static_cast<double>(destHeight) / static_cast<double>(destPixelsHigh);
+  const auto maskIndex = [](long long offset, double step) {
+    return step == 1.0 ? offset : static_cast<long long>(std::floor((static_cast<double>(offset) + 0.5) * step));
+  };
   for (int r = 0; r < outHeight; ++r) {
     std::uint32_t* line = out.data() + static_cast<std::size_t>(r) * outWidth;
-    const int my = vy0 - dest.top + r;
-    const std::uint8_t* maskRow = maskUsable && my < mask->Height() ? mask->RowFromTop(my) : nullptr;
-    const int maskEnd = maskRow ? std::clamp(mask->Width() - (vx0 - dest.left), 0, outWidth) : 0;
+    const long long my = maskIndex(py0 - destY + r, maskStepY);
+    const std::uint8_t* maskRow = maskUsable && my < mask->Height() ? mask->RowFromTop(static_cast<int>(my)) : nullptr;
     for (int c = 0; c < outWidth; ++c) {
       bool keep = whiteKeeps && (line[c] & 0xFFFFFF) == 0xFFFFFF;
-      if (!keep && c < maskEnd) {
-        const int mx = vx0 - dest.left + c;
-        keep = (maskRow[mx >> 3] >> (7 - (mx & 7))) & 1;
+      if (!keep && maskRow) {
+        const long long mx = maskIndex(px0 - destX + c, maskStep);
+        if (mx < mask->Width()) keep = (maskRow[mx >> 3] >> (7 - (mx & 7))) & 1;
       }
       line[c] = (line[c] & 0xFFFFFF) | (keep ? 0u : alpha);
     }
@@ -215,7 +228,7 @@ void CDib::DrawAny(CDC* dc, const RECT& dest, const RECT& source, int opacity, D
   } else if (kind == DrawKind::Copy || (kind == DrawKind::Alpha && opacity == 255)) {
     mode = PIXELS_COPY;
   }
-  dc->DrawPixels(vx0, vy0, outWidth, outHeight, out.data(), outWidth, mode);
+  dc->DrawDevicePixels(px0, py0, outWidth, outHeight, out.data(), outWidth, mode);
   // A print-sized area is not worth holding on to.
   if (out.size() > kDibKeptPixels) {
     out.clear();

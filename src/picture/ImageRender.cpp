@@ -250,11 +250,21 @@ void DrawWarpedImage(CDC* dc, const CDib& source, const WarpPoint corners[4], co
                      int opacity, bool whiteTransparent) {
   const int bits = source.BitCount();
   if (source.IsEmpty() || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) return;
-  const int wd = dest.right - dest.left;
-  const int hd = dest.bottom - dest.top;
-  if (wd <= 0 || hd <= 0) return;
+  const int units = dest.right - dest.left, unitRows = dest.bottom - dest.top;
+  if (units <= 0 || unitRows <= 0) return;
+  // Rendered at the target's own pixels (more than its units on a high-density screen's buffer).
+  const long long wide = dc->PixelX(units) - dc->PixelX(0), high = dc->PixelY(unitRows) - dc->PixelY(0);
+  if (wide <= 0 || high <= 0 || wide > INT_MAX / 4 || high > INT_MAX / 4) return;
+  const int wd = static_cast<int>(wide), hd = static_cast<int>(high);
+  const double ratio = dc->DevicePixelRatio();
+  WarpPoint scaled[4];
+  const POINT origin = dc->GetViewportOrg();
+  for (int i = 0; i < 4; ++i) {
+    scaled[i] = {(corners[i].x + origin.x) * ratio - static_cast<double>(dc->PixelX(0)),
+                 (corners[i].y + origin.y) * ratio - static_cast<double>(dc->PixelY(0))};
+  }
   CImageRender render(hd);
-  if (!render.SetupQuad(corners, hd, source.Width(), source.Height())) return;
+  if (!render.SetupQuad(ratio == 1.0 ? corners : scaled, hd, source.Width(), source.Height())) return;
   // The buffer and mask are kept between drawings (a view redraws many times a second) and made again
   // only for another size or depth. Pixels the spans do not write stay masked, so stale ones never show.
   thread_local CDib buffer;
@@ -289,8 +299,8 @@ void DrawWarpedImage(CDC* dc, const CDib& source, const WarpPoint corners[4], co
   const std::int64_t sourceSize = static_cast<std::int64_t>(source.Stride()) * source.Height();
   render.RenderSpans(buffer.Bits(), wd, hd, buffer.Stride(), mask.Bits(), mask.Stride(), source.Bits(),
                      source.Stride(), bits, sourceSize);
-  if (multiply) buffer.DrawMaskedMultiply(dc, 0, 0, wd, hd, opacity, mask);
-  else buffer.DrawMasked(dc, 0, 0, wd, hd, opacity, mask, whiteTransparent);
+  if (multiply) buffer.DrawMaskedMultiply(dc, 0, 0, units, unitRows, opacity, mask);
+  else buffer.DrawMasked(dc, 0, 0, units, unitRows, opacity, mask, whiteTransparent);
   // A print-sized buffer is not worth holding on to.
   if (static_cast<std::int64_t>(buffer.Stride()) * hd > kWarpKeptBytes) {
     buffer.Free();

@@ -152,7 +152,9 @@ bool RasManager::SetView(double scaleDenominator, const GeoRect& view) {
   int minZoom = 0;
   int maxZoom = 0;
   GetZoomRange(minZoom, maxZoom);
-  const int zoom = ChooseTileZoom(m_scaleTable, minZoom, maxZoom, m_bMercator, scaleDenominator);
+  // Whether the set is drawn at all follows the view's scale; the zoom, the scale of the target's pixels.
+  if (ChooseTileZoom(m_scaleTable, minZoom, maxZoom, m_bMercator, scaleDenominator) < 0) return false;
+  const int zoom = ChooseTileZoom(m_scaleTable, minZoom, maxZoom, m_bMercator, scaleDenominator / m_pixelRatio);
   if (zoom < 0) return false;
   m_nZoom = zoom;
   m_view = GeoRect{std::min(view.xmin, view.xmax), std::min(view.ymin, view.ymax), std::max(view.xmin, view.xmax),

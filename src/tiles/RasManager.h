@@ -131,6 +131,10 @@ class RasManager {
   // Chooses the zoom and the grid for the scale 1:denominator and the view rectangle in degrees; false
   // when nothing is to be drawn.
   virtual bool SetView(double scaleDenominator, const GeoRect& view);
+  // Target pixels per view pixel (a high-density screen's ratio, 1 on paper): the zoom is chosen for the
+  // scale of those pixels, so a view at ratio 2 takes the next zoom's tiles, at the same scale denominator.
+  void SetPixelRatio(double ratio) { m_pixelRatio = ratio >= 1.0 && ratio <= 16.0 ? ratio : 1.0; }
+  double GetPixelRatio() const { return m_pixelRatio; }
   int GetZoom() const { return m_nZoom; }
   void SetZoom(int zoom) { m_nZoom = zoom; }
   const TileGrid& GetGrid() const { return m_grid; }
@@ -218,6 +222,7 @@ class RasManager {
   bool m_bOffline = false;
   bool m_bDrawNoData = false;
   int m_nZoom = 0;
+  double m_pixelRatio = 1.0;
   ZoomScaleTable m_scaleTable{};
   ZoomScaleTable m_savedScaleTable{};
   TileBatchFetcher m_fetcher;

@@ -9,6 +9,7 @@
 
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
+#include "platform/draw/Dc.h"
 #include "platform/files/Profile.h"
 #include "platform/net/LoginStore.h"
 #include "platform/MessageBox.h"
@@ -271,6 +272,7 @@ bool TileSetRecord::Draw(CDC* dc, const VcTransform& t, const RECT& clip, const 
   r.ymin = std::max(r.ymin, -kTileLatLimit);
   r.xmax = std::min(r.xmax, 360.0);
   r.ymax = std::min(r.ymax, kTileLatLimit);
+  m_pManager->SetPixelRatio(dc ? dc->DevicePixelRatio() : 1.0);
   if (!m_pManager->SetView(denominator, r)) return false;
   m_pManager->FetchViewTiles();
   if (draw) DrawViewTiles(dc, t, clip, view);

@@ -516,7 +516,7 @@ TEST(CLeadInfoDlg, TheFrameIsDrawnOverTheTextArea) {
   SetTexts(*c.points, c.id, "t", "", "text", "");
   for (int layout : {1, 3}) {
     auto window = c.Open(layout);
-    const QImage shot = window->grab().toImage();
+    const QImage shot = vntest::UnitPicture(window->grab().toImage());
     ASSERT_FALSE(shot.isNull());
     const int w = shot.width(), h = shot.height();
     for (const QPoint p : {QPoint(0, h * 3 / 4), QPoint(w - 1, h * 3 / 4), QPoint(w / 2, h - 1)}) {

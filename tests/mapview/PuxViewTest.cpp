@@ -412,7 +412,7 @@ TEST(PuxView, AResizeKeepsTheMapCentreAndScaleAndPaintsTheWholeNewArea) {
     EXPECT_NEAR(track.GetScaleY(), sy, sy * 1e-9);
 
     f.Settle();
-    const QImage& shown = f.view->BackBuffer().Bitmap().Image();
+    const QImage shown = vntest::UnitPicture(f.view->BackBuffer().Bitmap().Image());
     ASSERT_EQ(shown.size(), c.to);
     const RECT layer = f.Device(c.extent);
     const QRect inside = ToQRect(layer).intersected(QRect(QPoint(0, 0), c.to)).adjusted(2, 2, -2, -2);
@@ -427,7 +427,7 @@ TEST(PuxView, APaintRebuildsOnlyWhatWasInvalidatedAndLeavesBandsElsewhere) {
   ViewFixture f;
   f.view->show();
   f.Settle();
-  const QRgb map = f.view->BackBuffer().Bitmap().Image().pixel(100, 100);
+  const QRgb map = vntest::UnitPicture(f.view->BackBuffer().Bitmap().Image()).pixel(100, 100);
   {
     // A mark drawn outside a paint, as the tools' XOR bands are.
     std::unique_ptr<CDC> dc = f.view->GetPreparedClientDC();
@@ -440,7 +440,7 @@ TEST(PuxView, APaintRebuildsOnlyWhatWasInvalidatedAndLeavesBandsElsewhere) {
   f.view->InvalidateAroundPoint(POINT{f.view->GetScrollPosition().x + 180, f.view->GetScrollPosition().y + 180},
                                 10);
   f.Settle();
-  const QImage& shown = f.view->BackBuffer().Bitmap().Image();
+  const QImage shown = vntest::UnitPicture(f.view->BackBuffer().Bitmap().Image());
   EXPECT_EQ(shown.pixel(100, 100) | 0xFF000000u, qRgb(0, 255, 0)) << "left as it was";
   EXPECT_NE(shown.pixel(20, 20) | 0xFF000000u, qRgb(0, 255, 0)) << "repainted";
   EXPECT_NE(map | 0xFF000000u, qRgb(0, 255, 0));

@@ -180,6 +180,33 @@ TEST(TileGridTest, EdgesOnTileBordersAndTheGridLimit) {
   EXPECT_FALSE(ComputeTileGrid(GeoRect{border, 35.0, border, 35.1}, z, 30, 20, g));
 }
 
+// A view of two target pixels a unit (a high-density screen) takes the zoom of the scale of those pixels:
+// the next zoom's tiles where the source has them, its deepest zoom beyond; a view drawing nothing at one
+// ratio draws nothing at the other.
+TEST(TileZoom, APixelRatioChoosesTheZoomOfTheTargetPixels) {
+  struct Case {
+    double ratio;
+    double denominator;
+    int expected;
+  };
+  const Case cases[] = {
+      {1.0, 6000, 17}, {2.0, 6000, 18}, {2.0, 3200, 18}, {1.5, 9000, 17}, {2.0, 12800000, 7},
+      {2.0, 20000000, -1},  // beyond zoom 6 (12,800,000), where nothing is drawn at one pixel a unit
+      {0.5, 6000, 17},      // a ratio below 1 counts as 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ratio << " " << c.denominator);
+    TestTileSource m(TILE_SOURCE_GSI, "/tmp/unused/");
+    m.UseStandardScaleTable(1);
+    m.SetPixelRatio(c.ratio);
+    const bool drawn = m.SetView(c.denominator, TileRect(100, 100, 101, 101, 8));
+    EXPECT_EQ(drawn, c.expected >= 0);
+    if (c.expected >= 0) {
+      EXPECT_EQ(m.GetZoom(), c.expected);
+    }
+  }
+}
+
 TEST(TileGridTest, SetViewOrdersTheRectangle) {
   TestTileSource m(TILE_SOURCE_GSI, "/tmp/unused/");
   ASSERT_TRUE(m.SetView(50000, GeoRect{139.8, 35.8, 139.7, 35.6}));

@@ -99,7 +99,8 @@ struct EditLayerViewFixture {
     ASSERT_TRUE(t.has_value());
     g.SetScaleOffsets(t->sx, t->sy, t->ox, t->oy);
   }
-  QImage Shown() const { return view->BackBuffer().Bitmap().Image().copy(); }
+  // In units, whatever the screen's pixel ratio.
+  QImage Shown() const { return vntest::UnitPicture(view->BackBuffer().Bitmap().Image().copy()); }
 
   // The map point under a client point.
   MapPoint Map(QPoint at) const {

@@ -104,7 +104,8 @@ struct EditToolFixture : MapToolFixture {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(to, &release);
   }
-  QImage Shown() const { return view->BackBuffer().Bitmap().Image().copy(); }
+  // In units, whatever the screen's pixel ratio.
+  QImage Shown() const { return vntest::UnitPicture(view->BackBuffer().Bitmap().Image().copy()); }
 
   Gen* edit = nullptr;
 };

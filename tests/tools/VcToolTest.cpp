@@ -93,7 +93,8 @@ struct ToolFixture {
   VcTrack& Track() const { return *view->GetTrack(); }
   // Paints what is pending into the back buffer.
   void Settle() { view->grab(); }
-  QImage Shown() const { return view->BackBuffer().Bitmap().Image().copy(); }
+  // In units, whatever the screen's pixel ratio.
+  QImage Shown() const { return vntest::UnitPicture(view->BackBuffer().Bitmap().Image().copy()); }
   MapPoint Map(int x, int y) const {
     MapPoint m;
     Tool().ClientToMap(POINT{x, y}, m);

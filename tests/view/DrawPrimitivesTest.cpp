@@ -1,6 +1,8 @@
 // Label positions along visible runs, the clip-origin shift, edit marks, pixel points and translucent fills.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -173,6 +175,49 @@ TEST(DrawPrimitives, EditMarkBatchesDrawWhatMarksOneByOneDraw) {
     EXPECT_EQ(differing, 0);
     if (k.type <= 8) { EXPECT_GT(marked, 50) << "marks are there"; }
     if (k.type == 9) { EXPECT_EQ(marked, 0); }
+  }
+}
+
+// At two pixels a unit (a high-density screen's buffer) the batch's stamp is the mark drawn at the pixels'
+// resolution: the same pixels as the marks drawn one by one there, with a clip and a viewport origin.
+TEST(DrawPrimitives, EditMarkBatchesAtTwoPixelsAUnit) {
+  struct RatioCanvas {
+    RatioCanvas() {
+      EXPECT_TRUE(bitmap.CreateColor(60, 60, 2.0));
+      dc.CreateCompatibleDC();
+      dc.SelectObject(&bitmap);
+      dc.SetViewportOrg(3, -2);
+      dc.IntersectClipRect(4, 4, 50, 55);
+    }
+    ~RatioCanvas() { dc.SelectObject(static_cast<CBitmap*>(nullptr)); }
+    CBitmap bitmap;
+    CDC dc;
+  };
+  const COLORREF colour = RGB(30, 60, 200);
+  const POINT places[] = {{10, 10}, {25, 12}, {40, 30}, {3, 20}, {48, 50}, {25, 12}};
+  for (int type = 0; type <= 8; ++type) {
+    SCOPED_TRACE(type);
+    RatioCanvas one;
+    for (const POINT& p : places) {
+      CPen pen(PS_SOLID, 1, colour);
+      CPen* old = one.dc.SelectObject(&pen);
+      one.dc.SelectStockObject(NULL_BRUSH);
+      DrawEditMarkScreen(&one.dc, p.x, p.y, type, colour);
+      one.dc.SelectObject(old);
+    }
+    RatioCanvas batched;
+    ASSERT_TRUE(batched.dc.WritesPixelsDirectly());
+    {
+      EditMarkBatch batch(&batched.dc, type, colour, 1, false, 96);
+      for (const POINT& p : places) batch.Add(p.x, p.y);
+    }
+    EXPECT_EQ(batched.bitmap.Image(), one.bitmap.Image());
+    int marked = 0;
+    const QImage& image = one.bitmap.Image();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) marked += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_GE(marked, 16) << "marks are there";
   }
 }
 

@@ -268,7 +268,7 @@ void CGraphNameDlg::RenderList(CDC* dc, int ox, int oy, double s, int pen) {
 
 void CGraphNameDlg::DrawToContentBitmap() {
   m_content.DeleteObject();
-  if (m_clientWidth <= 0 || m_clientHeight <= 0 || !m_content.CreateColor(m_clientWidth, m_clientHeight)) return;
+  if (m_clientWidth <= 0 || m_clientHeight <= 0 || !m_content.CreateColor(m_clientWidth, m_clientHeight, ScreenPixelRatio())) return;
   CDC dc;
   dc.CreateCompatibleDC();
   dc.SelectObject(&m_content);

@@ -297,7 +297,7 @@ void CRankNameDlg::DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) c
 
 void CRankNameDlg::DrawToContentBitmap() {
   m_content.DeleteObject();
-  if (m_clientWidth <= 0 || m_clientHeight <= 0 || !m_content.CreateColor(m_clientWidth, m_clientHeight)) return;
+  if (m_clientWidth <= 0 || m_clientHeight <= 0 || !m_content.CreateColor(m_clientWidth, m_clientHeight, ScreenPixelRatio())) return;
   CDC dc;
   dc.CreateCompatibleDC();
   dc.SelectObject(&m_content);

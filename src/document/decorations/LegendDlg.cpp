@@ -79,7 +79,7 @@ void CLegendDlg::Rebuild(int offset) {
   SetDesignSize(m_clientWidth, m_clientHeight);
   InvalidateRendered();
   m_content.DeleteObject();
-  if (m_content.CreateColor(m_clientWidth, m_clientHeight)) {
+  if (m_content.CreateColor(m_clientWidth, m_clientHeight, ScreenPixelRatio())) {
     CDC dc;
     dc.CreateCompatibleDC();
     dc.SelectObject(&m_content);

@@ -194,7 +194,7 @@ void CLeadProfDlg::RenderOwnBitmap() {
   const int ch = std::max(1, static_cast<int>(c.bottom - c.top));
   InvalidateRendered();
   m_content.DeleteObject();
-  if (!m_content.CreateColor(cw, ch)) return;
+  if (!m_content.CreateColor(cw, ch, ScreenPixelRatio())) return;
   CDC dc;
   dc.CreateCompatibleDC();
   dc.SelectObject(&m_content);

@@ -133,7 +133,7 @@ void CDemLegendDlg::Relayout(int offset) {
     SetDesignSize(m_contentWidth, m_contentHeight);
   }
   m_content.DeleteObject();
-  if (!m_content.CreateColor(m_contentWidth, m_contentHeight)) return;
+  if (!m_content.CreateColor(m_contentWidth, m_contentHeight, ScreenPixelRatio())) return;
   CDC dc;
   dc.CreateCompatibleDC();
   dc.SelectObject(&m_content);

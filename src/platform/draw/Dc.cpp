@@ -34,6 +34,8 @@ QPen GdiQPen(const CPen& pen, bool scaled) {
       q.setCosmetic(!scaled);
       // Scaled, the stroke runs along the units' middles from the start unit to the end unit, both covered.
       q.setCapStyle(scaled ? Qt::SquareCap : Qt::FlatCap);
+      // Square corners, as the unit blocks of one pixel a unit make them.
+      if (scaled) q.setJoinStyle(Qt::MiterJoin);
       std::vector<std::uint32_t> dashes = StandardDashPattern(style);
       if (!dashes.empty()) q.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
       return q;
@@ -197,6 +199,39 @@ QBitmap HatchTexture(int hatch) {
   return QBitmap::fromImage(img);
 }
 
+// A hatch drawn at `ratio` pixels a unit: lines a unit wide with the 8-unit period of the unit pattern, but
+// slanted ones stepping a pixel at a time; empty when 8 units are no whole number of pixels.
+QBitmap FineHatchTexture(int hatch, double ratio) {
+  const double exact = 8.0 * ratio;
+  const int side = static_cast<int>(std::lround(exact));
+  if (std::abs(exact - side) > 1e-9 || side <= 8 || side > 128) return QBitmap();
+  const int stroke = std::max(1, static_cast<int>(std::lround(ratio)));
+  QImage img(side, side, QImage::Format_MonoLSB);
+  img.setColorCount(2);
+  img.setColor(0, 0xFFFFFFFF);
+  img.setColor(1, 0xFF000000);
+  img.fill(0);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const bool horizontal = y < stroke, vertical = x < stroke;
+      const bool falling = ((x - y) % side + side) % side < stroke;
+      const bool rising = (x + y) % side < stroke;
+      bool ink = false;
+      switch (hatch) {
+        case HS_HORIZONTAL: ink = horizontal; break;
+        case HS_VERTICAL: ink = vertical; break;
+        case HS_FDIAGONAL: ink = falling; break;
+        case HS_BDIAGONAL: ink = rising; break;
+        case HS_CROSS: ink = horizontal || vertical; break;
+        case HS_DIAGCROSS: ink = falling || rising; break;
+        default: break;
+      }
+      if (ink) img.setPixel(x, y, 1);
+    }
+  }
+  return QBitmap::fromImage(img);
+}
+
 }  // namespace
 
 struct CDC::State {
@@ -265,6 +300,7 @@ bool CDC::Begin(QPaintDevice* device) {
   m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
   m_ratio = device->devicePixelRatioF();
   m_state->penDirty = true;
+  m_state->brushDirty = true;
   if (device->devType() == QInternal::Image) {
     // Sizes in drawing units, as for every other device.
     const QSizeF units = static_cast<QImage*>(device)->deviceIndependentSize();
@@ -465,7 +501,7 @@ void CDC::SelectClipRgn(const CRgn* region) {
 }
 
 RECT CDC::GetClipBox() const {
-  QRect box = m_device ? QRect(0, 0, m_device->width(), m_device->height()) : QRect();
+  QRect box = m_device ? QRect(0, 0, m_deviceWidth, m_deviceHeight) : QRect();
   if (m_state->hasClip) box = box.intersected(m_state->clip.boundingRect());
   if (box.isEmpty()) return RECT{};
   return RECT{box.left() - m_state->viewport.x, box.top() - m_state->viewport.y,
@@ -496,7 +532,15 @@ void CDC::ApplyBrush() const {
         break;
       case CBrush::Hatched: {
         QBrush q(GdiColor(b.Color()));
-        q.setTexture(HatchTexture(b.Hatch()));
+        // On a target of more pixels than units the hatch is drawn at the pixels' resolution, one texture
+        // pixel to a target pixel.
+        const QBitmap fine = m_ratio != 1.0 ? FineHatchTexture(b.Hatch(), m_ratio) : QBitmap();
+        if (fine.isNull()) {
+          q.setTexture(HatchTexture(b.Hatch()));
+        } else {
+          q.setTexture(fine);
+          q.setTransform(QTransform::fromScale(1.0 / m_ratio, 1.0 / m_ratio));
+        }
         m_state->qbrush = q;
         break;
       }
@@ -505,7 +549,11 @@ void CDC::ApplyBrush() const {
         QImage tile = bm->IsMono()     ? MonoInDcColours(bm->Image(), m_state->text, m_state->bk)
                       : bm->HasAlpha() ? bm->Image().convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                        : bm->Image().convertToFormat(QImage::Format_RGB32);
+        // A tile of more pixels than units (drawn for a high-density target) lays its pixels one to one.
+        const double tileRatio = bm->DevicePixelRatio();
+        tile.setDevicePixelRatio(1.0);
         m_state->qbrush = QBrush(tile);
+        if (tileRatio != 1.0) m_state->qbrush.setTransform(QTransform::fromScale(1.0 / tileRatio, 1.0 / tileRatio));
         break;
       }
       default:
@@ -632,6 +680,22 @@ void CDC::StrokeScaledThin(const QPolygon& poly, const POINT* last) {
   }
 }
 
+bool CDC::OutlinesApart() const { return m_ratio != 1.0 && !m_state->pen.IsNull() && m_state->pen.IsThinCosmetic(); }
+
+template <class Shape>
+void CDC::FillThenOutline(const Shape& shape) {
+  // The fill where the shape's edges lie; the outline, like a line, through the middles of its units, so that
+  // it covers the units the fill ends on and not a pixel beside them.
+  m_painter->setPen(Qt::NoPen);
+  shape();
+  m_painter->setPen(m_state->qpen);
+  m_painter->setBrush(Qt::NoBrush);
+  m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x + 0.5, m_state->viewport.y + 0.5));
+  shape();
+  m_painter->setTransform(QTransform::fromTranslate(m_state->viewport.x, m_state->viewport.y));
+  m_painter->setBrush(m_state->qbrush);
+}
+
 bool CDC::LineTo(int x, int y) {
   POINT pts[2] = {m_state->current, POINT{x, y}};
   m_state->current = pts[1];
@@ -700,7 +764,11 @@ bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
     ApplyRop();
     ApplyPen();
     ApplyBrush();
-    m_painter->drawPolygon(poly, rule);
+    if (OutlinesApart()) {
+      FillThenOutline([&] { m_painter->drawPolygon(poly, rule); });
+    } else {
+      m_painter->drawPolygon(poly, rule);
+    }
     Touch(l, t, r + 1LL, b + 1LL, true);
     return true;
   }
@@ -721,7 +789,11 @@ bool CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
   ApplyRop();
   ApplyPen();
   ApplyBrush();
-  m_painter->drawPath(path);
+  if (OutlinesApart()) {
+    FillThenOutline([&] { m_painter->drawPath(path); });
+  } else {
+    m_painter->drawPath(path);
+  }
   Touch(l, t, r + 1LL, b + 1LL, true);
   return true;
 }
@@ -768,10 +840,17 @@ bool CDC::DrawBox(int left, int top, int right, int bottom, bool ellipse) {
   ApplyBrush();
   // With a pen the outline covers left .. right - 1; without one the fill stops a pixel short of that.
   const QRect box(left, top, right - left - 1, bottom - top - 1);
-  if (ellipse) {
-    m_painter->drawEllipse(box);
+  const auto shape = [&] {
+    if (ellipse) {
+      m_painter->drawEllipse(box);
+    } else {
+      m_painter->drawRect(box);
+    }
+  };
+  if (OutlinesApart()) {
+    FillThenOutline(shape);
   } else {
-    m_painter->drawRect(box);
+    shape();
   }
   Touch(left, top, right, bottom, true);
   return true;
@@ -796,7 +875,14 @@ bool CDC::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, 
   ApplyPen();
   ApplyBrush();
   const QRect box(left, top, right - left - 1, bottom - top - 1);
-  m_painter->drawPie(box, static_cast<int>(std::lround(from * 16.0)), static_cast<int>(std::lround(span * 16.0)));
+  const auto shape = [&] {
+    m_painter->drawPie(box, static_cast<int>(std::lround(from * 16.0)), static_cast<int>(std::lround(span * 16.0)));
+  };
+  if (OutlinesApart()) {
+    FillThenOutline(shape);
+  } else {
+    shape();
+  }
   Touch(left, top, right, bottom, true);
   return true;
 }
@@ -861,23 +947,37 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   return color & 0xFFFFFF;
 }
 
+namespace {
+
+// The smallest box (edges included) holding the points.
+struct PointBox {
+  long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+};
+
+PointBox BoxOfPoints(const POINT* points, int count) {
+  PointBox box;
+  for (int k = 0; k < count; ++k) {
+    box.left = std::min<long long>(box.left, points[k].x);
+    box.top = std::min<long long>(box.top, points[k].y);
+    box.right = std::max<long long>(box.right, points[k].x);
+    box.bottom = std::max<long long>(box.bottom, points[k].y);
+  }
+  return box;
+}
+
+}  // namespace
+
 void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
-                          COLORREF color) {
+                          COLORREF color, bool offsetsInPixels) {
   if (!offsets || !positions || offsetCount <= 0 || positionCount <= 0 || !Ready()) return;
-  long long ol = LLONG_MAX, ot = LLONG_MAX, orr = LLONG_MIN, ob = LLONG_MIN;
-  for (int k = 0; k < offsetCount; ++k) {
-    ol = std::min<long long>(ol, offsets[k].x);
-    ot = std::min<long long>(ot, offsets[k].y);
-    orr = std::max<long long>(orr, offsets[k].x);
-    ob = std::max<long long>(ob, offsets[k].y);
+  if (offsetsInPixels && m_scaledPicture) {
+    SetPixelStamp(offsets, offsetCount, positions, positionCount, color);
+    return;
   }
-  long long pl = LLONG_MAX, pt = LLONG_MAX, pr = LLONG_MIN, pb = LLONG_MIN;
-  for (int i = 0; i < positionCount; ++i) {
-    pl = std::min<long long>(pl, positions[i].x);
-    pt = std::min<long long>(pt, positions[i].y);
-    pr = std::max<long long>(pr, positions[i].x);
-    pb = std::max<long long>(pb, positions[i].y);
-  }
+  if (offsetsInPixels && m_ratio != 1.0) return;
+  const PointBox offsetBox = BoxOfPoints(offsets, offsetCount), positionBox = BoxOfPoints(positions, positionCount);
+  const long long ol = offsetBox.left, ot = offsetBox.top, orr = offsetBox.right, ob = offsetBox.bottom;
+  const long long pl = positionBox.left, pt = positionBox.top, pr = positionBox.right, pb = positionBox.bottom;
   if (!WritesPixelsDirectly()) {
     for (int i = 0; i < positionCount; ++i) {
       for (int k = 0; k < offsetCount; ++k) {
@@ -920,6 +1020,51 @@ void CDC::SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* po
     }
   }
   Touch(pl + ol, pt + ot, pr + orr + 1, pb + ob + 1, false);
+}
+
+void CDC::SetPixelStamp(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
+                        COLORREF color) {
+  const PointBox offsetBox = BoxOfPoints(offsets, offsetCount);
+  const long long ol = offsetBox.left, ot = offsetBox.top, orr = offsetBox.right, ob = offsetBox.bottom;
+  const auto pixel = [this](long long unit) { return static_cast<long long>(std::floor(static_cast<double>(unit) * m_ratio)); };
+  const auto unitOf = [this](long long p) {
+    return static_cast<long long>(std::ceil(static_cast<double>(p + 1) / m_ratio)) - 1;
+  };
+  // The pixels written: the picture within the clip's units; a clip of more than one rectangle is asked
+  // unit by unit.
+  QRect units(0, 0, m_deviceWidth, m_deviceHeight);
+  if (m_state->hasClip) units = units.intersected(m_state->clip.boundingRect());
+  const bool plainClip = !m_state->hasClip || m_state->clip.rectCount() <= 1;
+  QImage& image = *m_scaledPicture;
+  const long long left = std::max<long long>(0, pixel(units.left()));
+  const long long top = std::max<long long>(0, pixel(units.top()));
+  const long long right = std::min<long long>(image.width(), pixel(units.right() + 1LL)) - 1;
+  const long long bottom = std::min<long long>(image.height(), pixel(units.bottom() + 1LL)) - 1;
+  const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+  uchar* bits = const_cast<uchar*>(image.constBits());
+  const qsizetype stride = image.bytesPerLine();
+  long long ul = LLONG_MAX, ut = LLONG_MAX, ur = LLONG_MIN, ub = LLONG_MIN;
+  for (int i = 0; !units.isEmpty() && i < positionCount; ++i) {
+    const long long x = PixelX(positions[i].x), y = PixelY(positions[i].y);
+    if (x + orr < left || x + ol > right || y + ob < top || y + ot > bottom) continue;
+    ul = std::min(ul, x + ol);
+    ut = std::min(ut, y + ot);
+    ur = std::max(ur, x + orr);
+    ub = std::max(ub, y + ob);
+    const bool inside = plainClip && x + ol >= left && x + orr <= right && y + ot >= top && y + ob <= bottom;
+    for (int k = 0; k < offsetCount; ++k) {
+      const long long px = x + offsets[k].x, py = y + offsets[k].y;
+      if (!inside) {
+        if (px < left || px > right || py < top || py > bottom) continue;
+        if (!plainClip && !m_state->clip.contains(QPoint(static_cast<int>(unitOf(px)), static_cast<int>(unitOf(py))))) {
+          continue;
+        }
+      }
+      reinterpret_cast<QRgb*>(bits + py * stride)[px] = value;
+    }
+  }
+  if (ul <= ur) Touch(unitOf(ul) - m_state->viewport.x, unitOf(ut) - m_state->viewport.y,
+                      unitOf(ur) + 1 - m_state->viewport.x, unitOf(ub) + 1 - m_state->viewport.y, false);
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
@@ -1193,6 +1338,57 @@ QRgb ComposePixel(QRgb s, QRgb d, int mode) {
 
 }  // namespace
 
+namespace {
+
+// The rows of `area` (target pixels) of a block whose top-left pixel is (tx, ty), composed into a 32-bit
+// picture.
+void ComposeIntoPicture(QImage& picture, const QRect& area, long long tx, long long ty, const std::uint32_t* pixels,
+                        int stride, int mode) {
+  for (int row = area.top(); row <= area.bottom(); ++row) {
+    // The painter's own memory: a writable access would detach a shared picture from the painter.
+    auto* out = reinterpret_cast<QRgb*>(const_cast<uchar*>(picture.constBits()) +
+                                        static_cast<qsizetype>(row) * picture.bytesPerLine());
+    const std::uint32_t* in = pixels + static_cast<std::size_t>(row - ty) * stride - tx;
+    if (mode == PIXELS_COPY) {
+      for (int col = area.left(); col <= area.right(); ++col) out[col] = in[col] | 0xFF000000u;
+    } else if (mode == PIXELS_BLEND) {
+      // Alpha 0 keeps the destination and 255 takes the source's colour exactly; only the rest mixes.
+      for (int col = area.left(); col <= area.right(); ++col) {
+        const std::uint32_t a = in[col] >> 24;
+        if (a == 0) continue;
+        out[col] = a == 255 ? (in[col] & 0xFFFFFFu) | (out[col] & 0xFF000000u)
+                            : ComposePixel(in[col], out[col], PIXELS_BLEND);
+      }
+    } else {
+      for (int col = area.left(); col <= area.right(); ++col) out[col] = ComposePixel(in[col], out[col], mode);
+    }
+  }
+}
+
+// The block as a picture for the painter; a multiplied one faded to white by its alpha first, since the
+// painter multiplies by opaque colours.
+QImage PixelBlockImage(const std::uint32_t* pixels, int width, int height, int stride, int mode) {
+  QImage part(reinterpret_cast<const uchar*>(pixels), width, height, static_cast<qsizetype>(stride) * 4,
+              mode == PIXELS_BLEND ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (mode == PIXELS_MULTIPLY) {
+    part = part.copy();
+    for (int row = 0; row < height; ++row) {
+      auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+      const std::uint32_t* in = pixels + static_cast<std::size_t>(row) * stride;
+      for (int col = 0; col < width; ++col) line[col] = ComposePixel(in[col], 0xFFFFFFFFu, PIXELS_MULTIPLY);
+    }
+  }
+  return part;
+}
+
+QPainter::CompositionMode PixelBlockMode(int mode) {
+  return mode == PIXELS_MULTIPLY ? QPainter::CompositionMode_Multiply
+         : mode == PIXELS_BLEND  ? QPainter::CompositionMode_SourceOver
+                                 : QPainter::CompositionMode_Source;
+}
+
+}  // namespace
+
 bool CDC::DrawPixels(int x, int y, int width, int height, const std::uint32_t* pixels, int stride, int mode) {
   if (!Ready() || width <= 0 || height <= 0 || !pixels || stride < width) return false;
   const bool plain = m_picture && !m_state->hasClip &&
@@ -1200,44 +1396,64 @@ bool CDC::DrawPixels(int x, int y, int width, int height, const std::uint32_t* p
   if (plain) {
     const int tx = x + m_state->viewport.x, ty = y + m_state->viewport.y;
     const QRect area = QRect(tx, ty, width, height).intersected(QRect(0, 0, m_deviceWidth, m_deviceHeight));
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-      auto* out = reinterpret_cast<QRgb*>(const_cast<uchar*>(m_picture->constBits()) +
-                                          static_cast<qsizetype>(row) * m_picture->bytesPerLine());
-      const std::uint32_t* in = pixels + static_cast<std::size_t>(row - ty) * stride - tx;
-      if (mode == PIXELS_COPY) {
-        for (int col = area.left(); col <= area.right(); ++col) out[col] = in[col] | 0xFF000000u;
-      } else if (mode == PIXELS_BLEND) {
-        // Alpha 0 keeps the destination and 255 takes the source's colour exactly; only the rest mixes.
-        for (int col = area.left(); col <= area.right(); ++col) {
-          const std::uint32_t a = in[col] >> 24;
-          if (a == 0) continue;
-          out[col] = a == 255 ? (in[col] & 0xFFFFFFu) | (out[col] & 0xFF000000u)
-                              : ComposePixel(in[col], out[col], PIXELS_BLEND);
-        }
-      } else {
-        for (int col = area.left(); col <= area.right(); ++col) out[col] = ComposePixel(in[col], out[col], mode);
-      }
-    }
+    ComposeIntoPicture(*m_picture, area, tx, ty, pixels, stride, mode);
   } else {
-    QImage part(reinterpret_cast<const uchar*>(pixels), width, height, static_cast<qsizetype>(stride) * 4,
-                mode == PIXELS_BLEND ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (mode == PIXELS_MULTIPLY) {
-      // The painter multiplies by opaque colours: fade each source pixel to white by its alpha first.
-      part = part.copy();
-      for (int row = 0; row < height; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
-        const std::uint32_t* in = pixels + static_cast<std::size_t>(row) * stride;
-        for (int col = 0; col < width; ++col) line[col] = ComposePixel(in[col], 0xFFFFFFFFu, PIXELS_MULTIPLY);
-      }
-    }
+    const QImage part = PixelBlockImage(pixels, width, height, stride, mode);
     m_painter->save();
-    m_painter->setCompositionMode(mode == PIXELS_MULTIPLY ? QPainter::CompositionMode_Multiply
-                                  : mode == PIXELS_BLEND  ? QPainter::CompositionMode_SourceOver
-                                                          : QPainter::CompositionMode_Source);
+    m_painter->setCompositionMode(PixelBlockMode(mode));
     m_painter->drawImage(QPoint(x, y), part);
     m_painter->restore();
   }
   Touch(x, y, x + static_cast<long long>(width), y + static_cast<long long>(height), false);
+  return true;
+}
+
+long long CDC::PixelX(long long x) const {
+  const long long d = x + m_state->viewport.x;
+  return m_ratio == 1.0 ? d : static_cast<long long>(std::floor(static_cast<double>(d) * m_ratio));
+}
+
+long long CDC::PixelY(long long y) const {
+  const long long d = y + m_state->viewport.y;
+  return m_ratio == 1.0 ? d : static_cast<long long>(std::floor(static_cast<double>(d) * m_ratio));
+}
+
+bool CDC::DrawDevicePixels(long long x, long long y, int width, int height, const std::uint32_t* pixels, int stride,
+                           int mode) {
+  if (!Ready() || width <= 0 || height <= 0 || !pixels || stride < width) return false;
+  static constexpr long long kReach = 1LL << 30;
+  if (x < -kReach || x > kReach || y < -kReach || y > kReach) return false;
+  if (m_ratio == 1.0) {
+    return DrawPixels(static_cast<int>(x - m_state->viewport.x), static_cast<int>(y - m_state->viewport.y), width,
+                      height, pixels, stride, mode);
+  }
+  const QRect block(static_cast<int>(x), static_cast<int>(y), width, height);
+  if (m_scaledPicture) {
+    // Within each rectangle of the clip, taken as the pixels of its units.
+    const auto pixel = [this](long long v) { return static_cast<int>(std::floor(static_cast<double>(v) * m_ratio)); };
+    const QRect whole = m_scaledPicture->rect();
+    if (!m_state->hasClip) {
+      ComposeIntoPicture(*m_scaledPicture, block.intersected(whole), x, y, pixels, stride, mode);
+    } else {
+      for (const QRect& r : m_state->clip) {
+        const QRect area(QPoint(pixel(r.left()), pixel(r.top())),
+                         QPoint(pixel(r.right() + 1LL) - 1, pixel(r.bottom() + 1LL) - 1));
+        ComposeIntoPicture(*m_scaledPicture, area.intersected(block).intersected(whole), x, y, pixels, stride, mode);
+      }
+    }
+  } else {
+    QImage part = PixelBlockImage(pixels, width, height, stride, mode);
+    part.setDevicePixelRatio(m_ratio);
+    m_painter->save();
+    m_painter->setCompositionMode(PixelBlockMode(mode));
+    m_painter->drawImage(QPointF(x / m_ratio - m_state->viewport.x, y / m_ratio - m_state->viewport.y), part);
+    m_painter->restore();
+  }
+  const long long left = static_cast<long long>(std::floor(x / m_ratio)) - m_state->viewport.x;
+  const long long top = static_cast<long long>(std::floor(y / m_ratio)) - m_state->viewport.y;
+  const long long right = static_cast<long long>(std::ceil((x + width) / m_ratio)) - m_state->viewport.x;
+  const long long bottom = static_cast<long long>(std::ceil((y + height) / m_ratio)) - m_state->viewport.y;
+  Touch(left, top, right, bottom, false);
   return true;
 }
 

@@ -153,8 +153,10 @@ class CDC {
   // Whether SetPixel and SetPixelPattern write straight into the target's pixels (a 32-bit picture).
   bool WritesPixelsDirectly() const;
   // SetPixel at every position plus every offset, in one colour: the pixels of many small marks at once.
+  // With `offsetsInPixels` the offsets are target pixels from the first pixel of each position's unit (a
+  // mark drawn at the resolution of a target of more pixels than units); only where WritesPixelsDirectly.
   void SetPixelPattern(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
-                       COLORREF color);
+                       COLORREF color, bool offsetsInPixels = false);
   COLORREF GetPixel(int x, int y) const;
   // CP932 text at (x, y) by the text alignment, in the text colour; an opaque background fills its box. The
   // font's escapement turns the text about (x, y). A face named with a leading "@" writes vertically as
@@ -190,6 +192,14 @@ class CDC {
   // its alpha (d = d * (s * a + 255 * (255 - a)) / 255^2, rounded). The arithmetic is exact on 32-bit
   // pictures.
   bool DrawPixels(int x, int y, int width, int height, const std::uint32_t* pixels, int stride, int mode);
+  // The target pixel where drawing unit x (or y) begins, the viewport origin applied: floor((x + origin) x
+  // ratio), the device coordinate itself at one pixel a unit.
+  long long PixelX(long long x) const;
+  long long PixelY(long long y) const;
+  // DrawPixels of a block of target pixels whose top-left pixel is (x, y) (from PixelX and PixelY): a
+  // picture at the target's own resolution where it has more pixels than units. The clip holds whole units.
+  bool DrawDevicePixels(long long x, long long y, int width, int height, const std::uint32_t* pixels, int stride,
+                        int mode);
 
   int GetDeviceCaps(int index) const;
   // Pixels per drawing unit of the target (above 1 on a high-density screen's buffers); 1 without one.
@@ -224,12 +234,20 @@ class CDC {
   void StrokeWithoutEndPixel(const POINT* points, int count);
   // A thin line on a target of more pixels than units, without its end unit when `last` is given.
   void StrokeScaledThin(const QPolygon& poly, const POINT* last);
+  // Whether a thin pen on a target of more pixels than units outlines shapes apart from their fill.
+  bool OutlinesApart() const;
+  // Draws the shape (through the painter) filled without a pen, then outlined without a brush over its units.
+  template <class Shape>
+  void FillThenOutline(const Shape& shape);
   // The bytes of a device pixel of a picture target with whole bytes per pixel; null for another target or
   // a pixel outside the picture.
   unsigned char* DirectPixel(long long x, long long y) const;
   // The pixels of a unit of a scaled picture (device units), and a fill of them.
   QRect UnitPixels(long long x, long long y) const;
   void FillUnit(long long x, long long y, std::uint32_t value) const;
+  // SetPixelPattern into a scaled picture with offsets in its pixels.
+  void SetPixelStamp(const POINT* offsets, int offsetCount, const POINT* positions, int positionCount,
+                     COLORREF color);
   bool DrawBox(int left, int top, int right, int bottom, bool ellipse);
   bool BlitIntoMono(int x, int y, int width, int height, const CDC* source, int sx, int sy, int sw, int sh,
                     unsigned rop);

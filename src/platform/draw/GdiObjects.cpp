@@ -292,9 +292,21 @@ int CBitmap::GetAlpha(int x, int y) const {
 
 void CBitmap::SetPixel(int x, int y, COLORREF color, int alpha) {
   if (!m_image) return;
-  x = GdiPixel(x, m_image->devicePixelRatio());
-  y = GdiPixel(y, m_image->devicePixelRatio());
+  const double ratio = m_image->devicePixelRatio();
+  if (ratio != 1.0) {
+    // Every pixel of the unit.
+    const int left = GdiPixel(x, ratio), top = GdiPixel(y, ratio);
+    const QRect unit = QRect(left, top, GdiPixel(x + 1, ratio) - left, GdiPixel(y + 1, ratio) - top).intersected(m_image->rect());
+    for (int py = unit.top(); py <= unit.bottom(); ++py) {
+      for (int px = unit.left(); px <= unit.right(); ++px) SetImagePixel(px, py, color, alpha);
+    }
+    return;
+  }
   if (!m_image->valid(x, y)) return;
+  SetImagePixel(x, y, color, alpha);
+}
+
+void CBitmap::SetImagePixel(int x, int y, COLORREF color, int alpha) {
   if (IsMono()) {
     m_image->setPixel(x, y, (color & 0xFFFFFF) == 0 ? 0 : 1);
     return;

@@ -167,7 +167,7 @@ class CBitmap {
   bool IsMono() const;
   bool HasAlpha() const;
 
-  // The pixel accessors take drawing units, reaching the first pixel of the unit.
+  // The pixel accessors take drawing units: reading the first pixel of the unit, writing all of them.
   // One-bit bitmaps: the bit at (x, y); outside the bitmap 1.
   int GetBit(int x, int y) const;
   void SetBit(int x, int y, int bit);
@@ -184,6 +184,8 @@ class CBitmap {
   const QImage& Image() const;
 
  private:
+  void SetImagePixel(int x, int y, COLORREF color, int alpha);
+
   std::unique_ptr<QImage> m_image;
 };
 

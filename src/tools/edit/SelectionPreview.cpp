@@ -400,13 +400,46 @@ void SelectionPreview::XorGlyphs(CPuxView& view, const std::vector<POINT>& logic
   }
   std::uint64_t* mask = m_mask.data();
   long long tl = LLONG_MAX, tt = LLONG_MAX, tr = LLONG_MIN, tb = LLONG_MIN;
-  // The glyphs are pixel patterns: on a buffer of more pixels than units they stand at their units' pixels.
+  // The glyphs are patterns of units: on a buffer of more pixels than units each of their units is its
+  // block of pixels, from the pixel where the glyph's point begins.
   const double ratio = image.devicePixelRatio();
+  const auto pixel = [ratio](long long unit) {
+    return ratio == 1.0 ? unit : static_cast<long long>(std::floor(static_cast<double>(unit) * ratio));
+  };
+  if (ratio != 1.0 && m_glyphRatio != ratio) {
+    m_scaledGlyphs.assign(kOtherGlyph + 1, {});
+    for (int index = 0; index <= kOtherGlyph; ++index) {
+      for (const POINT& o : GlyphPixels(index == kOtherGlyph ? 0 : index)) {
+        for (long long py = pixel(o.y); py < pixel(o.y + 1LL); ++py) {
+          for (long long px = pixel(o.x); px < pixel(o.x + 1LL); ++px) {
+            m_scaledGlyphs[static_cast<std::size_t>(index)].push_back(POINT{static_cast<int>(px), static_cast<int>(py)});
+          }
+        }
+      }
+    }
+    m_glyphRatio = ratio;
+  }
   for (std::size_t i = 0; i < logical.size(); ++i) {
-    const long long x = std::llround((static_cast<long long>(logical[i].x) - scroll.x) * ratio);
-    const long long y = std::llround((static_cast<long long>(logical[i].y) - scroll.y) * ratio);
+    const long long x = pixel(static_cast<long long>(logical[i].x) - scroll.x);
+    const long long y = pixel(static_cast<long long>(logical[i].y) - scroll.y);
     const int index = GlyphIndex(codes[i]);
     const GlyphReach& reach = ReachOfGlyph(index);
+    if (ratio != 1.0) {
+      const long long left = x + pixel(reach.left), top = y + pixel(reach.top);
+      const long long right = x + pixel(reach.right + 1LL), bottom = y + pixel(reach.bottom + 1LL);
+      if (right <= 0 || left >= w || bottom <= 0 || top >= h) continue;
+      for (const POINT& o : m_scaledGlyphs[static_cast<std::size_t>(index)]) {
+        const long long px = x + o.x, py = y + o.y;
+        if (px < 0 || px >= w || py < 0 || py >= h) continue;
+        const long long bit = py * rowBits + px;
+        mask[bit >> 6] ^= std::uint64_t{1} << (bit & 63);
+      }
+      tl = std::min(tl, left);
+      tt = std::min(tt, top);
+      tr = std::max(tr, right);
+      tb = std::max(tb, bottom);
+      continue;
+    }
     if (x + reach.right < 0 || x + reach.left >= w || y + reach.bottom < 0 || y + reach.top >= h) continue;
     if (x + reach.left >= 0 && x + reach.right < w && y + reach.top >= 0 && y + reach.bottom < h) {
       const long long left = x + reach.left;

@@ -87,6 +87,9 @@ class SelectionPreview {
     std::uint64_t bits;
   };
   mutable std::vector<std::vector<GlyphRowBits>> m_glyphRows;
+  // The glyphs' pixels on a buffer of m_glyphRatio pixels a unit.
+  mutable std::vector<std::vector<POINT>> m_scaledGlyphs;
+  mutable double m_glyphRatio = 0.0;
   mutable std::vector<POINT> m_places;
   mutable std::vector<int> m_codes;
   // One bit a picture pixel: the glyphs' pixels gathered before the picture changes.

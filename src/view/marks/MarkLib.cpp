@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <QImage>
+
 #include "platform/draw/Dc.h"
 #include "util/text/Csv.h"
 #include "util/text/TextUtil.h"
@@ -96,14 +98,14 @@ MarkLib::MarkLib() {
       for (int y = 0; y < kIconSize; ++y) {
         for (int x = 0; x < kIconSize; ++x) strip.SetPixel(static_cast<int>(k) * kIconSize + x, y, icon.GetPixel(x, y));
       }
-      AddToCodeMap(table[k].code, std::move(icon));
+      AddToCodeMap(table[k].code, std::move(icon), category);
     }
     m_imageLists[category].Add(strip, kMaskColour);
   }
   for (const std::vector<MarkEntry>* table : {&m_styleMarks, &m_secondSet, &m_thirdSet}) {
     const int reported = table == &m_styleMarks ? MARK_TABLE_STYLE : table == &m_secondSet ? MARK_TABLE_SECOND
                                                                                              : MARK_TABLE_THIRD;
-    for (const MarkEntry& e : *table) AddToCodeMap(e.code, MakeIcon(e.code, reported));
+    for (const MarkEntry& e : *table) AddToCodeMap(e.code, MakeIcon(e.code, reported), reported);
   }
   m_imageLists[kMyPageCategory].Create(kIconSize, kIconSize, 4, kMaskColour);
   m_tables[kMyPageCategory].assign(kMyPageMax, MarkEntry{});
@@ -114,8 +116,9 @@ MarkLib::~MarkLib() {
   if (g_markLib == this) g_markLib = nullptr;
 }
 
-void MarkLib::AddToCodeMap(int code, CBitmap bitmap) {
+void MarkLib::AddToCodeMap(int code, CBitmap bitmap, int category) {
   if (!m_dibs.emplace(code, std::move(bitmap)).second) ShowWarning("makeDibList %d\n", code);
+  m_iconCategories.emplace(code, category);
 }
 
 // ---- Look-up --------------------------------------------------------------------------------------------------
@@ -167,6 +170,16 @@ const char* MarkLib::GetMarkName(int code) const {
 const CBitmap* MarkLib::FindMarkDib(int code) const {
   auto it = m_dibs.find(code);
   return it == m_dibs.end() ? nullptr : &it->second;
+}
+
+const CBitmap* MarkLib::FindMarkDibAt(int code, double ratio) {
+  if (ratio == 1.0) return FindMarkDib(code);
+  const auto category = m_iconCategories.find(code);
+  if (category == m_iconCategories.end()) return nullptr;
+  const auto key = std::make_pair(code, ratio);
+  auto it = m_fineDibs.find(key);
+  if (it == m_fineDibs.end()) it = m_fineDibs.emplace(key, MakeIcon(code, category->second, ratio)).first;
+  return it->second.IsCreated() ? &it->second : nullptr;
 }
 
 // ---- Resolution and label offsets -----------------------------------------------------------------------------
@@ -267,7 +280,9 @@ void MarkLib::EndDraw() {
 
 bool MarkLib::DrawBitmapMark(CDC* dc, int x, int y, COLORREF colour, int code) {
   if (!dc) return false;
-  const CBitmap* dib = FindMarkDib(code);
+  // Drawn at the target's resolution: a high-density screen's buffer gets an icon of as many pixels.
+  const double ratio = dc->DevicePixelRatio();
+  const CBitmap* dib = FindMarkDibAt(code, ratio);
   if (!dib) return false;
   if (!m_memDC) {
     // Outside a series: a series of one.
@@ -277,18 +292,22 @@ bool MarkLib::DrawBitmapMark(CDC* dc, int x, int y, COLORREF colour, int code) {
     return drawn;
   }
   colour &= 0xFFFFFF;
-  if (code != m_cachedCode || colour != m_cachedColour) {
+  if (code != m_cachedCode || colour != m_cachedColour || ratio != m_cachedRatio) {
     CBitmap copy = *dib;
     COLORREF transparent = kMaskColour;
     const COLORREF from = MarkTemplateColour(code);
-    for (int py = 0; py < copy.Height(); ++py) {
-      for (int px = 0; px < copy.Width(); ++px) {
-        const COLORREF c = copy.GetPixel(px, py);
+    // Pixel by pixel, however many pixels a unit has.
+    QImage& image = copy.Image();
+    const auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    for (int py = 0; py < image.height(); ++py) {
+      for (int px = 0; px < image.width(); ++px) {
+        const QRgb q = image.pixel(px, py);
+        const COLORREF c = RGB(qRed(q), qGreen(q), qBlue(q));
         // A mark asked for in the mask colour itself keeps a background of its own: red.
         if (colour == kMaskColour && c == kMaskColour) {
-          copy.SetPixel(px, py, 0x0000FF);
+          image.setPixel(px, py, rgb(0x0000FF));
         } else if (c == from) {
-          copy.SetPixel(px, py, colour);
+          image.setPixel(px, py, rgb(colour));
         }
       }
     }
@@ -298,6 +317,7 @@ bool MarkLib::DrawBitmapMark(CDC* dc, int x, int y, COLORREF colour, int code) {
     m_memDC->SelectObject(&m_cached);
     m_cachedCode = code;
     m_cachedColour = colour;
+    m_cachedRatio = ratio;
     m_transparent = transparent;
   }
   return dc->TransparentBlt(x, y, m_markSize, m_markSize, m_memDC.get(), 0, 0, kIconSize, kIconSize, m_transparent);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/draw/Gdi.h"
@@ -95,8 +96,11 @@ class MarkLib {
 
  private:
   // A code's icon bitmap; also the source of its bitmap mark.
-  CBitmap MakeIcon(int code, int category);
-  void AddToCodeMap(int code, CBitmap bitmap);
+  // At `ratio` pixels a unit (a high-density screen's) the icon is drawn at that resolution.
+  CBitmap MakeIcon(int code, int category, double ratio = 1.0);
+  void AddToCodeMap(int code, CBitmap bitmap, int category);
+  // The code's bitmap at `ratio` pixels a unit, drawn once when first asked for; null as FindMarkDib.
+  const CBitmap* FindMarkDibAt(int code, double ratio);
 
   std::vector<std::string> m_names;                 // generated names, owned here
   std::vector<MarkEntry> m_tables[kCategoryCount];  // 0-16, and MyPage
@@ -105,6 +109,8 @@ class MarkLib {
   std::vector<MarkEntry> m_thirdSet;                // 78 codes from 30621
   CImageList m_imageLists[kCategoryCount];
   std::map<int, CBitmap> m_dibs;
+  std::map<int, int> m_iconCategories;                  // what MakeIcon drew each code's bitmap as
+  std::map<std::pair<int, double>, CBitmap> m_fineDibs;  // bitmaps at other ratios, by code and ratio
   int m_dpi = 96;
   int m_markSize = 17;
   int m_distances[19] = {};  // index 2k
@@ -114,6 +120,7 @@ class MarkLib {
   CBitmap m_cached;
   int m_cachedCode = -1;
   COLORREF m_cachedColour = static_cast<COLORREF>(-1);
+  double m_cachedRatio = 1.0;
   COLORREF m_transparent = kMaskColour;
 };
 

@@ -127,9 +127,9 @@ unsigned MarkTemplateColour(int code) {
   return 0x000000;
 }
 
-CBitmap MarkLib::MakeIcon(int code, int category) {
+CBitmap MarkLib::MakeIcon(int code, int category, double ratio) {
   CBitmap icon;
-  icon.CreateColor(kIconSize, kIconSize);
+  icon.CreateColor(kIconSize, kIconSize, ratio);
   const int c = kIconSize / 2;
   CDC dc;
   dc.CreateCompatibleDC();

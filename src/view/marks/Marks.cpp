@@ -1,6 +1,9 @@
 #include "view/marks/Marks.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <QImage>
 
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
@@ -233,8 +236,10 @@ void EditMarkBatch::Prepare() {
   const int r = 12 + 2 * m_penWidth + (m_print ? std::max(MarkScale(9, m_dpi), 9) : 9);
   if (r > 1000) return;
   const int side = 2 * r + 1;
+  // Drawn at the target's resolution; on a target of more pixels than units the offsets are its pixels.
+  const double ratio = m_dc->DevicePixelRatio();
   CBitmap picture;
-  if (!picture.CreateColor(side, side)) return;
+  if (!picture.CreateColor(side, side, ratio)) return;
   {
     CDC scratch;
     scratch.CreateCompatibleDC(m_dc);
@@ -252,17 +257,21 @@ void EditMarkBatch::Prepare() {
   }
   m_stamp.clear();
   m_reach = RECT{0, 0, 0, 0};
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      if (picture.GetPixel(x, y) == 0xFFFFFF) continue;
+  m_stampInPixels = ratio != 1.0;
+  const QImage& image = picture.Image();
+  const int centre = static_cast<int>(std::floor(r * ratio));
+  // The unit a pixel lies in, about the mark's point.
+  const auto unit = [&](int p) { return static_cast<int>(std::ceil((p + 1) / ratio)) - 1 - r; };
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
       // A mark reaching the picture's edge may have been cut: it is drawn one by one.
-      if (x == 0 || y == 0 || x == side - 1 || y == side - 1) return;
-      const POINT d{x - r, y - r};
-      m_reach.left = std::min(m_reach.left, d.x);
-      m_reach.top = std::min(m_reach.top, d.y);
-      m_reach.right = std::max(m_reach.right, d.x);
-      m_reach.bottom = std::max(m_reach.bottom, d.y);
-      m_stamp.push_back(d);
+      if (x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1) return;
+      m_reach.left = std::min(m_reach.left, unit(x));
+      m_reach.top = std::min(m_reach.top, unit(y));
+      m_reach.right = std::max(m_reach.right, unit(x));
+      m_reach.bottom = std::max(m_reach.bottom, unit(y));
+      m_stamp.push_back(POINT{x - centre, y - centre});
     }
   }
   m_gridWidth = static_cast<int>(w);
@@ -304,7 +313,7 @@ void EditMarkBatch::Flush() {
   if (m_places.empty()) return;
   if (!m_stamp.empty()) {
     m_dc->SetPixelPattern(m_stamp.data(), static_cast<int>(m_stamp.size()), m_places.data(),
-                          static_cast<int>(m_places.size()), m_color);
+                          static_cast<int>(m_places.size()), m_color, m_stampInPixels);
   }
   // Only the places of this flush are cleared, so a batch flushed often stays linear.
   for (const POINT& p : m_places) {

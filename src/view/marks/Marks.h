@@ -67,6 +67,7 @@ class EditMarkBatch {
   bool m_prepared = false;
   bool m_stamped = false;       // the pixel path applies
   std::vector<POINT> m_stamp;   // the mark's pixels about its point
+  bool m_stampInPixels = false; // target pixels from its point's first pixel, not units
   RECT m_reach{};               // their box, taking in the mark's point
   RECT m_box{};                 // the clip box, logical
   int m_gridWidth = 0;

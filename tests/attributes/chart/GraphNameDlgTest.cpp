@@ -2,6 +2,8 @@
 // at a printer's resolution; the factory the application installs makes it.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstring>
 #include <memory>
 
@@ -112,6 +114,26 @@ TEST(GraphNameDlg, SizesFollowTheLayout) {
     EXPECT_GT(legend.TitleBand(), 8);
     EXPECT_EQ(legend.ContentTop(), legend.TitleBand() + 8);
   }
+}
+
+// On a screen of two pixels a unit (the run under QT_SCALE_FACTOR=2) the chart legend shows a picture of
+// the screen's pixels: its pie and text change colour at odd pixel columns too.
+TEST(GraphNameDlg, OnAScreenOfTwoPixelsAUnitItIsDrawnAtThatResolution) {
+  GraphLegendFixture f;
+  std::strcpy(f.chart.title, "Chart");
+  f.Items(3);
+  CGraphNameDlg legend(nullptr, *f.g, f.chart);
+  if (legend.devicePixelRatioF() < 2.0) GTEST_SKIP() << "a screen of one pixel a unit";
+  const QImage shot = legend.grab().toImage();
+  ASSERT_GE(shot.width(), 2 * legend.ClientWidth());
+  int even = 0, odd = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 1; x < shot.width(); ++x) {
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (shot.pixel(x - 1, y) & 0xFFFFFF)) ++(x % 2 ? odd : even);
+    }
+  }
+  ASSERT_GT(even + odd, 20);
+  EXPECT_GT(odd * 10, even + odd) << even << " even, " << odd << " odd";
 }
 
 TEST(GraphNameDlg, ScaleSymbolGeometry) {

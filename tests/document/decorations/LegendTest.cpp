@@ -2,6 +2,8 @@
 // written (an empty legend is not written), the editor's limits, legend files and Cancel.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,6 +91,25 @@ TEST(FreeLegend, RenderingAtTwiceTheSizeDoublesEverything) {
   const int swatchMiddle = 2 * titleBottom + 17;
   EXPECT_EQ(canvas.Pixel(16 + 21, swatchMiddle), RGB(200, 0, 0));
   EXPECT_EQ(canvas.Pixel(13, swatchMiddle), RGB(250, 250, 200));
+}
+
+// On a screen of two pixels a unit (the run under QT_SCALE_FACTOR=2) the legend shows a picture of the
+// screen's pixels: its text changes colour at odd pixel columns too, not only between blocks of two.
+TEST(FreeLegend, OnAScreenOfTwoPixelsAUnitItIsDrawnAtThatResolution) {
+  DecorationView view;
+  CLegendDlg legend(nullptr);
+  legend.AddItem(LegendItem("road and river", LEGEND_AREA));
+  if (legend.devicePixelRatioF() < 2.0) GTEST_SKIP() << "a screen of one pixel a unit";
+  const QImage shot = legend.grab().toImage();
+  ASSERT_GE(shot.width(), 2 * legend.ClientWidth());
+  int even = 0, odd = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 1; x < shot.width(); ++x) {
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (shot.pixel(x - 1, y) & 0xFFFFFF)) ++(x % 2 ? odd : even);
+    }
+  }
+  ASSERT_GT(even + odd, 20);
+  EXPECT_GT(odd * 10, even + odd) << even << " even, " << odd << " odd";
 }
 
 TEST(FreeLegend, WorkFileLineReadAndWrittenAndAnEmptyLegendNotWritten) {

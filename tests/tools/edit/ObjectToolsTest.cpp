@@ -155,7 +155,8 @@ struct ObjectToolFixture {
     const char* name = edit->GetUndoLog()->GetLastGroupName();
     return name ? name : "";
   }
-  QImage Shown() const { return view->BackBuffer().Bitmap().Image().copy(); }
+  // In units, whatever the screen's pixel ratio.
+  QImage Shown() const { return vntest::UnitPicture(view->BackBuffer().Bitmap().Image().copy()); }
   // The view painted afresh from its caches.
   QImage Repainted() {
     view->InvalidateMap();

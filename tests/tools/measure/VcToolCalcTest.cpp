@@ -359,12 +359,12 @@ TEST(VcToolFindArea, TheCircleIsFilledAtTheSettingsAlpha) {
       d.CheckDlgButton(CFindAreaDlg::IDC_UNIT_KM, true);
       d.PressOK();
     });
-    const QColor before = f.view->grab().toImage().pixelColor(108, 100);
+    const QColor before = vntest::UnitPicture(f.view->grab().toImage()).pixelColor(108, 100);
     f.LeftClick(QPoint(100, 100));
     ASSERT_EQ(tool.GetResultRings().size(), 1u);
     // The circle stays through a repaint of the whole view.
     f.view->InvalidateMap();
-    const QColor inside = f.view->grab().toImage().pixelColor(108, 100);
+    const QColor inside = vntest::UnitPicture(f.view->grab().toImage()).pixelColor(108, 100);
     if (alpha == 255) {
       EXPECT_EQ(inside, QColor(220, 0, 0));
     } else {

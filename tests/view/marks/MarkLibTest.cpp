@@ -2,6 +2,8 @@
 // the drawing of shape, text and bitmap marks and icons, and the user's MyPage list.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -225,6 +227,39 @@ TEST(MarkLib, ShapeTextAndBitmapMarks) {
     EXPECT_TRUE(lib.DrawMarkIcon(&c.dc, POINT{20, 0}, 101)) << "a style mark's icon";
     EXPECT_LT(c.Count(0xFFFFFF), 1600);
     EXPECT_EQ(c.Count(MarkLib::kMaskColour), 0) << "the mask colour is left out";
+  }
+}
+
+// On a bitmap of two pixels a unit a bitmap mark is drawn from an icon of as many pixels: its round edge
+// changes colour at odd pixel columns too, where an icon of units enlarged would change only at even ones.
+TEST(MarkLib, BitmapMarksAtTwoPixelsAUnit) {
+  MarkLib& lib = Library();
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateColor(40, 40, 2.0));
+  CDC dc;
+  dc.CreateCompatibleDC();
+  dc.SelectObject(&bitmap);
+  ASSERT_TRUE(lib.DrawBitmapMark(&dc, 5, 5, 0x0000FF, 1));
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  const QImage& image = bitmap.Image();
+  int even = 0, odd = 0, red = 0, mask = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+      red += p == 0xFF0000;
+      mask += p == 0x008080;
+      if (x > 0 && p != (image.pixel(x - 1, y) & 0xFFFFFF)) (x % 2 ? odd : even)++;
+    }
+  }
+  EXPECT_GT(red, 100) << "the disc in the mark's colour";
+  EXPECT_EQ(mask, 0) << "the icon's background is left out";
+  EXPECT_GT(odd * 10, even + odd) << even << " even, " << odd << " odd";
+  // Its pixels stay within the mark's 17 units from (5, 5).
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+      ASSERT_TRUE(x >= 10 && x < 44 && y >= 10 && y < 44) << x << "," << y;
+    }
   }
 }
 
