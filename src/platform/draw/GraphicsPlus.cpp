@@ -144,7 +144,7 @@ int CGraphicsPlus::BoxShape(int shape, bool stroke, ARGB color, double penWidth,
     grow = GraphicsPlusCoord(penWidth) + 2;
   } else {
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::Antialiasing, !m_aliased);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setPen(Qt::NoPen);
     painter->setBrush(GraphicsPlusColor(color));

@@ -38,6 +38,14 @@ class CGraphicsPlus {
   int FillPie(ARGB color, double x, double y, double width, double height, double startAngle, double sweep) {
     return BoxShape(kShapePie, false, color, 0.0, x, y, width, height, startAngle, sweep);
   }
+  // The sector filled without anti-aliasing, a good deal cheaper: for figures whose anti-aliased outline is
+  // drawn over its edges next.
+  int FillPieUnder(ARGB color, double x, double y, double width, double height, double startAngle, double sweep) {
+    m_aliased = true;
+    const int status = BoxShape(kShapePie, false, color, 0.0, x, y, width, height, startAngle, sweep);
+    m_aliased = false;
+    return status;
+  }
   // The box itself: outlined or filled.
   int DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height) {
     return BoxShape(kShapeRectangle, true, color, penWidth, x, y, width, height, 0.0, 0.0);
@@ -62,4 +70,5 @@ class CGraphicsPlus {
 
   CDC* m_dc;
   int m_lastStatus = GP_OK;
+  bool m_aliased = false;  // the next fill without anti-aliasing
 };
