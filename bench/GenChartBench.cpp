@@ -1,5 +1,6 @@
 // Pie charts of 100,000 polygons (three attribute numbers each) at full extent in a 1920 x 1080 map bitmap:
-// building the chart records, and the chart pass alone, opaque and translucent.
+// building the chart records, and the chart pass alone, opaque and translucent; beside it the same pies with
+// their slices filled anti-aliased under the outline, as the pass drew them before.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/draw/Dc.h"
+#include "platform/draw/GraphicsPlus.h"
+#include "styling/PieChart.h"
 #include "styling/VectorDispInfo.h"
 #include "userlayer/Gen.h"
 #include "userlayer/draw/GenDraw.h"
@@ -125,6 +128,32 @@ void BM_ChartAnchorsHundredThousandPolygons(benchmark::State& state) {
   }
 }
 
+// The opaque pass as it was: each pie at its anchor, every slice filled anti-aliased and outlined.
+void BM_ChartPiesAsBefore(benchmark::State& state) {
+  ChartBenchLayer layer(255);
+  const RECT all{0, 0, kChartBenchWidth, kChartBenchHeight};
+  layer.draw->BeginDraw(&layer.dc, layer.transform, all, all);
+  const double divisor = std::sqrt(300.0);
+  PieChart chart;
+  chart.SetLineColor(0x404040);
+  const COLORREF colours[3] = {0x0000FF, 0x00C000, 0xFF0000};
+  for (auto _ : state) {
+    CGraphicsPlus g(&layer.dc);
+    for (const ChartRecord& r : layer.draw->GetChartRecords()) {
+      POINT at;
+      if (!layer.draw->GetLabelAnchor(r.feature, at)) continue;
+      const int s = static_cast<int>(12.0 * std::sqrt(r.total) / divisor);
+      for (int j = 0; j < 3; ++j) chart.AddSlice(j, r.values[j], colours[j]);
+      chart.ComputeAngles();
+      for (const PieChart::Slice& slice : chart.Slices()) {
+        g.FillPie(slice.colour, at.x - s, at.y - s, 2 * s, 2 * s, slice.smoothStart, slice.smoothSweep);
+        g.DrawPie(chart.GetLineColor(), 1.0, at.x - s, at.y - s, 2 * s, 2 * s, slice.smoothStart, slice.smoothSweep);
+      }
+      chart.Clear();
+    }
+  }
+}
+
 void BM_ChartPiesHundredThousandPolygons(benchmark::State& state) { ChartBenchPass(state, 255); }
 void BM_ChartPiesHundredThousandPolygonsTranslucent(benchmark::State& state) { ChartBenchPass(state, 128); }
 
@@ -132,6 +161,7 @@ void BM_ChartPiesHundredThousandPolygonsTranslucent(benchmark::State& state) { C
 
 BENCHMARK(BM_ChartBuildHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartAnchorsHundredThousandPolygons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPiesAsBefore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesHundredThousandPolygonsTranslucent)->Unit(benchmark::kMillisecond);
 

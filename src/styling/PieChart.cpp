@@ -89,8 +89,9 @@ void PieChart::DrawOnGraphics(CGraphicsPlus& g) {
       g.DrawEllipse(m_lineColor, pen, left, top, w, h);
       return;
     }
+    // The outline drawn over each slice hides its edge, so the slice is filled without anti-aliasing.
     for (const Slice& s : m_slices) {
-      g.FillPie(s.colour, left, top, w, h, s.smoothStart, s.smoothSweep);
+      g.FillPieUnder(s.colour, left, top, w, h, s.smoothStart, s.smoothSweep);
       if (n >= 2) {
         g.DrawPie(m_lineColor, pen, left, top, w, h, s.smoothStart, s.smoothSweep);
       } else {

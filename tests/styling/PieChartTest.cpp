@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
+#include "CanvasCompare.h"
 #include "TestSupport.h"
 #include "styling/PieChart.h"
 
@@ -153,4 +155,97 @@ TEST(PieChart, PreviewBlendsTheChartOverTheSampleText) {
   }
   EXPECT_GT(textPixels[0], 10) << "the text shows through a faint chart";
   EXPECT_EQ(textPixels[1], 0) << "an opaque chart hides it";
+}
+
+namespace {
+
+// The charts as each was drawn before batching: fill and outline slice by slice, one call each.
+void DrawChartOneCallEach(const PieChart& c, CDC* dc) {
+  CGraphicsPlus g(dc);
+  const RECT& r = c.rectangle;
+  const double w = r.right - r.left, h = r.bottom - r.top;
+  const auto& slices = c.Slices();
+  const std::size_t n = slices.size();
+  const ARGB line = c.GetLineColor();
+  if (c.kind == 0) {
+    if (n == 0) g.DrawEllipse(line, 1.0, r.left, r.top, w, h);
+    for (const PieChart::Slice& s : slices) {
+      g.FillPie(s.colour, r.left, r.top, w, h, s.smoothStart, s.smoothSweep);
+      if (n >= 2) {
+        g.DrawPie(line, 1.0, r.left, r.top, w, h, s.smoothStart, s.smoothSweep);
+      } else {
+        g.DrawEllipse(line, 1.0, r.left, r.top, w, h);
+      }
+    }
+    return;
+  }
+  if (c.kind == 1) {
+    if (n > 0) g.FillRectangle(slices.front().colour, r.left, r.top, w, h);
+    g.DrawRectangle(line, 1.0, r.left, r.top, w, h);
+    return;
+  }
+  const int bar = c.barWidth;
+  const int x0 = (r.left + r.right) / 2 - static_cast<int>(n) * bar / 2;
+  if (n == 0) g.DrawRectangle(line, 1.0, x0 - bar / 2, r.top, bar, h);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int height = static_cast<int>(std::floor(h * slices[i].normalised + 0.5));
+    const double x = x0 + static_cast<double>(i) * bar, y = r.bottom - height;
+    g.FillRectangle(slices[i].colour, x, y, bar, height);
+    g.DrawRectangle(line, 1.0, x, y, bar, height);
+  }
+}
+
+}  // namespace
+
+TEST(PieChart, SmoothFiguresLookAsFilledAndOutlinedAntiAliased) {
+  // Dense, overlapping charts of every kind, some across the edges, some large: the figures against each
+  // slice filled and outlined anti-aliased.
+  struct Case {
+    const char* name;
+    int kind;  // -1: kinds mixed
+    int charts;
+    int largest;
+  };
+  const Case cases[] = {
+      {"pies", 0, 400, 16}, {"squares", 1, 300, 14}, {"bars", 2, 300, 20}, {"mixed, some large", -1, 200, 90},
+  };
+  constexpr COLORREF kPalette[5] = {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF, 0x808080};
+  for (const Case& k : cases) {
+    vntest::Canvas before(320, 240), after(320, 240);
+    std::uint32_t seed = 7;
+    auto next = [&seed](int below) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    PieChart c;
+    c.SetLineColor(0x404040);
+    c.barWidth = 5;
+    for (int i = 0; i < k.charts; ++i) {
+      c.kind = k.kind >= 0 ? k.kind : next(3);
+      const int slices = next(5);
+      for (int j = 0; j < slices; ++j) c.AddSlice(j, 1 + next(50), kPalette[next(5)]);
+      c.ComputeAngles();
+      const int x = next(360) - 20, y = next(280) - 20;
+      const int s = next(i % 50 == 0 ? k.largest : 16);
+      c.rectangle = c.kind >= 2 ? RECT{x, y - 2 * s, x, y} : RECT{x - s, y - s, x + s, y + s};
+      DrawChartOneCallEach(c, &before.dc);
+      c.DrawSmooth(&after.dc);
+      c.Clear();
+    }
+    const int ink = before.CountInk(), differing = vntest::CountDifferent(after, before, 40);
+    ASSERT_GT(ink, after.Width() * after.Height() / 3) << k.name;
+    // Pixels at the edges, under the anti-aliased outline, differ a little; none by much.
+    EXPECT_LE(differing, ink / 100) << k.name << ": " << differing << " of " << ink;
+  }
+}
+
+TEST(PieChart, OnlyAFillUnderAnOutlineLosesItsAntiAliasing) {
+  vntest::Canvas canvas(60, 60);
+  CGraphicsPlus g(&canvas.dc);
+  g.FillPieUnder(0xFFFF0000u, 5.5, 5.5, 40.0, 40.0, 10.0, 200.0);
+  const int red = canvas.Count(kPieRed);
+  EXPECT_GT(red, 400);
+  EXPECT_EQ(red, canvas.CountInk()) << "no blended edge";
+  g.FillEllipse(0xFFFF0000u, 30.5, 30.5, 25.0, 25.0);
+  EXPECT_GT(canvas.CountInk() - canvas.Count(kPieRed), 20) << "the fill after it is smooth again";
 }

@@ -65,14 +65,14 @@ QPen GraphicsPlusPen(ARGB color, double width) {
 
 // Strokes with an anti-aliased pen of the colour and width over what is there, the painter's state kept.
 template <class Draw>
-void GraphicsPlusStroke(QPainter* painter, ARGB color, double width, Draw draw) {
-  painter->save();
+void GraphicsPlusStroke(QPainter* painter, ARGB color, double width, Draw draw, bool saved = false) {
+  if (!saved) painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->setBrush(Qt::NoBrush);
   painter->setPen(GraphicsPlusPen(color, width));
   draw(*painter);
-  painter->restore();
+  if (!saved) painter->restore();
 }
 
 }  // namespace
@@ -140,20 +140,32 @@ int CGraphicsPlus::BoxShape(int shape, bool stroke, ARGB color, double penWidth,
   QPainter* painter = m_dc->Painter();
   long long grow = 1;
   if (stroke) {
-    GraphicsPlusStroke(painter, color, penWidth, draw);
+    GraphicsPlusStroke(painter, color, penWidth, draw, m_saved);
     grow = GraphicsPlusCoord(penWidth) + 2;
   } else {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (!m_saved) painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, !m_aliased);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setPen(Qt::NoPen);
     painter->setBrush(GraphicsPlusColor(color));
     draw(*painter);
-    painter->restore();
+    if (!m_saved) painter->restore();
   }
   m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + width) + grow + !stroke,
               GraphicsPlusCoord(y + height) + grow + !stroke, false);
   return GP_OK;
+}
+
+void CGraphicsPlus::BeginShapes() {
+  if (m_saved || !m_dc || !m_dc->Ready()) return;
+  m_dc->Painter()->save();
+  m_saved = true;
+}
+
+void CGraphicsPlus::EndShapes() {
+  if (!m_saved) return;
+  m_saved = false;
+  if (m_dc && m_dc->Ready()) m_dc->Painter()->restore();
 }
 
 int CGraphicsPlus::GetLastStatus() {

@@ -18,6 +18,14 @@ class CGraphicsPlus {
  public:
   // Draws into whatever the DC draws into (its viewport origin included).
   explicit CGraphicsPlus(CDC* dc) : m_dc(dc) {}
+  ~CGraphicsPlus() { EndShapes(); }
+  CGraphicsPlus(const CGraphicsPlus&) = delete;
+  CGraphicsPlus& operator=(const CGraphicsPlus&) = delete;
+
+  // Between these the DC's drawing state is kept once for every box shape instead of once per shape (the
+  // cost of many small figures); nothing else may draw on the DC meanwhile.
+  void BeginShapes();
+  void EndShapes();
 
   // Fills `rings` polygons whose points follow each other in `points` (counts[i] points each) as one path
   // in alternate mode, so overlapping parts such as holes stay empty.
@@ -37,6 +45,14 @@ class CGraphicsPlus {
   }
   int FillPie(ARGB color, double x, double y, double width, double height, double startAngle, double sweep) {
     return BoxShape(kShapePie, false, color, 0.0, x, y, width, height, startAngle, sweep);
+  }
+  // The sector filled without anti-aliasing, a good deal cheaper: for figures whose anti-aliased outline is
+  // drawn over its edges next.
+  int FillPieUnder(ARGB color, double x, double y, double width, double height, double startAngle, double sweep) {
+    m_aliased = true;
+    const int status = BoxShape(kShapePie, false, color, 0.0, x, y, width, height, startAngle, sweep);
+    m_aliased = false;
+    return status;
   }
   // The box itself: outlined or filled.
   int DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height) {
@@ -62,4 +78,6 @@ class CGraphicsPlus {
 
   CDC* m_dc;
   int m_lastStatus = GP_OK;
+  bool m_aliased = false;  // the next fill without anti-aliasing
+  bool m_saved = false;    // the state kept by BeginShapes
 };

@@ -123,6 +123,10 @@ int GenDraw::DrawCharts(CDC* dc, int feature, bool relative) {
   chart.SetLineColor(m_graph.lineColor);
   const double ratio = m_printing && m_screenDpi > 0 ? static_cast<double>(m_outputDpi) / m_screenDpi : 1.0;
   const int count = std::clamp(m_graph.count, 0, kGraphMaxItems);
+  // One anti-aliased drawing state for all the figures on screen: keeping it once per figure cost more
+  // than drawing the small ones.
+  CGraphicsPlus graphics(dc);
+  if (m_printing != 1) graphics.BeginShapes();
   int drawn = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (const ChartRecord& r : m_charts) {
@@ -160,7 +164,7 @@ int GenDraw::DrawCharts(CDC* dc, int feature, bool relative) {
       } else {
         chart.rectangle = kind >= GRAPH_BAR ? RECT{at.x, at.y - 2 * s, at.x, at.y}
                                                                 : RECT{at.x - s, at.y - s, at.x + s, at.y + s};
-        chart.DrawSmooth(dc);
+        chart.DrawOnGraphics(graphics);
       }
       chart.Clear();
       ++drawn;

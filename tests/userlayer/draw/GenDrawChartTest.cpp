@@ -272,3 +272,20 @@ TEST(GenDrawCharts, ScaleTexts) {
   EXPECT_FALSE(none.draw->FormatChartScale(maximum, middle)) << "no records, no scale";
   EXPECT_DOUBLE_EQ(none.draw->GetChartMaxValue(), 0.0);
 }
+
+TEST(GenDrawCharts, ThePassLeavesTheDcAsItFoundIt) {
+  // The figures share one anti-aliased state; plain drawing after them stays plain.
+  ChartCanvas c;
+  c.Point(60, 60, "30", "10");
+  c.PaintCharts();
+  ASSERT_GT(c.Count(kChartRed), 0);
+  c.Fill(kChartWhite);
+  CPen pen;
+  pen.CreatePen(PS_SOLID, 1, kChartBlue);
+  CPen* old = c.dc.SelectObject(&pen);
+  c.dc.MoveTo(10, 150);
+  c.dc.LineTo(190, 170);
+  c.dc.SelectObject(old);
+  EXPECT_GT(c.Count(kChartBlue), 150);
+  EXPECT_EQ(c.Count(kChartBlue), c.CountInk()) << "a GDI line without blended pixels";
+}
