@@ -9,6 +9,7 @@
 #include "document/decorations/ScaleBarDlg.h"
 #include "document/decorations/TitleDlg.h"
 #include "document/windows/LeadDlg.h"
+#include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
 #include "mapview/overlays/GyoDraw.h"
