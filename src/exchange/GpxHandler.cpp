@@ -93,17 +93,26 @@ std::string_view GpxPath::TrackText(std::size_t i, GpxTrackText which) const {
   return rest.substr(0, rest.find('\0'));
 }
 
+void GpxPath::ReserveTrackPoints(std::size_t n) {
+  if (n <= trackPositions.capacity()) return;
+  trackPositions.reserve(n);
+  m_textAt.reserve(n);
+  vn::AdviseHugePages(trackPositions.data(), n * sizeof(FPOINT));
+  vn::AdviseHugePages(m_textAt.data(), n * sizeof(std::uint32_t));
+}
+
+void GpxPath::FitTrackPoints() {
+  if (trackPositions.capacity() <= 2 * trackPositions.size() + 1024) return;
+  trackPositions.shrink_to_fit();
+  m_textAt.shrink_to_fit();
+}
+
 void GpxPath::AddTrackPoint(const FPOINT& position, const std::string (&texts)[3]) {
   constexpr std::size_t kBlock = std::size_t(1) << kTextOffsetBits;
   // Long tracks fill tens of megabytes: their tables are advised for huge pages, as faulting in 4 KiB
   // pages one by one would cost more than the reading.
-  if (trackPositions.size() == trackPositions.capacity()) {
-    const std::size_t room = std::max<std::size_t>(1024, 2 * trackPositions.capacity());
-    trackPositions.reserve(room);
-    m_textAt.reserve(room);
-    vn::AdviseHugePages(trackPositions.data(), room * sizeof(FPOINT));
-    vn::AdviseHugePages(m_textAt.data(), room * sizeof(std::uint32_t));
-  }
+  if (trackPositions.size() == trackPositions.capacity())
+    ReserveTrackPoints(std::max<std::size_t>(1024, 2 * trackPositions.capacity()));
   const std::size_t need = texts[0].size() + texts[1].size() + texts[2].size() + 3;
   if (m_textBlocks.empty() || m_textBlocks.back().size() + need > kBlock) {
     // Past 1024 blocks (4 GiB of texts in one track) a point's texts are left empty.
@@ -147,6 +156,7 @@ void GpxHandler::Reset() {
   m_waypoints = {};
   m_routes = {};
   m_tracks = {};
+  m_bytesRead = m_bytesTotal = m_trackStart = 0;
 }
 
 void GpxHandler::ClearTrackPoint() {
@@ -201,6 +211,7 @@ int GpxHandler::startElement(std::string_view, std::string_view localName, std::
   if (!m_inWpt && !m_inRte && !m_inTrk) {
     if (localName == "trk") {
       m_inTrk = true;
+      m_trackStart = m_bytesRead;
       ClearPath();
     } else if (localName == "rte") {
       m_inRte = true;
@@ -306,12 +317,22 @@ int GpxHandler::endElement(std::string_view, std::string_view localName, std::st
     ClearPath();
     m_inRte = false;
   } else if (m_inTrkpt && localName == "trkpt") {
+    // A track that has filled its room takes room for as many points as the rest of the file holds at the
+    // rate so far (the room beyond what is filled stays untouched).
+    const std::size_t n = m_path.trackPositions.size();
+    if (n == m_path.trackPositions.capacity() && n >= 4096 && m_bytesRead > m_trackStart &&
+        m_bytesTotal > m_bytesRead) {
+      const double rate = static_cast<double>(n) / static_cast<double>(m_bytesRead - m_trackStart);
+      const double rest = rate * static_cast<double>(m_bytesTotal - m_bytesRead);
+      if (rest < 1e10) m_path.ReserveTrackPoints(n + static_cast<std::size_t>(rest * 1.05) + 1024);
+    }
     m_path.AddTrackPoint(m_trackPosition, m_trackTexts);
     ClearTrackPoint();
     m_inTrkpt = false;
   } else if (m_inTrkseg && !m_inTrkpt && localName == "trkseg") {
     m_inTrkseg = false;
   } else if (m_inTrk && !m_inTrkseg && localName == "trk") {
+    m_path.FitTrackPoints();
     if (m_path.TrackPointCount() != 0) m_tracks.push_back(std::move(m_path));
     ClearPath();
     m_inTrk = false;

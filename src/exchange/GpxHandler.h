@@ -36,6 +36,9 @@ struct GpxPath {
   std::string_view TrackText(std::size_t i, GpxTrackText which) const;
   // Adds a track point with its three texts (ele, time, speed).
   void AddTrackPoint(const FPOINT& position, const std::string (&texts)[3]);
+  // Room for n track points in all; FitTrackPoints gives back room that was taken in vain.
+  void ReserveTrackPoints(std::size_t n);
+  void FitTrackPoints();
 
  private:
   // A million points need no million strings: each point's texts, each ended by a NUL (no XML text holds
@@ -61,6 +64,12 @@ class GpxHandler : public SAXContentHandlerImpl {
 
   // Back to what a new handler holds.
   void Reset();
+  // How far a reader has fed the document (bytes read of `total`): a long track then takes room for the
+  // points the rest of the file will hold at once, rather than growing and copying its tables as it fills.
+  void SetReadPosition(std::uint64_t read, std::uint64_t total) {
+    m_bytesRead = read;
+    m_bytesTotal = total;
+  }
 
   const std::vector<GpxWaypoint>& Waypoints() const { return m_waypoints; }
   const std::vector<GpxPath>& Routes() const { return m_routes; }
@@ -99,6 +108,9 @@ class GpxHandler : public SAXContentHandlerImpl {
   FPOINT m_trackPosition;
   std::string m_trackTexts[3];  // of the open track point, by GpxTrackText
   GpxPath m_path;
+
+  std::uint64_t m_bytesRead = 0, m_bytesTotal = 0;
+  std::uint64_t m_trackStart = 0;  // m_bytesRead when the open track began
 
   std::vector<GpxWaypoint> m_waypoints;
   std::vector<GpxPath> m_routes;

@@ -1,6 +1,7 @@
 #include "exchange/GpxScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,7 +68,9 @@ std::size_t XmlPredefinedEntity(const char* p, const char* end, char& out) {
 
 class GpxScanner {
  public:
-  GpxScanner(GpxHandler& handler, std::size_t chunk) : m_handler(handler), m_chunk(std::max<std::size_t>(chunk, 1)) {}
+  // `total` is the document's length in bytes, 0 when not known.
+  GpxScanner(GpxHandler& handler, std::size_t chunk, std::uint64_t total)
+      : m_handler(handler), m_chunk(std::max<std::size_t>(chunk, 1)), m_total(total) {}
 
   // `read(buffer, wanted)` copies up to `wanted` bytes and returns how many, 0 at the end, -1 on failure.
   template <class Read>
@@ -87,6 +90,8 @@ class GpxScanner {
       if (got < 0) return GpxScanResult::kCannotRead;
       m_buf.resize(had + static_cast<std::size_t>(got));
       m_eof = got == 0;
+      m_read += static_cast<std::uint64_t>(got);
+      if (m_total > 0) m_handler.SetReadPosition(m_read, m_total);
     }
     if (m_depth != 0 || !m_rootSeen) return GpxScanResult::kNotPlain;
     return m_handler.endDocument() == 0 ? GpxScanResult::kRead : GpxScanResult::kNotPlain;
@@ -478,6 +483,8 @@ class GpxScanner {
 
   GpxHandler& m_handler;
   const std::size_t m_chunk;
+  const std::uint64_t m_total;
+  std::uint64_t m_read = 0;
   std::string m_buf;
   std::size_t m_pos = 0;
   bool m_eof = false;
@@ -498,7 +505,8 @@ class GpxScanner {
 GpxScanResult ScanGpxFile(const char* sjisPath, GpxHandler& handler) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(vn::OpenFile(sjisPath, "rb"), std::fclose);
   if (!file) return GpxScanResult::kCannotRead;
-  GpxScanner scanner(handler, kScanChunk);
+  const std::int64_t size = vn::FileSize(sjisPath);
+  GpxScanner scanner(handler, kScanChunk, size > 0 ? static_cast<std::uint64_t>(size) : 0);
   return scanner.Run([&](char* buffer, std::size_t wanted) -> long long {
     const std::size_t n = std::fread(buffer, 1, wanted, file.get());
     if (std::ferror(file.get())) return -1;
@@ -507,7 +515,7 @@ GpxScanResult ScanGpxFile(const char* sjisPath, GpxHandler& handler) {
 }
 
 GpxScanResult ScanGpxText(std::string_view xml, GpxHandler& handler, std::size_t chunk) {
-  GpxScanner scanner(handler, chunk);
+  GpxScanner scanner(handler, chunk, xml.size());
   return scanner.Run([&](char* buffer, std::size_t wanted) -> long long {
     const std::size_t n = std::min(wanted, xml.size());
     std::memcpy(buffer, xml.data(), n);
