@@ -187,84 +187,62 @@ class GpxScanner {
     return kGo;
   }
 
-  // Character data as the parser hands it on: line ends made "\n", references replaced.
-  bool AppendText(std::string_view text) {
-    const char* p = text.data();
-    const char* const e = p + text.size();
+  // Character data (or with `attribute` an attribute value) as the parser hands it on, added to `out`:
+  // references replaced, line ends made "\n" (in a value, every blank and line end a space); false where the
+  // parser would refuse the bytes.
+  static bool DecodeXml(std::string_view raw, bool attribute, std::string& out) {
+    const char* p = raw.data();
+    const char* const e = p + raw.size();
     while (p < e) {
       const char* run = p;
       while (p < e && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 && *p != '&' &&
-             *p != ']')
+             *p != ']' && *p != '<')
         ++p;
-      m_chars.append(run, p);
+      out.append(run, p);
       if (p == e) break;
       const char c = *p;
       if (c == '\n' || c == '\t') {
-        m_chars += c;
+        out += attribute ? ' ' : c;
         ++p;
       } else if (c == '\r') {
-        m_chars += '\n';
+        out += attribute ? ' ' : '\n';
         ++p;
         if (p < e && *p == '\n') ++p;
       } else if (c == ']') {
-        if (e - p >= 3 && p[1] == ']' && p[2] == '>') return false;
-        m_chars += ']';
+        if (!attribute && e - p >= 3 && p[1] == ']' && p[2] == '>') return false;
+        out += ']';
         ++p;
       } else if (c == '&') {
         char decoded = 0;
         const std::size_t n = XmlPredefinedEntity(p, e, decoded);
         if (n == 0) return false;
-        m_chars += decoded;
+        out += decoded;
         p += n;
       } else if (static_cast<unsigned char>(c) >= 0x80) {
         const std::size_t n = Utf8XmlCharLength(p, e);
         if (n == 0) return false;
-        m_chars.append(p, n);
+        out.append(p, n);
         p += n;
       } else {
-        return false;
+        return false;  // '<' in a value, control characters
       }
     }
     return true;
   }
 
-  // An attribute value as the parser hands it on: references replaced, blanks and line ends made spaces.
+  bool AppendText(std::string_view text) { return DecodeXml(text, false, m_chars); }
+
+  // An attribute value; most are plain bytes and stay where they are.
   static bool DecodeValue(std::string_view raw, std::string& storage, std::string_view& value) {
-    const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80 && c != '&' && c != '<'; };
+    const auto plain = [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80 && c != '&' && c != '<';
+    };
     if (std::all_of(raw.begin(), raw.end(), plain)) {
       value = raw;
       return true;
     }
     storage.clear();
-    const char* p = raw.data();
-    const char* const e = p + raw.size();
-    while (p < e) {
-      const char c = *p;
-      if (plain(c)) {
-        storage += c;
-        ++p;
-      } else if (c == '\t' || c == '\n') {
-        storage += ' ';
-        ++p;
-      } else if (c == '\r') {
-        storage += ' ';
-        ++p;
-        if (p < e && *p == '\n') ++p;
-      } else if (c == '&') {
-        char decoded = 0;
-        const std::size_t n = XmlPredefinedEntity(p, e, decoded);
-        if (n == 0) return false;
-        storage += decoded;
-        p += n;
-      } else if (static_cast<unsigned char>(c) >= 0x80) {
-        const std::size_t n = Utf8XmlCharLength(p, e);
-        if (n == 0) return false;
-        storage.append(p, n);
-        p += n;
-      } else {
-        return false;
-      }
-    }
+    if (!DecodeXml(raw, true, storage)) return false;
     value = storage;
     return true;
   }

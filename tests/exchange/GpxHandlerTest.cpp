@@ -196,8 +196,8 @@ namespace {
 // Texts of more track points than one block of the store holds, with a text longer than a block among them,
 // each read back whole and with its own point.
 TEST(GpxHandlerTest, TrackTextsAcrossStoreBlocks) {
-  constexpr int kPoints = 70000;  // about 27 bytes of texts each: two blocks and more
-  const std::string longText(1500000, '7');
+  constexpr int kPoints = 200000;  // about 27 bytes of texts each: more than one block of 4 MiB
+  const std::string longText(4500000, '7');
   std::string body = "<trk><trkseg>";
   for (int i = 0; i < kPoints; ++i) {
     body += "<trkpt lat=\"1\" lon=\"" + std::to_string(i) + "\"><ele>" + (i == 40000 ? longText : std::to_string(i)) +
