@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/GpxHandler.h"
+#include "exchange/GpxScan.h"
 #include "exchange/GpxWriter.h"
 #include "platform/files/FileSys.h"
 #include "userlayer/Gen.h"
@@ -46,31 +47,33 @@ const std::string& GpxBenchFile() {
   return path;
 }
 
-bool ReadGpxBench(GpxHandler& handler) {
+bool ReadGpxBench(GpxHandler& handler, bool xmlOnly = false) {
   SAXErrorHandlerImpl errors;
-  return SaxParseFile(GpxBenchFile().c_str(), handler, errors) && handler.Tracks().size() == 1 &&
-         handler.Tracks()[0].trackPoints.size() == static_cast<std::size_t>(kGpxBenchPoints);
+  const char* file = GpxBenchFile().c_str();
+  return (xmlOnly ? SaxParseFile(file, handler, errors) : ReadGpxFile(file, handler, errors)) &&
+         handler.Tracks().size() == 1 &&
+         handler.Tracks()[0].TrackPointCount() == static_cast<std::size_t>(kGpxBenchPoints);
 }
 
+// Arg 0 the scanner, 1 the XML parser.
 void BM_GpxReadTrack(benchmark::State& state) {
   if (GpxBenchFile().empty()) return state.SkipWithError("cannot write the track");
   for (auto _ : state) {
     GpxHandler handler;
-    if (!ReadGpxBench(handler)) state.SkipWithError("read failed");
+    if (!ReadGpxBench(handler, state.range(0) == 1)) state.SkipWithError("read failed");
   }
   state.SetItemsProcessed(state.iterations() * kGpxBenchPoints);
 }
-BENCHMARK(BM_GpxReadTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GpxReadTrack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layer of one conversion of the read tracks, as the import does after its dialogs: the positions,
 // the rows and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
-int MakeGpxTrackLayer(const GpxHandler& handler, int kind) {
+int MakeGpxTrackLayer(GpxHandler& handler, int kind) {
   GpxSource source;
-  for (const GpxPath& t : handler.Tracks()) {
+  for (std::size_t i = 0; i < handler.Tracks().size(); ++i) {
     GpxSourcePath& path = source.tracks.emplace_back();
-    path.colour = t.colour;
-    path.points.reserve(t.trackPoints.size());
-    for (const GpxTrackPoint& p : t.trackPoints) path.points.push_back(FPOINT{p.x, p.y});
+    path.colour = handler.Tracks()[i].colour;
+    path.points = handler.TakeTrackPositions(i);
   }
   GpxRows rows;
   std::vector<std::string> columns;
@@ -105,24 +108,26 @@ void BM_GpxImportTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_GpxImportTrack)->Arg(6)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A file's tracks made one line each, parse included; the lines made.
-int ImportGpxTracksOnce(const char* file) {
+// A file's tracks made one line each, parse included (through the XML parser alone with `xmlOnly`, as
+// before the scanner); the lines made.
+int ImportGpxTracksOnce(const char* file, bool xmlOnly) {
   GpxHandler handler;
   SAXErrorHandlerImpl errors;
-  if (!SaxParseFile(file, handler, errors)) return 0;
+  if (!(xmlOnly ? SaxParseFile(file, handler, errors) : ReadGpxFile(file, handler, errors))) return 0;
   return MakeGpxTrackLayer(handler, 6);
 }
 
 }  // namespace
 
 // `bench_GpxImportBench --write <gpx>` writes the track; `--import <gpx>` imports a file's tracks once and
-// ends, so bench/import-vs-gdal can time the whole process beside `ogr2ogr -f Memory`.
+// ends, so bench/import-vs-gdal can time the whole process beside `ogr2ogr -f Memory`; `--import-xml <gpx>`
+// reads it through the XML parser instead of the scanner.
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
     return WriteGpxBench(argv[2]) ? 0 : 1;
   }
-  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) {
-    const int lines = ImportGpxTracksOnce(argv[2]);
+  if (argc == 3 && (std::strcmp(argv[1], "--import") == 0 || std::strcmp(argv[1], "--import-xml") == 0)) {
+    const int lines = ImportGpxTracksOnce(argv[2], std::strcmp(argv[1], "--import-xml") == 0);
     std::printf("%d lines\n", lines);
     return lines > 0 ? 0 : 1;
   }

@@ -475,7 +475,7 @@ class CPuxDoc : private PuxDocFields {
   void ImportKmz(const std::vector<std::string>& paths);
   bool ImportKmlFile(const char* displayPath, const char* kmlPath);
   void ImportGpx(const std::vector<std::string>& paths);
-  bool ImportGpxLayers(const char* path, const GpxHandler& handler);
+  bool ImportGpxLayers(const char* path, GpxHandler& handler);
 
   // ---- Opening data files (files/PuxDocOpen.cpp) ------------------------------------------------------------
   // As ClassifyFileStart tells it; 0 after the cannot-open or unsupported-format message.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Sjis.h"
+#include "platform/files/LargeMemory.h"
 #include "util/text/DateTimeText.h"
 
 namespace {
@@ -72,7 +73,7 @@ void PathRows(const std::vector<GpxPath>& paths, bool track, GpxRows& rows, std:
   rows.reserve(paths.size());
   for (const GpxPath& p : paths) {
     std::string time;
-    if (track && !p.trackPoints.empty()) time = p.Text(p.trackPoints.front().time);
+    if (track && p.TrackPointCount() != 0) time = p.TrackText(0, kGpxTime);
     if (!track && !p.routePoints.empty()) time = p.routePoints.front().time;
     std::vector<std::string> row{p.name, p.cmt, p.desc, p.type, GpxNumberText(p.number), time};
     AppendDateAndTime(time, row);
@@ -82,6 +83,57 @@ void PathRows(const std::vector<GpxPath>& paths, bool track, GpxRows& rows, std:
 }
 
 }  // namespace
+
+std::string_view GpxPath::TrackText(std::size_t i, GpxTrackText which) const {
+  const std::uint32_t at = m_textAt[i];
+  if (at == kNoTexts) return {};
+  const std::string& block = m_textBlocks[at >> kTextOffsetBits];
+  std::string_view rest = std::string_view(block).substr(at & ((1u << kTextOffsetBits) - 1));
+  for (int k = 0; k < which; ++k) rest.remove_prefix(rest.find('\0') + 1);
+  return rest.substr(0, rest.find('\0'));
+}
+
+void GpxPath::ReserveTrackPoints(std::size_t n) {
+  if (n <= trackPositions.capacity()) return;
+  trackPositions.reserve(n);
+  m_textAt.reserve(n);
+  vn::AdviseHugePages(trackPositions.data(), n * sizeof(FPOINT));
+  vn::AdviseHugePages(m_textAt.data(), n * sizeof(std::uint32_t));
+}
+
+void GpxPath::FitTrackPoints() {
+  if (trackPositions.capacity() <= 2 * trackPositions.size() + 1024) return;
+  trackPositions.shrink_to_fit();
+  m_textAt.shrink_to_fit();
+}
+
+void GpxPath::AddTrackPoint(const FPOINT& position, const std::string (&texts)[3]) {
+  constexpr std::size_t kBlock = std::size_t(1) << kTextOffsetBits;
+  // Long tracks fill tens of megabytes: their tables are advised for huge pages, as faulting in 4 KiB
+  // pages one by one would cost more than the reading.
+  if (trackPositions.size() == trackPositions.capacity())
+    ReserveTrackPoints(std::max<std::size_t>(1024, 2 * trackPositions.capacity()));
+  const std::size_t need = texts[0].size() + texts[1].size() + texts[2].size() + 3;
+  if (m_textBlocks.empty() || m_textBlocks.back().size() + need > kBlock) {
+    // Past 1024 blocks (4 GiB of texts in one track) a point's texts are left empty.
+    if (m_textBlocks.size() == (std::size_t(1) << (32 - kTextOffsetBits))) {
+      trackPositions.push_back(position);
+      m_textAt.push_back(kNoTexts);
+      return;
+    }
+    // The first block grows as a string does, so that a short track takes little room.
+    std::string& fresh = m_textBlocks.emplace_back();
+    if (m_textBlocks.size() > 1) {
+      fresh.reserve(std::max(kBlock, need));
+      vn::AdviseHugePages(fresh.data(), fresh.capacity());
+    }
+  }
+  std::string& block = m_textBlocks.back();
+  const auto at = static_cast<std::uint32_t>(((m_textBlocks.size() - 1) << kTextOffsetBits) | block.size());
+  for (const std::string& t : texts) block.append(t).push_back('\0');
+  trackPositions.push_back(position);
+  m_textAt.push_back(at);
+}
 
 GpxHandler::GpxHandler() = default;
 GpxHandler::~GpxHandler() = default;
@@ -93,23 +145,34 @@ void GpxHandler::ReadLatLon(const SAXAttributes& attributes, double& x, double& 
   }
 }
 
-GpxTextRef GpxHandler::KeepTrackText() {
-  std::string& pool = m_path.trackTexts;
+void GpxHandler::Reset() {
+  m_inGpx = m_inWpt = m_inRte = m_inRtept = m_inTrk = m_inTrkseg = m_inTrkpt = m_inExtensions = false;
+  m_open = kNoText;
+  m_openName.clear();
+  m_text.clear();
+  ClearPoint();
+  ClearTrackPoint();
+  ClearPath();
+  m_waypoints = {};
+  m_routes = {};
+  m_tracks = {};
+  m_bytesRead = m_bytesTotal = m_trackStart = 0;
+}
+
+void GpxHandler::ClearTrackPoint() {
+  m_trackPosition = FPOINT{};
+  for (std::string& t : m_trackTexts) t.clear();
+}
+
+void GpxHandler::KeepTrackText(GpxTrackText which) {
+  std::string& out = m_trackTexts[which];
   const std::string_view text = TrimGpxText(m_text);
-  const std::size_t at = pool.size();
   if (IsPlainAscii(text)) {
-    pool.append(text);
+    out.assign(text);
   } else {
-    std::string converted;
-    WideToAnsi(text, converted);
-    pool.append(converted);
+    out.clear();
+    WideToAnsi(text, out);
   }
-  // Offsets past 4 GiB of texts in one track cannot be kept: such a text is left empty.
-  if (pool.size() > UINT32_MAX) {
-    pool.resize(at);
-    return GpxTextRef{};
-  }
-  return GpxTextRef{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(pool.size() - at)};
 }
 
 void GpxHandler::OpenText(Text text, std::string_view name) {
@@ -148,6 +211,7 @@ int GpxHandler::startElement(std::string_view, std::string_view localName, std::
   if (!m_inWpt && !m_inRte && !m_inTrk) {
     if (localName == "trk") {
       m_inTrk = true;
+      m_trackStart = m_bytesRead;
       ClearPath();
     } else if (localName == "rte") {
       m_inRte = true;
@@ -183,7 +247,7 @@ int GpxHandler::startElement(std::string_view, std::string_view localName, std::
   if (m_inTrkseg && !m_inTrkpt && localName == "trkpt") {
     m_inTrkpt = true;
     ClearTrackPoint();
-    ReadLatLon(attributes, m_trackPoint.x, m_trackPoint.y);
+    ReadLatLon(attributes, m_trackPosition.x, m_trackPosition.y);
   }
   return 0;
 }
@@ -197,14 +261,14 @@ void GpxHandler::CloseText() {
   const bool inPoint = m_inWpt || m_inRtept || m_inTrkpt;
   switch (m_open) {
     case kEle:
-      if (m_inTrkpt) m_trackPoint.ele = KeepTrackText();
+      if (m_inTrkpt) KeepTrackText(kGpxEle);
       else m_point.ele = GpxAnsi(m_text);
       break;
     case kTime:
-      if (m_inTrkpt) m_trackPoint.time = KeepTrackText();
+      if (m_inTrkpt) KeepTrackText(kGpxTime);
       else m_point.time = GpxAnsi(m_text);
       break;
-    case kSpeed: m_trackPoint.speed = KeepTrackText(); break;
+    case kSpeed: KeepTrackText(kGpxSpeed); break;
     case kSym: m_point.sym = GpxAnsi(m_text); break;
     case kNumber: m_path.number = WideToInt(m_text); break;
     case kName: (inPoint ? m_point.name : m_path.name) = GpxAnsi(m_text); break;
@@ -253,13 +317,23 @@ int GpxHandler::endElement(std::string_view, std::string_view localName, std::st
     ClearPath();
     m_inRte = false;
   } else if (m_inTrkpt && localName == "trkpt") {
-    m_path.trackPoints.push_back(std::move(m_trackPoint));
+    // A track that has filled its room takes room for as many points as the rest of the file holds at the
+    // rate so far (the room beyond what is filled stays untouched).
+    const std::size_t n = m_path.trackPositions.size();
+    if (n == m_path.trackPositions.capacity() && n >= 4096 && m_bytesRead > m_trackStart &&
+        m_bytesTotal > m_bytesRead) {
+      const double rate = static_cast<double>(n) / static_cast<double>(m_bytesRead - m_trackStart);
+      const double rest = rate * static_cast<double>(m_bytesTotal - m_bytesRead);
+      if (rest < 1e10) m_path.ReserveTrackPoints(n + static_cast<std::size_t>(rest * 1.05) + 1024);
+    }
+    m_path.AddTrackPoint(m_trackPosition, m_trackTexts);
     ClearTrackPoint();
     m_inTrkpt = false;
   } else if (m_inTrkseg && !m_inTrkpt && localName == "trkseg") {
     m_inTrkseg = false;
   } else if (m_inTrk && !m_inTrkseg && localName == "trk") {
-    if (!m_path.trackPoints.empty()) m_tracks.push_back(std::move(m_path));
+    m_path.FitTrackPoints();
+    if (m_path.TrackPointCount() != 0) m_tracks.push_back(std::move(m_path));
     ClearPath();
     m_inTrk = false;
   } else if (localName == "gpx") {
@@ -299,12 +373,13 @@ void GpxHandler::TrackPointRows(GpxRows& rows, std::vector<std::string>& columns
   columns = {"name", "ele", "speed", "time", "日付"_sj, "時刻"_sj};
   rows.clear();
   std::size_t n = 0;
-  for (const GpxPath& t : m_tracks) n += t.trackPoints.size();
+  for (const GpxPath& t : m_tracks) n += t.TrackPointCount();
   rows.reserve(n);
   for (const GpxPath& t : m_tracks) {
-    for (const GpxTrackPoint& p : t.trackPoints) {
-      const std::string time(t.Text(p.time));
-      std::vector<std::string> row{t.name, std::string(t.Text(p.ele)), std::string(t.Text(p.speed)), time};
+    for (std::size_t i = 0; i < t.TrackPointCount(); ++i) {
+      const std::string time(t.TrackText(i, kGpxTime));
+      std::vector<std::string> row{t.name, std::string(t.TrackText(i, kGpxEle)), std::string(t.TrackText(i, kGpxSpeed)),
+                                   time};
       AppendDateAndTime(time, row);
       rows.push_back(std::move(row));
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/Geometry.h"
 #include "util/text/Sax.h"
 
 // A wpt, or an rtept inside a route. Texts are CP932.
@@ -16,19 +17,10 @@ struct GpxWaypoint {
   int colour = -1;  // vnx:Color, -1 when absent
 };
 
-// A text of a track point, held in its track's pool (GpxPath::Text); empty when the point has none.
-struct GpxTextRef {
-  std::uint32_t at = 0;
-  std::uint32_t size = 0;
-};
+// The texts a track point may have.
+enum GpxTrackText { kGpxEle, kGpxTime, kGpxSpeed };
 
-struct GpxTrackPoint {
-  double x = 0.0;
-  double y = 0.0;
-  GpxTextRef ele, time, speed;
-};
-
-// A rte (routePoints) or a trk (trackPoints, all segments in order).
+// A rte (routePoints) or a trk (its track points, all segments in order).
 struct GpxPath {
   std::string name, cmt, desc, type;
   int number = -1;
@@ -36,10 +28,26 @@ struct GpxPath {
   int colour = -1;
   int width = -1;  // at most 6
   std::vector<GpxWaypoint> routePoints;
-  std::vector<GpxTrackPoint> trackPoints;
-  // The texts of the track points one after another: a million points need no million strings.
-  std::string trackTexts;
-  std::string_view Text(GpxTextRef r) const { return std::string_view(trackTexts).substr(r.at, r.size); }
+  // Longitude and latitude of each track point, as a line takes them.
+  std::vector<FPOINT> trackPositions;
+
+  std::size_t TrackPointCount() const { return m_textAt.size(); }
+  // A text of track point i, trimmed and in CP932; empty when it has none.
+  std::string_view TrackText(std::size_t i, GpxTrackText which) const;
+  // Adds a track point with its three texts (ele, time, speed).
+  void AddTrackPoint(const FPOINT& position, const std::string (&texts)[3]);
+  // Room for n track points in all; FitTrackPoints gives back room that was taken in vain.
+  void ReserveTrackPoints(std::size_t n);
+  void FitTrackPoints();
+
+ private:
+  // A million points need no million strings: each point's texts, each ended by a NUL (no XML text holds
+  // one), lie one after another in blocks of about 4 MiB, so the store grows without copying. A point
+  // refers to its texts by block (high bits) and offset in it (low 22 bits).
+  static constexpr unsigned kTextOffsetBits = 22;
+  static constexpr std::uint32_t kNoTexts = UINT32_MAX;
+  std::vector<std::uint32_t> m_textAt;
+  std::vector<std::string> m_textBlocks;
 };
 
 using GpxRows = std::vector<std::vector<std::string>>;
@@ -54,9 +62,20 @@ class GpxHandler : public SAXContentHandlerImpl {
   int endElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
   int characters(std::string_view chars) override;
 
+  // Back to what a new handler holds.
+  void Reset();
+  // How far a reader has fed the document (bytes read of `total`): a long track then takes room for the
+  // points the rest of the file will hold at once, rather than growing and copying its tables as it fills.
+  void SetReadPosition(std::uint64_t read, std::uint64_t total) {
+    m_bytesRead = read;
+    m_bytesTotal = total;
+  }
+
   const std::vector<GpxWaypoint>& Waypoints() const { return m_waypoints; }
   const std::vector<GpxPath>& Routes() const { return m_routes; }
   const std::vector<GpxPath>& Tracks() const { return m_tracks; }
+  // Hands over the positions of track i; its texts stay.
+  std::vector<FPOINT> TakeTrackPositions(std::size_t i) { return std::move(m_tracks[i].trackPositions); }
 
   // The attribute source rows of the conversions, with their column names in `columns`.
   void WaypointRows(GpxRows& rows, std::vector<std::string>& columns) const;
@@ -75,9 +94,9 @@ class GpxHandler : public SAXContentHandlerImpl {
   void OpenText(Text text, std::string_view name);
   void CloseText();
   void ClearPoint() { m_point = GpxWaypoint{}; }
-  void ClearTrackPoint() { m_trackPoint = GpxTrackPoint{}; }
-  // The open text, trimmed and in CP932, added to the track's pool.
-  GpxTextRef KeepTrackText();
+  void ClearTrackPoint();
+  // The open text of a track point, trimmed and in CP932.
+  void KeepTrackText(GpxTrackText which);
   void ClearPath() { m_path = GpxPath{}; }
 
   bool m_inGpx = false, m_inWpt = false, m_inRte = false, m_inRtept = false, m_inTrk = false,
@@ -86,8 +105,12 @@ class GpxHandler : public SAXContentHandlerImpl {
   std::string m_openName;  // local name, or qualified name for the extension elements
   std::string m_text;
   GpxWaypoint m_point;
-  GpxTrackPoint m_trackPoint;
+  FPOINT m_trackPosition;
+  std::string m_trackTexts[3];  // of the open track point, by GpxTrackText
   GpxPath m_path;
+
+  std::uint64_t m_bytesRead = 0, m_bytesTotal = 0;
+  std::uint64_t m_trackStart = 0;  // m_bytesRead when the open track began
 
   std::vector<GpxWaypoint> m_waypoints;
   std::vector<GpxPath> m_routes;

@@ -803,6 +803,10 @@ class Gen : public PuxData {
   // Lengths of the live lines, or areas and perimeters of the live polygons, in metres from degrees (or Web
   // Mercator when the layer is in it). A layer in plane or UTM coordinates keeps its values.
   void RecomputeMeasures();
+  // After a read or an import: the live lines' or polygons' measures marked pending, to be taken with the
+  // settings of now; false (nothing marked) when the layer cannot be measured or the settings could report
+  // on the way.
+  bool DeferMeasures();
   // A layer just read takes its measures when they are first asked for, with the settings of the read, so
   // that the values are those the read would have taken. Whatever reads lengths, areas or perimeters
   // (other than through BuildFeatureRow, LineLength and PolygonMeasures) or changes vertices calls this
@@ -1000,9 +1004,6 @@ class Gen : public PuxData {
   double MeasuredPolygonArea(int i) const;
   // Perimeter and area of polygon i inside a measuring frame.
   void MeasurePolygonInFrame(GENPOL& pol, int i, const GenMeasureScope& scope) const;
-  // After a read: the live lines' or polygons' measures marked pending, to be taken with the settings of
-  // now; false (nothing marked) when the layer cannot be measured or the settings could report on the way.
-  bool DeferMeasures();
   // The one of four names (undo groups of an edit) that belongs to a geometry kind; null for another kind.
   static const char* NameByKind(int geometry, const char* point, const char* line, const char* polygon,
                                 const char* text);

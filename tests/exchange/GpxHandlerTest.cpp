@@ -71,12 +71,13 @@ TEST(GpxHandlerTest, RecordsReadWholeTextsWhateverTheSplit) {
 
     ASSERT_EQ(h.Tracks().size(), 1u);
     const GpxPath& t = h.Tracks()[0];
-    ASSERT_EQ(t.trackPoints.size(), 3u) << "two segments feed one line";
-    EXPECT_DOUBLE_EQ(t.trackPoints[0].x, 20.5);
-    EXPECT_DOUBLE_EQ(t.trackPoints[0].y, 10.125);
-    EXPECT_EQ(t.Text(t.trackPoints[0].ele), "5");
-    EXPECT_EQ(t.Text(t.trackPoints[0].speed), "1.5");
-    EXPECT_DOUBLE_EQ(t.trackPoints[2].y, 12.0);
+    ASSERT_EQ(t.TrackPointCount(), 3u) << "two segments feed one line";
+    ASSERT_EQ(t.trackPositions.size(), 3u);
+    EXPECT_DOUBLE_EQ(t.trackPositions[0].x, 20.5);
+    EXPECT_DOUBLE_EQ(t.trackPositions[0].y, 10.125);
+    EXPECT_EQ(t.TrackText(0, kGpxEle), "5");
+    EXPECT_EQ(t.TrackText(0, kGpxSpeed), "1.5");
+    EXPECT_DOUBLE_EQ(t.trackPositions[2].y, 12.0);
   }
 }
 
@@ -186,6 +187,39 @@ TEST(GpxHandlerTest, DeclaredEntitiesAreRefused) {
   SAXErrorHandlerImpl errors;
   EXPECT_FALSE(SaxParseText(xml, h, errors));
   EXPECT_TRUE(h.Waypoints().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of more track points than one block of the store holds, with a text longer than a block among them,
+// each read back whole and with its own point.
+TEST(GpxHandlerTest, TrackTextsAcrossStoreBlocks) {
+  constexpr int kPoints = 200000;  // about 27 bytes of texts each: more than one block of 4 MiB
+  const std::string longText(4500000, '7');
+  std::string body = "<trk><trkseg>";
+  for (int i = 0; i < kPoints; ++i) {
+    body += "<trkpt lat=\"1\" lon=\"" + std::to_string(i) + "\"><ele>" + (i == 40000 ? longText : std::to_string(i)) +
+            "</ele><time>2020-05-01T03:00:00Z</time>" + (i % 2 ? "<speed>" + std::to_string(i % 7) + "</speed>" : "") +
+            "</trkpt>";
+  }
+  body += "</trkseg></trk>";
+  GpxHandler h;
+  ParseGpx(GpxDoc(body), h, false);
+  ASSERT_EQ(h.Tracks().size(), 1u);
+  const GpxPath& t = h.Tracks()[0];
+  ASSERT_EQ(t.TrackPointCount(), static_cast<std::size_t>(kPoints));
+  ASSERT_EQ(t.trackPositions.size(), static_cast<std::size_t>(kPoints));
+  int wrong = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (t.TrackText(k, kGpxEle) != (i == 40000 ? longText : std::to_string(i)) ||
+        t.TrackText(k, kGpxTime) != "2020-05-01T03:00:00Z" ||
+        t.TrackText(k, kGpxSpeed) != (i % 2 ? std::to_string(i % 7) : std::string()) || t.trackPositions[k].x != i)
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

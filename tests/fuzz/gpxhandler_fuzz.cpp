@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     routePoints += r.routePoints.size();
   }
   for (const GpxPath& t : whole.Tracks()) {
-    if (t.trackPoints.empty() || t.width > 6) __builtin_trap();
-    trackPoints += t.trackPoints.size();
+    if (t.TrackPointCount() == 0 || t.trackPositions.size() != t.TrackPointCount() || t.width > 6) __builtin_trap();
+    trackPoints += t.TrackPointCount();
   }
   GpxRows rows;
   std::vector<std::string> columns;

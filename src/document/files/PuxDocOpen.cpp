@@ -403,7 +403,8 @@ PuxData* CPuxDoc::AddUserLayer(std::unique_ptr<PuxData> layer, LayerKind kind) {
     MeasureSettings degrees = saved;
     degrees.mercatorMode = false;
     SetMeasureSettings(degrees);
-    gen->RecomputeMeasures();
+    // Taken when first asked for: a large import need not measure lines nobody looks at.
+    if (!gen->DeferMeasures()) gen->RecomputeMeasures();
     SetMeasureSettings(saved);
   }
   if (m_settings.mercator) layer->LatLonToMercator();

@@ -9,6 +9,7 @@
 #include "document/UserLayerFactory.h"
 #include "document/imports/ImportGpxDlg.h"
 #include "exchange/GpxHandler.h"
+#include "exchange/GpxScan.h"
 #include "exchange/GpxWriter.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
@@ -30,24 +31,25 @@ GpxSourcePath GpxSourceOfRoute(const GpxPath& route) {
   return out;
 }
 
-GpxSourcePath GpxSourceOfTrack(const GpxPath& track) {
+// The track's positions are taken over, not copied: the rows need only its texts.
+GpxSourcePath GpxSourceOfTrack(GpxHandler& handler, std::size_t i) {
+  const GpxPath& track = handler.Tracks()[i];
   GpxSourcePath out;
   out.colour = track.colour;
   out.lineCode = track.width < 0 ? -1 : track.width;
-  out.points.reserve(track.trackPoints.size());
-  for (const GpxTrackPoint& p : track.trackPoints) out.points.push_back(FPOINT{p.x, p.y});
+  out.points = handler.TakeTrackPositions(i);
   return out;
 }
 
 // The positions and own styles the conversions need, in longitude/latitude degrees.
-GpxSource GpxSourceOf(const GpxHandler& handler) {
+GpxSource GpxSourceOf(GpxHandler& handler) {
   GpxSource source;
   source.waypoints.reserve(handler.Waypoints().size());
   for (const GpxWaypoint& w : handler.Waypoints()) source.waypoints.push_back({FPOINT{w.x, w.y}, w.colour});
   source.routes.reserve(handler.Routes().size());
   for (const GpxPath& r : handler.Routes()) source.routes.push_back(GpxSourceOfRoute(r));
   source.tracks.reserve(handler.Tracks().size());
-  for (const GpxPath& t : handler.Tracks()) source.tracks.push_back(GpxSourceOfTrack(t));
+  for (std::size_t i = 0; i < handler.Tracks().size(); ++i) source.tracks.push_back(GpxSourceOfTrack(handler, i));
   return source;
 }
 
@@ -64,7 +66,7 @@ void GpxImportRowsOfKind(const GpxHandler& handler, int kind, GpxRows& rows, std
 
 }  // namespace
 
-bool CPuxDoc::ImportGpxLayers(const char* path, const GpxHandler& handler) {
+bool CPuxDoc::ImportGpxLayers(const char* path, GpxHandler& handler) {
   const int waypoints = static_cast<int>(handler.Waypoints().size());
   const int routes = static_cast<int>(handler.Routes().size());
   const int tracks = static_cast<int>(handler.Tracks().size());
@@ -136,7 +138,7 @@ void CPuxDoc::ImportGpx(const std::vector<std::string>& paths) {
     bool parsed = false;
     {
       DocWaitCursor wait(m_pHooks);
-      parsed = SaxParseFile(path.c_str(), handler, errors);
+      parsed = ReadGpxFile(path.c_str(), handler, errors);
     }
     if (!parsed) {
       ShowWarning("%s を開けませんでした。　%s"_sj, path.c_str(), errors.ErrorText().c_str());

@@ -6,10 +6,22 @@
 #include "formats/shapefile/Shp.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenVertexArena.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "userlayer/table/JoinedTable.h"
 #include "util/PathUtil.h"
 #include "util/WaitWindow.h"
+
+namespace {
+
+// Room for every vertex of the set, so that its lines are carved from one area.
+std::size_t ShpVertexCount(const Shp& source) {
+  std::size_t n = 0;
+  for (int i = 1; i <= source.PartCount(); ++i) n += source.Part(i).points.size();
+  return n;
+}
+
+}  // namespace
 
 bool Gen::PlaceLabelPointsWithProgress(const char* title) {
   const int n = m_polygons.Count();
@@ -61,6 +73,7 @@ FileResult Gen::ConvertFromShp(const Shp& source) {
     }
   } else if (kind == GEOM_LINE) {
     m_lines.Reserve(source.PartCount() + 1);
+    GenVertexArena arena(ShpVertexCount(source));
     for (int i = 1; i <= source.PartCount(); ++i) {
       const ShpPart& s = source.Part(i);
       if (s.status == ST_DELETED) continue;
@@ -79,15 +92,18 @@ FileResult Gen::ConvertFromShp(const Shp& source) {
     m_polygons.Reserve(source.PolygonCount() + 1);
     // Source line number to line number here; 0 for a ring left out.
     std::vector<std::int32_t> lineOf(static_cast<std::size_t>(source.PartCount()) + 1, 0);
-    for (int i = 1; i <= source.PartCount(); ++i) {
-      const ShpPart& s = source.Part(i);
-      if (s.status == ST_DELETED || s.PointCount() < kMinImportRingPoints) continue;
-      GENARC* a = m_lines.Append();
-      if (!a) break;
-      a->userId = s.record;
-      a->extent = s.box;
-      a->points.assign(s.points.begin(), s.points.end());
-      lineOf[static_cast<std::size_t>(i)] = m_lines.Count();
+    {
+      GenVertexArena arena(ShpVertexCount(source));
+      for (int i = 1; i <= source.PartCount(); ++i) {
+        const ShpPart& s = source.Part(i);
+        if (s.status == ST_DELETED || s.PointCount() < kMinImportRingPoints) continue;
+        GENARC* a = m_lines.Append();
+        if (!a) break;
+        a->userId = s.record;
+        a->extent = s.box;
+        a->points.assign(s.points.begin(), s.points.end());
+        lineOf[static_cast<std::size_t>(i)] = m_lines.Count();
+      }
     }
     for (int i = 1; i <= source.PolygonCount(); ++i) {
       const ShpPolygon& s = source.Polygon(i);

@@ -8,6 +8,7 @@
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenVertexArena.h"
 #include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
@@ -37,6 +38,12 @@ FileResult Gen::ImportGpx(const GpxItemMap& options, const GpxSource& gpx, const
   const std::vector<GpxSourcePath>& paths = kind >= 5 ? gpx.tracks : gpx.routes;
   const int extra = static_cast<int>(rows.size()) + 10;
 
+  // The vertices of all lines are carved from one area.
+  std::size_t vertices = 0;
+  if (kind == 3 || kind == 4 || kind == 6 || kind == 7) {
+    for (const GpxSourcePath& path : paths) vertices += path.points.size() + 1;
+  }
+  GenVertexArena arena(vertices);
   if (kind == 3 || kind == 6) {
     SetGeomType(GEOM_LINE);
     m_lines.Reserve(extra);

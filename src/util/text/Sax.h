@@ -32,6 +32,11 @@ class SAXAttributes {
   // when the element has none.
   bool getValueFromQName(std::string_view qName, std::string_view& value) const;
   bool getValueFromLocalName(std::string_view localName, std::string_view& value) const;
+  // For a reader that drives a handler without the XML parser.
+  void Clear() { m_items.clear(); }
+  void Add(std::string_view uri, std::string_view localName, std::string_view qName, std::string_view value) {
+    m_items.push_back(Item{uri, localName, qName, value});
+  }
 
  private:
   friend class SaxDriver;

@@ -14,6 +14,7 @@
 #include "document/imports/ImportDbfDlg.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
+#include "geodesy/Distance.h"
 #include "formats/shapefile/ShpTestUtil.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "support/OnePolygonShp.h"
@@ -360,5 +361,27 @@ TEST(DocImportShp, TheMenuChoosersReachTheImporters) {
     d.f.doc.OpenFilesOfType(c.type);
     ASSERT_EQ(d.f.doc.UserLayers().size(), 1u);
     EXPECT_EQ(d.f.doc.UserLayers().front()->GetKind(), c.kind);
+  }
+}
+
+// The lengths of imported lines are those of the degrees read, whether they are measured at once or when
+// first asked for, and whether the document shows Web Mercator (the layer is converted after it is added).
+TEST(DocImportShp, ImportedLineLengthsAreThoseOfTheDegreesRead) {
+  const std::vector<std::vector<MapPoint>> lines{kShpImpLine, {{139.0, 36.0}, {139.5, 36.2}}};
+  const double want[] = {PolylineLengthMetres(lines[0].data(), 3), PolylineLengthMetres(lines[1].data(), 2)};
+  for (bool mercator : {false, true}) {
+    SCOPED_TRACE(mercator);
+    vntest::TempDir dir;
+    const std::string path = ShpImpWriteLines(dir, "roads", lines, {DATUM_JGD2011, COORD_LATLON, 0});
+    ShpImportDoc d;
+    d.f.doc.Settings().mercator = mercator;
+    vntest::ScopedMessageBoxes boxes;
+    ASSERT_TRUE(d.f.doc.ImportShpLatLon({path}));
+    const Gen* gen = d.Layers().at(0);
+    ASSERT_EQ(gen->GetLineCount(), 2);
+    EXPECT_EQ(gen->GetCoordSystem(), mercator ? COORD_MERCATOR : COORD_LATLON);
+    EXPECT_DOUBLE_EQ(gen->LineLength(1), want[0]);
+    EXPECT_DOUBLE_EQ(gen->LineLength(2), want[1]);
+    EXPECT_GT(want[0], 1000.0);
   }
 }
