@@ -12,7 +12,8 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportGpxDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
@@ -53,6 +54,7 @@ struct GpxRun {
 void ImportThroughChooser(DocFixture& f, const std::string& path, GpxRun& run) {
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({path});
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (dynamic_cast<CImportGpxMenuDlg*>(&d)) {
       run.menuTitles.push_back(vn::FromQString(d.windowTitle()));
@@ -187,6 +189,7 @@ TEST(DocImportGpx, AnAbsoluteLayerNameIsTakenAsTyped) {
   vntest::ScopedMessageBoxes boxes;
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({path});
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (dynamic_cast<CImportGpxMenuDlg*>(&d)) {
       d.CheckDlgButton(CImportGpxMenuDlg::IDC_FIRST_KIND, true);
@@ -358,6 +361,7 @@ TEST(DocImportGpx, TheMenuNeedsANameForEveryCheckedConversion) {
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({path});
   int menus = 0;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (!dynamic_cast<CImportGpxMenuDlg*>(&d)) {
       d.PressOK();
