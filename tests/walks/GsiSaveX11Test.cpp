@@ -17,7 +17,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/background/GsimapDlg.h"
+#include "gui/background/GsimapDlg.h"
 #include "layer/LayerKind.h"
 #include "links/WebDownLoadDlg.h"
 #include "platform/windows/MessageBox.h"
