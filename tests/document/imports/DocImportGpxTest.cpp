@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "controls/ColorButton.h"
 #include "document/DocFakes.h"
 #include "gui/imports/GuiImportsUi.h"
 #include "gui/imports/ImportGpxDlg.h"
@@ -316,6 +317,25 @@ TEST(DocImportGpx, TheAttributeDialogDecidesMappingAndStyle) {
   Gen* route = LayerNamed(f, dir.Path() + "x_rte.gen");
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(route->Lines()[1].lineStyle, 6) << "the route's own width wins over the dialog";
+}
+
+TEST(DocImportGpx, ThePolygonDialogDecidesTheFillAndBorder) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write("x.gpx", GpxFile(kTrack));
+  DocFixture f;
+  vntest::ScopedMessageBoxes boxes;
+  GpxRun run{.kinds = {7}};
+  run.map = [&](CImportGpxDlg& d) {
+    d.Item<ColorButton>(PolygonStyleIds::IDC_FILL_COLOR)->SetColor(RGB(1, 2, 3));
+    d.Item<ColorButton>(PolygonStyleIds::IDC_BORDER_COLOR)->SetColor(RGB(4, 5, 6));
+    return true;
+  };
+  ImportThroughChooser(f, path, run);
+  Gen* area = LayerNamed(f, dir.Path() + "x_trk_a.gen");
+  ASSERT_NE(area, nullptr);
+  ASSERT_GE(area->Polygons().Count(), 1);
+  EXPECT_EQ(area->Polygons()[1].fillColor, RGB(1, 2, 3));
+  EXPECT_EQ(area->Polygons()[1].borderColor, RGB(4, 5, 6));
 }
 
 TEST(DocImportGpx, FilesThatGiveNothingSayWhy) {
