@@ -11,8 +11,9 @@
 #include "BenchQtMain.h"
 #include "document/GenLayerFactory.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ImportCsvDlg.h"
+#include "gui/imports/ImportCsvDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "gui/shapefile/FileXyDlg.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/Dialog.h"
@@ -52,6 +53,7 @@ int ImportCsvBench(const std::string& path) {
     }
   });
   static ScopedGuiCoordUi coordUi;
+  static ScopedGuiImportsUi importsUi;
   static GenLayerFactory factory;
   auto* doc = new CPuxDoc();  // never destroyed: its destructor writes the profile
   doc->SetUserLayerFactory(&factory);

@@ -6,6 +6,7 @@
 #include "BenchQtMain.h"
 #include "WorldLines.h"
 #include "document/PuxDoc.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "layer/PuxData.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/MessageBox.h"
@@ -19,6 +20,7 @@ void BM_ShpImportWorldLines(benchmark::State& state) {
     return;
   }
   // The table dialog takes its first answers.
+  const ScopedGuiImportsUi importsUi;
   vn::CDialog::SetModalHook([](vn::CDialog& d) { d.PressOK(); });
   int lines = 0;
   for (auto _ : state) {

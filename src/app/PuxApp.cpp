@@ -46,6 +46,7 @@
 #include "gui/tiles/GuiTileUi.h"
 #include "gui/background/GuiBackgroundUi.h"
 #include "gui/files/GuiFilesUi.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "mapview/LayerDispDlg.h"
 #include "mapview/PuxView.h"
@@ -276,6 +277,8 @@ bool CPuxApp::InitInstance() {
   BackgroundUi::Install(m_backgroundUi.get());
   m_filesUi = std::make_unique<GuiFilesUi>();
   FilesUi::Install(m_filesUi.get());
+  m_importsUi = std::make_unique<GuiImportsUi>();
+  ImportsUi::Install(m_importsUi.get());
   m_hooks = std::make_unique<FrameHooks>(m_mainFrame.get(), m_doc.get());
   std::unique_ptr<MapViewWindow> view =
       m_viewFactory ? m_viewFactory(*m_doc, *m_mainFrame, *m_docOps) : MakeMapView();
@@ -443,6 +446,8 @@ int CPuxApp::ExitInstance() {
   m_backgroundUi.reset();
   if (&FilesUi::Get() == m_filesUi.get()) FilesUi::Install(nullptr);
   m_filesUi.reset();
+  if (&ImportsUi::Get() == m_importsUi.get()) ImportsUi::Install(nullptr);
+  m_importsUi.reset();
   InstallLegendWindowFactory(nullptr);
   CPuxDoc::SetElevationDialogRunner(nullptr);
   SetDemLegendFontRunner(nullptr);

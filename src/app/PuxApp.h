@@ -27,6 +27,7 @@ class GuiCoordUi;
 class GuiTileUi;
 class GuiBackgroundUi;
 class GuiFilesUi;
+class GuiImportsUi;
 class GuiLayerUi;
 class FillPatternTiles;
 class MarkLib;
@@ -146,6 +147,7 @@ class CPuxApp {
   std::unique_ptr<GuiTileUi> m_tileUi;                      // installed for the tile-map menus
   std::unique_ptr<GuiBackgroundUi> m_backgroundUi;          // installed for the background map menu
   std::unique_ptr<GuiFilesUi> m_filesUi;                    // installed for the layer commands
+  std::unique_ptr<GuiImportsUi> m_importsUi;                // installed for the import and export commands
   std::unique_ptr<CPuxDoc> m_doc;
   std::unique_ptr<FrameDocOps> m_docOps;
   std::unique_ptr<CMainFrame> m_mainFrame;

@@ -6,13 +6,16 @@
 
 #include "document/GenLayerFactory.h"
 #include "document/PuxDoc.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "userlayer/Gen.h"
 
 namespace vnfuzz {
 
-// Never destroyed: its destructor writes the profile.
+// Never destroyed: its destructor writes the profile. The import dialogs are installed for the whole run.
 inline CPuxDoc& ImportDocument() {
   static GenLayerFactory& factory = *new GenLayerFactory();
+  static ScopedGuiImportsUi& importsUi = *new ScopedGuiImportsUi();
+  (void)importsUi;
   static CPuxDoc& doc = []() -> CPuxDoc& {
     auto* d = new CPuxDoc();
     d->SetUserLayerFactory(&factory);

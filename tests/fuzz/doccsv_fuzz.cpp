@@ -16,7 +16,8 @@
 #include "FuzzSupport.h"
 #include "document/GenLayerFactory.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ImportCsvDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportCsvDlg.h"
 #include "userlayer/Gen.h"
 
 namespace {
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool skipFirst = (data[0] & 32) != 0;
   const std::string path = vnfuzz::WriteScratch("in.csv", data + 1, size - 1);
 
+  const ScopedGuiImportsUi importsUi;
   vn::CDialog::ModalHook previous = vn::CDialog::SetModalHook([&](vn::CDialog& d) {
     auto* mapping = dynamic_cast<CImportCsvDlg*>(&d);
     if (!mapping) {

@@ -11,7 +11,7 @@
 
 #include "FuzzImport.h"
 #include "FuzzSupport.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "gui/imports/ImportGpxDlg.h"
 #include "exchange/GpxHandler.h"
 #include "support/SaxByteByByte.h"
 #include "util/text/Sax.h"

@@ -9,7 +9,8 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportGpxDlg.h"
 #include "controls/ColorButton.h"
 #include "exchange/GpsNmea.h"
 #include "gui/exchange/GpsNmeaDlg.h"
@@ -45,12 +46,14 @@ struct GpsViewFixture {
   }
   // The command as the menu sends it; the dialog is confirmed as it stands.
   void Start() {
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
     ASSERT_TRUE(router.Execute(res::ID_GPS_START));
     ASSERT_TRUE(view->IsGpsRunning());
   }
   // The stop command; the attribute dialogs of the new layers are confirmed as they stand.
   void Stop() {
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
     router.Execute(res::ID_GPS_STOP);
   }
@@ -127,6 +130,7 @@ TEST(PuxViewGps, CommandStatesFollowTheTimer) {
   EXPECT_FALSE(f.router.IsEnabled(res::ID_GPS_STOP));
   {
     // Cancel starts nothing.
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressCancel(); });
     f.router.Execute(res::ID_GPS_START);
     EXPECT_FALSE(f.view->IsGpsRunning());
@@ -271,6 +275,7 @@ TEST(PuxViewGps, EachLayerOfTheTrackIsMappedInItsOwnDialog) {
   f.Tick(vntest::NmeaFixPair(kPlaceB.lat, kPlaceB.lon, "153001", "010100"));
   std::vector<std::string> lastColumns;
   {
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       auto* map = dynamic_cast<CImportGpxDlg*>(&d);
       ASSERT_NE(map, nullptr);
@@ -323,6 +328,7 @@ TEST(PuxViewGps, ElevenSilentTicksEndTheRunKeepingTheTrack) {
   EXPECT_TRUE(f.view->IsGpsRunning()) << "ten silent ticks are tolerated";
   EXPECT_TRUE(boxes.Boxes().empty());
   {
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([](vn::CDialog& d) { d.PressOK(); });
     f.Tick("");
   }

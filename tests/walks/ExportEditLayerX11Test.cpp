@@ -12,9 +12,9 @@
 #include "TestSupport.h"
 #include "MapViewWalks.h"
 #include "XDriver.h"
-#include "document/imports/ExportGeoJsonDlg.h"
-#include "document/imports/ExportMenuDlg.h"
-#include "document/imports/ExportOptionDlgs.h"
+#include "gui/imports/ExportGeoJsonDlg.h"
+#include "gui/imports/ExportMenuDlg.h"
+#include "gui/imports/ExportOptionDlgs.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 #include "MapViewWalks.h"
 #include "XDriver.h"
-#include "document/imports/ImportDbfDlg.h"
-#include "document/imports/ImportMenuDlg.h"
+#include "gui/imports/ImportDbfDlg.h"
+#include "gui/imports/ImportMenuDlg.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 

@@ -14,7 +14,7 @@
 #include "XDriver.h"
 #include "geodesy/WebMercator.h"
 #include "attributes/photos/ExifListDlg.h"
-#include "document/imports/ExifToAtrDlg.h"
+#include "gui/imports/ExifToAtrDlg.h"
 #include "picture/ExifInfo.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"

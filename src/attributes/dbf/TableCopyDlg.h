@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/imports/ImportMapping.h"
+#include "gui/imports/ImportMapping.h"
 #include "platform/windows/Dialog.h"
 
 class Gen;

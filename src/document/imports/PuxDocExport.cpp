@@ -7,9 +7,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ExportGeoJsonDlg.h"
-#include "document/imports/ExportMenuDlg.h"
-#include "document/imports/ExportOptionDlgs.h"
+#include "document/imports/ImportsUi.h"
 #include "exchange/GpxWriter.h"
 #include "layer/KmlExportOptions.h"
 #include "layer/PuxData.h"
@@ -34,15 +32,15 @@ struct ExportFileKind {
 };
 
 const ExportFileKind kExportFileKinds[] = {
-    {CExportMenuDlg::kBackLine, "VeldeNoka用 背景ライン (*.vnb)|*.vnb||", "vnb"},
-    {CExportMenuDlg::kShpLatLon, "シェープファイル (*.shp)|*.shp||", "shp"},
-    {CExportMenuDlg::kShpPlane, "シェープファイル (*.shp)|*.shp||", "shp"},
-    {CExportMenuDlg::kGeoJson, "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", "geojson"},
-    {CExportMenuDlg::kKml, "KMLファイル (*.kml)|*.kml||", "kml"},
-    {CExportMenuDlg::kKmz, "KMZファイル (*.kmz)|*.kmz||", "kmz"},
-    {CExportMenuDlg::kGpx, "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", "gpx"},
-    {CExportMenuDlg::kCsvLatLon, "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||", "csv"},
-    {CExportMenuDlg::kCsvPlane, "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||", "csv"},
+    {ExportFormats::kBackLine, "VeldeNoka用 背景ライン (*.vnb)|*.vnb||", "vnb"},
+    {ExportFormats::kShpLatLon, "シェープファイル (*.shp)|*.shp||", "shp"},
+    {ExportFormats::kShpPlane, "シェープファイル (*.shp)|*.shp||", "shp"},
+    {ExportFormats::kGeoJson, "GeoJSON (*.geojson)|*.geojson|JSON (*.json)|*.json||", "geojson"},
+    {ExportFormats::kKml, "KMLファイル (*.kml)|*.kml||", "kml"},
+    {ExportFormats::kKmz, "KMZファイル (*.kmz)|*.kmz||", "kmz"},
+    {ExportFormats::kGpx, "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||", "gpx"},
+    {ExportFormats::kCsvLatLon, "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||", "csv"},
+    {ExportFormats::kCsvPlane, "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||", "csv"},
 };
 
 }  // namespace
@@ -58,16 +56,15 @@ void CPuxDoc::OnExportEditLayer() {
       FormatMessageText("他形式で書き出すレイヤは ［ %s ］です。\n\n続行しますか？"_sj, layer->GetName().c_str());
   if (vn::AfxMessageBox(question, vn::MB_YESNO | vn::MB_ICONWARNING) != vn::IDYES) return;
   QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CExportMenuDlg menu(layer->GetGeomType(), parent);
-  const int code = menu.DoModal();
+  const int code = ImportsUi::Get().AskExportFormat(layer->GetGeomType(), parent);
   const ExportFileKind* kind = nullptr;
   for (const ExportFileKind& k : kExportFileKinds) {
     if (k.code == code) kind = &k;
   }
   if (!kind) return;
   const int geom = layer->GetGeomType();
-  if (code == CExportMenuDlg::kBackLine && geom != GEOM_LINE) return;
-  if ((code == CExportMenuDlg::kCsvLatLon || code == CExportMenuDlg::kCsvPlane) && geom != GEOM_POINT) return;
+  if (code == ExportFormats::kBackLine && geom != GEOM_LINE) return;
+  if ((code == ExportFormats::kCsvLatLon || code == ExportFormats::kCsvPlane) && geom != GEOM_POINT) return;
 
   vn::FileDialogRequest request;
   request.mode = vn::FileDialogRequest::kSave;
@@ -76,7 +73,7 @@ void CPuxDoc::OnExportEditLayer() {
   request.initialFolder = m_exportFolder;
   request.overwritePrompt = true;
   const std::string base = GetFileBaseName(layer->GetPathName().c_str());
-  const bool csv = code == CExportMenuDlg::kCsvLatLon || code == CExportMenuDlg::kCsvPlane;
+  const bool csv = code == ExportFormats::kCsvLatLon || code == ExportFormats::kCsvPlane;
   request.defaultName = csv ? "export_" + base : base;
   vn::FileDialogResult chosen;
   if (vn::RunFileDialog(request, chosen) != vn::IDOK || chosen.paths.empty()) return;
@@ -84,50 +81,44 @@ void CPuxDoc::OnExportEditLayer() {
 
   FileResult result = FR_SUCCESS;
   switch (code) {
-    case CExportMenuDlg::kBackLine: result = layer->ExportBackLine(path.c_str()); break;
-    case CExportMenuDlg::kShpLatLon:
-    case CExportMenuDlg::kShpPlane: result = layer->ExportShp(path.c_str(), code == CExportMenuDlg::kShpPlane); break;
-    case CExportMenuDlg::kGeoJson: {
-      CExportGeoJsonDlg dlg(layer, &m_geoJsonItems, &m_geoJsonTableFields, parent);
-      if (dlg.DoModal() != vn::IDOK) return;
+    case ExportFormats::kBackLine: result = layer->ExportBackLine(path.c_str()); break;
+    case ExportFormats::kShpLatLon:
+    case ExportFormats::kShpPlane: result = layer->ExportShp(path.c_str(), code == ExportFormats::kShpPlane); break;
+    case ExportFormats::kGeoJson: {
+      if (!ImportsUi::Get().AskGeoJsonProperties(*layer, m_geoJsonItems, m_geoJsonTableFields, parent)) return;
       result = layer->ExportGeoJson(path.c_str(), m_geoJsonItems, m_geoJsonTableFields);
       break;
     }
-    case CExportMenuDlg::kKml:
-    case CExportMenuDlg::kKmz: {
+    case ExportFormats::kKml:
+    case ExportFormats::kKmz: {
       KmlExportOptions& options = KmlOptions();
       auto* shp = layer->GetKind() == LK_GENEX ? dynamic_cast<GenEx*>(layer) : nullptr;
       options.dbfTable = shp ? &shp->Table() : nullptr;
-      std::unique_ptr<CExportKmlDlg> dlg;
-      if (shp) {
-        dlg = std::make_unique<CExportKmlDlg2>(&options, geom == GEOM_POINT, &shp->Table(), parent);
-      } else {
-        dlg = std::make_unique<CExportKmlDlg>(&options, geom == GEOM_POINT, parent);
-      }
-      const int answer = dlg->DoModal();
-      if (answer == vn::IDOK) {
+      const Dbase* table = shp ? &shp->Table() : nullptr;
+      const bool answered = ImportsUi::Get().AskKmlOptions(options, geom == GEOM_POINT, table, parent);
+      if (answered) {
         options.documentName = GetFileBaseName(path.c_str());
-        options.kmz = code == CExportMenuDlg::kKmz ? 1 : 0;
+        options.kmz = code == ExportFormats::kKmz ? 1 : 0;
         result = options.kmz ? layer->ExportKmz(path.c_str(), options) : layer->ExportKml(path.c_str(), options);
       }
       // The options outlive the layer.
       options.dbfTable = nullptr;
-      if (answer != vn::IDOK) return;
+      if (!answered) return;
       break;
     }
-    case CExportMenuDlg::kGpx: {
+    case ExportFormats::kGpx: {
       GpxItemMap items;
-      CExportGpxDlg dlg(&items, layer, parent);
       std::vector<int> listed;
-      if (PuxDraw::GetListedFeatures(*layer, listed)) dlg.SetListRows(std::move(listed));
-      if (dlg.DoModal() != vn::IDOK) return;
-      result = layer->ExportGpx(path.c_str(), items, dlg.Rows());
+      const bool shown = PuxDraw::GetListedFeatures(*layer, listed);
+      std::vector<int> rows;
+      if (!ImportsUi::Get().AskGpxExport(items, *layer, shown ? &listed : nullptr, rows, parent)) return;
+      result = layer->ExportGpx(path.c_str(), items, rows);
       break;
     }
-    case CExportMenuDlg::kCsvLatLon:
-    case CExportMenuDlg::kCsvPlane:
+    case ExportFormats::kCsvLatLon:
+    case ExportFormats::kCsvPlane:
       // The CSV writer reports its own failures.
-      if (layer->WriteAttributeCsv(path.c_str(), code == CExportMenuDlg::kCsvLatLon ? 1 : 2, false) != 1) return;
+      if (layer->WriteAttributeCsv(path.c_str(), code == ExportFormats::kCsvLatLon ? 1 : 2, false) != 1) return;
       break;
     default: return;
   }

@@ -1,7 +1,7 @@
 // The received GPS track turned into a user layer at the end of a navigation run.
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "document/imports/ImportsUi.h"
 #include "exchange/GpsNmea.h"
 #include "layer/LayerKind.h"
 #include "platform/MessageBox.h"
@@ -16,16 +16,15 @@ bool CPuxDoc::ImportGpsTrack(const GpsNmea& gps, int kind) {
   } else {
     gps.TrackToLineLayer(rows);
   }
-  CImportGpxDlg dialog(rows);
-  dialog.SetupGpsColumns(kind);
-  if (dialog.DoModal() != vn::IDOK) return false;
+  ImportColumns answer;
+  if (!ImportsUi::Get().AskGpsTrackColumns(rows, kind, answer, nullptr)) return false;
   std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
   auto* gen = dynamic_cast<Gen*>(layer.get());
   if (!gen) return false;
   gen->SetGeomType(kind == 1 ? GEOM_POINT : GEOM_LINE);
   gen->SetDatum(DATUM_WGS84);
-  gen->ImportGpsTrack(gps, dialog.AttributeMap(), rows, dialog.m_colour,
-                      kind == 1 ? dialog.m_mark : dialog.m_lineStyle);
+  gen->ImportGpsTrack(gps, answer.AttributeMap(), rows, answer.m_colour,
+                      kind == 1 ? answer.m_mark : answer.m_lineStyle);
   const bool noUserLayerBefore = m_userLayers.empty();
   if (!AddUserLayer(std::move(layer), LK_GEN)) return false;
   OnUserLayersOpened(noUserLayerBefore);

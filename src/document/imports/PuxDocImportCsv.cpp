@@ -10,7 +10,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
-#include "document/imports/ImportCsvDlg.h"
+#include "document/imports/ImportsUi.h"
 #include "geodesy/GridSysTbl.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
@@ -128,18 +128,15 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
 
   const std::string fileName = GetFileNameExt(path);
   const int startFormat = plane ? -1 : g_csvLastCoordFormat;
-  std::unique_ptr<CImportCsvDlg> dialog;
-  if (geometry == 2) {
-    dialog = std::make_unique<CImportCsvPolDlg>(fileName.c_str(), records, 3, startFormat);
-  } else {
-    dialog = std::make_unique<CImportCsvDlg>(fileName.c_str(), records, geometry + 1, startFormat);
+  ImportColumns answer;
+  if (!ImportsUi::Get().AskCsvColumns(fileName.c_str(), records, geometry + 1, startFormat, answer, nullptr)) {
+    return false;
   }
-  if (dialog->DoModal() != vn::IDOK) return false;
-  const int format = plane ? 0 : dialog->m_format;
+  const int format = plane ? 0 : answer.m_format;
   if (!plane) g_csvLastCoordFormat = format;
 
   Gen::CsvColumnMap map;
-  for (std::size_t i = 0; i < map.size(); ++i) map[i] = dialog->m_map[i];
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = answer.m_map[i];
   const int latItem = geometry == 0 ? 1 : 0;
   const int latColumn = map[static_cast<std::size_t>(latItem)];
   const int lonColumn = map[static_cast<std::size_t>(latItem + 1)];
@@ -148,7 +145,7 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
   // the count told once. The records kept move to the front, so the file is held once.
   std::size_t kept = 0;
   int unreadable = 0;
-  for (std::size_t r = dialog->m_skipFirst ? 1 : 0; r < records.size(); ++r) {
+  for (std::size_t r = answer.m_skipFirst ? 1 : 0; r < records.size(); ++r) {
     std::vector<std::string>& record = records[r];
     const bool readable = latColumn >= 0 && lonColumn >= 0 && static_cast<std::size_t>(latColumn) < record.size() &&
                           static_cast<std::size_t>(lonColumn) < record.size() &&
@@ -172,13 +169,12 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
   if (!gen) return false;
   Gen::ImportSummary summary;
   if (geometry == 0) {
-    summary = gen->ImportCsvPoints(path, rows, format, map, false, dialog->m_colour, dialog->m_mark);
+    summary = gen->ImportCsvPoints(path, rows, format, map, false, answer.m_colour, answer.m_mark);
   } else if (geometry == 1) {
-    summary = gen->ImportCsvLines(path, rows, format, map, false, dialog->m_colour, dialog->m_lineStyle);
+    summary = gen->ImportCsvLines(path, rows, format, map, false, answer.m_colour, answer.m_lineStyle);
   } else {
-    const auto& pol = static_cast<const CImportCsvPolDlg&>(*dialog);
-    summary = gen->ImportCsvPolygons(path, rows, format, map, false, pol.m_fillColour, pol.m_fillPattern,
-                                     pol.m_borderColour, pol.m_borderStyle);
+    summary = gen->ImportCsvPolygons(path, rows, format, map, false, answer.m_fillColour, answer.m_fillPattern,
+                                     answer.m_borderColour, answer.m_borderStyle);
   }
   if (summary.made == 0) {
     ShowWarning("%s\nVeldeNokaで読み込めるデータがありませんでした。"_sj, path);

@@ -7,7 +7,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "document/imports/ImportsUi.h"
 #include "exchange/GpxHandler.h"
 #include "exchange/GpxScan.h"
 #include "exchange/GpxWriter.h"
@@ -75,13 +75,11 @@ bool CPuxDoc::ImportGpxLayers(const char* path, GpxHandler& handler) {
     return false;
   }
   GpxItemMap items;
-  CImportGpxMenuDlg menu;
-  menu.Init(&items, path, waypoints, routes, tracks);
-  if (menu.DoModal() != vn::IDOK) return true;
+  if (!ImportsUi::Get().AskGpxConversions(items, path, waypoints, routes, tracks, nullptr)) return true;
 
   const GpxSource source = GpxSourceOf(handler);
   const std::string folder = GetFileFolder(path);
-  for (int kind = 1; kind <= CImportGpxMenuDlg::kKindCount; ++kind) {
+  for (int kind = 1; kind <= ImportsUi::kGpxKindCount; ++kind) {
     const auto k = static_cast<std::size_t>(kind - 1);
     if (!items.importKinds[k]) continue;
     items.kind = kind;
@@ -89,23 +87,14 @@ bool CPuxDoc::ImportGpxLayers(const char* path, GpxHandler& handler) {
     std::vector<std::string> columns;
     GpxImportRowsOfKind(handler, kind, rows, columns);
 
-    std::unique_ptr<CImportGpxDlg> dialog;
+    ImportColumns answer;
+    if (!ImportsUi::Get().AskGpxColumns(items, rows, columns, kind == 4 || kind == 7, answer, nullptr)) continue;
     if (kind == 4 || kind == 7) {
-      auto pol = std::make_unique<CImportGpxPolDlg>(rows);
-      pol->SetupGpxColumns(&items, columns);
-      dialog = std::move(pol);
-    } else {
-      dialog = std::make_unique<CImportGpxDlg>(rows);
-      dialog->SetupGpxColumns(&items, columns);
-    }
-    if (dialog->DoModal() != vn::IDOK) continue;
-    if (kind == 4 || kind == 7) {
-      const auto& pol = static_cast<const CImportGpxPolDlg&>(*dialog);
-      items.style = {static_cast<int>(pol.m_fillColour), static_cast<int>(pol.m_borderColour), pol.m_fillPattern,
-                     pol.m_borderStyle};
+      items.style = {static_cast<int>(answer.m_fillColour), static_cast<int>(answer.m_borderColour),
+                     answer.m_fillPattern, answer.m_borderStyle};
     } else {
       const bool lines = kind == 3 || kind == 6;
-      items.style = {static_cast<int>(dialog->m_colour), 0, lines ? dialog->m_lineStyle : dialog->m_mark, 0};
+      items.style = {static_cast<int>(answer.m_colour), 0, lines ? answer.m_lineStyle : answer.m_mark, 0};
     }
 
     std::unique_ptr<PuxData> layer = m_pLayerFactory->CreateUserLayer(false, m_pView);
@@ -117,7 +106,7 @@ bool CPuxDoc::ImportGpxLayers(const char* path, GpxHandler& handler) {
     std::string& name = options.layerNames[k];
     if (!name.empty() && name[0] != '/') name = folder + name;
     DocWaitCursor wait(m_pHooks);
-    gen->ImportGpx(options, source, dialog->AttributeMap(), rows);
+    gen->ImportGpx(options, source, answer.AttributeMap(), rows);
     AddUserLayer(std::move(layer), LK_GEN);
   }
   return true;

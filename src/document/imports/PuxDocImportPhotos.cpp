@@ -9,7 +9,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ExifToAtrDlg.h"
+#include "document/imports/ImportsUi.h"
 #include "document/imports/PhotoImport.h"
 #include "geodesy/WebMercator.h"
 #include "layer/LayerKind.h"
@@ -148,16 +148,16 @@ bool CPuxDoc::ImportPhotoPoints(const std::vector<std::string>& paths) {
   }
 
   const std::vector<std::string> columns = PhotoImportColumns();
-  CExifToAtrDlg dialog(columns, rows);
-  if (dialog.DoModal() != vn::IDOK) return false;
+  ImportColumns answer;
+  if (!ImportsUi::Get().AskPhotoColumns(columns, rows, answer, nullptr)) return false;
   for (int& mark : marks) {
-    if (mark < 0 || !dialog.m_arrows) mark = dialog.m_mark;
+    if (mark < 0 || !answer.m_arrows) mark = answer.m_mark;
   }
   if (m_userLayers.empty()) NewUserLayer("無題"_sj, LK_GEN, GEOM_POINT, 0);
   auto* gen = dynamic_cast<Gen*>(EditLayerOrNull());
   if (!gen || gen->IsReadOnly() || gen->GetGeomType() != GEOM_POINT) return false;
   const std::string joined = GetDataFolder(DF_CAMERA) + "ExifInfo.csv";
-  if (gen->AddPhotoPoints(points, dialog.m_colour, marks, columns, rows, dialog.AttributeMap(), joined.c_str()) <= 0) {
+  if (gen->AddPhotoPoints(points, answer.m_colour, marks, columns, rows, answer.AttributeMap(), joined.c_str()) <= 0) {
     return false;
   }
   gen->SetModifiedCount(gen->GetModifiedCount() + 1);

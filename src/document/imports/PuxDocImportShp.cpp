@@ -10,7 +10,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/PuxDoc.h"
 #include "document/UserLayerFactory.h"
-#include "document/imports/ImportDbfDlg.h"
+#include "document/imports/ImportsUi.h"
 #include "formats/shapefile/Shp.h"
 #include "layer/LayerKind.h"
 #include "platform/Sjis.h"
@@ -90,7 +90,7 @@ bool CPuxDoc::AddShpImportLayer(const Shp& shp, LayerKind kind) {
 }
 
 bool CPuxDoc::ImportShpLatLon(const std::vector<std::string>& paths) {
-  InstallImportDbfDialogs();
+  ImportsUi::Get().InstallShpTableDialogs();
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     const char* p = path.c_str();
@@ -106,7 +106,7 @@ bool CPuxDoc::ImportShpLatLon(const std::vector<std::string>& paths) {
 }
 
 bool CPuxDoc::ImportShpPlane(const std::vector<std::string>& paths, int zone) {
-  InstallImportDbfDialogs();
+  ImportsUi::Get().InstallShpTableDialogs();
   const std::size_t before = m_userLayers.size();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const char* p = paths[i].c_str();
@@ -138,7 +138,7 @@ bool CPuxDoc::ImportShpPlane(const std::vector<std::string>& paths, int zone) {
 }
 
 bool CPuxDoc::ImportShpUtm(const std::vector<std::string>& paths) {
-  InstallImportDbfDialogs();
+  ImportsUi::Get().InstallShpTableDialogs();
   const std::size_t before = m_userLayers.size();
   for (const std::string& path : paths) {
     const char* p = path.c_str();

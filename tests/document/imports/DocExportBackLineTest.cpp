@@ -11,8 +11,9 @@
 #include "controls/ScopedColour.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ExportMenuDlg.h"
+#include "gui/imports/ExportMenuDlg.h"
 #include "formats/shapefile/Bkl.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "gui/layer/GuiLayerUi.h"
 #include "gui/shapefile/DispShpDlg.h"
 #include "platform/windows/Dialog.h"
@@ -41,6 +42,7 @@ TEST(ExportEditLayer, BackLinesTakeTheDialogsStyleAndCancelWritesNoFile) {
     files.Answer({path});
     const ScopedColour colour(RGB(200, 10, 10));
     int styleDialogs = 0;
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       if (d.TemplateId() == CExportMenuDlg::IDD) {
         d.ClickButton(1079);  // 背景ライン

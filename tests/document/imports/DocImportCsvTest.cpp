@@ -9,7 +9,8 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
-#include "document/imports/ImportCsvDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportCsvDlg.h"
 #include "gui/shapefile/FileXyDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "platform/Sjis.h"
@@ -31,6 +32,7 @@ struct CsvImportDoc {
   ScopedGuiCoordUi coordUi;
   GenLayerFactory factory;
   CsvAnswers answers;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) { Answer(d); }};
   CsvImportDoc() { f.doc.SetUserLayerFactory(&factory); }
 

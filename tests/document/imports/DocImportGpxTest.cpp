@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "controls/ColorButton.h"
 #include "document/DocFakes.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportGpxDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
@@ -53,6 +55,7 @@ struct GpxRun {
 void ImportThroughChooser(DocFixture& f, const std::string& path, GpxRun& run) {
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({path});
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (dynamic_cast<CImportGpxMenuDlg*>(&d)) {
       run.menuTitles.push_back(vn::FromQString(d.windowTitle()));
@@ -187,6 +190,7 @@ TEST(DocImportGpx, AnAbsoluteLayerNameIsTakenAsTyped) {
   vntest::ScopedMessageBoxes boxes;
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({path});
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (dynamic_cast<CImportGpxMenuDlg*>(&d)) {
       d.CheckDlgButton(CImportGpxMenuDlg::IDC_FIRST_KIND, true);
@@ -315,6 +319,25 @@ TEST(DocImportGpx, TheAttributeDialogDecidesMappingAndStyle) {
   EXPECT_EQ(route->Lines()[1].lineStyle, 6) << "the route's own width wins over the dialog";
 }
 
+TEST(DocImportGpx, ThePolygonDialogDecidesTheFillAndBorder) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write("x.gpx", GpxFile(kTrack));
+  DocFixture f;
+  vntest::ScopedMessageBoxes boxes;
+  GpxRun run{.kinds = {7}};
+  run.map = [&](CImportGpxDlg& d) {
+    d.Item<ColorButton>(PolygonStyleIds::IDC_FILL_COLOR)->SetColor(RGB(1, 2, 3));
+    d.Item<ColorButton>(PolygonStyleIds::IDC_BORDER_COLOR)->SetColor(RGB(4, 5, 6));
+    return true;
+  };
+  ImportThroughChooser(f, path, run);
+  Gen* area = LayerNamed(f, dir.Path() + "x_trk_a.gen");
+  ASSERT_NE(area, nullptr);
+  ASSERT_GE(area->Polygons().Count(), 1);
+  EXPECT_EQ(area->Polygons()[1].fillColor, RGB(1, 2, 3));
+  EXPECT_EQ(area->Polygons()[1].borderColor, RGB(4, 5, 6));
+}
+
 TEST(DocImportGpx, FilesThatGiveNothingSayWhy) {
   const struct {
     const char* name;
@@ -358,6 +381,7 @@ TEST(DocImportGpx, TheMenuNeedsANameForEveryCheckedConversion) {
   vntest::ScopedFileDialogs dialogs;
   dialogs.Answer({path});
   int menus = 0;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (!dynamic_cast<CImportGpxMenuDlg*>(&d)) {
       d.PressOK();

@@ -9,9 +9,10 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
-#include "document/imports/ExifToAtrDlg.h"
 #include "document/imports/PhotoDataImporter.h"
+#include "gui/imports/ExifToAtrDlg.h"
 #include "document/imports/PhotoImport.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 
@@ -25,6 +26,7 @@ struct PhotoImportDoc {
   bool arrows = true;
   int mark = 3;
   std::string counter;  // the record counter the dialog showed first
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) {
     ASSERT_EQ(d.TemplateId(), CExifToAtrDlg::IDD);
     ++dialogs;
@@ -196,29 +198,6 @@ TEST(DocImportPhotos, ItemsGoToAttributesAndTheJoinedTable) {
   EXPECT_EQ(row[19], vntest::Sj("真方位"));
   EXPECT_EQ(row[10], "8");
   EXPECT_EQ(d.f.doc.GetDataFolder(DF_CAMERA), dir.Path());
-}
-
-TEST(DocImportPhotos, TheMappingDialogStepsThroughNamesAndPhotos) {
-  const std::vector<std::string> columns = PhotoImportColumns();
-  const CExifToAtrDlg::Rows rows = {std::vector<std::string>(25, "a"), std::vector<std::string>(25, "b")};
-  CExifToAtrDlg dialog(columns, rows);
-  std::vector<std::string> seen;
-  vntest::ScopedModalHook hook([&](vn::CDialog& d) {
-    auto first = [&] { return d.GetDlgItemText(CExifToAtrDlg::IDC_COUNTER); };
-    seen.push_back(first());
-    for (int i = 0; i < 3; ++i) {
-      d.ClickButton(CExifToAtrDlg::IDC_NEXT);
-      seen.push_back(first());
-    }
-    d.ClickButton(CExifToAtrDlg::IDC_PREV);
-    seen.push_back(first());
-    d.PressOK();
-  });
-  ASSERT_EQ(dialog.DoModal(), vn::IDOK);
-  EXPECT_EQ(seen, (std::vector<std::string>{"1/3", "2/3", "3/3", "1/3", "3/3"}));
-  EXPECT_EQ(dialog.AttributeMap()[0], 0);
-  EXPECT_EQ(dialog.AttributeMap()[6], -1);
-  EXPECT_EQ(dialog.AttributeMap()[9], -1);
 }
 
 TEST(DocImportPhotos, TheInstalledImporterReadsPositions) {

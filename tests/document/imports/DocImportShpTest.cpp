@@ -11,7 +11,8 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/GenLayerFactory.h"
-#include "document/imports/ImportDbfDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportDbfDlg.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "geodesy/Distance.h"
@@ -121,6 +122,7 @@ struct ShpImportDoc {
   ScopedGuiCoordUi coordUi;
   GenLayerFactory factory;
   ShpImpScript script;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook{[this](vn::CDialog& d) { script(d); }};
   ShpImportDoc() {
     f.doc.SetUserLayerFactory(&factory);

@@ -7,7 +7,8 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/imports/ImportDbfDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportDbfDlg.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpTestUtil.h"
@@ -79,6 +80,7 @@ TEST(DocImportShpWorkFile, ImportedLayersAreImportedAgainOnReading) {
   {
     DocFixture f;
     ShpWorkDialogs dialogs;
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) { dialogs(d); });
     vntest::ScopedMessageBoxes boxes;
     ASSERT_TRUE(f.doc.ImportShpLatLon({degrees}));
@@ -92,6 +94,7 @@ TEST(DocImportShpWorkFile, ImportedLayersAreImportedAgainOnReading) {
 
   DocFixture f;
   ShpWorkDialogs dialogs;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) { dialogs(d); });
   vntest::ScopedMessageBoxes boxes;
   ASSERT_EQ(f.doc.ReadWorkFile(work), FR_SUCCESS);

@@ -16,6 +16,7 @@
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "platform/windows/KeyState.h"
 #include "platform/files/RecentFileList.h"
 #include "userlayer/Gen.h"
@@ -510,6 +511,7 @@ TEST(WorkFileRead, ImportedUserLayersAreImportedAgainInTheirPlaces) {
                           {" 13101P C S "}, 12));
   dir.Write("tbl.csv", "UserID,X\r\n1,a\r\n");
   // The tables of the first two are mapped onto nothing.
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook tables([](vn::CDialog& d) { d.ClickButton(vn::IDOK); });
   const std::string font = "-12,400,0,128,ＭＳ Ｐゴシック,16711680,1,0,1,16777215";
   const std::string genDisp = "GenDisp=8,9,9,11,0,1,0,0,1,0,1,12632256,6," + font +

@@ -187,10 +187,10 @@ TEST(TileLists, UrlItemChecks) {
   const Case cases[] = {
       {"good", [](vn::CDialog&) {}, nullptr},
       {"no name", [](vn::CDialog& d) { d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, ""); }, "レイヤ名を入力して下さい。"},
-      {"name of 40 bytes", [](vn::CDialog& d) { d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, Sj("あいうえおかきくけこさしすせそたちつてと")); },
+      {"name of 40 bytes", [](vn::CDialog& d) { d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, vntest::Sj("あいうえおかきくけこさしすせそたちつてと")); },
        nullptr},
       {"name of 41 bytes",
-       [](vn::CDialog& d) { d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, Sj("あいうえおかきくけこさしすせそたちつてとa")); },
+       [](vn::CDialog& d) { d.SetDlgItemText(CAutoTileItemDlg::IDC_NAME, vntest::Sj("あいうえおかきくけこさしすせそたちつてとa")); },
        "レイヤ名は半角40文字以下で指定して下さい。"},
       {"no URL", [](vn::CDialog& d) { d.SetDlgItemText(CAutoEtcItemDlg::IDC_URL, ""); }, "URLを入力して下さい。"},
       {"file URL", [](vn::CDialog& d) { d.SetDlgItemText(CAutoEtcItemDlg::IDC_URL, "file:///etc"); },

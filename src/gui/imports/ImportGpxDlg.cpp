@@ -1,6 +1,6 @@
-#include "document/imports/ImportGpxDlg.h"
+#include "gui/imports/ImportGpxDlg.h"
 
-#include "document/imports/ImportMapping.h"
+#include "gui/imports/ImportMapping.h"
 
 #include <QCheckBox>
 #include <QComboBox>

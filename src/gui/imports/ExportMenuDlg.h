@@ -1,24 +1,13 @@
 #pragma once
 // Dialog 331: the choice of format for "他形式で編集レイヤを書き出し". Each button ends the dialog with its
 // export code; buttons the edit layer's geometry cannot use are disabled.
+#include "document/imports/ImportsUi.h"
 #include "platform/windows/Dialog.h"
 
-class CExportMenuDlg : public vn::CDialog {
+// DoModal returns the code of the format (ExportFormats).
+class CExportMenuDlg : public vn::CDialog, public ExportFormats {
  public:
   enum : int { IDD = 331 };
-  // Export codes returned by DoModal.
-  enum Code : int {
-    kBackLine = 5,
-    kShpLatLon = 7,
-    kShpPlane = 8,
-    kGeoJson = 21,
-    kKml = 22,
-    kKmz = 23,
-    kGpx = 24,
-    kCsvLatLon = 30,
-    kCsvPlane = 31,
-  };
-
   // `geomType` is the edit layer's GEOM_* kind.
   explicit CExportMenuDlg(int geomType, QWidget* parent = nullptr);
   ~CExportMenuDlg() override;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
-#include "document/imports/ImportMapping.h"
-#include "document/imports/ImportStyleControls.h"
+#include "gui/imports/ImportMapping.h"
+#include "gui/imports/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 #include "util/Messages.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/imports/ImportMapping.h"
-#include "document/imports/ImportStyleControls.h"
+#include "gui/imports/ImportMapping.h"
+#include "gui/imports/ImportStyleControls.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Dialog.h"
 #include "userlayer/io/ImportDbfDlg.h"

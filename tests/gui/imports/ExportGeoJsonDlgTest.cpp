@@ -14,10 +14,11 @@
 #include "controls/lists/CheckListBox.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ExportGeoJsonDlg.h"
-#include "document/imports/ExportMenuDlg.h"
-#include "document/imports/ExportOptionDlgs.h"
+#include "gui/imports/ExportGeoJsonDlg.h"
+#include "gui/imports/ExportMenuDlg.h"
+#include "gui/imports/ExportOptionDlgs.h"
 #include "formats/shapefile/DbfTestUtil.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "layer/KmlExportOptions.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/MessageBox.h"
@@ -252,6 +253,7 @@ TEST(ExportEditLayer, GeoJsonIsWrittenAndASecondExportKeepsTheChoices) {
   files.Answer({run.dir.Path() + "a.geojson"});
   files.Answer({run.dir.Path() + "b.geojson"});
   std::vector<std::vector<int>> seenItems, seenTable;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (d.TemplateId() == CExportMenuDlg::IDD) {
       EXPECT_TRUE(d.IsDlgItemEnabled(1075));
@@ -294,6 +296,7 @@ TEST(ExportEditLayer, ShapefileLayersWriteTheirDbfFieldsToGeoJson) {
   boxes.Answer(vn::IDYES);
   vntest::ScopedFileDialogs files;
   files.Answer({run.dir.Path() + "towns.geojson"});
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (d.TemplateId() == CExportMenuDlg::IDD) {
       d.ClickButton(1075);
@@ -319,6 +322,7 @@ TEST(ExportEditLayer, ShapefileLayersExportKmlWithTheirTableAndKeepTheChoices) {
   int menus = 0;
   std::vector<std::vector<int>> seenFields;
   std::vector<bool> kmlEnabled;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (d.TemplateId() == CExportMenuDlg::IDD) {
       kmlEnabled.push_back(d.IsDlgItemEnabled(1073) && d.IsDlgItemEnabled(1074));
@@ -392,6 +396,7 @@ TEST(ExportEditLayer, GpxFollowsTheShownAttributeListWhenAsked) {
     files.Answer({run.dir.Path() + "walk.gpx"});
     bool boxEnabled = false;
     std::string counter;
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       if (d.TemplateId() == CExportMenuDlg::IDD) {
         d.ClickButton(1076);

@@ -1,4 +1,4 @@
-#include "document/imports/ImportMapping.h"
+#include "gui/imports/ImportMapping.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
 #include "controls/marks/MarkButton.h"
-#include "document/imports/ImportGpxDlg.h"
+#include "gui/imports/ImportGpxDlg.h"
 #include "exchange/GpxWriter.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

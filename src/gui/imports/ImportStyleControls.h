@@ -4,6 +4,7 @@
 // the features whose style no column gives.
 #include <memory>
 
+#include "document/imports/ImportsUi.h"
 #include "platform/draw/Gdi.h"
 
 class ComboBoxImageList;
@@ -21,14 +22,6 @@ struct PointLineStyleIds {
 };
 struct PolygonStyleIds {
   enum : int { IDC_FILL_COLOR = 1075, IDC_BORDER_COLOR = 1076, IDC_FILL_PATTERN = 1281, IDC_BORDER_LINE = 1282 };
-};
-
-// A polygon layer's default style as the CSV and GPX dialogs hand it back.
-struct PolygonStyleValues {
-  COLORREF m_fillColour = 12632256;
-  int m_fillPattern = 6;
-  COLORREF m_borderColour = 10526880;
-  int m_borderStyle = 1;
 };
 
 // The colour with the mark of a point layer and/or the line type of a line layer, in one row.

@@ -1,14 +1,11 @@
-#include "document/imports/ImportMenuDlg.h"
+#include "gui/imports/ImportMenuDlg.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "document/DocViewHooks.h"
-#include "document/PuxDoc.h"
 #include "layer/LayerKind.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -40,6 +37,13 @@ CImportMenuDlg::CImportMenuDlg(QWidget* parent) : vn::CDialog(IDD, parent) {}
 
 CImportMenuDlg::~CImportMenuDlg() = default;
 
+bool CImportMenuDlg::IsFormatCode(int code) {
+  for (const ImportMenuEntry& e : kImportMenuEntries) {
+    if (e.code == code) return true;
+  }
+  return false;
+}
+
 int CImportMenuDlg::CodeOfButton(int id) {
   if (id < IDC_FIRST || id > IDC_LAST) return 0;
   return kImportMenuEntries[id - IDC_FIRST].code;
@@ -60,16 +64,4 @@ void CImportMenuDlg::CreateControls() {
   RegisterControl(vn::IDCANCEL, cancel);
   layout->addWidget(cancel, 0, Qt::AlignRight);
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-}
-
-// ---- The document's command --------------------------------------------------------------------------------
-
-void CPuxDoc::OnImportOtherFormats() {
-  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  CImportMenuDlg menu(parent);
-  const int code = menu.DoModal();
-  // Cancel and a closed window give no code.
-  bool known = false;
-  for (const ImportMenuEntry& e : kImportMenuEntries) known = known || e.code == code;
-  if (known) OpenFilesOfType(code);
 }

@@ -1,4 +1,4 @@
-#include "document/imports/ExportOptionDlgs.h"
+#include "gui/imports/ExportOptionDlgs.h"
 
 #include <QDialogButtonBox>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "controls/ColorButton.h"
 #include "controls/marks/MarkButton.h"
-#include "document/imports/ImportDbfDlg.h"
+#include "gui/imports/ImportDbfDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/windows/ListCtrl.h"

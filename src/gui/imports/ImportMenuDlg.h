@@ -13,6 +13,8 @@ class CImportMenuDlg : public vn::CDialog {
 
   // The import code of a button id, 0 for none.
   static int CodeOfButton(int id);
+  // Whether a code is one of the buttons' (Cancel and a closed window give none).
+  static bool IsFormatCode(int code);
 
  protected:
   void CreateControls() override;

@@ -5,7 +5,8 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/imports/ImportMenuDlg.h"
+#include "gui/imports/GuiImportsUi.h"
+#include "gui/imports/ImportMenuDlg.h"
 #include "platform/Sjis.h"
 
 TEST(ImportMenuDlg, EachButtonOpensTheFileDialogOfItsFormat) {
@@ -21,6 +22,7 @@ TEST(ImportMenuDlg, EachButtonOpensTheFileDialogOfItsFormat) {
   for (int i = 0; i < CImportMenuDlg::kFormatCount; ++i) {
     SCOPED_TRACE(i);
     DocFixture f;
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       if (dynamic_cast<CImportMenuDlg*>(&d)) d.ClickButton(CImportMenuDlg::IDC_FIRST + i);
     });
@@ -33,6 +35,7 @@ TEST(ImportMenuDlg, EachButtonOpensTheFileDialogOfItsFormat) {
 
 TEST(ImportMenuDlg, CancelOpensNothing) {
   DocFixture f;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([](vn::CDialog& d) { d.ClickButton(vn::IDCANCEL); });
   vntest::ScopedFileDialogs dialogs;
   f.doc.OnImportOtherFormats();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "document/imports/ImportCsvDlg.h"
+#include "gui/imports/ImportCsvDlg.h"
 #include "gui/geodesy/CoordFormDlg.h"
 #include "gui/geodesy/GuiCoordUi.h"
 #include "platform/QtText.h"

@@ -1,4 +1,4 @@
-#include "document/imports/ExportGeoJsonDlg.h"
+#include "gui/imports/ExportGeoJsonDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

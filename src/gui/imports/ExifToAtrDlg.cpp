@@ -1,4 +1,4 @@
-#include "document/imports/ExifToAtrDlg.h"
+#include "gui/imports/ExifToAtrDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

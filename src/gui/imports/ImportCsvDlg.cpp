@@ -1,6 +1,6 @@
-#include "document/imports/ImportCsvDlg.h"
+#include "gui/imports/ImportCsvDlg.h"
 
-#include "document/imports/ImportMapping.h"
+#include "gui/imports/ImportMapping.h"
 
 #include <QCheckBox>
 #include <QComboBox>

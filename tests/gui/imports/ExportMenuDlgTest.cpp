@@ -11,8 +11,9 @@
 #include "TestSupport.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
-#include "document/imports/ExportMenuDlg.h"
-#include "document/imports/ExportOptionDlgs.h"
+#include "gui/imports/ExportMenuDlg.h"
+#include "gui/imports/ExportOptionDlgs.h"
+#include "gui/imports/GuiImportsUi.h"
 #include "layer/KmlExportOptions.h"
 #include "exchange/GpxWriter.h"
 #include "platform/windows/Dialog.h"
@@ -249,6 +250,7 @@ TEST(ExportEditLayer, GpxOfPointsIsWrittenAndCancelAnywhereWritesNothing) {
     boxes.Answer(c.confirm ? vn::IDYES : vn::IDNO);
     vntest::ScopedFileDialogs files;
     if (c.fileOk) files.Answer({path}); else files.Cancel();
+    const ScopedGuiImportsUi importsUi;
     vntest::ScopedModalHook hook([&](vn::CDialog& d) {
       if (d.TemplateId() == CExportMenuDlg::IDD) {
         if (c.button) d.ClickButton(c.button);
@@ -284,6 +286,7 @@ TEST(ExportEditLayer, TheNextSaveDialogStartsWhereTheLastExportWent) {
   vntest::ScopedFileDialogs files;
   files.Answer({run.dir.Path() + "sub/none.shp"});  // a folder that does not exist: the export fails
   files.Answer({run.dir.Path() + "lines.shp"});
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) { d.ClickButton(1071); });
   run.f.doc.OnExportEditLayer();
   run.f.doc.OnExportEditLayer();
@@ -309,6 +312,7 @@ TEST(ExportEditLayer, KmzIsWrittenAndASecondExportKeepsTheFirstsChoices) {
   files.Answer({run.dir.Path() + "a.kmz"});
   files.Answer({run.dir.Path() + "b.kml"});
   std::vector<int> nameItems;
+  const ScopedGuiImportsUi importsUi;
   vntest::ScopedModalHook hook([&](vn::CDialog& d) {
     if (d.TemplateId() == CExportMenuDlg::IDD) {
       d.ClickButton(nameItems.empty() ? 1074 : 1073);

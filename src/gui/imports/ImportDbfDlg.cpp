@@ -1,6 +1,6 @@
-#include "document/imports/ImportDbfDlg.h"
+#include "gui/imports/ImportDbfDlg.h"
 
-#include "document/imports/ImportMapping.h"
+#include "gui/imports/ImportMapping.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
-#include "document/imports/ImportMapping.h"
-#include "document/imports/ImportStyleControls.h"
+#include "gui/imports/ImportMapping.h"
+#include "gui/imports/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 
 struct GpxItemMap;
@@ -23,7 +23,7 @@ class CListCtrl;
 class CImportGpxMenuDlg : public vn::CDialog {
  public:
   enum : int { IDD = 350, IDC_FIRST_KIND = 1021, IDC_FIRST_NAME = 1121 };
-  static constexpr int kKindCount = 7;
+  static constexpr int kKindCount = ImportsUi::kGpxKindCount;
 
   explicit CImportGpxMenuDlg(QWidget* parent = nullptr);
   ~CImportGpxMenuDlg() override;

@@ -1,4 +1,4 @@
-#include "document/imports/ExportMenuDlg.h"
+#include "gui/imports/ExportMenuDlg.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

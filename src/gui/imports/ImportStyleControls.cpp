@@ -1,4 +1,4 @@
-#include "document/imports/ImportStyleControls.h"
+#include "gui/imports/ImportStyleControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
