@@ -36,15 +36,25 @@ if(VN_HAVE_LLD)
 endif()
 
 # Qt's meta-object compiler runs only for the targets whose sources declare Q_OBJECT: run for every target it
-# scanned all sources and compiled an empty file each time, a tenth of the test build.
+# scanned all sources and compiled an empty file each time, a tenth of the test build. In unity builds the
+# files it writes join the target's batches instead of a unit of their own, which parsed the Qt headers again
+# (a tenth of the test build's CPU time); the classes are declared in headers only.
 function(vn_automoc_where_needed target)
+  set(_headers "")
   foreach(_f IN LISTS ARGN)
     file(STRINGS ${_f} _hit REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
     if(_hit)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON)
-      return()
+      if(NOT CMAKE_UNITY_BUILD OR NOT _f MATCHES "\\.h$")
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+      list(APPEND _headers ${_f})
     endif()
   endforeach()
+  if(_headers)
+    qt6_wrap_cpp(_moc ${_headers} TARGET ${target})
+    target_sources(${target} PRIVATE ${_moc})
+  endif()
 endfunction()
 
 # NO_WIDGETS marks a library without widget code (scripts/check-layers holds it to that); SUBLIBS names its
@@ -103,3 +113,4 @@ function(vn_add_folder_tests folder)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/config;HOME=${CMAKE_BINARY_DIR}/testhome/${_name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/data;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
 endfunction()
+
