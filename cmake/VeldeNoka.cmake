@@ -20,9 +20,10 @@ endif()
 # the headers and the template code the files share are compiled half as often (the user layer's library took
 # a fifth less time, its tests a tenth less; small libraries gain nothing). The build with the tests has units
 # enough to keep two cores busy and takes thirty-two (a clean CI run on two cores: 757 s at sixteen, 624 s at
-# thirty-two); the program alone would then leave a core idle (194 s at sixteen, 214 s at thirty-two).
+# thirty-two); the program alone would then leave a core idle (194 s at sixteen, 214 s at thirty-two). At
+# sixty-four the document's library took a ninth less CPU time than in units of thirty-two.
 if(VN_BUILD_TESTS)
-  set(VN_UNITY_BATCH 32)
+  set(VN_UNITY_BATCH 64)
 else()
   set(VN_UNITY_BATCH 16)
 endif()
