@@ -115,3 +115,16 @@ function(vn_add_folder_tests folder)
     TIMEOUT 600)
 endfunction()
 
+# ctest starts the entries it expects to take longest first, but it knows their times only after a first run in
+# the build folder: a clean CI run started them in the order they are declared, and the walks on the X server
+# (the longest, and serialised with the other users of the bundled sample) started last and ran alone at the
+# end. Their seconds on one core (the sanitizer build) say where to start; ctest's own record takes over later.
+function(vn_set_test_costs)
+  set(_costs ${ARGN})
+  while(_costs)
+    list(POP_FRONT _costs _name _seconds)
+    if(TEST ${_name})
+      set_tests_properties(${_name} PROPERTIES COST ${_seconds})
+    endif()
+  endwhile()
+endfunction()
