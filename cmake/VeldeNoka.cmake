@@ -20,9 +20,10 @@ endif()
 # the headers and the template code the files share are compiled half as often (the user layer's library took
 # a fifth less time, its tests a tenth less; small libraries gain nothing). The build with the tests has units
 # enough to keep two cores busy and takes thirty-two (a clean CI run on two cores: 757 s at sixteen, 624 s at
-# thirty-two); the program alone would then leave a core idle (194 s at sixteen, 214 s at thirty-two).
+# thirty-two); the program alone would then leave a core idle (194 s at sixteen, 214 s at thirty-two). At
+# sixty-four the document's library took a ninth less CPU time than in units of thirty-two.
 if(VN_BUILD_TESTS)
-  set(VN_UNITY_BATCH 32)
+  set(VN_UNITY_BATCH 64)
 else()
   set(VN_UNITY_BATCH 16)
 endif()
@@ -36,15 +37,25 @@ if(VN_HAVE_LLD)
 endif()
 
 # Qt's meta-object compiler runs only for the targets whose sources declare Q_OBJECT: run for every target it
-# scanned all sources and compiled an empty file each time, a tenth of the test build.
+# scanned all sources and compiled an empty file each time, a tenth of the test build. In unity builds the
+# files it writes join the target's batches instead of a unit of their own, which parsed the Qt headers again
+# (a tenth of the test build's CPU time); the classes are declared in headers only.
 function(vn_automoc_where_needed target)
+  set(_headers "")
   foreach(_f IN LISTS ARGN)
     file(STRINGS ${_f} _hit REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
     if(_hit)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON)
-      return()
+      if(NOT CMAKE_UNITY_BUILD OR NOT _f MATCHES "\\.h$")
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+      list(APPEND _headers ${_f})
     endif()
   endforeach()
+  if(_headers)
+    qt6_wrap_cpp(_moc ${_headers} TARGET ${target})
+    target_sources(${target} PRIVATE ${_moc})
+  endif()
 endfunction()
 
 # NO_WIDGETS marks a library without widget code (scripts/check-layers holds it to that); SUBLIBS names its
@@ -102,4 +113,18 @@ function(vn_add_folder_tests folder)
   set_tests_properties(${_name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/config;HOME=${CMAKE_BINARY_DIR}/testhome/${_name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${_name}/data;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
+endfunction()
+
+# ctest starts the entries it expects to take longest first, but it knows their times only after a first run in
+# the build folder: a clean CI run started them in the order they are declared, and the walks on the X server
+# (the longest, and serialised with the other users of the bundled sample) started last and ran alone at the
+# end. Their seconds on one core (the sanitizer build) say where to start; ctest's own record takes over later.
+function(vn_set_test_costs)
+  set(_costs ${ARGN})
+  while(_costs)
+    list(POP_FRONT _costs _name _seconds)
+    if(TEST ${_name})
+      set_tests_properties(${_name} PROPERTIES COST ${_seconds})
+    endif()
+  endwhile()
 endfunction()

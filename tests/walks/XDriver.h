@@ -29,7 +29,13 @@ inline void Pump(int rounds = 10) {
 }
 
 // Runs xdotool with the arguments while the program keeps handling the events it causes.
-inline bool XDo(const QStringList& arguments) {
+inline bool XDo(QStringList arguments) {
+  // xdotool sleeps its click delay (100 ms) after every click, a single one too; only repeats need it.
+  if (arguments.value(0) == QLatin1String("click") && !arguments.contains(QStringLiteral("--delay")) &&
+      !arguments.contains(QStringLiteral("--repeat"))) {
+    arguments.insert(1, QStringLiteral("--delay"));
+    arguments.insert(2, QStringLiteral("0"));
+  }
   QProcess xdo;
   xdo.start(QStringLiteral("xdotool"), arguments);
   if (!xdo.waitForStarted(5000)) return false;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "document/PuxDoc.h"
+#include "document/decorations/DecorationBehaviour.h"
 #include "layer/PuxData.h"
 #include "picture/Dib.h"
 #include "picture/JpegCodec.h"
@@ -45,24 +46,6 @@ int ClampedCount(const RankStyle& rank) {
   const int limit = rank.method == RANK_CLASS_BREAKS ? kRankMaxClasses : kRankMaxValues;
   return std::clamp(rank.count, 0, limit);
 }
-
-// A memory DC over a small bitmap for measuring texts before anything is drawn.
-struct MeasureDc {
-  MeasureDc() {
-    bitmap.CreateColor(1, 1);
-    dc.CreateCompatibleDC();
-    dc.SelectObject(&bitmap);
-  }
-  ~MeasureDc() { dc.SelectObject(static_cast<CBitmap*>(nullptr)); }
-  SIZE Extent(CFont& font, const std::string& text) {
-    CFont* old = dc.SelectObject(&font);
-    const SIZE size = dc.GetTextExtent(text);
-    dc.SelectObject(old);
-    return size;
-  }
-  CBitmap bitmap;
-  CDC dc;
-};
 
 // Covers a row with the light grey of an entry that is switched off.
 void CoverGrey(CDC* dc, int left, int top, int width, int height) {
