@@ -169,20 +169,6 @@ class OrvCSGrid {
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r) ++m_start[Index(c, r) + 1];
   }
-  // From now on each cell keeps the clock's reading at its last insertion.
-  void TrackInsertions(const std::uint32_t* clock) {
-    m_clock = clock;
-    m_lastInsert.assign(m_fill.size(), 0);
-  }
-  // Whether no cell the box covers got an entry after the clock read `tick` (tracked insertions only).
-  bool NothingInsertedSince(const OrvBBox& box, std::uint32_t tick) const {
-    std::int32_t c0, c1, r0, r1;
-    Range(box, c0, c1, r0, r1);
-    for (std::int32_t c = c0; c < c1; ++c)
-      for (std::int32_t r = r0; r < r1; ++r)
-        if (m_lastInsert[Index(c, r)] > tick) return false;
-    return true;
-  }
   const OrvGridCells& Cells() const { return m_cells; }
   std::int32_t Columns() const { return m_cells.columns; }
   std::int32_t Rows() const { return m_cells.rows; }
@@ -350,7 +336,6 @@ class OrvCSGrid {
   }
   void Append(std::size_t cell, const Entry& entry) {
     if (!m_laid) LayOut();
-    if (m_clock) m_lastInsert[cell] = *m_clock;
     if (m_start[cell] + m_fill[cell] < m_start[cell + 1]) {
       const std::size_t at = m_start[cell] + m_fill[cell]++;
       m_laidOut[at] = entry;
@@ -404,8 +389,6 @@ class OrvCSGrid {
 
   OrvGridCells m_cells;
   bool m_laid = false;
-  const std::uint32_t* m_clock = nullptr;
-  std::vector<std::uint32_t> m_lastInsert;
   // Before LayOut m_start[c + 1] counts the announcements for cell c; after, cell c owns
   // [m_start[c], m_start[c + 1]) of m_laidOut, of which the first m_fill[c] are written.
   std::vector<std::size_t> m_start;

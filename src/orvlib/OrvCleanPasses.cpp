@@ -88,17 +88,7 @@ bool Node2EdgeProc::Apply(OrvCSEdge* e) {
 bool CrossEdgeProc::Apply(OrvCSEdge* e) {
   if (e->deleted) return false;
   const std::int32_t visit = ++stamp;
-  const OrvBBox search = m_system.EdgeSearchBox(*e);
-  const OrvBBox lookup = m_system.EdgeLookupBox(*e);
-  // A visit of an edge in its next cell meets the same candidates and finds the same nodes as its last
-  // one when no edge or node was made in the cells they come from: it would split nothing again.
-  if (m_system.NothingMadeSince(search, lookup, e->quietSince)) return false;
-  bool lookupsInside = true;
-  auto addNode = [&](const OrvPoint& x) {
-    lookupsInside = lookupsInside && m_system.LookupWithin(lookup, x.x, x.y);
-    return m_system.AddNode(x.x, x.y);
-  };
-  const bool split = m_system.EdgeGrid().Visit(search, m_system.Drift(), [&](OrvCSEdge* c) {
+  m_system.EdgeGrid().Visit(m_system.EdgeSearchBox(*e), m_system.Drift(), [&](OrvCSEdge* c) {
     if (c->mark == visit || c == e || c->deleted) return false;
     const OrvPoint e0 = PositionOf(e->from), e1 = PositionOf(e->to);
     const OrvPoint c0 = PositionOf(c->from), c1 = PositionOf(c->to);
@@ -119,12 +109,12 @@ bool CrossEdgeProc::Apply(OrvCSEdge* e) {
         bool split = false;
         if (tE > 0.0 && tE < 1.0) {
           if (!EdgeBoxHolds(*e, x)) continue;
-          OrvCSNode* n = addNode(x);
+          OrvCSNode* n = m_system.AddNode(x.x, x.y);
           if (n != e->from && n != e->to && m_system.SplitEdge(e, n)) split = true;
         }
         if (tC > 0.0 && tC < 1.0) {
           if (!EdgeBoxHolds(*c, x)) continue;
-          OrvCSNode* m = addNode(x);
+          OrvCSNode* m = m_system.AddNode(x.x, x.y);
           if (m != c->from && m != c->to && m_system.SplitEdge(c, m)) split = true;
         }
         if (split) {
@@ -136,7 +126,6 @@ bool CrossEdgeProc::Apply(OrvCSEdge* e) {
     c->mark = visit;
     return false;
   });
-  e->quietSince = !split && lookupsInside ? m_system.InsertionClock() : 0;
   return false;
 }
 

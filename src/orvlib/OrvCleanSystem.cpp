@@ -33,21 +33,11 @@ std::int64_t OrvNodePositionSys::BucketOf(double v, double size) {
   return static_cast<std::int64_t>(q);
 }
 
-namespace {
-
-// The box FindNode asks the cells of.
-OrvBBox LookupBox(double x, double y, double t) {
-  OrvBBox box;
-  box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
-  return box;
-}
-
-}  // namespace
-
 OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   if (!nodeGrid.IsSetUp()) return nullptr;
   const double t = tolerance;
-  const OrvBBox box = LookupBox(x, y, t);
+  OrvBBox box;
+  box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
   std::int32_t c0, c1, r0, r1;
   nodeGrid.Cells().ColumnRange(box.x, box.width, c0, c1);
   nodeGrid.Cells().RowRange(box.y, box.height, r0, r1);
@@ -94,7 +84,6 @@ OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
   node->fixed = 0;
   node->column = nodeGrid.Cells().Column(x);
   node->row = nodeGrid.Cells().Row(y);
-  Tick();
   nodeGrid.InsertAt(node, x, y);
   OrvCSNode*& head = m_buckets[BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize()))];
   node->nextInBucket = head;
@@ -127,22 +116,6 @@ void OrvCleanSystemIS::Prepare(const OrvBBox& extent, std::int64_t vertices) {
 
 OrvBBox OrvCleanSystemIS::EdgeSearchBox(const OrvCSEdge& e) const {
   return SpanBox(e.from->x, e.from->y, e.to->x, e.to->y, 1.1 * tolerance);
-}
-
-OrvBBox OrvCleanSystemIS::EdgeLookupBox(const OrvCSEdge& e) const {
-  return SpanBox(e.from->x, e.from->y, e.to->x, e.to->y, 2.2 * tolerance);
-}
-
-bool OrvCleanSystemIS::LookupWithin(const OrvBBox& box, double x, double y) const {
-  // The cell of a coordinate grows with it, so a box inside another asks no cell outside the other's.
-  const OrvBBox ask = LookupBox(x, y, tolerance);
-  return ask.x >= box.x && ask.y >= box.y && ask.x + ask.width <= box.x + box.width &&
-         ask.y + ask.height <= box.y + box.height;
-}
-
-bool OrvCleanSystemIS::NothingMadeSince(const OrvBBox& search, const OrvBBox& lookup, std::uint32_t tick) const {
-  return m_clock != 0 && tick != 0 && edgeGrid.NothingInsertedSince(search, tick) &&
-         nodeGrid.NothingInsertedSince(lookup, tick);
 }
 
 OrvCSEdge* OrvCleanSystemIS::LiveEdgeBetween(OrvCSNode* a, OrvCSNode* b) {
@@ -181,7 +154,6 @@ OrvCSEdge* OrvCleanSystemIS::AddEdge(OrvCSNode* a, OrvCSNode* b, std::int32_t id
   a->madeEdges = e;
   e->nextAtTo = b->madeEdges;
   b->madeEdges = e;
-  Tick();
   edgeGrid.InsertBox(e, box);
   return e;
 }
@@ -243,9 +215,6 @@ bool OrvCleanSystemIS::SnapNodesToEdges() {
 }
 
 bool OrvCleanSystemIS::SplitCrossings() {
-  m_clock = 1;
-  nodeGrid.TrackInsertions(&m_clock);
-  edgeGrid.TrackInsertions(&m_clock);
   CrossEdgeProc proc(*this, ++passCounter);
   const bool finished = edgeGrid.Walk(proc);
   passCounter = proc.stamp;

@@ -64,9 +64,6 @@ struct OrvCSEdge {
   // written flag.
   std::int32_t mark = 0;
   std::int32_t id = 0;
-  // In the crossing pass: the insertion clock's reading after a visit that split nothing and looked up
-  // nodes only in its lookup box (CrossEdgeProc); 0 when there was none.
-  std::uint32_t quietSince = 0;
   // The next edge made at `from` and at `to` (see OrvCSNode::madeEdges).
   OrvCSEdge* nextAtFrom = nullptr;
   OrvCSEdge* nextAtTo = nullptr;
@@ -92,8 +89,6 @@ class OrvNodePositionSys {
   void MoveNode(OrvCSNode* node, double x, double y);
 
   double Tolerance() const { return tolerance; }
-  // Counts the nodes and edges made while the grids track insertions (0: they do not).
-  std::uint32_t InsertionClock() const { return m_clock; }
   void ReserveNodes(std::int64_t n) { m_buckets.Reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
   std::int64_t NodeCount() const { return nodePool.Taken(); }
   const OrvCSGrid<OrvCSNode, true>& NodeGrid() const { return nodeGrid; }
@@ -104,11 +99,6 @@ class OrvNodePositionSys {
   OrvCSPool<OrvCSNode> nodePool{kNodeBlock};
   std::int32_t nextNodeId = 1;
   double m_drift = 0.0;
-  std::uint32_t m_clock = 0;
-  // The clock moves on before each new node or edge; a full clock stops the tracking's use (reads 0).
-  void Tick() {
-    if (m_clock != 0) m_clock = m_clock < 0xFFFFFFF0u ? m_clock + 1 : 0;
-  }
 
  private:
   // A bucket's key is a mix of its two indices; two buckets that share one share a chain, which only
@@ -170,14 +160,6 @@ class OrvCleanSystemIS : public OrvNodePositionSys {
   std::int64_t EdgeCount() const { return edgePool.Taken(); }
   // The box of the edge's node positions inflated by 1.1 x tolerance.
   OrvBBox EdgeSearchBox(const OrvCSEdge& e) const;
-  // The search box inflated by another 1.1 x tolerance: node lookups around points within the search
-  // box stay in its cells.
-  OrvBBox EdgeLookupBox(const OrvCSEdge& e) const;
-  // Whether a lookup of (x, y) (FindNode) asks only cells of `box`.
-  bool LookupWithin(const OrvBBox& box, double x, double y) const;
-  // Whether neither an edge in the cells of the search box nor a node in the cells of the lookup box
-  // was made since the clock read `tick` (during the crossing pass).
-  bool NothingMadeSince(const OrvBBox& search, const OrvBBox& lookup, std::uint32_t tick) const;
 
  private:
   OrvCSGrid<OrvCSEdge> edgeGrid;
