@@ -208,6 +208,20 @@ std::vector<Polyline> RunsFixture() {
   return {a, b, {{1000.0, 1000.0}, {1001.0, 1001.0}}};
 }
 
+// Long polylines of random vertices in a square: each crosses most others, so that splits made late in
+// the walk land in cells an edge searched before and must be met on its visit in a later cell.
+std::vector<Polyline> TangleFixture(unsigned seed) {
+  std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * 100.0;
+  };
+  std::vector<Polyline> lines(12);
+  for (Polyline& l : lines)
+    for (int k = 0; k < 6; ++k) l.push_back({next(), next()});
+  return lines;
+}
+
 std::vector<Segment> SegmentsOf(const std::vector<Polyline>& lines) {
   std::vector<Segment> out;
   for (const Polyline& l : lines)
@@ -328,5 +342,16 @@ TEST(OrvCleanGeos, DenseFixtureNodesLikeGeos) {
                          << ") not in GEOS's noding";
     }
 #endif
+  }
+}
+
+TEST(OrvCleanGeos, RandomTanglesAreFullyNoded) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<Segment> ours = SegmentsOf(CleanPolylines(TangleFixture(seed)));
+    ASSERT_FALSE(ours.empty());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      for (std::size_t j = i + 1; j < ours.size(); ++j)
+        ASSERT_FALSE(CrossInside(ours[i], ours[j], 1e-9)) << "not noded: " << i << ", " << j;
   }
 }

@@ -12,6 +12,7 @@
 #include "document/DocWaitCursor.h"
 #include "document/files/FileKind.h"
 #include "document/PuxDoc.h"
+#include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfOpen.h"
 #include "formats/kkd/Kkd.h"
 #include "formats/shapefile/Shp.h"
