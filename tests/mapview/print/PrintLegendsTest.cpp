@@ -15,6 +15,9 @@
 #include "platform/draw/Dc.h"
 #include "styling/GraphStyle.h"
 #include "styling/Legend.h"
+#include "styling/VectorDispInfo.h"
+#include "view/LegendWindows.h"
+#include "view/PuxDraw.h"
 
 namespace printlegends {
 
@@ -58,14 +61,42 @@ void ExpectInside(const RECT& inner, const QRect& window, double ratio, const ch
   EXPECT_LE(inner.bottom, (window.bottom() + 1) * ratio + 3);
 }
 
+// Makes the chart legend the layer's drawer asks for, as the application's factory does.
+struct ChartLegendFactory : LegendWindowFactory {
+  explicit ChartLegendFactory(CPuxDoc& d) : doc(d) {}
+  FloatingLegend* CreateClassLegend(PuxData*, RankStyle*) override { return nullptr; }
+  FloatingLegend* CreateChartLegend(PuxData* layer, GraphStyle* chart) override {
+    return new CGraphNameDlg(&doc, *layer, *chart);
+  }
+  LegendCheckWindow* CreateLegendCheck(PuxData*, RankStyle*) override { return nullptr; }
+  CPuxDoc& doc;
+};
+
 TEST(PrintLegends, ChartAndFreeLegendsReachTheImageAndThePage) {
   for (const bool chartShown : {true, false}) {
     SCOPED_TRACE(chartShown);
     LegendFixture f;
-    CGraphNameDlg chartLegend(&f.doc, *f.layer, f.chart);
+    // The output takes the windows the document finds: the layer's chart legend while its chart is on,
+    // and the free legends of the document's list.
+    ChartLegendFactory factory(f.doc);
+    LegendWindowFactory* previous = InstallLegendWindowFactory(&factory);
+    PuxDraw* drawer = f.layer->GetDrawer();
+    ASSERT_NE(drawer, nullptr);
+    VectorDispInfo disp = drawer->GetDisplaySettings();
+    disp.displayFlags |= VDD_CHART;
+    drawer->SetDisplaySettings(disp);
+    drawer->SetChartSettings(f.chart);
+    drawer->ShowChartLegend(nullptr);
+    InstallLegendWindowFactory(previous);
+    auto* chartWindow = dynamic_cast<CGraphNameDlg*>(drawer->GetChartLegendWindow());
+    ASSERT_NE(chartWindow, nullptr);
+    CGraphNameDlg& chartLegend = *chartWindow;
     chartLegend.move(10, 10);
     chartLegend.setVisible(chartShown);
-    CLegendDlg freeLegend(&f.doc);
+    auto* freeWindow = new CLegendDlg(&f.doc);
+    freeWindow->SetHasWindow(true);
+    f.doc.Windows().legends.emplace_back(freeWindow);
+    CLegendDlg& freeLegend = *freeWindow;
     Legend item;
     item.text = "a";
     item.kind = LEGEND_AREA;
@@ -108,6 +139,8 @@ TEST(PrintLegends, ChartAndFreeLegendsReachTheImageAndThePage) {
     } else {
       EXPECT_EQ(page.Count(kChartRed), 0);
     }
+    // The free legend is the view's child: the document lets it go before the view does.
+    f.doc.CloseAllLegendWindows();
   }
 }
 
