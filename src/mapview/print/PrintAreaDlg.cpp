@@ -22,6 +22,7 @@
 #include "geodesy/WebMercator.h"
 #include "gui/geodesy/CoordDlg.h"
 #include "mapview/PuxView.h"
+#include "mapview/print/PrintDlgRows.h"
 #include "mapview/print/PrintImageDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
@@ -294,28 +295,12 @@ void CPrintAreaNewDlg2::CreateControls() {
   RegisterControl(IDC_SETUP, setup);
   grid->addWidget(new QLabel(vn::ToQString("用紙"_sj), this), 0, 0);
   grid->addWidget(setup, 0, 1);
-  grid->addWidget(new QLabel(vn::ToQString("縮尺  1 ："_sj), this), 1, 0);
-  auto* scale = new QComboBox(this);
-  scale->setEditable(true);
-  scale->setInsertPolicy(QComboBox::NoInsert);
-  RegisterControl(IDC_SCALE, scale);
-  grid->addWidget(scale, 1, 1);
+  QComboBox* scale = AddPrintScaleRow(*this, *grid, 1, IDC_SCALE);
   auto* noLimit = new QCheckBox(vn::ToQString("余白の制限を解除する"_sj), this);
   RegisterControl(IDC_NO_LIMIT, noLimit);
   grid->addWidget(noLimit, 2, 0, 1, 2);
-  const struct {
-    int id;
-    const char* label;
-  } margins[] = {{IDC_TOP, "上"}, {IDC_BOTTOM, "下"}, {IDC_LEFT, "左"}, {IDC_RIGHT, "右"}};
-  int row = 3;
-  for (const auto& m : margins) {
-    grid->addWidget(new QLabel(vn::ToQString(vn::Utf8ToSjis(m.label)), this), row, 0);
-    auto* edit = new QLineEdit(this);
-    RegisterControl(m.id, edit);
-    edit->installEventFilter(this);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("mm"), this), row++, 2);
-  }
+  const PrintMarginRow margins[4] = {{IDC_TOP, "上"}, {IDC_BOTTOM, "下"}, {IDC_LEFT, "左"}, {IDC_RIGHT, "右"}};
+  AddPrintMarginRows(*this, *grid, 3, margins, this);
   layout->addLayout(grid);
   layout->addWidget(CreateOkCancelButtons());
   if (scale->lineEdit()) scale->lineEdit()->installEventFilter(this);

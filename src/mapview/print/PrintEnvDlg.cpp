@@ -20,6 +20,7 @@
 
 #include "document/PuxDoc.h"
 #include "mapview/PuxView.h"
+#include "mapview/print/PrintDlgRows.h"
 #include "mapview/print/PrintImageDlg.h"
 #include "platform/CLocaleNumber.h"
 #include "platform/MessageBox.h"
@@ -157,12 +158,7 @@ void CPrintEnvDlg::CreateControls() {
   left->addWidget(modes);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(vn::ToQString("縮尺  1 ："_sj), this), 0, 0);
-  auto* scale = new QComboBox(this);
-  scale->setEditable(true);
-  scale->setInsertPolicy(QComboBox::NoInsert);
-  RegisterControl(IDC_SCALE, scale);
-  grid->addWidget(scale, 0, 1);
+  QComboBox* scale = AddPrintScaleRow(*this, *grid, 0, IDC_SCALE);
   auto* pages = new QLabel(this);
   RegisterControl(IDC_PAGES, pages);
   grid->addWidget(pages, 1, 0, 1, 2);
@@ -172,19 +168,9 @@ void CPrintEnvDlg::CreateControls() {
   auto* index = new QPushButton(vn::ToQString("インデックス図の作成"_sj), this);
   RegisterControl(IDC_INDEX_MAP, index);
   grid->addWidget(index, 3, 0, 1, 2);
-  const struct {
-    int id;
-    const char* label;
-  } marginEdits[] = {{IDC_TOP, "上余白"}, {IDC_BOTTOM, "下余白"}, {IDC_LEFT, "左余白"}, {IDC_RIGHT, "右余白"}};
-  int row = 4;
-  for (const auto& m : marginEdits) {
-    grid->addWidget(new QLabel(vn::ToQString(vn::Utf8ToSjis(m.label)), this), row, 0);
-    auto* edit = new QLineEdit(this);
-    RegisterControl(m.id, edit);
-    edit->installEventFilter(this);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("mm"), this), row++, 2);
-  }
+  const PrintMarginRow marginEdits[4] = {
+      {IDC_TOP, "上余白"}, {IDC_BOTTOM, "下余白"}, {IDC_LEFT, "左余白"}, {IDC_RIGHT, "右余白"}};
+  AddPrintMarginRows(*this, *grid, 4, marginEdits, this);
   left->addLayout(grid);
   left->addStretch();
 
