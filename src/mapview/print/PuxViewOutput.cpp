@@ -46,7 +46,7 @@ void CPuxView::PrepareMapOutput() {
     auto* window = qobject_cast<QWidget*>(child);
     CLegendBaseDlg* floating = window ? m_doc.FindOutputWindow(window) : nullptr;
     // isHidden, not isVisible: a view that is not on screen still prints its windows.
-    if (!floating || (floating->isHidden() && !floating->IsHiddenOutOfView())) continue;
+    if (!floating || floating->isHidden()) continue;
     m_outputWindows.emplace_back(window);
   }
 }
