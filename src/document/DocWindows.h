@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/windows/DecorationWindows.h"
+
 class LayerWindow;
 class SearchWindow;
 namespace vn {
@@ -30,15 +32,15 @@ struct DocWindows {
   WindowPtr<SearchWindow> findAttrTxt;    // annotation text search
   WindowPtr<SearchWindow> findAttrNum;    // numeric search
   WindowPtr<SearchWindow> findDate;       // calendar search
-  DialogPtr azimuth;                      // north arrow
-  DialogPtr scaleBar;
+  DecorationPtr azimuth;                  // north arrow
+  DecorationPtr scaleBar;
   DialogPtr webDownload;                  // links to download sites
-  std::vector<DialogPtr> titles;          // map-title windows
-  std::vector<DialogPtr> legends;
-  std::vector<DialogPtr> linkMenus;       // text-type link menus
-  std::vector<DialogPtr> linkButtons;     // button-type link menus
+  std::vector<DecorationPtr> titles;      // map-title windows
+  std::vector<DecorationPtr> legends;
+  std::vector<DecorationPtr> linkMenus;   // text-type link menus
+  std::vector<DecorationPtr> linkButtons; // button-type link menus
   std::vector<DialogPtr> callouts;        // information, measuring and terrain-profile windows
-  DialogPtr titleList;
-  DialogPtr legendList;
-  DialogPtr linkMenuList;
+  std::unique_ptr<DecorationList> titleList;
+  std::unique_ptr<DecorationList> legendList;
+  std::unique_ptr<DecorationList> linkMenuList;
 };

@@ -311,7 +311,7 @@ class CPuxDoc : private PuxDocFields {
   void CloseAllLinkMenus();
   bool IsScaleBarShown() const;
   // The scale bar it hid (to show again after printing), or null.
-  vn::CDialog* HideScaleBarWindow();
+  DecorationWindow* HideScaleBarWindow();
   vn::CDialog* GetElevationLegendWindow(int kind) const;
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
@@ -333,7 +333,7 @@ class CPuxDoc : private PuxDocFields {
   void RefreshLegendWindow();
   void RefreshLinkMenuWindow();
   // The document's windows of a kind in their order; an entry may be null (its window is gone).
-  std::vector<DialogPtr>& DecorationWindowsOf(DecorationKind kind);
+  std::vector<DecorationPtr>& DecorationWindowsOf(DecorationKind kind);
   bool CanCreateDecoration(DecorationKind kind) const;
   // Run the editor of a new window; after OK it is shown and appended to its kind's windows.
   void CreateTitleWindow();
@@ -342,7 +342,7 @@ class CPuxDoc : private PuxDocFields {
   void CreateLinkBtnMenu();
   // A title, legend or link menu the user closed leaves its kind's windows (deleted once its own events are
   // done) and its list is refreshed; nothing for a window the document does not hold.
-  void CloseDecorationWindow(vn::CDialog& window);
+  void CloseDecorationWindow(DecorationWindow& window);
   // ---- Decoration anchoring (windows/PuxDocOverlayRects.cpp) -------------------------------------------------
   // The map rectangle under every decoration window into its pinned rectangle (`pinned`) or its snapshot,
   // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
@@ -373,11 +373,14 @@ class CPuxDoc : private PuxDocFields {
   void OnCreateScaleBar();
   // Lays a shown scale bar out again for the view's scale.
   void UpdateScaleBarWindow();
+  // Whether a visible decoration window holds the screen point.
+  bool IsPointOverDecoration(const POINT& screenPoint) const;
   // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,
   // WK_LINK_BTN_MENU), links relative to the work file `workPath`.
   std::string FormatDecorationLines(int key, const std::string& workPath) const;
-  // Makes the decoration of a line of one of those keys; links made absolute from `folder`.
-  void ReadDecorationLine(int key, const WorkFileValue& value, const std::string& folder);
+  // Makes the decoration of a line of one of those keys; links made absolute from `folder`. False when no
+  // installed creator makes decorations of its kind (the line is then kept as read).
+  bool ReadDecorationLine(int key, const WorkFileValue& value, const std::string& folder);
 
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);

@@ -3,6 +3,7 @@
 // the document asks of them, and a document wired to fake view hooks.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/UserLayerFactory.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "platform/windows/Dialog.h"
 #include "platform/files/Profile.h"
 #include "raster/Ras.h"
@@ -63,6 +65,29 @@ class FakeCallout : public vn::CDialog, public CalloutWindow {
   PuxData* m_layer;
   int m_id;
   int* m_destroyed;
+};
+
+// A decoration window of the test over its base dialog, with its window; it reads and writes no work-file
+// line.
+template <class Base = vn::CDialog>
+class FakeDecoration : public Base, public WidgetDecoration {
+ public:
+  template <class... Args>
+  explicit FakeDecoration(Args&&... args) : Base(std::forward<Args>(args)...), WidgetDecoration(this) {
+    SetHasWindow(true);
+  }
+  bool TakeWorkLine(int, const std::vector<std::string>&, const std::string&) override { return false; }
+  std::string FormatWorkLine(const char*, const std::string&) const override { return {}; }
+};
+
+// A list window of decorations that only shows and hides.
+class FakeDecorationList : public vn::CDialog, public DecorationList {
+ public:
+  void SetShown(bool show) override { setVisible(show); }
+  bool IsVisible() const override { return isVisible(); }
+  void RefreshList() override { ++refreshes; }
+  void ActivateOrShow() override { show(); }
+  int refreshes = 0;
 };
 
 class FakeImage : public Ras {

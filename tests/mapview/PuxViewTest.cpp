@@ -328,11 +328,12 @@ TEST(PuxView, ASettingsChangeRepaintsWithTheLargerOfTheOldAndNewMargins) {
 }
 
 TEST(PuxView, PinnedFloatingWindowsFollowTheMapAfterEachPaint) {
-  class PinnedLegend : public CLegendBaseDlg {
+  class PinnedLegendBase : public CLegendBaseDlg {
    public:
-    PinnedLegend() : CLegendBaseDlg(0) {}
+    PinnedLegendBase() : CLegendBaseDlg(0) {}
     void Render(CDC*, const RECT&, int, double) override {}
   };
+  using PinnedLegend = FakeDecoration<PinnedLegendBase>;
   ViewFixture f;
   auto* legend = new PinnedLegend;  // a child of the view, deleted by the document before the view goes
   EXPECT_EQ(legend->parentWidget(), f.view.get());

@@ -13,10 +13,10 @@
 #include "TestSupport.h"
 #include "XDriver.h"
 #include "controls/HrefStatic.h"
-#include "document/decorations/AzimuthDlg.h"
-#include "document/decorations/LinkMenuDlg.h"
-#include "document/decorations/ScaleBarDlg.h"
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/AzimuthDlg.h"
+#include "gui/decorations/LinkMenuDlg.h"
+#include "gui/decorations/ScaleBarDlg.h"
+#include "gui/decorations/TitleDlg.h"
 #include "platform/Sjis.h"
 
 namespace decorationsx11 {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "document/PuxDoc.h"
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/draw/Dc.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "document/PuxDoc.h"
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "layer/PuxData.h"
 #include "picture/Dib.h"
 #include "picture/JpegCodec.h"

@@ -142,9 +142,9 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
     case CheckRule::ChartsShown: ui.SetCheck(IsEditLayerChartShown()); return;
     case CheckRule::ClassBreaks: ui.SetCheck(rank && rank->method == RANK_CLASS_BREAKS); return;
     case CheckRule::UniqueValues: ui.SetCheck(rank && rank->method != RANK_CLASS_BREAKS); return;
-    case CheckRule::TitleList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.titleList.get())); return;
-    case CheckRule::LegendList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.legendList.get())); return;
-    case CheckRule::LinkMenuList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.linkMenuList.get())); return;
+    case CheckRule::TitleList: ui.SetCheck(m_windows.titleList && m_windows.titleList->IsVisible()); return;
+    case CheckRule::LegendList: ui.SetCheck(m_windows.legendList && m_windows.legendList->IsVisible()); return;
+    case CheckRule::LinkMenuList: ui.SetCheck(m_windows.linkMenuList && m_windows.linkMenuList->IsVisible()); return;
     case CheckRule::DownloadWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.webDownload.get())); return;
     case CheckRule::JoinedStringSearch:
     case CheckRule::JoinedNumericSearch: {

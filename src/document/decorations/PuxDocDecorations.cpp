@@ -6,15 +6,11 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/decorations/AzimuthDlg.h"
-#include "document/decorations/LegendDlg.h"
-#include "document/decorations/LinkMenuDlg.h"
-#include "document/decorations/ScaleBarDlg.h"
-#include "document/decorations/TitleDlg.h"
+#include "document/windows/DecorationWindows.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "document/workfile/WorkFileText.h"
-#include "platform/MessageBox.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
+#include "styling/LegendLine.h"
 
 namespace {
 
@@ -30,9 +26,28 @@ std::vector<std::string> DecorationFields(const WorkFileValue& v, int limit) {
   return fields;
 }
 
-template <class Window>
-Window* DecorationAs(const DialogPtr& window) {
-  return dynamic_cast<Window*>(window.get());
+// Front to back, each entry null while its window goes.
+void DeleteDecorations(std::vector<DecorationPtr>& windows) {
+  for (DecorationPtr& w : windows) w.reset();
+  windows.clear();
+}
+
+// The command of the north arrow or the scale bar: made once; a window the command makes (or makes again
+// after the user closed it) stays only after OK.
+void EditSingleDecoration(DecorationCreator* creator, DecorationKind kind, DecorationPtr& slot, QWidget* parent) {
+  if (!creator || !creator->Offers(kind)) return;
+  if (!slot) slot = creator->Make(kind);
+  if (!slot) return;
+  DecorationWindow& window = *slot;
+  const bool made = !window.HasWindow();
+  if (made) {
+    window.SetHasWindow(true);
+    window.LayOutNew();
+  }
+  const bool ok = creator->Edit(kind, window, parent);
+  if (!made) return;
+  window.SetShown(ok);
+  if (!ok) window.SetHasWindow(false);
 }
 
 }  // namespace
@@ -43,81 +58,71 @@ void CPuxDoc::RegisterDecorationCommands(vn::CommandRouter& router) {
 }
 
 void CPuxDoc::OnCreateNorthArrow() {
-  if (!m_windows.azimuth) m_windows.azimuth.reset(new CAzimuthDlg());
-  auto* arrow = DecorationAs<CAzimuthDlg>(m_windows.azimuth);
-  if (!arrow) return;
-  const bool made = !arrow->HasWindow();
-  if (made) {
-    arrow->SetHasWindow(true);
-    arrow->SetStyle(arrow->Style());
-    arrow->move(0, 0);
-    arrow->UpdateLayout(true);
-  }
-  CAzimuthCreateDlg editor(*arrow, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  const bool ok = editor.DoModal() == vn::IDOK;
-  if (!made) return;
-  if (ok) {
-    arrow->show();
-  } else {
-    arrow->hide();
-    arrow->SetHasWindow(false);
-  }
+  EditSingleDecoration(m_pDecorationCreator, DecorationKind::NorthArrow, m_windows.azimuth,
+                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
 }
 
 void CPuxDoc::OnCreateScaleBar() {
-  if (!m_windows.scaleBar) m_windows.scaleBar.reset(new CScaleBarDlg());
-  auto* bar = DecorationAs<CScaleBarDlg>(m_windows.scaleBar);
-  if (!bar) return;
-  const bool made = !bar->HasWindow();
-  if (made) {
-    bar->SetHasWindow(true);
-    bar->PlaceInView();
-  }
-  CScaleBarCreateDlg editor(*bar, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  const bool ok = editor.DoModal() == vn::IDOK;
-  if (!made) return;
-  if (ok) {
-    bar->show();
-  } else {
-    bar->hide();
-    bar->SetHasWindow(false);
-  }
+  EditSingleDecoration(m_pDecorationCreator, DecorationKind::ScaleBar, m_windows.scaleBar,
+                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
 }
 
 void CPuxDoc::UpdateScaleBarWindow() {
-  auto* bar = DecorationAs<CScaleBarDlg>(m_windows.scaleBar);
-  if (bar && bar->HasWindow() && bar->isVisible()) bar->UpdateLayout();
+  DecorationWindow* bar = m_windows.scaleBar.get();
+  if (bar && bar->HasWindow() && bar->IsVisible()) bar->FollowScale();
+}
+
+void CPuxDoc::CloseAllTitleWindows() { DeleteDecorations(m_windows.titles); }
+
+void CPuxDoc::CloseAllLegendWindows() { DeleteDecorations(m_windows.legends); }
+
+void CPuxDoc::CloseAllLinkMenus() {
+  DeleteDecorations(m_windows.linkMenus);
+  DeleteDecorations(m_windows.linkButtons);
+}
+
+bool CPuxDoc::IsScaleBarShown() const { return m_windows.scaleBar && m_windows.scaleBar->IsVisible(); }
+
+DecorationWindow* CPuxDoc::HideScaleBarWindow() {
+  if (!IsScaleBarShown()) return nullptr;
+  m_windows.scaleBar->SetShown(false);
+  return m_windows.scaleBar.get();
+}
+
+bool CPuxDoc::IsPointOverDecoration(const POINT& screenPoint) const {
+  const DocWindows& w = m_windows;
+  for (const DecorationWindow* window : {w.azimuth.get(), w.scaleBar.get()}) {
+    if (window && window->ContainsScreenPoint(screenPoint.x, screenPoint.y)) return true;
+  }
+  for (const std::vector<DecorationPtr>* list : {&w.titles, &w.legends, &w.linkMenus, &w.linkButtons}) {
+    for (const DecorationPtr& window : *list) {
+      if (window && window->ContainsScreenPoint(screenPoint.x, screenPoint.y)) return true;
+    }
+  }
+  return false;
 }
 
 // ---- Work file ---------------------------------------------------------------------------------------------------
 
 std::string CPuxDoc::FormatDecorationLines(int key, const std::string& workPath) const {
   const char* name = GetWorkFileKeyName(key);
+  auto lineOf = [&](const DecorationPtr& window) {
+    return window && window->HasWindow() ? window->FormatWorkLine(name, workPath) : std::string();
+  };
   std::string out;
   switch (key) {
-    case WK_AZIMUTH:
-      if (auto* arrow = DecorationAs<CAzimuthDlg>(m_windows.azimuth); arrow && arrow->HasWindow()) out = arrow->WriteWorkLine(name);
-      break;
-    case WK_SCALE_WND:
-      if (auto* bar = DecorationAs<CScaleBarDlg>(m_windows.scaleBar); bar && bar->HasWindow()) out = bar->WriteWorkLine(name);
-      break;
+    case WK_AZIMUTH: out = lineOf(m_windows.azimuth); break;
+    case WK_SCALE_WND: out = lineOf(m_windows.scaleBar); break;
     case WK_TITLE:
-      for (const DialogPtr& window : m_windows.titles) {
-        if (auto* title = DecorationAs<CTitleDlg>(window); title && title->HasWindow()) out += title->WriteWorkLine(name);
-      }
+      for (const DecorationPtr& window : m_windows.titles) out += lineOf(window);
       break;
     case WK_LEGEND2:
-      // A legend without items is not written.
-      for (const DialogPtr& window : m_windows.legends) {
-        auto* legend = DecorationAs<CLegendDlg>(window);
-        if (legend && legend->HasWindow() && !legend->Items().empty()) out += legend->WriteLine(name);
-      }
+      for (const DecorationPtr& window : m_windows.legends) out += lineOf(window);
       break;
     case WK_LINK_MENU:
     case WK_LINK_BTN_MENU:
-      for (const DialogPtr& window : key == WK_LINK_MENU ? m_windows.linkMenus : m_windows.linkButtons) {
-        auto* menu = DecorationAs<LinkMenuWindow>(window);
-        if (menu && menu->HasWindow() && !menu->Items().empty()) out += menu->WriteWorkLine(name, workPath);
+      for (const DecorationPtr& window : key == WK_LINK_MENU ? m_windows.linkMenus : m_windows.linkButtons) {
+        out += lineOf(window);
       }
       break;
     default:
@@ -126,72 +131,39 @@ std::string CPuxDoc::FormatDecorationLines(int key, const std::string& workPath)
   return out;
 }
 
-void CPuxDoc::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder) {
+bool CPuxDoc::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder) {
+  // The line's kind, where its window goes, the fields its reader looks at (0 all) and the fewest it takes.
+  DecorationKind kind = DecorationKind::Legend;
+  DecorationPtr* single = nullptr;
+  std::vector<DecorationPtr>* listed = nullptr;
+  int limit = kDecorationFields;
+  std::size_t fewest = 0;
   switch (key) {
-    case WK_AZIMUTH: {
-      const std::vector<std::string> fields = DecorationFields(v, kDecorationFields);
-      if (fields.size() <= 7) return;
-      if (!m_windows.azimuth) m_windows.azimuth.reset(new CAzimuthDlg());
-      auto* arrow = DecorationAs<CAzimuthDlg>(m_windows.azimuth);
-      if (!arrow) return;
-      arrow->SetHasWindow(true);
-      arrow->ReadWorkLine(fields);
-      arrow->FollowMap();
-      return;
-    }
-    case WK_SCALE_WND: {
-      const std::vector<std::string> fields = DecorationFields(v, kDecorationFields);
-      if (fields.size() < 7) return;
-      if (!m_windows.scaleBar) m_windows.scaleBar.reset(new CScaleBarDlg());
-      auto* bar = DecorationAs<CScaleBarDlg>(m_windows.scaleBar);
-      if (!bar) return;
-      bar->SetHasWindow(true);
-      bar->PlaceInView();
-      bar->ReadWorkLine(fields);
-      bar->FollowMap();
-      return;
-    }
+    case WK_AZIMUTH: kind = DecorationKind::NorthArrow, single = &m_windows.azimuth, fewest = 8; break;
+    case WK_SCALE_WND: kind = DecorationKind::ScaleBar, single = &m_windows.scaleBar, fewest = 7; break;
+    case WK_TITLE: kind = DecorationKind::Title, listed = &m_windows.titles, fewest = 12; break;
     case WK_LEGEND:
     case WK_LEGEND1:
-    case WK_LEGEND2: {
-      const std::vector<std::string> fields = DecorationFields(v, key == WK_LEGEND ? kLegend1MaxFields : kLegend2MaxFields);
-      auto legend = std::make_unique<CLegendDlg>(this);
-      LegendLineData line;
-      const int taken = key == WK_LEGEND2   ? ReadLegend2Fields(fields, line)
-                        : key == WK_LEGEND1 ? ReadLegend1Fields(fields, line)
-                                            : ReadLegendFields(fields, line);
-      if (taken == 0) return;  // the window made for the line goes with it
-      legend->ApplyLine(line);
-      legend->SetHasWindow(true);
-      legend->PlaceFromLine(line);
-      legend->FollowMap();
-      m_windows.legends.emplace_back(legend.release());
-      return;
-    }
-    case WK_TITLE: {
-      const std::vector<std::string> fields = DecorationFields(v, kDecorationFields);
-      if (fields.size() < 12) return;
-      auto title = std::make_unique<CTitleDlg>(this, CTitleDlg::StyleOfWorkLine(fields));
-      title->SetHasWindow(true);
-      title->ReadWorkLine(fields);
-      title->FollowMap();
-      m_windows.titles.emplace_back(title.release());
-      return;
-    }
-    case WK_LINK_MENU:
-    case WK_LINK_BTN_MENU: {
-      std::unique_ptr<LinkMenuWindow> menu;
-      if (key == WK_LINK_MENU) {
-        menu = std::make_unique<CLinkMenuDlg>(this);
-      } else {
-        menu = std::make_unique<CLinkBtnMenuDlg>(this);
-      }
-      if (!menu->ReadWorkLine(DecorationFields(v, 0), folder)) return;
-      menu->SetHasWindow(true);
-      (key == WK_LINK_MENU ? m_windows.linkMenus : m_windows.linkButtons).emplace_back(menu.release());
-      return;
-    }
-    default:
-      return;
+    case WK_LEGEND2:
+      listed = &m_windows.legends;
+      limit = key == WK_LEGEND ? kLegend1MaxFields : kLegend2MaxFields;
+      break;
+    case WK_LINK_MENU: kind = DecorationKind::LinkMenu, listed = &m_windows.linkMenus, limit = 0; break;
+    case WK_LINK_BTN_MENU: kind = DecorationKind::LinkButtonMenu, listed = &m_windows.linkButtons, limit = 0; break;
+    default: return true;
   }
+  DecorationCreator* creator = m_pDecorationCreator;
+  if (!creator || !creator->Offers(kind)) return false;
+  const std::vector<std::string> fields = DecorationFields(v, limit);
+  if (fields.size() < fewest) return true;
+  if (single) {
+    // Made once; a line the window refuses leaves it as it was.
+    if (!*single) *single = creator->Make(kind);
+    if (*single) (*single)->TakeWorkLine(key, fields, folder);
+  } else {
+    // A new window for each line; it goes again when the line is refused.
+    DecorationPtr window = creator->Make(kind);
+    if (window && window->TakeWorkLine(key, fields, folder)) listed->push_back(std::move(window));
+  }
+  return true;
 }

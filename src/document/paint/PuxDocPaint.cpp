@@ -384,10 +384,10 @@ void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
 
 void CPuxDoc::UpdateFloatingWindows() {
   QWidget* focus = QApplication::focusWidget();
-  FollowMapIfFloating(m_windows.azimuth.get());
-  FollowMapIfFloating(m_windows.scaleBar.get());
-  for (const DialogPtr& w : m_windows.titles) FollowMapIfFloating(w.get());
-  for (const DialogPtr& w : m_windows.legends) FollowMapIfFloating(w.get());
+  FollowMapIfFloating(dynamic_cast<vn::CDialog*>(m_windows.azimuth.get()));
+  FollowMapIfFloating(dynamic_cast<vn::CDialog*>(m_windows.scaleBar.get()));
+  for (const DecorationPtr& w : m_windows.titles) FollowMapIfFloating(dynamic_cast<vn::CDialog*>(w.get()));
+  for (const DecorationPtr& w : m_windows.legends) FollowMapIfFloating(dynamic_cast<vn::CDialog*>(w.get()));
   for (PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
   }

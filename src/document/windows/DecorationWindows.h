@@ -1,16 +1,44 @@
 #pragma once
-// The map titles, legends and link menus as the document's lists of them see them, and the two factories the
-// application installs above the document: one makes the list windows, the other the decorations themselves
-// (each new window with its editor run on it).
+// The map decorations (north arrow, scale bar, titles, legends, link menus) and the lists of them as the
+// document keeps them, through window-free handles, and the two factories the application installs above
+// the document: one makes the list windows, the other the decorations themselves.
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/windows/Dialog.h"
+#include "view/WindowHandle.h"
 
-class QCloseEvent;
+class QWidget;
 
-// The kinds of decoration the lists manage.
-enum class DecorationKind : int { Title, Legend, LinkMenu, LinkButtonMenu };
+// The kinds of decoration: the lists manage the first four.
+enum class DecorationKind : int { Title, Legend, LinkMenu, LinkButtonMenu, NorthArrow, ScaleBar };
+
+// A decoration window; the window derives from it beside its dialog class.
+class DecorationWindow : public WindowHandle {
+ public:
+  // Whether the decoration has its window: made by its command or its work-file line, gone when the user
+  // closes it while the document keeps the object (the north arrow and the scale bar).
+  bool HasWindow() const { return m_hasWindow; }
+  void SetHasWindow(bool on) { m_hasWindow = on; }
+  // Visible and holding the screen point.
+  virtual bool ContainsScreenPoint(int x, int y) const = 0;
+  // Deleted once its own events are done (a close may come from its own menu, still on its stack).
+  virtual void DeleteLater() = 0;
+  // The first layout of a window its command made (the north arrow and the scale bar).
+  virtual void LayOutNew() {}
+  // Laid out again for the view's scale (the scale bar).
+  virtual void FollowScale() {}
+  // Applies the fields of a work-file line of key `key` (links made absolute from `folder`): the window is
+  // placed and shown as the line says. False, nothing changed, for a line the window refuses.
+  virtual bool TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string& folder) = 0;
+  // The whole work-file line under `key` with its line end, links relative to the work file `workPath`;
+  // empty when the window writes none.
+  virtual std::string FormatWorkLine(const char* key, const std::string& workPath) const = 0;
+
+ private:
+  bool m_hasWindow = false;
+};
+using DecorationPtr = std::unique_ptr<DecorationWindow>;
 
 // A title, legend or link-menu window as its list sees it; such a window derives from it beside its dialog
 // class. A window that does not is listed by its window title and takes no command from the list.
@@ -24,17 +52,12 @@ class ListedDecoration {
 };
 
 // A list window the document keeps (DocWindows::titleList, legendList, linkMenuList).
-class DecorationList : public vn::CDialog {
+class DecorationList : public WindowHandle {
  public:
-  using vn::CDialog::CDialog;
   // Refills the list from the document's windows.
   virtual void RefreshList() = 0;
-
- protected:
-  // Enter does nothing; Esc and the close box only hide the list.
-  void OnOK() override {}
-  void OnCancel() override { hide(); }
-  void closeEvent(QCloseEvent* event) override;
+  // Raised and activated while visible, else shown.
+  virtual void ActivateOrShow() = 0;
 };
 
 class DecorationListFactory {
@@ -45,18 +68,18 @@ class DecorationListFactory {
   virtual std::unique_ptr<DecorationList> CreateList(List list) = 0;
 };
 
-// The hook that makes new decorations. Until one is installed that offers a kind, the lists' "作成" buttons
-// for it stay disabled.
+// The hook that makes decorations. Until one is installed that offers a kind, the lists' "作成" buttons for
+// it stay disabled and the document makes none of it (its work-file lines are passed over).
 class DecorationCreator {
  public:
   virtual ~DecorationCreator() = default;
   virtual bool Offers(DecorationKind kind) const = 0;
-  // Makes a new window of the kind and runs its editor on it: the window (not yet shown) after OK, null
-  // after Cancel or when the window could not be made.
-  virtual std::unique_ptr<vn::CDialog> Create(DecorationKind kind) = 0;
+  // Makes a new window of a listed kind and runs its editor on it: the window (not yet shown) after OK,
+  // null after Cancel or when the window could not be made.
+  virtual DecorationPtr Create(DecorationKind kind) = 0;
+  // A new hidden window of the kind without its editor (for a work-file line, or the north arrow and the
+  // scale bar, which their commands make once); null when it could not be made.
+  virtual DecorationPtr Make(DecorationKind kind) = 0;
+  // The editor of the north arrow or the scale bar on its window, over `parent`; true on OK.
+  virtual bool Edit(DecorationKind kind, DecorationWindow& window, QWidget* parent) = 0;
 };
-
-// The title text of a listed window: its own, else its window title.
-std::string DecorationTitleText(const vn::CDialog& window);
-// Runs a command of a listed window; false for a window that takes none.
-bool SendDecorationCommand(vn::CDialog& window, int id);

@@ -6,9 +6,9 @@
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "document/windows/LegendWindow.h"
+#include "document/windows/DecorationWindows.h"
 #include "document/windows/OverlayRectContext.h"
 #include "document/windows/SearchWindow.h"
-#include "document/decorations/DecorationBehaviour.h"
 #include "elevation/GsiDem.h"
 #include "layer/PuxData.h"
 #include "platform/draw/Dc.h"
@@ -24,7 +24,7 @@ namespace {
 
 // A decoration the user closed keeps its object but has no window.
 bool HasDecorationWindow(const QWidget* window) {
-  const auto* life = dynamic_cast<const DecorationLife*>(window);
+  const auto* life = dynamic_cast<const DecorationWindow*>(window);
   return !life || life->HasWindow();
 }
 
@@ -32,13 +32,19 @@ CLegendBaseDlg* Floating(const QWidget* window) {
   return dynamic_cast<CLegendBaseDlg*>(const_cast<QWidget*>(window));
 }
 
-CLegendBaseDlg* MatchOne(const DialogPtr& held, const QWidget* window) {
-  if (!window || held.get() != window || !HasDecorationWindow(window)) return nullptr;
+CLegendBaseDlg* Floating(const DecorationWindow* window) {
+  return dynamic_cast<CLegendBaseDlg*>(const_cast<DecorationWindow*>(window));
+}
+
+template <class Held>
+CLegendBaseDlg* MatchOne(const Held& held, const QWidget* window) {
+  if (!window || dynamic_cast<const QWidget*>(held.get()) != window || !HasDecorationWindow(window)) return nullptr;
   return Floating(window);
 }
 
-CLegendBaseDlg* MatchList(const std::vector<DialogPtr>& held, const QWidget* window) {
-  for (const DialogPtr& w : held) {
+template <class Held>
+CLegendBaseDlg* MatchList(const std::vector<Held>& held, const QWidget* window) {
+  for (const Held& w : held) {
     if (CLegendBaseDlg* found = MatchOne(w, window)) return found;
   }
   return nullptr;
@@ -90,8 +96,8 @@ void CPuxDoc::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTr
   OverlayRectContext context(dc, client, t, pinned);
   context.StoreWindowRect(Floating(m_windows.azimuth.get()));
   context.StoreWindowRect(Floating(m_windows.scaleBar.get()));
-  for (const DialogPtr& w : m_windows.legends) context.StoreWindowRect(Floating(w.get()));
-  for (const DialogPtr& w : m_windows.titles) context.StoreWindowRect(Floating(w.get()));
+  for (const DecorationPtr& w : m_windows.legends) context.StoreWindowRect(Floating(w.get()));
+  for (const DecorationPtr& w : m_windows.titles) context.StoreWindowRect(Floating(w.get()));
   for (const DialogPtr& w : m_windows.callouts) context.StoreWindowRect(Floating(w.get()));
   for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
     const PuxData* layer = *it;

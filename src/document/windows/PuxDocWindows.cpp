@@ -42,15 +42,6 @@ void CPuxDoc::CloseAllCallouts() {
   if (any && m_pHooks) m_pHooks->UpdateAllViews();
 }
 
-void CPuxDoc::CloseAllTitleWindows() { DeleteWindows(m_windows.titles); }
-
-void CPuxDoc::CloseAllLegendWindows() { DeleteWindows(m_windows.legends); }
-
-void CPuxDoc::CloseAllLinkMenus() {
-  DeleteWindows(m_windows.linkMenus);
-  DeleteWindows(m_windows.linkButtons);
-}
-
 void CPuxDoc::DestroyWindows() {
   DocWindows& w = m_windows;
   w.layerDisp.reset();
@@ -84,14 +75,6 @@ void CPuxDoc::CloseLayerWindows() {
 
 // ---- Queries -------------------------------------------------------------------------------------------------
 
-bool CPuxDoc::IsScaleBarShown() const { return IsWindowOpenAndVisible(m_windows.scaleBar.get()); }
-
-vn::CDialog* CPuxDoc::HideScaleBarWindow() {
-  if (!IsScaleBarShown()) return nullptr;
-  m_windows.scaleBar->hide();
-  return m_windows.scaleBar.get();
-}
-
 vn::CDialog* CPuxDoc::GetElevationLegendWindow(int kind) const {
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
     const GsiDem* handler = GetDemHandler(kind);
@@ -110,16 +93,14 @@ bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
   const QPoint p = ToQPoint(screenPoint);
   const DocWindows& w = m_windows;
   const QWidget* single[] = {w.layerDisp.get(),   w.layerSnap.get(), w.findAttr.get(), w.findAttr2.get(),
-                             w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get(), w.azimuth.get(),
-                             w.scaleBar.get()};
+                             w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get()};
   for (const QWidget* window : single) {
     if (IsPointInVisibleWindow(window, p)) return false;
   }
-  for (const std::vector<DialogPtr>* list : {&w.callouts, &w.titles, &w.legends, &w.linkMenus, &w.linkButtons}) {
-    for (const DialogPtr& window : *list) {
-      if (IsPointInVisibleWindow(window.get(), p)) return false;
-    }
+  for (const DialogPtr& window : w.callouts) {
+    if (IsPointInVisibleWindow(window.get(), p)) return false;
   }
+  if (IsPointOverDecoration(screenPoint)) return false;
   for (const PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsPointInWindows(screenPoint)) return false;
   }

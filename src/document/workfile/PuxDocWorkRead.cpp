@@ -449,11 +449,7 @@ void WorkFileReader::ReadWorkFileRecord(std::string& record) {
     case WK_BAK_DISP: ParseBakDisp(v, m_st.flags); return;
     case WK_BAK_DISP2: ParseBakDisp2(v, m_st.flags); return;
     case WK_SCALE_WND:
-      if (GetOverlayViewHost()) {
-        m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
-      } else {
-        KeepSettingLine(m_doc, m_st);
-      }
+      if (!GetOverlayViewHost() || !m_doc.ReadDecorationLine(m_st.key, v, m_st.folder)) KeepSettingLine(m_doc, m_st);
       return;
     default: break;
   }
@@ -1229,10 +1225,10 @@ bool WorkFileReader::ReadFloatingWindowKey() {
     case WK_LINK_BTN_MENU:
     case WK_TITLE:
     case WK_AZIMUTH:
-      // The decorations are windows on the map view; without one their lines are kept.
-      if (GetOverlayViewHost()) {
-        m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
-      } else if (m_st.key == WK_TITLE || m_st.key == WK_AZIMUTH) {
+      // The decorations are windows on the map view made by the installed creator; without them their lines
+      // are kept.
+      if (GetOverlayViewHost() && m_doc.ReadDecorationLine(m_st.key, v, m_st.folder)) return true;
+      if (m_st.key == WK_TITLE || m_st.key == WK_AZIMUTH) {
         KeepSettingLine(m_doc, m_st);
       } else {
         // Title, two fonts of ten values, the item count n, n names and paths, the rectangle.
@@ -1246,9 +1242,8 @@ bool WorkFileReader::ReadFloatingWindowKey() {
     case WK_LEGEND:
     case WK_LEGEND1:
     case WK_LEGEND2:
-      // Legends are windows on the map view; without one their lines are kept.
-      if (GetOverlayViewHost()) m_doc.ReadDecorationLine(m_st.key, v, m_st.folder);
-      else KeepSettingLine(m_doc, m_st);
+      // Legends are windows on the map view made by the installed creator; without them their lines are kept.
+      if (!GetOverlayViewHost() || !m_doc.ReadDecorationLine(m_st.key, v, m_st.folder)) KeepSettingLine(m_doc, m_st);
       return true;
     default:
       return false;

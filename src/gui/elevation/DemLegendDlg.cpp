@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "document/PuxDoc.h"
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "platform/QtText.h"

@@ -1,10 +1,13 @@
 #include "mapview/decorations/DecorationListWindows.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QWidget>
 
 #include "mapview/decorations/LegendShowDlg.h"
 #include "mapview/decorations/LinkMenuShowDlg.h"
+#include "platform/QtText.h"
+#include "util/windows/WindowUtil.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ std::unique_ptr<DecorationList> DecorationListWindows::CreateList(List list) {
     case LINK_MENU_LIST: window = std::make_unique<CLinkMenuShowDlg>(&m_doc, m_parent); break;
   }
   // Made hidden; the document shows it.
-  if (window) window->hide();
+  if (window) window->SetShown(false);
   return window;
 }
 
@@ -31,12 +34,33 @@ void PlaceDecorationList(QWidget& list, int width) {
   list.move(cursor.x() - kListCursorOffset, cursor.y() - kListCursorOffset);
 }
 
-vn::CDialog* HeldDecoration(const std::vector<DialogPtr>& windows, const void* data) {
+void DecorationListDlg::ActivateOrShow() { ::ActivateOrShow(*this); }
+
+void DecorationListDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+}
+
+vn::CDialog* DecorationDialog(const DecorationPtr& window) { return dynamic_cast<vn::CDialog*>(window.get()); }
+
+vn::CDialog* HeldDecoration(const std::vector<DecorationPtr>& windows, const void* data) {
   if (!data) return nullptr;
-  for (const DialogPtr& window : windows) {
-    if (window.get() == data) return window.get();
+  for (const DecorationPtr& window : windows) {
+    if (vn::CDialog* dialog = DecorationDialog(window); dialog && dialog == data) return dialog;
   }
   return nullptr;
+}
+
+std::string DecorationTitleText(const vn::CDialog& window) {
+  if (const auto* listed = dynamic_cast<const ListedDecoration*>(&window)) return listed->GetTitleText();
+  return vn::FromQString(window.windowTitle());
+}
+
+bool SendDecorationCommand(vn::CDialog& window, int id) {
+  auto* listed = dynamic_cast<ListedDecoration*>(&window);
+  if (!listed) return false;
+  listed->OnDecorationCommand(id);
+  return true;
 }
 
 void SendToDecorationsLastFirst(const std::vector<QPointer<vn::CDialog>>& windows, int id) {

@@ -24,7 +24,7 @@ bool IsDecorationShown(const vn::CDialog& window) {
 }
 
 CLegendShowDlg::CLegendShowDlg(CPuxDoc* doc, int kind, QWidget* parent)
-    : DecorationList(IDD, parent), m_pDoc(doc), m_kind(kind) {
+    : DecorationListDlg(IDD, parent), m_pDoc(doc), m_kind(kind) {
   CreateControls();
   OnInitDialog();
 }
@@ -60,7 +60,7 @@ bool CLegendShowDlg::OnInitDialog() {
   return true;
 }
 
-std::vector<DialogPtr>& CLegendShowDlg::Windows() const {
+std::vector<DecorationPtr>& CLegendShowDlg::Windows() const {
   return m_pDoc->DecorationWindowsOf(m_kind == KIND_LEGENDS ? DecorationKind::Legend : DecorationKind::Title);
 }
 
@@ -70,9 +70,10 @@ void CLegendShowDlg::RefreshList() {
   if (m_bDeleting) return;
   m_bFilling = true;
   m_list->clear();
-  for (const DialogPtr& window : Windows()) {
+  for (const DecorationPtr& held : Windows()) {
+    vn::CDialog* window = DecorationDialog(held);
     if (!window) continue;
-    const int index = m_list->AddString(DecorationTitleText(*window), window.get());
+    const int index = m_list->AddString(DecorationTitleText(*window), window);
     m_list->SetCheck(index, IsDecorationShown(*window));
   }
   m_bFilling = false;
@@ -135,7 +136,7 @@ void CLegendShowDlg::OnSelectionChanged() {
 }
 
 void CLegendShowDlg::resizeEvent(QResizeEvent* event) {
-  DecorationList::resizeEvent(event);
+  DecorationListDlg::resizeEvent(event);
   const int w = m_buttonWidth, h = m_buttonHeight;
   const int cx = width(), cy = height();
   GetDlgItem(IDC_CREATE)->setGeometry(4, 6, w, h);

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "document/DocWindows.h"
-#include "document/windows/DecorationWindows.h"
+#include "mapview/decorations/DecorationListWindows.h"
 
 class CheckListBox;
 class CPuxDoc;
 class QResizeEvent;
 
-class CLegendShowDlg : public DecorationList {
+class CLegendShowDlg : public DecorationListDlg {
   Q_OBJECT
  public:
   enum : int { IDD = 484, IDC_LIST = 1011, IDC_CREATE = 1071, IDC_CHANGE = 1072, IDC_DELETE = 1073 };
@@ -51,7 +51,7 @@ class CLegendShowDlg : public DecorationList {
   void OnSelectionChanged();
   // The window an item stands for while the document still has it, else null.
   vn::CDialog* ItemWindow(int index) const;
-  std::vector<DialogPtr>& Windows() const;
+  std::vector<DecorationPtr>& Windows() const;
 
   CPuxDoc* m_pDoc;  // not owned
   int m_kind;

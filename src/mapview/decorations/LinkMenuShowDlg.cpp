@@ -21,7 +21,7 @@ constexpr int kTypeColumnWidth = 60;
 
 }  // namespace
 
-CLinkMenuShowDlg::CLinkMenuShowDlg(CPuxDoc* doc, QWidget* parent) : DecorationList(IDD, parent), m_pDoc(doc) {
+CLinkMenuShowDlg::CLinkMenuShowDlg(CPuxDoc* doc, QWidget* parent) : DecorationListDlg(IDD, parent), m_pDoc(doc) {
   CreateControls();
   OnInitDialog();
 }
@@ -70,12 +70,13 @@ void CLinkMenuShowDlg::RefreshList() {
   if (!m_bNotify) return;
   m_bNotify = false;
   m_list->DeleteAllItems();
-  auto add = [this](std::vector<DialogPtr>& windows, const char* type) {
-    for (const DialogPtr& window : windows) {
+  auto add = [this](std::vector<DecorationPtr>& windows, const char* type) {
+    for (const DecorationPtr& held : windows) {
+      vn::CDialog* window = DecorationDialog(held);
       if (!window) continue;
       const int row = m_list->InsertItem(m_list->GetItemCount(), DecorationTitleText(*window));
       m_list->SetItemText(row, 1, type);
-      m_list->SetItemData(row, window.get());
+      m_list->SetItemData(row, window);
       m_list->SetCheck(row, !window->isHidden());
     }
   };
@@ -163,7 +164,7 @@ void CLinkMenuShowDlg::UpdateButtons() {
 }
 
 void CLinkMenuShowDlg::resizeEvent(QResizeEvent* event) {
-  DecorationList::resizeEvent(event);
+  DecorationListDlg::resizeEvent(event);
   const int w1 = m_createWidth, w2 = m_otherWidth, h = m_buttonHeight;
   const int cx = width(), cy = height();
   GetDlgItem(IDC_CREATE_TEXT)->setGeometry(4, 6, w1, h);

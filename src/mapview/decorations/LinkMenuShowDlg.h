@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/DocWindows.h"
-#include "document/windows/DecorationWindows.h"
+#include "mapview/decorations/DecorationListWindows.h"
 
 class CPuxDoc;
 class QResizeEvent;
@@ -14,7 +14,7 @@ class CListCtrl;
 struct ListNotify;
 }  // namespace vn
 
-class CLinkMenuShowDlg : public DecorationList {
+class CLinkMenuShowDlg : public DecorationListDlg {
   Q_OBJECT
  public:
   enum : int {

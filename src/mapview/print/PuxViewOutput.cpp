@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "document/PuxDoc.h"
-#include "document/decorations/AzimuthDlg.h"
-#include "document/decorations/ScaleBarDlg.h"
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/AzimuthDlg.h"
+#include "gui/decorations/ScaleBarDlg.h"
+#include "gui/decorations/TitleDlg.h"
 #include "document/windows/LeadDlg.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
@@ -53,7 +53,7 @@ void CPuxView::PrepareMapOutput() {
 
 bool CPuxView::CaptureClientArea(CBitmap& out) {
   if (width() <= 0 || height() <= 0 || !out.CreateColor(width(), height())) return false;
-  vn::CDialog* scaleBar = m_doc.HideScaleBarWindow();
+  auto* scaleBar = dynamic_cast<vn::CDialog*>(m_doc.HideScaleBarWindow());
   PaintNow();
   // Rendered, not read from the screen, so covering windows and the screen's pixel ratio do not matter.
   QPainter painter(&out.Image());

@@ -25,14 +25,18 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   EXPECT_TRUE(doc.Windows().callouts.empty());
   EXPECT_EQ(f.hooks.updates, 1);
 
-  QPointer<vn::CDialog> title = new vn::CDialog;
-  QPointer<vn::CDialog> legend = new vn::CDialog;
-  QPointer<vn::CDialog> menu = new vn::CDialog;
-  QPointer<vn::CDialog> button = new vn::CDialog;
-  doc.Windows().titles.emplace_back(title);
-  doc.Windows().legends.emplace_back(legend);
-  doc.Windows().linkMenus.emplace_back(menu);
-  doc.Windows().linkButtons.emplace_back(button);
+  auto* titleWindow = new FakeDecoration<>;
+  auto* legendWindow = new FakeDecoration<>;
+  auto* menuWindow = new FakeDecoration<>;
+  auto* buttonWindow = new FakeDecoration<>;
+  QPointer<vn::CDialog> title = titleWindow;
+  QPointer<vn::CDialog> legend = legendWindow;
+  QPointer<vn::CDialog> menu = menuWindow;
+  QPointer<vn::CDialog> button = buttonWindow;
+  doc.Windows().titles.emplace_back(titleWindow);
+  doc.Windows().legends.emplace_back(legendWindow);
+  doc.Windows().linkMenus.emplace_back(menuWindow);
+  doc.Windows().linkButtons.emplace_back(buttonWindow);
   doc.CloseAllTitleWindows();
   EXPECT_TRUE(title.isNull());
   EXPECT_FALSE(legend.isNull());
@@ -47,13 +51,15 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   auto* disp = new FakeLayerWindow;
   QPointer<LayerWindow> layerDisp = disp;
   QPointer<SearchWindow> find = new FakeSearchWindow;
-  QPointer<vn::CDialog> scaleBar = new vn::CDialog;
-  QPointer<vn::CDialog> list = new vn::CDialog;
+  auto* scaleBarWindow = new FakeDecoration<>;
+  auto* listWindow = new FakeDecorationList;
+  QPointer<vn::CDialog> scaleBar = scaleBarWindow;
+  QPointer<vn::CDialog> list = listWindow;
   doc.Windows().callouts.emplace_back(callout);
   doc.Windows().layerDisp.reset(layerDisp);
   doc.Windows().findAttr.reset(find);
-  doc.Windows().scaleBar.reset(scaleBar);
-  doc.Windows().legendList.reset(list);
+  doc.Windows().scaleBar.reset(scaleBarWindow);
+  doc.Windows().legendList.reset(listWindow);
   doc.CloseAllLayers();
   EXPECT_TRUE(callout.isNull() && find.isNull() && scaleBar.isNull() && list.isNull());
   ASSERT_FALSE(layerDisp.isNull());
@@ -69,13 +75,13 @@ TEST(DocWindowsTest, ScaleBarHidesOnlyWhenShown) {
   CPuxDoc& doc = f.doc;
   EXPECT_FALSE(doc.IsScaleBarShown());
   EXPECT_EQ(doc.HideScaleBarWindow(), nullptr);
-  auto* bar = new vn::CDialog;
+  auto* bar = new FakeDecoration<>;
   doc.Windows().scaleBar.reset(bar);
   EXPECT_FALSE(doc.IsScaleBarShown()) << "exists but hidden";
   EXPECT_EQ(doc.HideScaleBarWindow(), nullptr);
   bar->show();
   EXPECT_TRUE(doc.IsScaleBarShown());
-  EXPECT_EQ(doc.HideScaleBarWindow(), bar);
+  EXPECT_EQ(doc.HideScaleBarWindow(), static_cast<DecorationWindow*>(bar));
   EXPECT_FALSE(bar->isVisible());
 }
 
@@ -118,12 +124,12 @@ TEST(DocWindowsTest, PointOverFloatingWindows) {
   auto* layerSet = new FakeLayerWindow;
   place(layerSet);
   doc.Windows().layerSet.reset(layerSet);
-  auto* list = new vn::CDialog;
+  auto* list = new FakeDecorationList;
   place(list);
   doc.Windows().titleList.reset(list);
   EXPECT_TRUE(doc.IsPointClearOfWindows(inside));
 
-  auto* legend = new vn::CDialog;
+  auto* legend = new FakeDecoration<>;
   doc.Windows().legends.emplace_back(legend);
   EXPECT_TRUE(doc.IsPointClearOfWindows(inside)) << "hidden";
   place(legend);

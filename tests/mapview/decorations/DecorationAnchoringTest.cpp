@@ -14,8 +14,8 @@
 
 #include "TestSupport.h"
 #include "document/PaintProbe.h"
-#include "document/decorations/DecorationWindowCreator.h"
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/DecorationWindowCreator.h"
+#include "gui/decorations/TitleDlg.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "mapview/ProbeViewFixture.h"
 #include "mapview/PuxView.h"
@@ -48,19 +48,27 @@ struct AnchorFixture : ProbeViewFixture {
     w.scaleBar.reset();
     w.webDownload.reset();
     w.findAttr2.reset();
-    for (std::vector<DialogPtr>* list : {&w.titles, &w.legends, &w.callouts, &w.linkMenus, &w.linkButtons}) {
-      list->clear();
-    }
+    w.callouts.clear();
+    for (std::vector<DecorationPtr>* list : {&w.titles, &w.legends, &w.linkMenus, &w.linkButtons}) list->clear();
   }
   // A shown floating window at a view rectangle, held in `slot`.
   FloatingWindow* Place(DialogPtr& slot, const QRect& at) {
     auto* window = new FloatingWindow;
     slot.reset(window);
+    return Show(window, at);
+  }
+  FloatingWindow* Place(DecorationPtr& slot, const QRect& at) {
+    auto* window = new FakeDecoration<FloatingWindow>;
+    slot.reset(window);
+    return Show(window, at);
+  }
+  static FloatingWindow* Show(FloatingWindow* window, const QRect& at) {
     window->setGeometry(at);
     window->show();
     return window;
   }
-  FloatingWindow* Place(std::vector<DialogPtr>& list, const QRect& at) {
+  template <class Held>
+  FloatingWindow* Place(std::vector<Held>& list, const QRect& at) {
     list.emplace_back();
     return Place(list.back(), at);
   }
@@ -216,8 +224,8 @@ TEST(DecorationAnchoring, TwoTitlesCreatedOneAfterTheOtherAreBothFound) {
   f.doc.SetDecorationCreator(nullptr);
   EXPECT_EQ(editors, 2);
   ASSERT_EQ(f.doc.Windows().titles.size(), 2u);
-  QWidget* first = f.doc.Windows().titles[0].get();
-  QWidget* second = f.doc.Windows().titles[1].get();
+  auto* first = dynamic_cast<QWidget*>(f.doc.Windows().titles[0].get());
+  auto* second = dynamic_cast<QWidget*>(f.doc.Windows().titles[1].get());
   EXPECT_NE(first, second);
   EXPECT_TRUE(first->isVisible() && second->isVisible());
   EXPECT_EQ(f.doc.FindTitleWindow(first), first);

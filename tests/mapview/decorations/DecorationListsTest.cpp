@@ -18,9 +18,9 @@
 #include "TestSupport.h"
 #include "controls/lists/CheckListBox.h"
 #include "document/DocFakes.h"
-#include "document/decorations/DecorationWindowCreator.h"
-#include "document/decorations/LinkMenuDlg.h"
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/DecorationWindowCreator.h"
+#include "gui/decorations/LinkMenuDlg.h"
+#include "gui/decorations/TitleDlg.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "mapview/decorations/DecorationListWindows.h"
 #include "mapview/decorations/LegendShowDlg.h"
@@ -61,7 +61,7 @@ struct CommandLog {
 };
 
 template <class Base>
-class Listed : public Base, public ListedDecoration {
+class Listed : public FakeDecoration<Base>, public ListedDecoration {
  public:
   Listed(std::string title, CommandLog& log) : m_title(std::move(title)), m_log(log) {}
   std::string GetTitleText() const override { return m_title; }
@@ -88,11 +88,13 @@ class FakeCreator : public DecorationCreator {
  public:
   explicit FakeCreator(CommandLog& log) : m_log(log) {}
   bool Offers(DecorationKind kind) const override { return kind == DecorationKind::Legend; }
-  std::unique_ptr<vn::CDialog> Create(DecorationKind kind) override {
+  DecorationPtr Create(DecorationKind kind) override {
     ++made;
     if (cancel) return nullptr;
     return std::make_unique<ListedFloating>("new legend", m_log);
   }
+  DecorationPtr Make(DecorationKind) override { return nullptr; }
+  bool Edit(DecorationKind, DecorationWindow&, QWidget*) override { return false; }
   int made = 0;
   bool cancel = false;
 
@@ -110,7 +112,7 @@ struct ListsFixture : ViewFirst, DocFixture {
   ~ListsFixture() { doc.SetDecorationListFactory(nullptr); }
 
   template <class Window>
-  Window* Add(std::vector<DialogPtr>& windows, const char* title, bool shown) {
+  Window* Add(std::vector<DecorationPtr>& windows, const char* title, bool shown) {
     auto* window = new Window(title, log);
     windows.emplace_back(window);
     window->setVisible(shown);
@@ -118,12 +120,12 @@ struct ListsFixture : ViewFirst, DocFixture {
   }
   // The close command takes the window out of `windows` and asks for the list's refresh, as the windows'
   // own close does.
-  void CloseRemoves(std::vector<DialogPtr>& windows, std::function<void()> refresh, std::vector<int>* itemsSeen,
+  void CloseRemoves(std::vector<DecorationPtr>& windows, std::function<void()> refresh, std::vector<int>* itemsSeen,
                     std::function<int()> count) {
     log.react = [&windows, refresh, itemsSeen, count](vn::CDialog& window, int) {
       if (itemsSeen) itemsSeen->push_back(count());
-      for (DialogPtr& slot : windows) {
-        if (slot.get() == &window) slot.reset();
+      for (DecorationPtr& slot : windows) {
+        if (dynamic_cast<vn::CDialog*>(slot.get()) == &window) slot.reset();
       }
       refresh();
     };
@@ -172,10 +174,10 @@ TEST(DecorationListsTest, EachListIsMadeOnceAtTheCursorWithItsCaptionAndLaterCom
                         : c.list == DecorationListFactory::TITLE_LIST ? 32950
                                                                       : 33001;
     ASSERT_TRUE(router.Execute(command));
-    const DialogPtr& slot = c.list == DecorationListFactory::LEGEND_LIST  ? f.doc.Windows().legendList
+    const std::unique_ptr<DecorationList>& slot = c.list == DecorationListFactory::LEGEND_LIST  ? f.doc.Windows().legendList
                             : c.list == DecorationListFactory::TITLE_LIST ? f.doc.Windows().titleList
                                                                           : f.doc.Windows().linkMenuList;
-    vn::CDialog* list = slot.get();
+    auto* list = dynamic_cast<vn::CDialog*>(slot.get());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->windowTitle().toStdString(), c.caption);
@@ -193,12 +195,12 @@ TEST(DecorationListsTest, EachListIsMadeOnceAtTheCursorWithItsCaptionAndLaterCom
     // Closed it only hides; the command shows the same window again, and activates it while shown.
     list->close();
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(slot.get(), list);
+    EXPECT_EQ(dynamic_cast<vn::CDialog*>(slot.get()), list);
     ASSERT_TRUE(router.Execute(command));
-    EXPECT_EQ(slot.get(), list) << "made once";
+    EXPECT_EQ(dynamic_cast<vn::CDialog*>(slot.get()), list) << "made once";
     EXPECT_TRUE(list->isVisible());
     ASSERT_TRUE(router.Execute(command));
-    EXPECT_EQ(slot.get(), list);
+    EXPECT_EQ(dynamic_cast<vn::CDialog*>(slot.get()), list);
     EXPECT_TRUE(list->isVisible());
     list->hide();
   }
@@ -206,7 +208,7 @@ TEST(DecorationListsTest, EachListIsMadeOnceAtTheCursorWithItsCaptionAndLaterCom
 
 TEST(DecorationListsTest, TheListsShowTheWindowsThereAreCheckedWhileShown) {
   ListsFixture f;
-  std::vector<DialogPtr>& titles = f.doc.Windows().titles;
+  std::vector<DecorationPtr>& titles = f.doc.Windows().titles;
   f.Add<ListedPlain>(titles, "A", true);
   f.Add<ListedPlain>(titles, "B", true);
   f.Add<ListedPlain>(titles, "C", false);
@@ -229,7 +231,7 @@ TEST(DecorationListsTest, TheListsShowTheWindowsThereAreCheckedWhileShown) {
 
 TEST(DecorationListsTest, AnUncheckedLegendOutOfViewStaysHiddenWhenTheMapComesBack) {
   ListsFixture f;
-  std::vector<DialogPtr>& legends = f.doc.Windows().legends;
+  std::vector<DecorationPtr>& legends = f.doc.Windows().legends;
   auto* unchecked = f.Add<ListedFloating>(legends, "unchecked", true);
   auto* kept = f.Add<ListedFloating>(legends, "kept", true);
   for (ListedFloating* w : {unchecked, kept}) {
@@ -261,7 +263,7 @@ TEST(DecorationListsTest, AnUncheckedLegendOutOfViewStaysHiddenWhenTheMapComesBa
 
 TEST(DecorationListsTest, DeleteClosesEverySelectedWindowLastFirstAndRefreshesOnceAtTheEnd) {
   ListsFixture f;
-  std::vector<DialogPtr>& legends = f.doc.Windows().legends;
+  std::vector<DecorationPtr>& legends = f.doc.Windows().legends;
   for (const char* title : {"L0", "L1", "L2", "L3"}) f.Add<ListedFloating>(legends, title, true);
   CLegendShowDlg* list = f.LegendList(DecorationListFactory::LEGEND_LIST);
   ASSERT_NE(list, nullptr);
@@ -279,7 +281,7 @@ TEST(DecorationListsTest, DeleteClosesEverySelectedWindowLastFirstAndRefreshesOn
 
 TEST(DecorationListsTest, DeleteReachesMoreThanAThousandSelectedTitles) {
   ListsFixture f;
-  std::vector<DialogPtr>& titles = f.doc.Windows().titles;
+  std::vector<DecorationPtr>& titles = f.doc.Windows().titles;
   constexpr int kCount = 1003;
   for (int i = 0; i < kCount; ++i) f.Add<ListedPlain>(titles, ("T" + std::to_string(i)).c_str(), false);
   CLegendShowDlg* list = f.LegendList(DecorationListFactory::TITLE_LIST);
@@ -361,12 +363,12 @@ TEST(DecorationListsTest, LinkMenuChangeAndDeleteGoToTheSelectedMenus) {
   EXPECT_EQ(f.log.entries, (std::vector<std::string>{"M1:33002"}));
 
   f.log.entries.clear();
-  std::vector<DialogPtr>& menus = f.doc.Windows().linkMenus;
-  std::vector<DialogPtr>& buttons = f.doc.Windows().linkButtons;
+  std::vector<DecorationPtr>& menus = f.doc.Windows().linkMenus;
+  std::vector<DecorationPtr>& buttons = f.doc.Windows().linkButtons;
   f.log.react = [&](vn::CDialog& window, int) {
-    for (std::vector<DialogPtr>* windows : {&menus, &buttons}) {
-      for (DialogPtr& slot : *windows) {
-        if (slot.get() == &window) slot.reset();
+    for (std::vector<DecorationPtr>* windows : {&menus, &buttons}) {
+      for (DecorationPtr& slot : *windows) {
+        if (dynamic_cast<vn::CDialog*>(slot.get()) == &window) slot.reset();
       }
     }
     f.doc.RefreshLinkMenuWindow();
@@ -404,7 +406,7 @@ TEST(DecorationListsTest, CreateButtonsWaitForACreatorAndAddTheNewWindowAfterOk)
   creator.cancel = false;
   legends->ClickButton(CLegendShowDlg::IDC_CREATE);
   ASSERT_EQ(f.doc.Windows().legends.size(), 1u);
-  EXPECT_FALSE(f.doc.Windows().legends[0]->isHidden()) << "shown after OK";
+  EXPECT_FALSE(dynamic_cast<QWidget*>(f.doc.Windows().legends[0].get())->isHidden()) << "shown after OK";
   EXPECT_EQ(Texts(*legends->List()), (std::vector<std::string>{"new legend [x]"}));
   f.doc.SetDecorationCreator(nullptr);
 }
@@ -464,7 +466,7 @@ TEST(DecorationListsTest, ATitleMadeFromTheListIsListedFollowedAndLeavesWhenClos
   CLegendShowDlg* list = f.LegendList(DecorationListFactory::TITLE_LIST);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->IsDlgItemEnabled(CLegendShowDlg::IDC_CREATE));
-  std::vector<DialogPtr>& titles = f.doc.Windows().titles;
+  std::vector<DecorationPtr>& titles = f.doc.Windows().titles;
 
   f.answer = TitleEditor("Dropped", false);
   list->ClickButton(CLegendShowDlg::IDC_CREATE);
@@ -497,7 +499,7 @@ TEST(DecorationListsTest, ATitleMadeFromTheListIsListedFollowedAndLeavesWhenClos
   f.answer = TitleEditor("Second", true);
   list->ClickButton(CLegendShowDlg::IDC_CREATE);
   ASSERT_EQ(titles.size(), 2u);
-  QPointer<vn::CDialog> second = titles[1].get();
+  QPointer<vn::CDialog> second = dynamic_cast<vn::CDialog*>(titles[1].get());
   SelectRows(*list->List(), {1});
   list->ClickButton(CLegendShowDlg::IDC_DELETE);
   EXPECT_EQ(Texts(*list->List()), (std::vector<std::string>{"Survey 2 [x]"}));
@@ -518,8 +520,8 @@ TEST(DecorationListsTest, LinkMenusMadeFromTheListAreListedFollowedAndLeaveWhenC
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->IsDlgItemEnabled(CLinkMenuShowDlg::IDC_CREATE_TEXT));
   ASSERT_TRUE(list->IsDlgItemEnabled(CLinkMenuShowDlg::IDC_CREATE_BUTTON));
-  std::vector<DialogPtr>& menus = f.doc.Windows().linkMenus;
-  std::vector<DialogPtr>& buttons = f.doc.Windows().linkButtons;
+  std::vector<DecorationPtr>& menus = f.doc.Windows().linkMenus;
+  std::vector<DecorationPtr>& buttons = f.doc.Windows().linkButtons;
   vn::CListCtrl& rows = *list->List();
 
   f.answer = MenuEditor("Dropped", "https://example.jp/a", false);

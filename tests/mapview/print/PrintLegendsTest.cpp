@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "attributes/chart/GraphNameDlg.h"
 #include "PrintViewFixture.h"
-#include "document/decorations/LegendDlg.h"
+#include "gui/decorations/LegendDlg.h"
 #include "mapview/PuxView.h"
 #include "platform/draw/Dc.h"
 #include "styling/GraphStyle.h"

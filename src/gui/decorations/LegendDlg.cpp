@@ -1,4 +1,4 @@
-#include "document/decorations/LegendDlg.h"
+#include "gui/decorations/LegendDlg.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -13,7 +13,8 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/decorations/LegendCreateDlg.h"
+#include "document/workfile/WorkFileKeys.h"
+#include "gui/decorations/LegendCreateDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
@@ -38,7 +39,7 @@ int RoundHalfAway(double v) { return static_cast<int>(v < 0.0 ? -std::floor(-v +
 }  // namespace
 
 CLegendDlg::CLegendDlg(CPuxDoc* doc, QWidget* parent)
-    : CLegendBaseDlg(IDD, parent), m_pDoc(doc), m_title("凡 例"_sj) {
+    : CLegendBaseDlg(IDD, parent), WidgetDecoration(this), m_pDoc(doc), m_title("凡 例"_sj) {
   m_titleFont.lf.lfWeight = 700;
   EnableMoveResize(true);
   SetScaledDisplay(true);
@@ -372,4 +373,21 @@ void CLegendDlg::keyPressEvent(QKeyEvent* event) {
 void CLegendDlg::resizeEvent(QResizeEvent* event) {
   CLegendBaseDlg::resizeEvent(event);
   if (!m_inResize) RefreshAfterResize();
+}
+
+bool CLegendDlg::TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string&) {
+  LegendLineData line;
+  const int taken = key == WK_LEGEND2   ? ReadLegend2Fields(fields, line)
+                    : key == WK_LEGEND1 ? ReadLegend1Fields(fields, line)
+                                        : ReadLegendFields(fields, line);
+  if (taken == 0) return false;
+  ApplyLine(line);
+  SetHasWindow(true);
+  PlaceFromLine(line);
+  FollowMap();
+  return true;
+}
+
+std::string CLegendDlg::FormatWorkLine(const char* key, const std::string&) const {
+  return m_items.empty() ? std::string() : WriteLine(key);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/DecorationWindows.h"
 #include "platform/windows/Dialog.h"
 #include "styling/FontRecord.h"
@@ -28,7 +28,7 @@ struct LinkMenuItem {
 bool OpenMenuLink(const std::string& link);
 
 // What both kinds of menu share: title, two styles, the items and the window's behaviour.
-class LinkMenuWindow : public vn::CDialog, public DecorationLife, public ListedDecoration {
+class LinkMenuWindow : public vn::CDialog, public WidgetDecoration, public ListedDecoration {
   Q_OBJECT
  public:
   static constexpr int kMaxItems = 29;
@@ -65,6 +65,9 @@ class LinkMenuWindow : public vn::CDialog, public DecorationLife, public ListedD
   // Checks and applies the line's fields: false (nothing changed) when fewer than 22, no items or not
   // exactly 2n + 26 fields. Links are made absolute from `workFolder` where that file exists. Shows the window.
   bool ReadWorkLine(const std::vector<std::string>& fields, const std::string& workFolder);
+  bool TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string& folder) override;
+  // Empty for a menu without items.
+  std::string FormatWorkLine(const char* key, const std::string& workPath) const override;
 
   // "リンクメニュー変更": the editor on this window; Cancel gives back items, styles and title.
   void ChangeMenu();

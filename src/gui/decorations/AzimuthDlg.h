@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "picture/Dib.h"
 
@@ -28,7 +28,7 @@ void ApplyNorthArrowColors(CDib& dib, const NorthArrowStyle& style);
 // The screen (false) or print (true) picture of a style decoded into `dib`; false for a style outside 0-3.
 bool LoadNorthArrowPicture(int style, bool print, CDib& dib);
 
-class CAzimuthDlg : public CLegendBaseDlg, public DecorationLife {
+class CAzimuthDlg : public CLegendBaseDlg, public WidgetDecoration {
   Q_OBJECT
  public:
   enum { IDD = 480 };
@@ -54,6 +54,10 @@ class CAzimuthDlg : public CLegendBaseDlg, public DecorationLife {
   // Fields of the line as the document split it (more than 7). A style outside 0-3 is taken as 0, a size of
   // 0 or less as 50.
   void ReadWorkLine(const std::vector<std::string>& fields);
+  bool TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string& folder) override;
+  std::string FormatWorkLine(const char* key, const std::string& workPath) const override;
+  // The style's picture, at the view's top-left corner.
+  void LayOutNew() override;
 
   void OnCommand(int id);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/LegendBaseDlg.h"
 
 class CFont;
@@ -26,7 +26,7 @@ struct ScaleBarStyle {
   std::string scaleText;
 };
 
-class CScaleBarDlg : public CLegendBaseDlg, public DecorationLife {
+class CScaleBarDlg : public CLegendBaseDlg, public WidgetDecoration {
   Q_OBJECT
  public:
   enum { IDD = 488 };
@@ -62,6 +62,10 @@ class CScaleBarDlg : public CLegendBaseDlg, public DecorationLife {
   std::string WriteWorkLine(const char* key) const;
   // Fields of the line as the document split it (7 or more).
   void ReadWorkLine(const std::vector<std::string>& fields);
+  bool TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string& folder) override;
+  std::string FormatWorkLine(const char* key, const std::string& workPath) const override;
+  void LayOutNew() override { PlaceInView(); }
+  void FollowScale() override { UpdateLayout(); }
 
   // Context menu.
   void OnCommand(int id);

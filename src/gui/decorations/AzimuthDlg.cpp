@@ -1,4 +1,4 @@
-#include "document/decorations/AzimuthDlg.h"
+#include "gui/decorations/AzimuthDlg.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -61,7 +61,7 @@ bool LoadNorthArrowPicture(int style, bool print, CDib& dib) {
   return true;
 }
 
-CAzimuthDlg::CAzimuthDlg(QWidget* parent) : CLegendBaseDlg(IDD, parent) {
+CAzimuthDlg::CAzimuthDlg(QWidget* parent) : CLegendBaseDlg(IDD, parent), WidgetDecoration(this) {
   for (int i = 0; i < 4; ++i) LoadNorthArrowPicture(i, false, m_pictures[static_cast<std::size_t>(i)]);
   m_bScaledDisplay = true;
   EnableMoveResize(true);
@@ -300,4 +300,19 @@ void CAzimuthCreateDlg::OnOK() {
   m_arrow.SetStyle(m_copy);
   m_arrow.UpdateLayout(false);
   vn::CDialog::OnOK();
+}
+
+bool CAzimuthDlg::TakeWorkLine(int, const std::vector<std::string>& fields, const std::string&) {
+  SetHasWindow(true);
+  ReadWorkLine(fields);
+  FollowMap();
+  return true;
+}
+
+std::string CAzimuthDlg::FormatWorkLine(const char* key, const std::string&) const { return WriteWorkLine(key); }
+
+void CAzimuthDlg::LayOutNew() {
+  SetStyle(Style());
+  move(0, 0);
+  UpdateLayout(true);
 }

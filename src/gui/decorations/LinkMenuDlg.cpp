@@ -1,4 +1,4 @@
-#include "document/decorations/LinkMenuDlg.h"
+#include "gui/decorations/LinkMenuDlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -73,7 +73,8 @@ bool OpenMenuLink(const std::string& link) { return OpenUrlOrFile(link.c_str()) 
 // ---- Shared window ---------------------------------------------------------------------------------------------
 
 LinkMenuWindow::LinkMenuWindow(int templateId, CPuxDoc* doc, QWidget* parent)
-    : vn::CDialog(templateId, parent ? parent : LinkMenuParent()), m_pDoc(doc), m_title("メニュー"_sj) {
+    : vn::CDialog(templateId, parent ? parent : LinkMenuParent()), WidgetDecoration(this), m_pDoc(doc),
+      m_title("メニュー"_sj) {
   setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
   setFocusPolicy(Qt::ClickFocus);
   m_titleStyle.SetDefault();
@@ -622,4 +623,14 @@ void CLinkmenuCreateDlg::OnOK() {
     return;
   }
   vn::CDialog::OnOK();
+}
+
+bool LinkMenuWindow::TakeWorkLine(int, const std::vector<std::string>& fields, const std::string& folder) {
+  if (!ReadWorkLine(fields, folder)) return false;
+  SetHasWindow(true);
+  return true;
+}
+
+std::string LinkMenuWindow::FormatWorkLine(const char* key, const std::string& workPath) const {
+  return m_items.empty() ? std::string() : WriteWorkLine(key, workPath);
 }

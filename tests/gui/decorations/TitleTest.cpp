@@ -12,7 +12,7 @@
 #include "controls/ColorButton.h"
 #include "document/DocFakes.h"
 #include "document/PuxDoc.h"
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/TitleDlg.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "util/text/Csv.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/DecorationWindows.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "styling/FontRecord.h"
@@ -19,7 +19,7 @@ class QResizeEvent;
 // cut is a line only when it is not empty.
 std::vector<std::string> SplitTitleLines(const std::string& text);
 
-class CTitleDlg : public CLegendBaseDlg, public DecorationLife, public ListedDecoration {
+class CTitleDlg : public CLegendBaseDlg, public WidgetDecoration, public ListedDecoration {
   Q_OBJECT
  public:
   enum { IDD = 480 };
@@ -56,6 +56,9 @@ class CTitleDlg : public CLegendBaseDlg, public DecorationLife, public ListedDec
   void ReadWorkLine(const std::vector<std::string>& fields);
   // The style of a "Title" line: the default with fields 1-7.
   static FontRecord StyleOfWorkLine(const std::vector<std::string>& fields);
+  // The style of the line, then the line (12 fields or more).
+  bool TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string& folder) override;
+  std::string FormatWorkLine(const char* key, const std::string& workPath) const override;
 
   // "タイトル変更": the editor on this window; Cancel gives everything back, the document's title style too.
   void ChangeTitle();

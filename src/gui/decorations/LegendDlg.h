@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/DecorationWindows.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "styling/FontRecord.h"
@@ -18,7 +18,7 @@ class QContextMenuEvent;
 class QKeyEvent;
 class QResizeEvent;
 
-class CLegendDlg : public CLegendBaseDlg, public DecorationLife, public ListedDecoration {
+class CLegendDlg : public CLegendBaseDlg, public WidgetDecoration, public ListedDecoration {
   Q_OBJECT
  public:
   enum { IDD = 480 };
@@ -67,6 +67,10 @@ class CLegendDlg : public CLegendBaseDlg, public DecorationLife, public ListedDe
   void ApplyLine(const LegendLineData& line);
   // A work-file line after it was taken: placed at its rectangle, shown or hidden, pin state applied.
   void PlaceFromLine(const LegendLineData& line);
+  // A "Legend", "Legend1" or "Legend2" line (by key) taken, applied and placed.
+  bool TakeWorkLine(int key, const std::vector<std::string>& fields, const std::string& folder) override;
+  // Empty for a legend without items.
+  std::string FormatWorkLine(const char* key, const std::string& workPath) const override;
 
   // The legend editor on this window: Cancel restores title, fonts and items. True on OK.
   bool EditSettings();

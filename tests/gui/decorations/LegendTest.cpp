@@ -12,8 +12,9 @@
 #include "DecorationFixture.h"
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
-#include "document/decorations/LegendCreateDlg.h"
-#include "document/decorations/LegendDlg.h"
+#include "gui/decorations/DecorationWindowCreator.h"
+#include "gui/decorations/LegendCreateDlg.h"
+#include "gui/decorations/LegendDlg.h"
 #include "platform/Sjis.h"
 #include "platform/draw/GdiObjects.h"
 #include "styling/LegendLine.h"
@@ -115,6 +116,7 @@ TEST(FreeLegend, OnAScreenOfTwoPixelsAUnitItIsDrawnAtThatResolution) {
 TEST(FreeLegend, WorkFileLineReadAndWrittenAndAnEmptyLegendNotWritten) {
   DecorationView view;
   workfiles::WorkDoc w;
+  ScopedDecorationCreator creator(w.doc);
   vntest::TempDir dir;
   const std::string fonts = "-12,400,0,128,IPAGothic,0,16777215,-14,700,0,128,\"A, B\",255,16777215";
   const std::vector<std::string> lines = {

@@ -2,11 +2,12 @@
 // What the map's decoration windows (north arrow, scale bar, titles, link menus) share: the key filter
 // that keeps Esc and Enter from closing them and hands Space, Shift and Ctrl to the map tool, the resize
 // that keeps the design's proportions, placing a window from its work-file rectangle, and the window's
-// life apart from its object (the document keeps a closed decoration's object).
+// handle the document keeps it by.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "document/windows/DecorationWindows.h"
 #include "platform/draw/Gdi.h"
 
 class CBitmap;
@@ -64,13 +65,15 @@ class MeasureDc {
   std::unique_ptr<Parts> m_parts;
 };
 
-// Whether a decoration has its window: made by its command or its work-file line, gone when the user
-// closes it while the document keeps the object.
-class DecorationLife {
+// The window side of a decoration's handle, over the decoration's own widget.
+class WidgetDecoration : public DecorationWindow {
  public:
-  bool HasWindow() const { return m_hasWindow; }
-  void SetHasWindow(bool on) { m_hasWindow = on; }
+  explicit WidgetDecoration(QWidget* self) : m_self(*self) {}
+  void SetShown(bool show) override;
+  bool IsVisible() const override;
+  bool ContainsScreenPoint(int x, int y) const override;
+  void DeleteLater() override;
 
  private:
-  bool m_hasWindow = false;
+  QWidget& m_self;
 };

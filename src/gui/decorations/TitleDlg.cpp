@@ -1,4 +1,4 @@
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/TitleDlg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,7 +63,7 @@ std::vector<std::string> SplitTitleLines(const std::string& text) {
 }
 
 CTitleDlg::CTitleDlg(CPuxDoc* doc, const FontRecord& style, QWidget* parent)
-    : CLegendBaseDlg(IDD, parent), m_pDoc(doc), m_style(style) {
+    : CLegendBaseDlg(IDD, parent), WidgetDecoration(this), m_pDoc(doc), m_style(style) {
   m_bScaledDisplay = true;
   EnableMoveResize(true);
   setFocusPolicy(Qt::ClickFocus);
@@ -394,3 +394,13 @@ void CTitleCreateDlg::OnOK() {
   }
   vn::CDialog::OnOK();
 }
+
+bool CTitleDlg::TakeWorkLine(int, const std::vector<std::string>& fields, const std::string&) {
+  m_style = StyleOfWorkLine(fields);
+  SetHasWindow(true);
+  ReadWorkLine(fields);
+  FollowMap();
+  return true;
+}
+
+std::string CTitleDlg::FormatWorkLine(const char* key, const std::string&) const { return WriteWorkLine(key); }

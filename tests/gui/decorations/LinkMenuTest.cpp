@@ -14,7 +14,7 @@
 #include "DecorationFixture.h"
 #include "TestSupport.h"
 #include "controls/HrefStatic.h"
-#include "document/decorations/LinkMenuDlg.h"
+#include "gui/decorations/LinkMenuDlg.h"
 #include "platform/Sjis.h"
 #include "util/text/Csv.h"
 

@@ -1,4 +1,4 @@
-#include "document/decorations/LegendCreateDlg.h"
+#include "gui/decorations/LegendCreateDlg.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -24,8 +24,8 @@
 #include "controls/combos/ComboBrush.h"
 #include "controls/combos/ComboLinePol.h"
 #include "controls/marks/MarkButton.h"
-#include "document/decorations/DecorationBehaviour.h"
-#include "document/decorations/LegendDlg.h"
+#include "gui/decorations/DecorationBehaviour.h"
+#include "gui/decorations/LegendDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

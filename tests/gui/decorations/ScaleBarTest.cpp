@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DecorationFixture.h"
-#include "document/decorations/ScaleBarDlg.h"
+#include "gui/decorations/ScaleBarDlg.h"
 #include "util/text/Csv.h"
 
 namespace {

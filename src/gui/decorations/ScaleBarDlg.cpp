@@ -1,4 +1,4 @@
-#include "document/decorations/ScaleBarDlg.h"
+#include "gui/decorations/ScaleBarDlg.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -60,7 +60,7 @@ RECT ScaleBarViewRect(const QWidget* window) {
 
 }  // namespace
 
-CScaleBarDlg::CScaleBarDlg(QWidget* parent) : CLegendBaseDlg(IDD, parent) {
+CScaleBarDlg::CScaleBarDlg(QWidget* parent) : CLegendBaseDlg(IDD, parent), WidgetDecoration(this) {
   m_designHeight = kScaleBarInitialHeight;
   m_bScaledDisplay = true;
   setWindowTitle(vn::ToQString("スケールバー"_sj));
@@ -555,3 +555,13 @@ void CScaleBarCreateDlg::OnOK() {
   m_bar.UpdateLayout();
   vn::CDialog::OnOK();
 }
+
+bool CScaleBarDlg::TakeWorkLine(int, const std::vector<std::string>& fields, const std::string&) {
+  SetHasWindow(true);
+  PlaceInView();
+  ReadWorkLine(fields);
+  FollowMap();
+  return true;
+}
+
+std::string CScaleBarDlg::FormatWorkLine(const char* key, const std::string&) const { return WriteWorkLine(key); }

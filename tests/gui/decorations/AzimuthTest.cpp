@@ -7,7 +7,7 @@
 
 #include "DecorationFixture.h"
 #include "TestSupport.h"
-#include "document/decorations/AzimuthDlg.h"
+#include "gui/decorations/AzimuthDlg.h"
 #include "platform/windows/Dialog.h"
 #include "resources/NorthArrowPictures.h"
 #include "util/text/Csv.h"

@@ -1,6 +1,7 @@
-#include "document/decorations/DecorationBehaviour.h"
+#include "gui/decorations/DecorationBehaviour.h"
 
 #include <QAction>
+#include <QPoint>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "platform/draw/GdiObjects.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
+#include "util/windows/WindowUtil.h"
 #include "view/OverlayViewHost.h"
 
 namespace {
@@ -112,3 +114,11 @@ int RunChangePinCloseMenu(QWidget* window, const QPoint& globalPos, const int id
   QAction* chosen = menu.exec(globalPos);
   return chosen ? chosen->data().toInt() : 0;
 }
+
+void WidgetDecoration::SetShown(bool show) { m_self.setVisible(show); }
+
+bool WidgetDecoration::IsVisible() const { return m_self.isVisible(); }
+
+bool WidgetDecoration::ContainsScreenPoint(int x, int y) const { return IsPointInVisibleWindow(&m_self, QPoint(x, y)); }
+
+void WidgetDecoration::DeleteLater() { m_self.deleteLater(); }

@@ -8,10 +8,11 @@
 #include "DecorationFixture.h"
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
-#include "document/decorations/AzimuthDlg.h"
-#include "document/decorations/LinkMenuDlg.h"
-#include "document/decorations/ScaleBarDlg.h"
-#include "document/decorations/TitleDlg.h"
+#include "gui/decorations/AzimuthDlg.h"
+#include "gui/decorations/DecorationWindowCreator.h"
+#include "gui/decorations/LinkMenuDlg.h"
+#include "gui/decorations/ScaleBarDlg.h"
+#include "gui/decorations/TitleDlg.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "platform/Sjis.h"
 #include "platform/windows/CommandRouter.h"
@@ -33,6 +34,7 @@ const char* const kDecorationFont = "-12,400,0,128,ＭＳ Ｐゴシック,167116
 TEST(DecorationWorkFile, EachLineComesBackFromItsWindowOnceWithItsPin) {
   DecorationView view;
   workfiles::WorkDoc w;
+  ScopedDecorationCreator creator(w.doc);
   vntest::TempDir dir;
   dir.Write("guide.pdf", "%PDF");
   const std::string font = kDecorationFont;
@@ -84,6 +86,7 @@ TEST(DecorationWorkFile, EachLineComesBackFromItsWindowOnceWithItsPin) {
 TEST(DecorationWorkFile, TheCommandsMakeTheWindowsAndCancelLeavesNone) {
   DecorationView view;
   DocFixture f;
+  ScopedDecorationCreator creator(f.doc);
   vn::CommandRouter router;
   f.doc.RegisterFrameCommands(router);
   bool ok = false;
