@@ -25,9 +25,6 @@ class CLeadProfDlg;
 class CLegendBaseDlg;
 class LayerWindow;
 class SearchWindow;
-class DecorationListFactory;
-class DecorationCreator;
-enum class DecorationKind : int;
 struct WorkFileKeptLine;
 struct WorkFileUserEntry;
 class WorkFileValue;
@@ -326,9 +323,8 @@ class CPuxDoc : private PuxDocFields {
   void SetDecorationCreator(DecorationCreator* creator) { m_pDecorationCreator = creator; }
   void RegisterDecorationListCommands(vn::CommandRouter& router);
   // Commands 32950, 32961, 33001 (DecorationListFactory::List): the list is made once, later activated
-  // while visible and shown otherwise.
+  // while visible and shown otherwise. The refreshes refill a list that exists.
   void ShowDecorationList(int list);
-  // Refill the list when it exists.
   void RefreshTitleWindow();
   void RefreshLegendWindow();
   void RefreshLinkMenuWindow();
@@ -373,8 +369,7 @@ class CPuxDoc : private PuxDocFields {
   void OnCreateScaleBar();
   // Lays a shown scale bar out again for the view's scale.
   void UpdateScaleBarWindow();
-  // Whether a visible decoration window holds the screen point.
-  bool IsPointOverDecoration(const POINT& screenPoint) const;
+  bool IsPointOverDecoration(const POINT& screenPoint) const;  // a visible decoration holds it
   // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,
   // WK_LINK_BTN_MENU), links relative to the work file `workPath`.
   std::string FormatDecorationLines(int key, const std::string& workPath) const;

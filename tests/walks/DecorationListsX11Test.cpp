@@ -48,14 +48,14 @@ TEST(App, TheListsMakeATitleAndALinkMenuOnTheMap) {
   DocWindows& windows = a.Doc().Windows();
 
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), a.Frame().Action(32950), "alt+t"));
-  ASSERT_TRUE(PumpUntil([&] { return windows.titleList && windows.titleList->isVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return windows.titleList && windows.titleList->IsVisible(); }));
   auto* titles = dynamic_cast<CLegendShowDlg*>(windows.titleList.get());
   ASSERT_NE(titles, nullptr);
   auto* create = static_cast<QPushButton*>(titles->GetDlgItem(CLegendShowDlg::IDC_CREATE));
   ASSERT_TRUE(create->isEnabled()) << "the application installed the creator";
   ASSERT_TRUE(ClickAt(*create, create->rect().center()));
-  ASSERT_TRUE(PumpUntil([&] { return windows.titles.size() == 1 && windows.titles[0]->isVisible(); }));
-  EXPECT_EQ(windows.titles[0]->parentWidget(), a.view) << "on the map";
+  ASSERT_TRUE(PumpUntil([&] { return windows.titles.size() == 1 && windows.titles[0]->IsVisible(); }));
+  EXPECT_EQ(dynamic_cast<QWidget*>(windows.titles[0].get())->parentWidget(), a.view) << "on the map";
   ASSERT_EQ(titles->List()->count(), 1);
   EXPECT_EQ(titles->List()->GetText(0), "Walk title");
   EXPECT_TRUE(titles->List()->GetCheck(0));
@@ -63,17 +63,17 @@ TEST(App, TheListsMakeATitleAndALinkMenuOnTheMap) {
   ASSERT_TRUE(Activate(a.Frame())) << "the menus answer the frame again";
 
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), a.Frame().Action(33001), "alt+t"));
-  ASSERT_TRUE(PumpUntil([&] { return windows.linkMenuList && windows.linkMenuList->isVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return windows.linkMenuList && windows.linkMenuList->IsVisible(); }));
   auto* menus = dynamic_cast<CLinkMenuShowDlg*>(windows.linkMenuList.get());
   ASSERT_NE(menus, nullptr);
   QWidget* createText = menus->GetDlgItem(CLinkMenuShowDlg::IDC_CREATE_TEXT);
   ASSERT_TRUE(ClickAt(*createText, createText->rect().center()));
-  ASSERT_TRUE(PumpUntil([&] { return windows.linkMenus.size() == 1 && windows.linkMenus[0]->isVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return windows.linkMenus.size() == 1 && windows.linkMenus[0]->IsVisible(); }));
   ASSERT_EQ(menus->List()->GetItemCount(), 1);
   EXPECT_EQ(menus->List()->GetItemText(0, 0), "Walk menu");
   menus->hide();
 
-  auto* link = windows.linkMenus[0]->findChild<CHrefStatic*>();
+  auto* link = dynamic_cast<QWidget*>(windows.linkMenus[0].get())->findChild<CHrefStatic*>();
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(ClickAt(*link, QPoint(3, link->height() / 2)));
   const std::vector<vn::OpenRequest>& opened = a.s.environment.opener.requests;

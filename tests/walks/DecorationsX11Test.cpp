@@ -49,15 +49,15 @@ TEST(App, TheToolsMenuPutsAScaleBarAndANorthArrowOnTheMap) {
   a.ParkPointer();
 
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), a.Frame().Action(32996), "alt+t"));
-  ASSERT_TRUE(PumpUntil([&] { return a.Doc().Windows().scaleBar && a.Doc().Windows().scaleBar->isVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return a.Doc().Windows().scaleBar && a.Doc().Windows().scaleBar->IsVisible(); }));
   auto* bar = dynamic_cast<CScaleBarDlg*>(a.Doc().Windows().scaleBar.get());
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->parentWidget(), a.view) << "a child of the map view";
   EXPECT_GT(bar->Unit(), 0);
 
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(a.Frame(), a.Frame().Action(32991), "alt+t"));
-  ASSERT_TRUE(PumpUntil([&] { return a.Doc().Windows().azimuth && a.Doc().Windows().azimuth->isVisible(); }));
-  QWidget* arrow = a.Doc().Windows().azimuth.get();
+  ASSERT_TRUE(PumpUntil([&] { return a.Doc().Windows().azimuth && a.Doc().Windows().azimuth->IsVisible(); }));
+  auto* arrow = dynamic_cast<QWidget*>(a.Doc().Windows().azimuth.get());
   Pump(20);
   const QImage shot = mapviewx11::ViewOnScreen(*a.view);
   KeepShot(shot, "decorations-x11");
@@ -90,7 +90,7 @@ TEST(App, AWorkFileWithATitleAndALinkMenuShowsBothAgainAfterASaveAndANewStart) {
     ASSERT_EQ(a.Doc().Windows().titles.size(), 1u);
     ASSERT_EQ(a.Doc().Windows().linkMenus.size(), 1u);
     auto* title = dynamic_cast<CTitleDlg*>(a.Doc().Windows().titles[0].get());
-    QWidget* menu = a.Doc().Windows().linkMenus[0].get();
+    auto* menu = dynamic_cast<QWidget*>(a.Doc().Windows().linkMenus[0].get());
     ASSERT_TRUE(PumpUntil([&] { return title->isVisible() && menu->isVisible(); }));
     EXPECT_EQ(title->Text(), "調査地図"_sj);
     auto* link = menu->findChild<CHrefStatic*>();
@@ -112,7 +112,7 @@ TEST(App, AWorkFileWithATitleAndALinkMenuShowsBothAgainAfterASaveAndANewStart) {
   ASSERT_EQ(b.Doc().Windows().titles.size(), 1u);
   ASSERT_EQ(b.Doc().Windows().linkMenus.size(), 1u);
   ASSERT_TRUE(PumpUntil([&] {
-    return b.Doc().Windows().titles[0]->isVisible() && b.Doc().Windows().linkMenus[0]->isVisible();
+    return b.Doc().Windows().titles[0]->IsVisible() && b.Doc().Windows().linkMenus[0]->IsVisible();
   }));
   auto* menu = dynamic_cast<LinkMenuWindow*>(b.Doc().Windows().linkMenus[0].get());
   ASSERT_NE(menu, nullptr);
