@@ -25,18 +25,15 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   EXPECT_TRUE(doc.Windows().callouts.empty());
   EXPECT_EQ(f.hooks.updates, 1);
 
-  auto* titleWindow = new FakeDecoration<>;
-  auto* legendWindow = new FakeDecoration<>;
-  auto* menuWindow = new FakeDecoration<>;
-  auto* buttonWindow = new FakeDecoration<>;
-  QPointer<vn::CDialog> title = titleWindow;
-  QPointer<vn::CDialog> legend = legendWindow;
-  QPointer<vn::CDialog> menu = menuWindow;
-  QPointer<vn::CDialog> button = buttonWindow;
-  doc.Windows().titles.emplace_back(titleWindow);
-  doc.Windows().legends.emplace_back(legendWindow);
-  doc.Windows().linkMenus.emplace_back(menuWindow);
-  doc.Windows().linkButtons.emplace_back(buttonWindow);
+  auto addTo = [](std::vector<DecorationPtr>& windows) {
+    auto* window = new FakeDecoration<>;
+    windows.emplace_back(window);
+    return QPointer<vn::CDialog>(window);
+  };
+  QPointer<vn::CDialog> title = addTo(doc.Windows().titles);
+  QPointer<vn::CDialog> legend = addTo(doc.Windows().legends);
+  QPointer<vn::CDialog> menu = addTo(doc.Windows().linkMenus);
+  QPointer<vn::CDialog> button = addTo(doc.Windows().linkButtons);
   doc.CloseAllTitleWindows();
   EXPECT_TRUE(title.isNull());
   EXPECT_FALSE(legend.isNull());
