@@ -55,6 +55,7 @@ TEST(DecorationWorkFile, EachLineComesBackFromItsWindowOnceWithItsPin) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->Text(), "東京の\r\n地図"_sj);
   EXPECT_TRUE(title->IsPinned());
+  EXPECT_EQ(title->TitleStyle().lf.lfHeight, -20) << "the line's font, not the document's title font";
   auto* arrow = dynamic_cast<CAzimuthDlg*>(windows.azimuth.get());
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(arrow->Style().style, 1);
