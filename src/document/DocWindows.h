@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "document/windows/CalloutWindow.h"
+
+class FloatingLegend;
 class LayerWindow;
 class SearchWindow;
 namespace vn {
@@ -15,6 +18,9 @@ struct WindowDeleter {
   void operator()(LayerWindow* window) const;
   void operator()(SearchWindow* window) const;
 };
+// The floating window behind a dialog the document holds; null when it does not float over the map.
+FloatingLegend* FloatingOf(vn::CDialog* window);
+
 template <class Window>
 using WindowPtr = std::unique_ptr<Window, WindowDeleter>;
 using DialogPtr = WindowPtr<vn::CDialog>;
@@ -37,7 +43,7 @@ struct DocWindows {
   std::vector<DialogPtr> legends;
   std::vector<DialogPtr> linkMenus;       // text-type link menus
   std::vector<DialogPtr> linkButtons;     // button-type link menus
-  std::vector<DialogPtr> callouts;        // information, measuring and terrain-profile windows
+  std::vector<CalloutPtr> callouts;       // information, measuring and terrain-profile windows
   DialogPtr titleList;
   DialogPtr legendList;
   DialogPtr linkMenuList;

@@ -155,6 +155,11 @@ void CLegendBaseDlg::MoveWindow(const RECT& r) {
   update();
 }
 
+void CLegendBaseDlg::ShowWithoutActivating() {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  show();
+}
+
 RECT CLegendBaseDlg::GetWindowRect() const {
   const QRect g = geometry();
   return RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};

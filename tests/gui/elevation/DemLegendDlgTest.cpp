@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "document/PuxDoc.h"
-#include "document/windows/LegendWindow.h"
+#include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "gui/elevation/DemLegendDlg.h"
 #include "layer/LayerKind.h"

@@ -9,7 +9,7 @@
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "document/BackgroundDisplayFlags.h"
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "platform/draw/Dc.h"
 
 namespace {
