@@ -168,3 +168,26 @@ TEST(DemLegendDlg, AnElevationTileSetOpensItsLegendUnlessHidden) {
   GsiDem::SetLegendFactory(nullptr);
   GsimapManager::SetTintLegendFactory(nullptr);
 }
+
+TEST(DemLegendDlg, TheDisplayDialogOpensTheLegendAgainWhereItWas) {
+  CPuxDoc doc;
+  doc.CreateDataManagers(nullptr, nullptr);
+  InstallDemLegendFactory(&doc);
+  CPuxDoc::SetElevationDialogRunner([](CPuxDoc&, int, int, QWidget*) { return 1; });
+  {
+    GsiDem* dem = doc.GetDemHandler(LK_DEM_GML1);
+    ASSERT_NE(dem, nullptr);
+    dem->SetDisplaySettings(LegendTenClasses());
+    dem->OpenLegend(nullptr);
+    auto* legend = dynamic_cast<CDemLegendDlg*>(LegendDialog(dem->GetLegendWindow()));
+    ASSERT_NE(legend, nullptr);
+    legend->move(70, 40);
+    EXPECT_EQ(doc.ShowElevationDisplayDialog(LK_DEM_GML1, 0), 1);
+    auto* again = dynamic_cast<CDemLegendDlg*>(LegendDialog(dem->GetLegendWindow()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), QPoint(70, 40));
+  }
+  CPuxDoc::SetElevationDialogRunner(nullptr);
+  GsiDem::SetLegendFactory(nullptr);
+  GsimapManager::SetTintLegendFactory(nullptr);
+}

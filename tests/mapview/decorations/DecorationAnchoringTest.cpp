@@ -91,6 +91,8 @@ struct AnchorFixture : ProbeViewFixture {
   }
 };
 
+const QWidget* WidgetOf(const FloatingLegend* window) { return window ? window->Widget() : nullptr; }
+
 void ExpectRectUnder(const AnchorFixture& f, const MapRect& r, const QRect& at, const char* what) {
   const MapPoint topLeft = f.MapOf(at.left(), at.top());
   const MapPoint bottomRight = f.MapOf(at.left() + at.width(), at.top() + at.height());
@@ -236,8 +238,8 @@ TEST(DecorationAnchoring, TwoTitlesCreatedOneAfterTheOtherAreBothFound) {
   QWidget* second = f.doc.Windows().titles[1].get();
   EXPECT_NE(first, second);
   EXPECT_TRUE(first->isVisible() && second->isVisible());
-  EXPECT_EQ(f.doc.FindTitleWindow(first), first);
-  EXPECT_EQ(f.doc.FindTitleWindow(second), second);
+  EXPECT_EQ(WidgetOf(f.doc.FindTitleWindow(first)), first);
+  EXPECT_EQ(WidgetOf(f.doc.FindTitleWindow(second)), second);
 }
 
 TEST(DecorationAnchoring, ToolWindowsMoveWithTheFrameWhenTheSettingAsks) {
