@@ -9,6 +9,7 @@
 #include "layer/LayerKind.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/GsimapManager.h"
+#include "view/LegendHandle.h"
 #include "view/LegendWindows.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
+#include "view/LegendHandle.h"
 #include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
