@@ -31,6 +31,7 @@
 #include "document/MapViewWindow.h"
 #include "gui/decorations/DecorationBehaviour.h"
 #include "gui/decorations/DecorationWindowCreator.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "mapview/overlays/OutlineTables.h"
 #include "links/WebDownLoadDlg.h"
 #include "document/PuxDoc.h"
@@ -328,6 +329,7 @@ bool CPuxApp::InitInstance() {
     return true;
   });
   InstallDemLegendFactory(m_doc.get());
+  InstallProfileCalloutRestorer(&RestoreProfileCallout);
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
   m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<vn::CDialog> {
@@ -449,6 +451,7 @@ int CPuxApp::ExitInstance() {
   if (&ImportsUi::Get() == m_importsUi.get()) ImportsUi::Install(nullptr);
   m_importsUi.reset();
   InstallLegendWindowFactory(nullptr);
+  InstallProfileCalloutRestorer(nullptr);
   CPuxDoc::SetElevationDialogRunner(nullptr);
   SetDemLegendFontRunner(nullptr);
   GsiDem::SetLegendFactory(nullptr);

@@ -14,7 +14,7 @@
 #include "attributes/rank/RankUniqueDlg.h"
 #include "document/DocFolders.h"
 #include "document/PuxDoc.h"
-#include "document/commands/TableSearchWindow.h"
+#include "gui/windows/TableSearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/windows/MessageBox.h"
 #include "userlayer/Gen.h"

@@ -14,7 +14,7 @@
 #include "view/track/EditCommandMode.h"
 #include "view/VcCoord.h"
 
-class CLeadDlg;
+class CalloutWindow;
 class GsiDem;
 class PuxData;
 class QWidget;
@@ -98,11 +98,11 @@ class DocViewHooks {
   // A measuring callout of feature `id` (content 1 a point, 2 a line, 3 a polygon; `form` how a polygon's
   // measures are shown), measured, taken into the document's callouts and not shown yet; null when the view
   // has none.
-  virtual CLeadDlg* CreateMeasureCallout(PuxData* layer, int id, int content, int form) { return nullptr; }
+  virtual CalloutWindow* CreateMeasureCallout(PuxData* layer, int id, int content, int form) { return nullptr; }
   // An information window of feature `id` restored from the fields of its work-file line after the feature
   // (layout, photo shown, leader shown, rectangle, text style, pin and design-size groups), shown and taken
   // into the document's callouts; null when the view has none.
-  virtual CLeadDlg* RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) {
+  virtual CalloutWindow* RestoreInfoWindow(PuxData* layer, int id, const std::vector<std::string>& fields) {
     return nullptr;
   }
   // Takes a work file's environment line (the value after "=") into the application's settings when the

@@ -3,8 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "document/windows/CalloutWindow.h"
 #include "document/windows/DecorationWindows.h"
 
+class FloatingLegend;
 class LayerWindow;
 class SearchWindow;
 namespace vn {
@@ -17,6 +19,9 @@ struct WindowDeleter {
   void operator()(LayerWindow* window) const;
   void operator()(SearchWindow* window) const;
 };
+// The floating window behind a dialog the document holds; null when it does not float over the map.
+FloatingLegend* FloatingOf(vn::CDialog* window);
+
 template <class Window>
 using WindowPtr = std::unique_ptr<Window, WindowDeleter>;
 using DialogPtr = WindowPtr<vn::CDialog>;
@@ -39,7 +44,7 @@ struct DocWindows {
   std::vector<DecorationPtr> legends;
   std::vector<DecorationPtr> linkMenus;   // text-type link menus
   std::vector<DecorationPtr> linkButtons; // button-type link menus
-  std::vector<DialogPtr> callouts;        // information, measuring and terrain-profile windows
+  std::vector<CalloutPtr> callouts;       // information, measuring and terrain-profile windows
   std::unique_ptr<DecorationList> titleList;
   std::unique_ptr<DecorationList> legendList;
   std::unique_ptr<DecorationList> linkMenuList;

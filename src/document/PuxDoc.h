@@ -21,8 +21,9 @@ class GpxHandler;
 class DxfReader;
 class ZmnHandler;
 class GpsNmea;
-class CLeadProfDlg;
-class CLegendBaseDlg;
+class CalloutWindow;
+class FloatingLegend;
+class LegendHandle;
 class LayerWindow;
 class SearchWindow;
 struct WorkFileKeptLine;
@@ -309,7 +310,7 @@ class CPuxDoc : private PuxDocFields {
   bool IsScaleBarShown() const;
   // The scale bar it hid (to show again after printing), or null.
   DecorationWindow* HideScaleBarWindow();
-  vn::CDialog* GetElevationLegendWindow(int kind) const;
+  LegendHandle* GetElevationLegendWindow(int kind) const;
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
@@ -345,16 +346,16 @@ class CPuxDoc : private PuxDocFields {
   // rectangle left the view is first put back on it and shown, so that it reaches the output.
   void StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
   // The decoration whose window is `window`, or null; each searches only its own kind.
-  CLegendBaseDlg* FindNorthArrowWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindScaleBarWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindTitleWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindLegendWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindCalloutWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindClassLegendWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindChartLegendWindow(const QWidget* window) const;
-  CLegendBaseDlg* FindElevationLegendWindow(const QWidget* window) const;
+  FloatingLegend* FindNorthArrowWindow(const QWidget* window) const;
+  FloatingLegend* FindScaleBarWindow(const QWidget* window) const;
+  FloatingLegend* FindTitleWindow(const QWidget* window) const;
+  FloatingLegend* FindLegendWindow(const QWidget* window) const;
+  FloatingLegend* FindCalloutWindow(const QWidget* window) const;
+  FloatingLegend* FindClassLegendWindow(const QWidget* window) const;
+  FloatingLegend* FindChartLegendWindow(const QWidget* window) const;
+  FloatingLegend* FindElevationLegendWindow(const QWidget* window) const;
   // The lookups in the order the output asks them; null for a window that does not go on paper.
-  CLegendBaseDlg* FindOutputWindow(const QWidget* window) const;
+  FloatingLegend* FindOutputWindow(const QWidget* window) const;
   // The main frame moved by (dx, dy): the modeless tool windows and the layers' own top-level windows move
   // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
   // and go with it by themselves.
@@ -823,7 +824,7 @@ class CPuxDoc : private PuxDocFields {
   void PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect);
   bool AnyLeaderKindOn() const;
   // A profile callout whose marker lies within 8 units of the point; null when none.
-  CLeadProfDlg* FindLeaderAnchorAt(const POINT& logical) const;
+  CalloutWindow* FindLeaderAnchorAt(const POINT& logical) const;
 
   // ---- Layer trees of the layer display window (windows/PuxDocLayerTrees.cpp) -------------------------------
   // Top item = tail of the list; item data are layers or kind codes (at most 192).

@@ -4,12 +4,13 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
-#include "document/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "formats/sal/SalDraw.h"
 #include "layer/LayerKind.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/GsimapManager.h"
+#include "view/LegendHandle.h"
+#include "view/LegendWindows.h"
 
 namespace {
 
@@ -94,9 +95,8 @@ int CPuxDoc::ShowElevationDisplayDialog(int kind, int mode, QWidget* parent) {
     if (GsiDem* handler = GetDemHandler(kind)) {
       const RECT* place = nullptr;
       RECT rect{};
-      if (const vn::CDialog* old = LegendDialog(handler->GetLegendWindow())) {
-        const QRect g = old->geometry();
-        rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+      if (const FloatingLegend* old = FloatingOf(handler->GetLegendWindow())) {
+        rect = old->GetWindowRect();
         place = &rect;
       }
       handler->OpenLegend(place);

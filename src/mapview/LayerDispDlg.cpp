@@ -24,6 +24,7 @@
 #include "styling/VectorDispInfo.h"
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
+#include "view/LegendHandle.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "gui/dxf/DispDxfDlg.h"
 #include "gui/elevation/DispDemDlg.h"

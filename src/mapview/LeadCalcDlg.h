@@ -4,7 +4,7 @@
 // It is dragged from anywhere, resized at its corners keeping its proportions, and can be pinned to the map.
 #include <string>
 
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "platform/draw/Gdi.h"
 
 class CPuxDoc;

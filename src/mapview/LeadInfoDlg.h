@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "platform/draw/Gdi.h"
 #include "styling/FontRecord.h"
 

@@ -250,7 +250,7 @@ void CPuxView::OnDraw(CDC* dc, const RECT& clipBox) {
   if (wait) QApplication::restoreOverrideCursor();
   if (t) m_doc.DrawProfileAnchors(dc, *t);
   m_doc.DrawLeaderLines(dc);
-  m_doc.UpdateFloatingWindows();
+  UpdateFloatingWindows();
   if (m_bMarkerShown) DrawPositionMarker(dc);
   if (VcTrackTool* tool = m_pTrack ? m_pTrack->GetTool() : nullptr) tool->Draw(dc);
 }
@@ -446,4 +446,10 @@ bool CPuxView::GetFocusedLayerComboSelection(PuxData*& layer) const {
 
 void CPuxView::FocusLayerCombo() {
   if (m_links.frameHooks) m_links.frameHooks->FocusLayerCombo();
+}
+
+void CPuxView::UpdateFloatingWindows() {
+  QWidget* focus = QApplication::focusWidget();
+  m_doc.UpdateFloatingWindows();
+  if (focus && focus != QApplication::focusWidget()) focus->setFocus();
 }

@@ -19,6 +19,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/MapViewWindow.h"
+#include "gui/windows/LeadDlg.h"
 #include "platform/draw/BackBuffer.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDrawHost.h"
@@ -170,6 +171,8 @@ class CPuxView : public QWidget,
   // ---- Map output and image export (print/PuxViewOutput.cpp, print/PuxViewImageExport.cpp) -----------------
   // Anchors, print readiness, the floating windows' map rectangles and the windows to put on the output.
   void PrepareMapOutput();
+  // The document's floating windows follow the map; the keyboard focus stays where it was.
+  void UpdateFloatingWindows();
   // The view as it shows, rendered with its floating windows (the scale-bar window left out); false
   // without a client area.
   bool CaptureClientArea(CBitmap& out);

@@ -7,7 +7,7 @@
 #include "document/BackgroundDisplayFlags.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "mapview/LeadCalcDlg.h"
 #include "mapview/LeadInfoDlg.h"
 #include "mapview/ProfDistDlg.h"
@@ -40,7 +40,7 @@ constexpr int kEdgeReserve = 100;
 // The callouts of the document that have a window shown, newest last.
 std::vector<CLeadDlg*> VisibleCallouts(CPuxDoc& doc) {
   std::vector<CLeadDlg*> out;
-  for (const DialogPtr& window : doc.Windows().callouts) {
+  for (const CalloutPtr& window : doc.Windows().callouts) {
     auto* callout = dynamic_cast<CLeadDlg*>(window.get());
     if (callout && callout->isVisible()) out.push_back(callout);
   }
@@ -83,7 +83,7 @@ CLeadDlg* CPuxView::CreateMeasureCallout(PuxData* layer, int id, int content, in
   callout->SetTarget(target, content, content == CALC_POLYGON ? form : CALC_AREA_AND_PERIMETER);
   callout->Recalc();
   CLeadCalcDlg* made = callout.get();
-  m_doc.Windows().callouts.push_back(DialogPtr(callout.release()));
+  m_doc.Windows().callouts.push_back(CalloutPtr(callout.release()));
   return made;
 }
 
@@ -105,7 +105,7 @@ bool CPuxView::OpenProfileWindowAt(const MapPoint& p) {
       if (!window->InitProfile(target, mode, 0.0, true)) continue;
       window->CreateProfileWindow(POINT{cursor.x(), cursor.y()});
       CLeadProfDlg* made = window.get();
-      m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
+      m_doc.Windows().callouts.push_back(CalloutPtr(window.release()));
       made->show();
       made->RedrawLeader();
       made->RedrawMapMarker();
@@ -124,7 +124,7 @@ CLeadInfoDlg* CPuxView::OpenInfoWindow(const LeadTarget& target) {
   window->SetTarget(target, m_doc.DisplayFlags().value[BDI_INFO_FORM], m_doc.DisplayFlags().value[BDI_INFO_SIZE]);
   window->Create();
   CLeadInfoDlg* made = window.get();
-  m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
+  m_doc.Windows().callouts.push_back(CalloutPtr(window.release()));
   made->show();
   made->raise();
   if (made->IsLeaderEnabled()) made->RedrawLeader();
@@ -230,7 +230,7 @@ void CPuxView::ShowInfoWindowReplacing(PuxData* layer, int id) {
       target.anchor = r;
     }
     old->InvalidateLeaderIfEnabled();
-    std::vector<DialogPtr>& callouts = m_doc.Windows().callouts;
+    std::vector<CalloutPtr>& callouts = m_doc.Windows().callouts;
     for (auto c = callouts.begin(); c != callouts.end(); ++c) {
       if (c->get() == old) {
         callouts.erase(c);
@@ -250,7 +250,7 @@ CLeadDlg* CPuxView::RestoreInfoWindow(PuxData* layer, int id, const std::vector<
   window->SetTarget(target, 1, 0);
   window->RestoreFromFields(fields);
   CLeadInfoDlg* made = window.get();
-  m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
+  m_doc.Windows().callouts.push_back(CalloutPtr(window.release()));
   made->show();
   if (made->IsPinned()) made->FollowMap();
   if (made->IsLeaderEnabled()) made->RedrawLeader();

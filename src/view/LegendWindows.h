@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "util/Geometry.h"
 
 class PuxData;
 class QWidget;
@@ -80,7 +81,38 @@ class FloatingLegend : public GuardedHandle {
   virtual bool IsShownOnRequest() const = 0;
   virtual void SetHiddenOutOfView(bool on) = 0;
   virtual void ReadPinState(const std::vector<std::string>& fields) = 0;
+  // What the document asks of any floating window (legends, decorations, callouts): where it is, whether it
+  // shows, its pin state and the map rectangles under it. The rectangle is in view positions, right and
+  // bottom exclusive.
+  virtual RECT GetWindowRect() const = 0;
+  virtual bool IsVisibleWindow() const = 0;
+  virtual bool IsHiddenWindow() const = 0;
+  virtual void ShowWithoutActivating() = 0;
+  virtual void HideWindow() = 0;
+  // Paints the window at once.
+  virtual void RepaintNow() = 0;
+  virtual bool IsPinned() const = 0;
+  virtual bool IsHiddenOutOfView() const = 0;
+  // Moves onto the pinned rectangle without hiding or showing.
+  virtual void MoveToPinnedRect() = 0;
+  // Mode 1 the pinned rectangle, 0 the free one.
+  virtual void SetMapRect(int mode, const MapRect& r) = 0;
+  // The pin group of the work file (",pinned,xmin,ymin,xmax,ymax").
+  virtual std::string FormatPinState() const = 0;
+  // The window itself, only to compare it with a window a caller holds.
+  virtual const QWidget* Widget() const = 0;
 };
+
+// The floating window behind a handle of another kind (a callout, a decoration, an elevation legend), when
+// that window floats over the map; null otherwise.
+template <class Handle>
+FloatingLegend* FloatingOf(Handle* handle) {
+  return dynamic_cast<FloatingLegend*>(handle);
+}
+template <class Handle>
+const FloatingLegend* FloatingOf(const Handle* handle) {
+  return dynamic_cast<const FloatingLegend*>(handle);
+}
 
 // The legend check window (dialog template 481), a modeless window of the layer's classification.
 class LegendCheckWindow : public GuardedHandle {

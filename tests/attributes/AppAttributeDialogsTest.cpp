@@ -15,7 +15,7 @@
 #include "attributes/search/FindCsvNumDlg.h"
 #include "userlayer/GenTestUtil.h"
 #include "document/DocFakes.h"
-#include "document/commands/TableSearchWindow.h"
+#include "gui/windows/TableSearchWindow.h"
 #include "platform/windows/CommandRouter.h"
 
 TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {

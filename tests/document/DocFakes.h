@@ -55,6 +55,7 @@ class FakeCallout : public vn::CDialog, public CalloutWindow {
   }
   PuxData* GetLayer() const override { return m_layer; }
   int GetFeatureId() const override { return m_id; }
+  bool IsVisibleWindow() const override { return isVisible(); }
   int leaderInvalidations = 0;
   int recalculated = 0;
   int drawn = 0;

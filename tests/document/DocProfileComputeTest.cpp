@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "elevation/GsiDem.h"
 #include "userlayer/GenTestUtil.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "document/workfile/WorkFileLines.h"
 #include "document/workfile/WorkFileText.h"
 #include "util/text/Csv.h"

@@ -133,7 +133,7 @@ TEST(CLeadCalcDlg, PointsShowLatitudeAndLongitudeAndLinesTheirLength) {
   const int road = gentest::AddLine(*roads, genedit::Path({{0.0, 0.0}, {0.01, 0.0}}));
   roads->RecomputeMeasures();
   CLeadCalcDlg* line = c.Open(roads, road, CALC_LINE).release();
-  c.f.doc.Windows().callouts.push_back(DialogPtr(line));
+  c.f.doc.Windows().callouts.push_back(CalloutPtr(line));
   const std::string before = line->GetText1();
   EXPECT_EQ(before, FormatDistance(roads->LineLength(road)));
   EXPECT_EQ(line->width(), line->GetText1Size().cx + 2 * 2 + 2);
@@ -252,7 +252,7 @@ TEST(CLeadCalcDlg, TheLeaderToggleAndClosing) {
   roads->RecomputeMeasures();
   auto owned = c.Open(roads, road, CALC_LINE);
   CLeadCalcDlg* callout = owned.get();
-  c.f.doc.Windows().callouts.push_back(DialogPtr(owned.release()));
+  c.f.doc.Windows().callouts.push_back(CalloutPtr(owned.release()));
   EXPECT_TRUE(callout->IsLeaderShown());
   callout->OnShowLeader();
   EXPECT_FALSE(callout->IsLeaderShown());

@@ -401,7 +401,7 @@ struct PointsOnView {
   }
   std::vector<CLeadInfoDlg*> Windows() {
     std::vector<CLeadInfoDlg*> out;
-    for (const DialogPtr& w : f.doc.Windows().callouts) {
+    for (const CalloutPtr& w : f.doc.Windows().callouts) {
       if (auto* info = dynamic_cast<CLeadInfoDlg*>(w.get()); info && info->isVisible()) out.push_back(info);
     }
     return out;
@@ -479,7 +479,7 @@ TEST(CLeadInfoDlg, AnInfoWndLineOpensTheWindowAsItWasAndIsWrittenBack) {
   view.OnInitialUpdate();
   ASSERT_EQ(f.doc.ReadWorkFile(path), FR_SUCCESS);
   CLeadInfoDlg* window = nullptr;
-  for (const DialogPtr& w : f.doc.Windows().callouts) {
+  for (const CalloutPtr& w : f.doc.Windows().callouts) {
     if (auto* info = dynamic_cast<CLeadInfoDlg*>(w.get())) window = info;
   }
   ASSERT_NE(window, nullptr);

@@ -12,7 +12,7 @@
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocFakes.h"
 #include "document/GenEditDoc.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "elevation/GsiDem.h"
 #include "elevation/ProfileFixtures.h"
 #include "mapview/ProfDistDlg.h"

@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "controls/TipWnd.h"
 #include "document/DocFakes.h"
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "document/PaintProbe.h"
 #include "geodesy/ProjGK.h"
 #include "mapview/PuxView.h"

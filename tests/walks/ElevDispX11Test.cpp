@@ -13,7 +13,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/windows/LegendWindow.h"
+#include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "gui/elevation/DemLegendDlg.h"
 #include "gui/elevation/DispDemDlg.h"

@@ -26,7 +26,7 @@ using namespace xdriver;
 constexpr int kInfoToolCommand = 32921;
 
 CLeadInfoDlg* ShownInfoWindow(CPuxDoc& doc) {
-  for (const DialogPtr& w : doc.Windows().callouts) {
+  for (const CalloutPtr& w : doc.Windows().callouts) {
     auto* info = dynamic_cast<CLeadInfoDlg*>(w.get());
     if (info && info->isVisible()) return info;
   }

@@ -19,7 +19,7 @@
 #include "app/MainFrame.h"
 #include "app/PuxStatusBar.h"
 #include "document/PuxDoc.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "elevation/ProfileFixtures.h"
 #include "mapview/ProfDistDlg.h"
 #include "platform/windows/FileDialog.h"
@@ -51,7 +51,7 @@ MapRect Display(MapRect r) {
 }
 
 CLeadProfDlg* ProfileWindow(CPuxDoc& doc) {
-  for (const DialogPtr& w : doc.Windows().callouts) {
+  for (const CalloutPtr& w : doc.Windows().callouts) {
     if (auto* p = dynamic_cast<CLeadProfDlg*>(w.get())) return p;
   }
   return nullptr;

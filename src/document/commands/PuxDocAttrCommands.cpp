@@ -12,7 +12,7 @@
 #include "document/PuxDoc.h"
 #include "document/imports/DataImporter.h"
 #include "document/commands/AttributeDialogs.h"
-#include "document/commands/TableSearchWindow.h"
+#include "userlayer/draw/GenTableSearch.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
@@ -146,7 +146,7 @@ void CPuxDoc::RegisterAttributeCommands(vn::CommandRouter& router) {
         search = doc.m_pAttrDialogs->CreateTableSearchWindow(
             *edit, numeric ? AttributeDialogs::SEARCH_TABLE_NUMBER : AttributeDialogs::SEARCH_TABLE_STRING);
       }
-      if (vn::CDialog* window = TableSearchDialog(search.get())) ActivateOrShow(*window);
+      if (search) search->Activate();
     });
   }
 }

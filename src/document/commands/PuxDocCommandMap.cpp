@@ -28,9 +28,9 @@
 
 namespace {
 
-bool AnyWindowVisible(const std::vector<DialogPtr>& windows) {
-  for (const DialogPtr& w : windows) {
-    if (IsWindowOpenAndVisible(w.get())) return true;
+bool AnyCalloutVisible(const std::vector<CalloutPtr>& callouts) {
+  for (const CalloutPtr& c : callouts) {
+    if (c && c->IsVisibleWindow()) return true;
   }
   return false;
 }
@@ -113,7 +113,7 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
     case EnableRule::PlainPoints: on = geometry == GEOM_POINT && !custom; break;
     case EnableRule::NotEmptyNoCustom: on = !IsEditLayerEmpty() && !custom; break;
     case EnableRule::AnyCalloutOrAttributeWindow: {
-      on = AnyWindowVisible(m_windows.callouts);
+      on = AnyCalloutVisible(m_windows.callouts);
       for (const PuxData* layer : m_userLayers) {
         if (on) break;
         on = !layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsAnyLayerWindowVisible();

@@ -6,7 +6,6 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
-#include "platform/windows/Dialog.h"
 #include "view/AppSettings.h"
 
 // ---- Commit steps ---------------------------------------------------------------------------------------------
@@ -55,7 +54,7 @@ namespace {
 
 // Calls `fn` for every callout window of one of the features; the ids need not be sorted.
 template <class Fn>
-void ForEachCalloutOfIds(std::vector<DialogPtr>& callouts, const PuxData* layer, const std::vector<int>& ids,
+void ForEachCalloutOfIds(std::vector<CalloutPtr>& callouts, const PuxData* layer, const std::vector<int>& ids,
                          Fn fn) {
   if (ids.empty()) return;
   std::vector<int> sorted = ids;
@@ -63,8 +62,7 @@ void ForEachCalloutOfIds(std::vector<DialogPtr>& callouts, const PuxData* layer,
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   // Id 0 stands for a ring no polygon uses: it names no feature.
   sorted.erase(std::remove(sorted.begin(), sorted.end(), 0), sorted.end());
-  for (const DialogPtr& window : callouts) {
-    auto* callout = dynamic_cast<CalloutWindow*>(window.get());
+  for (const CalloutPtr& callout : callouts) {
     if (!callout) continue;
     for (int id : sorted) {
       if (callout->IsFor(layer, id)) {

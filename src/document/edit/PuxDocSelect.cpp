@@ -14,7 +14,6 @@
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
 #include "platform/CommandRouter.h"
-#include "platform/windows/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
@@ -212,8 +211,7 @@ void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& 
   if (m_pHooks) m_pHooks->UpdateOverlayMapRects();
   std::vector<std::pair<PuxData*, int>> hits;
   std::set<std::pair<const PuxData*, int>> seen;
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CalloutWindow*>(window.get());
+  for (const CalloutPtr& callout : m_windows.callouts) {
     MapRect r;
     if (!callout || !callout->IsShownOnMap() || !callout->GetMapRect(r)) continue;
     PuxData* layer = callout->GetLayer();

@@ -61,16 +61,16 @@ void RepaintClosedLayers(CPuxDoc& doc, const std::vector<MapRect>& rects, bool b
 
 // The layer's callout windows closed.
 void DestroyCalloutsOf(CPuxDoc& doc, PuxData* layer) {
-  std::vector<DialogPtr>& callouts = doc.Windows().callouts;
+  std::vector<CalloutPtr>& callouts = doc.Windows().callouts;
   for (auto it = callouts.begin(); it != callouts.end();) {
-    auto* callout = dynamic_cast<CalloutWindow*>(it->get());
+    CalloutWindow* callout = it->get();
     if (!callout || !callout->IsFor(layer, -1)) {
       ++it;
       continue;
     }
     callout->InvalidateLeaderIfEnabled();
     // Out of the list before it goes.
-    DialogPtr doomed = std::move(*it);
+    CalloutPtr doomed = std::move(*it);
     it = callouts.erase(it);
   }
 }

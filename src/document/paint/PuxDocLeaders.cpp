@@ -4,10 +4,10 @@
 
 #include "document/BackgroundDisplayFlags.h"
 #include "document/DocViewHooks.h"
-#include "document/windows/LeadDlg.h"
-#include "document/windows/LeadProfDlg.h"
 #include "document/PuxDoc.h"
+#include "document/windows/CalloutWindow.h"
 #include "platform/draw/Dc.h"
+#include "view/LegendWindows.h"
 
 namespace {
 
@@ -19,16 +19,28 @@ bool IsLeaderKindOn(const BackgroundDisplayFlags& flags, int kind) {
 
 // The visible callouts of `callouts` whose kind has leader lines and that show the layer's feature.
 template <typename Action>
-void ForEachLeaderOf(const std::vector<DialogPtr>& callouts, const BackgroundDisplayFlags& flags,
+void ForEachLeaderOf(const std::vector<CalloutPtr>& callouts, const BackgroundDisplayFlags& flags,
                      const PuxData* layer, int id, Action&& action) {
-  for (const DialogPtr& window : callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
-    if (!callout || !callout->isVisible() || !IsLeaderKindOn(flags, callout->GetKind())) continue;
-    if (CLeadDlg::IsFor(callout, layer, id)) action(*callout);
+  for (const CalloutPtr& callout : callouts) {
+    if (!callout || !callout->IsVisibleWindow() || !IsLeaderKindOn(flags, callout->GetKind())) continue;
+    if (callout->IsFor(layer, id)) action(*callout);
   }
 }
 
+ProfileCalloutRestorer& ProfileRestorerSlot() {
+  static ProfileCalloutRestorer restorer;
+  return restorer;
+}
+
 }  // namespace
+
+ProfileCalloutRestorer InstallProfileCalloutRestorer(ProfileCalloutRestorer restorer) {
+  ProfileCalloutRestorer previous = std::move(ProfileRestorerSlot());
+  ProfileRestorerSlot() = std::move(restorer);
+  return previous;
+}
+
+const ProfileCalloutRestorer& GetProfileCalloutRestorer() { return ProfileRestorerSlot(); }
 
 bool CPuxDoc::AnyLeaderKindOn() const {
   for (int kind = 0; kind < LEAD_KIND_COUNT; ++kind) {
@@ -39,9 +51,8 @@ bool CPuxDoc::AnyLeaderKindOn() const {
 
 void CPuxDoc::DrawLeaderLines(CDC* dc) {
   if (!AnyLeaderKindOn()) return;
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
-    if (!callout || !callout->isVisible() || !IsLeaderKindOn(m_displayFlags, callout->GetKind())) continue;
+  for (const CalloutPtr& callout : m_windows.callouts) {
+    if (!callout || !callout->IsVisibleWindow() || !IsLeaderKindOn(m_displayFlags, callout->GetKind())) continue;
     if (dc) {
       callout->DrawLeader(dc);
     } else {
@@ -53,7 +64,7 @@ void CPuxDoc::DrawLeaderLines(CDC* dc) {
 void CPuxDoc::DrawLeaderLinesFor(PuxData* layer, int id) {
   if (!AnyLeaderKindOn() || !m_pHooks) return;
   std::unique_ptr<CDC> dc;
-  ForEachLeaderOf(m_windows.callouts, m_displayFlags, layer, id, [&](CLeadDlg& callout) {
+  ForEachLeaderOf(m_windows.callouts, m_displayFlags, layer, id, [&](CalloutWindow& callout) {
     if (!dc) dc = m_pHooks->GetPreparedClientDC();
     if (dc) callout.DrawLeader(dc.get());
   });
@@ -61,53 +72,50 @@ void CPuxDoc::DrawLeaderLinesFor(PuxData* layer, int id) {
 
 void CPuxDoc::InvalidateLeaderLinesFor(PuxData* layer, int id) {
   if (!AnyLeaderKindOn()) return;
-  ForEachLeaderOf(m_windows.callouts, m_displayFlags, layer, id, [](CLeadDlg& callout) { callout.InvalidateLeader(); });
+  ForEachLeaderOf(m_windows.callouts, m_displayFlags, layer, id, [](CalloutWindow& callout) { callout.InvalidateLeader(); });
 }
 
 void CPuxDoc::RecalcMeasureWindowsFor(PuxData* layer, int id) {
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
+  for (const CalloutPtr& callout : m_windows.callouts) {
     if (!callout || (callout->GetKind() != LEAD_MEASURE && callout->GetKind() != LEAD_PROFILE)) continue;
-    if (CLeadDlg::IsFor(callout, layer, id)) callout->Recalc(layer, id);
+    if (callout->IsFor(layer, id)) callout->Recalc(layer, id);
   }
 }
 
 void CPuxDoc::MoveCalloutsBy(int dx, int dy) {
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
-    if (!callout || !callout->isVisible()) continue;
+  for (const CalloutPtr& callout : m_windows.callouts) {
+    FloatingLegend* window = FloatingOf(callout.get());
+    if (!window || !window->IsVisibleWindow()) continue;
     if (callout->GetKind() != LEAD_INFO && callout->GetKind() != LEAD_MEASURE) continue;
     const bool shown = callout->SetLeaderShown(false);
-    RECT r = callout->GetWindowRect();
+    RECT r = window->GetWindowRect();
     r.left += dx;
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
-    callout->MoveWindow(r);
-    callout->repaint();
+    window->MoveWindow(r);
+    window->RepaintNow();
     callout->SetLeaderShown(shown);
   }
 }
 
 void CPuxDoc::PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect) {
   if (!AnyLeaderKindOn()) return;
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
+  for (const CalloutPtr& callout : m_windows.callouts) {
     if (callout && IsLeaderKindOn(m_displayFlags, callout->GetKind())) callout->PrintLeader(dc, t, rect);
   }
 }
 
 // The first visible terrain-profile callout with a current sample whose marker, where it was last drawn,
 // lies strictly within 8 units of the logical point in x and in y; null when none.
-CLeadProfDlg* CPuxDoc::FindLeaderAnchorAt(const POINT& logical) const {
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* profile = dynamic_cast<CLeadProfDlg*>(window.get());
-    if (!profile || profile->GetKind() != LEAD_PROFILE || !profile->isVisible() || !profile->GetCurrentSample()) {
+CalloutWindow* CPuxDoc::FindLeaderAnchorAt(const POINT& logical) const {
+  for (const CalloutPtr& profile : m_windows.callouts) {
+    if (!profile || profile->GetKind() != LEAD_PROFILE || !profile->IsVisibleWindow() || !profile->HasProfileSample()) {
       continue;
     }
-    const POINT& marker = profile->GetProfileMarkerDevice();
+    const POINT marker = profile->ProfileMarkerDevice();
     if (std::abs(marker.x - logical.x) < kProfileMarkerReach && std::abs(marker.y - logical.y) < kProfileMarkerReach) {
-      return profile;
+      return profile.get();
     }
   }
   return nullptr;

@@ -1,14 +1,10 @@
 // The document's map painting: the map cache over the background cache, the vector layers in their passes,
 // the area overlay, attribution lines, the overlays after the map and the print helpers.
-#include <QApplication>
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
 #include "document/DocViewHooks.h"
-#include "document/windows/LeadDlg.h"
-#include "document/windows/LegendWindow.h"
+#include "document/windows/CalloutWindow.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
 #include "formats/kbn/Kbn.h"
@@ -22,7 +18,8 @@
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "view/LegendHandle.h"
+#include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 #include "view/TranslucentFill.h"
 
@@ -43,8 +40,9 @@ double AreaGridFirstStep(double origin, double step, double low) {
   return std::max(0.0, std::floor((low - origin) / step) - 1.0);
 }
 
-void FollowMapIfFloating(vn::CDialog* window) {
-  if (auto* floating = dynamic_cast<CLegendBaseDlg*>(window)) floating->FollowMap();
+template <class Handle>
+void FollowMapIfFloating(Handle* window) {
+  if (FloatingLegend* floating = FloatingOf(window)) floating->FollowMap();
 }
 
 // One image layer (the members of a shown image group). Without a DC only the print-readiness check: an
@@ -365,10 +363,9 @@ void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
   VcCoord transform;
   transform.SetTransform(t);
   CBrush red(RGB(255, 0, 0));
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
+  for (const CalloutPtr& callout : m_windows.callouts) {
     MapPoint marker;
-    if (!callout || callout->GetKind() != LEAD_PROFILE || !callout->isVisible() ||
+    if (!callout || callout->GetKind() != LEAD_PROFILE || !callout->IsVisibleWindow() ||
         !callout->GetProfileMarker(marker)) {
       continue;
     }
@@ -383,23 +380,21 @@ void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
 }
 
 void CPuxDoc::UpdateFloatingWindows() {
-  QWidget* focus = QApplication::focusWidget();
-  FollowMapIfFloating(dynamic_cast<vn::CDialog*>(m_windows.azimuth.get()));
-  FollowMapIfFloating(dynamic_cast<vn::CDialog*>(m_windows.scaleBar.get()));
-  for (const DecorationPtr& w : m_windows.titles) FollowMapIfFloating(dynamic_cast<vn::CDialog*>(w.get()));
-  for (const DecorationPtr& w : m_windows.legends) FollowMapIfFloating(dynamic_cast<vn::CDialog*>(w.get()));
+  FollowMapIfFloating(m_windows.azimuth.get());
+  FollowMapIfFloating(m_windows.scaleBar.get());
+  for (const auto& w : m_windows.titles) FollowMapIfFloating(w.get());
+  for (const auto& w : m_windows.legends) FollowMapIfFloating(w.get());
   for (PuxData* layer : m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
   }
   for (const auto& handler : m_demHandlers) {
-    if (handler) FollowMapIfFloating(LegendDialog(handler->GetLegendWindow()));
+    if (handler) FollowMapIfFloating(handler->GetLegendWindow());
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
     const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
-    if (record && record->GetManager()) FollowMapIfFloating(LegendDialog(record->GetManager()->GetLegendWindow()));
+    if (record && record->GetManager()) FollowMapIfFloating(record->GetManager()->GetLegendWindow());
   }
-  for (const DialogPtr& w : m_windows.callouts) FollowMapIfFloating(w.get());
-  if (focus && focus != QApplication::focusWidget()) focus->setFocus();
+  for (const CalloutPtr& w : m_windows.callouts) FollowMapIfFloating(w.get());
 }
 
 bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {
@@ -432,9 +427,8 @@ void CPuxDoc::UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->UpdateLabelAnchors(t, rect);
   }
   if (!AnyLeaderKindOn()) return;
-  for (const DialogPtr& window : m_windows.callouts) {
-    auto* callout = dynamic_cast<CLeadDlg*>(window.get());
-    if (callout && callout->isVisible()) callout->UpdateAnchor(t, rect);
+  for (const CalloutPtr& callout : m_windows.callouts) {
+    if (callout && callout->IsVisibleWindow()) callout->UpdateAnchor(t, rect);
   }
 }
 

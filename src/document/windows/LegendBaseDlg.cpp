@@ -18,8 +18,6 @@
 
 namespace {
 
-OverlayViewHost* g_overlayHost = nullptr;
-
 // Side of the corner squares that resize a window.
 constexpr int kLegendCornerSize = 16;
 // Window positions are kept within this many pixels of the view, so that a pinned rectangle far larger than
@@ -35,19 +33,16 @@ bool IsPinnableDegrees(double v) { return std::isfinite(v) && std::fabs(v) <= kL
 
 int ClampLegendPosition(int v) { return std::clamp(v, -kLegendPositionLimit, kLegendPositionLimit); }
 
-}  // namespace
-
-OverlayViewHost* GetOverlayViewHost() { return g_overlayHost; }
-
-OverlayViewHost* InstallOverlayViewHost(OverlayViewHost* host) {
-  OverlayViewHost* previous = g_overlayHost;
-  g_overlayHost = host;
-  return previous;
+QWidget* OverlayParentOrNull() {
+  OverlayViewHost* host = GetOverlayViewHost();
+  return host ? host->OverlayParent() : nullptr;
 }
 
+}  // namespace
+
 CLegendBaseDlg::CLegendBaseDlg(int templateId, QWidget* parent)
-    : vn::CDialog(templateId, parent ? parent : (g_overlayHost ? g_overlayHost->OverlayParent() : nullptr)),
-      m_pView(g_overlayHost),
+    : vn::CDialog(templateId, parent ? parent : OverlayParentOrNull()),
+      m_pView(GetOverlayViewHost()),
       m_nWebMercator(GetMeasureSettings().mercatorMode ? 1 : 0) {
   // A child widget without a frame: it floats over the view and moves with it.
   setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
@@ -153,6 +148,11 @@ void CLegendBaseDlg::MoveWindow(const RECT& r) {
   setGeometry(left, top, std::max(0, ClampLegendPosition(r.right) - left),
               std::max(0, ClampLegendPosition(r.bottom) - top));
   update();
+}
+
+void CLegendBaseDlg::ShowWithoutActivating() {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  show();
 }
 
 RECT CLegendBaseDlg::GetWindowRect() const {

@@ -61,18 +61,18 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   // A pinned window with a usable rectangle moves onto it, hidden while it lies outside the view.
   void FollowMap() override;
   // The move of FollowMap without hiding or showing.
-  void MoveToPinnedRect();
+  void MoveToPinnedRect() override;
   // Visible, or hidden only because its pinned rectangle left the view.
   bool IsShown() const;
-  bool IsPinned() const { return m_nPinned != 0; }
+  bool IsPinned() const override { return m_nPinned != 0; }
   // A rectangle is usable when it has width and height.
   bool HasUsablePinnedRect() const;
   const MapRect& GetPinnedMapRect() const { return m_pinnedRect; }
   const MapRect& GetFreeMapRect() const { return m_freeRect; }
   // Mode 1 the pinned rectangle, 0 the free one.
-  void SetMapRect(int mode, const MapRect& r);
+  void SetMapRect(int mode, const MapRect& r) override;
   void SetPinned(bool on) { m_nPinned = on ? 1 : 0; }
-  bool IsHiddenOutOfView() const { return m_bHiddenOutOfView; }
+  bool IsHiddenOutOfView() const override { return m_bHiddenOutOfView; }
   void SetHiddenOutOfView(bool on) override { m_bHiddenOutOfView = on; }
   bool IsShownOnRequest() const override { return m_bShownOnRequest; }
   void SetShownOnRequest(bool on) { m_bShownOnRequest = on; }
@@ -87,7 +87,13 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   // Moves and sizes the window (view positions, right and bottom exclusive; each side kept within 2^23
   // pixels of the view).
   void MoveWindow(const RECT& r) override;
-  RECT GetWindowRect() const;
+  RECT GetWindowRect() const override;
+  bool IsVisibleWindow() const override { return isVisible(); }
+  bool IsHiddenWindow() const override { return isHidden(); }
+  void ShowWithoutActivating() override;
+  void HideWindow() override { hide(); }
+  void RepaintNow() override { repaint(); }
+  const QWidget* Widget() const override { return this; }
   // The corner and caption codes for a window the user drags from anywhere and resizes at its corners; a
   // locked or pinned window answers HT_SYSMENU everywhere. The point is a view position.
   int HitTestMoveResize(const POINT& point) const;
@@ -116,7 +122,7 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   // ",%d,%.8f,%.8f,%.8f,%.8f", or ",0,0,0,0,0" for a window without a usable pinned rectangle; false when
   // the write failed.
   bool WritePinState(FILE* f) const;
-  std::string FormatPinState() const;
+  std::string FormatPinState() const override;
   // The design-size group, taken only while the window is pinned; fewer than two fields, or a side below 0
   // or above 32767, are not applied.
   void ReadDesignSize(const std::vector<std::string>& fields);

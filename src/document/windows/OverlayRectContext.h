@@ -5,19 +5,18 @@
 #include "platform/draw/Gdi.h"
 
 class CDC;
-class CLegendBaseDlg;
-class QWidget;
+class FloatingLegend;
 struct VcTransform;
 
 struct OverlayRectContext {
   OverlayRectContext(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
 
   // The map rectangle under the window into xmin .. ymax.
-  void WindowToMapRect(const QWidget& window);
+  void WindowToMapRect(const RECT& window);
   // One decoration: a pinned window hidden out of view is put back on its rectangle and shown first;
   // without its window, hidden or minimised nothing more; else its pinned or snapshot rectangle is written.
   // Nothing for null.
-  void StoreWindowRect(CLegendBaseDlg* window);
+  void StoreWindowRect(FloatingLegend* window);
 
   const CDC& dc;
   int originX, originY;

@@ -4,8 +4,6 @@
 
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
-#include "document/windows/LegendBaseDlg.h"
-#include "document/windows/LegendWindow.h"
 #include "document/windows/DecorationWindows.h"
 #include "document/windows/OverlayRectContext.h"
 #include "document/windows/SearchWindow.h"
@@ -17,42 +15,36 @@
 #include "tiles/RasManager.h"
 #include "util/windows/ScreenFit.h"
 #include "view/AppSettings.h"
+#include "view/LegendHandle.h"
+#include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 #include "view/VcCoord.h"
 
 namespace {
 
 // A decoration the user closed keeps its object but has no window.
-bool HasDecorationWindow(const QWidget* window) {
+bool HasDecorationWindow(const FloatingLegend* window) {
   const auto* life = dynamic_cast<const DecorationWindow*>(window);
   return !life || life->HasWindow();
 }
 
-CLegendBaseDlg* Floating(const QWidget* window) {
-  return dynamic_cast<CLegendBaseDlg*>(const_cast<QWidget*>(window));
+template <class Handle>
+FloatingLegend* MatchOne(Handle* held, const QWidget* window) {
+  FloatingLegend* floating = held ? FloatingOf(held) : nullptr;
+  if (!window || !floating || floating->Widget() != window || !HasDecorationWindow(floating)) return nullptr;
+  return floating;
 }
 
-CLegendBaseDlg* Floating(const DecorationWindow* window) {
-  return dynamic_cast<CLegendBaseDlg*>(const_cast<DecorationWindow*>(window));
-}
-
-template <class Held>
-CLegendBaseDlg* MatchOne(const Held& held, const QWidget* window) {
-  if (!window || dynamic_cast<const QWidget*>(held.get()) != window || !HasDecorationWindow(window)) return nullptr;
-  return Floating(window);
-}
-
-template <class Held>
-CLegendBaseDlg* MatchList(const std::vector<Held>& held, const QWidget* window) {
-  for (const Held& w : held) {
-    if (CLegendBaseDlg* found = MatchOne(w, window)) return found;
+template <class List>
+FloatingLegend* MatchList(const List& held, const QWidget* window) {
+  for (const auto& w : held) {
+    if (FloatingLegend* found = MatchOne(w.get(), window)) return found;
   }
   return nullptr;
 }
 
-CLegendBaseDlg* MatchLegend(FloatingLegend* legend, const QWidget* window) {
-  CLegendBaseDlg* dialog = LegendDialogOf(legend);
-  return window && dialog == window ? dialog : nullptr;
+FloatingLegend* MatchLegend(FloatingLegend* legend, const QWidget* window) {
+  return window && legend && legend->Widget() == window ? legend : nullptr;
 }
 
 }  // namespace
@@ -63,30 +55,28 @@ OverlayRectContext::OverlayRectContext(const CDC& context, const RECT& client, c
     : dc(context), originX(client.left), originY(client.top), sx(t.sx), sy(t.sy), ox(t.ox), oy(t.oy),
       pinned(pin) {}
 
-void OverlayRectContext::WindowToMapRect(const QWidget& window) {
-  const QRect g = window.geometry();
+void OverlayRectContext::WindowToMapRect(const RECT& window) {
   // Device points of the client area, then logical ones as the DC's DPtoLP gives them (the view's DC
   // carries the scroll position in its viewport origin).
   const POINT viewport = dc.GetViewportOrg();
-  const double left = g.left() - originX - viewport.x, top = g.top() - originY - viewport.y;
-  const double right = g.left() + g.width() - originX - viewport.x;
-  const double bottom = g.top() + g.height() - originY - viewport.y;
+  const double left = window.left - originX - viewport.x, top = window.top - originY - viewport.y;
+  const double right = window.right - originX - viewport.x;
+  const double bottom = window.bottom - originY - viewport.y;
   xmin = (left - ox) / sx;
   xmax = (right - ox) / sx;
   ymin = -(bottom - oy) / sy;
   ymax = -(top - oy) / sy;
 }
 
-void OverlayRectContext::StoreWindowRect(CLegendBaseDlg* window) {
+void OverlayRectContext::StoreWindowRect(FloatingLegend* window) {
   if (!window || !HasDecorationWindow(window)) return;
   if (window->IsPinned() && window->IsHiddenOutOfView()) {
     // Kept flagged, so the next repaint hides it again while its rectangle is still out of view.
     window->MoveToPinnedRect();
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->show();
+    window->ShowWithoutActivating();
   }
-  if (window->isHidden() || window->isMinimized() || sx == 0.0 || sy == 0.0) return;
-  WindowToMapRect(*window);
+  if (window->IsHiddenWindow() || window->IsMinimizedWindow() || sx == 0.0 || sy == 0.0) return;
+  WindowToMapRect(window->GetWindowRect());
   window->SetMapRect(pinned ? 1 : 0, MapRect{xmin, ymin, xmax, ymax});
 }
 
@@ -94,89 +84,92 @@ void OverlayRectContext::StoreWindowRect(CLegendBaseDlg* window) {
 
 void CPuxDoc::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned) {
   OverlayRectContext context(dc, client, t, pinned);
-  context.StoreWindowRect(Floating(m_windows.azimuth.get()));
-  context.StoreWindowRect(Floating(m_windows.scaleBar.get()));
-  for (const DecorationPtr& w : m_windows.legends) context.StoreWindowRect(Floating(w.get()));
-  for (const DecorationPtr& w : m_windows.titles) context.StoreWindowRect(Floating(w.get()));
-  for (const DialogPtr& w : m_windows.callouts) context.StoreWindowRect(Floating(w.get()));
+  context.StoreWindowRect(FloatingOf(m_windows.azimuth.get()));
+  context.StoreWindowRect(FloatingOf(m_windows.scaleBar.get()));
+  for (const auto& w : m_windows.legends) context.StoreWindowRect(FloatingOf(w.get()));
+  for (const auto& w : m_windows.titles) context.StoreWindowRect(FloatingOf(w.get()));
+  for (const CalloutPtr& w : m_windows.callouts) context.StoreWindowRect(FloatingOf(w.get()));
   for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
     const PuxData* layer = *it;
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer) continue;
     const int flags = drawer->GetDisplaySettings().displayFlags;
-    if (flags & VDD_RANK) context.StoreWindowRect(LegendDialogOf(drawer->GetClassLegendWindow()));
-    if (flags & VDD_CHART) context.StoreWindowRect(LegendDialogOf(drawer->GetChartLegendWindow()));
+    if (flags & VDD_RANK) context.StoreWindowRect(drawer->GetClassLegendWindow());
+    if (flags & VDD_CHART) context.StoreWindowRect(drawer->GetChartLegendWindow());
   }
   for (const auto& handler : m_demHandlers) {
-    if (handler) context.StoreWindowRect(Floating(LegendDialog(handler->GetLegendWindow())));
+    if (handler) context.StoreWindowRect(FloatingOf(handler->GetLegendWindow()));
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
     const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
     if (record && record->GetManager()) {
-      context.StoreWindowRect(Floating(LegendDialog(record->GetManager()->GetLegendWindow())));
+      context.StoreWindowRect(FloatingOf(record->GetManager()->GetLegendWindow()));
     }
   }
 }
 
-CLegendBaseDlg* CPuxDoc::FindNorthArrowWindow(const QWidget* window) const {
-  return MatchOne(m_windows.azimuth, window);
+FloatingLegend* CPuxDoc::FindNorthArrowWindow(const QWidget* window) const {
+  return MatchOne(m_windows.azimuth.get(), window);
 }
 
-CLegendBaseDlg* CPuxDoc::FindScaleBarWindow(const QWidget* window) const {
-  return MatchOne(m_windows.scaleBar, window);
+FloatingLegend* CPuxDoc::FindScaleBarWindow(const QWidget* window) const {
+  return MatchOne(m_windows.scaleBar.get(), window);
 }
 
-CLegendBaseDlg* CPuxDoc::FindTitleWindow(const QWidget* window) const { return MatchList(m_windows.titles, window); }
+FloatingLegend* CPuxDoc::FindTitleWindow(const QWidget* window) const { return MatchList(m_windows.titles, window); }
 
-CLegendBaseDlg* CPuxDoc::FindLegendWindow(const QWidget* window) const {
+FloatingLegend* CPuxDoc::FindLegendWindow(const QWidget* window) const {
   return MatchList(m_windows.legends, window);
 }
 
-CLegendBaseDlg* CPuxDoc::FindCalloutWindow(const QWidget* window) const {
+FloatingLegend* CPuxDoc::FindCalloutWindow(const QWidget* window) const {
   return MatchList(m_windows.callouts, window);
 }
 
-CLegendBaseDlg* CPuxDoc::FindClassLegendWindow(const QWidget* window) const {
+FloatingLegend* CPuxDoc::FindClassLegendWindow(const QWidget* window) const {
   for (const PuxData* layer : m_userLayers) {
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer || !(drawer->GetDisplaySettings().displayFlags & VDD_RANK)) continue;
-    if (CLegendBaseDlg* found = MatchLegend(drawer->GetClassLegendWindow(), window)) return found;
+    if (FloatingLegend* found = MatchLegend(drawer->GetClassLegendWindow(), window)) return found;
   }
   return nullptr;
 }
 
-CLegendBaseDlg* CPuxDoc::FindChartLegendWindow(const QWidget* window) const {
+FloatingLegend* CPuxDoc::FindChartLegendWindow(const QWidget* window) const {
   for (const PuxData* layer : m_userLayers) {
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer || !(drawer->GetDisplaySettings().displayFlags & VDD_CHART)) continue;
-    if (CLegendBaseDlg* found = MatchLegend(drawer->GetChartLegendWindow(), window)) return found;
+    if (FloatingLegend* found = MatchLegend(drawer->GetChartLegendWindow(), window)) return found;
   }
   return nullptr;
 }
 
-CLegendBaseDlg* CPuxDoc::FindElevationLegendWindow(const QWidget* window) const {
+FloatingLegend* CPuxDoc::FindElevationLegendWindow(const QWidget* window) const {
   if (!window) return nullptr;
   for (const auto& handler : m_demHandlers) {
-    if (handler && LegendDialog(handler->GetLegendWindow()) == window) return Floating(window);
+    if (FloatingLegend* found = handler ? MatchLegend(FloatingOf(handler->GetLegendWindow()), window) : nullptr) {
+      return found;
+    }
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
     const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
-    if (record && record->GetManager() && LegendDialog(record->GetManager()->GetLegendWindow()) == window) {
-      return Floating(window);
+    if (!record || !record->GetManager()) continue;
+    if (FloatingLegend* found = MatchLegend(FloatingOf(record->GetManager()->GetLegendWindow()), window)) {
+      return found;
     }
   }
   return nullptr;
 }
 
-CLegendBaseDlg* CPuxDoc::FindOutputWindow(const QWidget* window) const {
-  using Lookup = CLegendBaseDlg* (CPuxDoc::*)(const QWidget*) const;
+FloatingLegend* CPuxDoc::FindOutputWindow(const QWidget* window) const {
+  using Lookup = FloatingLegend* (CPuxDoc::*)(const QWidget*) const;
   static constexpr Lookup kOrder[] = {
       &CPuxDoc::FindScaleBarWindow,    &CPuxDoc::FindLegendWindow,    &CPuxDoc::FindChartLegendWindow,
       &CPuxDoc::FindClassLegendWindow, &CPuxDoc::FindElevationLegendWindow, &CPuxDoc::FindTitleWindow,
       &CPuxDoc::FindNorthArrowWindow,  &CPuxDoc::FindCalloutWindow,
   };
   for (const Lookup lookup : kOrder) {
-    if (CLegendBaseDlg* found = (this->*lookup)(window)) return found;
+    if (FloatingLegend* found = (this->*lookup)(window)) return found;
   }
   return nullptr;
 }

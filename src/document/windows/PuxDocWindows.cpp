@@ -6,8 +6,8 @@
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
-#include "document/windows/LeadDlg.h"
-#include "document/windows/LegendWindow.h"
+#include "view/LegendWindows.h"
+#include "view/LegendHandle.h"
 #include "document/windows/SearchWindow.h"
 #include "elevation/GsiDem.h"
 #include "layer/PuxData.h"
@@ -20,8 +20,9 @@ namespace {
 QPoint ToQPoint(const POINT& p) { return QPoint(p.x, p.y); }
 
 // Front to back, each entry null while its window goes.
-void DeleteWindows(std::vector<DialogPtr>& windows, bool* anyHadWindow = nullptr) {
-  for (DialogPtr& w : windows) {
+template <class Ptr>
+void DeleteWindows(std::vector<Ptr>& windows, bool* anyHadWindow = nullptr) {
+  for (Ptr& w : windows) {
     if (w && anyHadWindow) *anyHadWindow = true;
     w.reset();
   }
@@ -33,6 +34,7 @@ void DeleteWindows(std::vector<DialogPtr>& windows, bool* anyHadWindow = nullptr
 void WindowDeleter::operator()(vn::CDialog* window) const { delete window; }
 void WindowDeleter::operator()(LayerWindow* window) const { delete window; }
 void WindowDeleter::operator()(SearchWindow* window) const { delete window; }
+FloatingLegend* FloatingOf(vn::CDialog* window) { return dynamic_cast<FloatingLegend*>(window); }
 
 // ---- Closing -------------------------------------------------------------------------------------------------
 
@@ -75,16 +77,16 @@ void CPuxDoc::CloseLayerWindows() {
 
 // ---- Queries -------------------------------------------------------------------------------------------------
 
-vn::CDialog* CPuxDoc::GetElevationLegendWindow(int kind) const {
+LegendHandle* CPuxDoc::GetElevationLegendWindow(int kind) const {
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
     const GsiDem* handler = GetDemHandler(kind);
     if (!handler || !m_displayFlags.place[DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
-    return LegendDialog(handler->GetLegendWindow());
+    return handler->GetLegendWindow();
   }
   if (IsDemTileKind(kind)) {
     const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
     if (!record || !m_displayFlags.place[DisplaySwitchIndex(kind)]) return nullptr;
-    return LegendDialog(record->GetManager()->GetLegendWindow());
+    return record->GetManager()->GetLegendWindow();
   }
   return nullptr;
 }
@@ -97,8 +99,9 @@ bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
   for (const QWidget* window : single) {
     if (IsPointInVisibleWindow(window, p)) return false;
   }
-  for (const DialogPtr& window : w.callouts) {
-    if (IsPointInVisibleWindow(window.get(), p)) return false;
+  for (const CalloutPtr& callout : w.callouts) {
+    const FloatingLegend* floating = FloatingOf(callout.get());
+    if (floating && floating->HitsVisible(screenPoint)) return false;
   }
   if (IsPointOverDecoration(screenPoint)) return false;
   for (const PuxData* layer : m_userLayers) {
@@ -108,8 +111,7 @@ bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
 }
 
 bool CPuxDoc::HasInfoWindow() const {
-  for (const DialogPtr& window : m_windows.callouts) {
-    const auto* callout = dynamic_cast<const CLeadDlg*>(window.get());
+  for (const CalloutPtr& callout : m_windows.callouts) {
     if (callout && callout->GetKind() == LEAD_INFO) return true;
   }
   return false;

@@ -11,9 +11,8 @@
 #include "document/DocViewHooks.h"
 #include "document/DocWaitCursor.h"
 #include "document/commands/AttributeDialogs.h"
-#include "document/commands/TableSearchWindow.h"
-#include "document/windows/LeadDlg.h"
-#include "document/windows/LeadProfDlg.h"
+#include "userlayer/draw/GenTableSearch.h"
+#include "document/windows/CalloutWindow.h"
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerListWindows.h"
@@ -45,7 +44,7 @@
 #include "util/text/TFile.h"
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "view/LegendWindows.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDraw.h"
 
@@ -801,7 +800,7 @@ bool WorkFileReader::ReadWindowKey() {
       if (!search) search = m_doc.m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
       if (!search) return true;
       RECT r;
-      if (WindowRectAt(v, 0, MainWindow(), r)) MoveWindowTo(TableSearchDialog(search.get()), r);
+      if (WindowRectAt(v, 0, MainWindow(), r)) MoveWindowTo(search->Window(), r);
       search->Show();
       return true;
     }
@@ -894,14 +893,14 @@ void WorkFileReader::ReadChartOrClassKey(PuxData* layer) {
     // The chart legend as it was: shown, or made and hidden (state 2).
     const RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
     draw->ShowChartLegend(&r);
-    if (CLegendBaseDlg* legend = LegendDialogOf(draw->GetChartLegendWindow())) {
+    if (FloatingLegend* legend = draw->GetChartLegendWindow()) {
       if (fontsAt >= 0 && n >= fontsAt + 14 + 5) {
         std::vector<std::string> pin;
         for (int i = fontsAt + 14; i < fontsAt + 19; ++i) pin.push_back(v.Text(i));
         draw->ReadChartLegendState(pin);
         if (legend->IsPinned()) legend->MoveToPinnedRect();
       }
-      if (state == 2) legend->hide();
+      if (state == 2) legend->HideWindow();
     }
   }
   if (classified) {
@@ -910,14 +909,14 @@ void WorkFileReader::ReadChartOrClassKey(PuxData* layer) {
     if (state != 0) {
       const RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
       draw->ShowClassLegend(&r);
-      if (CLegendBaseDlg* legend = LegendDialogOf(draw->GetClassLegendWindow())) {
+      if (FloatingLegend* legend = draw->GetClassLegendWindow()) {
         if (fontsAt >= 0 && n >= fontsAt + 14 + 5) {
           std::vector<std::string> pin;
           for (int i = fontsAt + 14; i < fontsAt + 19; ++i) pin.push_back(v.Text(i));
           draw->ReadClassLegendState(pin);
           if (legend->IsPinned()) legend->MoveToPinnedRect();
         }
-        if (state == 2) legend->hide();
+        if (state == 2) legend->HideWindow();
       }
     }
   }
@@ -956,45 +955,31 @@ bool WorkFileReader::ReadMeasureCallout(PuxData* layer, int record) {
   if (content == 0 || !m_doc.GetViewHooks()) return false;
   const WorkFileValue& v = m_st.value;
   // Feature, leader flag, rectangle, display form, then the pin state.
-  CLeadDlg* callout = m_doc.GetViewHooks()->CreateMeasureCallout(layer, record, content, v.Int(6));
+  CalloutWindow* callout = m_doc.GetViewHooks()->CreateMeasureCallout(layer, record, content, v.Int(6));
   if (!callout) return false;
   callout->SetLeaderShown(v.Int(1) != 0);
-  if (RECT r{v.Int(2), v.Int(3), v.Int(4), v.Int(5)}; r.right - r.left > 0 && r.bottom - r.top > 0) {
-    callout->MoveWindow(r);
+  if (FloatingLegend* window = FloatingOf(callout)) {
+    if (RECT r{v.Int(2), v.Int(3), v.Int(4), v.Int(5)}; r.right - r.left > 0 && r.bottom - r.top > 0) {
+      window->MoveWindow(r);
+    }
+    if (v.Count() >= 12) {
+      std::vector<std::string> pin;
+      for (int i = 7; i < 12; ++i) pin.push_back(v.Text(i));
+      window->ReadPinState(pin);
+    }
+    window->SetShown(true);
+    if (window->IsPinned()) window->FollowMap();
   }
-  if (v.Count() >= 12) {
-    std::vector<std::string> pin;
-    for (int i = 7; i < 12; ++i) pin.push_back(v.Text(i));
-    callout->ReadPinState(pin);
-  }
-  callout->show();
-  if (callout->IsPinned()) callout->FollowMap();
   callout->RedrawLeader();
   return true;
 }
 
 bool WorkFileReader::ReadProfileCallout(PuxData* layer, int record) {
-  if (m_st.key != WK_PROF_WND || !m_doc.GetViewHooks()) return false;
+  const ProfileCalloutRestorer& restore = GetProfileCalloutRestorer();
+  if (m_st.key != WK_PROF_WND || !m_doc.GetViewHooks() || !restore) return false;
   ProfWndLine line;
   if (!ParseProfWndLine(m_st.value, line)) return false;
-  auto window = std::make_unique<CLeadProfDlg>(&m_doc);
-  LeadTarget target;
-  target.Set(layer, record);
-  if (!window->InitProfile(target, line.mode, line.interval, line.vertices)) return true;
-  const RECT& r = line.rect;
-  const bool sized = r.right > r.left;
-  window->CreateProfileWindow(POINT{r.left, r.top});
-  window->ReadPinState(line.pin);
-  window->ReadDesignSize(line.design);
-  window->SetLeaderShown(line.leader);
-  if (window->IsPinned()) window->RestoreLayout(sized ? r : window->GetWindowRect());
-  if (sized) window->MoveWindow(r);
-  CLeadProfDlg* made = window.get();
-  m_doc.Windows().callouts.push_back(DialogPtr(window.release()));
-  made->show();
-  if (made->IsPinned()) made->FollowMap();
-  made->RedrawLeader();
-  made->RedrawMapMarker();
+  restore(m_doc, layer, record, line);
   return true;
 }
 

@@ -16,8 +16,7 @@
 #include "document/FontInfo.h"
 #include "document/windows/LayerListWindows.h"
 #include "document/windows/LayerWindow.h"
-#include "document/windows/LeadDlg.h"
-#include "document/windows/LeadProfDlg.h"
+#include "document/windows/CalloutWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
 #include "document/workfile/WorkFileKept.h"
@@ -44,14 +43,13 @@
 #include "userlayer/Gen.h"
 #include "platform/windows/Dialog.h"
 #include "userlayer/draw/GenDraw.h"
-#include "document/commands/TableSearchWindow.h"
+#include "userlayer/draw/GenTableSearch.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "util/text/Csv.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "view/AppSettings.h"
 #include "view/marks/MarkLib.h"
-#include "document/windows/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/PuxDraw.h"
 
@@ -639,9 +637,8 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       if (!genDraw || (!numeric && slot != KeptLayerSlot(WK_FIND_CSV_WND))) return;
       GenTableSearch* search = genDraw->TableSearchWindow(numeric).get();
       if (!search || !search->IsVisible()) return;
-      const vn::CDialog* window = TableSearchDialog(search);
       WorkFileLineBuilder line = WorkLine(numeric ? WK_FIND_CSV_NUM_WND : WK_FIND_CSV_WND);
-      AddWindowRect(line, window, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+      AddWindowRect(line, search->Window(), m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
       out += line.Line();
     };
     // The layer's list windows, one line each, in the places of their lines.
@@ -716,29 +713,29 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
 std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
   std::string out;
   const bool heights = !AreDemHandlersEmpty() || !m_salLayers.empty();
-  for (const DialogPtr& window : m_windows.callouts) {
-    const auto* callout = dynamic_cast<const CLeadDlg*>(window.get());
-    if (!callout || callout->GetLayer() != &layer) continue;
+  for (const CalloutPtr& callout : m_windows.callouts) {
+    const FloatingLegend* window = FloatingOf(callout.get());
+    if (!window || callout->GetLayer() != &layer) continue;
     // A callout whose feature was deleted goes with it.
     const int position = LiveFeaturePosition(&layer, callout->GetFeatureId());
     if (callout->GetKind() == LEAD_INFO) {
       if (position != 0) out += WorkLine(WK_INFO_WND).Int(position).Raw(callout->FormatInfoFields()).Line();
       continue;
     }
-    const RECT r = callout->GetWindowRect();
-    if (const auto* profile = dynamic_cast<const CLeadProfDlg*>(callout)) {
+    const RECT r = window->GetWindowRect();
+    if (ProfileCalloutState profile; callout->GetProfileState(profile)) {
       if (!heights || position == 0) continue;
       ProfWndLine line;
       line.feature = position;
-      line.leader = profile->IsLeaderShown();
-      line.mode = profile->GetMode();
+      line.leader = callout->IsLeaderShown();
+      line.mode = profile.mode;
       line.rect = r;
-      line.interval = profile->GetInterval();
-      line.vertices = profile->GetVerticesFlag();
+      line.interval = profile.interval;
+      line.vertices = profile.vertices;
       out += WorkLine(WK_PROF_WND)
                  .Raw(FormatProfWndValue(line))
-                 .Raw(profile->FormatPinState().substr(1))
-                 .Raw(profile->FormatDesignSize().substr(1))
+                 .Raw(window->FormatPinState().substr(1))
+                 .Raw(profile.designSize.substr(1))
                  .Line();
       continue;
     }
@@ -752,7 +749,7 @@ std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
                .Int(r.right)
                .Int(r.bottom)
                .Int(callout->GetMeasureForm())
-               .Raw(callout->FormatPinState().substr(1))
+               .Raw(window->FormatPinState().substr(1))
                .Line();
   }
   return out;
@@ -761,11 +758,11 @@ std::string CPuxDoc::MeasureCalloutLines(const PuxData& layer) const {
 // The "Rank3" line of a layer showing a classification, from its drawer and class legend (without one, the
 // legend state of the line read for it, if any).
 std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readValue) const {
-  const CLegendBaseDlg* legend = LegendDialogOf(draw.GetClassLegendWindow());
+  const FloatingLegend* legend = draw.GetClassLegendWindow();
   int state = 0;
   RECT r{};
   if (legend) {
-    state = legend->isHidden() ? 2 : 1;
+    state = legend->IsHiddenWindow() ? 2 : 1;
     r = legend->GetWindowRect();
   } else if (readValue) {
     int f[5] = {};
@@ -790,11 +787,11 @@ std::string CPuxDoc::ClassLineOf(const PuxDraw& draw, const std::string* readVal
 }
 
 std::string CPuxDoc::ChartLineOf(const PuxDraw& draw) const {
-  const CLegendBaseDlg* legend = LegendDialogOf(draw.GetChartLegendWindow());
+  const FloatingLegend* legend = draw.GetChartLegendWindow();
   int state = 0;
   RECT r{};
   if (legend) {
-    state = legend->isHidden() ? 2 : 1;
+    state = legend->IsHiddenWindow() ? 2 : 1;
     r = legend->GetWindowRect();
   }
   char head[96];

@@ -11,7 +11,7 @@
 
 #include "document/PuxDoc.h"
 #include "gui/decorations/DecorationBehaviour.h"
-#include "document/windows/LegendWindow.h"
+#include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

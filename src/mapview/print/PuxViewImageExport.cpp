@@ -82,7 +82,7 @@ void CPuxView::OnExportPrintImage() {
     RenderPrintImage(&dc, dialog.m_scale, m_printImage.dpi);
     dc.SelectObject(static_cast<CBitmap*>(nullptr));
   }
-  m_doc.UpdateFloatingWindows();
+  UpdateFloatingWindows();
   Ras picture;
   CDib& dib = picture.GetDib();
   if (!dib.CreateFromBitmap(bitmap)) {

@@ -8,7 +8,7 @@
 #include "gui/decorations/AzimuthDlg.h"
 #include "gui/decorations/ScaleBarDlg.h"
 #include "gui/decorations/TitleDlg.h"
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "geodesy/TileMath.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/PuxView.h"
@@ -44,9 +44,9 @@ void CPuxView::PrepareMapOutput() {
   m_outputWindows.clear();
   for (QObject* child : children()) {
     auto* window = qobject_cast<QWidget*>(child);
-    CLegendBaseDlg* floating = window ? m_doc.FindOutputWindow(window) : nullptr;
-    // isHidden, not isVisible: a view that is not on screen still prints its windows.
-    if (!floating || floating->isHidden()) continue;
+    FloatingLegend* floating = window ? m_doc.FindOutputWindow(window) : nullptr;
+    // Hidden, not invisible: a view that is not on screen still prints its windows.
+    if (!floating || floating->IsHiddenWindow()) continue;
     m_outputWindows.emplace_back(window);
   }
 }

@@ -24,7 +24,7 @@ void VcToolProf::Deactivate(int nextToolId) {
 
 void VcToolProf::OnLButtonDown(unsigned flags, const POINT& point) {
   if (GesturePress(flags, point)) return;
-  CLeadProfDlg* profile = m_pDoc ? m_pDoc->FindLeaderAnchorAt(ClientToLogical(point)) : nullptr;
+  auto* profile = m_pDoc ? dynamic_cast<CLeadProfDlg*>(m_pDoc->FindLeaderAnchorAt(ClientToLogical(point))) : nullptr;
   const ProfileSample* sample = profile ? profile->GetCurrentSample() : nullptr;
   if (!sample) {
     BeginPanDrag();
@@ -87,7 +87,7 @@ void VcToolProf::DragProfileMarker(const POINT& point) {
 
 void VcToolProf::HoverProfileMarker(const POINT& point) {
   if (!m_pDoc || m_pDoc->Windows().callouts.empty()) return;
-  CLeadProfDlg* profile = m_pDoc->FindLeaderAnchorAt(ClientToLogical(point));
+  auto* profile = dynamic_cast<CLeadProfDlg*>(m_pDoc->FindLeaderAnchorAt(ClientToLogical(point)));
   const bool shown = IsProfileTipShown();
   if (profile && !shown) {
     MapPoint p;

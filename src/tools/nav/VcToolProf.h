@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "tools/VcTool.h"
 
 class CPuxDoc;

@@ -3,6 +3,8 @@
 // itself is a dialog above the document.
 #include "platform/draw/Gdi.h"
 
+class QWidget;
+
 class GenTableSearch {
  public:
   virtual ~GenTableSearch() = default;
@@ -13,4 +15,8 @@ class GenTableSearch {
   virtual void MoveBy(int dx, int dy) = 0;
   // Whether the screen point lies in the shown window.
   virtual bool HitsVisible(const POINT& screenPoint) const = 0;
+  // Shown, or raised and activated when it already shows.
+  virtual void Activate() = 0;
+  // The window itself, for the helpers that place it by the main window.
+  virtual QWidget* Window() = 0;
 };

@@ -11,7 +11,7 @@
 #include "document/DocFakes.h"
 #include "document/imports/DataImporter.h"
 #include "document/commands/AttributeDialogs.h"
-#include "document/commands/TableSearchWindow.h"
+#include "gui/windows/TableSearchWindow.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/draw/GenDraw.h"

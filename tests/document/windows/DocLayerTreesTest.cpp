@@ -8,7 +8,7 @@
 
 #include "../DocFakes.h"
 #include "controls/trees/MultiSelTriCheckTreeCtrl.h"
-#include "document/windows/LegendWindow.h"
+#include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "document/DocFakes.h"
-#include "document/windows/LegendWindow.h"
+#include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "tiles/GsimapLayer.h"
 
@@ -16,8 +16,8 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   doc.CloseAllCallouts();
   EXPECT_EQ(f.hooks.updates, 0) << "no callout, no repaint";
 
-  QPointer<vn::CDialog> c1 = new vn::CDialog;
-  QPointer<vn::CDialog> c2 = new vn::CDialog;
+  QPointer<FakeCallout> c1 = new FakeCallout(nullptr, 0);
+  QPointer<FakeCallout> c2 = new FakeCallout(nullptr, 0);
   doc.Windows().callouts.emplace_back(c1);
   doc.Windows().callouts.emplace_back(c2);
   doc.CloseAllCallouts();
@@ -44,7 +44,7 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
 
   // Closing all layers closes every floating and modeless window but the layer display window, which
   // only forgets the closed layers.
-  QPointer<vn::CDialog> callout = new vn::CDialog;
+  QPointer<FakeCallout> callout = new FakeCallout(nullptr, 0);
   auto* disp = new FakeLayerWindow;
   QPointer<LayerWindow> layerDisp = disp;
   QPointer<SearchWindow> find = new FakeSearchWindow;

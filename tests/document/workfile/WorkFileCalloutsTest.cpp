@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "userlayer/Gen.h"
 
 namespace {
@@ -40,7 +40,7 @@ class CalloutHooks : public workfiles::WorkHooks {
     target.Set(layer, id);
     callout->SetTarget(target);
     callout->SetKind(LEAD_MEASURE);
-    doc->Windows().callouts.push_back(DialogPtr(callout));
+    doc->Windows().callouts.push_back(CalloutPtr(callout));
     made.push_back(callout);
     return callout;
   }

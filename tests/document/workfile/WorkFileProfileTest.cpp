@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "document/WorkFiles.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "document/workfile/WorkFileLines.h"
 #include "elevation/GsiDem.h"
 #include "elevation/ProfileFixtures.h"
@@ -24,15 +24,21 @@ using workfiles::CountPrefix;
 using workfiles::HasLine;
 using workfiles::WorkText;
 
-// The map view the windows float on; its interval prompt answers 30 m.
+// The map view the windows float on, with the program's maker of profile windows; its interval prompt
+// answers 30 m.
 class WorkProfileHost : public OverlayViewHost {
  public:
   WorkProfileHost() {
     widget.resize(800, 600);
     widget.show();
     previous = InstallOverlayViewHost(this);
+    previousRestorer = InstallProfileCalloutRestorer(&RestoreProfileCallout);
   }
-  ~WorkProfileHost() override { InstallOverlayViewHost(previous); }
+  ~WorkProfileHost() override {
+    InstallProfileCalloutRestorer(previousRestorer);
+    InstallOverlayViewHost(previous);
+  }
+  ProfileCalloutRestorer previousRestorer;
   QWidget* OverlayParent() override { return &widget; }
   bool GetVisibleMapRect(MapRect&) const override { return false; }
   bool MapToScreen(const FPOINT&, POINT&) const override { return false; }
@@ -57,7 +63,7 @@ std::string DemDisplayLine() {
 
 std::vector<CLeadProfDlg*> ProfileWindows(CPuxDoc& doc) {
   std::vector<CLeadProfDlg*> out;
-  for (const DialogPtr& w : doc.Windows().callouts) {
+  for (const CalloutPtr& w : doc.Windows().callouts) {
     if (auto* p = dynamic_cast<CLeadProfDlg*>(w.get())) out.push_back(p);
   }
   return out;

@@ -12,7 +12,7 @@
 #include "document/WorkFiles.h"
 #include "document/GenLayerFactory.h"
 #include "document/commands/AttributeDialogs.h"
-#include "document/commands/TableSearchWindow.h"
+#include "gui/windows/TableSearchWindow.h"
 #include "document/workfile/WorkFileText.h"
 #include "formats/shapefile/DbfTestUtil.h"
 #include "formats/shapefile/ShpTestUtil.h"

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "document/PuxDoc.h"
-#include "document/windows/LegendWindow.h"
+#include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
 #include "gui/elevation/DemLegendDlg.h"
 #include "layer/LayerKind.h"
@@ -165,6 +165,29 @@ TEST(DemLegendDlg, AnElevationTileSetOpensItsLegendUnlessHidden) {
     EXPECT_EQ(LegendDialog(set.GetLegendWindow()), legend);
     EXPECT_EQ(legend->ClassCount(), 3);
   }
+  GsiDem::SetLegendFactory(nullptr);
+  GsimapManager::SetTintLegendFactory(nullptr);
+}
+
+TEST(DemLegendDlg, TheDisplayDialogOpensTheLegendAgainWhereItWas) {
+  CPuxDoc doc;
+  doc.CreateDataManagers(nullptr, nullptr);
+  InstallDemLegendFactory(&doc);
+  CPuxDoc::SetElevationDialogRunner([](CPuxDoc&, int, int, QWidget*) { return 1; });
+  {
+    GsiDem* dem = doc.GetDemHandler(LK_DEM_GML1);
+    ASSERT_NE(dem, nullptr);
+    dem->SetDisplaySettings(LegendTenClasses());
+    dem->OpenLegend(nullptr);
+    auto* legend = dynamic_cast<CDemLegendDlg*>(LegendDialog(dem->GetLegendWindow()));
+    ASSERT_NE(legend, nullptr);
+    legend->move(70, 40);
+    EXPECT_EQ(doc.ShowElevationDisplayDialog(LK_DEM_GML1, 0), 1);
+    auto* again = dynamic_cast<CDemLegendDlg*>(LegendDialog(dem->GetLegendWindow()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), QPoint(70, 40));
+  }
+  CPuxDoc::SetElevationDialogRunner(nullptr);
   GsiDem::SetLegendFactory(nullptr);
   GsimapManager::SetTintLegendFactory(nullptr);
 }

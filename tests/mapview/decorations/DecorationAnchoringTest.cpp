@@ -16,6 +16,7 @@
 #include "document/PaintProbe.h"
 #include "gui/decorations/DecorationWindowCreator.h"
 #include "gui/decorations/TitleDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "document/windows/LegendBaseDlg.h"
 #include "mapview/ProbeViewFixture.h"
 #include "mapview/PuxView.h"
@@ -39,6 +40,13 @@ class FloatingWindow : public CLegendBaseDlg {
   void Render(CDC*, const RECT&, int, double) override {}
 };
 
+class FloatingCallout : public CLeadDlg {
+ public:
+  FloatingCallout() : CLeadDlg(480, nullptr) {}
+  void Render(CDC*, const RECT&, int, double) override {}
+  void RenderForPrint(CDC*, const RECT&, int, double) override {}
+};
+
 struct AnchorFixture : ProbeViewFixture {
   AnchorFixture() : ProbeViewFixture(400, 300, false, true) {}
   ~AnchorFixture() {
@@ -52,8 +60,9 @@ struct AnchorFixture : ProbeViewFixture {
     for (std::vector<DecorationPtr>* list : {&w.titles, &w.legends, &w.linkMenus, &w.linkButtons}) list->clear();
   }
   // A shown floating window at a view rectangle, held in `slot`.
-  FloatingWindow* Place(DialogPtr& slot, const QRect& at) {
-    auto* window = new FloatingWindow;
+  template <class Window = FloatingWindow, class Slot>
+  Window* Place(Slot& slot, const QRect& at) {
+    auto* window = new Window;
     slot.reset(window);
     return Show(window, at);
   }
@@ -62,7 +71,8 @@ struct AnchorFixture : ProbeViewFixture {
     slot.reset(window);
     return Show(window, at);
   }
-  static FloatingWindow* Show(FloatingWindow* window, const QRect& at) {
+  template <class Window>
+  static Window* Show(Window* window, const QRect& at) {
     window->setGeometry(at);
     window->show();
     return window;
@@ -71,6 +81,10 @@ struct AnchorFixture : ProbeViewFixture {
   FloatingWindow* Place(std::vector<Held>& list, const QRect& at) {
     list.emplace_back();
     return Place(list.back(), at);
+  }
+  FloatingCallout* Place(std::vector<CalloutPtr>& list, const QRect& at) {
+    list.emplace_back();
+    return Place<FloatingCallout>(list.back(), at);
   }
   // The map point under a view position: the view's logical coordinates run ahead of its positions by
   // the scroll position.
@@ -84,6 +98,8 @@ struct AnchorFixture : ProbeViewFixture {
     return p;
   }
 };
+
+const QWidget* WidgetOf(const FloatingLegend* window) { return window ? window->Widget() : nullptr; }
 
 void ExpectRectUnder(const AnchorFixture& f, const MapRect& r, const QRect& at, const char* what) {
   const MapPoint topLeft = f.MapOf(at.left(), at.top());
@@ -109,7 +125,7 @@ TEST(DecorationAnchoring, EveryVisibleDecorationGetsTheMapRectangleUnderIt) {
   FloatingWindow* bar = f.Place(w.scaleBar, barAt);
   FloatingWindow* title = f.Place(w.titles, titleAt);
   FloatingWindow* legend = f.Place(w.legends, legendAt);
-  FloatingWindow* hidden = f.Place(w.callouts, QRect(5, 5, 10, 10));
+  FloatingCallout* hidden = f.Place(w.callouts, QRect(5, 5, 10, 10));
   hidden->hide();
   FloatingWindow* menu = f.Place(w.linkMenus, QRect(200, 200, 50, 50));
 
@@ -174,13 +190,13 @@ TEST(DecorationAnchoring, EachLookupFindsOnlyItsOwnKind) {
   FloatingWindow* title1 = f.Place(w.titles, QRect(0, 0, 10, 10));
   FloatingWindow* title2 = f.Place(w.titles, QRect(0, 0, 10, 10));
   FloatingWindow* legend = f.Place(w.legends, QRect(0, 0, 10, 10));
-  FloatingWindow* callout = f.Place(w.callouts, QRect(0, 0, 10, 10));
+  FloatingCallout* callout = f.Place(w.callouts, QRect(0, 0, 10, 10));
   FloatingWindow* menu = f.Place(w.linkButtons, QRect(0, 0, 10, 10));
-  using Lookup = CLegendBaseDlg* (CPuxDoc::*)(const QWidget*) const;
+  using Lookup = FloatingLegend* (CPuxDoc::*)(const QWidget*) const;
   const struct {
     const char* name;
     Lookup lookup;
-    std::vector<FloatingWindow*> own;
+    std::vector<CLegendBaseDlg*> own;
   } lookups[] = {
       {"north arrow", &CPuxDoc::FindNorthArrowWindow, {arrow}},
       {"scale bar", &CPuxDoc::FindScaleBarWindow, {bar}},
@@ -191,16 +207,18 @@ TEST(DecorationAnchoring, EachLookupFindsOnlyItsOwnKind) {
       {"chart legend", &CPuxDoc::FindChartLegendWindow, {}},
       {"elevation legend", &CPuxDoc::FindElevationLegendWindow, {}},
   };
-  const std::vector<FloatingWindow*> all{arrow, bar, title1, title2, legend, callout, menu};
+  const std::vector<CLegendBaseDlg*> all{arrow, bar, title1, title2, legend, callout, menu};
   for (const auto& l : lookups) {
-    for (FloatingWindow* window : all) {
+    for (CLegendBaseDlg* window : all) {
       const bool own = std::find(l.own.begin(), l.own.end(), window) != l.own.end();
       EXPECT_EQ((f.doc.*l.lookup)(window), own ? window : nullptr) << l.name;
     }
     EXPECT_EQ((f.doc.*l.lookup)(nullptr), nullptr) << l.name;
     EXPECT_EQ((f.doc.*l.lookup)(f.view.get()), nullptr) << l.name;
   }
-  for (FloatingWindow* window : all) EXPECT_EQ(f.doc.FindOutputWindow(window), window == menu ? nullptr : window);
+  for (CLegendBaseDlg* window : all) {
+    EXPECT_EQ(f.doc.FindOutputWindow(window), window == menu ? nullptr : window);
+  }
 }
 
 TEST(DecorationAnchoring, TwoTitlesCreatedOneAfterTheOtherAreBothFound) {
@@ -228,8 +246,8 @@ TEST(DecorationAnchoring, TwoTitlesCreatedOneAfterTheOtherAreBothFound) {
   auto* second = dynamic_cast<QWidget*>(f.doc.Windows().titles[1].get());
   EXPECT_NE(first, second);
   EXPECT_TRUE(first->isVisible() && second->isVisible());
-  EXPECT_EQ(f.doc.FindTitleWindow(first), first);
-  EXPECT_EQ(f.doc.FindTitleWindow(second), second);
+  EXPECT_EQ(WidgetOf(f.doc.FindTitleWindow(first)), first);
+  EXPECT_EQ(WidgetOf(f.doc.FindTitleWindow(second)), second);
 }
 
 TEST(DecorationAnchoring, ToolWindowsMoveWithTheFrameWhenTheSettingAsks) {

@@ -11,7 +11,7 @@
 #include "tools/MapToolFixture.h"
 #include "TestSupport.h"
 #include "controls/TipWnd.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "geodesy/WebMercator.h"
 #include "platform/Sjis.h"
 #include "tools/nav/VcToolProf.h"

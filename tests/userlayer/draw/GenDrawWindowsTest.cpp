@@ -72,6 +72,8 @@ struct FakeSearch : GenTableSearch {
     at.y += dy;
   }
   bool HitsVisible(const POINT& p) const override { return visible && p.x == at.x && p.y == at.y; }
+  void Activate() override { visible = true; }
+  QWidget* Window() override { return nullptr; }
 };
 
 struct WindowLayer {

@@ -11,9 +11,6 @@
 class CDC;
 class CPuxDoc;
 
-// Callout kinds.
-enum : int { LEAD_INFO = 0, LEAD_MEASURE = 1, LEAD_PROFILE = 2, LEAD_KIND_COUNT = 3 };
-
 // The corner of `window` a leader line from `anchor` ends at: the corner nearest the anchor, else the other
 // vertical side, else the first side with the other horizontal side; the first that lies in `output`
 // (right and bottom exclusive). False when none does.
@@ -32,20 +29,22 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   // Draws the callout on paper into the device rectangle of its free map rectangle.
   virtual void RenderForPrint(CDC* dc, const RECT& target, int dpi, double scale) = 0;
   // Recomputes the content after the feature changed; the measuring and profile windows do.
-  virtual void Recalc(PuxData* layer, int id);
+  void Recalc(PuxData* layer, int id) override;
   // Terrain-profile windows: the map point whose marker is shown on the map while the mouse is over the
   // profile; false while none is.
-  virtual bool GetProfileMarker(MapPoint& out) const;
+  bool GetProfileMarker(MapPoint& out) const override;
   // Where that marker was last drawn, for its later invalidation.
-  void SetProfileMarkerDevice(const POINT& p) { m_profileMarker = p; }
+  void SetProfileMarkerDevice(const POINT& p) override { m_profileMarker = p; }
   const POINT& GetProfileMarkerDevice() const { return m_profileMarker; }
+  POINT ProfileMarkerDevice() const override { return m_profileMarker; }
 
   // Takes a copy of the target; the leader is shown, the kind 0 and both device points (0, 0). Subclasses
   // set their kind after it.
   void SetTarget(const LeadTarget& target);
   const LeadTarget& GetTarget() const { return m_target; }
   CPuxDoc* GetDocument() const { return m_pDoc; }
-  int GetKind() const { return m_nKind; }
+  int GetKind() const override { return m_nKind; }
+  bool IsVisibleWindow() const override { return isVisible(); }
   void SetKind(int kind) { m_nKind = kind; }
 
   // The callout exists, its target layer is `layer` and `id` is -1 or its feature id.
@@ -59,35 +58,29 @@ class CLeadDlg : public CLegendBaseDlg, public CalloutWindow {
   bool GetMapRect(MapRect& out) const override;
   PuxData* GetLayer() const override { return m_target.layer; }
   int GetFeatureId() const override { return m_target.id; }
-  // Measuring callouts: what they show (1 a point, 2 a line, 3 a polygon) and how a polygon's measures are
-  // shown; 0 for the other kinds.
-  virtual int GetMeasureContent() const { return 0; }
-  virtual int GetMeasureForm() const { return 0; }
-  // Information windows: the fields of their work-file line after the feature; empty for the other kinds.
-  virtual std::string FormatInfoFields() const { return {}; }
   // Returns the previous value.
-  bool SetLeaderShown(bool shown);
+  bool SetLeaderShown(bool shown) override;
   // The leader command of the callout menus: shown or hidden, the view brought up to date.
   void ToggleLeader();
   // Once the present event has been handled, the document lets go of the (hidden) window.
   void ReleaseFromDocument();
-  bool IsLeaderShown() const { return m_bLeaderShown; }
+  bool IsLeaderShown() const override { return m_bLeaderShown; }
   // Leader lines are switched on for this callout's kind in the document's settings.
   bool IsLeaderEnabled() const;
 
   // The map position of the feature's label anchor in the output of a transform (print), or -9999.0 for
   // both when the leader is hidden or the feature has none.
-  void UpdateAnchor(const VcTransform& t, const RECT& output);
+  void UpdateAnchor(const VcTransform& t, const RECT& output) override;
   const MapPoint& GetMapAnchor() const { return m_mapAnchor; }
   // The leader line on the view through a DC prepared for logical coordinates.
-  void DrawLeader(CDC* dc);
+  void DrawLeader(CDC* dc) override;
   // The leader line on paper: page transform, page clipping rectangle.
-  void PrintLeader(CDC* dc, const VcTransform& t, const RECT& clip);
+  void PrintLeader(CDC* dc, const VcTransform& t, const RECT& clip) override;
   // Invalidates the view area of the line last drawn.
-  void InvalidateLeader();
+  void InvalidateLeader() override;
   void InvalidateLeaderIfEnabled() override;
   // After the callout was opened, moved or sized: the old line's area invalidated, the new line drawn.
-  void RedrawLeader();
+  void RedrawLeader() override;
   // Closes the window: its leader line's area is repainted and the document forgets it.
   virtual void CloseCallout();
   const POINT& GetAnchorDevice() const { return m_anchorDevice; }

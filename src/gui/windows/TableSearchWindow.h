@@ -18,6 +18,8 @@ class TableSearchWindow : public Dialog, public GenTableSearch {
   bool HitsVisible(const POINT& screenPoint) const override {
     return IsPointInVisibleWindow(this, QPoint(screenPoint.x, screenPoint.y));
   }
+  void Activate() override { ActivateOrShow(*this); }
+  QWidget* Window() override { return this; }
 };
 
 // The dialog behind a handle the drawer keeps; null when there is none.

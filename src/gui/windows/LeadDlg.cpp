@@ -1,4 +1,4 @@
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -104,7 +104,7 @@ void CLeadDlg::ReleaseFromDocument() {
       QCoreApplication::instance(),
       [self, doc] {
         if (!self || !doc) return;
-        std::vector<DialogPtr>& callouts = doc->Windows().callouts;
+        std::vector<CalloutPtr>& callouts = doc->Windows().callouts;
         for (auto it = callouts.begin(); it != callouts.end(); ++it) {
           if (it->get() == self.data()) {
             callouts.erase(it);

@@ -9,7 +9,7 @@
 #include "document/DocFakes.h"
 #include "document/PaintProbe.h"
 #include "document/BackgroundDisplayFlags.h"
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "platform/draw/Dc.h"
 
 namespace {
@@ -236,4 +236,24 @@ TEST(LeadDlg, AnswersTheDocumentsEditQuestions) {
   EXPECT_EQ(callout->recalcs[0], std::make_pair(static_cast<PuxData*>(f.layer), 4));
   callout->hide();
   EXPECT_FALSE(window.IsShownOnMap());
+}
+
+TEST(LeadDlg, TheDocumentFindsACalloutThroughItsHandle) {
+  LeadFixture f;
+  const POINT inside{200, 175};
+  const POINT outside{20, 20};
+  EXPECT_FALSE(f.doc.HasInfoWindow());
+  TestCallout* measure = f.AddCallout(LEAD_MEASURE, 1, RECT{150, 150, 250, 200});
+  EXPECT_FALSE(f.doc.HasInfoWindow()) << "a measuring window is no information window";
+  EXPECT_FALSE(f.doc.IsPointClearOfWindows(inside));
+  EXPECT_TRUE(f.doc.IsPointClearOfWindows(outside));
+  EXPECT_EQ(f.doc.FindCalloutWindow(measure), measure);
+  EXPECT_EQ(f.doc.FindOutputWindow(measure), measure);
+  measure->hide();
+  EXPECT_TRUE(f.doc.IsPointClearOfWindows(inside)) << "hidden";
+  TestCallout* info = f.AddCallout(LEAD_INFO, 2, RECT{0, 0, 10, 10});
+  EXPECT_TRUE(f.doc.HasInfoWindow());
+  EXPECT_EQ(f.doc.FindCalloutWindow(info), info);
+  EXPECT_EQ(f.doc.FindTitleWindow(info), nullptr);
+  EXPECT_EQ(f.doc.FindCalloutWindow(nullptr), nullptr);
 }

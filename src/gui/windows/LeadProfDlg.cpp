@@ -1,4 +1,4 @@
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -13,6 +13,7 @@
 
 #include "controls/TipWnd.h"
 #include "document/PuxDoc.h"
+#include "document/workfile/WorkFileLines.h"
 #include "layer/PuxData.h"
 #include "layer/SampledPoint.h"
 #include "platform/MessageBox.h"
@@ -145,6 +146,14 @@ bool CLeadProfDlg::ComputeProfile() {
 }
 
 const ProfileSample* CLeadProfDlg::GetCurrentSample() const { return m_hasCurrent ? &m_current : nullptr; }
+
+bool CLeadProfDlg::GetProfileState(ProfileCalloutState& out) const {
+  out.mode = m_mode;
+  out.interval = m_interval;
+  out.vertices = m_vertices;
+  out.designSize = FormatDesignSize();
+  return true;
+}
 
 bool CLeadProfDlg::GetProfileMarker(MapPoint& out) const {
   const ProfileSample* sample = GetCurrentSample();
@@ -626,4 +635,26 @@ void CLeadProfDlg::CloseCallout() {
 void CLeadProfDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
   CloseCallout();
+}
+
+bool RestoreProfileCallout(CPuxDoc& doc, PuxData* layer, int record, const ProfWndLine& line) {
+  auto window = std::make_unique<CLeadProfDlg>(&doc);
+  LeadTarget target;
+  target.Set(layer, record);
+  if (!window->InitProfile(target, line.mode, line.interval, line.vertices)) return false;
+  const RECT& r = line.rect;
+  const bool sized = r.right > r.left;
+  window->CreateProfileWindow(POINT{r.left, r.top});
+  window->ReadPinState(line.pin);
+  window->ReadDesignSize(line.design);
+  window->SetLeaderShown(line.leader);
+  if (window->IsPinned()) window->RestoreLayout(sized ? r : window->GetWindowRect());
+  if (sized) window->MoveWindow(r);
+  CLeadProfDlg* made = window.get();
+  doc.Windows().callouts.push_back(CalloutPtr(window.release()));
+  made->show();
+  if (made->IsPinned()) made->FollowMap();
+  made->RedrawLeader();
+  made->RedrawMapMarker();
+  return true;
 }

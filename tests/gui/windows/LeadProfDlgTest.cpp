@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "controls/TipWnd.h"
 #include "document/DocFakes.h"
-#include "document/windows/LeadProfDlg.h"
+#include "gui/windows/LeadProfDlg.h"
 #include "elevation/GsiDem.h"
 #include "elevation/ProfileFixtures.h"
 #include "platform/draw/Dc.h"
@@ -94,7 +94,7 @@ struct ProfileFixture {
     if (!window->InitProfile(target, mode, interval, false)) return nullptr;
     window->CreateProfileWindow(POINT{10, 10});
     CLeadProfDlg* made = window.get();
-    f.doc.Windows().callouts.push_back(DialogPtr(window.release()));
+    f.doc.Windows().callouts.push_back(CalloutPtr(window.release()));
     made->show();
     return made;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/windows/LeadDlg.h"
+#include "gui/windows/LeadDlg.h"
 #include "elevation/Profile.h"
 
 class CTipWnd2;
@@ -52,6 +52,8 @@ class CLeadProfDlg : public CLeadDlg {
 
   // The sample the marker shows; null while the window holds no profile.
   virtual const ProfileSample* GetCurrentSample() const;
+  bool HasProfileSample() const override { return GetCurrentSample() != nullptr; }
+  bool GetProfileState(ProfileCalloutState& out) const override;
   // The sample nearest to a map point (owned by the window); null while it holds no profile.
   virtual const ProfileSample* FindProfilePoint(const MapPoint& p);
   // Moves the marker, on the map and in the profile, to the sample and repaints both places.
@@ -153,3 +155,8 @@ class CLeadProfDlg : public CLeadDlg {
   POINT m_lastMouse{};
   std::unique_ptr<CTipWnd2> m_tip;
 };
+
+// Makes the terrain-profile window of a work-file "ProfWnd" line, kept by the document: the profile built
+// at the line's interval (asked when it has none), pin state, design size and leader restored. A line whose
+// profile cannot be made leaves no window. Installed through InstallProfileCalloutRestorer.
+bool RestoreProfileCallout(CPuxDoc& doc, PuxData* layer, int record, const ProfWndLine& line);
