@@ -25,7 +25,7 @@
 #include "util/windows/ProgressDlg.h"
 #include "view/AppSettings.h"
 #include "view/LegendHandle.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "gui/dxf/DispDxfDlg.h"
 #include "gui/elevation/DispDemDlg.h"
 #include "gui/dm/DispDmDlg.h"

@@ -22,7 +22,7 @@
 #include "mapview/ViewToolTip.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/draw/Dc.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "view/GpsDraw.h"
 #include "view/marks/MarkLib.h"
 #include "view/TranslucentFill.h"

@@ -15,7 +15,7 @@
 #include "platform/draw/Dc.h"
 #include "geodesy/WebMercator.h"
 #include "util/text/DateTimeText.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "view/PuxDrawHost.h"
 #include "view/track/VcTrackTool.h"
 

@@ -13,7 +13,7 @@
 #include "platform/draw/Dc.h"
 #include "platform/windows/Dialog.h"
 #include "styling/VectorDispInfo.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "view/LegendWindows.h"
 #include "view/OverlayViewHost.h"
 #include "view/PuxDraw.h"

@@ -14,7 +14,7 @@
 #include "RealApp.h"
 #include "TestSupport.h"
 #include "XDriver.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "geodesy/WebMercator.h"
 #include "mapview/print/PrintAreaDlg.h"
 #include "platform/Sjis.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "styling/FontRecord.h"
 #include "styling/GraphStyle.h"
 

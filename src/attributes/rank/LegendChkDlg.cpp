@@ -22,7 +22,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "view/PuxDraw.h"
 #include "view/marks/LegendSwatch.h"
 #include "view/track/GeomKind.h"

@@ -12,7 +12,7 @@
 #include "styling/Legend.h"
 #include "styling/RankStyle.h"
 #include "util/Messages.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 
 class CPuxDoc;
 class PuxData;

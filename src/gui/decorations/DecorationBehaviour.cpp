@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
 #include "platform/QtText.h"

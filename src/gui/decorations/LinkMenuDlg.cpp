@@ -24,7 +24,7 @@
 #include "controls/ColorButton.h"
 #include "controls/HrefStatic.h"
 #include "document/PuxDoc.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

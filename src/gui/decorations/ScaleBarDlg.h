@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/decorations/DecorationBehaviour.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 
 class CFont;
 class QContextMenuEvent;

@@ -7,7 +7,7 @@
 
 #include "gui/decorations/DecorationBehaviour.h"
 #include "document/windows/DecorationWindows.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "styling/FontRecord.h"
 
 class CPuxDoc;

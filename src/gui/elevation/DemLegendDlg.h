@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "styling/DemIntervalTintStyle.h"
 #include "styling/DemTintStyle.h"
 #include "styling/FontRecord.h"

@@ -5,7 +5,7 @@
 // The document keeps the callouts (DocWindows::callouts), draws their lines after the map and prints them.
 #include "document/windows/CalloutWindow.h"
 #include "document/windows/LeadTarget.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "view/VcCoord.h"
 
 class CDC;

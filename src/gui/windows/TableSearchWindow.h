@@ -2,7 +2,7 @@
 // A table search dialog as the layer's drawer keeps it: the dialog class and the window-free handle in one.
 #include <QPoint>
 
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "platform/windows/Dialog.h"
 #include "util/windows/WindowUtil.h"
 #include "userlayer/draw/GenTableSearch.h"

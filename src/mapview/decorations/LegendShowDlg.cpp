@@ -7,7 +7,7 @@
 
 #include "controls/lists/CheckListBox.h"
 #include "document/PuxDoc.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "mapview/decorations/DecorationListWindows.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"

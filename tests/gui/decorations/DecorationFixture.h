@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "platform/draw/Dc.h"
 #include "view/OverlayViewHost.h"
 #include "view/VcCoord.h"

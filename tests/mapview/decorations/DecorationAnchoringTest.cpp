@@ -17,7 +17,7 @@
 #include "gui/decorations/DecorationWindowCreator.h"
 #include "gui/decorations/TitleDlg.h"
 #include "gui/windows/LeadDlg.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "mapview/ProbeViewFixture.h"
 #include "mapview/PuxView.h"
 #include "util/windows/ScreenFit.h"

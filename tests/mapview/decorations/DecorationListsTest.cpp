@@ -21,7 +21,7 @@
 #include "gui/decorations/DecorationWindowCreator.h"
 #include "gui/decorations/LinkMenuDlg.h"
 #include "gui/decorations/TitleDlg.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "mapview/decorations/DecorationListWindows.h"
 #include "mapview/decorations/LegendShowDlg.h"
 #include "mapview/decorations/LinkMenuShowDlg.h"

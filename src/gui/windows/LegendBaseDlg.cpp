@@ -1,4 +1,4 @@
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

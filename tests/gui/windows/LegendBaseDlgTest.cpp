@@ -13,7 +13,7 @@
 #include "geodesy/WebMercator.h"
 #include "platform/draw/Dc.h"
 #include "util/text/Csv.h"
-#include "document/windows/LegendBaseDlg.h"
+#include "gui/windows/LegendBaseDlg.h"
 #include "view/OverlayViewHost.h"
 #include "view/VcCoord.h"
 
