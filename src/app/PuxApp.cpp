@@ -26,6 +26,7 @@
 #include "attributes/rank/LegendFont.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/forms/AttributeFormFactory.h"
+#include "controls/PuxFileNameDlg.h"
 #include "controls/lists/CheckListBox.h"
 #include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
@@ -56,6 +57,7 @@
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
+#include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/KeyState.h"
 #include "platform/windows/MessageBox.h"
@@ -63,6 +65,7 @@
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "platform/files/RecentFileList.h"
+#include "util/windows/PathPromptDialogs.h"
 #include "util/windows/ProgressDlg.h"
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
@@ -106,6 +109,9 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   GetClipFormat(CLIP_GEN_ARC);
   m_fonts = std::make_unique<SharedFonts>();
   vn::InstallWindowMessageBoxes();
+  vn::InstallWindowFileDialogs();
+  vn::InstallPathPromptDialogs();
+  InstallFileNamePromptDialog();
   vn::InstallWaitWindows();
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
@@ -330,7 +336,7 @@ bool CPuxApp::InitInstance() {
   InstallDemLegendFactory(m_doc.get());
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
-  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<vn::CDialog> {
+  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<FloatingWindow> {
     return std::make_unique<CWebDownLoadDlg>(doc, m_mainFrame.get());
   });
   m_decorationCreator = std::make_unique<DecorationWindowCreator>(*m_doc, m_mainFrame.get());

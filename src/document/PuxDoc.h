@@ -23,6 +23,7 @@ class ZmnHandler;
 class GpsNmea;
 class CLeadProfDlg;
 class CLegendBaseDlg;
+class FloatingWindow;
 class LayerWindow;
 class SearchWindow;
 class DecorationListFactory;
@@ -363,9 +364,6 @@ class CPuxDoc : private PuxDocFields {
   // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
   // and go with it by themselves.
   void MoveOverlayWindows(int dx, int dy);
-  // Offsets one top-level window, kept inside the virtual screen; nothing for a child, hidden or minimised
-  // one.
-  static void MoveOverlayWindow(QWidget* window, int dx, int dy);
   // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
   // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
   void RegisterDecorationCommands(vn::CommandRouter& router);
@@ -561,10 +559,10 @@ class CPuxDoc : private PuxDocFields {
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
   // The download-links page: made once through the installed maker, then shown and hidden in turn.
-  using WebDownloadMaker = std::function<std::unique_ptr<vn::CDialog>(CPuxDoc& doc)>;
+  using WebDownloadMaker = std::function<std::unique_ptr<FloatingWindow>(CPuxDoc& doc)>;
   void SetWebDownloadMaker(WebDownloadMaker maker) { m_webDownloadMaker = std::move(maker); }
   void OnWebDownload();
-  vn::CDialog* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
+  FloatingWindow* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
   // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
   void StartGsiDownload();
   void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);

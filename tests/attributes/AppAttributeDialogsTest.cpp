@@ -54,11 +54,12 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.dialog));
     EXPECT_EQ(dialogs.Offers(c.dialog), c.templateId != 0 || c.offered);
-    std::unique_ptr<vn::CDialog> window = dialogs.CreateSearchWindow(c.dialog);
+    std::unique_ptr<FloatingWindow> made = dialogs.CreateSearchWindow(c.dialog);
     if (c.templateId == 0) {
-      EXPECT_EQ(window, nullptr);
+      EXPECT_EQ(made, nullptr);
       continue;
     }
+    auto* window = dynamic_cast<vn::CDialog*>(made.get());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->TemplateId(), c.templateId);
     EXPECT_EQ(window->parentWidget(), &parent);

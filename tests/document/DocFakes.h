@@ -12,14 +12,16 @@
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
+#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/SearchDialog.h"
 #include "document/UserLayerFactory.h"
 #include "platform/windows/Dialog.h"
 #include "platform/files/Profile.h"
 #include "raster/Ras.h"
 
-class FakeLayerWindow : public LayerWindow {
+class FakeLayerWindow : public FloatingDialog<LayerWindow> {
  public:
-  FakeLayerWindow() : LayerWindow(0) {}
+  FakeLayerWindow() : FloatingDialog(0) {}
   void RefreshLists() override { ++refreshes; }
   void ExpandUserLayerItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_USER, g); }
   void ExpandVectorItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_SHP, g); }
@@ -28,9 +30,9 @@ class FakeLayerWindow : public LayerWindow {
   std::vector<std::pair<int, PuxData*>> expanded;  // tree family (32, 33, 35) and group
 };
 
-class FakeSearchWindow : public SearchWindow {
+class FakeSearchWindow : public SearchDialog {
  public:
-  FakeSearchWindow() : SearchWindow(0) {}
+  FakeSearchWindow() : SearchDialog(0) {}
   void RefreshTitle() override { ++retitles; }
   int retitles = 0;
 };

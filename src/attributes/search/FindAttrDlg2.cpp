@@ -29,7 +29,7 @@ const char* RoadTargetLabel(int bit) {
 
 }  // namespace
 
-CFindAttrDlg2::CFindAttrDlg2(CPuxDoc* doc, QWidget* parent) : SearchWindow(IDD, parent), m_pDoc(doc) {
+CFindAttrDlg2::CFindAttrDlg2(CPuxDoc* doc, QWidget* parent) : SearchDialog(IDD, parent), m_pDoc(doc) {
   setWindowFlag(Qt::Tool);
   CreateControls();
 }

@@ -48,7 +48,7 @@ bool FilterSearchWindowKey(const QEvent& event, bool inValueField, bool dropEnte
 }
 
 FindCondDlg::FindCondDlg(int templateId, bool numeric, QWidget* parent)
-    : SearchWindow(templateId, parent), m_numeric(numeric) {}
+    : SearchDialog(templateId, parent), m_numeric(numeric) {}
 
 FindCondDlg::~FindCondDlg() = default;
 

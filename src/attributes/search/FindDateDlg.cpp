@@ -40,7 +40,7 @@ constexpr int kDateDlgControls[] = {CFindDateDlg::IDC_FROM,        CFindDateDlg:
 
 }  // namespace
 
-CFindDateDlg::CFindDateDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(IDD, parent), m_pDoc(doc) {
+CFindDateDlg::CFindDateDlg(CPuxDoc* doc, QWidget* parent) : SearchDialog(IDD, parent), m_pDoc(doc) {
   CreateControls();
   OnInitDialog();
 }

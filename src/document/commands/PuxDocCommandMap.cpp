@@ -6,6 +6,7 @@
 #include "document/PuxDoc.h"
 #include "document/files/FilesUi.h"
 #include "geodesy/MeasureSettings.h"
+#include "document/windows/FloatingWindow.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LayerListWindows.h"
 #include "document/windows/SearchWindow.h"
@@ -130,22 +131,22 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
   const RankStyle* rank = IsEditLayerClassified() ? edit->GetDrawer()->GetRankSettings() : nullptr;
   switch (row.check) {
     case CheckRule::None: return;
-    case CheckRule::LayerDisplayWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerDisp.get())); return;
-    case CheckRule::SnapWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerSnap.get())); return;
-    case CheckRule::ReadOnlyWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerSet.get())); return;
+    case CheckRule::LayerDisplayWindow: ui.SetCheck(IsWindowShown(m_windows.layerDisp.get())); return;
+    case CheckRule::SnapWindow: ui.SetCheck(IsWindowShown(m_windows.layerSnap.get())); return;
+    case CheckRule::ReadOnlyWindow: ui.SetCheck(IsWindowShown(m_windows.layerSet.get())); return;
     case CheckRule::StringSearch:
-      ui.SetCheck(IsWindowOpenAndVisible(m_windows.findAttr.get()) || IsWindowOpenAndVisible(m_windows.findAttr2.get()) ||
-                  IsWindowOpenAndVisible(m_windows.findAttrTxt.get()));
+      ui.SetCheck(IsWindowShown(m_windows.findAttr.get()) || IsWindowShown(m_windows.findAttr2.get()) ||
+                  IsWindowShown(m_windows.findAttrTxt.get()));
       return;
-    case CheckRule::NumericSearch: ui.SetCheck(IsWindowOpenAndVisible(m_windows.findAttrNum.get())); return;
-    case CheckRule::CalendarSearch: ui.SetCheck(IsWindowOpenAndVisible(m_windows.findDate.get())); return;
+    case CheckRule::NumericSearch: ui.SetCheck(IsWindowShown(m_windows.findAttrNum.get())); return;
+    case CheckRule::CalendarSearch: ui.SetCheck(IsWindowShown(m_windows.findDate.get())); return;
     case CheckRule::ChartsShown: ui.SetCheck(IsEditLayerChartShown()); return;
     case CheckRule::ClassBreaks: ui.SetCheck(rank && rank->method == RANK_CLASS_BREAKS); return;
     case CheckRule::UniqueValues: ui.SetCheck(rank && rank->method != RANK_CLASS_BREAKS); return;
     case CheckRule::TitleList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.titleList.get())); return;
     case CheckRule::LegendList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.legendList.get())); return;
     case CheckRule::LinkMenuList: ui.SetCheck(IsWindowOpenAndVisible(m_windows.linkMenuList.get())); return;
-    case CheckRule::DownloadWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.webDownload.get())); return;
+    case CheckRule::DownloadWindow: ui.SetCheck(IsWindowShown(m_windows.webDownload.get())); return;
     case CheckRule::JoinedStringSearch:
     case CheckRule::JoinedNumericSearch: {
       auto* draw = edit ? dynamic_cast<GenDraw*>(edit->GetDrawer()) : nullptr;

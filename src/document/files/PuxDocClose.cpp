@@ -134,11 +134,11 @@ void CPuxDoc::CloseUserLayer(PuxData* layer) {
   if (m_pHooks) m_pHooks->SelectBrowseTool();
   if (m_userLayers.empty()) {
     const DocWindows& w = m_windows;
-    for (vn::CDialog* search : {static_cast<vn::CDialog*>(w.findAttr.get()), w.findAttr2.get(),
-                                static_cast<vn::CDialog*>(w.findAttrTxt.get()),
-                                static_cast<vn::CDialog*>(w.findAttrNum.get()),
-                                static_cast<vn::CDialog*>(w.findDate.get())}) {
-      if (search && search->isVisible()) search->hide();
+    for (FloatingWindow* search : {static_cast<FloatingWindow*>(w.findAttr.get()), w.findAttr2.get(),
+                                   static_cast<FloatingWindow*>(w.findAttrTxt.get()),
+                                   static_cast<FloatingWindow*>(w.findAttrNum.get()),
+                                   static_cast<FloatingWindow*>(w.findDate.get())}) {
+      if (IsWindowShown(search)) search->SetShown(false);
     }
   }
 }

@@ -1,7 +1,3 @@
 #pragma once
-// Pop-up menus built from the menu resources, ready for their checks and greyed items.
-#include "platform/windows/CommandRouter.h"
-
-// The items of sub-menu `subMenu` (counted from 0) of menu resource `menuId`, texts in CP932; empty when
-// there is no such menu.
-vn::PopupMenu LoadPopupMenu(int menuId, int subMenu);
+// The menu loading moved below the windows (util/MenuLoad.h); this name keeps its users building.
+#include "util/MenuLoad.h"

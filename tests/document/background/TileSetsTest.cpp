@@ -17,9 +17,9 @@
 namespace {
 
 // A layer window whose raster tree is filled from the document each time the document refreshes it.
-class TreeLayerWindow : public LayerWindow {
+class TreeLayerWindow : public FloatingDialog<LayerWindow> {
  public:
-  explicit TreeLayerWindow(CPuxDoc& doc) : LayerWindow(0), m_doc(doc) { tree.Init(); }
+  explicit TreeLayerWindow(CPuxDoc& doc) : FloatingDialog(0), m_doc(doc) { tree.Init(); }
   void RefreshLists() override { m_doc.FillRasterLayerTree(&tree); }
   std::vector<int> Kinds() {
     std::vector<int> kinds;

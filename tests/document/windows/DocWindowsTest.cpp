@@ -45,13 +45,14 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   // only forgets the closed layers.
   QPointer<vn::CDialog> callout = new vn::CDialog;
   auto* disp = new FakeLayerWindow;
-  QPointer<LayerWindow> layerDisp = disp;
-  QPointer<SearchWindow> find = new FakeSearchWindow;
+  QPointer<FakeLayerWindow> layerDisp = disp;
+  auto* search = new FakeSearchWindow;
+  QPointer<FakeSearchWindow> find = search;
   QPointer<vn::CDialog> scaleBar = new vn::CDialog;
   QPointer<vn::CDialog> list = new vn::CDialog;
   doc.Windows().callouts.emplace_back(callout);
-  doc.Windows().layerDisp.reset(layerDisp);
-  doc.Windows().findAttr.reset(find);
+  doc.Windows().layerDisp.reset(disp);
+  doc.Windows().findAttr.reset(search);
   doc.Windows().scaleBar.reset(scaleBar);
   doc.Windows().legendList.reset(list);
   doc.CloseAllLayers();
