@@ -43,9 +43,6 @@ struct DemIntervalTintStyle;
 struct KbnDispSettings;
 struct VectorDispInfo;
 class TileSetRecord;
-class CMultiSelTriCheckTreeCtrl;
-class CTriCheckStateTreeCtrl;
-class QTreeWidgetItem;
 class QWidget;
 namespace res {
 struct DocCommand;
@@ -825,18 +822,7 @@ class CPuxDoc : private PuxDocFields {
   // A profile callout whose marker lies within 8 units of the point; null when none.
   CLeadProfDlg* FindLeaderAnchorAt(const POINT& logical) const;
 
-  // ---- Layer trees of the layer display window (windows/PuxDocLayerTrees.cpp) -------------------------------
-  // Top item = tail of the list; item data are layers or kind codes (at most 192).
-  void FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree);
-  void FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree);
-  void FillRasterLayerTree(CMultiSelTriCheckTreeCtrl* tree);
-  void OnUserTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
-  void OnVectorTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
-  void OnRasterTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
-  void ReorderUserLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
-  void ReorderVectorLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
-  void ReorderRasterLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
-  bool HasPropertiesForSelection(const CMultiSelTriCheckTreeCtrl* tree) const;
+  // ---- Layer trees of the layer display window (windows/LayerTreeModel.h) -----------------------------------
   std::string TreeKindCaption(int kind) const;
 
   // ---- Guards and cache flags ---------------------------------------------------------------------------
@@ -853,9 +839,6 @@ class CPuxDoc : private PuxDocFields {
   std::string m_workFilePath;
 
  private:
-  void FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrderList& order, bool& guard,
-                          bool (*isGroupKind)(int), bool (*groupMemberVisible)(const PuxData*),
-                          bool (*visible)(const PuxData*));
   void DetachLayer(PuxData* layer);
   void RemoveFromDrawOrder(DrawOrderList& order, const DrawOrderEntry& entry);
   static void RemoveTempKmlFiles();

@@ -1,7 +1,7 @@
 #include "mapview/layers/LayerWindowCommands.h"
 
 #include "document/PuxDoc.h"
-#include "document/windows/LayerGroupDlg.h"
+#include "gui/layer/LayerGroupDlg.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "layer/LayerKind.h"
 #include "mapview/PuxView.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/DocFakes.h"
+#include "gui/windows/LayerTrees.h"
 #include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
@@ -20,7 +21,7 @@ namespace {
 class TreeLayerWindow : public FloatingDialog<LayerWindow> {
  public:
   explicit TreeLayerWindow(CPuxDoc& doc) : FloatingDialog(0), m_doc(doc) { tree.Init(); }
-  void RefreshLists() override { m_doc.FillRasterLayerTree(&tree); }
+  void RefreshLists() override { FillLayerTree(m_doc, LayerTree::Raster, &tree); }
   std::vector<int> Kinds() {
     std::vector<int> kinds;
     for (vn::HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
