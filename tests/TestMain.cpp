@@ -16,6 +16,8 @@
 #include "TestSupport.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/FileDialog.h"
+#include "platform/windows/Focus.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
@@ -293,6 +295,8 @@ int main(int argc, char** argv) {
   // The real boxes and wait windows, as the application installs them.
   vn::InstallWindowMessageBoxes();
   vn::InstallWindowFileDialogs();
+  vn::InstallWindowPopupMenus();
+  vn::InstallWindowFocus();
   vn::InstallPathPromptDialogs();
   vn::InstallWaitWindows();
   ::testing::InitGoogleTest(&argc, argv);

@@ -58,6 +58,7 @@
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
 #include "platform/windows/FileDialog.h"
+#include "platform/windows/Focus.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/KeyState.h"
 #include "platform/windows/MessageBox.h"
@@ -110,6 +111,8 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   m_fonts = std::make_unique<SharedFonts>();
   vn::InstallWindowMessageBoxes();
   vn::InstallWindowFileDialogs();
+  vn::InstallWindowPopupMenus();
+  vn::InstallWindowFocus();
   vn::InstallPathPromptDialogs();
   InstallFileNamePromptDialog();
   vn::InstallWaitWindows();

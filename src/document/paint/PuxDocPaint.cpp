@@ -1,6 +1,5 @@
 // The document's map painting: the map cache over the background cache, the vector layers in their passes,
 // the area overlay, attribution lines, the overlays after the map and the print helpers.
-#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "geodesy/WebMercator.h"
 #include "layer/LayerPaint.h"
 #include "layer/PuxData.h"
+#include "platform/Focus.h"
 #include "platform/draw/Dc.h"
 #include "platform/Sjis.h"
 #include "tiles/GsimapLayer.h"
@@ -383,7 +383,7 @@ void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
 }
 
 void CPuxDoc::UpdateFloatingWindows() {
-  QWidget* focus = QApplication::focusWidget();
+  const vn::KeepFocus focus;
   FollowMapIfFloating(m_windows.azimuth.get());
   FollowMapIfFloating(m_windows.scaleBar.get());
   for (const DialogPtr& w : m_windows.titles) FollowMapIfFloating(w.get());
@@ -399,7 +399,6 @@ void CPuxDoc::UpdateFloatingWindows() {
     if (record && record->GetManager()) FollowMapIfFloating(LegendDialog(record->GetManager()->GetLegendWindow()));
   }
   for (const DialogPtr& w : m_windows.callouts) FollowMapIfFloating(w.get());
-  if (focus && focus != QApplication::focusWidget()) focus->setFocus();
 }
 
 bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {

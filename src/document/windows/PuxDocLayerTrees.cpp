@@ -190,8 +190,8 @@ void ShowRasterItem(CPuxDoc& doc, void* data, bool show) {
       doc.SetBackgroundSwitches(flags);
     }
     LegendHandle* legend = nullptr;
-    if (IsDemTileKind(kind)) {
-      if (const GsimapLayer* record = doc.GetGsimapRecord(TileRecordIndex(kind))) {
+    if (CPuxDoc::IsDemTileKind(kind)) {
+      if (const GsimapLayer* record = doc.GetGsimapRecord(CPuxDoc::TileRecordIndex(kind))) {
         legend = record->GetManager()->GetLegendWindow();
       }
     } else if (const GsiDem* handler = doc.GetDemHandler(kind)) {
