@@ -285,7 +285,7 @@ int CLayerDispDlg::ButtonWidthFor(const QPushButton& button) {
 }
 
 void CLayerDispDlg::resizeEvent(QResizeEvent* event) {
-  LayerWindow::resizeEvent(event);
+  vn::CDialog::resizeEvent(event);
   Arrange(event->size().width(), event->size().height());
 }
 
@@ -731,13 +731,13 @@ void CLayerDispDlg::closeEvent(QCloseEvent* event) {
 
 void CLayerDispDlg::showEvent(QShowEvent* event) {
   m_bPlaced = true;
-  LayerWindow::showEvent(event);
+  vn::CDialog::showEvent(event);
 }
 
 void CLayerDispDlg::keyPressEvent(QKeyEvent* event) {
   // Enter and Escape would end the dialog; a tool window stays.
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-  LayerWindow::keyPressEvent(event);
+  vn::CDialog::keyPressEvent(event);
 }
 
 bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -764,7 +764,7 @@ bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     default: break;
   }
-  return LayerWindow::eventFilter(watched, event);
+  return vn::CDialog::eventFilter(watched, event);
 }
 
 void RegisterLayerDispCommand(CPuxView* view, vn::CommandRouter& router) {

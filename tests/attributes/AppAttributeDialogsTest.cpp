@@ -85,8 +85,10 @@ TEST(AppAttributeDialogs, InstalledTheyEnableTheSearchCommands) {
   for (int id : {33073}) EXPECT_FALSE(router.IsEnabled(id)) << id;
   router.Execute(33052);
   ASSERT_NE(f.doc.Windows().findAttr, nullptr);
-  EXPECT_TRUE(f.doc.Windows().findAttr->isVisible());
-  EXPECT_EQ(f.doc.Windows().findAttr->TemplateId(), CFindAttrDlg::IDD);
+  auto* find = dynamic_cast<CFindAttrDlg*>(f.doc.Windows().findAttr.get());
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_EQ(find->TemplateId(), CFindAttrDlg::IDD);
   f.doc.SetAttributeDialogs(nullptr);
 }
 

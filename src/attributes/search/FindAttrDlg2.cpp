@@ -76,7 +76,7 @@ void CFindAttrDlg2::showEvent(QShowEvent* event) {
     m_placed = true;
     PlaceSearchWindowAtCursor(*this);
   }
-  SearchWindow::showEvent(event);
+  SearchDialog::showEvent(event);
 }
 
 void CFindAttrDlg2::RefreshTitle() { SetSearchCaption(*this, m_pDoc, "文字列検索"_sj); }

@@ -65,7 +65,7 @@ void CFindAttrTxtDlg::showEvent(QShowEvent* event) {
     m_placed = true;
     PlaceSearchWindowAtCursor(*this);
   }
-  SearchWindow::showEvent(event);
+  SearchDialog::showEvent(event);
 }
 
 void CFindAttrTxtDlg::RefreshTitle() {

@@ -183,6 +183,6 @@ bool FindCondDlg::eventFilter(QObject* watched, QEvent* event) {
   const bool value = IsValueField(watched);
   if (value && m_numeric && event->type() == QEvent::FocusIn) SetImeOpen(static_cast<QWidget*>(watched), false);
   if (FilterSearchWindowKey(*event, value, DropsEnterInValues(), m_forwardKey)) return true;
-  return SearchWindow::eventFilter(watched, event);
+  return SearchDialog::eventFilter(watched, event);
 }
 

@@ -154,6 +154,6 @@ void CFindDateDlg::PickDate(int editId) {
 
 bool CFindDateDlg::eventFilter(QObject* watched, QEvent* event) {
   if (FilterSearchWindowKey(*event, false, false, m_forwardKey)) return true;
-  return SearchWindow::eventFilter(watched, event);
+  return SearchDialog::eventFilter(watched, event);
 }
 

@@ -63,7 +63,7 @@ void CLayerSetDlg::OnCheckChanged() {
 }
 
 void CLayerSetDlg::resizeEvent(QResizeEvent* e) {
-  LayerWindow::resizeEvent(e);
+  vn::CDialog::resizeEvent(e);
   m_list->setGeometry(3, 6, width() - 6, height() - 10);
 }
 

@@ -185,7 +185,7 @@ void CLayerSnapDlg::Arrange(int width, int height) {
 }
 
 void CLayerSnapDlg::resizeEvent(QResizeEvent* e) {
-  LayerWindow::resizeEvent(e);
+  vn::CDialog::resizeEvent(e);
   Arrange(width(), height());
 }
 
