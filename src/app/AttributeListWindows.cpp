@@ -11,7 +11,7 @@
 #include "attributes/lists/CsvListDlg.h"
 #include "document/PuxDoc.h"
 #include "document/workfile/WorkFileKeys.h"
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"

@@ -6,7 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PuxApp.h"
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 #include "document/MapViewWindow.h"
 #include "platform/QtText.h"
 

@@ -339,7 +339,7 @@ bool CPuxApp::InitInstance() {
   InstallDemLegendFactory(m_doc.get());
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
-  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<FloatingWindow> {
+  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<ToolWindow> {
     return std::make_unique<CWebDownLoadDlg>(doc, m_mainFrame.get());
   });
   m_decorationCreator = std::make_unique<DecorationWindowCreator>(*m_doc, m_mainFrame.get());

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-class FloatingWindow;
+class ToolWindow;
 class LayerWindow;
 class SearchWindow;
 namespace vn {
@@ -13,7 +13,7 @@ class CDialog;
 // Destroys a window the document holds (a plain delete, as for any heap-allocated widget).
 struct WindowDeleter {
   void operator()(vn::CDialog* window) const;
-  void operator()(FloatingWindow* window) const;
+  void operator()(ToolWindow* window) const;
   void operator()(LayerWindow* window) const;
   void operator()(SearchWindow* window) const;
 };
@@ -28,13 +28,13 @@ struct DocWindows {
   WindowPtr<LayerWindow> layerSnap;       // snap layers
   WindowPtr<LayerWindow> layerSet;        // read-only layers
   WindowPtr<SearchWindow> findAttr;       // string search
-  WindowPtr<FloatingWindow> findAttr2;    // road-information string search
+  WindowPtr<ToolWindow> findAttr2;    // road-information string search
   WindowPtr<SearchWindow> findAttrTxt;    // annotation text search
   WindowPtr<SearchWindow> findAttrNum;    // numeric search
   WindowPtr<SearchWindow> findDate;       // calendar search
   DialogPtr azimuth;                      // north arrow
   DialogPtr scaleBar;
-  WindowPtr<FloatingWindow> webDownload;  // links to download sites
+  WindowPtr<ToolWindow> webDownload;  // links to download sites
   std::vector<DialogPtr> titles;          // map-title windows
   std::vector<DialogPtr> legends;
   std::vector<DialogPtr> linkMenus;       // text-type link menus

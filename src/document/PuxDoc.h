@@ -23,7 +23,7 @@ class ZmnHandler;
 class GpsNmea;
 class CLeadProfDlg;
 class CLegendBaseDlg;
-class FloatingWindow;
+class ToolWindow;
 class LayerWindow;
 class SearchWindow;
 class DecorationListFactory;
@@ -556,10 +556,10 @@ class CPuxDoc : private PuxDocFields {
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
   // The download-links page: made once through the installed maker, then shown and hidden in turn.
-  using WebDownloadMaker = std::function<std::unique_ptr<FloatingWindow>(CPuxDoc& doc)>;
+  using WebDownloadMaker = std::function<std::unique_ptr<ToolWindow>(CPuxDoc& doc)>;
   void SetWebDownloadMaker(WebDownloadMaker maker) { m_webDownloadMaker = std::move(maker); }
   void OnWebDownload();
-  FloatingWindow* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
+  ToolWindow* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
   // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
   void StartGsiDownload();
   void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);

@@ -115,7 +115,7 @@ constexpr int kButtonGap = 3;
 }  // namespace
 
 CLayerDispDlg::CLayerDispDlg(CPuxView* view, CPuxDoc* doc, QWidget* parent)
-    : FloatingDialog(IDD_LAYER_DISP, parent), m_pView(view), m_pDoc(doc) {
+    : ToolDialog(IDD_LAYER_DISP, parent), m_pView(view), m_pDoc(doc) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(vn::ToQString("表示項目の設定"_sj));
   setMinimumSize(140, 200);

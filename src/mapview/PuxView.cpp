@@ -15,7 +15,7 @@
 #include "mapview/overlays/GyoDraw.h"
 #include "mapview/overlays/MeshDraw.h"
 #include "document/PuxDoc.h"
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 #include "mapview/overlays/WtzDraw.h"
 #include "exchange/GpsNmea.h"
 #include "geodesy/WebMercator.h"

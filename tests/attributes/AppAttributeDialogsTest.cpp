@@ -54,7 +54,7 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.dialog));
     EXPECT_EQ(dialogs.Offers(c.dialog), c.templateId != 0 || c.offered);
-    std::unique_ptr<FloatingWindow> made = dialogs.CreateSearchWindow(c.dialog);
+    std::unique_ptr<ToolWindow> made = dialogs.CreateSearchWindow(c.dialog);
     if (c.templateId == 0) {
       EXPECT_EQ(made, nullptr);
       continue;

@@ -12,16 +12,16 @@
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 #include "gui/windows/SearchDialog.h"
 #include "document/UserLayerFactory.h"
 #include "platform/windows/Dialog.h"
 #include "platform/files/Profile.h"
 #include "raster/Ras.h"
 
-class FakeLayerWindow : public FloatingDialog<LayerWindow> {
+class FakeLayerWindow : public ToolDialog<LayerWindow> {
  public:
-  FakeLayerWindow() : FloatingDialog(0) {}
+  FakeLayerWindow() : ToolDialog(0) {}
   void RefreshLists() override { ++refreshes; }
   void ExpandUserLayerItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_USER, g); }
   void ExpandVectorItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_SHP, g); }

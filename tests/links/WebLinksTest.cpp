@@ -16,7 +16,7 @@
 TEST(WebLinks, TheDownloadPageIsMadeOnceAndToggled) {
   CPuxDoc doc;
   int made = 0;
-  doc.SetWebDownloadMaker([&](CPuxDoc& d) -> std::unique_ptr<FloatingWindow> {
+  doc.SetWebDownloadMaker([&](CPuxDoc& d) -> std::unique_ptr<ToolWindow> {
     ++made;
     return std::make_unique<CWebDownLoadDlg>(d);
   });

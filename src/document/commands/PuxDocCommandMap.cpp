@@ -6,7 +6,7 @@
 #include "document/PuxDoc.h"
 #include "document/files/FilesUi.h"
 #include "geodesy/MeasureSettings.h"
-#include "document/windows/FloatingWindow.h"
+#include "document/windows/ToolWindow.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LayerListWindows.h"
 #include "document/windows/SearchWindow.h"

@@ -134,10 +134,10 @@ void CPuxDoc::CloseUserLayer(PuxData* layer) {
   if (m_pHooks) m_pHooks->SelectBrowseTool();
   if (m_userLayers.empty()) {
     const DocWindows& w = m_windows;
-    for (FloatingWindow* search : {static_cast<FloatingWindow*>(w.findAttr.get()), w.findAttr2.get(),
-                                   static_cast<FloatingWindow*>(w.findAttrTxt.get()),
-                                   static_cast<FloatingWindow*>(w.findAttrNum.get()),
-                                   static_cast<FloatingWindow*>(w.findDate.get())}) {
+    for (ToolWindow* search : {static_cast<ToolWindow*>(w.findAttr.get()), w.findAttr2.get(),
+                                   static_cast<ToolWindow*>(w.findAttrTxt.get()),
+                                   static_cast<ToolWindow*>(w.findAttrNum.get()),
+                                   static_cast<ToolWindow*>(w.findDate.get())}) {
       if (IsWindowShown(search)) search->SetShown(false);
     }
   }

@@ -262,7 +262,7 @@ void CPuxDoc::PollPescoriaRequest() {
   layer->RedrawSelection();
   if (!m_pAttrDialogs || !m_pAttrDialogs->Offers(AttributeDialogs::SEARCH_STRING)) return;
   if (!m_windows.findAttr) {
-    std::unique_ptr<FloatingWindow> made = m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
+    std::unique_ptr<ToolWindow> made = m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
     auto* typed = dynamic_cast<SearchWindow*>(made.get());
     if (!typed) return;
     made.release();

@@ -2,11 +2,11 @@
 // The document's three modeless layer windows (layer display, read-only layers, snap layers) as it keeps
 // them: created once, hidden by their close box, and refilled from the document's lists whenever they
 // change. The windows live above the document (mapview/).
-#include "document/windows/FloatingWindow.h"
+#include "document/windows/ToolWindow.h"
 
 class PuxData;
 
-class LayerWindow : public FloatingWindow {
+class LayerWindow : public ToolWindow {
  public:
   // Refills the window from the document's lists.
   virtual void RefreshLists() = 0;

@@ -180,10 +180,10 @@ CLegendBaseDlg* CPuxDoc::FindOutputWindow(const QWidget* window) const {
 void CPuxDoc::MoveOverlayWindows(int dx, int dy) {
   if (dx == 0 && dy == 0) return;
   if (GetAppSettings().moveDialog != 0) {
-    FloatingWindow* const tools[] = {m_windows.layerDisp.get(), m_windows.layerSnap.get(),   m_windows.findAttr.get(),
+    ToolWindow* const tools[] = {m_windows.layerDisp.get(), m_windows.layerSnap.get(),   m_windows.findAttr.get(),
                                      m_windows.findAttr2.get(), m_windows.findAttrTxt.get(), m_windows.findAttrNum.get(),
                                      m_windows.findDate.get(),  m_windows.webDownload.get()};
-    for (FloatingWindow* window : tools) {
+    for (ToolWindow* window : tools) {
       if (window) window->MoveBy(dx, dy);
     }
   }

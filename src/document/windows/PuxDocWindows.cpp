@@ -31,7 +31,7 @@ void DeleteWindows(std::vector<DialogPtr>& windows, bool* anyHadWindow = nullptr
 }  // namespace
 
 void WindowDeleter::operator()(vn::CDialog* window) const { delete window; }
-void WindowDeleter::operator()(FloatingWindow* window) const { delete window; }
+void WindowDeleter::operator()(ToolWindow* window) const { delete window; }
 void WindowDeleter::operator()(LayerWindow* window) const { delete window; }
 void WindowDeleter::operator()(SearchWindow* window) const { delete window; }
 
@@ -110,9 +110,9 @@ vn::CDialog* CPuxDoc::GetElevationLegendWindow(int kind) const {
 bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
   const QPoint p = ToQPoint(screenPoint);
   const DocWindows& w = m_windows;
-  const FloatingWindow* tools[] = {w.layerDisp.get(), w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
+  const ToolWindow* tools[] = {w.layerDisp.get(), w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
                                    w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get()};
-  for (const FloatingWindow* window : tools) {
+  for (const ToolWindow* window : tools) {
     if (window && window->ContainsScreenPoint(screenPoint)) return false;
   }
   const QWidget* single[] = {w.azimuth.get(), w.scaleBar.get()};

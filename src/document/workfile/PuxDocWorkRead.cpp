@@ -210,7 +210,7 @@ void MoveWindowTo(QWidget* window, const RECT& r) {
 SearchWindow* EnsureSearchWindowFor(WindowPtr<SearchWindow>& slot, AttributeDialogs* dialogs,
                                     AttributeDialogs::Dialog which) {
   if (slot || !dialogs || !dialogs->Offers(which)) return slot.get();
-  std::unique_ptr<FloatingWindow> made = dialogs->CreateSearchWindow(which);
+  std::unique_ptr<ToolWindow> made = dialogs->CreateSearchWindow(which);
   if (auto* window = dynamic_cast<SearchWindow*>(made.get())) {
     made.release();
     slot.reset(window);

@@ -80,7 +80,7 @@ void AddWindowRect(WorkFileLineBuilder& line, const QWidget* window, const QWidg
 }
 
 // A window's rectangle relative to the main window's client origin.
-void AddWindowRect(WorkFileLineBuilder& line, const FloatingWindow& window, const POINT& origin) {
+void AddWindowRect(WorkFileLineBuilder& line, const ToolWindow& window, const POINT& origin) {
   const RECT r = window.ScreenRect();
   line.Int(r.left - origin.x).Int(r.top - origin.y).Int(r.right - origin.x).Int(r.bottom - origin.y);
 }

@@ -12,7 +12,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 
-CLayerSetDlg::CLayerSetDlg(CPuxView& view, QWidget* parent) : FloatingDialog(IDD, parent), m_view(view) {
+CLayerSetDlg::CLayerSetDlg(CPuxView& view, QWidget* parent) : ToolDialog(IDD, parent), m_view(view) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(vn::ToQString("読み取り専用レイヤの設定"_sj));
   setMinimumSize(125, 120);

@@ -51,7 +51,7 @@ QFont SnapLabelFont() {
 
 }  // namespace
 
-CLayerSnapDlg::CLayerSnapDlg(CPuxView& view, QWidget* parent) : FloatingDialog(IDD, parent), m_view(view) {
+CLayerSnapDlg::CLayerSnapDlg(CPuxView& view, QWidget* parent) : ToolDialog(IDD, parent), m_view(view) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(vn::ToQString("スナップレイヤの設定"_sj));
   setMinimumSize(200, 250);

@@ -1,14 +1,14 @@
 #pragma once
 // The commands that open the snap-layer and read-only layer windows and make the groups.
 #include "document/windows/LayerWindow.h"
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 
 class CPuxView;
 namespace vn {
 class CommandRouter;
 }
 
-using LayerDialog = FloatingDialog<LayerWindow>;
+using LayerDialog = ToolDialog<LayerWindow>;
 
 // The window the document keeps, created on first use.
 LayerDialog* EnsureSnapLayerWindow(CPuxView& view);

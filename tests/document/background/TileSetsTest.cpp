@@ -18,9 +18,9 @@
 namespace {
 
 // A layer window whose raster tree is filled from the document each time the document refreshes it.
-class TreeLayerWindow : public FloatingDialog<LayerWindow> {
+class TreeLayerWindow : public ToolDialog<LayerWindow> {
  public:
-  explicit TreeLayerWindow(CPuxDoc& doc) : FloatingDialog(0), m_doc(doc) { tree.Init(); }
+  explicit TreeLayerWindow(CPuxDoc& doc) : ToolDialog(0), m_doc(doc) { tree.Init(); }
   void RefreshLists() override { FillLayerTree(m_doc, LayerTree::Raster, &tree); }
   std::vector<int> Kinds() {
     std::vector<int> kinds;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 #include "document/WorkFiles.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerListWindows.h"

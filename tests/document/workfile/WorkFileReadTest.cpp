@@ -698,7 +698,7 @@ TEST(WorkFileRead, SearchWindowLinesOpenTheirWindows) {
   class SearchDialogs : public AttributeDialogs {
    public:
     bool Offers(Dialog d) const override { return d == SEARCH_STRING || d == SEARCH_NUMBER; }
-    std::unique_ptr<FloatingWindow> CreateSearchWindow(Dialog d) override {
+    std::unique_ptr<ToolWindow> CreateSearchWindow(Dialog d) override {
       made.push_back(d);
       return std::make_unique<FakeSearchWindow>();
     }

@@ -1,4 +1,4 @@
-#include "gui/windows/FloatingDialog.h"
+#include "gui/windows/ToolDialog.h"
 
 #include <QPoint>
 #include <QRect>
@@ -46,7 +46,7 @@ POINT ClientOriginOf(const QWidget* window) {
   return POINT{origin.x(), origin.y()};
 }
 
-void MoveFloatingWindowBy(QWidget& window, int dx, int dy) {
+void MoveToolWindowBy(QWidget& window, int dx, int dy) {
   if ((dx == 0 && dy == 0) || !window.isWindow() || !window.isVisible() || window.isMinimized()) return;
   const QRect g = window.frameGeometry().translated(dx, dy);
   RECT r{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};

@@ -1,7 +1,7 @@
 #pragma once
-// A modeless dialog the document keeps through a window-free handle (a FloatingWindow such as LayerWindow or
+// A modeless dialog the document keeps through a window-free handle (a ToolWindow such as LayerWindow or
 // SearchWindow): the dialog class and the handle in one.
-#include "document/windows/FloatingWindow.h"
+#include "document/windows/ToolWindow.h"
 #include "platform/windows/Dialog.h"
 
 class QWidget;
@@ -19,10 +19,10 @@ void PlaceMainWindowOf(QWidget* main, bool maximized, const RECT& rect);
 POINT ClientOriginOf(const QWidget* window);
 // A shown top-level window moved by an offset and kept on the screens (a window larger than the screens is
 // cut to them); nothing for a hidden, minimised or child window.
-void MoveFloatingWindowBy(QWidget& window, int dx, int dy);
+void MoveToolWindowBy(QWidget& window, int dx, int dy);
 
 template <class Handle>
-class FloatingDialog : public vn::CDialog, public Handle {
+class ToolDialog : public vn::CDialog, public Handle {
  public:
   using vn::CDialog::CDialog;
   void SetShown(bool show) override { setVisible(show); }
@@ -34,5 +34,5 @@ class FloatingDialog : public vn::CDialog, public Handle {
   RECT ScreenRect() const override { return WindowScreenRect(*this); }
   void MoveToScreenRect(const RECT& rect) override { MoveWindowToScreenRect(*this, rect); }
   void RepaintNow() override { repaint(); }
-  void MoveBy(int dx, int dy) override { MoveFloatingWindowBy(*this, dx, dy); }
+  void MoveBy(int dx, int dy) override { MoveToolWindowBy(*this, dx, dy); }
 };

@@ -1,11 +1,11 @@
 #pragma once
 // A modeless window above the document that the document places and keeps (the layer and search windows,
 // the download links): what the document asks of it, without the window system. The window derives from it
-// beside its dialog class (gui/windows/FloatingDialog.h).
+// beside its dialog class (gui/windows/ToolDialog.h).
 #include "platform/draw/Gdi.h"
 #include "view/WindowHandle.h"
 
-class FloatingWindow : public WindowHandle {
+class ToolWindow : public WindowHandle {
  public:
   // A visible window is raised and activated, a hidden one shown.
   virtual void ActivateOrShow() = 0;
