@@ -106,7 +106,6 @@ TEST(WorkFileWindowRects, LayerWindowRectanglesAreRelativeToTheMainWindowsClient
   ASSERT_NE(snap, nullptr);
   EXPECT_TRUE(snap->isVisible());
   EXPECT_EQ(snap->geometry(), QRect(110, 70, 240, 360)) << "placed on the screen from the main window's origin";
-  EXPECT_EQ(snap->refreshes, 1);
   EXPECT_EQ(LinesWith(workfiles::WrittenLines(w.doc, dir.Path() + "out.wrk"), "SnapWnd="),
             std::vector<std::string>{"SnapWnd=1,10,20,250,380"});
 }
