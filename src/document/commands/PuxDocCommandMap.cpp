@@ -16,6 +16,7 @@
 #include "platform/Sjis.h"
 #include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
 #include "resources/DocCommandTable.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"

@@ -5,6 +5,7 @@
 #include "document/files/FilesUi.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
+#include "platform/CommandRouter.h"
 #include "platform/PopupMenu.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
