@@ -40,18 +40,8 @@ class MainWindowHooks : public workfiles::WorkHooks {
   std::vector<std::pair<bool, RECT>> placements;
 };
 
-struct MainWindowDoc {
-  MainWindowDoc() {
-    hooks.settings.getSysEnvMode = 1;
-    previous = InstallAppSettings(&hooks.settings);
-    hooks.doc = &doc;
-    doc.SetViewHooks(&hooks);
-  }
-  ~MainWindowDoc() { InstallAppSettings(previous); }
-  DocProfileReset profile;
-  MainWindowHooks hooks;
-  AppSettings* previous = nullptr;
-  CPuxDoc doc;
+struct MainWindowDoc : workfiles::BasicWorkDoc<MainWindowHooks> {
+  MainWindowDoc() { hooks.doc = &doc; }
 };
 
 std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& prefix) {
