@@ -15,9 +15,12 @@
 
 #include "TestSupport.h"
 #include "platform/windows/Dialog.h"
+#include "platform/windows/FileDialog.h"
+#include "platform/windows/CommandRouter.h"
 #include "platform/windows/KeyState.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
+#include "util/windows/PathPromptDialogs.h"
 #include "util/windows/ProgressDlg.h"
 
 namespace vntest {
@@ -290,6 +293,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // The real boxes and wait windows, as the application installs them.
   vn::InstallWindowMessageBoxes();
+  vn::InstallWindowFileDialogs();
+  vn::InstallWindowPopupMenus();
+  vn::InstallPathPromptDialogs();
   vn::InstallWaitWindows();
   ::testing::InitGoogleTest(&argc, argv);
   // A box or dialog nobody scripted must never wait for a person: report it and take the default.

@@ -11,6 +11,7 @@
 #include "attributes/lists/CsvListDlg.h"
 #include "document/PuxDoc.h"
 #include "document/workfile/WorkFileKeys.h"
+#include "gui/windows/ToolDialog.h"
 #include "mapview/PuxView.h"
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
@@ -466,6 +467,13 @@ const QWidget* AttributeListWindows::LineWindow(const PuxData& layer, int key) c
   if (key == WK_ATR_LIST_WND) return AttributeList(data);
   if (key == WK_CSV_LIST_WND) return TableList(data);
   return m_cards->LineWindow(layer, key);
+}
+
+bool AttributeListWindows::LineWindowRect(const PuxData& layer, int key, RECT& screenRect) const {
+  const QWidget* window = LineWindow(layer, key);
+  if (!window) return false;
+  screenRect = WindowScreenRect(*window);
+  return true;
 }
 
 std::string AttributeListWindows::LineValue(const PuxData& layer, int key, const RECT& rect) const {

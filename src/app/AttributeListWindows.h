@@ -47,7 +47,8 @@ class AttributeListWindows : public QObject, public LayerListWindows {
   bool IsShown(const PuxData& layer, Window window) const override;
   bool ReadsLine(int key) const override;
   void ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields, const RECT* screen) override;
-  const QWidget* LineWindow(const PuxData& layer, int key) const override;
+  const QWidget* LineWindow(const PuxData& layer, int key) const;
+  bool LineWindowRect(const PuxData& layer, int key, RECT& screenRect) const override;
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override;
   void FieldsChanged(PuxData& layer, const std::vector<int>* sources) override;
   void JoinedTableReleased(PuxData& layer) override;

@@ -6,6 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PuxApp.h"
+#include "gui/windows/ToolDialog.h"
 #include "document/MapViewWindow.h"
 #include "platform/QtText.h"
 
@@ -62,6 +63,14 @@ void FrameHooks::ActivateMainWindow() {
   m_frame->raise();
   m_frame->activateWindow();
 }
+
+bool FrameHooks::GetMainWindowPlacement(bool& maximized, RECT& rect) const {
+  return GetMainWindowPlacementOf(m_frame, maximized, rect);
+}
+
+void FrameHooks::PlaceMainWindow(bool maximized, const RECT& rect) { PlaceMainWindowOf(m_frame, maximized, rect); }
+
+POINT FrameHooks::GetMainClientOrigin() const { return ClientOriginOf(m_frame); }
 
 bool FrameHooks::ReadEnvLine(const char* value) {
   CPuxApp* app = AfxGetApp();

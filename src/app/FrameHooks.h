@@ -33,6 +33,9 @@ class FrameHooks : public DocViewHooks {
   void FocusLayerCombo() override;
   QWidget* GetMainWindow() const override;
   void ActivateMainWindow() override;
+  bool GetMainWindowPlacement(bool& maximized, RECT& rect) const override;
+  void PlaceMainWindow(bool maximized, const RECT& rect) override;
+  POINT GetMainClientOrigin() const override;
   bool ReadEnvLine(const char* value) override;
 
  private:

@@ -26,6 +26,7 @@
 #include "attributes/rank/LegendFont.h"
 #include "attributes/rank/RankLegendWindows.h"
 #include "attributes/forms/AttributeFormFactory.h"
+#include "controls/PuxFileNameDlg.h"
 #include "controls/lists/CheckListBox.h"
 #include "app/AttributeListWindows.h"
 #include "document/MapViewWindow.h"
@@ -57,6 +58,7 @@
 #include "geodesy/MeasureSettings.h"
 #include "layer/PuxData.h"
 #include "platform/windows/CommandRouter.h"
+#include "platform/windows/FileDialog.h"
 #include "platform/files/FileSys.h"
 #include "platform/windows/KeyState.h"
 #include "platform/windows/MessageBox.h"
@@ -64,6 +66,7 @@
 #include "platform/Sjis.h"
 #include "util/Messages.h"
 #include "platform/files/RecentFileList.h"
+#include "util/windows/PathPromptDialogs.h"
 #include "util/windows/ProgressDlg.h"
 #include "util/ClipboardFormats.h"
 #include "util/PathUtil.h"
@@ -107,6 +110,10 @@ CPuxApp::CPuxApp(int& argc, char** argv) {
   GetClipFormat(CLIP_GEN_ARC);
   m_fonts = std::make_unique<SharedFonts>();
   vn::InstallWindowMessageBoxes();
+  vn::InstallWindowFileDialogs();
+  vn::InstallWindowPopupMenus();
+  vn::InstallPathPromptDialogs();
+  InstallFileNamePromptDialog();
   vn::InstallWaitWindows();
   vn::SetAppMessageBoxHandler(&CPuxApp::DoMessageBox);
   vn::InstallKeyStateTracker();
@@ -332,7 +339,7 @@ bool CPuxApp::InitInstance() {
   InstallProfileCalloutRestorer(&RestoreProfileCallout);
   m_decorationLists = std::make_unique<DecorationListWindows>(*m_doc, m_mainFrame.get());
   m_doc->SetDecorationListFactory(m_decorationLists.get());
-  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<vn::CDialog> {
+  m_doc->SetWebDownloadMaker([this](CPuxDoc& doc) -> std::unique_ptr<ToolWindow> {
     return std::make_unique<CWebDownLoadDlg>(doc, m_mainFrame.get());
   });
   m_decorationCreator = std::make_unique<DecorationWindowCreator>(*m_doc, m_mainFrame.get());

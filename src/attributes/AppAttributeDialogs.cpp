@@ -31,7 +31,7 @@
 namespace {
 
 template <class Window>
-std::unique_ptr<vn::CDialog> MakeSearchWindow(const AppAttributeDialogs::SearchContext& context) {
+std::unique_ptr<ToolWindow> MakeSearchWindow(const AppAttributeDialogs::SearchContext& context) {
   auto window = std::make_unique<Window>(&context.doc, context.parent);
   window->SetKeyForwarder(context.forwardKey);
   return window;
@@ -136,12 +136,12 @@ bool AppAttributeDialogs::Offers(Dialog dialog) const {
   }
 }
 
-std::unique_ptr<vn::CDialog> AppAttributeDialogs::CreateSearchWindow(Dialog search) {
+std::unique_ptr<ToolWindow> AppAttributeDialogs::CreateSearchWindow(Dialog search) {
   SearchFactory make = SearchFactoryFor(search);
   if (!make) return nullptr;
-  std::unique_ptr<vn::CDialog> window = make(SearchContext{m_doc, m_parent, m_forwardKey});
+  std::unique_ptr<ToolWindow> window = make(SearchContext{m_doc, m_parent, m_forwardKey});
   // Made hidden; the document shows it.
-  if (window) window->hide();
+  if (window) window->SetShown(false);
   return window;
 }
 

@@ -25,13 +25,13 @@ class AppAttributeDialogs : public AttributeDialogs {
     QWidget* parent;
     const KeyForwarder& forwardKey;
   };
-  using SearchFactory = std::unique_ptr<vn::CDialog> (*)(const SearchContext& context);
+  using SearchFactory = std::unique_ptr<ToolWindow> (*)(const SearchContext& context);
 
   AppAttributeDialogs(CPuxDoc& doc, QWidget* parent, KeyForwarder forwardKey);
   ~AppAttributeDialogs() override;
 
   bool Offers(Dialog dialog) const override;
-  std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override;
+  std::unique_ptr<ToolWindow> CreateSearchWindow(Dialog search) override;
   std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog search) override;
   bool RunBulkChange(PuxData& layer, BulkForm form) override;
   bool RunJoinedBulkChange(PuxData& layer) override;

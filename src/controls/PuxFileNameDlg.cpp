@@ -43,6 +43,18 @@ FileKindTexts TextsOfKind(int kind) {
 
 }  // namespace
 
+static_assert(CPuxFileNameDlg::kExe32 == vn::kFileNameExe32 && CPuxFileNameDlg::kExe64 == vn::kFileNameExe64 &&
+              CPuxFileNameDlg::kCsv == vn::kFileNameCsv && CPuxFileNameDlg::kLookupTable == vn::kFileNameLookupTable);
+
+void InstallFileNamePromptDialog() {
+  vn::SetFileNamePrompt([](const std::string& initialPath, int kind, std::string& path) {
+    CPuxFileNameDlg dialog(initialPath, kind);
+    if (dialog.DoModal() != vn::IDOK) return static_cast<int>(vn::IDCANCEL);
+    path = dialog.m_path;
+    return static_cast<int>(vn::IDOK);
+  });
+}
+
 std::string CPuxFileNameDlg::NotExecutableMessage(const std::string& path) {
   return path + "\n実行できるファイルではありません。"_sj;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/windows/Dialog.h"
+#include "util/PathPrompts.h"
 
 class CPuxFileNameDlg : public vn::CDialog {
   Q_OBJECT
@@ -31,3 +32,6 @@ class CPuxFileNameDlg : public vn::CDialog {
  private:
   void OnBrowse();
 };
+
+// Installs the dialog as the file prompt of util/PathPrompts.h (vn::AskFileName).
+void InstallFileNamePromptDialog();

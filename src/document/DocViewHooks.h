@@ -90,8 +90,16 @@ class DocViewHooks {
   virtual void ZoomToRect(const MapRect& rect) { RefitView(true); }
   // Empties the view's zoom-back history.
   virtual void ClearZoomHistory() {}
-  // The main window, whose placement the work file keeps; null when there is none.
+  // The main window, whose placement the work file keeps; null when there is none. The document passes it
+  // on as the parent of dialogs and asks the rest through the three below.
   virtual QWidget* GetMainWindow() const { return nullptr; }
+  // The main window's placement: maximised, and its rectangle in screen coordinates; false without one.
+  virtual bool GetMainWindowPlacement(bool& maximized, RECT& rect) const { return false; }
+  // Shows the main window maximised, or normal with the rectangle (screen coordinates).
+  virtual void PlaceMainWindow(bool maximized, const RECT& rect) {}
+  // The screen position of the main window's client origin, to which the work file's window rectangles are
+  // relative; (0, 0) without a main window.
+  virtual POINT GetMainClientOrigin() const { return POINT{}; }
   // Creates the layer window a work-file window line (its key) names, which the document then keeps;
   // false when the view has no such window.
   virtual bool CreateLayerWindow(int workFileKey) { return false; }

@@ -1,5 +1,5 @@
 #pragma once
-// The modeless and floating windows the document owns, each held through a base class of a lower floor.
+// The modeless and floating windows the document owns, each held through a window-free handle.
 #include <memory>
 #include <vector>
 
@@ -7,24 +7,19 @@
 #include "document/windows/DecorationWindows.h"
 
 class FloatingLegend;
+class ToolWindow;
 class LayerWindow;
 class SearchWindow;
-namespace vn {
-class CDialog;
-}
 
 // Destroys a window the document holds (a plain delete, as for any heap-allocated widget).
 struct WindowDeleter {
-  void operator()(vn::CDialog* window) const;
+  void operator()(ToolWindow* window) const;
   void operator()(LayerWindow* window) const;
   void operator()(SearchWindow* window) const;
 };
-// The floating window behind a dialog the document holds; null when it does not float over the map.
-FloatingLegend* FloatingOf(vn::CDialog* window);
 
 template <class Window>
 using WindowPtr = std::unique_ptr<Window, WindowDeleter>;
-using DialogPtr = WindowPtr<vn::CDialog>;
 
 // The modeless and floating windows the document keeps. Each is created once by its command and kept
 // until the layers are closed or the program ends; null means not created (or destroyed).
@@ -33,13 +28,13 @@ struct DocWindows {
   WindowPtr<LayerWindow> layerSnap;       // snap layers
   WindowPtr<LayerWindow> layerSet;        // read-only layers
   WindowPtr<SearchWindow> findAttr;       // string search
-  DialogPtr findAttr2;                    // road-information string search
+  WindowPtr<ToolWindow> findAttr2;    // road-information string search
   WindowPtr<SearchWindow> findAttrTxt;    // annotation text search
   WindowPtr<SearchWindow> findAttrNum;    // numeric search
   WindowPtr<SearchWindow> findDate;       // calendar search
   DecorationPtr azimuth;                  // north arrow
   DecorationPtr scaleBar;
-  DialogPtr webDownload;                  // links to download sites
+  WindowPtr<ToolWindow> webDownload;      // links to download sites
   std::vector<DecorationPtr> titles;      // map-title windows
   std::vector<DecorationPtr> legends;
   std::vector<DecorationPtr> linkMenus;   // text-type link menus

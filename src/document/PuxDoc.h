@@ -24,6 +24,7 @@ class GpsNmea;
 class CalloutWindow;
 class FloatingLegend;
 class LegendHandle;
+class ToolWindow;
 class LayerWindow;
 class SearchWindow;
 struct WorkFileKeptLine;
@@ -40,9 +41,6 @@ struct DemIntervalTintStyle;
 struct KbnDispSettings;
 struct VectorDispInfo;
 class TileSetRecord;
-class CMultiSelTriCheckTreeCtrl;
-class CTriCheckStateTreeCtrl;
-class QTreeWidgetItem;
 class QWidget;
 namespace res {
 struct DocCommand;
@@ -360,9 +358,6 @@ class CPuxDoc : private PuxDocFields {
   // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
   // and go with it by themselves.
   void MoveOverlayWindows(int dx, int dy);
-  // Offsets one top-level window, kept inside the virtual screen; nothing for a child, hidden or minimised
-  // one.
-  static void MoveOverlayWindow(QWidget* window, int dx, int dy);
   // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
   // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
   void RegisterDecorationCommands(vn::CommandRouter& router);
@@ -560,10 +555,10 @@ class CPuxDoc : private PuxDocFields {
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
   // The download-links page: made once through the installed maker, then shown and hidden in turn.
-  using WebDownloadMaker = std::function<std::unique_ptr<vn::CDialog>(CPuxDoc& doc)>;
+  using WebDownloadMaker = std::function<std::unique_ptr<ToolWindow>(CPuxDoc& doc)>;
   void SetWebDownloadMaker(WebDownloadMaker maker) { m_webDownloadMaker = std::move(maker); }
   void OnWebDownload();
-  vn::CDialog* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
+  ToolWindow* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
   // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
   void StartGsiDownload();
   void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);
@@ -826,18 +821,7 @@ class CPuxDoc : private PuxDocFields {
   // A profile callout whose marker lies within 8 units of the point; null when none.
   CalloutWindow* FindLeaderAnchorAt(const POINT& logical) const;
 
-  // ---- Layer trees of the layer display window (windows/PuxDocLayerTrees.cpp) -------------------------------
-  // Top item = tail of the list; item data are layers or kind codes (at most 192).
-  void FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree);
-  void FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree);
-  void FillRasterLayerTree(CMultiSelTriCheckTreeCtrl* tree);
-  void OnUserTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
-  void OnVectorTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
-  void OnRasterTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item);
-  void ReorderUserLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
-  void ReorderVectorLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
-  void ReorderRasterLayersFromTree(CMultiSelTriCheckTreeCtrl* tree);
-  bool HasPropertiesForSelection(const CMultiSelTriCheckTreeCtrl* tree) const;
+  // ---- Layer trees of the layer display window (windows/LayerTreeModel.h) -----------------------------------
   std::string TreeKindCaption(int kind) const;
 
   // ---- Guards and cache flags ---------------------------------------------------------------------------
@@ -854,9 +838,6 @@ class CPuxDoc : private PuxDocFields {
   std::string m_workFilePath;
 
  private:
-  void FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrderList& order, bool& guard,
-                          bool (*isGroupKind)(int), bool (*groupMemberVisible)(const PuxData*),
-                          bool (*visible)(const PuxData*));
   void DetachLayer(PuxData* layer);
   void RemoveFromDrawOrder(DrawOrderList& order, const DrawOrderEntry& entry);
   static void RemoveTempKmlFiles();

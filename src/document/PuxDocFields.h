@@ -25,6 +25,7 @@
 #include "view/VcCoord.h"
 
 class PuxData;
+class ToolWindow;
 class CMainFrame;
 class CPuxView;
 class DocViewHooks;
@@ -108,7 +109,7 @@ struct PuxDocFields {
   int m_nDownloadLayer = 0;
   int m_nDownloadZoom = 15;
   std::string m_downloadFolder;  // of the GSI tile download, "/" at the end
-  std::function<std::unique_ptr<vn::CDialog>(CPuxDoc&)> m_webDownloadMaker;
+  std::function<std::unique_ptr<ToolWindow>(CPuxDoc&)> m_webDownloadMaker;
   int m_nLastDemKind = 0;
   // The answers of the plane-rectangular Shapefile prompt, kept for the program run.
   int m_nShpPlaneDatum = 0;

@@ -188,7 +188,7 @@ void CPuxDoc::RefreshLayerWindows(bool updateNow) {
   for (LayerWindow* w : {m_windows.layerDisp.get(), m_windows.layerSet.get(), m_windows.layerSnap.get()}) {
     if (!w) continue;
     w->RefreshLists();
-    if (updateNow) w->repaint();
+    if (updateNow) w->RepaintNow();
   }
   if (m_userLayers.empty()) return;
   if (m_windows.findAttr) m_windows.findAttr->RefreshTitle();

@@ -67,7 +67,7 @@ void SetWebLinks(vn::CDialog& page, const WebLinkRow* rows, int count) {
 
 // ---- The download page -----------------------------------------------------------------------------------
 
-CWebDownLoadDlg::CWebDownLoadDlg(CPuxDoc& doc, QWidget* parent) : vn::CDialog(IDD, parent), m_doc(doc) {
+CWebDownLoadDlg::CWebDownLoadDlg(CPuxDoc& doc, QWidget* parent) : ToolDialog(IDD, parent), m_doc(doc) {
   setWindowFlags(windowFlags() | Qt::Tool);
   CreateControls();
   OnInitDialog();

@@ -15,6 +15,7 @@
 
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
+#include "gui/windows/LayerTrees.h"
 #include "layer/PuxData.h"
 #include "mapview/PuxView.h"
 #include "platform/MessageBox.h"
@@ -115,7 +116,7 @@ constexpr int kButtonGap = 3;
 }  // namespace
 
 CLayerDispDlg::CLayerDispDlg(CPuxView* view, CPuxDoc* doc, QWidget* parent)
-    : LayerWindow(IDD_LAYER_DISP, parent), m_pView(view), m_pDoc(doc) {
+    : ToolDialog(IDD_LAYER_DISP, parent), m_pView(view), m_pDoc(doc) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(vn::ToQString("表示項目の設定"_sj));
   setMinimumSize(140, 200);
@@ -206,9 +207,9 @@ bool CLayerDispDlg::IsFilling(const CMultiSelTriCheckTreeCtrl* tree) const {
 void CLayerDispDlg::Refresh() {
   if (!m_bRefreshEnabled) return;
   setUpdatesEnabled(false);
-  m_pDoc->FillUserLayerTree(m_user);
-  m_pDoc->FillVectorLayerTree(m_vector);
-  m_pDoc->FillRasterLayerTree(m_raster);
+  FillLayerTree(*m_pDoc, LayerTree::User, m_user);
+  FillLayerTree(*m_pDoc, LayerTree::Vector, m_vector);
+  FillLayerTree(*m_pDoc, LayerTree::Raster, m_raster);
   setUpdatesEnabled(true);
   UpdateButtons();
   Arrange(width(), height());
@@ -285,7 +286,7 @@ int CLayerDispDlg::ButtonWidthFor(const QPushButton& button) {
 }
 
 void CLayerDispDlg::resizeEvent(QResizeEvent* event) {
-  LayerWindow::resizeEvent(event);
+  vn::CDialog::resizeEvent(event);
   Arrange(event->size().width(), event->size().height());
 }
 
@@ -298,7 +299,7 @@ void CLayerDispDlg::UpdateButtons() {
   for (CMultiSelTriCheckTreeCtrl* tree : {m_user, m_vector, m_raster}) {
     const bool one = tree->GetSelectedCount() == 1;
     if (one) detail = true;
-    if (m_pDoc->HasPropertiesForSelection(tree)) property = true;
+    if (HasPropertiesForSelection(tree)) property = true;
     if (one && tree->GetItemCount() > 1) move = true;
   }
   EnableDlgItem(IDC_DISP_DETAIL, detail);
@@ -315,7 +316,7 @@ void CLayerDispDlg::OnSelectionChanged(CMultiSelTriCheckTreeCtrl* tree) {
   const bool move = tree->GetItemCount() > 1 && selected == 1;
   for (int id : {IDC_MOVE_TOP, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_MOVE_BOTTOM}) EnableDlgItem(id, move);
   EnableDlgItem(IDC_DISP_DETAIL, tree == m_user ? selected > 0 : selected == 1);
-  EnableDlgItem(IDC_DISP_PROPERTY, m_pDoc->HasPropertiesForSelection(tree));
+  EnableDlgItem(IDC_DISP_PROPERTY, HasPropertiesForSelection(tree));
   if (tree == m_user && GetAppSettings().setCurLayer && !tree->WasCtrlAtPress() && !tree->WasShiftAtPress() &&
       selected == 1) {
     ChooseEditLayer(tree);
@@ -359,14 +360,14 @@ CMultiSelTriCheckTreeCtrl* CLayerDispDlg::TreeWithOneSelected() const {
 
 void CLayerDispDlg::OnTreeCheckChanged(CTriCheckStateTreeCtrl* tree, HTREEITEM item) {
   if (tree == m_user) {
-    m_pDoc->OnUserTreeCheckChanged(tree, item);
+    OnLayerTreeCheckChanged(*m_pDoc, LayerTree::User, tree, item);
     return;
   }
   if (tree == m_vector) {
-    m_pDoc->OnVectorTreeCheckChanged(tree, item);
+    OnLayerTreeCheckChanged(*m_pDoc, LayerTree::Vector, tree, item);
     return;
   }
-  m_pDoc->OnRasterTreeCheckChanged(tree, item);
+  OnLayerTreeCheckChanged(*m_pDoc, LayerTree::Raster, tree, item);
   // A display window whose item is no longer fully shown goes.
   for (int slot = 0; slot < ChildCount; ++slot) {
     Child& child = m_children[slot];
@@ -398,7 +399,7 @@ void CLayerDispDlg::BuildContextMenu(CTriCheckStateTreeCtrl* tree, vn::PopupMenu
   };
   auto* multi = static_cast<CMultiSelTriCheckTreeCtrl*>(tree);
   const int selected = multi->GetSelectedCount();
-  const bool properties = m_pDoc->HasPropertiesForSelection(multi);
+  const bool properties = HasPropertiesForSelection(multi);
   if (tree == m_user) {
     const bool none = m_pDoc->UserLayers().empty();
     PuxData* layer = selected == 1 ? DataLayer(multi->GetItemData(multi->GetFirstSelectedItem())) : nullptr;
@@ -615,7 +616,7 @@ void CLayerDispDlg::CloseChildren() {
 
 void CLayerDispDlg::OnProperties() {
   for (CMultiSelTriCheckTreeCtrl* tree : {m_user, m_vector, m_raster}) {
-    if (!m_pDoc->HasPropertiesForSelection(tree)) continue;
+    if (!HasPropertiesForSelection(tree)) continue;
     if (PuxData* layer = DataLayer(tree->GetItemData(tree->GetFirstSelectedItem()))) layer->ShowProperties();
     // The ASTER offset dialog comes with the elevation settings.
     return;
@@ -699,9 +700,8 @@ void CLayerDispDlg::MoveSelected(MoveKind how) {
   tree->DeleteItem(item);
   setUpdatesEnabled(true);
   m_bMoving = false;
-  if (tree == m_user) m_pDoc->ReorderUserLayersFromTree(tree);
-  else if (tree == m_vector) m_pDoc->ReorderVectorLayersFromTree(tree);
-  else m_pDoc->ReorderRasterLayersFromTree(tree);
+  ReorderFromLayerTree(*m_pDoc, tree == m_user ? LayerTree::User : tree == m_vector ? LayerTree::Vector : LayerTree::Raster,
+                       tree);
 }
 
 // ---- Legends ----------------------------------------------------------------------------------------------------
@@ -732,13 +732,13 @@ void CLayerDispDlg::closeEvent(QCloseEvent* event) {
 
 void CLayerDispDlg::showEvent(QShowEvent* event) {
   m_bPlaced = true;
-  LayerWindow::showEvent(event);
+  vn::CDialog::showEvent(event);
 }
 
 void CLayerDispDlg::keyPressEvent(QKeyEvent* event) {
   // Enter and Escape would end the dialog; a tool window stays.
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-  LayerWindow::keyPressEvent(event);
+  vn::CDialog::keyPressEvent(event);
 }
 
 bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -765,7 +765,7 @@ bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     default: break;
   }
-  return LayerWindow::eventFilter(watched, event);
+  return vn::CDialog::eventFilter(watched, event);
 }
 
 void RegisterLayerDispCommand(CPuxView* view, vn::CommandRouter& router) {

@@ -7,6 +7,7 @@
 
 #include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "document/windows/LayerWindow.h"
+#include "gui/windows/ToolDialog.h"
 
 class CPuxDoc;
 class CPuxView;
@@ -41,7 +42,7 @@ enum : int {
   ID_VIEW_LAYER_DISP = 32841,
 };
 
-class CLayerDispDlg : public LayerWindow, public LayerTreeOwner {
+class CLayerDispDlg : public ToolDialog<LayerWindow>, public LayerTreeOwner {
   Q_OBJECT
  public:
   // What "詳細" opens for the selection.

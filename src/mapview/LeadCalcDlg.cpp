@@ -19,7 +19,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "userlayer/Gen.h"
 #include "util/text/DateTimeText.h"
-#include "util/windows/MenuLoad.h"
+#include "util/MenuLoad.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "userlayer/GenRecords.h"
 #include "userlayer/table/GenForms.h"
 #include "util/ShellUtil.h"
-#include "util/windows/MenuLoad.h"
+#include "util/MenuLoad.h"
 #include "view/track/EditCommandMode.h"
 
 namespace {

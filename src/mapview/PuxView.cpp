@@ -15,6 +15,7 @@
 #include "mapview/overlays/GyoDraw.h"
 #include "mapview/overlays/MeshDraw.h"
 #include "document/PuxDoc.h"
+#include "gui/windows/ToolDialog.h"
 #include "mapview/overlays/WtzDraw.h"
 #include "exchange/GpsNmea.h"
 #include "geodesy/WebMercator.h"
@@ -414,6 +415,14 @@ QWidget* CPuxView::GetMainWindow() const {
 void CPuxView::ActivateMainWindow() {
   if (m_links.frameHooks) m_links.frameHooks->ActivateMainWindow();
 }
+
+bool CPuxView::GetMainWindowPlacement(bool& maximized, RECT& rect) const {
+  return GetMainWindowPlacementOf(GetMainWindow(), maximized, rect);
+}
+
+void CPuxView::PlaceMainWindow(bool maximized, const RECT& rect) { PlaceMainWindowOf(GetMainWindow(), maximized, rect); }
+
+POINT CPuxView::GetMainClientOrigin() const { return ClientOriginOf(GetMainWindow()); }
 
 bool CPuxView::ReadEnvLine(const char* value) {
   return m_links.frameHooks && m_links.frameHooks->ReadEnvLine(value);

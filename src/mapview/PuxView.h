@@ -397,6 +397,9 @@ class CPuxView : public QWidget,
   QWidget* GetMainWindow() const override;
   bool CreateLayerWindow(int workFileKey) override;  // layers/LayerWindowCommands.cpp
   void ActivateMainWindow() override;
+  bool GetMainWindowPlacement(bool& maximized, RECT& rect) const override;
+  void PlaceMainWindow(bool maximized, const RECT& rect) override;
+  POINT GetMainClientOrigin() const override;
   bool ReadEnvLine(const char* value) override;
   int GetSelectionTarget() const override { return m_nSelectTarget; }
   void UpdateViewNow() override { PaintNow(); }

@@ -54,11 +54,12 @@ TEST(AppAttributeDialogs, OffersTheSearchWindowsItHas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.dialog));
     EXPECT_EQ(dialogs.Offers(c.dialog), c.templateId != 0 || c.offered);
-    std::unique_ptr<vn::CDialog> window = dialogs.CreateSearchWindow(c.dialog);
+    std::unique_ptr<ToolWindow> made = dialogs.CreateSearchWindow(c.dialog);
     if (c.templateId == 0) {
-      EXPECT_EQ(window, nullptr);
+      EXPECT_EQ(made, nullptr);
       continue;
     }
+    auto* window = dynamic_cast<vn::CDialog*>(made.get());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->TemplateId(), c.templateId);
     EXPECT_EQ(window->parentWidget(), &parent);
@@ -84,8 +85,10 @@ TEST(AppAttributeDialogs, InstalledTheyEnableTheSearchCommands) {
   for (int id : {33073}) EXPECT_FALSE(router.IsEnabled(id)) << id;
   router.Execute(33052);
   ASSERT_NE(f.doc.Windows().findAttr, nullptr);
-  EXPECT_TRUE(f.doc.Windows().findAttr->isVisible());
-  EXPECT_EQ(f.doc.Windows().findAttr->TemplateId(), CFindAttrDlg::IDD);
+  auto* find = dynamic_cast<CFindAttrDlg*>(f.doc.Windows().findAttr.get());
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_EQ(find->TemplateId(), CFindAttrDlg::IDD);
   f.doc.SetAttributeDialogs(nullptr);
 }
 

@@ -13,15 +13,17 @@
 #include "document/windows/LayerWindow.h"
 #include "document/PuxDoc.h"
 #include "document/windows/SearchWindow.h"
+#include "gui/windows/ToolDialog.h"
+#include "gui/windows/SearchDialog.h"
 #include "document/UserLayerFactory.h"
 #include "gui/decorations/DecorationBehaviour.h"
 #include "platform/windows/Dialog.h"
 #include "platform/files/Profile.h"
 #include "raster/Ras.h"
 
-class FakeLayerWindow : public LayerWindow {
+class FakeLayerWindow : public ToolDialog<LayerWindow> {
  public:
-  FakeLayerWindow() : LayerWindow(0) {}
+  FakeLayerWindow() : ToolDialog(0) {}
   void RefreshLists() override { ++refreshes; }
   void ExpandUserLayerItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_USER, g); }
   void ExpandVectorItem(PuxData* g) override { expanded.emplace_back(LK_GROUP_SHP, g); }
@@ -30,9 +32,9 @@ class FakeLayerWindow : public LayerWindow {
   std::vector<std::pair<int, PuxData*>> expanded;  // tree family (32, 33, 35) and group
 };
 
-class FakeSearchWindow : public SearchWindow {
+class FakeSearchWindow : public SearchDialog {
  public:
-  FakeSearchWindow() : SearchWindow(0) {}
+  FakeSearchWindow() : SearchDialog(0) {}
   void RefreshTitle() override { ++retitles; }
   int retitles = 0;
 };

@@ -30,18 +30,20 @@ class WorkHooks : public FakeHooks {
 
 // A document wired to WorkHooks, whose settings block is the installed one while it lives (so the writer
 // writes back what the reader took).
-struct WorkDoc {
-  WorkDoc() {
+template <class Hooks = WorkHooks>
+struct BasicWorkDoc {
+  BasicWorkDoc() {
     hooks.settings.getSysEnvMode = 1;
     previous = InstallAppSettings(&hooks.settings);
     doc.SetViewHooks(&hooks);
   }
-  ~WorkDoc() { InstallAppSettings(previous); }
+  ~BasicWorkDoc() { InstallAppSettings(previous); }
   DocProfileReset profile;
-  WorkHooks hooks;
+  Hooks hooks;
   AppSettings* previous = nullptr;
   CPuxDoc doc;
 };
+using WorkDoc = BasicWorkDoc<>;
 
 // Opens the work file through the open command; the texts of the message boxes it showed.
 inline std::vector<std::string> OpenWorkFileReporting(CPuxDoc& doc, const std::string& path) {

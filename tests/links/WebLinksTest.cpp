@@ -16,19 +16,20 @@
 TEST(WebLinks, TheDownloadPageIsMadeOnceAndToggled) {
   CPuxDoc doc;
   int made = 0;
-  doc.SetWebDownloadMaker([&](CPuxDoc& d) -> std::unique_ptr<vn::CDialog> {
+  doc.SetWebDownloadMaker([&](CPuxDoc& d) -> std::unique_ptr<ToolWindow> {
     ++made;
     return std::make_unique<CWebDownLoadDlg>(d);
   });
   doc.OnWebDownload();
   ASSERT_NE(doc.GetWebDownloadWindow(), nullptr);
-  vn::CDialog* page = doc.GetWebDownloadWindow();
+  auto* page = dynamic_cast<vn::CDialog*>(doc.GetWebDownloadWindow());
+  ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isVisible());
   doc.OnWebDownload();
   EXPECT_FALSE(page->isVisible());
   doc.OnWebDownload();
   EXPECT_TRUE(page->isVisible());
-  EXPECT_EQ(doc.GetWebDownloadWindow(), page);
+  EXPECT_EQ(dynamic_cast<vn::CDialog*>(doc.GetWebDownloadWindow()), page);
   EXPECT_EQ(made, 1);
 
   auto* kiban = page->Item<CHrefStatic>(1181);

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "platform/Clipboard.h"
 #include "util/ClipboardFormats.h"
-#include "util/windows/MenuLoad.h"
+#include "util/MenuLoad.h"
 
 TEST(ClipboardFormats, TwentyThreeNamedFormatsInTheirOrder) {
   const std::vector<std::string> names = {

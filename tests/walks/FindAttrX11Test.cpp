@@ -52,9 +52,9 @@ TEST(App, CtrlFOnAPointLayerOpensTheStringSearchAndItsSearchSelectsOnTheMap) {
   const QImage before = mapviewx11::ViewRepaintedFromScratch(*a.view);
 
   ASSERT_TRUE(Keys("ctrl+f"));
-  SearchWindow* find = nullptr;
+  SearchDialog* find = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
-    find = a.Doc().Windows().findAttr.get();
+    find = dynamic_cast<SearchDialog*>(a.Doc().Windows().findAttr.get());
     return find && find->isVisible();
   })) << "Ctrl+F shows the string search";
   EXPECT_EQ(find->TemplateId(), CFindAttrDlg::IDD);

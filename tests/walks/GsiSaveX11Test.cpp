@@ -110,8 +110,8 @@ TEST(App, ADistrictsTilesSavedThroughTheMenuOpenAsImages) {
   QAction* page = app.Frame().Action(res::ID_WEB_DOWNLOAD);
   ASSERT_TRUE(page);
   ASSERT_TRUE(mapviewx11::ClickMenuCommand(app.Frame(), page, "alt+w"));
-  ASSERT_TRUE(PumpUntil([&] { return doc.GetWebDownloadWindow() && doc.GetWebDownloadWindow()->isVisible(); }));
-  vn::CDialog& links = *doc.GetWebDownloadWindow();
+  ASSERT_TRUE(PumpUntil([&] { return doc.GetWebDownloadWindow() && doc.GetWebDownloadWindow()->IsVisible(); }));
+  auto& links = dynamic_cast<vn::CDialog&>(*doc.GetWebDownloadWindow());
   Activate(links);
   ASSERT_TRUE(Click(links, CWebDownLoadDlg::IDC_GSIMAP)) << "国土地理院　地理院地図";
   ASSERT_TRUE(PumpUntil([&] { return app.Track().GetToolId() == TOOL_AREA_RECT; }));

@@ -29,7 +29,7 @@ const char* RoadTargetLabel(int bit) {
 
 }  // namespace
 
-CFindAttrDlg2::CFindAttrDlg2(CPuxDoc* doc, QWidget* parent) : SearchWindow(IDD, parent), m_pDoc(doc) {
+CFindAttrDlg2::CFindAttrDlg2(CPuxDoc* doc, QWidget* parent) : SearchDialog(IDD, parent), m_pDoc(doc) {
   setWindowFlag(Qt::Tool);
   CreateControls();
 }
@@ -76,7 +76,7 @@ void CFindAttrDlg2::showEvent(QShowEvent* event) {
     m_placed = true;
     PlaceSearchWindowAtCursor(*this);
   }
-  SearchWindow::showEvent(event);
+  SearchDialog::showEvent(event);
 }
 
 void CFindAttrDlg2::RefreshTitle() { SetSearchCaption(*this, m_pDoc, "文字列検索"_sj); }

@@ -2,13 +2,13 @@
 // "文字列検索" over the road-information items of the edit layer and, on request, of every road layer
 // (dialog 443). Modeless: the document creates it once, keeps it and hides it when it is closed.
 #include "attributes/search/FindCondDlg.h"
-#include "document/windows/SearchWindow.h"
+#include "gui/windows/SearchDialog.h"
 
 class CPuxDoc;
 class QComboBox;
 class SearchKeyFilter;
 
-class CFindAttrDlg2 : public SearchWindow {
+class CFindAttrDlg2 : public SearchDialog {
  public:
   enum : int {
     IDD = 443,

@@ -18,7 +18,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 
-CFindAttrTxtDlg::CFindAttrTxtDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(IDD, parent), m_pDoc(doc) {
+CFindAttrTxtDlg::CFindAttrTxtDlg(CPuxDoc* doc, QWidget* parent) : SearchDialog(IDD, parent), m_pDoc(doc) {
   setWindowFlag(Qt::Tool);
   CreateControls();
 }
@@ -65,7 +65,7 @@ void CFindAttrTxtDlg::showEvent(QShowEvent* event) {
     m_placed = true;
     PlaceSearchWindowAtCursor(*this);
   }
-  SearchWindow::showEvent(event);
+  SearchDialog::showEvent(event);
 }
 
 void CFindAttrTxtDlg::RefreshTitle() {

@@ -2,13 +2,13 @@
 // "注記検索": the modeless search over the annotation texts of the edit layer or of every annotation layer
 // (dialog 444). The document creates it once, keeps it and hides it when it is closed.
 #include "attributes/search/FindCondDlg.h"
-#include "document/windows/SearchWindow.h"
+#include "gui/windows/SearchDialog.h"
 
 class CPuxDoc;
 class QComboBox;
 class SearchKeyFilter;
 
-class CFindAttrTxtDlg : public SearchWindow {
+class CFindAttrTxtDlg : public SearchDialog {
  public:
   enum : int {
     IDD = 444,

@@ -48,7 +48,7 @@ bool FilterSearchWindowKey(const QEvent& event, bool inValueField, bool dropEnte
 }
 
 FindCondDlg::FindCondDlg(int templateId, bool numeric, QWidget* parent)
-    : SearchWindow(templateId, parent), m_numeric(numeric) {}
+    : SearchDialog(templateId, parent), m_numeric(numeric) {}
 
 FindCondDlg::~FindCondDlg() = default;
 
@@ -183,6 +183,6 @@ bool FindCondDlg::eventFilter(QObject* watched, QEvent* event) {
   const bool value = IsValueField(watched);
   if (value && m_numeric && event->type() == QEvent::FocusIn) SetImeOpen(static_cast<QWidget*>(watched), false);
   if (FilterSearchWindowKey(*event, value, DropsEnterInValues(), m_forwardKey)) return true;
-  return SearchWindow::eventFilter(watched, event);
+  return SearchDialog::eventFilter(watched, event);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/windows/SearchWindow.h"
+#include "gui/windows/SearchDialog.h"
 
 struct FindRequest;
 class QKeyEvent;
@@ -23,7 +23,7 @@ using SearchKeyForwarder = std::function<bool(const QKeyEvent&)>;
 bool FilterSearchWindowKey(const QEvent& event, bool inValueField, bool dropEnterInValue,
                            const SearchKeyForwarder& forward);
 
-class FindCondDlg : public SearchWindow {
+class FindCondDlg : public SearchDialog {
  public:
   enum : int {
     IDC_SEARCH = 1071,

@@ -40,7 +40,7 @@ constexpr int kDateDlgControls[] = {CFindDateDlg::IDC_FROM,        CFindDateDlg:
 
 }  // namespace
 
-CFindDateDlg::CFindDateDlg(CPuxDoc* doc, QWidget* parent) : SearchWindow(IDD, parent), m_pDoc(doc) {
+CFindDateDlg::CFindDateDlg(CPuxDoc* doc, QWidget* parent) : SearchDialog(IDD, parent), m_pDoc(doc) {
   CreateControls();
   OnInitDialog();
 }
@@ -154,6 +154,6 @@ void CFindDateDlg::PickDate(int editId) {
 
 bool CFindDateDlg::eventFilter(QObject* watched, QEvent* event) {
   if (FilterSearchWindowKey(*event, false, false, m_forwardKey)) return true;
-  return SearchWindow::eventFilter(watched, event);
+  return SearchDialog::eventFilter(watched, event);
 }
 

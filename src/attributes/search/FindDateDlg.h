@@ -6,7 +6,7 @@
 
 class CPuxDoc;
 
-class CFindDateDlg : public SearchWindow {
+class CFindDateDlg : public SearchDialog {
  public:
   enum : int {
     IDD = 446,

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "document/windows/ToolWindow.h"
 #include "userlayer/draw/GenTableSearch.h"
 
 class PuxData;
-class SearchWindow;
-namespace vn {
-class CDialog;
-}
 
 class AttributeDialogs {
  public:
@@ -71,7 +68,7 @@ class AttributeDialogs {
   virtual int RunRankToAttributes(PuxData& layer) { return 0; }
 
   // A search window, created once and then kept by the document; null when it could not be made.
-  virtual std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) { return nullptr; }
+  virtual std::unique_ptr<ToolWindow> CreateSearchWindow(Dialog search) { return nullptr; }
   // A table search of the layer, created once and then kept by the layer's drawer; null when it could not
   // be made.
   virtual std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData& layer, Dialog search) { return nullptr; }

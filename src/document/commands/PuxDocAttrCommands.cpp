@@ -17,7 +17,7 @@
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
 #include "platform/CommandRouter.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
@@ -416,11 +416,11 @@ void CPuxDoc::OnSearchWindow(int command) {
   if (!EditLayerOrNull() || !m_pAttrDialogs) return;
   const AttributeDialogs::Dialog which = SearchDialogFor(command, EditLayerOrNull());
   if (!m_pAttrDialogs->Offers(which)) return;
-  vn::CDialog* window = nullptr;
+  ToolWindow* window = nullptr;
   auto ensure = [&](auto& slot) {
     using Window = typename std::remove_reference_t<decltype(slot)>::element_type;
     if (!slot) {
-      std::unique_ptr<vn::CDialog> made = m_pAttrDialogs->CreateSearchWindow(which);
+      std::unique_ptr<ToolWindow> made = m_pAttrDialogs->CreateSearchWindow(which);
       auto* typed = dynamic_cast<Window*>(made.get());
       // A window of another type is no window of this slot: it is dropped, as a failed creation is.
       if (!typed) return;
@@ -439,7 +439,7 @@ void CPuxDoc::OnSearchWindow(int command) {
   }
   if (!window) return;
   if (auto* search = dynamic_cast<SearchWindow*>(window)) search->RefreshTitle();
-  ActivateOrShow(*window);
+  window->ActivateOrShow();
 }
 
 // ---- Geotagged photos ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "document/PuxDoc.h"
 #include "document/files/FilesUi.h"
 #include "geodesy/MeasureSettings.h"
+#include "document/windows/ToolWindow.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/LayerListWindows.h"
 #include "document/windows/SearchWindow.h"
@@ -15,6 +16,7 @@
 #include "platform/Sjis.h"
 #include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
 #include "resources/DocCommandTable.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
@@ -130,22 +132,22 @@ void CPuxDoc::EvaluateCommandRow(const res::DocCommand& row, vn::CCmdUI& ui) con
   const RankStyle* rank = IsEditLayerClassified() ? edit->GetDrawer()->GetRankSettings() : nullptr;
   switch (row.check) {
     case CheckRule::None: return;
-    case CheckRule::LayerDisplayWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerDisp.get())); return;
-    case CheckRule::SnapWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerSnap.get())); return;
-    case CheckRule::ReadOnlyWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.layerSet.get())); return;
+    case CheckRule::LayerDisplayWindow: ui.SetCheck(IsWindowShown(m_windows.layerDisp.get())); return;
+    case CheckRule::SnapWindow: ui.SetCheck(IsWindowShown(m_windows.layerSnap.get())); return;
+    case CheckRule::ReadOnlyWindow: ui.SetCheck(IsWindowShown(m_windows.layerSet.get())); return;
     case CheckRule::StringSearch:
-      ui.SetCheck(IsWindowOpenAndVisible(m_windows.findAttr.get()) || IsWindowOpenAndVisible(m_windows.findAttr2.get()) ||
-                  IsWindowOpenAndVisible(m_windows.findAttrTxt.get()));
+      ui.SetCheck(IsWindowShown(m_windows.findAttr.get()) || IsWindowShown(m_windows.findAttr2.get()) ||
+                  IsWindowShown(m_windows.findAttrTxt.get()));
       return;
-    case CheckRule::NumericSearch: ui.SetCheck(IsWindowOpenAndVisible(m_windows.findAttrNum.get())); return;
-    case CheckRule::CalendarSearch: ui.SetCheck(IsWindowOpenAndVisible(m_windows.findDate.get())); return;
+    case CheckRule::NumericSearch: ui.SetCheck(IsWindowShown(m_windows.findAttrNum.get())); return;
+    case CheckRule::CalendarSearch: ui.SetCheck(IsWindowShown(m_windows.findDate.get())); return;
     case CheckRule::ChartsShown: ui.SetCheck(IsEditLayerChartShown()); return;
     case CheckRule::ClassBreaks: ui.SetCheck(rank && rank->method == RANK_CLASS_BREAKS); return;
     case CheckRule::UniqueValues: ui.SetCheck(rank && rank->method != RANK_CLASS_BREAKS); return;
     case CheckRule::TitleList: ui.SetCheck(m_windows.titleList && m_windows.titleList->IsVisible()); return;
     case CheckRule::LegendList: ui.SetCheck(m_windows.legendList && m_windows.legendList->IsVisible()); return;
     case CheckRule::LinkMenuList: ui.SetCheck(m_windows.linkMenuList && m_windows.linkMenuList->IsVisible()); return;
-    case CheckRule::DownloadWindow: ui.SetCheck(IsWindowOpenAndVisible(m_windows.webDownload.get())); return;
+    case CheckRule::DownloadWindow: ui.SetCheck(IsWindowShown(m_windows.webDownload.get())); return;
     case CheckRule::JoinedStringSearch:
     case CheckRule::JoinedNumericSearch: {
       auto* draw = edit ? dynamic_cast<GenDraw*>(edit->GetDrawer()) : nullptr;

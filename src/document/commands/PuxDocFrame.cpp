@@ -5,12 +5,12 @@
 #include "document/files/FilesUi.h"
 #include "document/windows/SearchWindow.h"
 #include "layer/PuxData.h"
-#include "platform/windows/CommandRouter.h"
+#include "platform/CommandRouter.h"
+#include "platform/PopupMenu.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
-#include "util/windows/MenuLoad.h"
-#include "util/windows/WindowUtil.h"
+#include "util/MenuLoad.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -46,11 +46,11 @@ bool CPuxDoc::BuildSearchMenu(vn::PopupMenu& menu) const {
   menu.items.clear();
   if (m_userLayers.empty()) return false;
   menu = LoadPopupMenu(res::IDR_POPUP_EDIT, res::kPopupSearch);
-  const bool stringSearchShown = IsWindowOpenAndVisible(m_windows.findAttr.get()) ||
-                                 IsWindowOpenAndVisible(m_windows.findAttr2.get()) ||
-                                 IsWindowOpenAndVisible(m_windows.findAttrTxt.get());
+  const bool stringSearchShown = IsWindowShown(m_windows.findAttr.get()) ||
+                                 IsWindowShown(m_windows.findAttr2.get()) ||
+                                 IsWindowShown(m_windows.findAttrTxt.get());
   CheckPopupItem(menu, res::ID_FIND_STRING, stringSearchShown);
-  CheckPopupItem(menu, res::ID_FIND_NUMBER, IsWindowOpenAndVisible(m_windows.findAttrNum.get()));
+  CheckPopupItem(menu, res::ID_FIND_NUMBER, IsWindowShown(m_windows.findAttrNum.get()));
   const PuxData* edit = EditLayerOrNull();
   if (IsDbfBackedLayer(edit)) {
     RenamePopupItem(menu, res::ID_FIND_CSV_STRING, "文字列検索（DBF）"_sj);
@@ -59,7 +59,7 @@ bool CPuxDoc::BuildSearchMenu(vn::PopupMenu& menu) const {
     GrayPopupItem(menu, res::ID_FIND_CSV_STRING);
     GrayPopupItem(menu, res::ID_FIND_CSV_NUMBER);
   }
-  CheckPopupItem(menu, res::ID_FIND_DATE, IsWindowOpenAndVisible(m_windows.findDate.get()));
+  CheckPopupItem(menu, res::ID_FIND_DATE, IsWindowShown(m_windows.findDate.get()));
   CheckPopupItem(menu, res::ID_FIND_RADIUS, m_pHooks && m_pHooks->IsFindAreaToolActive());
   return true;
 }

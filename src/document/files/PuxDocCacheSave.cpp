@@ -7,7 +7,7 @@
 #include "elevation/GsiDem.h"
 #include "formats/kbn/Kbn.h"
 #include "platform/Sjis.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"

@@ -21,6 +21,7 @@
 #include "layer/PuxData.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
+#include "platform/windows/Dialog.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
@@ -134,11 +135,11 @@ void CPuxDoc::CloseUserLayer(PuxData* layer) {
   if (m_pHooks) m_pHooks->SelectBrowseTool();
   if (m_userLayers.empty()) {
     const DocWindows& w = m_windows;
-    for (vn::CDialog* search : {static_cast<vn::CDialog*>(w.findAttr.get()), w.findAttr2.get(),
-                                static_cast<vn::CDialog*>(w.findAttrTxt.get()),
-                                static_cast<vn::CDialog*>(w.findAttrNum.get()),
-                                static_cast<vn::CDialog*>(w.findDate.get())}) {
-      if (search && search->isVisible()) search->hide();
+    for (ToolWindow* search : {static_cast<ToolWindow*>(w.findAttr.get()), w.findAttr2.get(),
+                                   static_cast<ToolWindow*>(w.findAttrTxt.get()),
+                                   static_cast<ToolWindow*>(w.findAttrNum.get()),
+                                   static_cast<ToolWindow*>(w.findDate.get())}) {
+      if (IsWindowShown(search)) search->SetShown(false);
     }
   }
 }

@@ -9,7 +9,6 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxUndo.h"
 #include "platform/CommandRouter.h"
-#include "platform/windows/Dialog.h"
 #include "platform/MessageBox.h"
 #include "raster/ImgMap.h"
 #include "resources/ResourceIds.h"

@@ -23,17 +23,16 @@
 #include "layer/LayerDisplayConversion.h"
 #include "layer/PuxData.h"
 #include "platform/CommandRouter.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/files/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
-#include "util/windows/FileListDlg.h"
 #include "util/Messages.h"
+#include "util/PathPrompts.h"
 #include "util/PathUtil.h"
-#include "util/windows/PuxFolderNameDlg.h"
 
 namespace {
 
@@ -553,9 +552,9 @@ void CPuxDoc::OpenFrameworkFolders(int kind) {
   const std::string caption = GetLayerKindCaption(kind);
   const std::string title =
       FormatMessageText("%s がある%sフォルダー"_sj, caption.c_str(), kind == LK_KKD ? "親"_sj : "");
-  CPuxFolderNameDlg prompt(title, GetDataFolder(entry->folder));
-  if (prompt.DoModal() != vn::IDOK) return;
-  const std::string folder = AddBackslash(prompt.m_folder.c_str());
+  std::string chosenFolder;
+  if (vn::AskFolderName(title, GetDataFolder(entry->folder), chosenFolder) != vn::IDOK) return;
+  const std::string folder = AddBackslash(chosenFolder.c_str());
 
   // Digital Map 2500 keeps only the list files that name a theme.
   std::vector<std::string> files;
@@ -573,10 +572,10 @@ void CPuxDoc::OpenFrameworkFolders(int kind) {
   std::vector<std::string> names;
   names.reserve(files.size());
   for (const std::string& f : files) names.push_back(GetFileBaseName(f.c_str()));
-  CFileListDlg list(caption, names);
-  if (list.DoModal() != vn::IDOK) return;
+  std::vector<int> chosen;
+  if (vn::ChooseFromFileList(caption, names, chosen) != vn::IDOK) return;
   std::vector<std::string> picked;
-  for (int i : list.m_result) {
+  for (int i : chosen) {
     if (i >= 0 && i < static_cast<int>(files.size())) picked.push_back(files[static_cast<std::size_t>(i)]);
   }
   DocWaitCursor wait(m_pHooks);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/PuxFileNameDlg.h"
 #include "document/DocViewHooks.h"
 #include "document/DocWindows.h"
 #include "document/PuxDoc.h"
@@ -32,6 +31,7 @@
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"
 #include "util/Messages.h"
+#include "util/PathPrompts.h"
 #include "util/PathUtil.h"
 #include "util/text/Sax.h"
 
@@ -163,9 +163,9 @@ void CPuxDoc::OnPescoriaPathSetting() {
   utsname machine {};
   const bool wide = ::uname(&machine) == 0 ? std::string(machine.machine).find("64") != std::string::npos
                                             : sizeof(void*) == 8;
-  CPuxFileNameDlg dialog(link.executable, wide ? CPuxFileNameDlg::kExe64 : CPuxFileNameDlg::kExe32);
-  if (dialog.DoModal() != vn::IDOK) return;
-  if (!WritePescoriaIniValue(link.settingsPath, "path", vn::SjisToUtf8(dialog.m_path))) {
+  std::string path = link.executable;
+  if (vn::AskFileName(link.executable, wide ? vn::kFileNameExe64 : vn::kFileNameExe32, path) != vn::IDOK) return;
+  if (!WritePescoriaIniValue(link.settingsPath, "path", vn::SjisToUtf8(path))) {
     ShowWarning("%s の保存に失敗しました。"_sj, link.settingsPath.c_str());
     return;
   }
@@ -262,7 +262,7 @@ void CPuxDoc::PollPescoriaRequest() {
   layer->RedrawSelection();
   if (!m_pAttrDialogs || !m_pAttrDialogs->Offers(AttributeDialogs::SEARCH_STRING)) return;
   if (!m_windows.findAttr) {
-    std::unique_ptr<vn::CDialog> made = m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
+    std::unique_ptr<ToolWindow> made = m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
     auto* typed = dynamic_cast<SearchWindow*>(made.get());
     if (!typed) return;
     made.release();

@@ -7,7 +7,7 @@
 #include "document/PuxDoc.h"
 #include "layer/PuxData.h"
 #include "layer/PuxUndo.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"

@@ -13,7 +13,7 @@
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
 #include "platform/CommandRouter.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenEx.h"

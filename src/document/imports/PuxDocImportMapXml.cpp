@@ -19,8 +19,8 @@
 #include "userlayer/Gen.h"
 #include "userlayer/io/GenImportSources.h"
 #include "util/Messages.h"
+#include "util/PathPrompts.h"
 #include "util/PathUtil.h"
-#include "util/windows/PuxFolderNameDlg.h"
 
 namespace {
 
@@ -169,10 +169,10 @@ bool CPuxDoc::WriteMapXmlLayers(const char* path, const ZmnHandler& handler) {
   OnUserLayersOpened(wasEmpty);
 
   if (vn::AfxMessageBox("読み込んだデータを保存しますか？"_sj, vn::MB_YESNO) == vn::IDYES) {
-    CPuxFolderNameDlg dlg("保存するフォルダ"_sj, folder + MapXmlFolderName(groupName),
-                          m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-    if (dlg.DoModal() == vn::IDOK && !dlg.m_folder.empty()) {
-      std::string target = dlg.m_folder;
+    std::string target;
+    if (vn::AskFolderName("保存するフォルダ"_sj, folder + MapXmlFolderName(groupName), target,
+                          m_pHooks ? m_pHooks->GetMainWindow() : nullptr) == vn::IDOK &&
+        !target.empty()) {
       if (target.back() != '/') target.push_back('/');
       SaveLayersToFolder(target, layers);
     }

@@ -9,7 +9,6 @@
 #include "platform/draw/Gdi.h"
 
 class PuxData;
-class QWidget;
 
 class LayerListWindows {
  public:
@@ -25,8 +24,8 @@ class LayerListWindows {
   // `screen` is the rectangle of fields 1-4 in screen coordinates, fitted into the screen; null when that
   // rectangle is empty.
   virtual void ApplyLine(PuxData& layer, int key, const std::vector<std::string>& fields, const RECT* screen) = 0;
-  // The layer's window that writes a line of the key; null when it has none.
-  virtual const QWidget* LineWindow(const PuxData& layer, int key) const = 0;
+  // The screen rectangle of the layer's window that writes a line of the key; false when it has none.
+  virtual bool LineWindowRect(const PuxData& layer, int key, RECT& screenRect) const = 0;
   // The line's value (after "key=") for that window, `rect` its rectangle in the main window's client
   // coordinates.
   virtual std::string LineValue(const PuxData& layer, int key, const RECT& rect) const = 0;

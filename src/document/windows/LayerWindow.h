@@ -1,14 +1,13 @@
 #pragma once
-// Base of the document's three modeless layer windows (layer display, read-only layers, snap layers):
-// created once, hidden by their close box, and refilled from the document's lists whenever they change.
-#include "platform/windows/Dialog.h"
+// The document's three modeless layer windows (layer display, read-only layers, snap layers) as it keeps
+// them: created once, hidden by their close box, and refilled from the document's lists whenever they
+// change. The windows live above the document (mapview/).
+#include "document/windows/ToolWindow.h"
 
 class PuxData;
 
-class LayerWindow : public vn::CDialog {
+class LayerWindow : public ToolWindow {
  public:
-  using vn::CDialog::CDialog;
-
   // Refills the window from the document's lists.
   virtual void RefreshLists() = 0;
   // Opens the tree item of a group after the group was made or changed; windows without trees ignore it.

@@ -1,18 +1,18 @@
-// The document's side of the layer display window's three trees: filling them from the lists, what a
-// changed check box does, the lists rebuilt after a move, and when an item has properties.
+// The document's side of the layer display window's three trees: the items they show, what a changed check
+// box does, the lists rebuilt after a move, and when an item has properties.
+#include "document/windows/LayerTreeModel.h"
+
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "elevation/GsiDem.h"
 #include "formats/shapefile/Bkl.h"
 #include "layer/PuxData.h"
 #include "platform/Sjis.h"
-#include "platform/windows/Dialog.h"
 #include "raster/Ras.h"
 #include "styling/VectorDispInfo.h"
 #include "tiles/GsimapLayer.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using vn::HTREEITEM;
+using Check = LayerTreeItem::Check;
 
 void* KindData(int kind) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(kind)); }
 
@@ -61,31 +61,21 @@ void ShowLayerLegends(PuxData* layer, bool show) {
   drawer->ShowChartLegendWindow(show);
 }
 
-int StateOf(bool checked) { return checked ? CTriCheckStateTreeCtrl::Checked : CTriCheckStateTreeCtrl::Unchecked; }
-
-void SetImage(CMultiSelTriCheckTreeCtrl* tree, HTREEITEM item, int state) {
-  tree->SetItemState(item, vn::INDEXTOSTATEIMAGEMASK(state), vn::TVIS_STATEIMAGEMASK);
-}
-
-HTREEITEM InsertWithData(CMultiSelTriCheckTreeCtrl* tree, const std::string& text, void* data, HTREEITEM parent) {
-  HTREEITEM item = tree->InsertItem(text, parent);
-  tree->SetItemData(item, data);
-  return item;
-}
+Check CheckOf(bool on) { return on ? Check::On : Check::Off; }
 
 // A group item with its members as children (member list from the tail); the group's box reads partly
 // checked where the members differ.
-HTREEITEM InsertGroup(CMultiSelTriCheckTreeCtrl* tree, PuxData* group, bool (*visible)(const PuxData*)) {
-  HTREEITEM item = InsertWithData(tree, group->GetName(), group, nullptr);
+LayerTreeItem GroupItem(PuxData* group, bool (*visible)(const PuxData*)) {
+  LayerTreeItem item{group->GetName(), group, Check::Off, true, {}};
   bool anyOn = false;
   bool anyOff = false;
   const auto& members = group->GetMembers();
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     const bool on = visible(*it);
     (on ? anyOn : anyOff) = true;
-    SetImage(tree, InsertWithData(tree, (*it)->GetName(), *it, item), StateOf(on));
+    item.children.push_back(LayerTreeItem{(*it)->GetName(), *it, CheckOf(on), false, {}});
   }
-  SetImage(tree, item, anyOn && anyOff ? CTriCheckStateTreeCtrl::PartlyChecked : StateOf(anyOn));
+  item.check = anyOn && anyOff ? Check::Partly : CheckOf(anyOn);
   return item;
 }
 
@@ -96,58 +86,36 @@ bool VisibleVector(const PuxData* layer) {
   return VisibleFlag(layer);
 }
 
-// The common frame of the three fills: the first shown item and the expanded groups kept, the guard set
-// around the filling itself.
-class TreeFill {
- public:
-  TreeFill(CMultiSelTriCheckTreeCtrl* tree, bool& guard, bool keepExpanded) : m_tree(tree), m_guard(guard) {
-    if (HTREEITEM top = FirstShownItem()) m_top = tree->GetItemData(top);
-    if (keepExpanded) {
-      for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item)) {
-        if (tree->GetItemState(item, vn::TVIS_EXPANDED)) m_expanded.insert(tree->GetItemData(item));
-      }
+// The vector and raster trees: shared-set kinds and layers of the drawing order, groups with their members.
+std::vector<LayerTreeItem> BackgroundItems(CPuxDoc& doc, const DrawOrderList& order, bool (*isGroupKind)(int),
+                                           bool (*groupMemberVisible)(const PuxData*),
+                                           bool (*visible)(const PuxData*)) {
+  std::vector<LayerTreeItem> items;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (it->IsKind()) {
+      const int kind = it->GetKind();
+      const int sw = CPuxDoc::DisplaySwitchIndex(kind);
+      items.push_back(LayerTreeItem{doc.TreeKindCaption(kind), KindData(kind),
+                                    CheckOf(sw >= 0 && doc.DisplayFlags().place[sw] != 0), false, {}});
+      continue;
     }
-    m_guard = true;
-    tree->setUpdatesEnabled(false);
-  }
-  ~TreeFill() {
-    if (m_groups) {
-      m_tree->ModifyStyle(0, vn::TVS_LINESATROOT);
-      for (void* data : m_expanded) {
-        if (HTREEITEM item = m_tree->FindItemByData(data); item && !m_tree->GetParentItem(item)) {
-          m_tree->Expand(item, true);
-        }
-      }
+    PuxData* layer = it->GetLayer();
+    if (!layer || layer->GetParentGroup()) continue;
+    if (isGroupKind(layer->GetKind())) {
+      items.push_back(GroupItem(layer, groupMemberVisible));
     } else {
-      m_tree->ModifyStyle(vn::TVS_LINESATROOT, 0);
+      items.push_back(LayerTreeItem{layer->GetName(), layer, CheckOf(visible(layer)), false, {}});
     }
-    m_tree->setUpdatesEnabled(true);
-    if (m_top) {
-      if (HTREEITEM item = m_tree->FindItemByData(m_top)) m_tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
-    }
-    m_guard = false;
   }
-  void GroupInserted() { m_groups = true; }
+  return items;
+}
 
- private:
-  HTREEITEM FirstShownItem() const {
-    const QModelIndex index = m_tree->indexAt(QPoint(1, 1));
-    return index.isValid() ? m_tree->itemFromIndex(index) : m_tree->GetRootItem();
-  }
-
-  CMultiSelTriCheckTreeCtrl* m_tree;
-  bool& m_guard;
-  void* m_top = nullptr;
-  std::set<void*> m_expanded;
-  bool m_groups = false;
-};
-
-// The children of a group item, top to bottom, each put at the head of the list and of the member list.
+// The children of a group row, top to bottom, each put at the head of the list and of the member list.
 template <class List, class Make>
-void TakeChildren(CMultiSelTriCheckTreeCtrl* tree, HTREEITEM item, PuxData* group, List& list, Make make) {
+void TakeChildren(const LayerTreeItem& row, PuxData* group, List& list, Make make) {
   group->GetMembers().clear();
-  for (HTREEITEM child = tree->GetChildItem(item); child; child = tree->GetNextSiblingItem(child)) {
-    PuxData* member = ItemLayer(tree->GetItemData(child));
+  for (const LayerTreeItem& child : row.children) {
+    PuxData* member = ItemLayer(child.data);
     if (!member) continue;
     list.push_front(make(member));
     group->GetMembers().push_front(member);
@@ -155,92 +123,199 @@ void TakeChildren(CMultiSelTriCheckTreeCtrl* tree, HTREEITEM item, PuxData* grou
 }
 
 // A drawing order from a tree: the top item last, each group's members directly before it.
-void OrderFromTree(CMultiSelTriCheckTreeCtrl* tree, DrawOrderList& order, bool (*isGroupKind)(int)) {
+void OrderFromRows(const std::vector<LayerTreeItem>& rows, DrawOrderList& order, bool (*isGroupKind)(int)) {
   order.clear();
-  for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item)) {
-    const DrawOrderEntry entry = DataEntry(tree->GetItemData(item));
+  for (const LayerTreeItem& row : rows) {
+    const DrawOrderEntry entry = DataEntry(row.data);
     if (!entry.IsValid()) continue;
     order.push_front(entry);
     if (entry.IsLayer() && isGroupKind(entry.GetLayer()->GetKind())) {
-      TakeChildren(tree, item, entry.GetLayer(), order, DrawOrderEntry::Layer);
+      TakeChildren(row, entry.GetLayer(), order, DrawOrderEntry::Layer);
     }
   }
+}
+
+void ShowUserItem(CPuxDoc& doc, void* data, bool show) {
+  PuxData* layer = ItemLayer(data);
+  if (!layer) return;
+  DocViewHooks* hooks = doc.GetViewHooks();
+  if (CPuxDoc::IsUserGroupKind(layer->GetKind()) && layer->IsGroup()) {
+    for (PuxData* member : layer->GetMembers()) {
+      if (!SetVisibleFlag(member, show)) continue;
+      ShowLayerLegends(member, show);
+    }
+    doc.m_bLayerImageDirty = true;
+    if (hooks) hooks->UpdateAllViews();
+  } else if (SetVisibleFlag(layer, show)) {
+    doc.m_bLayerImageDirty = true;
+    if (hooks) hooks->UpdateAllViews();
+    ShowLayerLegends(layer, show);
+  }
+  doc.RefreshSnapLayerWindow();
+}
+
+void ShowVectorItem(CPuxDoc& doc, void* data, bool show) {
+  DocViewHooks* hooks = doc.GetViewHooks();
+  if (const int kind = ItemKind(data)) {
+    const int sw = CPuxDoc::DisplaySwitchIndex(kind);
+    if (sw >= 0) {
+      BackgroundDisplayFlags flags = doc.DisplayFlags();
+      flags.place[sw] = show ? 1 : 0;
+      doc.SetInfoModeSettings(flags, true);
+    }
+  } else if (PuxData* layer = ItemLayer(data)) {
+    if (CPuxDoc::IsVectorGroupKind(layer->GetKind()) && layer->IsGroup()) {
+      for (PuxData* member : layer->GetMembers()) SetVisibleFlag(member, show);
+      doc.m_bLayerImageDirty = true;
+      if (hooks) hooks->UpdateAllViews();
+    } else if (layer->GetKind() == LK_BKL) {
+      auto* bkl = static_cast<Bkl*>(layer);
+      BklLineStyle style = bkl->GetLineStyle();
+      style.visible = show ? 1 : 0;
+      if (bkl->SetLineStyle(style) && hooks) hooks->InvalidateLayersInRects({layer->GetExtent()});
+    } else if (SetVisibleFlag(layer, show) && hooks) {
+      hooks->InvalidateLayerExtent(layer);
+    }
+  }
+  doc.RefreshSnapLayerWindow();
+}
+
+void ShowRasterItem(CPuxDoc& doc, void* data, bool show) {
+  DocViewHooks* hooks = doc.GetViewHooks();
+  if (const int kind = ItemKind(data)) {
+    const int sw = CPuxDoc::DisplaySwitchIndex(kind);
+    if (sw >= 0) {
+      BackgroundDisplayFlags flags = doc.DisplayFlags();
+      flags.place[sw] = show ? 1 : 0;
+      doc.SetBackgroundSwitches(flags);
+    }
+    LegendHandle* legend = nullptr;
+    if (CPuxDoc::IsDemTileKind(kind)) {
+      if (const GsimapLayer* record = doc.GetGsimapRecord(CPuxDoc::TileRecordIndex(kind))) {
+        legend = record->GetManager()->GetLegendWindow();
+      }
+    } else if (const GsiDem* handler = doc.GetDemHandler(kind)) {
+      legend = handler->GetLegendWindow();
+    }
+    if (legend) legend->SetShown(show);
+    return;
+  }
+  PuxData* layer = ItemLayer(data);
+  if (!layer) return;
+  const int wanted = show ? RDS_SHOWN : 0;
+  bool changed = false;
+  auto apply = [&](PuxData* target) {
+    auto* image = dynamic_cast<Ras*>(target);
+    if (!image || image->GetRasterSettings().flags == wanted) return;
+    RasterDispSettings settings = image->GetRasterSettings();
+    settings.flags = wanted;
+    image->SetDisplaySettings(settings);
+    changed = true;
+    if (!show && target == doc.GetCurrentImage() && hooks) hooks->RestartImageTool();
+  };
+  if (CPuxDoc::IsRasterGroupKind(layer->GetKind()) && layer->IsGroup()) {
+    for (PuxData* member : layer->GetMembers()) apply(member);
+  } else {
+    apply(layer);
+  }
+  if (!changed) return;
+  doc.m_bBackgroundImageDirty = true;
+  if (hooks) hooks->UpdateAllViews();
 }
 
 }  // namespace
 
-// ---- Filling --------------------------------------------------------------------------------------------------
+// ---- Items ----------------------------------------------------------------------------------------------------
 
-// Refill a tree from the user-layer list, the vector or the raster drawing order: top item = tail of the
-// list, group members as children; expanded groups and the first shown item are kept (expansion not
-// while a work file is read). Item data are layers or kind codes (at most 192).
-void CPuxDoc::FillUserLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  std::vector<void*> groupsKept;
-  {
-    TreeFill fill(tree, m_bFillingUserTree, !m_bReadingWorkFile);
-    tree->DeleteAllItems();
-    for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
-      PuxData* layer = *it;
-      if (layer->GetParentGroup()) continue;
-      if (IsUserGroupKind(layer->GetKind())) {
-        InsertGroup(tree, layer, VisibleByFlag);
-        fill.GroupInserted();
-      } else {
-        SetImage(tree, InsertWithData(tree, layer->GetName(), layer, nullptr), StateOf(VisibleFlag(layer)));
-      }
-    }
-    if (PuxData* edit = EditLayerOrNull()) {
-      if (HTREEITEM item = tree->FindItemByData(edit)) {
-        tree->SetItemState(item, vn::TVIS_BOLD, vn::TVIS_BOLD);
-        tree->SelectItem(item);
-        if (HTREEITEM parent = tree->GetParentItem(item)) {
-          tree->SetItemState(parent, vn::TVIS_BOLD, vn::TVIS_BOLD);
-          PuxData* group = edit->GetParentGroup();
-          if (m_bReadingWorkFile &&
-              std::find(m_groupsToExpand.begin(), m_groupsToExpand.end(), group) == m_groupsToExpand.end()) {
-            tree->Expand(parent, false);
-          }
-        }
-      }
-    }
+std::vector<LayerTreeItem> LayerTreeItems(CPuxDoc& doc, LayerTree tree) {
+  if (tree == LayerTree::Vector) {
+    return BackgroundItems(doc, doc.VectorOrder(), CPuxDoc::IsVectorGroupKind, VisibleByFlag, VisibleVector);
   }
-}
-
-// The vector and raster trees: shared-set kinds and layers of the drawing order, groups with their members.
-void CPuxDoc::FillBackgroundTree(CMultiSelTriCheckTreeCtrl* tree, const DrawOrderList& order, bool& guard,
-                                 bool (*isGroupKind)(int), bool (*groupMemberVisible)(const PuxData*),
-                                 bool (*visible)(const PuxData*)) {
-  TreeFill fill(tree, guard, !m_bReadingWorkFile);
-  tree->DeleteAllItems();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (it->IsKind()) {
-      const int kind = it->GetKind();
-      const int sw = DisplaySwitchIndex(kind);
-      HTREEITEM item = InsertWithData(tree, TreeKindCaption(kind), KindData(kind), nullptr);
-      SetImage(tree, item, StateOf(sw >= 0 && m_displayFlags.place[sw] != 0));
-      continue;
-    }
-    PuxData* layer = it->GetLayer();
-    if (!layer || layer->GetParentGroup()) continue;
-    if (isGroupKind(layer->GetKind())) {
-      InsertGroup(tree, layer, groupMemberVisible);
-      fill.GroupInserted();
+  if (tree == LayerTree::Raster) {
+    return BackgroundItems(doc, doc.RasterOrder(), CPuxDoc::IsRasterGroupKind, VisibleVirtual, VisibleVirtual);
+  }
+  std::vector<LayerTreeItem> items;
+  const LayerList& layers = doc.UserLayers();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    PuxData* layer = *it;
+    if (layer->GetParentGroup()) continue;
+    if (CPuxDoc::IsUserGroupKind(layer->GetKind())) {
+      items.push_back(GroupItem(layer, VisibleByFlag));
     } else {
-      SetImage(tree, InsertWithData(tree, layer->GetName(), layer, nullptr), StateOf(visible(layer)));
+      items.push_back(LayerTreeItem{layer->GetName(), layer, CheckOf(VisibleFlag(layer)), false, {}});
     }
+  }
+  return items;
+}
+
+bool& LayerTreeFillGuard(CPuxDoc& doc, LayerTree tree) {
+  switch (tree) {
+    case LayerTree::Vector: return doc.m_bFillingVectorTree;
+    case LayerTree::Raster: return doc.m_bFillingRasterTree;
+    default: return doc.m_bFillingUserTree;
   }
 }
 
-void CPuxDoc::FillVectorLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  FillBackgroundTree(tree, m_vectorOrder, m_bFillingVectorTree, IsVectorGroupKind, VisibleByFlag, VisibleVector);
+PuxData* LayerTreeEditItem(CPuxDoc& doc) { return doc.UserLayers().empty() ? nullptr : doc.GetEditLayer(); }
+
+bool LayerTreeClosesEditGroup(CPuxDoc& doc) {
+  PuxData* edit = LayerTreeEditItem(doc);
+  if (!doc.m_bReadingWorkFile || !edit) return false;
+  const std::vector<PuxData*>& open = doc.GroupsToExpand();
+  return std::find(open.begin(), open.end(), edit->GetParentGroup()) == open.end();
 }
 
-void CPuxDoc::FillRasterLayerTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  FillBackgroundTree(tree, m_rasterOrder, m_bFillingRasterTree, IsRasterGroupKind, VisibleVirtual, VisibleVirtual);
+// ---- Check boxes --------------------------------------------------------------------------------------------
+
+void ShowLayerTreeItem(CPuxDoc& doc, LayerTree tree, void* data, bool show) {
+  if (LayerTreeFillGuard(doc, tree)) return;
+  switch (tree) {
+    case LayerTree::User: ShowUserItem(doc, data, show); break;
+    case LayerTree::Vector: ShowVectorItem(doc, data, show); break;
+    case LayerTree::Raster: ShowRasterItem(doc, data, show); break;
+  }
 }
+
+// ---- Rebuilding the lists after a move ----------------------------------------------------------------------
+
+// The list read from tail to head is the tree from top to bottom, each group's members directly before it.
+void ReorderLayerTree(CPuxDoc& doc, LayerTree tree, const std::vector<LayerTreeItem>& rows) {
+  DocViewHooks* hooks = doc.GetViewHooks();
+  if (tree == LayerTree::Raster) {
+    OrderFromRows(rows, doc.RasterOrder(), CPuxDoc::IsRasterGroupKind);
+    doc.m_bBackgroundImageDirty = true;
+    if (hooks) hooks->InvalidateView();
+    return;
+  }
+  if (tree == LayerTree::Vector) {
+    OrderFromRows(rows, doc.VectorOrder(), CPuxDoc::IsVectorGroupKind);
+  } else {
+    LayerList& layers = doc.UserLayers();
+    layers.clear();
+    for (const LayerTreeItem& row : rows) {
+      PuxData* layer = ItemLayer(row.data);
+      if (!layer) continue;
+      layers.push_front(layer);
+      if (CPuxDoc::IsUserGroupKind(layer->GetKind())) {
+        TakeChildren(row, layer, layers, [](PuxData* p) { return p; });
+      }
+    }
+    doc.UpdateFrameTitle();
+  }
+  doc.RefreshSnapLayerWindow();
+  doc.m_bLayerImageDirty = true;
+  if (hooks) hooks->UpdateAllViews();
+}
+
+bool LayerTreeItemHasProperties(void* data) {
+  if (const int kind = ItemKind(data)) return kind == LK_DEM_ASTER;
+  const PuxData* layer = ItemLayer(data);
+  if (!layer) return false;
+  const int kind = layer->GetKind();
+  return kind < LK_GROUP_USER || kind > LK_GROUP_IMGMAP;
+}
+
+// ---- Captions ------------------------------------------------------------------------------------------------
 
 std::string CPuxDoc::TreeKindCaption(int kind) const {
   switch (kind) {
@@ -280,143 +355,4 @@ std::string CPuxDoc::TreeKindCaption(int kind) const {
   if (IsAutoEtcKind(kind)) return numbered("その他のタイル"_sj, kind - LK_AUTOETC_FIRST + 1);
   if (IsAutoKjmapKind(kind)) return numbered("今昔マップ"_sj, kind - LK_KJMAP_FIRST + 1);
   return GetLayerKindCaption(kind);
-}
-
-// ---- Check boxes --------------------------------------------------------------------------------------------
-
-void CPuxDoc::OnUserTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item) {
-  if (m_bFillingUserTree || !tree || !item) return;
-  const bool show = tree->GetCheckState(item) == CTriCheckStateTreeCtrl::Checked;
-  PuxData* layer = ItemLayer(tree->GetItemData(item));
-  if (!layer) return;
-  if (IsUserGroupKind(layer->GetKind()) && layer->IsGroup()) {
-    for (PuxData* member : layer->GetMembers()) {
-      if (!SetVisibleFlag(member, show)) continue;
-      ShowLayerLegends(member, show);
-    }
-    m_bLayerImageDirty = true;
-    if (m_pHooks) m_pHooks->UpdateAllViews();
-  } else if (SetVisibleFlag(layer, show)) {
-    m_bLayerImageDirty = true;
-    if (m_pHooks) m_pHooks->UpdateAllViews();
-    ShowLayerLegends(layer, show);
-  }
-  RefreshSnapLayerWindow();
-}
-
-void CPuxDoc::OnVectorTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item) {
-  if (m_bFillingVectorTree || !tree || !item) return;
-  const bool show = tree->GetCheckState(item) == CTriCheckStateTreeCtrl::Checked;
-  void* data = tree->GetItemData(item);
-  if (const int kind = ItemKind(data)) {
-    const int sw = DisplaySwitchIndex(kind);
-    if (sw >= 0) {
-      BackgroundDisplayFlags flags = m_displayFlags;
-      flags.place[sw] = show ? 1 : 0;
-      SetInfoModeSettings(flags, true);
-    }
-  } else if (PuxData* layer = ItemLayer(data)) {
-    if (IsVectorGroupKind(layer->GetKind()) && layer->IsGroup()) {
-      for (PuxData* member : layer->GetMembers()) SetVisibleFlag(member, show);
-      m_bLayerImageDirty = true;
-      if (m_pHooks) m_pHooks->UpdateAllViews();
-    } else if (layer->GetKind() == LK_BKL) {
-      auto* bkl = static_cast<Bkl*>(layer);
-      BklLineStyle style = bkl->GetLineStyle();
-      style.visible = show ? 1 : 0;
-      if (bkl->SetLineStyle(style) && m_pHooks) m_pHooks->InvalidateLayersInRects({layer->GetExtent()});
-    } else if (SetVisibleFlag(layer, show) && m_pHooks) {
-      m_pHooks->InvalidateLayerExtent(layer);
-    }
-  }
-  RefreshSnapLayerWindow();
-}
-
-void CPuxDoc::OnRasterTreeCheckChanged(CTriCheckStateTreeCtrl* tree, QTreeWidgetItem* item) {
-  if (m_bFillingRasterTree || !tree || !item) return;
-  const bool show = tree->GetCheckState(item) == CTriCheckStateTreeCtrl::Checked;
-  void* data = tree->GetItemData(item);
-  if (const int kind = ItemKind(data)) {
-    const int sw = DisplaySwitchIndex(kind);
-    if (sw >= 0) {
-      BackgroundDisplayFlags flags = m_displayFlags;
-      flags.place[sw] = show ? 1 : 0;
-      SetBackgroundSwitches(flags);
-    }
-    LegendHandle* legend = nullptr;
-    if (IsDemTileKind(kind)) {
-      if (const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind))) legend = record->GetManager()->GetLegendWindow();
-    } else if (const GsiDem* handler = GetDemHandler(kind)) {
-      legend = handler->GetLegendWindow();
-    }
-    if (legend) legend->SetShown(show);
-    return;
-  }
-  PuxData* layer = ItemLayer(data);
-  if (!layer) return;
-  const int wanted = show ? RDS_SHOWN : 0;
-  bool changed = false;
-  auto apply = [&](PuxData* target) {
-    auto* image = dynamic_cast<Ras*>(target);
-    if (!image || image->GetRasterSettings().flags == wanted) return;
-    RasterDispSettings settings = image->GetRasterSettings();
-    settings.flags = wanted;
-    image->SetDisplaySettings(settings);
-    changed = true;
-    if (!show && target == m_pCurrentImage && m_pHooks) m_pHooks->RestartImageTool();
-  };
-  if (IsRasterGroupKind(layer->GetKind()) && layer->IsGroup()) {
-    for (PuxData* member : layer->GetMembers()) apply(member);
-  } else {
-    apply(layer);
-  }
-  if (!changed) return;
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
-}
-
-// ---- Rebuilding the lists after a move ----------------------------------------------------------------------
-
-// Rebuild the list from the tree after an item moved: the list read from tail to head is the tree from
-// top to bottom, each group's members directly before it.
-void CPuxDoc::ReorderUserLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  m_userLayers.clear();
-  for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item)) {
-    PuxData* layer = ItemLayer(tree->GetItemData(item));
-    if (!layer) continue;
-    m_userLayers.push_front(layer);
-    if (IsUserGroupKind(layer->GetKind())) {
-      TakeChildren(tree, item, layer, m_userLayers, [](PuxData* p) { return p; });
-    }
-  }
-  UpdateFrameTitle();
-  RefreshSnapLayerWindow();
-  m_bLayerImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
-}
-
-void CPuxDoc::ReorderVectorLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  OrderFromTree(tree, m_vectorOrder, IsVectorGroupKind);
-  RefreshSnapLayerWindow();
-  m_bLayerImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
-}
-
-void CPuxDoc::ReorderRasterLayersFromTree(CMultiSelTriCheckTreeCtrl* tree) {
-  if (!tree) return;
-  OrderFromTree(tree, m_rasterOrder, IsRasterGroupKind);
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->InvalidateView();
-}
-
-bool CPuxDoc::HasPropertiesForSelection(const CMultiSelTriCheckTreeCtrl* tree) const {
-  if (!tree || tree->GetSelectedCount() != 1) return false;
-  void* data = tree->GetItemData(tree->GetFirstSelectedItem());
-  if (const int kind = ItemKind(data)) return kind == LK_DEM_ASTER;
-  const PuxData* layer = ItemLayer(data);
-  if (!layer) return false;
-  const int kind = layer->GetKind();
-  return kind < LK_GROUP_USER || kind > LK_GROUP_IMGMAP;
 }

@@ -176,29 +176,15 @@ FloatingLegend* CPuxDoc::FindOutputWindow(const QWidget* window) const {
 
 // ---- Moving with the main frame ----------------------------------------------------------------------------------
 
-void CPuxDoc::MoveOverlayWindow(QWidget* window, int dx, int dy) {
-  if ((dx == 0 && dy == 0) || !window || !window->isWindow() || !window->isVisible() || window->isMinimized()) {
-    return;
-  }
-  const QRect g = window->frameGeometry().translated(dx, dy);
-  RECT r{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-  FitRectToVirtualScreen(r);
-  // A window larger than the screens is cut to them.
-  const QRect client = window->geometry();
-  const int frameW = g.width() - client.width(), frameH = g.height() - client.height();
-  window->move(r.left, r.top);
-  if (r.right - r.left < g.width() || r.bottom - r.top < g.height()) {
-    window->resize(r.right - r.left - frameW, r.bottom - r.top - frameH);
-  }
-}
-
 void CPuxDoc::MoveOverlayWindows(int dx, int dy) {
   if (dx == 0 && dy == 0) return;
   if (GetAppSettings().moveDialog != 0) {
-    QWidget* const tools[] = {m_windows.layerDisp.get(), m_windows.layerSnap.get(),   m_windows.findAttr.get(),
-                              m_windows.findAttr2.get(), m_windows.findAttrTxt.get(), m_windows.findAttrNum.get(),
-                              m_windows.findDate.get(),  m_windows.webDownload.get()};
-    for (QWidget* window : tools) MoveOverlayWindow(window, dx, dy);
+    ToolWindow* const tools[] = {m_windows.layerDisp.get(), m_windows.layerSnap.get(),   m_windows.findAttr.get(),
+                                     m_windows.findAttr2.get(), m_windows.findAttrTxt.get(), m_windows.findAttrNum.get(),
+                                     m_windows.findDate.get(),  m_windows.webDownload.get()};
+    for (ToolWindow* window : tools) {
+      if (window) window->MoveBy(dx, dy);
+    }
   }
   DrawLeaderLines(nullptr);
   if (GetAppSettings().moveDialog == 0) return;

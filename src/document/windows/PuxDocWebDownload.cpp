@@ -1,20 +1,19 @@
 // The download-links page the document keeps: made once, then shown and hidden by its command.
 #include "document/PuxDoc.h"
-#include "platform/windows/Dialog.h"
-#include "util/windows/WindowUtil.h"
+#include "document/windows/ToolWindow.h"
 
 void CPuxDoc::OnWebDownload() {
   if (!m_windows.webDownload) {
     if (!m_webDownloadMaker) return;
-    std::unique_ptr<vn::CDialog> made = m_webDownloadMaker(*this);
+    std::unique_ptr<ToolWindow> made = m_webDownloadMaker(*this);
     if (!made) return;
     m_windows.webDownload.reset(made.release());
-    m_windows.webDownload->show();
+    m_windows.webDownload->SetShown(true);
     return;
   }
-  if (IsWindowOpenAndVisible(m_windows.webDownload.get())) {
-    m_windows.webDownload->hide();
+  if (IsWindowShown(m_windows.webDownload.get())) {
+    m_windows.webDownload->SetShown(false);
   } else {
-    ActivateOrShow(*m_windows.webDownload);
+    m_windows.webDownload->ActivateOrShow();
   }
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-QPoint ToQPoint(const POINT& p) { return QPoint(p.x, p.y); }
 
 // Front to back, each entry null while its window goes.
 template <class Ptr>
@@ -31,10 +30,9 @@ void DeleteWindows(std::vector<Ptr>& windows, bool* anyHadWindow = nullptr) {
 
 }  // namespace
 
-void WindowDeleter::operator()(vn::CDialog* window) const { delete window; }
+void WindowDeleter::operator()(ToolWindow* window) const { delete window; }
 void WindowDeleter::operator()(LayerWindow* window) const { delete window; }
 void WindowDeleter::operator()(SearchWindow* window) const { delete window; }
-FloatingLegend* FloatingOf(vn::CDialog* window) { return dynamic_cast<FloatingLegend*>(window); }
 
 // ---- Closing -------------------------------------------------------------------------------------------------
 
@@ -92,12 +90,11 @@ LegendHandle* CPuxDoc::GetElevationLegendWindow(int kind) const {
 }
 
 bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
-  const QPoint p = ToQPoint(screenPoint);
   const DocWindows& w = m_windows;
-  const QWidget* single[] = {w.layerDisp.get(),   w.layerSnap.get(), w.findAttr.get(), w.findAttr2.get(),
-                             w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get()};
-  for (const QWidget* window : single) {
-    if (IsPointInVisibleWindow(window, p)) return false;
+  const ToolWindow* tools[] = {w.layerDisp.get(), w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
+                                   w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get()};
+  for (const ToolWindow* window : tools) {
+    if (window && window->ContainsScreenPoint(screenPoint)) return false;
   }
   for (const CalloutPtr& callout : w.callouts) {
     const FloatingLegend* floating = FloatingOf(callout.get());

@@ -31,7 +31,7 @@
 #include "formats/sal/SalDraw.h"
 #include "geodesy/WebMercator.h"
 #include "layer/PuxData.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
 #include "platform/Sjis.h"
@@ -40,7 +40,7 @@
 #include "platform/windows/Dialog.h"
 #include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
-#include "util/windows/ScreenFit.h"
+#include "util/ScreenFit.h"
 #include "util/text/TFile.h"
 #include "util/text/TextUtil.h"
 #include "view/marks/MarkLib.h"
@@ -190,11 +190,13 @@ int LiveFeatureRecord(const PuxData* layer, int position) {
   return layer->IsValidRecord(position) ? position : 0;
 }
 
-// A window rectangle of the line (values first..first+3) in screen coordinates; false when it is empty.
-bool WindowRectAt(const WorkFileValue& v, int first, const QWidget* mainWindow, RECT& rect) {
+// A window rectangle of the line (values first..first+3, relative to the main window's client origin) in
+// screen coordinates, fitted into the screens; false when it is empty.
+bool WindowRectAt(const WorkFileValue& v, int first, const POINT& origin, RECT& rect) {
   rect = RECT{v.Int(first), v.Int(first + 1), v.Int(first + 2), v.Int(first + 3)};
   if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return false;
-  ClientRectToVisibleScreen(mainWindow, rect);
+  rect = RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
+  FitRectToVirtualScreen(rect);
   return true;
 }
 
@@ -207,7 +209,7 @@ void MoveWindowTo(QWidget* window, const RECT& r) {
 SearchWindow* EnsureSearchWindowFor(WindowPtr<SearchWindow>& slot, AttributeDialogs* dialogs,
                                     AttributeDialogs::Dialog which) {
   if (slot || !dialogs || !dialogs->Offers(which)) return slot.get();
-  std::unique_ptr<vn::CDialog> made = dialogs->CreateSearchWindow(which);
+  std::unique_ptr<ToolWindow> made = dialogs->CreateSearchWindow(which);
   if (auto* window = dynamic_cast<SearchWindow*>(made.get())) {
     made.release();
     slot.reset(window);
@@ -330,7 +332,7 @@ void CPuxDoc::OpenWorkFile(const std::string& given) {
   }
   vn::AddToRecentFileList(path);
   SetDataFolder(DF_WRK, GetFileFolder(path.c_str()));
-  if (QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr) main->activateWindow();
+  if (m_pHooks) m_pHooks->ActivateMainWindow();
 }
 
 void CPuxDoc::OnOpenWorkFileCommand() {
@@ -355,9 +357,9 @@ int CPuxDoc::ReadWorkFile(const std::string& given) {
   return WorkFileReader(*this).Read(AbsoluteWorkFilePath(given));
 }
 
-QWidget* WorkFileReader::MainWindow() const {
+POINT WorkFileReader::MainClientOrigin() const {
   const DocViewHooks* hooks = m_doc.GetViewHooks();
-  return hooks ? hooks->GetMainWindow() : nullptr;
+  return hooks ? hooks->GetMainClientOrigin() : POINT{};
 }
 
 int WorkFileReader::Read(const std::string& path) {
@@ -757,7 +759,7 @@ bool WorkFileReader::ReadWindowKey() {
       // The window belongs to the classification read before it; without one the line is kept.
       if (!draw || !draw->GetRankSettings() || !(edit->GetDisplaySettings().displayFlags & VDD_RANK)) break;
       RECT r{};
-      WindowRectAt(v, 1, MainWindow(), r);
+      WindowRectAt(v, 1, MainClientOrigin(), r);
       draw->ShowLegendCheck(&r, v.Int(0) != 0);
       if (!draw->GetLegendCheckWindow()) break;  // no window to take it: kept as it is
       // The checks are taken only for a count that can be one and that the line holds.
@@ -783,7 +785,7 @@ bool WorkFileReader::ReadWindowKey() {
       fields.reserve(static_cast<std::size_t>(v.Count()));
       for (int i = 0; i < v.Count(); ++i) fields.push_back(v.Text(i));
       RECT r;
-      const bool placed = WindowRectAt(v, 1, MainWindow(), r);
+      const bool placed = WindowRectAt(v, 1, MainClientOrigin(), r);
       m_doc.m_pListWindows->ApplyLine(*edit, m_st.key, fields, placed ? &r : nullptr);
       return true;
     }
@@ -800,7 +802,7 @@ bool WorkFileReader::ReadWindowKey() {
       if (!search) search = m_doc.m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
       if (!search) return true;
       RECT r;
-      if (WindowRectAt(v, 0, MainWindow(), r)) MoveWindowTo(search->Window(), r);
+      if (WindowRectAt(v, 0, MainClientOrigin(), r)) MoveWindowTo(search->Window(), r);
       search->Show();
       return true;
     }
@@ -990,17 +992,16 @@ bool WorkFileReader::ReadSettingsKey() {
   const int key = m_st.key;
   switch (key) {
     case WK_MAIN_WND: {
-      QWidget* main = MainWindow();
-      if (!main) {
+      DocViewHooks* hooks = m_doc.GetViewHooks();
+      if (!hooks || !hooks->GetMainWindow()) {
         KeepSettingLine(m_doc, m_st);
       } else if (v.Int(0) == 1) {
-        main->showMaximized();
+        hooks->PlaceMainWindow(true, RECT{});
       } else if (v.Count() == 5) {
         RECT r{v.Int(1), v.Int(2), v.Int(3), v.Int(4)};
         if (r.right - r.left > 0 && r.bottom - r.top > 0) {
           FitRectToVirtualScreen(r);
-          main->showNormal();
-          MoveWindowTo(main, r);
+          hooks->PlaceMainWindow(false, r);
         }
       }
       return true;
@@ -1165,7 +1166,7 @@ bool WorkFileReader::ReadRasterDisplayKey() {
 
 bool WorkFileReader::ReadFloatingWindowKey() {
   const WorkFileValue& v = m_st.value;
-  QWidget* main = MainWindow();
+  const POINT origin = MainClientOrigin();
   switch (m_st.key) {
     case WK_LAYER_WND:
     case WK_SNAP_WND:
@@ -1183,8 +1184,8 @@ bool WorkFileReader::ReadFloatingWindowKey() {
       }
       if (v.Count() < 5) return true;
       RECT r;
-      if (WindowRectAt(v, 1, main, r)) MoveWindowTo(window, r);
-      window->setVisible(v.Int(0) != 0);
+      if (WindowRectAt(v, 1, origin, r)) window->MoveToScreenRect(r);
+      window->SetShown(v.Int(0) != 0);
       window->RefreshLists();
       return true;
     }
@@ -1201,9 +1202,9 @@ bool WorkFileReader::ReadFloatingWindowKey() {
       SearchWindow* window = EnsureSearchWindowFor(slot, m_doc.m_pAttrDialogs, which);
       if (!window) return true;
       RECT r;
-      if (WindowRectAt(v, 0, main, r)) MoveWindowTo(window, r);
+      if (WindowRectAt(v, 0, origin, r)) window->MoveToScreenRect(r);
       window->RefreshTitle();
-      window->show();
+      window->SetShown(true);
       return true;
     }
     case WK_LINK_MENU:

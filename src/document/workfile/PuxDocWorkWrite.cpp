@@ -33,7 +33,7 @@
 #include "layer/PuxData.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/CommandRouter.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/files/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/files/RecentFileList.h"
@@ -75,6 +75,12 @@ RECT ClientRectOf(const QWidget* window, const QWidget* main) {
 void AddWindowRect(WorkFileLineBuilder& line, const QWidget* window, const QWidget* main) {
   const RECT r = ClientRectOf(window, main);
   line.Int(r.left).Int(r.top).Int(r.right).Int(r.bottom);
+}
+
+// A window's rectangle relative to the main window's client origin.
+void AddWindowRect(WorkFileLineBuilder& line, const ToolWindow& window, const POINT& origin) {
+  const RECT r = window.ScreenRect();
+  line.Int(r.left - origin.x).Int(r.top - origin.y).Int(r.right - origin.x).Int(r.bottom - origin.y);
 }
 
 // A user layer with no live feature is written as a new layer.
@@ -242,17 +248,18 @@ void CPuxDoc::WriteKeptAnchored(std::string& out, const std::vector<std::pair<st
 // ---- Frame, view, settings and floating windows --------------------------------------------------------------
 
 void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
-  QWidget* main = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+  const POINT origin = m_pHooks ? m_pHooks->GetMainClientOrigin() : POINT{};
   const auto kept = [&](int slot) {
     for (const WorkFileKeptLine& line : m_pKept->settings) {
       if (KeptSettingsSlot(line.key) == slot) WriteKeptLine(out, line, path, nullptr);
     }
   };
 
-  if (main) {
+  bool maximized = false;
+  RECT frame;
+  if (m_pHooks && m_pHooks->GetMainWindowPlacement(maximized, frame)) {
     WorkFileLineBuilder line = WorkLine(WK_MAIN_WND);
-    const QRect g = main->geometry();
-    line.Int(main->isMaximized() ? 1 : 0).Int(g.x()).Int(g.y()).Int(g.x() + g.width()).Int(g.y() + g.height());
+    line.Int(maximized ? 1 : 0).Int(frame.left).Int(frame.top).Int(frame.right).Int(frame.bottom);
     out += line.Line();
   } else {
     kept(KeptSettingsSlot(WK_MAIN_WND));
@@ -310,9 +317,9 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
     const SearchWindow* window = key == WK_FIND_ATR_WND ? m_windows.findAttr.get() : m_windows.findAttrNum.get();
     if (!window) {
       kept(KeptSettingsSlot(key));
-    } else if (window->isVisible()) {
+    } else if (window->IsVisible()) {
       WorkFileLineBuilder line = WorkLine(key);
-      AddWindowRect(line, window, main);
+      AddWindowRect(line, *window, origin);
       out += line.Line();
     }
   }
@@ -329,8 +336,8 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
       continue;
     }
     WorkFileLineBuilder line = WorkLine(key);
-    line.Int(window->isVisible() ? 1 : 0);
-    AddWindowRect(line, window, main);
+    line.Int(window->IsVisible() ? 1 : 0);
+    AddWindowRect(line, *window, origin);
     out += line.Line();
   }
 }
@@ -642,16 +649,15 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       out += line.Line();
     };
     // The layer's list windows, one line each, in the places of their lines.
-    const auto listWindowOf = [&](int key) -> const QWidget* {
-      if (!m_pListWindows || !m_pListWindows->ReadsLine(key)) return nullptr;
-      return m_pListWindows->LineWindow(*layer, key);
+    const POINT origin = m_pHooks ? m_pHooks->GetMainClientOrigin() : POINT{};
+    const auto listWindowRect = [&](int key, RECT& r) {
+      return m_pListWindows && m_pListWindows->ReadsLine(key) && m_pListWindows->LineWindowRect(*layer, key, r);
     };
     const auto listWindowLine = [&](int slot) {
       for (int key : {WK_ATR_LIST_WND, WK_ATR_CARD_WND, WK_CSV_LIST_WND, WK_CSV_CARD_WND}) {
-        if (slot != KeptLayerSlot(key)) continue;
-        const QWidget* window = listWindowOf(key);
-        if (!window) continue;
-        const RECT r = ClientRectOf(window, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+        RECT r;
+        if (slot != KeptLayerSlot(key) || !listWindowRect(key, r)) continue;
+        r = RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
         out += WorkLine(key).Raw(m_pListWindows->LineValue(*layer, key, r)).Line();
       }
     };
@@ -692,10 +698,11 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       }
       for (const WorkFileKeptLine& line : *kept) {
         if (KeptLayerSlot(line.key) != slot) continue;
+        RECT ignored;
         // A window that writes its own line replaces one kept from before it was there.
         if ((line.key == WK_ATR_LIST_WND || line.key == WK_CSV_LIST_WND || line.key == WK_ATR_CARD_WND ||
              line.key == WK_CSV_CARD_WND) &&
-            listWindowOf(line.key)) {
+            listWindowRect(line.key, ignored)) {
           continue;
         }
         WriteKeptLine(out, line, path, layer);

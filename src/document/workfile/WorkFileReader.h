@@ -55,8 +55,8 @@ class WorkFileReader {
   // The waiting DM files, each with its line's zone and datum; true when any of them loaded.
   bool OpenPendingDmFiles(const std::vector<std::string>& paths);
   void FinishWorkFileRead();
-  // The main window the view hooks name; null without them.
-  QWidget* MainWindow() const;
+  // The screen position of the main window's client origin, to which the line's rectangles are relative.
+  POINT MainClientOrigin() const;
 
   CPuxDoc& m_doc;
   WorkFileReadState m_st;

@@ -30,7 +30,7 @@
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "styling/LegendLine.h"
 #include "util/Messages.h"
 #include "view/marks/LegendSwatch.h"

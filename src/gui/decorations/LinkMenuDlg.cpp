@@ -31,7 +31,7 @@
 #include "platform/draw/FontFace.h"
 #include "platform/draw/GdiObjects.h"
 #include "platform/files/FileSys.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "util/PathUtil.h"
 #include "util/ShellUtil.h"
 #include "util/text/Csv.h"

@@ -21,10 +21,10 @@
 #include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GdiObjects.h"
-#include "platform/windows/FileDialog.h"
+#include "platform/FileDialog.h"
 #include "userlayer/GenRecords.h"
 #include "util/Messages.h"
-#include "util/windows/MenuLoad.h"
+#include "util/MenuLoad.h"
 #include "view/OverlayViewHost.h"
 
 namespace {

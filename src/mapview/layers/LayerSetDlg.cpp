@@ -12,7 +12,7 @@
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"
 
-CLayerSetDlg::CLayerSetDlg(CPuxView& view, QWidget* parent) : LayerWindow(IDD, parent), m_view(view) {
+CLayerSetDlg::CLayerSetDlg(CPuxView& view, QWidget* parent) : ToolDialog(IDD, parent), m_view(view) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(vn::ToQString("読み取り専用レイヤの設定"_sj));
   setMinimumSize(125, 120);
@@ -63,7 +63,7 @@ void CLayerSetDlg::OnCheckChanged() {
 }
 
 void CLayerSetDlg::resizeEvent(QResizeEvent* e) {
-  LayerWindow::resizeEvent(e);
+  vn::CDialog::resizeEvent(e);
   m_list->setGeometry(3, 6, width() - 6, height() - 10);
 }
 

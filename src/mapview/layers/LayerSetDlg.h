@@ -2,12 +2,13 @@
 // The read-only layer window: one row per user layer (groups left out), newest first, checked when the
 // layer may not be edited.
 #include "document/windows/LayerWindow.h"
+#include "gui/windows/ToolDialog.h"
 
 class CheckListBox;
 class CPuxView;
 class QListWidgetItem;
 
-class CLayerSetDlg : public LayerWindow {
+class CLayerSetDlg : public ToolDialog<LayerWindow> {
   Q_OBJECT
  public:
   enum : int { IDD = 304, IDC_LIST = 1011 };

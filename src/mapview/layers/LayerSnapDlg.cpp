@@ -51,7 +51,7 @@ QFont SnapLabelFont() {
 
 }  // namespace
 
-CLayerSnapDlg::CLayerSnapDlg(CPuxView& view, QWidget* parent) : LayerWindow(IDD, parent), m_view(view) {
+CLayerSnapDlg::CLayerSnapDlg(CPuxView& view, QWidget* parent) : ToolDialog(IDD, parent), m_view(view) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(vn::ToQString("スナップレイヤの設定"_sj));
   setMinimumSize(200, 250);
@@ -185,7 +185,7 @@ void CLayerSnapDlg::Arrange(int width, int height) {
 }
 
 void CLayerSnapDlg::resizeEvent(QResizeEvent* e) {
-  LayerWindow::resizeEvent(e);
+  vn::CDialog::resizeEvent(e);
   Arrange(width(), height());
 }
 

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "document/windows/LayerWindow.h"
+#include "gui/windows/ToolDialog.h"
 
 class CComboListCtrl;
 class CPuxView;
 class PuxData;
 class QLabel;
 
-class CLayerSnapDlg : public LayerWindow {
+class CLayerSnapDlg : public ToolDialog<LayerWindow> {
   Q_OBJECT
  public:
   enum : int { IDD = 303, IDC_USER_LIST = 1011, IDC_BACK_LIST = 1012, IDC_USER_LABEL = 1171, IDC_BACK_LABEL = 1172 };

@@ -1,7 +1,7 @@
 #include "mapview/layers/LayerWindowCommands.h"
 
 #include "document/PuxDoc.h"
-#include "document/windows/LayerGroupDlg.h"
+#include "gui/layer/LayerGroupDlg.h"
 #include "document/workfile/WorkFileKeys.h"
 #include "layer/LayerKind.h"
 #include "mapview/PuxView.h"
@@ -20,19 +20,19 @@ QWidget* LayerWindowOwner(CPuxView& view) {
 
 }  // namespace
 
-LayerWindow* EnsureSnapLayerWindow(CPuxView& view) {
+LayerDialog* EnsureSnapLayerWindow(CPuxView& view) {
   DocWindows& windows = view.GetDocument().Windows();
   if (!windows.layerSnap) windows.layerSnap.reset(new CLayerSnapDlg(view, LayerWindowOwner(view)));
-  return windows.layerSnap.get();
+  return dynamic_cast<LayerDialog*>(windows.layerSnap.get());
 }
 
-LayerWindow* EnsureReadOnlyLayerWindow(CPuxView& view) {
+LayerDialog* EnsureReadOnlyLayerWindow(CPuxView& view) {
   DocWindows& windows = view.GetDocument().Windows();
   if (!windows.layerSet) windows.layerSet.reset(new CLayerSetDlg(view, LayerWindowOwner(view)));
-  return windows.layerSet.get();
+  return dynamic_cast<LayerDialog*>(windows.layerSet.get());
 }
 
-void ToggleLayerWindow(LayerWindow& window) {
+void ToggleLayerWindow(LayerDialog& window) {
   if (window.isVisible()) {
     window.hide();
     return;

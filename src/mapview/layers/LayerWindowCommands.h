@@ -1,16 +1,20 @@
 #pragma once
 // The commands that open the snap-layer and read-only layer windows and make the groups.
+#include "document/windows/LayerWindow.h"
+#include "gui/windows/ToolDialog.h"
+
 class CPuxView;
-class LayerWindow;
 namespace vn {
 class CommandRouter;
 }
 
+using LayerDialog = ToolDialog<LayerWindow>;
+
 // The window the document keeps, created on first use.
-LayerWindow* EnsureSnapLayerWindow(CPuxView& view);
-LayerWindow* EnsureReadOnlyLayerWindow(CPuxView& view);
+LayerDialog* EnsureSnapLayerWindow(CPuxView& view);
+LayerDialog* EnsureReadOnlyLayerWindow(CPuxView& view);
 // Hides the window when it shows; otherwise refills and shows it.
-void ToggleLayerWindow(LayerWindow& window);
+void ToggleLayerWindow(LayerDialog& window);
 
 // The family choice, then the group dialog of the chosen family.
 void OpenLayerGroupDialogs(CPuxView& view);

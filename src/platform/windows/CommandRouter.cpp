@@ -8,29 +8,7 @@
 #include "platform/QtText.h"
 
 namespace vn {
-
-// ---- Pop-up menus --------------------------------------------------------------------------------------------
-
-PopupItem* PopupMenu::Find(int id) {
-  for (PopupItem& item : items) {
-    if (item.id == id) return &item;
-  }
-  return nullptr;
-}
-
-const PopupItem* PopupMenu::Find(int id) const {
-  for (const PopupItem& item : items) {
-    if (item.id == id) return &item;
-  }
-  return nullptr;
-}
-
 namespace {
-
-PopupMenuHook& InstalledPopupHook() {
-  static PopupMenuHook hook;
-  return hook;
-}
 
 int ShowPopupAtCursor(const PopupMenu& menu) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
@@ -54,25 +32,6 @@ int ShowPopupAtCursor(const PopupMenu& menu) {
 
 }  // namespace
 
-PopupMenuHook SetPopupMenuHook(PopupMenuHook hook) {
-  PopupMenuHook old = std::move(InstalledPopupHook());
-  InstalledPopupHook() = std::move(hook);
-  return old;
-}
-
-int TrackPopupMenu(const PopupMenu& menu, bool route) {
-  int chosen = 0;
-  if (InstalledPopupHook()) {
-    PopupMenuHook hook = InstalledPopupHook();
-    chosen = hook(menu);
-  } else {
-    chosen = ShowPopupAtCursor(menu);
-  }
-  if (chosen != 0 && route) {
-    const PopupItem* item = menu.Find(chosen);
-    if (item && !item->grayed) Commands().Execute(chosen);
-  }
-  return chosen;
-}
+void InstallWindowPopupMenus() { SetPopupMenuScreen(&ShowPopupAtCursor); }
 
 }  // namespace vn

@@ -1,52 +1,11 @@
 #pragma once
-// The framework's common file dialogs: open (one or several files), save and folder choice, over
-// QFileDialog. Texts and paths are CP932; filters keep the framework's form "desc|*.a;*.b|desc2|*.c||". A
-// test hook receives every request instead of the screen and answers it with paths.
-#include <functional>
-#include <string>
-#include <vector>
+// The screen of the file dialogs: a modal QFileDialog owned by the active window. The application and the
+// test programs install it once; the dialogs themselves are asked for through platform/FileDialog.h.
+#include "platform/FileDialog.h"
 
 namespace vn {
 
-struct FileDialogRequest {
-  enum Mode { kOpen, kSave, kFolder };
-  Mode mode = kOpen;
-  std::string title;          // empty: the dialog's own
-  std::string filter;         // the framework's form; empty: every file
-  std::string initialFolder;
-  std::string defaultName;    // proposed file name (a save dialog's entry)
-  std::string defaultExt;     // without the dot; given to a typed name without extension
-  int filterIndex = 1;        // the filter chosen first, 1-based
-  bool multiSelect = false;   // open dialogs only
-  bool overwritePrompt = false;
-  // Called with the chosen path before the dialog closes; false keeps the dialog open (the check has told
-  // the user why). Save dialogs only.
-  std::function<bool(const std::string&)> fileNameOk;
-};
-
-struct FileDialogResult {
-  std::vector<std::string> paths;  // in the order chosen
-  int filterIndex = 1;             // 1-based, as the framework counts
-};
-
-// IDOK with the result filled, or IDCANCEL.
-int RunFileDialog(const FileDialogRequest& request, FileDialogResult& result);
-
-// One entry of a filter: its description and its patterns ("*.gen").
-struct FileFilterEntry {
-  std::string description;
-  std::vector<std::string> patterns;
-};
-std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter);
-
-// A chosen save path without extension takes the extension of the chosen filter's first concrete pattern,
-// else the default extension; other paths come back unchanged.
-std::string ApplyDefaultExtension(const std::string& path, const FileDialogRequest& request, int filterIndex);
-
-// The test hook: answers every request (IDOK with paths and filter index, or IDCANCEL) instead of showing
-// a dialog. Returns the previous one; an empty function restores the real dialogs. A save request whose
-// answer the file-name check refuses is asked again, as the dialog stays open.
-using FileDialogHook = std::function<int(const FileDialogRequest&, FileDialogResult&)>;
-FileDialogHook SetFileDialogHook(FileDialogHook hook);
+// Installs the QFileDialog screen (SetFileDialogScreen). Without a GUI application every request is cancelled.
+void InstallWindowFileDialogs();
 
 }  // namespace vn

@@ -5,7 +5,7 @@
 #include "platform/windows/CommandRouter.h"
 #include "resources/ResourceIds.h"
 #include "tools/nav/VcToolProf.h"
-#include "util/windows/MenuLoad.h"
+#include "util/MenuLoad.h"
 #include "view/AppSettings.h"
 
 namespace {

@@ -373,7 +373,7 @@ TEST(FindCondDlg, TheCloseBoxOnlyHides) {
 
 TEST(FindCondDlg, EnterAndEscNeitherSearchNorCloseAnySearchWindow) {
   DocFixture f;
-  std::vector<std::unique_ptr<SearchWindow>> windows;
+  std::vector<std::unique_ptr<SearchDialog>> windows;
   windows.push_back(std::make_unique<CFindAttrDlg>(&f.doc));
   windows.push_back(std::make_unique<CFindAttrNumDlg>(&f.doc));
   windows.push_back(std::make_unique<CFindDateDlg>(&f.doc));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/DocFakes.h"
+#include "gui/windows/LayerTrees.h"
 #include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"
@@ -17,10 +18,10 @@
 namespace {
 
 // A layer window whose raster tree is filled from the document each time the document refreshes it.
-class TreeLayerWindow : public LayerWindow {
+class TreeLayerWindow : public ToolDialog<LayerWindow> {
  public:
-  explicit TreeLayerWindow(CPuxDoc& doc) : LayerWindow(0), m_doc(doc) { tree.Init(); }
-  void RefreshLists() override { m_doc.FillRasterLayerTree(&tree); }
+  explicit TreeLayerWindow(CPuxDoc& doc) : ToolDialog(0), m_doc(doc) { tree.Init(); }
+  void RefreshLists() override { FillLayerTree(m_doc, LayerTree::Raster, &tree); }
   std::vector<int> Kinds() {
     std::vector<int> kinds;
     for (vn::HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {

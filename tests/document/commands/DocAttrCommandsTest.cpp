@@ -43,10 +43,10 @@ class JoinedWindowsDrawer : public PuxDraw {
 class FakeAttributeDialogs : public AttributeDialogs {
  public:
   bool Offers(Dialog) const override { return true; }
-  std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override {
+  std::unique_ptr<ToolWindow> CreateSearchWindow(Dialog search) override {
     searches.push_back(search);
     // The road-information search is a plain dialog; the others are search windows.
-    if (search == SEARCH_STRING_ROAD) return std::make_unique<vn::CDialog>(0, nullptr);
+    if (search == SEARCH_STRING_ROAD) return std::make_unique<ToolDialog<ToolWindow>>(0);
     auto window = std::make_unique<FakeSearchWindow>();
     made.push_back(window.get());
     return window;
@@ -544,9 +544,9 @@ TEST(DocAttrCommands, ASearchWindowOfTheWrongKindIsNotKept) {
   // A string-search slot that is offered a plain dialog drops it and asks again next time.
   class PlainDialogs : public FakeAttributeDialogs {
    public:
-    std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog search) override {
+    std::unique_ptr<ToolWindow> CreateSearchWindow(Dialog search) override {
       searches.push_back(search);
-      return std::make_unique<vn::CDialog>(0, nullptr);
+      return std::make_unique<ToolDialog<ToolWindow>>(0);
     }
   } plain;
   AttrDoc d;

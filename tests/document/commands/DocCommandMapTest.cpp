@@ -68,8 +68,9 @@ void Build(DocFixture& f, State state) {
       edit->status[2] = ST_LOCKED;
       edit->joinedRecords = 4;
       static_cast<FakeDraw*>(edit->GetDrawer())->Disp().displayFlags |= VDD_CHART;
-      f.doc.Windows().layerDisp.reset(new FakeLayerWindow);
-      f.doc.Windows().layerDisp->show();
+      auto* layerDisp = new FakeLayerWindow;
+      f.doc.Windows().layerDisp.reset(layerDisp);
+      layerDisp->show();
       break;
     }
     case kAnnotation: AddEditLayer(f, {LK_GEN, GEOM_TEXT, 4, 0, false, false}); break;

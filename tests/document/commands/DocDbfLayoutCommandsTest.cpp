@@ -51,7 +51,7 @@ class LayoutListWindows : public LayerListWindows {
   bool IsShown(const PuxData&, Window) const override { return false; }
   bool ReadsLine(int) const override { return false; }
   void ApplyLine(PuxData&, int, const std::vector<std::string>&, const RECT*) override {}
-  const QWidget* LineWindow(const PuxData&, int) const override { return nullptr; }
+  bool LineWindowRect(const PuxData&, int, RECT&) const override { return false; }
   std::string LineValue(const PuxData&, int, const RECT&) const override { return {}; }
   void FieldsChanged(PuxData&, const std::vector<int>* sources) override {
     ++changes;

@@ -46,15 +46,16 @@ TEST(DocWindowsTest, ClosingFloatingWindows) {
   // only forgets the closed layers.
   QPointer<FakeCallout> callout = new FakeCallout(nullptr, 0);
   auto* disp = new FakeLayerWindow;
-  QPointer<LayerWindow> layerDisp = disp;
-  QPointer<SearchWindow> find = new FakeSearchWindow;
+  QPointer<FakeLayerWindow> layerDisp = disp;
+  auto* search = new FakeSearchWindow;
+  QPointer<FakeSearchWindow> find = search;
   auto* scaleBarWindow = new FakeDecoration<>;
   auto* listWindow = new FakeDecorationList;
   QPointer<vn::CDialog> scaleBar = scaleBarWindow;
   QPointer<vn::CDialog> list = listWindow;
   doc.Windows().callouts.emplace_back(callout);
-  doc.Windows().layerDisp.reset(layerDisp);
-  doc.Windows().findAttr.reset(find);
+  doc.Windows().layerDisp.reset(disp);
+  doc.Windows().findAttr.reset(search);
   doc.Windows().scaleBar.reset(scaleBarWindow);
   doc.Windows().legendList.reset(listWindow);
   doc.CloseAllLayers();

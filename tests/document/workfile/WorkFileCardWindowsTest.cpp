@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/windows/ToolDialog.h"
 #include "document/WorkFiles.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerListWindows.h"
@@ -32,8 +33,10 @@ class FakeCardWindows : public LayerListWindows {
     applied.push_back({key, fields.size(), screen != nullptr});
     windowOf = &layer;
   }
-  const QWidget* LineWindow(const PuxData& layer, int key) const override {
-    return &layer == windowOf ? (key == WK_ATR_CARD_WND ? &atrCard : &csvCard) : nullptr;
+  bool LineWindowRect(const PuxData& layer, int key, RECT& screenRect) const override {
+    const QWidget* window = &layer == windowOf ? (key == WK_ATR_CARD_WND ? &atrCard : &csvCard) : nullptr;
+    if (window) screenRect = WindowScreenRect(*window);
+    return window != nullptr;
   }
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override {
     return key == WK_ATR_CARD_WND ? "atr" : "csv";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/windows/ToolDialog.h"
 #include "document/WorkFiles.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerListWindows.h"
@@ -33,8 +34,10 @@ class FakeListWindows : public LayerListWindows {
     applied.push_back({&layer, key, fields.size(), screen != nullptr});
     windowOf = &layer;
   }
-  const QWidget* LineWindow(const PuxData& layer, int key) const override {
-    return key == WK_ATR_LIST_WND && &layer == windowOf ? &window : nullptr;
+  bool LineWindowRect(const PuxData& layer, int key, RECT& screenRect) const override {
+    const QWidget* shown = key == WK_ATR_LIST_WND && &layer == windowOf ? &window : nullptr;
+    if (shown) screenRect = WindowScreenRect(*shown);
+    return shown != nullptr;
   }
   std::string LineValue(const PuxData& layer, int key, const RECT& rect) const override {
     return "1," + std::to_string(rect.right - rect.left) + ",state";

@@ -698,7 +698,7 @@ TEST(WorkFileRead, SearchWindowLinesOpenTheirWindows) {
   class SearchDialogs : public AttributeDialogs {
    public:
     bool Offers(Dialog d) const override { return d == SEARCH_STRING || d == SEARCH_NUMBER; }
-    std::unique_ptr<vn::CDialog> CreateSearchWindow(Dialog d) override {
+    std::unique_ptr<ToolWindow> CreateSearchWindow(Dialog d) override {
       made.push_back(d);
       return std::make_unique<FakeSearchWindow>();
     }
@@ -728,10 +728,10 @@ TEST(WorkFileRead, SearchWindowLinesOpenTheirWindows) {
     const DocWindows& windows = w.doc.Windows();
     ASSERT_EQ(windows.findAttr != nullptr, c.text);
     ASSERT_EQ(windows.findAttrNum != nullptr, c.number);
-    const SearchWindow* window = c.text ? windows.findAttr.get() : windows.findAttrNum.get();
+    const auto* window = static_cast<const FakeSearchWindow*>(c.text ? windows.findAttr.get() : windows.findAttrNum.get());
     if (window) {
       EXPECT_TRUE(window->isVisible());
-      EXPECT_EQ(static_cast<const FakeSearchWindow*>(window)->retitles, 1) << "named after the edit layer";
+      EXPECT_EQ(window->retitles, 1) << "named after the edit layer";
       EXPECT_EQ(window->width() == 300 && window->height() == 200, c.placed);
     }
     w.doc.SetAttributeDialogs(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "gui/windows/ToolDialog.h"
 #include "document/PaintProbe.h"
 #include "gui/decorations/DecorationWindowCreator.h"
 #include "gui/decorations/TitleDlg.h"
@@ -253,12 +254,12 @@ TEST(DecorationAnchoring, TwoTitlesCreatedOneAfterTheOtherAreBothFound) {
 TEST(DecorationAnchoring, ToolWindowsMoveWithTheFrameWhenTheSettingAsks) {
   AnchorFixture f;
   DocWindows& w = f.doc.Windows();
-  auto* tool = new vn::CDialog(0);
+  auto* tool = new ToolDialog<ToolWindow>(0);
   tool->setWindowFlags(Qt::Tool);
   w.webDownload.reset(tool);
   tool->setGeometry(100, 100, 120, 80);
   tool->show();
-  auto* hiddenTool = new vn::CDialog(0);
+  auto* hiddenTool = new ToolDialog<ToolWindow>(0);
   hiddenTool->setWindowFlags(Qt::Tool);
   w.findAttr2.reset(hiddenTool);
   hiddenTool->setGeometry(100, 100, 120, 80);

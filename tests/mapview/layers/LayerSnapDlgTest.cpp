@@ -204,7 +204,7 @@ TEST(LayerSnapDlg, RefillWhileSnappingIsPausedShowsTheStoredModes) {
 TEST(LayerSnapDlg, CommandShowsAndHidesTheOneWindow) {
   LayerWindowFixture f;
   f.AddUser("a");
-  LayerWindow* first = EnsureSnapLayerWindow(*f.view);
+  LayerDialog* first = EnsureSnapLayerWindow(*f.view);
   EXPECT_EQ(EnsureSnapLayerWindow(*f.view), first);
   EXPECT_FALSE(first->isVisible());
   f.AddUser("b");

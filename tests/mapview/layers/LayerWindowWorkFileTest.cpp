@@ -18,8 +18,8 @@ TEST(LayerWindowWorkFile, RectanglesAndVisibilityComeBackEqual) {
   const std::string path = dir.Write("w.wrk", workfiles::WorkText(lines));
   LayerWindowFixture f;
   ASSERT_EQ(f.doc.ReadWorkFile(path), FR_SUCCESS);
-  LayerWindow* snap = f.doc.Windows().layerSnap.get();
-  LayerWindow* readOnly = f.doc.Windows().layerSet.get();
+  auto* snap = dynamic_cast<QWidget*>(f.doc.Windows().layerSnap.get());
+  auto* readOnly = dynamic_cast<QWidget*>(f.doc.Windows().layerSet.get());
   ASSERT_NE(snap, nullptr);
   ASSERT_NE(readOnly, nullptr);
   EXPECT_TRUE(snap->isVisible());

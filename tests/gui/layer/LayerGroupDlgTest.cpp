@@ -9,7 +9,7 @@
 
 #include "TestSupport.h"
 #include "document/DocFakes.h"
-#include "document/windows/LayerGroupDlg.h"
+#include "gui/layer/LayerGroupDlg.h"
 #include "layer/DrawOrderEntry.h"
 #include "platform/Sjis.h"
 #include "platform/windows/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "document/windows/LayerGroupDlg.h"
+#include "gui/layer/LayerGroupDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../DocFakes.h"
+#include "document/DocFakes.h"
 #include "controls/trees/MultiSelTriCheckTreeCtrl.h"
 #include "gui/windows/LegendWindow.h"
 #include "elevation/GsiDem.h"
+#include "gui/windows/LayerTrees.h"
 #include "formats/shapefile/Bkl.h"
 #include "platform/Sjis.h"
 #include "platform/windows/Dialog.h"
@@ -69,7 +70,7 @@ struct TreeDoc : DocFixture {
   CMultiSelTriCheckTreeCtrl tree;
 };
 
-TEST(DocLayerTrees, UserTreeIsTheListReversedWithGroupsAndTheEditLayer) {
+TEST(LayerTrees, UserTreeIsTheListReversedWithGroupsAndTheEditLayer) {
   TreeDoc f;
   FakeLayer* a = f.User("a");
   FakeLayer* b = f.User("b");
@@ -78,7 +79,7 @@ TEST(DocLayerTrees, UserTreeIsTheListReversedWithGroupsAndTheEditLayer) {
   PuxData* g = f.doc.SetUserLayerGroup(nullptr, "g", {a, b}, LK_GROUP_USER);
   ASSERT_NE(g, nullptr);
   f.doc.SetEditLayer(a);
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   // The group stands after its members in the list, so it is above c only if made later.
   EXPECT_EQ(f.Text(), "g(2)[a(3) b(1)] c(3)");
   EXPECT_TRUE(f.tree.GetItemState(f.Item("a"), vn::TVIS_BOLD));
@@ -90,45 +91,45 @@ TEST(DocLayerTrees, UserTreeIsTheListReversedWithGroupsAndTheEditLayer) {
   (void)c;
 }
 
-TEST(DocLayerTrees, LastOpenedIsTopAndToTheBackMakesItTheHead) {
+TEST(LayerTrees, LastOpenedIsTopAndToTheBackMakesItTheHead) {
   TreeDoc f;
   f.User("a");
   f.User("b");
   f.User("c");
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   EXPECT_EQ(f.tree.GetItemText(f.tree.GetRootItem()), "c");
   f.MoveRoot("c", nullptr);
   const int updates = f.hooks.updates;
-  f.doc.ReorderUserLayersFromTree(&f.tree);
+  ReorderFromLayerTree(f.doc, LayerTree::User, &f.tree);
   EXPECT_EQ(f.Names(f.doc.UserLayers()), "c a b");
   EXPECT_TRUE(f.doc.m_bLayerImageDirty);
   EXPECT_EQ(f.hooks.updates, updates + 1);
   EXPECT_GT(f.hooks.comboFills, 0);
 }
 
-TEST(DocLayerTrees, MovedGroupKeepsItsMembersDirectlyBeforeIt) {
+TEST(LayerTrees, MovedGroupKeepsItsMembersDirectlyBeforeIt) {
   TreeDoc f;
   FakeLayer* a = f.User("a");
   FakeLayer* b = f.User("b");
   f.User("c");
   PuxData* g = f.doc.SetUserLayerGroup(nullptr, "g", {a, b}, LK_GROUP_USER);
   f.User("d");
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   EXPECT_EQ(f.Text(), "d(3) g(3)[a(3) b(3)] c(3)");
   f.MoveRoot("g", "d");  // to the front
   // Children swapped too: b above a.
   HTREEITEM gi = f.Item("g");
   QTreeWidgetItem* first = gi->takeChild(0);
   gi->addChild(first);
-  f.doc.ReorderUserLayersFromTree(&f.tree);
+  ReorderFromLayerTree(f.doc, LayerTree::User, &f.tree);
   EXPECT_EQ(f.Names(f.doc.UserLayers()), "c d a b g");
   EXPECT_EQ(f.Names(g->GetMembers()), "a b");
   // A refill shows the same tree.
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   EXPECT_EQ(f.Text(), "g(3)[b(3) a(3)] d(3) c(3)");
 }
 
-TEST(DocLayerTrees, RefillKeepsExpandedGroupsExceptWhileAWorkFileIsRead) {
+TEST(LayerTrees, RefillKeepsExpandedGroupsExceptWhileAWorkFileIsRead) {
   TreeDoc f;
   FakeLayer* a = f.User("a");
   FakeLayer* b = f.User("b");
@@ -136,26 +137,26 @@ TEST(DocLayerTrees, RefillKeepsExpandedGroupsExceptWhileAWorkFileIsRead) {
   PuxData* h = f.doc.SetUserLayerGroup(nullptr, "h", {b}, LK_GROUP_USER);
   for (int i = 0; i < 40; ++i) f.User(("x" + std::to_string(i)).c_str());
   f.tree.show();
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   EXPECT_FALSE(f.tree.GetItemState(f.tree.FindItemByData(g), vn::TVIS_EXPANDED));
   f.tree.Expand(f.tree.FindItemByData(h), true);
   f.tree.scrollToItem(f.Item("x20"), QAbstractItemView::PositionAtTop);
   QApplication::processEvents();
   const std::string topBefore = f.tree.GetItemText(f.tree.itemFromIndex(f.tree.indexAt(QPoint(1, 1))));
   ASSERT_NE(topBefore, f.tree.GetItemText(f.tree.GetRootItem()));
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   QApplication::processEvents();
   EXPECT_TRUE(f.tree.GetItemState(f.tree.FindItemByData(h), vn::TVIS_EXPANDED));
   EXPECT_FALSE(f.tree.GetItemState(f.tree.FindItemByData(g), vn::TVIS_EXPANDED));
   EXPECT_EQ(f.tree.GetItemText(f.tree.itemFromIndex(f.tree.indexAt(QPoint(1, 1)))), topBefore);
 
   f.doc.m_bReadingWorkFile = true;
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   f.doc.m_bReadingWorkFile = false;
   EXPECT_FALSE(f.tree.GetItemState(f.tree.FindItemByData(h), vn::TVIS_EXPANDED));
 }
 
-TEST(DocLayerTrees, WorkFileReadCollapsesTheEditLayersGroupUnlessMarked) {
+TEST(LayerTrees, WorkFileReadCollapsesTheEditLayersGroupUnlessMarked) {
   for (bool marked : {false, true}) {
     TreeDoc f;
     FakeLayer* a = f.User("a");
@@ -163,22 +164,22 @@ TEST(DocLayerTrees, WorkFileReadCollapsesTheEditLayersGroupUnlessMarked) {
     f.doc.SetEditLayer(a);
     if (marked) f.doc.GroupsToExpand().push_back(g);
     f.doc.m_bReadingWorkFile = true;
-    f.doc.FillUserLayerTree(&f.tree);
+    FillLayerTree(f.doc, LayerTree::User, &f.tree);
     f.doc.m_bReadingWorkFile = false;
     EXPECT_EQ(f.tree.GetItemState(f.Item("g"), vn::TVIS_EXPANDED) != 0, marked) << marked;
   }
 }
 
-TEST(DocLayerTrees, UncheckingAGroupHidesItsMembersAndTheirLegends) {
+TEST(LayerTrees, UncheckingAGroupHidesItsMembersAndTheirLegends) {
   TreeDoc f;
   FakeLayer* a = f.User("a");
   FakeLayer* b = f.User("b");
   FakeLayer* c = f.User("c");
   f.doc.SetUserLayerGroup(nullptr, "g", {a, b}, LK_GROUP_USER);
-  f.doc.FillUserLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
   f.tree.SetOwner(nullptr);
   f.tree.SetCheck(f.Item("g"), false);
-  f.doc.OnUserTreeCheckChanged(&f.tree, f.Item("g"));
+  OnLayerTreeCheckChanged(f.doc, LayerTree::User, &f.tree, f.Item("g"));
   EXPECT_FALSE(f.Shown(a));
   EXPECT_FALSE(f.Shown(b));
   EXPECT_TRUE(f.Shown(c));
@@ -188,43 +189,43 @@ TEST(DocLayerTrees, UncheckingAGroupHidesItsMembersAndTheirLegends) {
   // Hiding keeps the other bits of the layer word.
   EXPECT_EQ(a->GetDisplaySettings().elementFlags[VDI_LAYER], VDF_SHAPE);
   f.tree.SetCheck(f.Item("g"), true);
-  f.doc.OnUserTreeCheckChanged(&f.tree, f.Item("g"));
+  OnLayerTreeCheckChanged(f.doc, LayerTree::User, &f.tree, f.Item("g"));
   EXPECT_TRUE(f.Shown(a) && f.Shown(b));
   EXPECT_EQ(f.Draw(a)->classLegendShown, 1);
 
   // A plain layer that already shows as checked changes nothing.
   const int updates = f.hooks.updates;
-  f.doc.OnUserTreeCheckChanged(&f.tree, f.Item("c"));
+  OnLayerTreeCheckChanged(f.doc, LayerTree::User, &f.tree, f.Item("c"));
   EXPECT_EQ(f.hooks.updates, updates);
   // Filling: the handler does nothing.
   f.tree.SetCheck(f.Item("c"), false);
   f.doc.m_bFillingUserTree = true;
-  f.doc.OnUserTreeCheckChanged(&f.tree, f.Item("c"));
+  OnLayerTreeCheckChanged(f.doc, LayerTree::User, &f.tree, f.Item("c"));
   f.doc.m_bFillingUserTree = false;
   EXPECT_TRUE(f.Shown(c));
 }
 
-TEST(DocLayerTrees, CheckingACheckedImageRepaintsNothing) {
+TEST(LayerTrees, CheckingACheckedImageRepaintsNothing) {
   TreeDoc f;
   auto* i1 = f.Add(std::make_unique<FakeImage>(MapRect{0, 0, 1, 1}), *f.doc.ImageLayers(LK_IMG_NRM));
   i1->SetName("i1");
   f.doc.RasterOrder().push_back(DrawOrderEntry::Layer(i1));
-  f.doc.FillRasterLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::Raster, &f.tree);
   EXPECT_EQ(f.Text(), "i1(3)");
   f.doc.m_bBackgroundImageDirty = false;
   const int updates = f.hooks.updates;
-  f.doc.OnRasterTreeCheckChanged(&f.tree, f.Item("i1"));
+  OnLayerTreeCheckChanged(f.doc, LayerTree::Raster, &f.tree, f.Item("i1"));
   EXPECT_EQ(f.hooks.updates, updates);
   EXPECT_EQ(i1->settingsCalls, 0);
   EXPECT_FALSE(f.doc.m_bBackgroundImageDirty);
   f.tree.SetCheck(f.Item("i1"), false);
-  f.doc.OnRasterTreeCheckChanged(&f.tree, f.Item("i1"));
+  OnLayerTreeCheckChanged(f.doc, LayerTree::Raster, &f.tree, f.Item("i1"));
   EXPECT_FALSE(i1->IsVisible());
   EXPECT_EQ(f.hooks.updates, updates + 1);
   EXPECT_TRUE(f.doc.m_bBackgroundImageDirty);
 }
 
-TEST(DocLayerTrees, ElevationKindTogglesItsSwitchAndLegend) {
+TEST(LayerTrees, ElevationKindTogglesItsSwitchAndLegend) {
   TreeDoc f;
   f.doc.CreateDataManagers(nullptr, nullptr);
   auto* legend = new LegendWindow<vn::CDialog>(0);
@@ -234,22 +235,22 @@ TEST(DocLayerTrees, ElevationKindTogglesItsSwitchAndLegend) {
   const int sw = CPuxDoc::DisplaySwitchIndex(LK_DEM_GML5);
   f.doc.DisplayFlags().place[sw] = 1;
   f.doc.DisplayFlags().place[CPuxDoc::DisplaySwitchIndex(LK_TILE_OSM)] = 0;
-  f.doc.FillRasterLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::Raster, &f.tree);
   EXPECT_EQ(f.Text(), std::string("OpenStreetMap(1) ") + "基盤地図情報5mメッシュ（標高）"_sj + "(3)");
   legend->show();
   HTREEITEM dem = f.tree.GetNextSiblingItem(f.tree.GetRootItem());
   f.tree.SetCheck(dem, false);
-  f.doc.OnRasterTreeCheckChanged(&f.tree, dem);
+  OnLayerTreeCheckChanged(f.doc, LayerTree::Raster, &f.tree, dem);
   EXPECT_EQ(f.doc.DisplayFlags().place[sw], 0);
   EXPECT_FALSE(legend->isVisible());
   f.tree.SetCheck(dem, true);
-  f.doc.OnRasterTreeCheckChanged(&f.tree, dem);
+  OnLayerTreeCheckChanged(f.doc, LayerTree::Raster, &f.tree, dem);
   EXPECT_EQ(f.doc.DisplayFlags().place[sw], 1);
   EXPECT_TRUE(legend->isVisible());
   legend->hide();
 }
 
-TEST(DocLayerTrees, VectorTreeCaptionsKindsAndGroups) {
+TEST(LayerTrees, VectorTreeCaptionsKindsAndGroups) {
   TreeDoc f;
   auto* s1 = f.Add(std::make_unique<FakeLayer>(0), *f.doc.ShpLayers(16));
   auto* s2 = f.Add(std::make_unique<FakeLayer>(0), *f.doc.ShpLayers(16));
@@ -263,16 +264,16 @@ TEST(DocLayerTrees, VectorTreeCaptionsKindsAndGroups) {
   f.doc.DisplayFlags().place[CPuxDoc::DisplaySwitchIndex(LK_KBN2500)] = 0;
   PuxData* g = f.doc.SetVectorLayerGroup(nullptr, "vg", {s1, s2}, LK_GROUP_SHP);
   ASSERT_NE(g, nullptr);
-  f.doc.FillVectorLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::Vector, &f.tree);
   EXPECT_EQ(f.Text(), "vg(3)[s1(3) s2(3)] " + std::string("基盤地図情報 2500"_sj) + "(1)");
   // Kind switch through the info settings.
   HTREEITEM kbn = f.tree.GetNextSiblingItem(f.tree.GetRootItem());
   f.tree.SetCheck(kbn, true);
-  f.doc.OnVectorTreeCheckChanged(&f.tree, kbn);
+  OnLayerTreeCheckChanged(f.doc, LayerTree::Vector, &f.tree, kbn);
   EXPECT_EQ(f.doc.DisplayFlags().place[CPuxDoc::DisplaySwitchIndex(LK_KBN2500)], 1);
   // To the back: the kind becomes the head, the group and its members follow.
   f.MoveRoot(f.tree.GetItemText(kbn).c_str(), "vg");
-  f.doc.ReorderVectorLayersFromTree(&f.tree);
+  ReorderFromLayerTree(f.doc, LayerTree::Vector, &f.tree);
   std::vector<DrawOrderEntry> order(f.doc.VectorOrder().begin(), f.doc.VectorOrder().end());
   ASSERT_EQ(order.size(), 4u);
   EXPECT_EQ(order[0].GetLayer(), s2);
@@ -281,7 +282,7 @@ TEST(DocLayerTrees, VectorTreeCaptionsKindsAndGroups) {
   EXPECT_EQ(order[3].GetKind(), LK_KBN2500);
 }
 
-TEST(DocLayerTrees, BackgroundLinesShowTheirLineStylesSwitchNotTheirDisplayRecord) {
+TEST(LayerTrees, BackgroundLinesShowTheirLineStylesSwitchNotTheirDisplayRecord) {
   TreeDoc f;
   auto* lines = static_cast<Bkl*>(f.Add(std::make_unique<Bkl>(), f.doc.BklLayers()));
   lines->SetName("lines");
@@ -298,37 +299,37 @@ TEST(DocLayerTrees, BackgroundLinesShowTheirLineStylesSwitchNotTheirDisplayRecor
   shp->AttachDrawer()->Disp().elementFlags[VDI_LAYER] = VDF_VISIBLE;
   f.doc.VectorOrder().push_back(DrawOrderEntry::Layer(shp));
   f.doc.VectorOrder().push_back(DrawOrderEntry::Layer(lines));
-  f.doc.FillVectorLayerTree(&f.tree);
+  FillLayerTree(f.doc, LayerTree::Vector, &f.tree);
   // The background lines are hidden by their line style whatever their display record says.
   EXPECT_EQ(f.Text(), "lines(1) shp(3)");
 }
 
-TEST(DocLayerTrees, PropertiesOnlyForOnePlainLayerOrAster) {
+TEST(LayerTrees, PropertiesOnlyForOnePlainLayerOrAster) {
   TreeDoc f;
   FakeLayer* a = f.User("a");
   f.User("b");
   f.doc.SetUserLayerGroup(nullptr, "g", {a}, LK_GROUP_USER);
-  f.doc.FillUserLayerTree(&f.tree);
-  EXPECT_FALSE(f.doc.HasPropertiesForSelection(&f.tree));
+  FillLayerTree(f.doc, LayerTree::User, &f.tree);
+  EXPECT_FALSE(HasPropertiesForSelection(&f.tree));
   f.tree.SetItemStateEx(f.Item("b"), vn::TVIS_SELECTED | CMultiSelTriCheckTreeCtrl::kCaret,
                         vn::TVIS_SELECTED | CMultiSelTriCheckTreeCtrl::kCaret);
-  EXPECT_TRUE(f.doc.HasPropertiesForSelection(&f.tree));
+  EXPECT_TRUE(HasPropertiesForSelection(&f.tree));
   f.tree.SetItemStateEx(f.Item("g"), vn::TVIS_SELECTED, vn::TVIS_SELECTED);
-  EXPECT_FALSE(f.doc.HasPropertiesForSelection(&f.tree));  // two selected
+  EXPECT_FALSE(HasPropertiesForSelection(&f.tree));  // two selected
   f.tree.ClearSelection();
   f.tree.SetItemStateEx(f.Item("g"), vn::TVIS_SELECTED | CMultiSelTriCheckTreeCtrl::kCaret,
                         vn::TVIS_SELECTED | CMultiSelTriCheckTreeCtrl::kCaret);
   EXPECT_EQ(f.tree.GetSelectedCount(), 1);
-  EXPECT_FALSE(f.doc.HasPropertiesForSelection(&f.tree));  // a group
+  EXPECT_FALSE(HasPropertiesForSelection(&f.tree));  // a group
 
   TreeDoc r;
   r.doc.AddRasterKindToDrawOrder(LK_DEM_ASTER);
   r.doc.AddRasterKindToDrawOrder(LK_DEM_TIFF);
-  r.doc.FillRasterLayerTree(&r.tree);
+  FillLayerTree(r.doc, LayerTree::Raster, &r.tree);
   r.tree.SelectItem(r.tree.GetRootItem());  // GeoTIFF, the newest
-  EXPECT_FALSE(r.doc.HasPropertiesForSelection(&r.tree));
+  EXPECT_FALSE(HasPropertiesForSelection(&r.tree));
   r.tree.SelectItem(r.tree.GetNextSiblingItem(r.tree.GetRootItem()));
-  EXPECT_TRUE(r.doc.HasPropertiesForSelection(&r.tree));
+  EXPECT_TRUE(HasPropertiesForSelection(&r.tree));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "util/windows/MenuLoad.h"
+#include "util/MenuLoad.h"
 
 #include "platform/Sjis.h"
 #include "resources/MenuTable.h"
