@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 
 #include "CanvasCompare.h"
 #include "TestSupport.h"
@@ -302,11 +303,8 @@ TEST(PieChart, SmallPiesLookAsQtDrawsThemAtEveryPixelRatioClipAndOrigin) {
       c->dc.SetViewportOrg(k.origin.x, k.origin.y);
       if (k.clipped) c->dc.IntersectClipRect(25, 20, 170, 120);
     }
-    std::uint32_t seed = 11;
-    auto next = [&seed](int below) {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
-    };
+    std::mt19937 rng(11);
+    const auto next = [&rng](int below) { return std::uniform_int_distribution<int>(0, below - 1)(rng); };
     PieChart c;
     c.SetLineColor(0x404040);
     for (int i = 0; i < 150; ++i) {
