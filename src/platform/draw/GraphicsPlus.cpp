@@ -288,16 +288,29 @@ bool CGraphicsPlus::DrawSmallPie(const PieSector* sectors, int count, ARGB line,
   const auto segmentDistance = [&](int k, double dx, double dy, double d) {
     if (along[k] < 0.0) return d;
     if (along[k] <= arc) return std::fabs(cross[k]) * (thin ? rays[k].minor : 1.0);
-    return std::hypot(dx - arc * rays[k].ux, dy - arc * rays[k].uy);
+    const double ex = dx - arc * rays[k].ux, ey = dy - arc * rays[k].uy;
+    return std::sqrt(ex * ex + ey * ey);
   };
+  double radiusCover[2 * kSmallPieMostSectors];
   for (int row = box.top(); row <= box.bottom(); ++row) {
     const double dy = row + 0.5 - cy;
+    if (dy * dy >= reach * reach) continue;
+    // The pixels of the row the pie's reach covers.
+    const double span = std::sqrt(reach * reach - dy * dy);
+    const int from = std::max(box.left(), static_cast<int>(std::floor(cx - span - 0.5)));
+    const int to = std::min(box.right(), static_cast<int>(std::ceil(cx + span)));
     auto* out = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()) +
                                                  static_cast<qsizetype>(row) * image->bytesPerLine());
-    for (int col = box.left(); col <= box.right(); ++col) {
+    // The colour of the run of clear pixels going on; a ray crossing the row makes pixels unclear between.
+    std::uint32_t run = 0;
+    bool inRun = false;
+    for (int col = from; col <= to; ++col) {
       const double dx = col + 0.5 - cx;
       const double d2 = dx * dx + dy * dy;
-      if (d2 >= reach * reach) continue;
+      if (d2 >= reach * reach) {
+        inRun = false;
+        continue;
+      }
       bool clear = d2 < inner2 && (!radii || d2 >= centre2);
       for (int k = 0; k < rayCount; ++k) {
         cross[k] = rays[k].ux * dy - rays[k].uy * dx;
@@ -306,14 +319,20 @@ bool CGraphicsPlus::DrawSmallPie(const PieSector* sectors, int count, ARGB line,
       }
       std::uint32_t& pixel = out[col];
       if (clear) {
-        for (int i = count - 1; i >= 0; --i) {
-          if (inside(parts[i])) {
-            pixel = parts[i].colour | 0xFF000000u;
-            break;
+        if (!inRun) {
+          inRun = true;
+          run = 0;
+          for (int i = count - 1; i >= 0; --i) {
+            if (inside(parts[i])) {
+              run = parts[i].colour | 0xFF000000u;
+              break;
+            }
           }
         }
+        if (run) pixel = run;
         continue;
       }
+      inRun = false;
       const double d = std::sqrt(d2);
       const double disc = SmallPieClamp(arc + 0.5 - d);
       double ring = 0.0;
@@ -323,21 +342,21 @@ bool CGraphicsPlus::DrawSmallPie(const PieSector* sectors, int count, ARGB line,
       } else {
         ring = SmallPieClamp(edge - std::fabs(d - arc));
       }
+      if (radii) {
+        for (int k = 0; k < rayCount; ++k) radiusCover[k] = SmallPieClamp(edge - segmentDistance(k, dx, dy, d));
+      }
       for (int i = 0; i < count; ++i) {
         const SmallPieSector& p = parts[i];
         const bool in = inside(p);
-        double wedge = 1.0;
+        double wedge = in ? 1.0 : 0.0;
         if (!p.full) {
           const double m = std::min(rayDistance(p.first, d), rayDistance(p.last, d));
           wedge = SmallPieClamp(in ? 0.5 + m : 0.5 - m);
         }
-        SmallPieBlend(pixel, p.colour, disc * wedge);
         double stroke = in ? ring : 0.0;
-        if (radii) {
-          stroke = std::max(stroke, SmallPieClamp(edge - segmentDistance(p.first, dx, dy, d)));
-          stroke = std::max(stroke, SmallPieClamp(edge - segmentDistance(p.last, dx, dy, d)));
-        }
-        SmallPieBlend(pixel, line, stroke);
+        if (radii) stroke = std::max(stroke, std::max(radiusCover[p.first], radiusCover[p.last]));
+        if (wedge > 0.0) SmallPieBlend(pixel, p.colour, disc * wedge);
+        if (stroke > 0.0) SmallPieBlend(pixel, line, stroke);
       }
     }
   }
