@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "CanvasCompare.h"
 #include "TestSupport.h"
@@ -283,19 +284,25 @@ PieDeviceDifference ComparePieDevicePixels(const vntest::Canvas& after, const vn
 TEST(PieChart, SmallPiesLookAsQtDrawsThemAtEveryPixelRatioClipAndOrigin) {
   // Small pies written straight into the picture against each slice filled and outlined through Qt, over
   // every device pixel: at two pixels a unit, clipped to a rectangle, shifted by the viewport origin, and
-  // across the picture's edges in each.
+  // across the picture's edges in each; and pies whose radii lie along the axes or close together.
   struct Case {
     const char* name;
     double ratio;
     bool clipped;
     POINT origin;
+    bool axes;  // every third pie of the sets below instead of random values
   };
   const Case cases[] = {
-      {"two pixels a unit", 2.0, false, {0, 0}},
-      {"one pixel a unit, clipped", 1.0, true, {0, 0}},
-      {"two pixels a unit, clipped, shifted", 2.0, true, {-13, 7}},
-      {"one and a half pixels a unit, shifted", 1.5, false, {5, -9}},
+      {"two pixels a unit", 2.0, false, {0, 0}, false},
+      {"one pixel a unit, clipped", 1.0, true, {0, 0}, false},
+      {"two pixels a unit, clipped, shifted", 2.0, true, {-13, 7}, false},
+      {"one and a half pixels a unit, shifted", 1.5, false, {5, -9}, false},
+      {"with radii on the axes and thin slices", 1.0, false, {0, 0}, true},
+      {"with radii on the axes and thin slices, two pixels a unit", 2.0, false, {3, 2}, true},
   };
+  // Quarters and halves put radii along both axes; a slice of 1 in 61 or 82 lays two radii side by side.
+  const std::vector<std::vector<int>> kAxisSlices = {{1, 1, 2},  {1, 3},     {1, 1, 1, 1},
+                                                     {1, 60},    {1, 1, 80}, {30, 1, 30, 1}};
   constexpr COLORREF kPalette[5] = {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF, 0x808080};
   for (const Case& k : cases) {
     vntest::Canvas before(200, 150, RGB(255, 255, 255), k.ratio), after(200, 150, RGB(255, 255, 255), k.ratio);
@@ -308,8 +315,14 @@ TEST(PieChart, SmallPiesLookAsQtDrawsThemAtEveryPixelRatioClipAndOrigin) {
     PieChart c;
     c.SetLineColor(0x404040);
     for (int i = 0; i < 150; ++i) {
-      const int slices = 1 + next(5);
-      for (int j = 0; j < slices; ++j) c.AddSlice(j, 1 + next(50), kPalette[next(5)]);
+      if (k.axes && i % 3 == 0) {
+        for (int v : kAxisSlices[static_cast<std::size_t>(next(static_cast<int>(kAxisSlices.size())))]) {
+          c.AddSlice(static_cast<int>(c.Slices().size()), v, kPalette[next(5)]);
+        }
+      } else {
+        const int slices = 1 + next(5);
+        for (int j = 0; j < slices; ++j) c.AddSlice(j, 1 + next(50), kPalette[next(5)]);
+      }
       c.ComputeAngles();
       const int x = next(240) - 20 - k.origin.x, y = next(190) - 20 - k.origin.y, s = next(16);
       c.rectangle = RECT{x - s, y - s, x + s, y + s};

@@ -61,10 +61,11 @@ class CGraphicsPlus {
     m_aliased = false;
     return status;
   }
-  // A small pie in the square box (x, y, diameter): each sector filled, then outlined with its radii (with
-  // two sectors or more) and its arc, in order, as FillPie and DrawPie would, its anti-aliased coverage
-  // written straight into the pixels of a 32-bit picture target. False, with nothing drawn, where the
-  // target, the pie or its colours do not allow that; the caller draws through the painter then.
+  // A small pie in the square box (x, y, diameter): each sector (sectors do not overlap) filled, then outlined
+  // with its radii (with two sectors or more) and its arc, in order, as FillPie and DrawPie would, its
+  // anti-aliased coverage written straight into the pixels of a 32-bit picture target. False, with nothing
+  // drawn, where the target, the pie or its colours do not allow that; the caller draws through the painter
+  // then.
   bool DrawSmallPie(const PieSector* sectors, int count, ARGB line, double penWidth, double x, double y,
                     double diameter);
   // The box itself: outlined or filled.
