@@ -373,3 +373,48 @@ TEST(PieChart, OnlySmallOpaquePiesOnAPlainPictureGoStraightIntoItsPixels) {
   }
 }
 
+
+TEST(PieChart, TranslucentChartsBlendInOnePassAsTheGdiBlendWhereDrawn) {
+  struct Case {
+    const char* name;
+    double ratio;
+    bool clipped;
+    POINT origin;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"plain pictures", 1.0, false, {0, 0}, true},
+      {"two pixels a unit", 2.0, false, {0, 0}, false},
+      {"a clipped output", 1.0, true, {0, 0}, false},
+      {"a shifted output", 1.0, false, {4, 0}, false},
+  };
+  for (const Case& k : cases) {
+    vntest::Canvas out(60, 40, RGB(255, 255, 255), k.ratio), gdi(60, 40, RGB(255, 255, 255), k.ratio);
+    vntest::Canvas drawing(60, 40, RGB(255, 255, 255), k.ratio);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const COLORREF under = RGB(x * 4, y * 6, 200 - x - y);
+        out.bitmap.SetPixel(x, y, under);
+        gdi.bitmap.SetPixel(x, y, under);
+        // White (nothing drawn) in the left half and on every third pixel.
+        if (x >= 30 && (x + y) % 3 != 0) drawing.bitmap.SetPixel(x, y, RGB(250 - 3 * y, 7 * (x - 30), 90));
+      }
+    }
+    if (k.clipped) out.dc.IntersectClipRect(0, 0, 50, 40);
+    out.dc.SetViewportOrg(k.origin.x, k.origin.y);
+    CGraphicsPlus g(&out.dc);
+    ASSERT_EQ(g.BlendDrawnParts(&drawing.dc, 77), k.taken) << k.name;
+    // Untouched where nothing was drawn (or when refused), as the GDI blend elsewhere.
+    if (k.taken) gdi.dc.AlphaBlend(0, 0, 60, 40, &drawing.dc, 0, 0, 60, 40, 77);
+    int drawn = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const bool white = drawing.Pixel(x, y) == RGB(255, 255, 255);
+        drawn += !white;
+        const COLORREF expected = white || !k.taken ? RGB(x * 4, y * 6, 200 - x - y) : gdi.Pixel(x, y);
+        ASSERT_EQ(out.Pixel(x, y), expected) << k.name << " at " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(drawn, 500);
+  }
+}

@@ -329,7 +329,8 @@ void SmallPieBlend256(std::uint32_t& pixel, std::uint32_t colour, std::uint32_t 
   }
   const std::uint32_t b = 256 - a;
   const std::uint32_t rb = (((colour & 0xFF00FFu) * a + (pixel & 0xFF00FFu) * b) >> 8) & 0xFF00FFu;
-  const std::uint32_t ag = ((((colour >> 8) | 0xFF0000u) & 0xFF00FFu) * a + ((pixel >> 8) & 0xFF00FFu) * b) & 0xFF00FF00u;
+  const std::uint32_t ag =
+      ((((colour >> 8) | 0xFF0000u) & 0xFF00FFu) * a + ((pixel >> 8) & 0xFF00FFu) * b) & 0xFF00FF00u;
   pixel = rb | ag;
 }
 
@@ -553,5 +554,38 @@ bool CGraphicsPlus::DrawSmallPie(const PieSector* sectors, int count, ARGB line,
   const long long grow = GraphicsPlusCoord(penWidth) + 2;
   m_dc->Touch(GraphicsPlusCoord(x) - grow, GraphicsPlusCoord(y) - grow, GraphicsPlusCoord(x + diameter) + grow,
               GraphicsPlusCoord(y + diameter) + grow, false);
+  return true;
+}
+
+bool CGraphicsPlus::BlendDrawnParts(const CDC* drawing, int alpha) {
+  if (!m_dc || !drawing || alpha < 0 || alpha > 255) return false;
+  QRect outAllowed, inAllowed;
+  QImage* out = m_dc->DirectTarget(outAllowed);
+  const QImage* in = drawing->DirectTarget(inAllowed);
+  if (!out || !in || out == in || out->format() != QImage::Format_RGB32 || in->format() != QImage::Format_RGB32) {
+    return false;
+  }
+  const POINT o = m_dc->GetViewportOrg(), i = drawing->GetViewportOrg();
+  if (m_dc->DevicePixelRatio() != 1.0 || drawing->DevicePixelRatio() != 1.0 || o.x != 0 || o.y != 0 || i.x != 0 ||
+      i.y != 0 || out->size() != in->size() || outAllowed != out->rect()) {
+    return false;
+  }
+  const std::uint32_t a = static_cast<std::uint32_t>(alpha), b = 255u - a;
+  for (int row = 0; row < out->height(); ++row) {
+    auto* target =
+        reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(out->constBits()) + row * out->bytesPerLine());
+    const auto* source = reinterpret_cast<const std::uint32_t*>(in->constBits() + row * in->bytesPerLine());
+    for (int col = 0; col < out->width(); ++col) {
+      const std::uint32_t s = source[col];
+      if ((s & 0xFFFFFFu) == 0xFFFFFFu) continue;
+      const std::uint32_t d = target[col];
+      // As the GDI blend: each channel (s * a + d * (255 - a)) / 255.
+      const auto mix = [&](int shift) {
+        return (((s >> shift) & 0xFFu) * a + ((d >> shift) & 0xFFu) * b) / 255u << shift;
+      };
+      target[col] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+  }
+  m_dc->Touch(0, 0, out->width(), out->height(), false);
   return true;
 }

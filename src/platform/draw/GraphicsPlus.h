@@ -68,6 +68,10 @@ class CGraphicsPlus {
   // then.
   bool DrawSmallPie(const PieSector* sectors, int count, ARGB line, double penWidth, double x, double y,
                     double diameter);
+  // The picture of `drawing` (the DC's size, white where nothing was drawn) mixed over the DC's picture by
+  // `alpha` (0..255) wherever it is not white, in one pass over the pixels of two plain 32-bit pictures of
+  // one pixel a unit. False, with nothing changed, for any other pair; the caller composes it otherwise.
+  bool BlendDrawnParts(const CDC* drawing, int alpha);
   // The box itself: outlined or filled.
   int DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height) {
     return BoxShape(kShapeRectangle, true, color, penWidth, x, y, width, height, 0.0, 0.0);

@@ -380,8 +380,11 @@ int GenDraw::PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>&
     ShiftToClipOrigin(&candidate, 1);
     out.push_back(PolygonLabelCandidate{candidate, area});
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const PolygonLabelCandidate& a, const PolygonLabelCandidate& b) { return a.area > b.area; });
+  // Not for one part (nearly every polygon): the sort takes a buffer from the heap whatever the count.
+  if (out.size() > 1) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PolygonLabelCandidate& a, const PolygonLabelCandidate& b) { return a.area > b.area; });
+  }
   return static_cast<int>(out.size());
 }
 
