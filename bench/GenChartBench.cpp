@@ -1,6 +1,7 @@
 // Pie charts of 100,000 polygons (three attribute numbers each) at full extent in a 1920 x 1080 map bitmap:
-// building the chart records, and the chart pass alone, opaque and translucent; beside it the same pies with
-// their slices filled anti-aliased under the outline, as the pass drew them before.
+// building the chart records, and the chart pass alone, opaque and translucent; beside it, in the same run, the
+// same pies drawn through Qt: every slice filled and outlined anti-aliased (the first pass), and filled plainly
+// under its anti-aliased outline (the pass before small pies went straight into the picture).
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -128,8 +129,8 @@ void BM_ChartAnchorsHundredThousandPolygons(benchmark::State& state) {
   }
 }
 
-// The opaque pass as it was: each pie at its anchor, every slice filled anti-aliased and outlined.
-void BM_ChartPiesAsBefore(benchmark::State& state) {
+// The opaque pass through Qt: each pie at its anchor, every slice filled (anti-aliased or not) and outlined.
+void ChartPiesThroughQt(benchmark::State& state, bool smoothFill) {
   ChartBenchLayer layer(255);
   const RECT all{0, 0, kChartBenchWidth, kChartBenchHeight};
   layer.draw->BeginDraw(&layer.dc, layer.transform, all, all);
@@ -139,6 +140,7 @@ void BM_ChartPiesAsBefore(benchmark::State& state) {
   const COLORREF colours[3] = {0x0000FF, 0x00C000, 0xFF0000};
   for (auto _ : state) {
     CGraphicsPlus g(&layer.dc);
+    if (!smoothFill) g.BeginShapes();
     for (const ChartRecord& r : layer.draw->GetChartRecords()) {
       POINT at;
       if (!layer.draw->GetLabelAnchor(r.feature, at)) continue;
@@ -146,13 +148,20 @@ void BM_ChartPiesAsBefore(benchmark::State& state) {
       for (int j = 0; j < 3; ++j) chart.AddSlice(j, r.values[j], colours[j]);
       chart.ComputeAngles();
       for (const PieChart::Slice& slice : chart.Slices()) {
-        g.FillPie(slice.colour, at.x - s, at.y - s, 2 * s, 2 * s, slice.smoothStart, slice.smoothSweep);
+        if (smoothFill) {
+          g.FillPie(slice.colour, at.x - s, at.y - s, 2 * s, 2 * s, slice.smoothStart, slice.smoothSweep);
+        } else {
+          g.FillPieUnder(slice.colour, at.x - s, at.y - s, 2 * s, 2 * s, slice.smoothStart, slice.smoothSweep);
+        }
         g.DrawPie(chart.GetLineColor(), 1.0, at.x - s, at.y - s, 2 * s, 2 * s, slice.smoothStart, slice.smoothSweep);
       }
       chart.Clear();
     }
   }
 }
+
+void BM_ChartPiesAsBefore(benchmark::State& state) { ChartPiesThroughQt(state, true); }
+void BM_ChartPiesFilledUnderTheOutline(benchmark::State& state) { ChartPiesThroughQt(state, false); }
 
 void BM_ChartPiesHundredThousandPolygons(benchmark::State& state) { ChartBenchPass(state, 255); }
 void BM_ChartPiesHundredThousandPolygonsTranslucent(benchmark::State& state) { ChartBenchPass(state, 128); }
@@ -162,6 +171,7 @@ void BM_ChartPiesHundredThousandPolygonsTranslucent(benchmark::State& state) { C
 BENCHMARK(BM_ChartBuildHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartAnchorsHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesAsBefore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPiesFilledUnderTheOutline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesHundredThousandPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPiesHundredThousandPolygonsTranslucent)->Unit(benchmark::kMillisecond);
 

@@ -89,6 +89,15 @@ void PieChart::DrawOnGraphics(CGraphicsPlus& g) {
       g.DrawEllipse(m_lineColor, pen, left, top, w, h);
       return;
     }
+    // Small pies straight into the target's pixels where it allows that.
+    constexpr std::size_t kMostDirect = 16;
+    if (w == h && n <= kMostDirect) {
+      PieSector sectors[kMostDirect];
+      for (std::size_t i = 0; i < n; ++i) {
+        sectors[i] = PieSector{m_slices[i].colour, m_slices[i].smoothStart, m_slices[i].smoothSweep};
+      }
+      if (g.DrawSmallPie(sectors, static_cast<int>(n), m_lineColor, pen, left, top, w)) return;
+    }
     // The outline drawn over each slice hides its edge, so the slice is filled without anti-aliasing.
     for (const Slice& s : m_slices) {
       g.FillPieUnder(s.colour, left, top, w, h, s.smoothStart, s.smoothSweep);

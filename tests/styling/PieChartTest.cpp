@@ -1,8 +1,13 @@
 // The chart symbol: angles, normalised values, slices by id, and its figures drawn plainly and anti-aliased.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "CanvasCompare.h"
 #include "TestSupport.h"
@@ -248,4 +253,168 @@ TEST(PieChart, OnlyAFillUnderAnOutlineLosesItsAntiAliasing) {
   EXPECT_EQ(red, canvas.CountInk()) << "no blended edge";
   g.FillEllipse(0xFFFF0000u, 30.5, 30.5, 25.0, 25.0);
   EXPECT_GT(canvas.CountInk() - canvas.Count(kPieRed), 20) << "the fill after it is smooth again";
+}
+
+namespace {
+
+// Device pixels where a channel of the two pictures differs by more than `tolerance`, and the device pixels
+// of `before` not of the background (white).
+struct PieDeviceDifference {
+  int differing = 0;
+  int ink = 0;
+};
+
+PieDeviceDifference ComparePieDevicePixels(const vntest::Canvas& after, const vntest::Canvas& before, int tolerance) {
+  const QImage& a = after.bitmap.Image();
+  const QImage& b = before.bitmap.Image();
+  PieDeviceDifference out;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      out.ink += (q & 0xFFFFFFu) != 0xFFFFFFu;
+      out.differing += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                       std::abs(qBlue(p) - qBlue(q)) > tolerance;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(PieChart, SmallPiesLookAsQtDrawsThemAtEveryPixelRatioClipAndOrigin) {
+  // Small pies written straight into the picture against each slice filled and outlined through Qt, over
+  // every device pixel: at two pixels a unit, clipped to a rectangle, shifted by the viewport origin, and
+  // across the picture's edges in each; and pies whose radii lie along the axes or close together.
+  struct Case {
+    const char* name;
+    double ratio;
+    bool clipped;
+    POINT origin;
+    bool axes;  // every third pie of the sets below instead of random values
+  };
+  const Case cases[] = {
+      {"two pixels a unit", 2.0, false, {0, 0}, false},
+      {"one pixel a unit, clipped", 1.0, true, {0, 0}, false},
+      {"two pixels a unit, clipped, shifted", 2.0, true, {-13, 7}, false},
+      {"one and a half pixels a unit, shifted", 1.5, false, {5, -9}, false},
+      {"with radii on the axes and thin slices", 1.0, false, {0, 0}, true},
+      {"with radii on the axes and thin slices, two pixels a unit", 2.0, false, {3, 2}, true},
+  };
+  // Quarters and halves put radii along both axes; a slice of 1 in 61 or 82 lays two radii side by side.
+  const std::vector<std::vector<int>> kAxisSlices = {{1, 1, 2},  {1, 3},     {1, 1, 1, 1},
+                                                     {1, 60},    {1, 1, 80}, {30, 1, 30, 1}};
+  constexpr COLORREF kPalette[5] = {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF, 0x808080};
+  for (const Case& k : cases) {
+    vntest::Canvas before(200, 150, RGB(255, 255, 255), k.ratio), after(200, 150, RGB(255, 255, 255), k.ratio);
+    for (vntest::Canvas* c : {&before, &after}) {
+      c->dc.SetViewportOrg(k.origin.x, k.origin.y);
+      if (k.clipped) c->dc.IntersectClipRect(25, 20, 170, 120);
+    }
+    std::mt19937 rng(11);
+    const auto next = [&rng](int below) { return std::uniform_int_distribution<int>(0, below - 1)(rng); };
+    PieChart c;
+    c.SetLineColor(0x404040);
+    for (int i = 0; i < 150; ++i) {
+      if (k.axes && i % 3 == 0) {
+        for (int v : kAxisSlices[static_cast<std::size_t>(next(static_cast<int>(kAxisSlices.size())))]) {
+          c.AddSlice(static_cast<int>(c.Slices().size()), v, kPalette[next(5)]);
+        }
+      } else {
+        const int slices = 1 + next(5);
+        for (int j = 0; j < slices; ++j) c.AddSlice(j, 1 + next(50), kPalette[next(5)]);
+      }
+      c.ComputeAngles();
+      const int x = next(240) - 20 - k.origin.x, y = next(190) - 20 - k.origin.y, s = next(16);
+      c.rectangle = RECT{x - s, y - s, x + s, y + s};
+      DrawChartOneCallEach(c, &before.dc);
+      c.DrawSmooth(&after.dc);
+      c.Clear();
+    }
+    const PieDeviceDifference d = ComparePieDevicePixels(after, before, 40);
+    const QImage& image = before.bitmap.Image();
+    ASSERT_GT(d.ink, image.width() * image.height() / (k.clipped ? 4 : 3)) << k.name;
+    EXPECT_LE(d.differing, d.ink / 100) << k.name << ": " << d.differing << " of " << d.ink;
+  }
+}
+
+TEST(PieChart, OnlySmallOpaquePiesOnAPlainPictureGoStraightIntoItsPixels) {
+  struct Case {
+    const char* name;
+    double ratio;
+    int clipRects;  // 0 none, 1 a rectangle, 2 a region of two
+    double diameter;
+    ARGB colour;
+    bool direct;
+  };
+  const Case cases[] = {
+      {"plain", 1.0, 0, 20.0, 0xFFFF0000u, true},
+      {"two pixels a unit", 2.0, 0, 20.0, 0xFFFF0000u, true},
+      {"one clip rectangle", 1.0, 1, 20.0, 0xFFFF0000u, true},
+      {"a clip of two rectangles", 1.0, 2, 20.0, 0xFFFF0000u, false},
+      {"large", 1.0, 0, 130.0, 0xFFFF0000u, false},
+      {"small in units, large in pixels", 2.0, 0, 70.0, 0xFFFF0000u, false},
+      {"translucent slice", 1.0, 0, 20.0, 0x80FF0000u, false},
+  };
+  for (const Case& k : cases) {
+    vntest::Canvas canvas(160, 160, RGB(255, 255, 255), k.ratio);
+    CRgn a, b, both;
+    if (k.clipRects == 1) canvas.dc.IntersectClipRect(0, 0, 120, 120);
+    if (k.clipRects == 2) {
+      a.CreateRectRgn(0, 0, 60, 160);
+      b.CreateRectRgn(80, 0, 160, 160);
+      both.CreateRectRgn(0, 0, 0, 0);
+      both.CombineRgn(&a, &b, RGN_OR);
+      canvas.dc.SelectClipRgn(&both);
+    }
+    CGraphicsPlus g(&canvas.dc);
+    const PieSector sectors[2] = {{k.colour, 270.0, 100.0}, {0xFF0000FFu, 10.0, 260.0}};
+    EXPECT_EQ(g.DrawSmallPie(sectors, 2, 0xFF404040u, 1.0, 10.0, 10.0, k.diameter), k.direct) << k.name;
+    EXPECT_EQ(canvas.CountInk() > 0, k.direct) << k.name << ": drawn only when taken";
+  }
+}
+
+
+TEST(PieChart, TranslucentChartsBlendInOnePassAsTheGdiBlendWhereDrawn) {
+  struct Case {
+    const char* name;
+    double ratio;
+    bool clipped;
+    POINT origin;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"plain pictures", 1.0, false, {0, 0}, true},
+      {"two pixels a unit", 2.0, false, {0, 0}, false},
+      {"a clipped output", 1.0, true, {0, 0}, false},
+      {"a shifted output", 1.0, false, {4, 0}, false},
+  };
+  for (const Case& k : cases) {
+    vntest::Canvas out(60, 40, RGB(255, 255, 255), k.ratio), gdi(60, 40, RGB(255, 255, 255), k.ratio);
+    vntest::Canvas drawing(60, 40, RGB(255, 255, 255), k.ratio);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const COLORREF under = RGB(x * 4, y * 6, 200 - x - y);
+        out.bitmap.SetPixel(x, y, under);
+        gdi.bitmap.SetPixel(x, y, under);
+        // White (nothing drawn) in the left half and on every third pixel.
+        if (x >= 30 && (x + y) % 3 != 0) drawing.bitmap.SetPixel(x, y, RGB(250 - 3 * y, 7 * (x - 30), 90));
+      }
+    }
+    if (k.clipped) out.dc.IntersectClipRect(0, 0, 50, 40);
+    out.dc.SetViewportOrg(k.origin.x, k.origin.y);
+    CGraphicsPlus g(&out.dc);
+    ASSERT_EQ(g.BlendDrawnParts(&drawing.dc, 77), k.taken) << k.name;
+    // Untouched where nothing was drawn (or when refused), as the GDI blend elsewhere.
+    if (k.taken) gdi.dc.AlphaBlend(0, 0, 60, 40, &drawing.dc, 0, 0, 60, 40, 77);
+    int drawn = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const bool white = drawing.Pixel(x, y) == RGB(255, 255, 255);
+        drawn += !white;
+        const COLORREF expected = white || !k.taken ? RGB(x * 4, y * 6, 200 - x - y) : gdi.Pixel(x, y);
+        ASSERT_EQ(out.Pixel(x, y), expected) << k.name << " at " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(drawn, 500);
+  }
 }

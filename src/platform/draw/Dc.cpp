@@ -341,6 +341,29 @@ void CDC::EndPainting() {
   }
 }
 
+QImage* CDC::DirectTarget(QRect& allowed) const {
+  if (!Ready() || !m_directPixels) return nullptr;
+  QImage* image = m_scaledPicture ? m_scaledPicture : m_picture;
+  if (!image) return nullptr;
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) {
+    return nullptr;
+  }
+  const QTransform& t = m_painter->worldTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != m_state->viewport.x || t.dy() != m_state->viewport.y ||
+      m_painter->opacity() < 1.0) {
+    return nullptr;
+  }
+  allowed = image->rect();
+  if (m_state->hasClip) {
+    if (m_state->clip.rectCount() != 1) return nullptr;
+    const QRect r = m_state->clip.boundingRect();
+    const auto pixel = [this](long long v) { return static_cast<int>(std::floor(static_cast<double>(v) * m_ratio)); };
+    allowed &= QRect(QPoint(pixel(r.left()), pixel(r.top())),
+                     QPoint(pixel(r.right() + 1LL) - 1, pixel(r.bottom() + 1LL) - 1));
+  }
+  return image;
+}
+
 bool CDC::IsDrawable() const { return Ready(); }
 bool CDC::Ready() const { return m_painter && m_painter->isActive(); }
 QPainter* CDC::Painter() const { return m_painter.get(); }

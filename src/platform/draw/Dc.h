@@ -229,6 +229,10 @@ class CDC {
   void ApplyBrush() const;
   void ApplyRop() const;
   bool Ready() const;
+  // The 32-bit picture (RGB32 or premultiplied ARGB32) drawing may write straight into, with the device
+  // pixels the clip leaves in `allowed`: only for a picture target, a painter that only shifts by the viewport
+  // origin and at most one clip rectangle; null otherwise.
+  QImage* DirectTarget(QRect& allowed) const;
   // Widens the touched rectangle by a logical box, grown by the pen's reach when `stroked`.
   void Touch(long long left, long long top, long long right, long long bottom, bool stroked);
   void StrokeWithoutEndPixel(const POINT* points, int count);

@@ -14,6 +14,13 @@ enum : int { GP_OK = 0, GP_GENERIC_ERROR = 1, GP_INVALID_PARAMETER = 2, GP_OUT_O
 // 0xAARRGGBB.
 using ARGB = std::uint32_t;
 
+// A slice of a pie: an opaque colour, from `start` over `sweep` degrees clockwise from +x (screen).
+struct PieSector {
+  ARGB colour = 0xFF000000u;
+  double start = 0.0;
+  double sweep = 0.0;
+};
+
 class CGraphicsPlus {
  public:
   // Draws into whatever the DC draws into (its viewport origin included).
@@ -54,6 +61,17 @@ class CGraphicsPlus {
     m_aliased = false;
     return status;
   }
+  // A small pie in the square box (x, y, diameter): each sector (sectors do not overlap) filled, then outlined
+  // with its radii (with two sectors or more) and its arc, in order, as FillPie and DrawPie would, its
+  // anti-aliased coverage written straight into the pixels of a 32-bit picture target. False, with nothing
+  // drawn, where the target, the pie or its colours do not allow that; the caller draws through the painter
+  // then.
+  bool DrawSmallPie(const PieSector* sectors, int count, ARGB line, double penWidth, double x, double y,
+                    double diameter);
+  // The picture of `drawing` (the DC's size, white where nothing was drawn) mixed over the DC's picture by
+  // `alpha` (0..255) wherever it is not white, in one pass over the pixels of two plain 32-bit pictures of
+  // one pixel a unit. False, with nothing changed, for any other pair; the caller composes it otherwise.
+  bool BlendDrawnParts(const CDC* drawing, int alpha);
   // The box itself: outlined or filled.
   int DrawRectangle(ARGB color, double penWidth, double x, double y, double width, double height) {
     return BoxShape(kShapeRectangle, true, color, penWidth, x, y, width, height, 0.0, 0.0);

@@ -18,6 +18,7 @@
 #include "platform/draw/ImageList.h"
 #include "styling/Legend.h"
 #include "userlayer/draw/GenTableSearch.h"
+#include "view/PolFill.h"
 #include "view/PuxDraw.h"
 
 class CBitmap;
@@ -265,6 +266,11 @@ class GenDraw : public PuxDraw {
   std::vector<POINT> m_ringPoints;
   std::vector<int> m_ringCounts;
   std::vector<int> m_parts;
+  // Buffers of the polygon label points, kept between polygons: a chart pass asks one per chart.
+  CPolFill m_labelFill;
+  std::vector<POINT> m_labelSequence, m_labelRing;
+  std::vector<int> m_labelParts;
+  std::vector<PolygonLabelCandidate> m_labelCandidates;
   std::unique_ptr<GenTableSearch> m_tableSearch[2];
   std::vector<ChartRecord> m_charts;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/draw/Dc.h"
 #include "styling/PieChart.h"
@@ -128,48 +129,56 @@ int GenDraw::DrawCharts(CDC* dc, int feature, bool relative) {
   CGraphicsPlus graphics(dc);
   if (m_printing != 1) graphics.BeginShapes();
   int drawn = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const ChartRecord& r : m_charts) {
-      if (feature != 0 && r.feature != feature) continue;
-      if (IsRectOutside(r.extent)) continue;
-      if (IsOtherPass(pass, m_gen->GetFeatureStatus(r.feature))) continue;
-      if (!(r.total > 0.0)) continue;
-      POINT at{};
-      if (m_printing) {
-        if (r.anchor.y == kChartNoAnchor || !MapToDevice(r.anchor, at)) continue;
-        if (relative) ShiftToClipOrigin(&at, 1);
-      } else if (!GetLabelAnchor(r.feature, at)) {
-        continue;
-      }
-      double size = 0.0;
-      if (fixed) {
-        size = m_graph.size;
-      } else if (kind == GRAPH_PIE) {
-        size = m_graph.size * std::sqrt(r.total) / divisor;
-      } else if (kind == GRAPH_SQUARE) {
-        size = m_graph.size * std::sqrt(r.values[0]) / divisor;
-      } else {
-        size = m_graph.size * r.largest / divisor;
-      }
-      // A negative first value of a square or a negative largest bar has no size.
-      if (!(size >= 0.0)) continue;
-      int s = static_cast<int>(std::min(size, kChartLargestSize));
-      if (m_printing) s = ChartRoundHalfAway(std::min(s * ratio, kChartLargestSize));
-      for (int j = 0; j < count; ++j) {
-        if (r.values[j] > 0.0) chart.AddSlice(j, r.values[j], m_graph.colors[j]);
-      }
-      chart.ComputeAngles();
-      if (m_printing == 1) {
-        chart.Draw(dc, at.x, at.y, s);
-      } else {
-        chart.rectangle = kind >= GRAPH_BAR ? RECT{at.x, at.y - 2 * s, at.x, at.y}
-                                                                : RECT{at.x - s, at.y - s, at.x + s, at.y + s};
-        chart.DrawOnGraphics(graphics);
-      }
-      chart.Clear();
-      ++drawn;
+  const auto draw = [&](const ChartRecord& r) {
+    if (!(r.total > 0.0)) return;
+    POINT at{};
+    if (m_printing) {
+      if (r.anchor.y == kChartNoAnchor || !MapToDevice(r.anchor, at)) return;
+      if (relative) ShiftToClipOrigin(&at, 1);
+    } else if (!GetLabelAnchor(r.feature, at)) {
+      return;
+    }
+    double size = 0.0;
+    if (fixed) {
+      size = m_graph.size;
+    } else if (kind == GRAPH_PIE) {
+      size = m_graph.size * std::sqrt(r.total) / divisor;
+    } else if (kind == GRAPH_SQUARE) {
+      size = m_graph.size * std::sqrt(r.values[0]) / divisor;
+    } else {
+      size = m_graph.size * r.largest / divisor;
+    }
+    // A negative first value of a square or a negative largest bar has no size.
+    if (!(size >= 0.0)) return;
+    int s = static_cast<int>(std::min(size, kChartLargestSize));
+    if (m_printing) s = ChartRoundHalfAway(std::min(s * ratio, kChartLargestSize));
+    for (int j = 0; j < count; ++j) {
+      if (r.values[j] > 0.0) chart.AddSlice(j, r.values[j], m_graph.colors[j]);
+    }
+    chart.ComputeAngles();
+    if (m_printing == 1) {
+      chart.Draw(dc, at.x, at.y, s);
+    } else {
+      chart.rectangle = kind >= GRAPH_BAR ? RECT{at.x, at.y - 2 * s, at.x, at.y}
+                                          : RECT{at.x - s, at.y - s, at.x + s, at.y + s};
+      chart.DrawOnGraphics(graphics);
+    }
+    chart.Clear();
+    ++drawn;
+  };
+  // The selected charts last, over the others: one look at each record, the selected ones kept for then.
+  std::vector<const ChartRecord*> selected;
+  for (const ChartRecord& r : m_charts) {
+    if (feature != 0 && r.feature != feature) continue;
+    if (IsRectOutside(r.extent)) continue;
+    const int status = m_gen->GetFeatureStatus(r.feature);
+    if (!IsOtherPass(0, status)) {
+      draw(r);
+    } else if (!IsOtherPass(1, status)) {
+      selected.push_back(&r);
     }
   }
+  for (const ChartRecord* r : selected) draw(*r);
   return drawn;
 }
 

@@ -327,15 +327,17 @@ int GenDraw::PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>&
   const GenTable<GENARC>& lines = m_gen->Lines();
   const int rings = p.RingCount();
   if (rings == 0) return 0;
-  std::vector<int> parts;
+  std::vector<int>& parts = m_labelParts;
+  parts.clear();
   if (rings == 1 || p.PartCount() == 0) {
     parts.push_back(rings);
   } else {
     parts.assign(p.ringsPerPart.begin(), p.ringsPerPart.end());
   }
-  CPolFill fill;
+  CPolFill& fill = m_labelFill;
   fill.Init(m_client);
-  std::vector<POINT> sequence, ring;
+  std::vector<POINT>& sequence = m_labelSequence;
+  std::vector<POINT>& ring = m_labelRing;
   int firstRing = 0;
   for (int part : parts) {
     const int ringCount = std::min(part, rings - firstRing);
@@ -378,8 +380,11 @@ int GenDraw::PolygonLabelPoints(int polygon, std::vector<PolygonLabelCandidate>&
     ShiftToClipOrigin(&candidate, 1);
     out.push_back(PolygonLabelCandidate{candidate, area});
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const PolygonLabelCandidate& a, const PolygonLabelCandidate& b) { return a.area > b.area; });
+  // Not for one part (nearly every polygon): the sort takes a buffer from the heap whatever the count.
+  if (out.size() > 1) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PolygonLabelCandidate& a, const PolygonLabelCandidate& b) { return a.area > b.area; });
+  }
   return static_cast<int>(out.size());
 }
 
@@ -536,9 +541,8 @@ bool GenDraw::GetLabelAnchor(int feature, POINT& out) {
       const GenTable<GENPOL>& t = m_gen->Polygons();
       if (!t.IsIndex(feature) || t[feature].status == ST_DELETED) return false;
       PassTransformToGen();
-      std::vector<PolygonLabelCandidate> candidates;
-      if (PolygonLabelPoints(feature, candidates) == 0) return false;
-      out = candidates[0].point;
+      if (PolygonLabelPoints(feature, m_labelCandidates) == 0) return false;
+      out = m_labelCandidates[0].point;
       return true;
     }
     default:

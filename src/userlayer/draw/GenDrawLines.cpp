@@ -114,7 +114,9 @@ int GenDraw::DrawTranslucentCharts(int feature) {
   GenTranslucentCanvas canvas;
   if (!canvas.Create(m_pDC, m_translucentDrawing, width, height)) return 0;
   const int drawn = DrawCharts(&canvas.dc, feature, true);
-  if (drawn > 0) ComposeTranslucent(canvas.dc, width, height, m_graph.alpha);
+  if (drawn > 0 && !CGraphicsPlus(m_pDC).BlendDrawnParts(&canvas.dc, m_graph.alpha)) {
+    ComposeTranslucent(canvas.dc, width, height, m_graph.alpha);
+  }
   return drawn;
 }
 
