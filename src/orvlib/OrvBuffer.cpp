@@ -1,5 +1,6 @@
 #include "orvlib/OrvBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "orvlib/OrvLineGraph.h"
 #include "orvlib/OrvOverlay.h"
 #include "orvlib/OrvSegment.h"
+#include "util/Geometry.h"
 
 namespace orvlib {
 
@@ -124,6 +126,72 @@ std::unique_ptr<OrvLineLayer> BufferGraphLines(OrvLineLayer& lines, bool byAttr,
   return out;
 }
 
+// A closed ring of at least three segments none of which meets another but its neighbours at their
+// shared vertex: its sides are inside and outside.
+bool IsSimpleRing(const OrvMapLine& ring) {
+  const std::int64_t n = ring.Count();
+  if (n < 4 || !PointsCoincide(ring.At(0), ring.At(n - 1))) return false;
+  const OrvPoint* p = ring.Data();
+  std::vector<SegmentBox> boxes;
+  boxes.reserve(static_cast<std::size_t>(n - 1));
+  for (std::int64_t i = 0; i + 1 < n; ++i) {
+    if (PointsCoincide(p[i], p[i + 1])) return false;
+    boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - OrvEpsilon, std::fmin(p[i].y, p[i + 1].y) - OrvEpsilon,
+                               std::fmax(p[i].x, p[i + 1].x) + OrvEpsilon, std::fmax(p[i].y, p[i + 1].y) + OrvEpsilon,
+                               static_cast<int>(i)});
+  }
+  const int segments = static_cast<int>(n - 1);
+  for (const auto& [i, j] : OverlappingSegmentPairs(boxes, boxes)) {
+    if (j <= i) continue;
+    const OrvPoint &a0 = p[i], &a1 = p[i + 1], &b0 = p[j], &b1 = p[j + 1];
+    if (!SegmentsIntersect(a0, a1, b0, b1)) continue;
+    const bool neighbours = j == i + 1 || (i == 0 && j == segments - 1);
+    if (!neighbours) return false;
+    // Neighbours meet at their shared vertex only, unless the ring turns back on itself there.
+    OrvPoint r1, r2;
+    if (SegmentIntersection(a0, a1, b0, b1, r1, r2) != 1) return false;
+  }
+  return true;
+}
+
+// The closed offset of a simple ring at distance d on the side away from the polygon (the side of a hole
+// facing into it): the ring is walked with that side on its left and once more over its first segment,
+// so that its first vertex gets a join like every other; the walk's last point (the end of the repeated
+// segment) is dropped and the first point becomes the end of that join, which closes the loop.
+OrvMapLine* RingOutside(const OrvMapLine& ring, bool hole, double d, OrvLineLayer& out) {
+  std::vector<OrvPoint> pass(ring.Data(), ring.Data() + ring.Count());
+  // Offsets go to the left: a clockwise outer ring and a counter-clockwise hole have the outside there.
+  if ((ring.SignedArea() > 0.0) == hole) std::reverse(pass.begin(), pass.end());
+  pass.push_back(pass[1]);
+  OrvMapLine* loop = out.NewFeature(static_cast<std::uint32_t>(3 * pass.size()));
+  WalkPass(pass, d, kBufferArcStep, 0, *loop);
+  const std::int64_t n = loop->Count();
+  if (n < 4) return nullptr;
+  loop->points->RemoveAt(static_cast<std::uint32_t>(n - 1));
+  const OrvPoint end = loop->At(n - 2);
+  if (end.x != loop->At(0).x || end.y != loop->At(0).y) loop->SetPoint(0, end.x, end.y);
+  return loop;
+}
+
+// The outlines of the buffer of a polygon whose rings are all simple: each ring's closed offset away from
+// the polygon only. The offsets towards the polygon are left out: the filter keeps every face inside the
+// polygon, so they would only cut the kept area into pieces (around small islands into dense tangles of
+// crossing lines) for the merge to join again. False (nothing added) when a ring is not simple.
+bool AppendPolygonOutsides(const OrvMapPolygon& polygon, double d, OrvLineLayer& out) {
+  std::vector<const OrvMapLine*> rings{&polygon};
+  for (const OrvMapPolygon* hole : polygon.holes) rings.push_back(hole);
+  for (const OrvMapLine* ring : rings)
+    if (!IsSimpleRing(*ring) || !(ring->SignedArea() != 0.0)) return false;
+  std::vector<OrvMapLine*> loops;
+  for (const OrvMapLine* ring : rings) {
+    OrvMapLine* loop = RingOutside(*ring, ring != &polygon, d, out);
+    if (!loop) return false;
+    loops.push_back(loop);
+  }
+  for (OrvMapLine* loop : loops) AppendOutline(out, loop);
+  return true;
+}
+
 std::unique_ptr<OrvLineLayer> BufferRings(const OrvPolygonLayer& polygons, bool byAttr, double distance, int field,
                                           int style) {
   SetEpsilonFromExtent(polygons);
@@ -132,6 +200,28 @@ std::unique_ptr<OrvLineLayer> BufferRings(const OrvPolygonLayer& polygons, bool 
 }
 
 }  // namespace
+
+std::unique_ptr<OrvLineLayer> BufferPolygonOutsides(const OrvPolygonLayer& polygons, bool byAttr, double distance,
+                                                    int field) {
+  SetEpsilonFromExtent(polygons);
+  auto out = std::make_unique<OrvLineLayer>();
+  OrvPolygonLayer others;
+  others.attrMap = polygons.attrMap;
+  for (OrvMapPolygon* p : polygons.features) {
+    double d = distance;
+    if (byAttr && (!AttrDistance(*p, field, d) || !(d > 0.0))) continue;
+    if (!AppendPolygonOutsides(*p, d, *out)) others.Add(p->CopyTo(others));
+  }
+  if (others.Count() == 0) return out;
+  // Rings that cross or touch themselves: both sides, as the boundaries are buffered.
+  std::unique_ptr<OrvLineLayer> rest = BufferRings(others, byAttr, distance, field, 0);
+  SetEpsilonFromExtent(polygons);
+  for (const OrvMapLine* line : rest->features) {
+    OrvMapLine* copy = line->CopyTo(*out);
+    out->Add(copy);
+  }
+  return out;
+}
 
 OrvMapLine* OffsetOutline(const OrvMapLine& line, double distance, double step, int join, int sides,
                           OrvLineLayer& out) {
