@@ -142,7 +142,8 @@ OrvMapPolygon* PlanePolygon(OrvPolygonLayer& layer, std::vector<OrvPoint> corner
 
 // Every kind of ring the outer-side outlines meet, each polygon alone against GEOS (d = 100): both
 // orientations, a first vertex at a concave corner and one where the ring goes straight on, a hole partly
-// and a hole wholly filled by the buffer, and a ring touching itself (buffered from both sides).
+// and a hole wholly filled by the buffer, and rings touching and crossing themselves (buffered from both
+// sides).
 TEST(OrvBufferGeos, PolygonRingsOfEveryKindBufferLikeGeos) {
 #ifndef VN_HAVE_GEOS
   GTEST_SKIP() << "GEOS's C library is not installed";
@@ -151,6 +152,9 @@ TEST(OrvBufferGeos, PolygonRingsOfEveryKindBufferLikeGeos) {
     const char* what;
     std::vector<OrvPoint> outer;
     std::vector<std::vector<OrvPoint>> holes;
+    // Rings whose buffers' union GEOS compares with (GEOS does not buffer a ring crossing itself as two
+    // lobes); none: the polygon itself.
+    std::vector<std::vector<OrvPoint>> lobes = {};
   };
   const std::vector<OrvPoint> ell{{400, 400}, {400, 1000}, {1000, 1000}, {1000, 0}, {0, 0}, {0, 400}};
   const std::vector<OrvPoint> ellBack(ell.rbegin(), ell.rend());
@@ -161,6 +165,8 @@ TEST(OrvBufferGeos, PolygonRingsOfEveryKindBufferLikeGeos) {
       {"hole partly filled", {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}, {{{300, 300}, {700, 300}, {700, 700}, {300, 700}}}},
       {"hole wholly filled", {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {{{400, 400}, {400, 550}, {550, 550}, {550, 400}}}},
       {"ring touching itself", {{0, 0}, {500, 0}, {500, 500}, {1000, 500}, {1000, 1000}, {500, 1000}, {500, 500}, {0, 500}}, {}},
+      {"ring crossing itself", {{0, 0}, {1000, 1000}, {1000, 0}, {0, 400}}, {},
+       {{{0, 0}, {2000.0 / 7, 2000.0 / 7}, {0, 400}}, {{1000, 0}, {2000.0 / 7, 2000.0 / 7}, {1000, 1000}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +177,13 @@ TEST(OrvBufferGeos, PolygonRingsOfEveryKindBufferLikeGeos) {
     p->UpdateLabel(true);
     layer.Add(p);
     Geos geos;
-    GEOSGeometry* theirs = GEOSBufferWithStyle_r(geos.h, geos.Polygon(*p), 100.0, 9, GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0);
+    std::vector<GEOSGeometry*> shapes;
+    OrvPolygonLayer lobes;
+    for (const std::vector<OrvPoint>& lobe : c.lobes) shapes.push_back(geos.Polygon(*PlanePolygon(lobes, lobe)));
+    if (shapes.empty()) shapes.push_back(geos.Polygon(*p));
+    GEOSGeometry* shape = GEOSUnaryUnion_r(geos.h, geos.Collection(shapes));
+    GEOSGeometry* theirs = GEOSBufferWithStyle_r(geos.h, shape, 100.0, 9, GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0);
+    GEOSGeom_destroy_r(geos.h, shape);
     std::unique_ptr<OrvPTopoGraph> graph = BufferPolygonFaces(layer, 100.0, 0);
     ASSERT_TRUE(graph);
     GEOSGeometry* ours = KeptFaces(geos, *graph);
