@@ -9,7 +9,6 @@
 #include "orvlib/OrvLineGraph.h"
 #include "orvlib/OrvOverlay.h"
 #include "orvlib/OrvSegment.h"
-#include "util/Geometry.h"
 
 namespace orvlib {
 
@@ -124,34 +123,6 @@ std::unique_ptr<OrvLineLayer> BufferGraphLines(OrvLineLayer& lines, bool byAttr,
     BufferEdge(*out, *edge, d, style);
   }
   return out;
-}
-
-// A closed ring of at least three segments none of which meets another but its neighbours at their
-// shared vertex: its sides are inside and outside.
-bool IsSimpleRing(const OrvMapLine& ring) {
-  const std::int64_t n = ring.Count();
-  if (n < 4 || !PointsCoincide(ring.At(0), ring.At(n - 1))) return false;
-  const OrvPoint* p = ring.Data();
-  std::vector<SegmentBox> boxes;
-  boxes.reserve(static_cast<std::size_t>(n - 1));
-  for (std::int64_t i = 0; i + 1 < n; ++i) {
-    if (PointsCoincide(p[i], p[i + 1])) return false;
-    boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - OrvEpsilon, std::fmin(p[i].y, p[i + 1].y) - OrvEpsilon,
-                               std::fmax(p[i].x, p[i + 1].x) + OrvEpsilon, std::fmax(p[i].y, p[i + 1].y) + OrvEpsilon,
-                               static_cast<int>(i)});
-  }
-  const int segments = static_cast<int>(n - 1);
-  for (const auto& [i, j] : OverlappingSegmentPairs(boxes, boxes)) {
-    if (j <= i) continue;
-    const OrvPoint &a0 = p[i], &a1 = p[i + 1], &b0 = p[j], &b1 = p[j + 1];
-    if (!SegmentsIntersect(a0, a1, b0, b1)) continue;
-    const bool neighbours = j == i + 1 || (i == 0 && j == segments - 1);
-    if (!neighbours) return false;
-    // Neighbours meet at their shared vertex only, unless the ring turns back on itself there.
-    OrvPoint r1, r2;
-    if (SegmentIntersection(a0, a1, b0, b1, r1, r2) != 1) return false;
-  }
-  return true;
 }
 
 // The closed offset of a simple ring at distance d on the side away from the polygon (the side of a hole

@@ -25,6 +25,10 @@ class OvProcPnt {
   virtual bool Outside(OrvMapPoint& point) = 0;
 };
 
+// A closed ring of at least three segments none of which meets another but its neighbours at their
+// shared vertex (within OrvEpsilon): its sides are inside and outside.
+bool IsSimpleRing(const OrvMapLine& ring);
+
 // Makes each line collect the places where a candidate meets it.
 class IntersectProc : public DataDataProc<OrvMapLine, OrvMapLine> {
  public:
