@@ -180,18 +180,22 @@ std::unique_ptr<OrvPointLayer> LabelPointLayer(const OrvPolygonLayer& polygons) 
   return out;
 }
 
+void AppendSegmentBoxes(const OrvMapLine& ring, double d, std::vector<SegmentBox>& boxes) {
+  const OrvPoint* p = ring.Data();
+  for (std::int64_t i = 0; i + 1 < ring.Count(); ++i)
+    boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - d, std::fmin(p[i].y, p[i + 1].y) - d,
+                               std::fmax(p[i].x, p[i + 1].x) + d, std::fmax(p[i].y, p[i + 1].y) + d,
+                               static_cast<int>(i)});
+}
+
 bool IsSimpleRing(const OrvMapLine& ring) {
   const std::int64_t n = ring.Count();
   if (n < 4 || !PointsCoincide(ring.At(0), ring.At(n - 1))) return false;
   const OrvPoint* p = ring.Data();
-  std::vector<SegmentBox> boxes;
-  boxes.reserve(static_cast<std::size_t>(n - 1));
-  for (std::int64_t i = 0; i + 1 < n; ++i) {
+  for (std::int64_t i = 0; i + 1 < n; ++i)
     if (PointsCoincide(p[i], p[i + 1])) return false;
-    boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - OrvEpsilon, std::fmin(p[i].y, p[i + 1].y) - OrvEpsilon,
-                               std::fmax(p[i].x, p[i + 1].x) + OrvEpsilon, std::fmax(p[i].y, p[i + 1].y) + OrvEpsilon,
-                               static_cast<int>(i)});
-  }
+  std::vector<SegmentBox> boxes;
+  AppendSegmentBoxes(ring, OrvEpsilon, boxes);
   const int segments = static_cast<int>(n - 1);
   for (const auto& [i, j] : OverlappingSegmentPairs(boxes, boxes)) {
     if (j <= i) continue;
@@ -205,6 +209,5 @@ bool IsSimpleRing(const OrvMapLine& ring) {
   }
   return true;
 }
-
 
 }  // namespace orvlib

@@ -7,8 +7,6 @@
 #include "orvlib/OrvCleanSystem.h"
 #include "orvlib/OrvOverlay.h"
 #include "orvlib/OrvPolygonLocator.h"
-#include "orvlib/OrvSegment.h"
-#include "util/Geometry.h"
 
 namespace orvlib {
 
@@ -595,15 +593,6 @@ class PolySel2 : public OrvFeatureImpl<OrvPTopoGraph::FaceEntry> {
   const OrvMapPolygon& m_b;
   std::int32_t m_counter = 1;
 };
-
-// The segment boxes of a ring grown by d.
-void AppendSegmentBoxes(const OrvMapLine& ring, double d, std::vector<SegmentBox>& boxes) {
-  const OrvPoint* p = ring.Data();
-  for (std::int64_t i = 0; i + 1 < ring.Count(); ++i)
-    boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - d, std::fmin(p[i].y, p[i + 1].y) - d,
-                               std::fmax(p[i].x, p[i + 1].x) + d, std::fmax(p[i].y, p[i + 1].y) + d,
-                               static_cast<int>(i)});
-}
 
 // Of two polygons without holes, the one lying wholly inside the other with its simple ring nowhere near
 // the other's: the intersection is that polygon as it is. None otherwise (also when they are apart).
