@@ -34,13 +34,24 @@ void OverlayReport(benchmark::State& state, OverlayStep step, double ours) {
   state.counters["rings"] = static_cast<double>(OverlayRings().size());
 }
 
+// The clip's pieces in one layer, as the clip command writes them into one result, and each ring's
+// pieces listed apart for the dissolve.
+struct OverlayPieces {
+  std::unique_ptr<OrvPolygonLayer> layer = std::make_unique<OrvPolygonLayer>();
+  std::vector<std::vector<OrvMapPolygon*>> ofRing;
+};
+
 class OverlayCollectFaces : public CLIPPolygonProc {
  public:
-  explicit OverlayCollectFaces(OrvPolygonLayer& out) : m_out(out) {}
-  void Apply(OrvMapPolygon& polygon, std::int32_t id) override { m_out.Add(polygon.CopyTo(m_out)); }
+  explicit OverlayCollectFaces(OverlayPieces& out) : m_out(out) {}
+  void Apply(OrvMapPolygon& polygon, std::int32_t id) override {
+    OrvMapPolygon* copy = polygon.CopyTo(*m_out.layer);
+    m_out.layer->Add(copy);
+    m_out.ofRing.back().push_back(copy);
+  }
 
  private:
-  OrvPolygonLayer& m_out;
+  OverlayPieces& m_out;
 };
 
 class OverlayMergeAll : public OrvPolygonCmp {
@@ -48,21 +59,20 @@ class OverlayMergeAll : public OrvPolygonCmp {
   bool equal(const OrvMapPolygon&, const OrvMapPolygon&) override { return true; }
 };
 
-// Every ring cut by the sheets it touches; the pieces of each ring in one layer.
-std::vector<std::unique_ptr<OrvPolygonLayer>> OverlayClipRings(OrvPolygonLayer& polygons) {
-  std::vector<std::unique_ptr<OrvPolygonLayer>> pieces;
+// Every ring cut by the sheets it touches.
+OverlayPieces OverlayClipRings(OrvPolygonLayer& polygons) {
+  OverlayPieces pieces;
   SetEpsilonFromExtent(polygons);
   const double tolerance = 2.0 * OrvEpsilon;
+  OverlayCollectFaces sink(pieces);
   for (const OrvMapPolygon* p : polygons.features) {
-    auto out = std::make_unique<OrvPolygonLayer>();
-    OverlayCollectFaces sink(*out);
+    pieces.ofRing.emplace_back();
     for (const shorerings::Ring& cell : shorerings::SheetsOver(p->extent)) {
       OrvPolygonLayer sheet;
       OrvMapPolygon* square = sheet.NewFeature(5);
       for (const FPOINT& q : cell) square->AddPointKeepDuplicates(q.x, q.y);
       IntersectPolygonPair(*p, *square, tolerance, sink);
     }
-    pieces.push_back(std::move(out));
   }
   return pieces;
 }
@@ -130,7 +140,7 @@ void BM_Overlay(benchmark::State& state) {
   }
   std::unique_ptr<OrvCoordConv> toUtm = MakeProjConv(true, 54, "GRS80");
   std::unique_ptr<OrvPolygonLayer> polygons = shorerings::PolygonsOf(OverlayRings(), step == kOverlayBuffer ? toUtm.get() : nullptr);
-  std::vector<std::unique_ptr<OrvPolygonLayer>> pieces;
+  OverlayPieces pieces;
   if (step == kOverlayDissolve) pieces = OverlayClipRings(*polygons);
   double ours = 0.0;
   for (auto _ : state) {
@@ -141,9 +151,9 @@ void BM_Overlay(benchmark::State& state) {
       benchmark::DoNotOptimize(OverlayClipRings(*polygons));
     } else {
       OverlayMergeAll all;
-      for (const auto& layer : pieces) {
-        if (layer->features.size() < 2) continue;
-        std::unique_ptr<OrvPTopoGraph> g = PolygonizePolygons(layer->features, 1e-10);
+      for (const std::vector<OrvMapPolygon*>& ring : pieces.ofRing) {
+        if (ring.size() < 2) continue;
+        std::unique_ptr<OrvPTopoGraph> g = PolygonizePolygons(ring, 1e-10);
         if (g) g->MergeFaces(all, nullptr);
       }
     }

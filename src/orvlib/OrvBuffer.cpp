@@ -1,5 +1,6 @@
 #include "orvlib/OrvBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -124,6 +125,44 @@ std::unique_ptr<OrvLineLayer> BufferGraphLines(OrvLineLayer& lines, bool byAttr,
   return out;
 }
 
+// The closed offset of a simple ring at distance d on the side away from the polygon (the side of a hole
+// facing into it): the ring is walked with that side on its left and once more over its first segment,
+// so that its first vertex gets a join like every other; the walk's last point (the end of the repeated
+// segment) is dropped and the first point becomes the end of that join, which closes the loop.
+OrvMapLine* RingOutside(const OrvMapLine& ring, bool hole, double d, OrvLineLayer& out) {
+  std::vector<OrvPoint> pass(ring.Data(), ring.Data() + ring.Count());
+  // Offsets go to the left: a clockwise outer ring and a counter-clockwise hole have the outside there.
+  if ((ring.SignedArea() > 0.0) == hole) std::reverse(pass.begin(), pass.end());
+  pass.push_back(pass[1]);
+  OrvMapLine* loop = out.NewFeature(static_cast<std::uint32_t>(3 * pass.size()));
+  WalkPass(pass, d, kBufferArcStep, 0, *loop);
+  const std::int64_t n = loop->Count();
+  if (n < 4) return nullptr;
+  loop->points->RemoveAt(static_cast<std::uint32_t>(n - 1));
+  const OrvPoint end = loop->At(n - 2);
+  if (end.x != loop->At(0).x || end.y != loop->At(0).y) loop->SetPoint(0, end.x, end.y);
+  return loop;
+}
+
+// The outlines of the buffer of a polygon whose rings are all simple: each ring's closed offset away from
+// the polygon only. The offsets towards the polygon are left out: the filter keeps every face inside the
+// polygon, so they would only cut the kept area into pieces (around small islands into dense tangles of
+// crossing lines) for the merge to join again. False (nothing added) when a ring is not simple.
+bool AppendPolygonOutsides(const OrvMapPolygon& polygon, double d, OrvLineLayer& out) {
+  std::vector<const OrvMapLine*> rings{&polygon};
+  for (const OrvMapPolygon* hole : polygon.holes) rings.push_back(hole);
+  for (const OrvMapLine* ring : rings)
+    if (!IsSimpleRing(*ring) || !(ring->SignedArea() != 0.0)) return false;
+  std::vector<OrvMapLine*> loops;
+  for (const OrvMapLine* ring : rings) {
+    OrvMapLine* loop = RingOutside(*ring, ring != &polygon, d, out);
+    if (!loop) return false;
+    loops.push_back(loop);
+  }
+  for (OrvMapLine* loop : loops) AppendOutline(out, loop);
+  return true;
+}
+
 std::unique_ptr<OrvLineLayer> BufferRings(const OrvPolygonLayer& polygons, bool byAttr, double distance, int field,
                                           int style) {
   SetEpsilonFromExtent(polygons);
@@ -132,6 +171,28 @@ std::unique_ptr<OrvLineLayer> BufferRings(const OrvPolygonLayer& polygons, bool 
 }
 
 }  // namespace
+
+std::unique_ptr<OrvLineLayer> BufferPolygonOutsides(const OrvPolygonLayer& polygons, bool byAttr, double distance,
+                                                    int field) {
+  SetEpsilonFromExtent(polygons);
+  auto out = std::make_unique<OrvLineLayer>();
+  OrvPolygonLayer others;
+  others.attrMap = polygons.attrMap;
+  for (OrvMapPolygon* p : polygons.features) {
+    double d = distance;
+    if (byAttr && (!AttrDistance(*p, field, d) || !(d > 0.0))) continue;
+    if (!AppendPolygonOutsides(*p, d, *out)) others.Add(p->CopyTo(others));
+  }
+  if (others.Count() == 0) return out;
+  // Rings that cross or touch themselves: both sides, as the boundaries are buffered.
+  std::unique_ptr<OrvLineLayer> rest = BufferRings(others, byAttr, distance, field, 0);
+  SetEpsilonFromExtent(polygons);
+  for (const OrvMapLine* line : rest->features) {
+    OrvMapLine* copy = line->CopyTo(*out);
+    out->Add(copy);
+  }
+  return out;
+}
 
 OrvMapLine* OffsetOutline(const OrvMapLine& line, double distance, double step, int join, int sides,
                           OrvLineLayer& out) {

@@ -30,5 +30,11 @@ std::unique_ptr<OrvLineLayer> BufferLines(OrvLineLayer& lines, double distance, 
 std::unique_ptr<OrvLineLayer> BufferLinesByAttr(OrvLineLayer& lines, int field, int style);
 std::unique_ptr<OrvLineLayer> BufferPolygonBoundaries(const OrvPolygonLayer& polygons, double distance, int style);
 std::unique_ptr<OrvLineLayer> BufferPolygonBoundariesByAttr(const OrvPolygonLayer& polygons, int field, int style);
+// The outlines from which the round-joined buffer polygons of a polygon layer are built: where all rings
+// of a polygon are simple, each ring's closed offset on the side away from the polygon (round joins at
+// every vertex, the first included), else both sides as BufferPolygonBoundaries with style 0. By attribute
+// (byAttr) a polygon without a distance above 0 in the field gets nothing.
+std::unique_ptr<OrvLineLayer> BufferPolygonOutsides(const OrvPolygonLayer& polygons, bool byAttr, double distance,
+                                                    int field);
 
 }  // namespace orvlib

@@ -42,6 +42,13 @@ std::unique_ptr<OrvPTopoGraph> FacesOfOutlines(std::unique_ptr<OrvLineLayer> out
   return graph;
 }
 
+// Round joins give the same polygons from the rings' outer sides alone.
+std::unique_ptr<OrvLineLayer> PolygonOutlines(const OrvPolygonLayer& polygons, double distance, int style, int field) {
+  if (style == 0 || style == 1) return BufferPolygonOutsides(polygons, field >= 0, distance, field);
+  return field >= 0 ? BufferPolygonBoundariesByAttr(polygons, field, style)
+                    : BufferPolygonBoundaries(polygons, distance, style);
+}
+
 }  // namespace
 
 std::unique_ptr<OrvPTopoGraph> BufferLineFaces(OrvLineLayer& lines, double distance, int style, int field) {
@@ -58,8 +65,7 @@ std::unique_ptr<OrvPTopoGraph> BufferLineFaces(OrvLineLayer& lines, double dista
 
 std::unique_ptr<OrvPTopoGraph> BufferPolygonFaces(OrvPolygonLayer& polygons, double distance, int style,
                                                   int field) {
-  std::unique_ptr<OrvLineLayer> outlines = field >= 0 ? BufferPolygonBoundariesByAttr(polygons, field, style)
-                                                      : BufferPolygonBoundaries(polygons, distance, style);
+  std::unique_ptr<OrvLineLayer> outlines = PolygonOutlines(polygons, distance, style, field);
   return FacesOfOutlines(std::move(outlines), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
     if (field >= 0) return std::make_unique<PolyDelCkPL2>(&polygons, nullptr, field, labels);
     return std::make_unique<PolyDelCkPL>(&polygons, nullptr, distance, labels);
@@ -103,8 +109,7 @@ std::unique_ptr<OrvPTopoGraph> BufferOnePolygonFaces(const OrvMapPolygon& polygo
   OrvPolygonLayer one;
   OrvMapPolygon* copy = polygon.CopyTo(one);
   one.Add(copy);
-  std::unique_ptr<OrvLineLayer> outlines = field >= 0 ? BufferPolygonBoundariesByAttr(one, field, style)
-                                                      : BufferPolygonBoundaries(one, distance, style);
+  std::unique_ptr<OrvLineLayer> outlines = PolygonOutlines(one, distance, style, field);
   return FacesOfOutlines(std::move(outlines), [&](OrvPointLayer& labels) -> std::unique_ptr<OrvFaceFilter> {
     if (field >= 0) return std::make_unique<PolyDelCkPL2>(nullptr, copy, field, labels);
     return std::make_unique<PolyDelCkPL>(nullptr, copy, distance, labels);

@@ -1,10 +1,13 @@
 #include "orvlib/OrvOverlay.h"
 
 #include "orvlib/OrvGridCells.h"
+#include "orvlib/OrvSegment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "util/Geometry.h"
 
 namespace orvlib {
 
@@ -175,6 +178,36 @@ std::unique_ptr<OrvPointLayer> LabelPointLayer(const OrvPolygonLayer& polygons) 
     out->Add(p->labels.front()->CopyTo(*out));
   }
   return out;
+}
+
+void AppendSegmentBoxes(const OrvMapLine& ring, double d, std::vector<SegmentBox>& boxes) {
+  const OrvPoint* p = ring.Data();
+  for (std::int64_t i = 0; i + 1 < ring.Count(); ++i)
+    boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - d, std::fmin(p[i].y, p[i + 1].y) - d,
+                               std::fmax(p[i].x, p[i + 1].x) + d, std::fmax(p[i].y, p[i + 1].y) + d,
+                               static_cast<int>(i)});
+}
+
+bool IsSimpleRing(const OrvMapLine& ring) {
+  const std::int64_t n = ring.Count();
+  if (n < 4 || !PointsCoincide(ring.At(0), ring.At(n - 1))) return false;
+  const OrvPoint* p = ring.Data();
+  for (std::int64_t i = 0; i + 1 < n; ++i)
+    if (PointsCoincide(p[i], p[i + 1])) return false;
+  std::vector<SegmentBox> boxes;
+  AppendSegmentBoxes(ring, OrvEpsilon, boxes);
+  const int segments = static_cast<int>(n - 1);
+  for (const auto& [i, j] : OverlappingSegmentPairs(boxes, boxes)) {
+    if (j <= i) continue;
+    const OrvPoint &a0 = p[i], &a1 = p[i + 1], &b0 = p[j], &b1 = p[j + 1];
+    if (!SegmentsIntersect(a0, a1, b0, b1)) continue;
+    const bool neighbours = j == i + 1 || (i == 0 && j == segments - 1);
+    if (!neighbours) return false;
+    // Neighbours meet at their shared vertex only, unless the ring turns back on itself there.
+    OrvPoint r1, r2;
+    if (SegmentIntersection(a0, a1, b0, b1, r1, r2) != 1) return false;
+  }
+  return true;
 }
 
 }  // namespace orvlib

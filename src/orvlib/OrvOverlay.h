@@ -4,9 +4,11 @@
 // conversions between layer kinds.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "orvlib/OrvLayer.h"
 #include "orvlib/OrvSearchTable.h"
+#include "util/Geometry.h"
 
 namespace orvlib {
 
@@ -24,6 +26,12 @@ class OvProcPnt {
   virtual bool Inside(OrvMapPoint& point, OrvMapPolygon& polygon) = 0;
   virtual bool Outside(OrvMapPoint& point) = 0;
 };
+
+// The box of each segment of the line, grown by d, numbered by its first vertex.
+void AppendSegmentBoxes(const OrvMapLine& line, double d, std::vector<SegmentBox>& boxes);
+// A closed ring of at least three segments none of which meets another but its neighbours at their
+// shared vertex (within OrvEpsilon): its sides are inside and outside.
+bool IsSimpleRing(const OrvMapLine& ring);
 
 // Makes each line collect the places where a candidate meets it.
 class IntersectProc : public DataDataProc<OrvMapLine, OrvMapLine> {

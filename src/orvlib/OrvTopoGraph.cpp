@@ -594,11 +594,46 @@ class PolySel2 : public OrvFeatureImpl<OrvPTopoGraph::FaceEntry> {
   std::int32_t m_counter = 1;
 };
 
+// Of two polygons without holes, the one lying wholly inside the other with its simple ring nowhere near
+// the other's: the intersection is that polygon as it is. None otherwise (also when they are apart).
+const OrvMapPolygon* NestedPolygon(const OrvMapPolygon& a, const OrvMapPolygon& b, double tolerance) {
+  if (!a.holes.empty() || !b.holes.empty()) return nullptr;
+  OrvBBox both = a.extent;
+  both.Extend(b.extent);
+  // Farther than the cleaning's tolerance could join (see OrvCleanSystemIS::Prepare), with room to spare.
+  const double magnitude = std::fmax(std::fmax(std::fabs(both.x), std::fabs(both.y)),
+                                     std::fmax(std::fabs(both.x + both.width), std::fabs(both.y + both.height)));
+  const double reach = 2.2 * std::fmax(tolerance, 1e-13 * magnitude);
+  std::vector<SegmentBox> boxesA, boxesB;
+  AppendSegmentBoxes(a, reach, boxesA);
+  AppendSegmentBoxes(b, reach, boxesB);
+  if (!OverlappingSegmentPairs(boxesA, boxesB).empty()) return nullptr;
+  for (const OrvMapPolygon* inner : {&a, &b}) {
+    const OrvMapPolygon& outer = inner == &a ? b : a;
+    if (outer.Contains(inner->At(0).x, inner->At(0).y))
+      return IsSimpleRing(*inner) && inner->SignedArea() != 0.0 ? inner : nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::int32_t IntersectPolygonPair(const OrvMapPolygon& a, const OrvMapPolygon& b, double tolerance,
                                   CLIPPolygonProc& sink) {
   if (!a.extent.Intersects(b.extent)) return 0;
+  // One inside the other, boundaries apart: the inner one is the one face the cleaning and polygonizing
+  // would give (clockwise, near-duplicate vertices dropped), without building them.
+  if (const OrvMapPolygon* inner = NestedPolygon(a, b, tolerance)) {
+    OrvPolygonLayer layer;
+    OrvMapPolygon* piece = layer.NewFeature(static_cast<std::uint32_t>(inner->Count()));
+    for (std::int64_t i = 0; i < inner->Count(); ++i) piece->AddPoint(inner->At(i).x, inner->At(i).y);
+    piece->Orient(false);
+    piece->id = 1;
+    piece->UpdateLabel(true);
+    layer.Add(piece);
+    sink.Apply(*piece, a.id);
+    return 1;
+  }
   OrvLineLayer rings;
   for (const OrvMapPolygon* src : {&a, &b}) {
     rings.Add(static_cast<const OrvMapLine*>(src)->OrvMapLine::CopyTo(rings));

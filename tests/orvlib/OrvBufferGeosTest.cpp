@@ -128,6 +128,79 @@ void CompareBuffers(const std::vector<ShoreRing>& rings, const char* what) {
   GEOSGeom_destroy_r(geos.h, all);
 }
 
+// A ring in metres from the corners given, closed.
+OrvMapPolygon* PlanePolygon(OrvPolygonLayer& layer, std::vector<OrvPoint> corners) {
+  corners.push_back(corners.front());
+  OrvMapPolygon* p = layer.NewFeature(static_cast<std::uint32_t>(corners.size()));
+  for (const OrvPoint& q : corners) p->AddPointKeepDuplicates(500000.0 + q.x, 4000000.0 + q.y);
+  return p;
+}
+
+#endif
+
+}  // namespace
+
+// Every kind of ring the outer-side outlines meet, each polygon alone against GEOS (d = 100): both
+// orientations, a first vertex at a concave corner and one where the ring goes straight on, a hole partly
+// and a hole wholly filled by the buffer, and rings touching and crossing themselves (buffered from both
+// sides).
+TEST(OrvBufferGeos, PolygonRingsOfEveryKindBufferLikeGeos) {
+#ifndef VN_HAVE_GEOS
+  GTEST_SKIP() << "GEOS's C library is not installed";
+#else
+  struct Case {
+    const char* what;
+    std::vector<OrvPoint> outer;
+    std::vector<std::vector<OrvPoint>> holes;
+    // Rings whose buffers' union GEOS compares with (GEOS does not buffer a ring crossing itself as two
+    // lobes); none: the polygon itself.
+    std::vector<std::vector<OrvPoint>> lobes = {};
+  };
+  const std::vector<OrvPoint> ell{{400, 400}, {400, 1000}, {1000, 1000}, {1000, 0}, {0, 0}, {0, 400}};
+  const std::vector<OrvPoint> ellBack(ell.rbegin(), ell.rend());
+  const Case cases[] = {
+      {"concave first vertex, clockwise", ell, {}},
+      {"concave first vertex, counter-clockwise", ellBack, {}},
+      {"straight-on first vertex", {{500, 0}, {0, 0}, {0, 800}, {1000, 800}, {1000, 0}}, {}},
+      {"hole partly filled", {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}, {{{300, 300}, {700, 300}, {700, 700}, {300, 700}}}},
+      {"hole wholly filled", {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {{{400, 400}, {400, 550}, {550, 550}, {550, 400}}}},
+      {"ring touching itself", {{0, 0}, {500, 0}, {500, 500}, {1000, 500}, {1000, 1000}, {500, 1000}, {500, 500}, {0, 500}}, {}},
+      {"ring crossing itself", {{0, 0}, {1000, 1000}, {1000, 0}, {0, 400}}, {},
+       {{{0, 0}, {2000.0 / 7, 2000.0 / 7}, {0, 400}}, {{1000, 0}, {2000.0 / 7, 2000.0 / 7}, {1000, 1000}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrvPolygonLayer layer;
+    OrvMapPolygon* p = PlanePolygon(layer, c.outer);
+    for (const std::vector<OrvPoint>& h : c.holes) p->AddHole(PlanePolygon(layer, h), false);
+    p->id = 1;
+    p->UpdateLabel(true);
+    layer.Add(p);
+    Geos geos;
+    std::vector<GEOSGeometry*> shapes;
+    OrvPolygonLayer lobes;
+    for (const std::vector<OrvPoint>& lobe : c.lobes) shapes.push_back(geos.Polygon(*PlanePolygon(lobes, lobe)));
+    if (shapes.empty()) shapes.push_back(geos.Polygon(*p));
+    GEOSGeometry* shape = GEOSUnaryUnion_r(geos.h, geos.Collection(shapes));
+    GEOSGeometry* theirs = GEOSBufferWithStyle_r(geos.h, shape, 100.0, 9, GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, 5.0);
+    GEOSGeom_destroy_r(geos.h, shape);
+    std::unique_ptr<OrvPTopoGraph> graph = BufferPolygonFaces(layer, 100.0, 0);
+    ASSERT_TRUE(graph);
+    GEOSGeometry* ours = KeptFaces(geos, *graph);
+    const double a = geos.Area(ours), b = geos.Area(theirs);
+    ASSERT_GT(b, 0.0);
+    EXPECT_NEAR(a, b, 1e-4 * b);
+    EXPECT_LT(OutlineHausdorff(geos, ours, theirs), 1.0);
+    GEOSGeom_destroy_r(geos.h, ours);
+    GEOSGeom_destroy_r(geos.h, theirs);
+  }
+#endif
+}
+
+namespace {
+
+#ifdef VN_HAVE_GEOS
+
 void CompareClipAndDissolve(const std::vector<ShoreRing>& rings, const char* what) {
   std::unique_ptr<OrvPolygonLayer> polygons = PolygonsOf(rings, nullptr);
   Geos geos;

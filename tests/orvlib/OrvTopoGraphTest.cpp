@@ -207,6 +207,40 @@ TEST(OrvTopoGraph, FacesHolesBridgesAndLabels) {
          return o;
        },
        {}, 0, 0, 0, 0, 0},
+      {"a polygon inside the other comes whole and clockwise, either way round", [] {
+         OrvPolygonLayer src;
+         OrvMapPolygon* a = orvtest::MakeSquare(src, 2, 2, 3, false, 3);
+         OrvMapPolygon* b = orvtest::MakeSquare(src, 0, 0, 10, true, 4);
+         CountSink sink;
+         Outcome o;
+         o.count = IntersectPolygonPair(*a, *b, 0.0, sink) + IntersectPolygonPair(*b, *a, 0.0, sink);
+         for (std::size_t i = 0; i < sink.areas.size(); ++i) o.outer.push_back({sink.ids[i], sink.areas[i], 0, 0});
+         return o;
+       },
+       {{3, 9.0, 0, 0}, {4, 9.0, 0, 0}}, 0, 0, 0, 0, 2},
+      {"a hole of the outer polygon inside the inner one is cut out", [] {
+         OrvPolygonLayer src;
+         OrvMapPolygon* a = orvtest::MakeSquare(src, 2, 2, 6, true, 3);
+         OrvMapPolygon* b = orvtest::MakeSquare(src, 0, 0, 10, true, 4);
+         b->AddHole(orvtest::MakeSquare(src, 4, 4, 1, false, 5), false);
+         CountSink sink;
+         Outcome o;
+         o.count = IntersectPolygonPair(*a, *b, 0.0, sink);
+         for (std::size_t i = 0; i < sink.areas.size(); ++i) o.outer.push_back({sink.ids[i], sink.areas[i], 0, 0});
+         return o;
+       },
+       {{3, 35.0, 0, 0}}, 0, 0, 0, 0, 1},
+      {"a ring crossing itself inside the other gives its two lobes", [] {
+         OrvPolygonLayer src;
+         OrvMapPolygon* a = orvtest::MakeRing(src, {{2, 2}, {6, 6}, {6, 2}, {2, 6}, {2, 2}}, 3);
+         OrvMapPolygon* b = orvtest::MakeSquare(src, 0, 0, 10, true, 4);
+         CountSink sink;
+         Outcome o;
+         o.count = IntersectPolygonPair(*a, *b, 0.0, sink);
+         for (std::size_t i = 0; i < sink.areas.size(); ++i) o.outer.push_back({sink.ids[i], sink.areas[i], 0, 0});
+         return o;
+       },
+       {{3, 4.0, 0, 0}, {3, 4.0, 0, 0}}, 0, 0, 0, 0, 2},
   };
   for (const TopoCase& c : cases) {
     SCOPED_TRACE(c.name);
