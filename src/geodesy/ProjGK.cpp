@@ -334,14 +334,6 @@ GeoPoint ProjGK::XYToLonLat(double x, double y) const {
   return GeoPoint{lam + lon0, phi};
 }
 
-void ProjGK::XYToLonLat(const double* x, const double* y, double* lon, double* lat, std::size_t n) const {
-  InverseArrays(x, y, lon, lat, n, 1.0);
-}
-
-void ProjGK::XYToLonLatDegrees(const double* x, const double* y, double* lon, double* lat, std::size_t n) const {
-  InverseArrays(x, y, lon, lat, n, kRadToDeg);
-}
-
 // Four lanes instead of two where the processor has them (the same values: neither form contracts to FMA).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 __attribute__((target_clones("avx2", "default")))
@@ -368,6 +360,14 @@ void ProjGK::InverseArrays(const double* x, const double* y, double* lon, double
     std::copy(blon, blon + k, lon + start);
     std::copy(blat, blat + k, lat + start);
   }
+}
+
+void ProjGK::XYToLonLat(const double* x, const double* y, double* lon, double* lat, std::size_t n) const {
+  InverseArrays(x, y, lon, lat, n, 1.0);
+}
+
+void ProjGK::XYToLonLatDegrees(const double* x, const double* y, double* lon, double* lat, std::size_t n) const {
+  InverseArrays(x, y, lon, lat, n, kRadToDeg);
 }
 
 int UtmZoneOfLongitude(double lonDeg) {

@@ -121,6 +121,17 @@ TEST(ProjGKInverse, NorthingsBeyondThePolesGiveThePoles) {
   } cases[] = {{poleArc * 1.001, kPi / 2.0}, {-poleArc * 1.001, -kPi / 2.0}, {poleArc * 1.6, kPi / 2.0},
                {-poleArc * 3.0, -kPi / 2.0}, {1e12, kPi / 2.0},             {-1e15, -kPi / 2.0},
                {poleArc * 0.999, std::numeric_limits<double>::quiet_NaN()}};
+  // Far beyond, where the footpoint's sine and cosine would be meaningless.
+  for (double f = 1.01; f < 40.0; f *= 1.09) {
+    for (double sign : {1.0, -1.0}) {
+      const GeoPoint r = p.XYToLonLat(500000.0 + 1000.0, sign * f * poleArc);
+      EXPECT_EQ(r.y, sign * kPi / 2.0) << f;
+    }
+  }
+  for (double y = 1e8; y < 1e300; y *= 1e9) {
+    EXPECT_EQ(p.XYToLonLat(500000.0, y).y, kPi / 2.0) << y;
+    EXPECT_EQ(p.XYToLonLat(500000.0, -y).y, -kPi / 2.0) << y;
+  }
   for (const auto& c : cases) {
     const GeoPoint r = p.XYToLonLat(500000.0 + 1000.0, c.y);
     if (std::isnan(c.lat)) {
