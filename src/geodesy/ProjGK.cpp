@@ -435,11 +435,7 @@ void LocalTmToLatLon(GeoPoint* points, int n, const GeoPoint& origin, const char
   proj.SetDatum(ellipsoid);
   proj.SetOrigin(origin.x, origin.y);
   proj.Setup();
-  for (int i = 0; i < n; ++i) {
-    const GeoPoint r = proj.XYToLonLat(points[i]);
-    points[i].x = r.x * kRadToDeg;
-    points[i].y = r.y * kRadToDeg;
-  }
+  if (n > 0) proj.XYToLonLatDegrees(points, static_cast<std::size_t>(n));
 }
 
 bool LatLonToPlaneRect(GeoPoint* points, int n, int zone, const char* ellipsoid) {

@@ -1,7 +1,7 @@
 // The DXF reader's file, read block by block: whatever the bytes and the block size, it hands out the lines
 // and positions of the whole text in text mode and gives them again after going back one or two lines.
 //
-// Input layout: a block-size byte (1 + byte % 64), a going-back byte (every (byte % 7 + 2)th line, back
+// Input layout: a block-size byte (1 + byte % 64), a going-back byte (every (byte % 7 + 3)th line, back
 // over one line, or two when the byte is odd), then the file's bytes.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vnfuzz::Init();
   if (size < 2) return 0;
   const std::size_t block = 1 + data[0] % 64;
-  const int every = data[1] % 7 + 2;
+  const int every = data[1] % 7 + 3;  // more than the lines gone back over, so the reading moves on
   const std::size_t back = data[1] % 2 ? 2 : 1;
   const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string path = vnfuzz::WriteScratch("in.dxf", data + 2, size - 2);
