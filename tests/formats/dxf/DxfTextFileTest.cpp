@@ -101,19 +101,26 @@ TEST(DxfTextFile, MissingFileCannotBeOpened) {
 // A drawing read in blocks of any size is the drawing read whole: pairs, put-back pairs and texts that
 // straddle a block's end included.
 TEST(DxfTextFile, DrawingsReadAlikeInAnyBlockSize) {
+  // Thirty times the entities: several times the 2 KiB a refill keeps, so that refills move the lines.
+  std::string entities;
+  for (int i = 0; i < 30; ++i) {
+    entities +=
+        "0 LINE 8 ROADS 10 1.25 20 2.5 11 300.125 21 -40 "
+        "0 LWPOLYLINE 8 RIVERS 90 3 70 1 10 0 20 0 10 100.5 20 0 10 100.5 20 77.75 "
+        "0 POLYLINE 8 ROADS 66 1 70 0 0 VERTEX 10 5 20 6 0 VERTEX 10 7 20 8 0 VERTEX 10 9 20 " +
+        std::to_string(i) +
+        " 0 SEQEND "
+        "0 TEXT 8 ROADS 7 TATE 10 12 20 13 40 2.5 50 30 1 NAME "
+        "0 CIRCLE 8 RIVERS 10 40 20 50 40 6 "
+        "0 ARC 8 ROADS 10 -40 20 -50 40 7 50 10 51 80 "
+        "0 3DFACE 8 RIVERS 10 0 20 0 11 1 21 0 12 1 22 1 13 1 23 1 ";
+  }
   const std::string drawing = dxftest::Pairs(
       "0 SECTION 2 HEADER 9 $ACADVER 1 AC1015 9 $EXTMIN 10 -5 20 -6 9 $EXTMAX 10 500 20 600 0 ENDSEC "
       "0 SECTION 2 TABLES 0 TABLE 2 LAYER 70 2 0 LAYER 2 ROADS 62 3 0 LAYER 2 RIVERS 62 5 0 ENDTAB "
       "0 TABLE 2 STYLE 0 STYLE 2 TATE 70 4 0 ENDTAB 0 ENDSEC "
-      "0 SECTION 2 ENTITIES "
-      "0 LINE 8 ROADS 10 1.25 20 2.5 11 300.125 21 -40 "
-      "0 LWPOLYLINE 8 RIVERS 90 3 70 1 10 0 20 0 10 100.5 20 0 10 100.5 20 77.75 "
-      "0 POLYLINE 8 ROADS 66 1 70 0 0 VERTEX 10 5 20 6 0 VERTEX 10 7 20 8 0 VERTEX 10 9 20 10 0 SEQEND "
-      "0 TEXT 8 ROADS 7 TATE 10 12 20 13 40 2.5 50 30 1 NAME "
-      "0 CIRCLE 8 RIVERS 10 40 20 50 40 6 "
-      "0 ARC 8 ROADS 10 -40 20 -50 40 7 50 10 51 80 "
-      "0 3DFACE 8 RIVERS 10 0 20 0 11 1 21 0 12 1 22 1 13 1 23 1 "
-      "0 ENDSEC 0 EOF");
+      "0 SECTION 2 ENTITIES " +
+      entities + "0 ENDSEC 0 EOF");
   std::string crlf;
   for (char c : drawing) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   for (const std::string* text : {&drawing, static_cast<const std::string*>(&crlf)}) {
@@ -121,7 +128,7 @@ TEST(DxfTextFile, DrawingsReadAlikeInAnyBlockSize) {
     const std::string path = dir.Write("d.dxf", *text);
     Dxf whole;
     ASSERT_EQ(whole.Read(path.c_str()), FR_SUCCESS);
-    ASSERT_EQ(whole.GetLineCount(), 4);
+    ASSERT_EQ(whole.GetLineCount(), 4 * 30);
     for (std::size_t block : {1, 2, 3, 5, 8, 13, 64, 500}) {
       SCOPED_TRACE(block);
       Dxf parts;
@@ -132,14 +139,14 @@ TEST(DxfTextFile, DrawingsReadAlikeInAnyBlockSize) {
         EXPECT_EQ(parts.Lines()[i].colour, whole.Lines()[i].colour) << i;
         EXPECT_EQ(parts.Lines()[i].points, whole.Lines()[i].points) << i;
       }
-      ASSERT_EQ(parts.Texts().size(), 1u);
-      EXPECT_EQ(parts.Texts()[0].text, whole.Texts()[0].text);
-      EXPECT_EQ(parts.Texts()[0].vertical, 1);
-      EXPECT_EQ(parts.Texts()[0].position, whole.Texts()[0].position);
-      ASSERT_EQ(parts.Circles().size(), 1u);
-      EXPECT_EQ(parts.Circles()[0].centre, whole.Circles()[0].centre);
-      ASSERT_EQ(parts.Arcs().size(), 1u);
-      EXPECT_EQ(parts.Arcs()[0].endAngle, whole.Arcs()[0].endAngle);
+      ASSERT_EQ(parts.Texts().size(), 30u);
+      EXPECT_EQ(parts.Texts()[29].text, whole.Texts()[29].text);
+      EXPECT_EQ(parts.Texts()[29].vertical, 1);
+      EXPECT_EQ(parts.Texts()[29].position, whole.Texts()[29].position);
+      ASSERT_EQ(parts.Circles().size(), 30u);
+      EXPECT_EQ(parts.Circles()[29].centre, whole.Circles()[29].centre);
+      ASSERT_EQ(parts.Arcs().size(), 30u);
+      EXPECT_EQ(parts.Arcs()[29].endAngle, whole.Arcs()[29].endAngle);
       for (int c = 0; c < Dxf::C_COUNT; ++c) {
         EXPECT_EQ(parts.GetEntityCounter(Dxf::Counter(c)), whole.GetEntityCounter(Dxf::Counter(c))) << c;
       }
