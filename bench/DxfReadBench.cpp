@@ -1,9 +1,11 @@
 // A DXF drawing of 100,000 LWPOLYLINEs of 10 vertices each (1,000,000 vertices, plane coordinates in
 // millimetre steps) opened as the document opens a background drawing: read, scaled, drawer attached.
 //
-// Besides the benchmark, `bench_DxfReadBench --write <path>` writes that drawing and
-// `bench_DxfReadBench --open <path>` opens a file once and ends, so the whole process can be timed against
-// a command-line reader (`ogr2ogr -f Memory`) on the same file.
+// Besides the benchmark, `bench_DxfReadBench --write <path>` writes that drawing,
+// `bench_DxfReadBench --open <path>` opens a file once and ends, and `--import <path>` imports it once as
+// user layers through the DXF import (plane zone 9, metres, JGD2011), so the whole process can be timed
+// against a command-line reader (`ogr2ogr -f Memory`) on the same file (bench/import-vs-gdal dxf).
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,8 +16,12 @@
 
 #include <unistd.h>
 
+#include "document/PuxDoc.h"
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfDraw.h"
+#include "gui/geodesy/GuiCoordUi.h"
+#include "layer/PuxData.h"
+#include "platform/windows/Dialog.h"
 #include "platform/windows/MessageBox.h"
 
 namespace {
@@ -88,6 +94,20 @@ void BM_DxfOpenLwPolylines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDxfBenchLines * kDxfBenchVertices);
 }
 
+// The import menu's path after its file dialog: the unit prompt takes its first answers.
+int DxfBenchImport(int argc, char** argv, const char* path) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const ScopedGuiCoordUi coordUi;
+  vn::CDialog::SetModalHook([](vn::CDialog& d) { d.PressOK(); });
+  CPuxDoc doc;
+  const bool added = doc.ImportDxf({path}, 9);
+  vn::CDialog::SetModalHook(nullptr);
+  if (!added) return 1;
+  for (const PuxData* layer : doc.UserLayers()) std::printf("%d lines\n", layer->GetLineCount());
+  return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_DxfOpenLwPolylines)->Unit(benchmark::kMillisecond);
@@ -95,6 +115,7 @@ BENCHMARK(BM_DxfOpenLwPolylines)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) { return vn::DefaultMessageBoxAnswer(r.type); });
   if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return DxfBenchWrite(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) return DxfBenchImport(argc, argv, argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
     std::unique_ptr<Dxf> dxf = DxfBenchOpen(argv[2]);
     if (!dxf) return 1;

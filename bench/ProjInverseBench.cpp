@@ -1,5 +1,5 @@
-// The inverse transverse Mercator on 1,000,000 points of plane zone 9 (GRS80): ours, and PROJ's on the same
-// points in the same run when PROJ is there. Compare the items per second of the two.
+// The inverse transverse Mercator on 1,000,000 points of plane zone 9 (GRS80): ours point by point and over
+// arrays, and PROJ's on the same points in the same run when PROJ is there. Compare the items per second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -45,6 +45,24 @@ void BM_ProjGKInverse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kProjBenchPoints);
 }
 BENCHMARK(BM_ProjGKInverse)->Unit(benchmark::kMillisecond);
+
+// The array form, as the layer conversions call it: x and y in, longitude and latitude out.
+void BM_ProjGKInverseArrays(benchmark::State& state) {
+  const ProjGK p = ProjBenchZoneNine();
+  const std::vector<GeoPoint>& in = ProjBenchPlanePoints();
+  std::vector<double> x(in.size()), y(in.size()), lon(in.size()), lat(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    x[i] = in[i].x;
+    y[i] = in[i].y;
+  }
+  for (auto _ : state) {
+    p.XYToLonLat(x.data(), y.data(), lon.data(), lat.data(), in.size());
+    benchmark::DoNotOptimize(lon.data());
+    benchmark::DoNotOptimize(lat.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kProjBenchPoints);
+}
+BENCHMARK(BM_ProjGKInverseArrays)->Unit(benchmark::kMillisecond);
 
 void BM_ProjGKForward(benchmark::State& state) {
   const ProjGK p = ProjBenchZoneNine();

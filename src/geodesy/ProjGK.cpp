@@ -1,5 +1,6 @@
 #include "geodesy/ProjGK.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -25,6 +26,120 @@ bool SameNameNoCase(const char* a, const char* b) {
 double TameHugeLongitude(double lon) {
   if (std::fabs(lon) > 1.0e6) return std::fmod(lon, 360.0);
   return lon;
+}
+
+// Everything the inverse reads, copied out of the object so that a loop over arrays keeps it in registers.
+struct InverseTerms {
+  double invArc0, invK0, m0, e2, ep2, invOneMinusE2;
+  double foot[4];
+  double arc[5];
+};
+
+InverseTerms InverseTermsOf(const ProjGK& p) {
+  return InverseTerms{p.invArc0, p.invK0, p.m0, p.e2, p.ep2, p.invOneMinusE2,
+                      {p.footCoeff[0], p.footCoeff[1], p.footCoeff[2], p.footCoeff[3]},
+                      {p.arcCoeff[0], p.arcCoeff[1], p.arcCoeff[2], p.arcCoeff[3], p.arcCoeff[4]}};
+}
+
+// Sine and cosine for |x| < 3 pi / 4 (within 1 ulp), without branches or calls so that a loop over arrays
+// vectorises: one quarter turn at most is taken off, the rest goes through the Taylor series to r^17 and
+// r^16, which end below half an ulp at pi / 4. Beyond 3 pi / 4 the results are meaningless.
+[[gnu::always_inline]] inline void SinCosNear(double x, double& s, double& c) {
+  constexpr double kTwoOverPi = 2.0 / std::numbers::pi;
+  constexpr double kHalfPi = std::numbers::pi / 2.0;
+  // pi / 2 - kHalfPi, the part of a quarter turn a double cannot hold.
+  constexpr double kHalfPiLow = 6.123233995736766e-17;
+  // Adding and taking off 1.5 * 2^52 rounds to the nearest integer.
+  constexpr double kRound = 6755399441055744.0;
+  const double k = (x * kTwoOverPi + kRound) - kRound;
+  const double r = (x - k * kHalfPi) - k * kHalfPiLow;
+  const double r2 = r * r;
+  const double sr =
+      r + r * r2 *
+              (-1.0 / 6.0 +
+               r2 * (1.0 / 120.0 +
+                     r2 * (-1.0 / 5040.0 +
+                           r2 * (1.0 / 362880.0 +
+                                 r2 * (-1.0 / 39916800.0 +
+                                       r2 * (1.0 / 6227020800.0 +
+                                             r2 * (-1.0 / 1307674368000.0 + r2 * (1.0 / 355687428096000.0))))))));
+  const double cr =
+      1.0 - 0.5 * r2 +
+      r2 * r2 *
+          (1.0 / 24.0 +
+           r2 * (-1.0 / 720.0 +
+                 r2 * (1.0 / 40320.0 +
+                       r2 * (-1.0 / 3628800.0 +
+                             r2 * (1.0 / 479001600.0 +
+                                   r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0)))))));
+  // k is -1, 0 or 1: the products below are exact and pick the quadrant.
+  const double keep = 1.0 - std::fabs(k);
+  s = keep * sr + k * cr;
+  c = keep * cr - k * sr;
+}
+
+// The latitude whose meridian arc is m (units of a), with its sine and cosine; for |m| within the arc of
+// the pole and a little beyond.
+[[gnu::always_inline]] inline void FootpointOf(const InverseTerms& t, double m, double& phi, double& s, double& c) {
+  // The rectifying latitude and the series in the third flattening land within about 1e-11 of the root;
+  // sin and cos of the sum follow from those of mu by short series in the small correction.
+  const double mu = m * t.invArc0;
+  double s0 = 0.0, c0 = 0.0;
+  SinCosNear(mu, s0, c0);
+  const double x = 2.0 * (c0 * c0 - s0 * s0);
+  // Clenshaw's sum of the four sines, unrolled.
+  const double b3 = t.foot[3];
+  const double b2 = t.foot[2] + x * b3;
+  const double b1 = t.foot[1] + x * b2 - b3;
+  const double b0 = t.foot[0] + x * b1 - b2;
+  const double d = b0 * 2.0 * s0 * c0;
+  const double d2 = d * d;
+  const double sinD = d * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
+  const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0));
+  const double sn = s0 * cosD + c0 * sinD, cs = c0 * cosD - s0 * sinD;
+  phi = mu + d;
+  // One Newton step on the arc itself brings the latitude to the root the iteration would reach.
+  // The step is about 1e-11, so (1 - e2 s^2)^(3/2) to first order is ample.
+  const double s2 = sn * sn;
+  const double arc = t.arc[0] * phi - cs * sn * (t.arc[1] + s2 * (t.arc[2] + s2 * (t.arc[3] + s2 * t.arc[4])));
+  const double step = (arc - m) * (1.0 - 1.5 * t.e2 * s2) * t.invOneMinusE2;
+  phi -= step;
+  s = sn - step * cs;
+  c = cs + step * sn;
+}
+
+// The normalised inverse without branches: the pole and the beyond are chosen by selects, so a loop over
+// arrays vectorises and gives each point what a single call gives.
+[[gnu::always_inline]] inline void UnprojectOf(const InverseTerms& t, double X, double Y, double& lam, double& phi) {
+  const double m = t.m0 + Y * t.invK0;
+  double phi1 = 0.0, s = 0.0, c = 0.0;
+  FootpointOf(t, m, phi1, s, c);
+  // Past 3 pi / 4 the footpoint is meaningless, but well beyond the pole anyway.
+  const bool pole = (std::fabs(phi1) >= kPi / 2.0) | (std::fabs(m * t.invArc0) >= 2.0);
+  const double invC = 1.0 / c;
+  const double T = std::fabs(c) > 1e-10 ? s * invC : 0.0;
+  const double n = t.ep2 * c * c;
+  const double W2 = 1.0 - t.e2 * s * s;
+  const double D = X * std::sqrt(W2) * t.invK0;
+  const double con = W2 * T;
+  const double T2 = T * T;
+  const double D2 = D * D;
+  const double lat =
+      phi1 - con * D2 * t.invOneMinusE2 * 0.5 *
+                 (1.0 - D2 * (1.0 / 12.0) *
+                            (5.0 + T2 * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
+                             D2 * (1.0 / 30.0) *
+                                 (61.0 + T2 * (90.0 - 252.0 * n + 45.0 * T2) + 46.0 * n -
+                                  D2 * (1.0 / 56.0) * (1385.0 + T2 * (3633.0 + T2 * (4095.0 + 1574.0 * T2))))));
+  const double lon = D *
+                     (1.0 - D2 * (1.0 / 6.0) *
+                                (1.0 + 2.0 * T2 + n -
+                                 D2 * (1.0 / 20.0) *
+                                     (5.0 + T2 * (28.0 + 24.0 * T2 + 8.0 * n) + 6.0 * n -
+                                      D2 * (1.0 / 42.0) * (61.0 + T2 * (662.0 + T2 * (1320.0 + 720.0 * T2)))))) *
+                     invC;
+  phi = pole ? (Y < 0.0 ? -kPi / 2.0 : kPi / 2.0) : lat;
+  lam = pole ? 0.0 : lon;
 }
 
 }  // namespace
@@ -167,31 +282,7 @@ double ProjGK::FootpointLatitude(double m) const {
 }
 
 void ProjGK::Footpoint(double m, double& phi, double& s, double& c) const {
-  // The rectifying latitude and the series in the third flattening land within about 1e-11 of the root;
-  // sin and cos of the sum follow from those of mu by short series in the small correction.
-  const double mu = m * invArc0;
-  const double s0 = std::sin(mu), c0 = std::cos(mu);
-  const double cos2 = c0 * c0 - s0 * s0, x = 2.0 * cos2;
-  double b2 = 0.0, b1 = 0.0;
-  for (int k = 3; k >= 0; --k) {
-    const double b = footCoeff[k] + x * b1 - b2;
-    b2 = b1;
-    b1 = b;
-  }
-  const double d = b1 * 2.0 * s0 * c0;
-  const double d2 = d * d;
-  const double sinD = d * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
-  const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0));
-  double sn = s0 * cosD + c0 * sinD, cs = c0 * cosD - s0 * sinD;
-  phi = mu + d;
-  // One Newton step on the arc itself brings the latitude to the root the iteration would reach.
-  // The step is about 1e-11, so (1 - e2 s^2)^(3/2) to first order is ample.
-  const double s2 = sn * sn;
-  const double arc = arcCoeff[0] * phi - cs * sn * (arcCoeff[1] + s2 * (arcCoeff[2] + s2 * (arcCoeff[3] + s2 * arcCoeff[4])));
-  const double step = (arc - m) * (1.0 - 1.5 * e2 * s2) * invOneMinusE2;
-  phi -= step;
-  s = sn - step * cs;
-  c = cs + step * sn;
+  FootpointOf(InverseTermsOf(*this), m, phi, s, c);
 }
 
 void ProjGK::Project(double lam, double phi, double& X, double& Y) const {
@@ -217,34 +308,7 @@ void ProjGK::Project(double lam, double phi, double& X, double& Y) const {
 }
 
 void ProjGK::Unproject(double X, double Y, double& lam, double& phi) const {
-  double phi1 = 0.0, s = 0.0, c = 0.0;
-  Footpoint(m0 + Y * invK0, phi1, s, c);
-  if (std::fabs(phi1) >= kPi / 2.0) {
-    phi = Y < 0.0 ? -kPi / 2.0 : kPi / 2.0;
-    lam = 0.0;
-    return;
-  }
-  const double invC = 1.0 / c;
-  const double T = std::fabs(c) > 1e-10 ? s * invC : 0.0;
-  const double n = ep2 * c * c;
-  const double W2 = 1.0 - e2 * s * s;
-  const double D = X * std::sqrt(W2) * invK0;
-  const double con = W2 * T;
-  const double T2 = T * T;
-  const double D2 = D * D;
-  phi = phi1 - con * D2 * invOneMinusE2 * 0.5 *
-                   (1.0 - D2 * (1.0 / 12.0) *
-                              (5.0 + T2 * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
-                               D2 * (1.0 / 30.0) *
-                                   (61.0 + T2 * (90.0 - 252.0 * n + 45.0 * T2) + 46.0 * n -
-                                    D2 * (1.0 / 56.0) * (1385.0 + T2 * (3633.0 + T2 * (4095.0 + 1574.0 * T2))))));
-  lam = D *
-        (1.0 - D2 * (1.0 / 6.0) *
-                   (1.0 + 2.0 * T2 + n -
-                    D2 * (1.0 / 20.0) *
-                        (5.0 + T2 * (28.0 + 24.0 * T2 + 8.0 * n) + 6.0 * n -
-                         D2 * (1.0 / 42.0) * (61.0 + T2 * (662.0 + T2 * (1320.0 + 720.0 * T2)))))) *
-        invC;
+  UnprojectOf(InverseTermsOf(*this), X, Y, lam, phi);
 }
 
 GeoPoint ProjGK::LonLatToXY(double lon, double lat) const {
@@ -268,6 +332,42 @@ GeoPoint ProjGK::XYToLonLat(double x, double y) const {
   double lam = 0.0, phi = 0.0;
   Unproject((x - falseEasting) * invA, (y - falseNorthing) * invA, lam, phi);
   return GeoPoint{lam + lon0, phi};
+}
+
+// Four lanes instead of two where the processor has them (the same values: neither form contracts to FMA).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("avx2", "default")))
+#endif
+void ProjGK::InverseArrays(const double* x, const double* y, double* lon, double* lat, std::size_t n,
+                           double scale) const {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const InverseTerms t = InverseTermsOf(*this);
+  const double fe = falseEasting, fn = falseNorthing, ia = invA, l0 = lon0;
+  // Blocks of local arrays: nothing the loop writes can alias what it reads, so it vectorises.
+  constexpr std::size_t kBlock = 256;
+  alignas(32) double bx[kBlock], by[kBlock], blon[kBlock], blat[kBlock];
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t k = std::min(kBlock, n - start);
+    std::copy(x + start, x + start + k, bx);
+    std::copy(y + start, y + start + k, by);
+    for (std::size_t i = 0; i < k; ++i) {
+      double lam = 0.0, phi = 0.0;
+      UnprojectOf(t, (bx[i] - fe) * ia, (by[i] - fn) * ia, lam, phi);
+      const bool infinite = (bx[i] == inf) | (by[i] == inf);
+      blon[i] = infinite ? inf : (lam + l0) * scale;
+      blat[i] = infinite ? inf : phi * scale;
+    }
+    std::copy(blon, blon + k, lon + start);
+    std::copy(blat, blat + k, lat + start);
+  }
+}
+
+void ProjGK::XYToLonLat(const double* x, const double* y, double* lon, double* lat, std::size_t n) const {
+  InverseArrays(x, y, lon, lat, n, 1.0);
+}
+
+void ProjGK::XYToLonLatDegrees(const double* x, const double* y, double* lon, double* lat, std::size_t n) const {
+  InverseArrays(x, y, lon, lat, n, kRadToDeg);
 }
 
 int UtmZoneOfLongitude(double lonDeg) {
@@ -335,11 +435,7 @@ void LocalTmToLatLon(GeoPoint* points, int n, const GeoPoint& origin, const char
   proj.SetDatum(ellipsoid);
   proj.SetOrigin(origin.x, origin.y);
   proj.Setup();
-  for (int i = 0; i < n; ++i) {
-    const GeoPoint r = proj.XYToLonLat(points[i]);
-    points[i].x = r.x * kRadToDeg;
-    points[i].y = r.y * kRadToDeg;
-  }
+  if (n > 0) proj.XYToLonLatDegrees(points, static_cast<std::size_t>(n));
 }
 
 bool LatLonToPlaneRect(GeoPoint* points, int n, int zone, const char* ellipsoid) {

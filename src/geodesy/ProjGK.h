@@ -3,6 +3,8 @@
 // meridian, the Japan plane rectangular zones and a local projection with scale 1 at any origin.
 // Built on the stack for one batch: choose the ellipsoid, then the mode, call Setup, convert.
 // Angles are radians; map coordinates are metres, x east and y north.
+#include <cstddef>
+
 #include "geodesy/GeoTypes.h"
 
 class ProjBase {
@@ -51,6 +53,13 @@ class ProjGK : public ProjBase {
   // +infinity in either coordinate passes through as (+infinity, +infinity).
   GeoPoint XYToLonLat(const GeoPoint& xy) const;
   GeoPoint XYToLonLat(double x, double y) const;
+  // The same for n points at once, arrays in and out (an output may be its input), in radians or degrees;
+  // each point gets exactly what a single call gives.
+  void XYToLonLat(const double* x, const double* y, double* lon, double* lat, std::size_t n) const;
+  void XYToLonLatDegrees(const double* x, const double* y, double* lon, double* lat, std::size_t n) const;
+  // Points with members x and y, in place: metres to degrees.
+  template <class Point>
+  void XYToLonLatDegrees(Point* points, std::size_t n) const;
 
   // Meridian arc of a latitude, in units of a.
   double MeridianArc(double phi) const;
@@ -69,7 +78,28 @@ class ProjGK : public ProjBase {
   int utmZone = 54;
   int planeZone = -1;
   double centralMeridianDeg = 135.0;
+
+ private:
+  void InverseArrays(const double* x, const double* y, double* lon, double* lat, std::size_t n, double scale) const;
 };
+
+template <class Point>
+void ProjGK::XYToLonLatDegrees(Point* points, std::size_t n) const {
+  constexpr std::size_t kBlock = 256;
+  double x[kBlock], y[kBlock];
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t k = n - start < kBlock ? n - start : kBlock;
+    for (std::size_t i = 0; i < k; ++i) {
+      x[i] = points[start + i].x;
+      y[i] = points[start + i].y;
+    }
+    XYToLonLatDegrees(x, y, x, y, k);
+    for (std::size_t i = 0; i < k; ++i) {
+      points[start + i].x = x[i];
+      points[start + i].y = y[i];
+    }
+  }
+}
 
 // A longitude brought into -180..180 by steps of 360 (non-finite values unchanged).
 double NormalizeLongitude180(double lonDeg);

@@ -34,8 +34,19 @@ bool PuxData::AskPlaneZone() {
 LayerCoordConversion::LayerCoordConversion(PuxData& layer, Visitor visit, std::function<void()> recomputeBoxes)
     : m_layer(layer), m_visit(std::move(visit)), m_recomputeBoxes(std::move(recomputeBoxes)) {}
 
-void LayerCoordConversion::Apply(const PointFn& fn, int system, int unit) {
-  m_visit(fn);
+LayerCoordConversion::LayerCoordConversion(PuxData& layer, Visitor visit, RunVisitor visitRuns,
+                                           std::function<void()> recomputeBoxes)
+    : m_layer(layer),
+      m_visit(std::move(visit)),
+      m_visitRuns(std::move(visitRuns)),
+      m_recomputeBoxes(std::move(recomputeBoxes)) {}
+
+void LayerCoordConversion::Apply(const PointFn& fn, int system, int unit, const RunFn& runs) {
+  if (runs && m_visitRuns) {
+    m_visitRuns(runs, fn);
+  } else {
+    m_visit(fn);
+  }
   // A layer whose records are all deleted keeps its extent through the recomputation; it must still be in
   // the new coordinates.
   MapRect extent = m_layer.GetExtent();
@@ -63,7 +74,7 @@ bool LayerCoordConversion::UnprojectAll(const ProjGK& proj) {
         x = ll.x * kRadToDeg;
         y = ll.y * kRadToDeg;
       },
-      COORD_LATLON, UNIT_DEGREE);
+      COORD_LATLON, UNIT_DEGREE, [&proj](MapPoint* points, std::size_t n) { proj.XYToLonLatDegrees(points, n); });
   return true;
 }
 
@@ -134,11 +145,18 @@ bool LayerCoordConversion::TokyoToJgd2011() {
 
 bool PuxData::HasConvertibleCoordinates() const { return false; }
 void PuxData::ForEachCoordinate(const std::function<void(double& x, double& y)>&) {}
+void PuxData::ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>&,
+                                   const std::function<void(double& x, double& y)>& fn) {
+  ForEachCoordinate(fn);
+}
 void PuxData::RecomputeBoxes() { UpdateExtent(); }
 
 LayerCoordConversion PuxData::Conversion() {
   return LayerCoordConversion(
       *this, [this](const LayerCoordConversion::PointFn& fn) { ForEachCoordinate(fn); },
+      [this](const LayerCoordConversion::RunFn& runs, const LayerCoordConversion::PointFn& fn) {
+        ForEachCoordinateRun(runs, fn);
+      },
       [this] { RecomputeBoxes(); });
 }
 

@@ -7,7 +7,10 @@
 // State edges: plane 2 -> 1, UTM 4 -> 1, 1 -> 2, 1 -> 4, 1 -> Web Mercator 3, 3 -> 1, and the datum shift
 // from the Tokyo datum to JGD2011 in state 1. Called in any other state an operation answers false and
 // changes nothing, so callers may call it unconditionally.
+#include <cstddef>
 #include <functional>
+
+#include "view/VcCoord.h"
 
 class PuxData;
 class ProjGK;
@@ -18,9 +21,15 @@ class LayerCoordConversion {
   using PointFn = std::function<void(double& x, double& y)>;
   // Calls the function once for every coordinate the layer converts, whatever the record's status.
   using Visitor = std::function<void(const PointFn& fn)>;
+  // Receives a run of points held in one array.
+  using RunFn = std::function<void(MapPoint* points, std::size_t n)>;
+  // Calls the run function over the arrays and the point function over the other coordinates.
+  using RunVisitor = std::function<void(const RunFn& runs, const PointFn& fn)>;
 
   // The layer, its visitor and its box recomputation (the extent last) must outlive the object.
   LayerCoordConversion(PuxData& layer, Visitor visit, std::function<void()> recomputeBoxes);
+  // With a visitor of runs too, which the conversions that have an array form use.
+  LayerCoordConversion(PuxData& layer, Visitor visit, RunVisitor visitRuns, std::function<void()> recomputeBoxes);
 
   // Kind 1 unit 1 and a plane zone (PuxData::AskPlaneZone) -> kind 2 unit 2.
   bool LatLonToPlane();
@@ -44,9 +53,10 @@ class LayerCoordConversion {
  private:
   // Converts every coordinate and the extent's corners, takes the new coordinate state, then recomputes the
   // boxes: the margin that widens a single point's extent is of the new unit.
-  void Apply(const PointFn& fn, int system, int unit);
+  void Apply(const PointFn& fn, int system, int unit, const RunFn& runs = {});
 
   PuxData& m_layer;
   Visitor m_visit;
+  RunVisitor m_visitRuns;
   std::function<void()> m_recomputeBoxes;
 };

@@ -12,6 +12,7 @@
 // - The drawer and the undo and redo logs are owned and deleted with the layer.
 // - Feature status: 0 normal, 1 deselected awaiting redraw, 2 selected, 4 locked, 8 deleted. Selection
 //   moves 0 -> 2, deselection 2 -> 1, the redraw 1 -> 0, locking 1 -> 4, unlocking 4 -> 0.
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -316,6 +317,10 @@ class PuxData : public VcCoord {
   bool UnprojectAll(const ProjGK& proj);
   // The coordinate visitor: hands every coordinate the conversions change to fn (base: none).
   virtual void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn);
+  // The same coordinates, those held in arrays (line vertices) handed to runs as whole arrays and the others
+  // to fn one by one, so that a conversion can work on arrays (base: all through ForEachCoordinate).
+  virtual void ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                                    const std::function<void(double& x, double& y)>& fn);
   // The step after a conversion, once the new coordinate state is set (a single point's padding depends on
   // the unit): the element boxes, then the extent (base: UpdateExtent).
   virtual void RecomputeBoxes();

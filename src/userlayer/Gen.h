@@ -154,6 +154,8 @@ class Gen : public PuxData {
   // Hands every coordinate of the layer to fn: line vertices, nodes, points, polygon label points and
   // annotation anchors.
   void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
+  void ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                            const std::function<void(double& x, double& y)>& fn) override;
   // Each line's box from its points, each polygon's box from its rings, then the extent.
   void RecomputeBoxes() override;
 
@@ -984,6 +986,8 @@ class Gen : public PuxData {
   int MergeIntoLargest(const std::vector<int>& polygons);
 
  private:
+  // The nodes, points, polygon labels and texts: every coordinate the conversions change but line vertices.
+  void ForEachOtherCoordinate(const std::function<void(double& x, double& y)>& fn);
   const RankStyle* GetRankSettings() const;
   // Saves attribute record i, sets field number `field` (1-based) and adds its marker; whether it was stored.
   bool BulkChangeText(int i, int field, const char* text);

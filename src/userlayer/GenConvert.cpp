@@ -137,6 +137,17 @@ void Gen::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn)
   for (int i = 1; i <= m_lines.Count(); ++i) {
     for (MapPoint& p : m_lines[i].points) fn(p.x, p.y);
   }
+  ForEachOtherCoordinate(fn);
+}
+
+void Gen::ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                               const std::function<void(double& x, double& y)>& fn) {
+  EnsureMeasures();
+  for (int i = 1; i <= m_lines.Count(); ++i) runs(m_lines[i].points.data(), m_lines[i].points.size());
+  ForEachOtherCoordinate(fn);
+}
+
+void Gen::ForEachOtherCoordinate(const std::function<void(double& x, double& y)>& fn) {
   for (int i = 1; i <= m_nodes.Count(); ++i) fn(m_nodes[i].x, m_nodes[i].y);
   for (int i = 1; i <= m_points.Count(); ++i) fn(m_points[i].x, m_points[i].y);
   for (int i = 1; i <= m_polygons.Count(); ++i) fn(m_polygons[i].label.x, m_polygons[i].label.y);

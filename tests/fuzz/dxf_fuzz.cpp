@@ -2,7 +2,8 @@
 // drawn in both text modes and line styles, snapped to and converted to degrees without trouble.
 //
 // Input layout: a flags byte (bit 0: the drawing is in centimetres; bit 1: texts as labels; bit 2: line
-// style 83 instead of 1), then the file's bytes.
+// style 83 instead of 1; bits 3-7: when not 0, the file is read in blocks of that many bytes), then the
+// file's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = vnfuzz::WriteScratch("in.dxf", data + 1, size - 1);
 
   Dxf dxf;
-  if (dxf.Read(path.c_str()) != FR_SUCCESS) return 0;
+  const std::size_t block = flags >> 3 ? static_cast<std::size_t>(flags >> 3) : std::size_t{1} << 20;
+  if (dxf.ReadInBlocks(path.c_str(), block) != FR_SUCCESS) return 0;
   int largest = 0;
   for (const DxfLine& l : dxf.Lines()) {
     if (l.PointCount() > largest) largest = l.PointCount();

@@ -2,6 +2,7 @@
 // colour and elevation as a joined table, and the texts as annotations.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/CoordUi.h"
@@ -22,17 +23,18 @@
 
 namespace {
 
-std::vector<DxfSourceLine> DxfImportLines(const Dxf& dxf) {
+// The drawing's lines are handed over, not copied: nothing reads them after the import.
+std::vector<DxfSourceLine> DxfImportLines(Dxf& dxf) {
+  std::vector<DxfLine> lines = dxf.TakeLines();
   std::vector<DxfSourceLine> out;
-  out.reserve(dxf.Lines().size());
-  for (const DxfLine& line : dxf.Lines()) {
+  out.reserve(lines.size());
+  for (DxfLine& line : lines) {
     DxfSourceLine& s = out.emplace_back();
-    s.layer = line.layer;
+    s.layer = std::move(line.layer);
     s.aci = line.colour;
     s.colour = DxfAciToColorref(line.colour);
     s.elevation = line.elevation;
-    s.vertices.reserve(line.points.size());
-    for (const MapPoint& p : line.points) s.vertices.push_back(FPOINT{p.x, p.y});
+    s.vertices = std::move(line.points);
   }
   return out;
 }

@@ -104,6 +104,16 @@ void Dxf::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn)
   for (DxfLine& l : m_lines) {
     for (MapPoint& p : l.points) fn(p.x, p.y);
   }
+  ForEachOtherCoordinate(fn);
+}
+
+void Dxf::ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                               const std::function<void(double& x, double& y)>& fn) {
+  for (DxfLine& l : m_lines) runs(l.points.data(), l.points.size());
+  ForEachOtherCoordinate(fn);
+}
+
+void Dxf::ForEachOtherCoordinate(const std::function<void(double& x, double& y)>& fn) {
   // A text's height and a circle's radii go along as the points that far above and beside it.
   for (DxfText& t : m_texts) {
     MapPoint top{t.position.x, t.position.y + t.height};

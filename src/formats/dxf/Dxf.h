@@ -6,10 +6,12 @@
 // Coordinates are the drawing's own until ScaleToMetres and the layer's coordinate conversions turn them
 // into metres and then degrees. Texts are CP932: files of AutoCAD 2007 (AC1021) and later store UTF-8,
 // which is converted as it is read.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "layer/PuxData.h"
@@ -69,10 +71,13 @@ class Dxf : public PuxData {
   Dxf();
   ~Dxf() override;
 
-  // FR_SUCCESS when the file was read to its end or to EOF; the open result when it cannot be loaded;
-  // FR_NONE when its content is refused (after a message where there is one). On success the layer is
-  // named after the file and its extent set; on failure what was read so far stays.
+  // FR_SUCCESS when the file was read to its end or to EOF; the open result when it cannot be loaded,
+  // FR_READ_FAILED when it stops being readable; FR_NONE when its content is refused (after a message where
+  // there is one). On success the layer is named after the file and its extent set; on failure what was
+  // read so far stays.
   FileResult Read(const char* path) override;
+  // The same with the file read in blocks of that many bytes (tests and fuzzing use tiny ones).
+  FileResult ReadInBlocks(const char* path, std::size_t blockSize);
   // With its drawing drawer: the shapes in the lines pass (2), the texts in the points and labels pass (3).
   void PaintVectorPass(const LayerPaint& p, int pass) override;
   // The same over bytes in memory (the path only names the layer).
@@ -91,6 +96,8 @@ class Dxf : public PuxData {
   // The properties dialog, modal.
   void ShowProperties() override;
   void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
+  void ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                            const std::function<void(double& x, double& y)>& fn) override;
   void RecomputeBoxes() override;
   // 0-based entity index, -1 when nothing is near.
   int SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) override;
@@ -103,6 +110,8 @@ class Dxf : public PuxData {
   int IsVerticalStyle(const std::string& name) const;
 
   const std::vector<DxfLine>& Lines() const { return m_lines; }
+  // The lines handed over whole (an import that builds its own layer from them); the drawing keeps none.
+  std::vector<DxfLine> TakeLines() { return std::exchange(m_lines, {}); }
   const std::vector<DxfText>& Texts() const { return m_texts; }
   const std::vector<DxfCircle>& Circles() const { return m_circles; }
   const std::vector<DxfArc>& Arcs() const { return m_arcs; }
@@ -140,6 +149,8 @@ class Dxf : public PuxData {
   void SkipSection();
   int ColourOf(bool given, int colour, const std::string& layer) const;
   std::string TextValue() const;
+  // The texts, points, circles and arcs: everything but the lines' vertices.
+  void ForEachOtherCoordinate(const std::function<void(double& x, double& y)>& fn);
 
   std::unique_ptr<DxfTextFile> m_pFile;
   long long m_nLinesRead = 0;

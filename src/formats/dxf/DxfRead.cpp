@@ -77,14 +77,19 @@ struct DxfArbitraryAxis {
 
 bool Dxf::NextPair() {
   m_pairPosition = m_pFile->Position();
-  std::string_view code;
-  if (!m_pFile->NextLine(code)) return false;
+  std::string_view line;
+  if (!m_pFile->NextLine(line)) {
+    m_value = {};
+    return false;
+  }
+  // The code line is gone once the value line is read.
+  const int code = DxfInt(line);
   if (!m_pFile->NextLine(m_value)) {
     m_value = {};
     return false;
   }
   m_nLinesRead += 2;
-  m_nCode = DxfInt(code);
+  m_nCode = code;
   return true;
 }
 
@@ -107,8 +112,10 @@ int Dxf::ColourOf(bool given, int colour, const std::string& layer) const {
 
 // ---- Top level ---------------------------------------------------------------------------------------------
 
-FileResult Dxf::Read(const char* path) {
-  m_pFile = std::make_unique<DxfTextFile>();
+FileResult Dxf::Read(const char* path) { return ReadInBlocks(path, DxfTextFile::kDefaultBlock); }
+
+FileResult Dxf::ReadInBlocks(const char* path, std::size_t blockSize) {
+  m_pFile = std::make_unique<DxfTextFile>(blockSize);
   if (const FileResult opened = m_pFile->Open(path); opened != FR_SUCCESS) {
     m_pFile.reset();
     return opened;
@@ -132,7 +139,9 @@ FileResult Dxf::Read(const char* path) {
       SkipSection();
     }
   }
+  const bool readFailed = m_pFile->ReadFailed();
   m_pFile.reset();
+  if (readFailed) return FR_READ_FAILED;
   if (!ok) return FR_NONE;
   SetPathName(path);
   UpdateExtent();

@@ -214,6 +214,12 @@ void Shp::ForEachCoordinate(const std::function<void(double& x, double& y)>& fn)
   for (std::size_t i = 1; i < m_points.size(); ++i) fn(m_points[i].x, m_points[i].y);
 }
 
+void Shp::ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                               const std::function<void(double& x, double& y)>& fn) {
+  for (std::size_t i = 1; i < m_parts.size(); ++i) runs(m_parts[i].points.data(), m_parts[i].points.size());
+  for (std::size_t i = 1; i < m_points.size(); ++i) fn(m_points[i].x, m_points[i].y);
+}
+
 void Shp::RecomputeBoxes() {
   for (std::size_t i = 1; i < m_parts.size(); ++i) m_parts[i].UpdateExtent();
   UpdateRecordExtents();

@@ -225,6 +225,8 @@ class Shp : public PuxData {
   bool PlaneToLatLon() override;
   // Every part vertex and every point, whatever its status.
   void ForEachCoordinate(const std::function<void(double& x, double& y)>& fn) override;
+  void ForEachCoordinateRun(const std::function<void(MapPoint* points, std::size_t n)>& runs,
+                            const std::function<void(double& x, double& y)>& fn) override;
   // Part boxes, record boxes, then the extent.
   void RecomputeBoxes() override;
   void ShowProperties() override;

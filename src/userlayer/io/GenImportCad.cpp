@@ -1,4 +1,5 @@
 // User layers from survey and drawing files: DXF lines and texts, SIMA parcels and cadastral map XML.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +86,31 @@ void CadastralProvisionalLineStyle(const std::string& kind, COLORREF& colour, in
 
 namespace {
 
+// The colour number and elevation columns of the last entity.
+struct DxfCellTexts {
+  std::string number, elevation;
+  bool made = false;
+  int aci = 0;
+  std::uint64_t elevationBits = 0;  // -0.0 writes "-0.0": equal doubles may need other texts
+
+  void Update(int newAci, double newElevation) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(newElevation);
+    if (!made || newAci != aci) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%d", newAci);
+      number = text;
+    }
+    if (!made || bits != elevationBits) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.1f", newElevation);
+      elevation = text;
+    }
+    made = true;
+    aci = newAci;
+    elevationBits = bits;
+  }
+};
+
 void TakeDrawingState(Gen& g, const PuxData& dxf) {
   g.SetExtent(dxf.GetExtent());
   g.SetDatum(dxf.GetDatum());
@@ -102,9 +128,12 @@ int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& li
   SetGeomType(GEOM_LINE);
   m_lines.Reserve(static_cast<int>(lines.size()) + 1);
   m_attributes.clear();
+  m_attributes.reserve(lines.size() + 1);
   m_attributes.push_back(std::make_unique<GENATR>());
   m_joined->ClearRows();
   m_joined->Header() = {"UserID", "Layer", "Color", "Elevation"};
+  // Most entities share their colour and elevation with the one before: their texts are made once.
+  DxfCellTexts cells;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const DxfSourceLine& e = lines[i];
     if (e.vertices.size() < static_cast<std::size_t>(kMinImportLineVertices)) {
@@ -121,11 +150,8 @@ int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& li
     m_attributes.push_back(std::make_unique<GENATR>());
     auto row = std::make_unique<JoinedCsvRow>();
     row->key = a->userId;
-    char number[32];
-    std::snprintf(number, sizeof number, "%d", e.aci);
-    char elevation[64];
-    std::snprintf(elevation, sizeof elevation, "%.1f", e.elevation);
-    row->values = {e.layer, number, elevation};
+    cells.Update(e.aci, e.elevation);
+    row->values = {e.layer, cells.number, cells.elevation};
     m_joined->Append(std::move(row));
   }
   m_importSummary.made = m_lines.Count();
