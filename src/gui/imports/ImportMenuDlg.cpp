@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "layer/LayerKind.h"
+#include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
 
