@@ -31,11 +31,11 @@ TEST(GenText, ReadsComparesAndAssignsAsAString) {
     EXPECT_EQ(std::string(t), s);
     EXPECT_EQ(t.c_str()[t.size()], '\0');
     EXPECT_TRUE(t == s);
-    EXPECT_FALSE(t != s + "y");
+    EXPECT_TRUE(t != s + "y");
     EXPECT_TRUE(t < s + "y");
     EXPECT_EQ(s + t, s + s);
     EXPECT_EQ(t.find('x'), s.find('x'));
-    EXPECT_EQ(t.substr(1), s.size() > 0 ? s.substr(1) : std::string());
+    EXPECT_EQ(t.substr(s.size() / 2), s.substr(s.size() / 2));
 
     GenText copy(t);
     EXPECT_EQ(copy, t);

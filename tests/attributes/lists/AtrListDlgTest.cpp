@@ -694,7 +694,7 @@ TEST(AtrPicker, NoWiderThanTheMainWindow) {
   g.SetGeomType(GEOM_POLYGON);
   AddPolygon(g, {Square(0, 0, 1)}, 1);
   AddEmptyAttributes(g, 2);
-  for (std::string& t : g.Attributes()[1]->texts) t = std::string(80, 'x');
+  for (GenText& t : g.Attributes()[1]->texts) t = std::string(80, 'x');
   QWidget main;
   main.resize(500, 400);
   int width = 0;
