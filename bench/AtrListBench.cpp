@@ -1,5 +1,6 @@
 // The attribute list of a million-point layer: opening it (rows, sort by "No", model) and sorting it by a
-// text column and by a numeric text column, each in both directions by turns.
+// text column and by a numeric text column, each in both directions by turns. Opening 500,000 and 600,000
+// rows, as a new window and again in the same window, shows whether the cost keeps to the row count.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,6 +49,30 @@ void BM_OpenList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond);
+
+void BM_OpenListRows(benchmark::State& state) {
+  auto g = MakeAttributedPoints(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CAtrListDlg dlg(nullptr, g.get());
+    dlg.Refresh();
+    benchmark::DoNotOptimize(dlg.View()->model()->rowCount());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenListRows)->Arg(500000)->Arg(600000)->Unit(benchmark::kMillisecond);
+
+// The window kept between openings, as the program keeps it: each opening takes the rows again.
+void BM_ReopenListRows(benchmark::State& state) {
+  auto g = MakeAttributedPoints(static_cast<int>(state.range(0)));
+  CAtrListDlg dlg(nullptr, g.get());
+  dlg.Refresh();
+  for (auto _ : state) {
+    dlg.Refresh();
+    benchmark::DoNotOptimize(dlg.View()->model()->rowCount());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReopenListRows)->Arg(500000)->Arg(600000)->Unit(benchmark::kMillisecond);
 
 void SortBy(benchmark::State& state, int column) {
   auto g = MakeAttributedPoints(kFeatures);

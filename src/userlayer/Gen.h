@@ -19,6 +19,7 @@
 #include "layer/PuxData.h"
 #include "userlayer/GenRecords.h"
 #include "userlayer/GenTable.h"
+#include "util/text/CsvRecords.h"
 
 struct CadastralImportOptions;
 struct CadastralSource;
@@ -214,15 +215,15 @@ class Gen : public PuxData {
   using CsvRows = std::vector<std::vector<std::string>>;
   // One point per data row (rows from index 1 with skipFirst); nothing but the kind is set while a
   // coordinate column is unassigned.
-  ImportSummary ImportCsvPoints(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
-                                bool skipFirst, COLORREF colour, int mark);
+  ImportSummary ImportCsvPoints(const char* csvPath, const CsvRecordTable& rows, int format,
+                                const CsvColumnMap& map, bool skipFirst, COLORREF colour, int mark);
   // One line through the data rows holding both coordinates.
-  ImportSummary ImportCsvLines(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
-                               bool skipFirst, COLORREF colour, int lineStyle);
+  ImportSummary ImportCsvLines(const char* csvPath, const CsvRecordTable& rows, int format,
+                               const CsvColumnMap& map, bool skipFirst, COLORREF colour, int lineStyle);
   // One polygon whose ring runs through those rows, closed when the file leaves it open.
-  ImportSummary ImportCsvPolygons(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
-                                  bool skipFirst, COLORREF fillColour, int fillPattern, COLORREF borderColour,
-                                  int borderLine);
+  ImportSummary ImportCsvPolygons(const char* csvPath, const CsvRecordTable& rows, int format,
+                                  const CsvColumnMap& map, bool skipFirst, COLORREF fillColour, int fillPattern,
+                                  COLORREF borderColour, int borderLine);
   // What the imports take as a line (2 vertices or more, two only when they differ) and as a ring (4 points
   // or more, three of them different).
   static bool IsImportableLine(const MapPoint* points, std::size_t n);

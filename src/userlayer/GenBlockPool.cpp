@@ -135,6 +135,14 @@ void* GenAllocateArea(std::size_t bytes) {
   return PoolMapAlignedArea(PoolPageRounded(bytes));
 }
 
+void GenAdviseHugePages(void* p, std::size_t bytes) {
+  const std::size_t huge = GenBlockPool::kBlockBytes;
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t first = PoolRoundUp(start, huge);
+  const std::uintptr_t last = (start + bytes) / huge * huge;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void GenFreeArea(void* p, std::size_t bytes) {
   if (!p) return;
   if (bytes < GenBlockPool::kBlockBytes) {

@@ -41,3 +41,6 @@ class GenBlockPool {
 // pages, small ones come from the heap. Null when none can be had. Free with the same byte count.
 void* GenAllocateArea(std::size_t bytes);
 void GenFreeArea(void* p, std::size_t bytes);
+// Advises the whole huge pages inside a large array about to be filled (the allocator maps such arrays
+// apart, fresh each time) for huge pages, so that it faults in 2 MiB at a time rather than 4 KiB.
+void GenAdviseHugePages(void* p, std::size_t bytes);

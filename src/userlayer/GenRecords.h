@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "userlayer/GenText.h"
 #include "userlayer/GenVertexArena.h"
 #include "view/VcCoord.h"
 
@@ -148,7 +149,7 @@ class GENATR {
   virtual const char* Deserialize(const char* in, const char* end);
 
   std::int32_t status = 0;  // 8 marks a deleted feature
-  std::string texts[kGenAttrTexts];
+  GenText texts[kGenAttrTexts];
 };
 
 // The style values of one feature, as the bulk-change and attribute dialogs copy them: points colour and

@@ -140,29 +140,31 @@ bool CAtrListDlg::OnInitDialog() {
 
 void CAtrListDlg::Refresh() {
   Create();
-  std::vector<AtrListRow> rows;
-  m_pLayer->ListFeatureRows(rows, m_bOnlySelected);
-  bool same = rows.size() == m_rows.size();
+  // The rows are made again only when other features are listed, and then in the row array already held: a
+  // fresh array past the allocator's mapping threshold would fault in new pages at every opening.
+  std::vector<int> now;
+  if (m_bOnlySelected) {
+    m_pLayer->GetSelectedIds(now);
+  } else {
+    m_pLayer->ListLiveRecords(now);
+  }
+  bool same = now.size() == m_rows.size();
   if (same) {
-    std::vector<int> now, before;
-    now.reserve(rows.size());
-    before.reserve(rows.size());
-    for (const AtrListRow& r : rows) now.push_back(r.feature);
+    std::vector<int> before;
+    before.reserve(m_rows.size());
     for (const AtrListRow& r : m_rows) before.push_back(r.feature);
-    std::sort(before.begin(), before.end());  // the new rows come in record order
+    std::sort(before.begin(), before.end());  // the features come in record order
     same = now == before;
   }
   if (same) {
-    std::vector<int> selected(static_cast<std::size_t>(m_pLayer->GetRecordCount()) + 1, 0);
-    for (const AtrListRow& r : rows) selected[static_cast<std::size_t>(r.feature)] = r.selected;
     for (AtrListRow& r : m_rows) {
-      r.selected = selected[static_cast<std::size_t>(r.feature)];
+      r.selected = m_pLayer->GetFeatureStatus(r.feature) == ST_SELECTED ? 1 : 0;
       r.attr = m_pLayer->GetAttribute(r.feature);
     }
     m_pModel->RowsChanged();
     UpdateList(false);
   } else {
-    m_rows = std::move(rows);
+    m_pLayer->ListFeatureRows(m_rows, m_bOnlySelected);
     UpdateList(true);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 class CancellingImportsUi final : public ImportsUi {
  public:
   int AskImportFormat(QWidget*) override { return 0; }
-  bool AskCsvColumns(const char*, const Rows&, int, int, ImportColumns&, QWidget*) override { return false; }
+  bool AskCsvColumns(const char*, const CsvRecordTable&, int, int, ImportColumns&, QWidget*) override { return false; }
   bool AskGpxConversions(GpxItemMap&, const char*, int, int, int, QWidget*) override { return false; }
   bool AskGpxColumns(const GpxItemMap&, const Rows&, const std::vector<std::string>&, bool, ImportColumns&,
                      QWidget*) override {

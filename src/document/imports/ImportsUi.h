@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/draw/Gdi.h"
+#include "util/text/CsvRecords.h"
 
 class Dbase;
 class Gen;
@@ -66,8 +67,8 @@ class ImportsUi {
   virtual int AskImportFormat(QWidget* parent) = 0;
   // The CSV columns: kind 1 points, 2 lines, 3 a polygon; format 0 to 8 for latitude/longitude texts, -1
   // plane X/Y. True on OK.
-  virtual bool AskCsvColumns(const char* fileName, const Rows& records, int kind, int format, ImportColumns& answer,
-                             QWidget* parent) = 0;
+  virtual bool AskCsvColumns(const char* fileName, const CsvRecordTable& records, int kind, int format,
+                             ImportColumns& answer, QWidget* parent) = 0;
   // Which conversions of a GPX file run and the layer name of each, into items; true on OK.
   virtual bool AskGpxConversions(GpxItemMap& items, const char* path, int waypoints, int routes, int tracks,
                                  QWidget* parent) = 0;

@@ -1,6 +1,7 @@
 // CSV coordinate lists imported as one user layer each: points, one line or one polygon, in latitude and
 // longitude or in plane rectangular X/Y of a zone.
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,14 +57,13 @@ bool CsvIsPlainDecimal(const char* p) {
 
 // Whether a coordinate text holds a value rather than words or nothing: a plain number for the decimal and
 // packed forms (blanks around it allowed), a sign or digit first for the marked degree-minute-second forms.
-bool CsvCoordinateReadable(int format, const std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return false;
+bool CsvCoordinateReadable(int format, const char* text) {
+  const char* begin = text + std::strspn(text, " \t");
+  if (*begin == '\0') return false;
   if (format >= 3 && format <= 7) {
-    const char c = text[start];
+    const char c = *begin;
     return (c >= '0' && c <= '9') || c == '-' || c == '+';
   }
-  const char* begin = text.c_str() + start;
   if (CsvIsPlainDecimal(begin)) return true;
   char* end = nullptr;
   std::strtod(begin, &end);
@@ -115,7 +115,7 @@ bool CPuxDoc::ImportCsvPlane(const std::vector<std::string>& paths, int zone) {
 
 bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plane, int zone, bool zoneFromName) {
   if (!path || !m_pLayerFactory || geometry < 0 || geometry > 2) return false;
-  std::vector<std::vector<std::string>> records;
+  CsvRecordTable records;
   const FileResult read = ReadCsvRecords(path, records);
   if (read == FR_NO_DATA) {
     ShowWarning("%s にはデータがありません。"_sj, path);
@@ -142,24 +142,17 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
   const int lonColumn = map[static_cast<std::size_t>(latItem + 1)];
 
   // A record whose coordinates cannot be read would be put at 0, 0 far from the data: it is left out and
-  // the count told once. The records kept move to the front, so the file is held once.
-  std::size_t kept = 0;
+  // the count told once.
+  std::vector<char> keep(records.size(), 0);
   int unreadable = 0;
   for (std::size_t r = answer.m_skipFirst ? 1 : 0; r < records.size(); ++r) {
-    std::vector<std::string>& record = records[r];
-    const bool readable = latColumn >= 0 && lonColumn >= 0 && static_cast<std::size_t>(latColumn) < record.size() &&
-                          static_cast<std::size_t>(lonColumn) < record.size() &&
-                          CsvCoordinateReadable(format, record[static_cast<std::size_t>(latColumn)]) &&
-                          CsvCoordinateReadable(format, record[static_cast<std::size_t>(lonColumn)]);
-    if (!readable) {
-      ++unreadable;
-      continue;
-    }
-    if (kept != r) records[kept] = std::move(record);
-    ++kept;
+    const char* lat = latColumn >= 0 ? records.Field(r, static_cast<std::size_t>(latColumn)) : nullptr;
+    const char* lon = lonColumn >= 0 ? records.Field(r, static_cast<std::size_t>(lonColumn)) : nullptr;
+    keep[r] = lat && lon && CsvCoordinateReadable(format, lat) && CsvCoordinateReadable(format, lon);
+    if (!keep[r]) ++unreadable;
   }
-  records.resize(kept);
-  const Gen::CsvRows rows = std::move(records);
+  records.KeepMarked(keep);
+  keep = std::vector<char>();
   if (unreadable > 0) {
     ShowWarning("%s\n座標を読み取れないレコードが %d 件あり、読み込みませんでした。"_sj, path, unreadable);
   }
@@ -169,11 +162,11 @@ bool CPuxDoc::ImportCsvFile(const char* path, int geometry, int datum, bool plan
   if (!gen) return false;
   Gen::ImportSummary summary;
   if (geometry == 0) {
-    summary = gen->ImportCsvPoints(path, rows, format, map, false, answer.m_colour, answer.m_mark);
+    summary = gen->ImportCsvPoints(path, records, format, map, false, answer.m_colour, answer.m_mark);
   } else if (geometry == 1) {
-    summary = gen->ImportCsvLines(path, rows, format, map, false, answer.m_colour, answer.m_lineStyle);
+    summary = gen->ImportCsvLines(path, records, format, map, false, answer.m_colour, answer.m_lineStyle);
   } else {
-    summary = gen->ImportCsvPolygons(path, rows, format, map, false, answer.m_fillColour, answer.m_fillPattern,
+    summary = gen->ImportCsvPolygons(path, records, format, map, false, answer.m_fillColour, answer.m_fillPattern,
                                      answer.m_borderColour, answer.m_borderStyle);
   }
   if (summary.made == 0) {

@@ -31,7 +31,7 @@ int GuiImportsUi::AskImportFormat(QWidget* parent) {
   return CImportMenuDlg::IsFormatCode(code) ? code : 0;
 }
 
-bool GuiImportsUi::AskCsvColumns(const char* fileName, const Rows& records, int kind, int format,
+bool GuiImportsUi::AskCsvColumns(const char* fileName, const CsvRecordTable& records, int kind, int format,
                                  ImportColumns& answer, QWidget* parent) {
   std::unique_ptr<CImportCsvDlg> dialog;
   if (kind == 3) {

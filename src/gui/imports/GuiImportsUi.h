@@ -6,8 +6,8 @@
 class GuiImportsUi final : public ImportsUi {
  public:
   int AskImportFormat(QWidget* parent) override;
-  bool AskCsvColumns(const char* fileName, const Rows& records, int kind, int format, ImportColumns& answer,
-                     QWidget* parent) override;
+  bool AskCsvColumns(const char* fileName, const CsvRecordTable& records, int kind, int format,
+                     ImportColumns& answer, QWidget* parent) override;
   bool AskGpxConversions(GpxItemMap& items, const char* path, int waypoints, int routes, int tracks,
                          QWidget* parent) override;
   bool AskGpxColumns(const GpxItemMap& items, const Rows& rows, const std::vector<std::string>& columns, bool polygons,

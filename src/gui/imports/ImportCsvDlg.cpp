@@ -136,7 +136,8 @@ void CImportCsvDlg::FillRecordList() {
   m_fieldList->DeleteAllItems();
   const int count = static_cast<int>(m_records.size());
   if (count > 0) {
-    const std::vector<std::string>& record = m_records[static_cast<std::size_t>(m_record)];
+    std::vector<const char*> record;
+    m_records.Fields(static_cast<std::size_t>(m_record), record);
     for (std::size_t i = 0; i < record.size(); ++i) {
       const int row = static_cast<int>(i);
       m_fieldList->InsertItem(row, importmap::TwoDigits(row + 1));

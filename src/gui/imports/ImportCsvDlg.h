@@ -12,6 +12,7 @@
 #include "gui/imports/ImportStyleControls.h"
 #include "platform/windows/Dialog.h"
 #include "util/Messages.h"
+#include "util/text/CsvRecords.h"
 
 
 namespace vn {
@@ -26,7 +27,7 @@ class CImportCsvDlg : public vn::CDialog, public importmap::ListIds, public Poin
     IDC_COORD_FORMAT = 1077,
   };
   static constexpr int kMapSize = 20;
-  using Records = std::vector<std::vector<std::string>>;
+  using Records = CsvRecordTable;
 
   // kind: 1 points, 2 lines, 3 a polygon; format: 0 to 8 for latitude/longitude texts, -1 plane X/Y.
   CImportCsvDlg(const char* fileName, const Records& records, int kind, int format, QWidget* parent = nullptr);

@@ -17,10 +17,10 @@ enum CsvImportEntry : int { CSV_IN_USERID = 0, CSV_IN_LAT = 1, CSV_IN_LON = 2, C
 // Map entries of the line and polygon imports.
 enum CsvImportLineEntry : int { CSV_IN_LINE_LAT = 0, CSV_IN_LINE_LON = 1 };
 
-// The cell of `column` in the row, null when the row has no such column.
-const char* CsvImportCell(const std::vector<std::string>& row, int column) {
-  if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return nullptr;
-  return row[static_cast<std::size_t>(column)].c_str();
+// The cell of `column` in the record's fields, null when the record has no such column.
+const char* CsvImportCell(const std::vector<const char*>& cells, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) return nullptr;
+  return cells[static_cast<std::size_t>(column)];
 }
 
 // The decimal integer at the start of the text (0 for none), held to the int range.
@@ -32,19 +32,21 @@ int CsvImportInt(const char* text) {
 }
 
 // The first data row.
-std::size_t CsvFirstDataRow(const Gen::CsvRows& rows, bool skipFirst) {
+std::size_t CsvFirstDataRow(const CsvRecordTable& rows, bool skipFirst) {
   return skipFirst && !rows.empty() ? 1 : 0;
 }
 
 // The positions of the data rows holding both coordinate columns.
-std::vector<MapPoint> CsvImportVertices(const Gen::CsvRows& rows, int format, const Gen::CsvColumnMap& map,
+std::vector<MapPoint> CsvImportVertices(const CsvRecordTable& rows, int format, const Gen::CsvColumnMap& map,
                                         bool skipFirst) {
   std::vector<MapPoint> vertices;
   const std::size_t first = CsvFirstDataRow(rows, skipFirst);
   vertices.reserve(rows.size() - first);
+  std::vector<const char*> cells;
   for (std::size_t r = first; r < rows.size(); ++r) {
-    const char* lat = CsvImportCell(rows[r], map[CSV_IN_LINE_LAT]);
-    const char* lon = CsvImportCell(rows[r], map[CSV_IN_LINE_LON]);
+    rows.Fields(r, cells);
+    const char* lat = CsvImportCell(cells, map[CSV_IN_LINE_LAT]);
+    const char* lon = CsvImportCell(cells, map[CSV_IN_LINE_LON]);
     if (!lat || !lon) continue;
     vertices.push_back(MapPoint{ParseCoordinateText(format, lon), ParseCoordinateText(format, lat)});
   }
@@ -58,8 +60,8 @@ std::string Gen::CsvImportLayerPath(const char* csvPath) {
   return GetFileFolder(path) + "import_" + GetFileBaseName(path) + ".gen";
 }
 
-Gen::ImportSummary Gen::ImportCsvPoints(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
-                                        bool skipFirst, COLORREF colour, int mark) {
+Gen::ImportSummary Gen::ImportCsvPoints(const char* csvPath, const CsvRecordTable& rows, int format,
+                                        const CsvColumnMap& map, bool skipFirst, COLORREF colour, int mark) {
   ImportSummary summary;
   m_nGeomType = GEOM_POINT;
   if (map[CSV_IN_LAT] == -1 || map[CSV_IN_LON] == -1) return summary;
@@ -68,12 +70,10 @@ Gen::ImportSummary Gen::ImportCsvPoints(const char* csvPath, const CsvRows& rows
   m_attributes.clear();
   m_attributes.reserve(static_cast<std::size_t>(dataRows) + 1);
   m_attributes.push_back(std::make_unique<GENATR>());
-  std::array<int, 13> textMap;
-  textMap.fill(-1);
-  for (int t = 0; t < kGenAttrTexts; ++t) textMap[static_cast<std::size_t>(t)] = map[static_cast<std::size_t>(CSV_IN_TEXTS + t)];
+  std::vector<const char*> row;
   if (m_points.Reserve(dataRows + 1)) {
     for (std::size_t r = first; r < rows.size(); ++r) {
-      const std::vector<std::string>& row = rows[r];
+      rows.Fields(r, row);
       GENPNT* pt = m_points.Append();
       if (!pt) break;
       const char* id = CsvImportCell(row, map[CSV_IN_USERID]);
@@ -87,7 +87,10 @@ Gen::ImportSummary Gen::ImportCsvPoints(const char* csvPath, const CsvRows& rows
       const char* m = CsvImportCell(row, map[CSV_IN_MARK]);
       pt->mark = m ? CsvImportInt(m) : mark;
       auto attr = std::make_unique<GENATR>();
-      SetAttributesFromRow(textMap, *attr, row);
+      for (int t = 0; t < kGenAttrTexts; ++t) {
+        const char* text = CsvImportCell(row, map[static_cast<std::size_t>(CSV_IN_TEXTS + t)]);
+        if (text) attr->texts[t] = text;
+      }
       m_attributes.push_back(std::move(attr));
       ++summary.made;
     }
@@ -96,8 +99,8 @@ Gen::ImportSummary Gen::ImportCsvPoints(const char* csvPath, const CsvRows& rows
   return summary;
 }
 
-Gen::ImportSummary Gen::ImportCsvLines(const char* csvPath, const CsvRows& rows, int format, const CsvColumnMap& map,
-                                       bool skipFirst, COLORREF colour, int lineStyle) {
+Gen::ImportSummary Gen::ImportCsvLines(const char* csvPath, const CsvRecordTable& rows, int format,
+                                       const CsvColumnMap& map, bool skipFirst, COLORREF colour, int lineStyle) {
   ImportSummary summary;
   m_nGeomType = GEOM_LINE;
   m_attributes.clear();
@@ -118,7 +121,7 @@ Gen::ImportSummary Gen::ImportCsvLines(const char* csvPath, const CsvRows& rows,
   return summary;
 }
 
-Gen::ImportSummary Gen::ImportCsvPolygons(const char* csvPath, const CsvRows& rows, int format,
+Gen::ImportSummary Gen::ImportCsvPolygons(const char* csvPath, const CsvRecordTable& rows, int format,
                                           const CsvColumnMap& map, bool skipFirst, COLORREF fillColour,
                                           int fillPattern, COLORREF borderColour, int borderLine) {
   ImportSummary summary;

@@ -40,7 +40,7 @@ std::unique_ptr<GENATR> KmlAttributes(const KmlPlacemark& mark, const std::strin
     }
   }
   if (!mark.links.empty()) attr->texts[6] = mark.links.front();
-  std::string& content = attr->texts[4];
+  std::string content = attr->texts[4];
   if (!mark.images.empty()) {
     content += "画像ファイル\r\n"_sj;
     for (const std::string& ref : mark.images) content += ref + "\r\n";
@@ -49,6 +49,7 @@ std::unique_ptr<GENATR> KmlAttributes(const KmlPlacemark& mark, const std::strin
     content += "リンクファイル\r\n"_sj;
     for (const std::string& ref : mark.links) content += ref + "\r\n";
   }
+  attr->texts[4] = content;
   return attr;
 }
 

@@ -60,7 +60,7 @@ class VntWriter {
 
 // Text i as a block written for `basePath` stores it.
 std::string VntStoredAttributeText(const GENATR& attr, int i, const char* basePath) {
-  const std::string& text = attr.texts[i];
+  const std::string text = attr.texts[i];
   if (!basePath || text.empty()) return text;
   if (i == 5) {
     if (IsSameDrive(basePath, text.c_str())) return MakeRelativeWindowsPath(basePath, text.c_str());
@@ -248,8 +248,11 @@ bool CheckVntImage(const std::uint8_t* block, std::size_t length, VntLayout& ima
 
 // Reads the nine texts of an attribute record of a checked image; returns the position after them.
 const std::uint8_t* ReadVntAttributeTexts(const std::uint8_t* p, GENATR& attr) {
-  for (std::string& text : attr.texts) {
+  std::string text;
+  for (GenText& stored : attr.texts) {
+    text.clear();
     for (; *p != 0; ++p) text += static_cast<char>(*p - kVntShift);
+    stored = text;
     ++p;
   }
   return p;
@@ -616,7 +619,7 @@ FileResult Gen::LoadVnt(const char* path) {
   block.reset();
 
   const std::string folder = GetFileFolder(path);
-  auto makeAbsolute = [&](std::string& text) {
+  auto makeAbsolute = [&](GenText& text) {
     if (text.empty() || text[0] == '/') return;
     const std::string full = MakeAbsolutePath(folder.c_str(), text.c_str());
     if (vn::PathExists(full.c_str())) text = full;

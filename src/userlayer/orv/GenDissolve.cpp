@@ -95,7 +95,7 @@ void BuildGenAttrMap(orvlib::OrvAttrMap& map, const Gen& layer) {
     if (!a || a->status == ST_DELETED) continue;
     const std::string id = IdText(static_cast<std::int32_t>(i));
     texts.assign(1, id);
-    for (int k = 0; k < kGenAttrTexts; ++k) texts.emplace_back(a->texts[k]);
+    for (int k = 0; k < kGenAttrTexts; ++k) texts.emplace_back(a->texts[k].view());
     map.Add(static_cast<std::int32_t>(i), texts);
   }
 }

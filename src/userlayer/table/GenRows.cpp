@@ -5,6 +5,7 @@
 
 #include "styling/UniqueValue.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenBlockPool.h"
 #include "userlayer/table/GenRows.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "userlayer/table/JoinedTable.h"
@@ -50,6 +51,7 @@ void Gen::BuildFeatureRow(int i, FeatureListRow& r) const {
 void Gen::ListFeatureRows(std::vector<FeatureListRow>& rows, bool onlySelected) const {
   rows.clear();
   rows.reserve(m_attributes.size());
+  GenAdviseHugePages(rows.data(), rows.capacity() * sizeof(FeatureListRow));
   EnsureMeasures();
   const int n = GetRecordCount();
   for (int i = 1; i <= n; ++i) {

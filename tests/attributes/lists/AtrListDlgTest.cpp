@@ -144,6 +144,39 @@ TEST(AtrList, RowsAndMapSelectEachOther) {
   EXPECT_TRUE(opened.empty()) << "box 1025 is not ticked";
 }
 
+// A large list is not laid out in fresh memory at each opening: the rows are taken again in the array held.
+TEST(AtrList, OpeningAgainTakesTheRowsInTheArrayItHolds) {
+  Gen g;
+  FillLayer(g);
+  CAtrListDlg dlg(nullptr, &g);
+  dlg.Refresh();
+  ASSERT_EQ(dlg.Rows().size(), 3u);
+  const AtrListRow* held = dlg.Rows().data();
+  dlg.OnColumnClick(2);
+  ASSERT_EQ(Features(dlg), (std::vector<int>{2, 1, 3}));
+
+  // A deleted feature leaves the list, which keeps its sort.
+  g.Points()[1].status = ST_DELETED;
+  dlg.Refresh();
+  EXPECT_EQ(Features(dlg), (std::vector<int>{2, 3}));
+  EXPECT_EQ(dlg.Rows().data(), held);
+
+  // The same features with another selection: the rows stay and their marks follow.
+  g.SelectFeature(GEOM_POINT, 3);
+  dlg.Refresh();
+  EXPECT_EQ(Features(dlg), (std::vector<int>{2, 3}));
+  EXPECT_EQ(dlg.Rows()[0].selected, 0);
+  EXPECT_EQ(dlg.Rows()[1].selected, 1);
+  EXPECT_EQ(dlg.Rows().data(), held);
+
+  // Esc empties the list; opening it again fills the same array.
+  PressKey(dlg.View(), Qt::Key_Escape);
+  ASSERT_TRUE(dlg.Rows().empty());
+  dlg.Refresh();
+  EXPECT_EQ(Features(dlg), (std::vector<int>{2, 3}));
+  EXPECT_EQ(dlg.Rows().data(), held);
+}
+
 TEST(AtrList, LinkOpensOnceWhenItsRowBecomesSelected) {
   Gen g;
   FillLayer(g);
@@ -661,7 +694,7 @@ TEST(AtrPicker, NoWiderThanTheMainWindow) {
   g.SetGeomType(GEOM_POLYGON);
   AddPolygon(g, {Square(0, 0, 1)}, 1);
   AddEmptyAttributes(g, 2);
-  for (std::string& t : g.Attributes()[1]->texts) t = std::string(80, 'x');
+  for (GenText& t : g.Attributes()[1]->texts) t = std::string(80, 'x');
   QWidget main;
   main.resize(500, 400);
   int width = 0;

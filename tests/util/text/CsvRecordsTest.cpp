@@ -28,11 +28,12 @@ TEST(CsvRecords, RecordsOfAFile) {
     SCOPED_TRACE(c.name);
     vntest::TempDir dir;
     const std::string path = dir.Write("r.csv", c.bytes);
-    Records records;
+    CsvRecordTable records;
     EXPECT_EQ(ReadCsvRecords(path.c_str(), records), c.result);
-    EXPECT_EQ(records, c.records);
+    ASSERT_EQ(records.size(), c.records.size());
+    for (std::size_t r = 0; r < records.size(); ++r) EXPECT_EQ(records.Record(r), c.records[r]);
   }
-  Records records;
+  CsvRecordTable records;
   EXPECT_EQ(ReadCsvRecords("/nonexistent/folder/r.csv", records), FR_CANNOT_OPEN);
 }
 
@@ -41,9 +42,31 @@ TEST(CsvRecords, FieldsBeyondTheLimitAreDropped) {
   for (int i = 0; i < kCsvRecordMaxFields + 5; ++i) line += std::to_string(i) + ",";
   vntest::TempDir dir;
   const std::string path = dir.Write("wide.csv", line + "\n");
-  std::vector<std::vector<std::string>> records;
+  CsvRecordTable records;
   ASSERT_EQ(ReadCsvRecords(path.c_str(), records), FR_SUCCESS);
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].size(), static_cast<std::size_t>(kCsvRecordMaxFields));
-  EXPECT_EQ(records[0].back(), std::to_string(kCsvRecordMaxFields - 1));
+  ASSERT_EQ(records.FieldCount(0), static_cast<std::size_t>(kCsvRecordMaxFields));
+  EXPECT_STREQ(records.Field(0, kCsvRecordMaxFields - 1), std::to_string(kCsvRecordMaxFields - 1).c_str());
+  EXPECT_EQ(records.Field(0, kCsvRecordMaxFields), nullptr);
+}
+
+TEST(CsvRecords, TableKeepsFieldsAndMarkedRecordsInOrder) {
+  CsvRecordTable table{{"a", "", "ccc"}, {"d"}, {"", ""}, {"e", "f"}};
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table.FieldCount(0), 3u);
+  EXPECT_STREQ(table.Field(0, 2), "ccc");
+  EXPECT_STREQ(table.Field(0, 1), "");
+  EXPECT_EQ(table.Field(1, 1), nullptr);
+  EXPECT_EQ(table.Record(2), (std::vector<std::string>{"", ""}));
+  table.KeepMarked({1, 0, 1, 1});
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table.Record(0), (std::vector<std::string>{"a", "", "ccc"}));
+  EXPECT_EQ(table.Record(1), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(table.Record(2), (std::vector<std::string>{"e", "f"}));
+  const char* last = "g";
+  table.Add(&last, 1);
+  table.KeepMarked({0, 0, 1, 1});
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.Record(0), (std::vector<std::string>{"e", "f"}));
+  EXPECT_EQ(table.Record(1), (std::vector<std::string>{"g"}));
 }
