@@ -3,13 +3,19 @@
 
 set(VN_ALL_LIBS "" CACHE INTERNAL "")
 
-# Sanitizer builds optimise library code a little (-Og: the tests run as fast as at -O1, and it compiles a
-# quarter faster) and compile test sources without optimisation (they dominate the compile time and run in
-# seconds either way).
+# Sanitizer builds with g++ optimise library code a little (-Og: the tests run as fast as at -O1, and it compiles
+# a quarter faster) and compile test sources without optimisation (they dominate the compile time and run in
+# seconds either way). With clang (scripts/test) the libraries are not optimised either: at -O0 it compiles
+# them in under half of g++'s time at -Og (at -O1 it is as slow as g++), which outweighs the tests running
+# slower (about one and a half times as long).
 set(VN_LIB_OPT "")
 set(VN_TEST_OPT "")
 if(VN_SANITIZE)
-  set(VN_LIB_OPT -Og)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(VN_LIB_OPT -O0)
+  else()
+    set(VN_LIB_OPT -Og)
+  endif()
   # The undefined-behaviour checks stay on the library code the tests drive; on the test sources themselves
   # they cost a third of their compile time. Their line tables (about a seventh of it) are left out too: the
   # sanitizers' reports keep file and line in the library code and name the test's functions.

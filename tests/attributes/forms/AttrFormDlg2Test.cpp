@@ -37,7 +37,9 @@ TEST(RouteNumberTest, TenthOfTheIdOrOfItsLastFourDigits) {
 
 TEST(AttrFormDlg2Test, ShowsTheRouteNumberAndFollowsTheIdAsItIsTyped) {
   const std::pair<const char*, const char*> cases[] = {{"1234567", "456"}, {"12345", "1234"}, {"", ""}};
-  for (const auto& [id, number] : cases) {
+  for (const auto& c : cases) {
+    const char* id = c.first;
+    const char* number = c.second;
     RoadFixture f;
     f.attr().texts[0] = id;
     Road form(*f.g, f.line(), f.attr());
