@@ -1,7 +1,5 @@
 // Decoration anchoring: the map rectangles under the decoration windows, the lookups from a window to its
 // decoration, and the tool windows that move with the main frame.
-#include <QWidget>
-
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/DecorationWindows.h"
@@ -13,7 +11,6 @@
 #include "styling/VectorDispInfo.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
-#include "util/windows/ScreenFit.h"
 #include "view/AppSettings.h"
 #include "view/LegendHandle.h"
 #include "view/LegendWindows.h"

@@ -1,8 +1,5 @@
 // The document's floating and modeless windows: their deletion, the closers, and what the document asks of
 // them (the scale bar, the elevation legends, the callouts, whether a point lies over one).
-#include <QPoint>
-#include <QWidget>
-
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
@@ -12,7 +9,6 @@
 #include "elevation/GsiDem.h"
 #include "layer/PuxData.h"
 #include "tiles/GsimapLayer.h"
-#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {
