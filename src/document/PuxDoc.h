@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/DocWindowQueries.h"
 #include "document/PuxDocFields.h"
 #include "layer/LayerKind.h"
 
@@ -22,11 +23,7 @@ class DxfReader;
 class ZmnHandler;
 class GpsNmea;
 class CalloutWindow;
-class FloatingLegend;
-class LegendHandle;
 class ToolWindow;
-class LayerWindow;
-class SearchWindow;
 struct WorkFileKeptLine;
 struct WorkFileUserEntry;
 class WorkFileValue;
@@ -63,7 +60,8 @@ int DxfUnitChoice(int unitCode);
 // An elevation data type (1-13 meshes, 40-43 elevation tiles) to its LayerKind; other values unchanged.
 int DemTypeToLayerKind(int type);
 
-class CPuxDoc : private PuxDocFields {
+class CPuxDoc : private PuxDocFields, public DocWindowQueries {
+  friend class DocWindowQueries;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -185,7 +183,6 @@ class CPuxDoc : private PuxDocFields {
   bool HasNoBackgroundData() const;
   bool IsDocumentEmpty() const;
   bool NoDemTileShown() const;
-  bool HasInfoWindow() const;
   // Command 32926: the information windows of the edit layer's features in view; false when none opened.
   bool OpenAllInfoWindows();
   // A record picked in an attribute card or list: its information window in place of the callout shown last.
@@ -299,22 +296,19 @@ class CPuxDoc : private PuxDocFields {
   void RegisterExportCommands(vn::CommandRouter& router);
   void OnSaveImagePositions();
 
-  // ---- Floating and modeless windows (windows/PuxDocWindows.cpp) -----------------------------------------
+  // ---- Floating and modeless windows (windows/PuxDocWindows.cpp; their queries: DocWindowQueries.h) ------
   DocWindows& Windows() { return m_windows; }
   void CloseAllCallouts();
   void CloseAllTitleWindows();
   void CloseAllLegendWindows();
   void CloseAllLinkMenus();
-  bool IsScaleBarShown() const;
   // The scale bar it hid (to show again after printing), or null.
   DecorationWindow* HideScaleBarWindow();
-  LegendHandle* GetElevationLegendWindow(int kind) const;
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   // Ground resolution in metres of the finest elevation data over the rectangle; 0 when none covers it.
   double GetDemResolutionAt(const MapRect& r) const;
-  bool IsPointClearOfWindows(const POINT& screenPoint) const;
 
   // ---- Title, legend and link-menu lists (windows/PuxDocDecorationLists.cpp) --------------------------------
   void SetDecorationListFactory(DecorationListFactory* factory) { m_pDecorationLists = factory; }
@@ -343,17 +337,6 @@ class CPuxDoc : private PuxDocFields {
   // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
   // rectangle left the view is first put back on it and shown, so that it reaches the output.
   void StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
-  // The decoration whose window is `window`, or null; each searches only its own kind.
-  FloatingLegend* FindNorthArrowWindow(const QWidget* window) const;
-  FloatingLegend* FindScaleBarWindow(const QWidget* window) const;
-  FloatingLegend* FindTitleWindow(const QWidget* window) const;
-  FloatingLegend* FindLegendWindow(const QWidget* window) const;
-  FloatingLegend* FindCalloutWindow(const QWidget* window) const;
-  FloatingLegend* FindClassLegendWindow(const QWidget* window) const;
-  FloatingLegend* FindChartLegendWindow(const QWidget* window) const;
-  FloatingLegend* FindElevationLegendWindow(const QWidget* window) const;
-  // The lookups in the order the output asks them; null for a window that does not go on paper.
-  FloatingLegend* FindOutputWindow(const QWidget* window) const;
   // The main frame moved by (dx, dy): the modeless tool windows and the layers' own top-level windows move
   // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
   // and go with it by themselves.
@@ -365,7 +348,6 @@ class CPuxDoc : private PuxDocFields {
   void OnCreateScaleBar();
   // Lays a shown scale bar out again for the view's scale.
   void UpdateScaleBarWindow();
-  bool IsPointOverDecoration(const POINT& screenPoint) const;  // a visible decoration holds it
   // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,
   // WK_LINK_BTN_MENU), links relative to the work file `workPath`.
   std::string FormatDecorationLines(int key, const std::string& workPath) const;

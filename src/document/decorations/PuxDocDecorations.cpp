@@ -81,7 +81,10 @@ void CPuxDoc::CloseAllLinkMenus() {
   DeleteDecorations(m_windows.linkButtons);
 }
 
-bool CPuxDoc::IsScaleBarShown() const { return m_windows.scaleBar && m_windows.scaleBar->IsVisible(); }
+bool DocWindowQueries::IsScaleBarShown() const {
+  const DocWindows& w = Doc().m_windows;
+  return w.scaleBar && w.scaleBar->IsVisible();
+}
 
 DecorationWindow* CPuxDoc::HideScaleBarWindow() {
   if (!IsScaleBarShown()) return nullptr;
@@ -89,8 +92,8 @@ DecorationWindow* CPuxDoc::HideScaleBarWindow() {
   return m_windows.scaleBar.get();
 }
 
-bool CPuxDoc::IsPointOverDecoration(const POINT& screenPoint) const {
-  const DocWindows& w = m_windows;
+bool DocWindowQueries::IsPointOverDecoration(const POINT& screenPoint) const {
+  const DocWindows& w = Doc().m_windows;
   for (const DecorationWindow* window : {w.azimuth.get(), w.scaleBar.get()}) {
     if (window && window->ContainsScreenPoint(screenPoint.x, screenPoint.y)) return true;
   }
