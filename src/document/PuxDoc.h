@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/DocDecorationLists.h"
 #include "document/DocWindowQueries.h"
 #include "document/PuxDocFields.h"
 #include "layer/LayerKind.h"
@@ -60,8 +61,9 @@ int DxfUnitChoice(int unitCode);
 // An elevation data type (1-13 meshes, 40-43 elevation tiles) to its LayerKind; other values unchanged.
 int DemTypeToLayerKind(int type);
 
-class CPuxDoc : private PuxDocFields, public DocWindowQueries {
+class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorationLists {
   friend class DocWindowQueries;
+  friend class DocDecorationLists;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -310,28 +312,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries {
   // Ground resolution in metres of the finest elevation data over the rectangle; 0 when none covers it.
   double GetDemResolutionAt(const MapRect& r) const;
 
-  // ---- Title, legend and link-menu lists (windows/PuxDocDecorationLists.cpp) --------------------------------
-  void SetDecorationListFactory(DecorationListFactory* factory) { m_pDecorationLists = factory; }
-  // The maker of new titles, legends and link menus; null for none.
-  void SetDecorationCreator(DecorationCreator* creator) { m_pDecorationCreator = creator; }
-  void RegisterDecorationListCommands(vn::CommandRouter& router);
-  // Commands 32950, 32961, 33001 (DecorationListFactory::List): the list is made once, later activated
-  // while visible and shown otherwise. The refreshes refill a list that exists.
-  void ShowDecorationList(int list);
-  void RefreshTitleWindow();
-  void RefreshLegendWindow();
-  void RefreshLinkMenuWindow();
-  // The document's windows of a kind in their order; an entry may be null (its window is gone).
-  std::vector<DecorationPtr>& DecorationWindowsOf(DecorationKind kind);
-  bool CanCreateDecoration(DecorationKind kind) const;
-  // Run the editor of a new window; after OK it is shown and appended to its kind's windows.
-  void CreateTitleWindow();
-  void CreateLegendWindow();
-  void CreateLinkMenu();
-  void CreateLinkBtnMenu();
-  // A title, legend or link menu the user closed leaves its kind's windows (deleted once its own events are
-  // done) and its list is refreshed; nothing for a window the document does not hold.
-  void CloseDecorationWindow(DecorationWindow& window);
   // ---- Decoration anchoring (windows/PuxDocOverlayRects.cpp) -------------------------------------------------
   // The map rectangle under every decoration window into its pinned rectangle (`pinned`) or its snapshot,
   // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
