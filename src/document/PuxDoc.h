@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/DocDecorationLists.h"
+#include "document/DocDecorations.h"
 #include "document/DocWindowQueries.h"
 #include "document/PuxDocFields.h"
 #include "layer/LayerKind.h"
@@ -61,9 +61,9 @@ int DxfUnitChoice(int unitCode);
 // An elevation data type (1-13 meshes, 40-43 elevation tiles) to its LayerKind; other values unchanged.
 int DemTypeToLayerKind(int type);
 
-class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorationLists {
+class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorations {
   friend class DocWindowQueries;
-  friend class DocDecorationLists;
+  friend class DocDecorations;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -301,11 +301,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   // ---- Floating and modeless windows (windows/PuxDocWindows.cpp; their queries: DocWindowQueries.h) ------
   DocWindows& Windows() { return m_windows; }
   void CloseAllCallouts();
-  void CloseAllTitleWindows();
-  void CloseAllLegendWindows();
-  void CloseAllLinkMenus();
-  // The scale bar it hid (to show again after printing), or null.
-  DecorationWindow* HideScaleBarWindow();
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
@@ -321,19 +316,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
   // and go with it by themselves.
   void MoveOverlayWindows(int dx, int dy);
-  // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
-  // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
-  void RegisterDecorationCommands(vn::CommandRouter& router);
-  void OnCreateNorthArrow();
-  void OnCreateScaleBar();
-  // Lays a shown scale bar out again for the view's scale.
-  void UpdateScaleBarWindow();
-  // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,
-  // WK_LINK_BTN_MENU), links relative to the work file `workPath`.
-  std::string FormatDecorationLines(int key, const std::string& workPath) const;
-  // Makes the decoration of a line of one of those keys; links made absolute from `folder`. False when no
-  // installed creator makes decorations of its kind (the line is then kept as read).
-  bool ReadDecorationLine(int key, const WorkFileValue& value, const std::string& folder);
 
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);

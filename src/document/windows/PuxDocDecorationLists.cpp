@@ -16,16 +16,16 @@ void RefreshIfMade(const std::unique_ptr<DecorationList>& list) {
 
 }  // namespace
 
-CPuxDoc& DocDecorationLists::Doc() { return static_cast<CPuxDoc&>(*this); }
-const CPuxDoc& DocDecorationLists::Doc() const { return static_cast<const CPuxDoc&>(*this); }
+CPuxDoc& DocDecorations::Doc() { return static_cast<CPuxDoc&>(*this); }
+const CPuxDoc& DocDecorations::Doc() const { return static_cast<const CPuxDoc&>(*this); }
 
-void DocDecorationLists::SetDecorationListFactory(DecorationListFactory* factory) {
+void DocDecorations::SetDecorationListFactory(DecorationListFactory* factory) {
   Doc().m_pDecorationLists = factory;
 }
 
-void DocDecorationLists::SetDecorationCreator(DecorationCreator* creator) { Doc().m_pDecorationCreator = creator; }
+void DocDecorations::SetDecorationCreator(DecorationCreator* creator) { Doc().m_pDecorationCreator = creator; }
 
-void DocDecorationLists::RegisterDecorationListCommands(vn::CommandRouter& router) {
+void DocDecorations::RegisterDecorationListCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, ID_TITLE_LIST,
                    [this](int) { ShowDecorationList(DecorationListFactory::TITLE_LIST); });
@@ -35,7 +35,7 @@ void DocDecorationLists::RegisterDecorationListCommands(vn::CommandRouter& route
                    [this](int) { ShowDecorationList(DecorationListFactory::LINK_MENU_LIST); });
 }
 
-void DocDecorationLists::ShowDecorationList(int list) {
+void DocDecorations::ShowDecorationList(int list) {
   DocWindows& w = Doc().m_windows;
   std::unique_ptr<DecorationList>* slot = list == DecorationListFactory::TITLE_LIST    ? &w.titleList
                     : list == DecorationListFactory::LEGEND_LIST ? &w.legendList
@@ -54,11 +54,11 @@ void DocDecorationLists::ShowDecorationList(int list) {
   (*slot)->ActivateOrShow();
 }
 
-void DocDecorationLists::RefreshTitleWindow() { RefreshIfMade(Doc().m_windows.titleList); }
-void DocDecorationLists::RefreshLegendWindow() { RefreshIfMade(Doc().m_windows.legendList); }
-void DocDecorationLists::RefreshLinkMenuWindow() { RefreshIfMade(Doc().m_windows.linkMenuList); }
+void DocDecorations::RefreshTitleWindow() { RefreshIfMade(Doc().m_windows.titleList); }
+void DocDecorations::RefreshLegendWindow() { RefreshIfMade(Doc().m_windows.legendList); }
+void DocDecorations::RefreshLinkMenuWindow() { RefreshIfMade(Doc().m_windows.linkMenuList); }
 
-std::vector<DecorationPtr>& DocDecorationLists::DecorationWindowsOf(DecorationKind kind) {
+std::vector<DecorationPtr>& DocDecorations::DecorationWindowsOf(DecorationKind kind) {
   switch (kind) {
     case DecorationKind::Title: return Doc().m_windows.titles;
     case DecorationKind::Legend: return Doc().m_windows.legends;
@@ -68,7 +68,7 @@ std::vector<DecorationPtr>& DocDecorationLists::DecorationWindowsOf(DecorationKi
   return Doc().m_windows.linkButtons;
 }
 
-bool DocDecorationLists::CanCreateDecoration(DecorationKind kind) const {
+bool DocDecorations::CanCreateDecoration(DecorationKind kind) const {
   const DecorationCreator* creator = Doc().m_pDecorationCreator;
   return creator && creator->Offers(kind);
 }
@@ -85,23 +85,23 @@ void CreateDecoration(DecorationCreator* creator, DecorationKind kind, std::vect
 
 }  // namespace
 
-void DocDecorationLists::CreateTitleWindow() {
+void DocDecorations::CreateTitleWindow() {
   CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::Title, Doc().m_windows.titles);
 }
 
-void DocDecorationLists::CreateLegendWindow() {
+void DocDecorations::CreateLegendWindow() {
   CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::Legend, Doc().m_windows.legends);
 }
 
-void DocDecorationLists::CreateLinkMenu() {
+void DocDecorations::CreateLinkMenu() {
   CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::LinkMenu, Doc().m_windows.linkMenus);
 }
 
-void DocDecorationLists::CreateLinkBtnMenu() {
+void DocDecorations::CreateLinkBtnMenu() {
   CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::LinkButtonMenu, Doc().m_windows.linkButtons);
 }
 
-void DocDecorationLists::CloseDecorationWindow(DecorationWindow& window) {
+void DocDecorations::CloseDecorationWindow(DecorationWindow& window) {
   for (DecorationKind kind :
        {DecorationKind::Title, DecorationKind::Legend, DecorationKind::LinkMenu, DecorationKind::LinkButtonMenu}) {
     std::vector<DecorationPtr>& windows = DecorationWindowsOf(kind);
