@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/DocDecorations.h"
+#include "document/DocWindowQueries.h"
 #include "document/PuxDocFields.h"
 #include "layer/LayerKind.h"
 
@@ -22,11 +24,7 @@ class DxfReader;
 class ZmnHandler;
 class GpsNmea;
 class CalloutWindow;
-class FloatingLegend;
-class LegendHandle;
 class ToolWindow;
-class LayerWindow;
-class SearchWindow;
 struct WorkFileKeptLine;
 struct WorkFileUserEntry;
 class WorkFileValue;
@@ -63,7 +61,9 @@ int DxfUnitChoice(int unitCode);
 // An elevation data type (1-13 meshes, 40-43 elevation tiles) to its LayerKind; other values unchanged.
 int DemTypeToLayerKind(int type);
 
-class CPuxDoc : private PuxDocFields {
+class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorations {
+  friend class DocWindowQueries;
+  friend class DocDecorations;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -185,7 +185,6 @@ class CPuxDoc : private PuxDocFields {
   bool HasNoBackgroundData() const;
   bool IsDocumentEmpty() const;
   bool NoDemTileShown() const;
-  bool HasInfoWindow() const;
   // Command 32926: the information windows of the edit layer's features in view; false when none opened.
   bool OpenAllInfoWindows();
   // A record picked in an attribute card or list: its information window in place of the callout shown last.
@@ -299,79 +298,24 @@ class CPuxDoc : private PuxDocFields {
   void RegisterExportCommands(vn::CommandRouter& router);
   void OnSaveImagePositions();
 
-  // ---- Floating and modeless windows (windows/PuxDocWindows.cpp) -----------------------------------------
+  // ---- Floating and modeless windows (windows/PuxDocWindows.cpp; their queries: DocWindowQueries.h) ------
   DocWindows& Windows() { return m_windows; }
   void CloseAllCallouts();
-  void CloseAllTitleWindows();
-  void CloseAllLegendWindows();
-  void CloseAllLinkMenus();
-  bool IsScaleBarShown() const;
-  // The scale bar it hid (to show again after printing), or null.
-  DecorationWindow* HideScaleBarWindow();
-  LegendHandle* GetElevationLegendWindow(int kind) const;
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   // Ground resolution in metres of the finest elevation data over the rectangle; 0 when none covers it.
   double GetDemResolutionAt(const MapRect& r) const;
-  bool IsPointClearOfWindows(const POINT& screenPoint) const;
 
-  // ---- Title, legend and link-menu lists (windows/PuxDocDecorationLists.cpp) --------------------------------
-  void SetDecorationListFactory(DecorationListFactory* factory) { m_pDecorationLists = factory; }
-  // The maker of new titles, legends and link menus; null for none.
-  void SetDecorationCreator(DecorationCreator* creator) { m_pDecorationCreator = creator; }
-  void RegisterDecorationListCommands(vn::CommandRouter& router);
-  // Commands 32950, 32961, 33001 (DecorationListFactory::List): the list is made once, later activated
-  // while visible and shown otherwise. The refreshes refill a list that exists.
-  void ShowDecorationList(int list);
-  void RefreshTitleWindow();
-  void RefreshLegendWindow();
-  void RefreshLinkMenuWindow();
-  // The document's windows of a kind in their order; an entry may be null (its window is gone).
-  std::vector<DecorationPtr>& DecorationWindowsOf(DecorationKind kind);
-  bool CanCreateDecoration(DecorationKind kind) const;
-  // Run the editor of a new window; after OK it is shown and appended to its kind's windows.
-  void CreateTitleWindow();
-  void CreateLegendWindow();
-  void CreateLinkMenu();
-  void CreateLinkBtnMenu();
-  // A title, legend or link menu the user closed leaves its kind's windows (deleted once its own events are
-  // done) and its list is refreshed; nothing for a window the document does not hold.
-  void CloseDecorationWindow(DecorationWindow& window);
   // ---- Decoration anchoring (windows/PuxDocOverlayRects.cpp) -------------------------------------------------
   // The map rectangle under every decoration window into its pinned rectangle (`pinned`) or its snapshot,
   // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
   // rectangle left the view is first put back on it and shown, so that it reaches the output.
   void StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
-  // The decoration whose window is `window`, or null; each searches only its own kind.
-  FloatingLegend* FindNorthArrowWindow(const QWidget* window) const;
-  FloatingLegend* FindScaleBarWindow(const QWidget* window) const;
-  FloatingLegend* FindTitleWindow(const QWidget* window) const;
-  FloatingLegend* FindLegendWindow(const QWidget* window) const;
-  FloatingLegend* FindCalloutWindow(const QWidget* window) const;
-  FloatingLegend* FindClassLegendWindow(const QWidget* window) const;
-  FloatingLegend* FindChartLegendWindow(const QWidget* window) const;
-  FloatingLegend* FindElevationLegendWindow(const QWidget* window) const;
-  // The lookups in the order the output asks them; null for a window that does not go on paper.
-  FloatingLegend* FindOutputWindow(const QWidget* window) const;
   // The main frame moved by (dx, dy): the modeless tool windows and the layers' own top-level windows move
   // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
   // and go with it by themselves.
   void MoveOverlayWindows(int dx, int dy);
-  // ---- Map decorations (decorations/PuxDocDecorations.cpp) --------------------------------------------------
-  // Commands 32991 "方位記号作成" and 32996 "スケールバー作成".
-  void RegisterDecorationCommands(vn::CommandRouter& router);
-  void OnCreateNorthArrow();
-  void OnCreateScaleBar();
-  // Lays a shown scale bar out again for the view's scale.
-  void UpdateScaleBarWindow();
-  bool IsPointOverDecoration(const POINT& screenPoint) const;  // a visible decoration holds it
-  // The work-file lines of the decorations of one key (WK_AZIMUTH, WK_SCALE_WND, WK_TITLE, WK_LINK_MENU,
-  // WK_LINK_BTN_MENU), links relative to the work file `workPath`.
-  std::string FormatDecorationLines(int key, const std::string& workPath) const;
-  // Makes the decoration of a line of one of those keys; links made absolute from `folder`. False when no
-  // installed creator makes decorations of its kind (the line is then kept as read).
-  bool ReadDecorationLine(int key, const WorkFileValue& value, const std::string& folder);
 
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);

@@ -24,7 +24,6 @@
 #include "userlayer/draw/GenDraw.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
-#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 #include "view/track/GeomKind.h"
 

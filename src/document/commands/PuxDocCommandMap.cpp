@@ -1,7 +1,5 @@
 // The document's command map: the enable, check and text rules of every row of the map, read while the
 // program is idle, and the handlers of the Edit and Tools commands that live nowhere else.
-#include <QWidget>
-
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/files/FilesUi.h"
@@ -16,7 +14,6 @@
 #include "platform/Sjis.h"
 #include "platform/CommandRouter.h"
 #include "platform/MessageBox.h"
-#include "platform/windows/Dialog.h"
 #include "resources/DocCommandTable.h"
 #include "resources/ResourceIds.h"
 #include "styling/RankStyle.h"
@@ -24,7 +21,6 @@
 #include "userlayer/GenEx.h"
 #include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
-#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 #include "view/track/GeomKind.h"
 

@@ -50,47 +50,56 @@ void EditSingleDecoration(DecorationCreator* creator, DecorationKind kind, Decor
   if (!ok) window.SetHasWindow(false);
 }
 
+// The main window, the parent of the decorations' editors.
+QWidget* MainWindowOf(const CPuxDoc& doc) {
+  return doc.GetViewHooks() ? doc.GetViewHooks()->GetMainWindow() : nullptr;
+}
+
 }  // namespace
 
-void CPuxDoc::RegisterDecorationCommands(vn::CommandRouter& router) {
+void DocDecorations::RegisterDecorationCommands(vn::CommandRouter& router) {
   router.OnCommand(vn::CmdTarget::Document, kNorthArrowCommand, [this](int) { OnCreateNorthArrow(); });
   router.OnCommand(vn::CmdTarget::Document, kScaleBarCommand, [this](int) { OnCreateScaleBar(); });
 }
 
-void CPuxDoc::OnCreateNorthArrow() {
-  EditSingleDecoration(m_pDecorationCreator, DecorationKind::NorthArrow, m_windows.azimuth,
-                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+void DocDecorations::OnCreateNorthArrow() {
+  EditSingleDecoration(Doc().m_pDecorationCreator, DecorationKind::NorthArrow, Doc().m_windows.azimuth,
+                       MainWindowOf(Doc()));
 }
 
-void CPuxDoc::OnCreateScaleBar() {
-  EditSingleDecoration(m_pDecorationCreator, DecorationKind::ScaleBar, m_windows.scaleBar,
-                       m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+void DocDecorations::OnCreateScaleBar() {
+  EditSingleDecoration(Doc().m_pDecorationCreator, DecorationKind::ScaleBar, Doc().m_windows.scaleBar,
+                       MainWindowOf(Doc()));
 }
 
-void CPuxDoc::UpdateScaleBarWindow() {
-  DecorationWindow* bar = m_windows.scaleBar.get();
+void DocDecorations::UpdateScaleBarWindow() {
+  DecorationWindow* bar = Doc().m_windows.scaleBar.get();
   if (bar && bar->HasWindow() && bar->IsVisible()) bar->FollowScale();
 }
 
-void CPuxDoc::CloseAllTitleWindows() { DeleteDecorations(m_windows.titles); }
+void DocDecorations::CloseAllTitleWindows() { DeleteDecorations(Doc().m_windows.titles); }
 
-void CPuxDoc::CloseAllLegendWindows() { DeleteDecorations(m_windows.legends); }
+void DocDecorations::CloseAllLegendWindows() { DeleteDecorations(Doc().m_windows.legends); }
 
-void CPuxDoc::CloseAllLinkMenus() {
-  DeleteDecorations(m_windows.linkMenus);
-  DeleteDecorations(m_windows.linkButtons);
+void DocDecorations::CloseAllLinkMenus() {
+  DeleteDecorations(Doc().m_windows.linkMenus);
+  DeleteDecorations(Doc().m_windows.linkButtons);
 }
 
-bool CPuxDoc::IsScaleBarShown() const { return m_windows.scaleBar && m_windows.scaleBar->IsVisible(); }
-
-DecorationWindow* CPuxDoc::HideScaleBarWindow() {
-  if (!IsScaleBarShown()) return nullptr;
-  m_windows.scaleBar->SetShown(false);
-  return m_windows.scaleBar.get();
+bool DocWindowQueries::IsScaleBarShown() const {
+  const DocWindows& w = Doc().m_windows;
+  return w.scaleBar && w.scaleBar->IsVisible();
 }
 
-bool CPuxDoc::IsPointOverDecoration(const POINT& screenPoint) const {
-  const DocWindows& w = m_windows;
+DecorationWindow* DocDecorations::HideScaleBarWindow() {
+  if (!Doc().IsScaleBarShown()) return nullptr;
+  DecorationWindow* bar = Doc().m_windows.scaleBar.get();
+  bar->SetShown(false);
+  return bar;
+}
+
+bool DocWindowQueries::IsPointOverDecoration(const POINT& screenPoint) const {
+  const DocWindows& w = Doc().m_windows;
   for (const DecorationWindow* window : {w.azimuth.get(), w.scaleBar.get()}) {
     if (window && window->ContainsScreenPoint(screenPoint.x, screenPoint.y)) return true;
   }
@@ -104,24 +113,25 @@ bool CPuxDoc::IsPointOverDecoration(const POINT& screenPoint) const {
 
 // ---- Work file ---------------------------------------------------------------------------------------------------
 
-std::string CPuxDoc::FormatDecorationLines(int key, const std::string& workPath) const {
+std::string DocDecorations::FormatDecorationLines(int key, const std::string& workPath) const {
   const char* name = GetWorkFileKeyName(key);
   auto lineOf = [&](const DecorationPtr& window) {
     return window && window->HasWindow() ? window->FormatWorkLine(name, workPath) : std::string();
   };
+  const DocWindows& w = Doc().m_windows;
   std::string out;
   switch (key) {
-    case WK_AZIMUTH: out = lineOf(m_windows.azimuth); break;
-    case WK_SCALE_WND: out = lineOf(m_windows.scaleBar); break;
+    case WK_AZIMUTH: out = lineOf(w.azimuth); break;
+    case WK_SCALE_WND: out = lineOf(w.scaleBar); break;
     case WK_TITLE:
-      for (const DecorationPtr& window : m_windows.titles) out += lineOf(window);
+      for (const DecorationPtr& window : w.titles) out += lineOf(window);
       break;
     case WK_LEGEND2:
-      for (const DecorationPtr& window : m_windows.legends) out += lineOf(window);
+      for (const DecorationPtr& window : w.legends) out += lineOf(window);
       break;
     case WK_LINK_MENU:
     case WK_LINK_BTN_MENU:
-      for (const DecorationPtr& window : key == WK_LINK_MENU ? m_windows.linkMenus : m_windows.linkButtons) {
+      for (const DecorationPtr& window : key == WK_LINK_MENU ? w.linkMenus : w.linkButtons) {
         out += lineOf(window);
       }
       break;
@@ -131,28 +141,29 @@ std::string CPuxDoc::FormatDecorationLines(int key, const std::string& workPath)
   return out;
 }
 
-bool CPuxDoc::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder) {
+bool DocDecorations::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder) {
   // The line's kind, where its window goes, the fields its reader looks at (0 all) and the fewest it takes.
   DecorationKind kind = DecorationKind::Legend;
   DecorationPtr* single = nullptr;
   std::vector<DecorationPtr>* listed = nullptr;
   int limit = kDecorationFields;
   std::size_t fewest = 0;
+  DocWindows& w = Doc().m_windows;
   switch (key) {
-    case WK_AZIMUTH: kind = DecorationKind::NorthArrow, single = &m_windows.azimuth, fewest = 8; break;
-    case WK_SCALE_WND: kind = DecorationKind::ScaleBar, single = &m_windows.scaleBar, fewest = 7; break;
-    case WK_TITLE: kind = DecorationKind::Title, listed = &m_windows.titles, fewest = 12; break;
+    case WK_AZIMUTH: kind = DecorationKind::NorthArrow, single = &w.azimuth, fewest = 8; break;
+    case WK_SCALE_WND: kind = DecorationKind::ScaleBar, single = &w.scaleBar, fewest = 7; break;
+    case WK_TITLE: kind = DecorationKind::Title, listed = &w.titles, fewest = 12; break;
     case WK_LEGEND:
     case WK_LEGEND1:
     case WK_LEGEND2:
-      listed = &m_windows.legends;
+      listed = &w.legends;
       limit = key == WK_LEGEND ? kLegend1MaxFields : kLegend2MaxFields;
       break;
-    case WK_LINK_MENU: kind = DecorationKind::LinkMenu, listed = &m_windows.linkMenus, limit = 0; break;
-    case WK_LINK_BTN_MENU: kind = DecorationKind::LinkButtonMenu, listed = &m_windows.linkButtons, limit = 0; break;
+    case WK_LINK_MENU: kind = DecorationKind::LinkMenu, listed = &w.linkMenus, limit = 0; break;
+    case WK_LINK_BTN_MENU: kind = DecorationKind::LinkButtonMenu, listed = &w.linkButtons, limit = 0; break;
     default: return true;
   }
-  DecorationCreator* creator = m_pDecorationCreator;
+  DecorationCreator* creator = Doc().m_pDecorationCreator;
   if (!creator || !creator->Offers(kind)) return false;
   const std::vector<std::string> fields = DecorationFields(v, limit);
   if (fields.size() < fewest) return true;

@@ -21,7 +21,6 @@
 #include "layer/PuxData.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
-#include "platform/windows/Dialog.h"
 #include "raster/Ras.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/KjmapLayer.h"

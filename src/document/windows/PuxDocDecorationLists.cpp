@@ -16,7 +16,16 @@ void RefreshIfMade(const std::unique_ptr<DecorationList>& list) {
 
 }  // namespace
 
-void CPuxDoc::RegisterDecorationListCommands(vn::CommandRouter& router) {
+CPuxDoc& DocDecorations::Doc() { return static_cast<CPuxDoc&>(*this); }
+const CPuxDoc& DocDecorations::Doc() const { return static_cast<const CPuxDoc&>(*this); }
+
+void DocDecorations::SetDecorationListFactory(DecorationListFactory* factory) {
+  Doc().m_pDecorationLists = factory;
+}
+
+void DocDecorations::SetDecorationCreator(DecorationCreator* creator) { Doc().m_pDecorationCreator = creator; }
+
+void DocDecorations::RegisterDecorationListCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, ID_TITLE_LIST,
                    [this](int) { ShowDecorationList(DecorationListFactory::TITLE_LIST); });
@@ -26,16 +35,17 @@ void CPuxDoc::RegisterDecorationListCommands(vn::CommandRouter& router) {
                    [this](int) { ShowDecorationList(DecorationListFactory::LINK_MENU_LIST); });
 }
 
-void CPuxDoc::ShowDecorationList(int list) {
-  std::unique_ptr<DecorationList>* slot = list == DecorationListFactory::TITLE_LIST    ? &m_windows.titleList
-                    : list == DecorationListFactory::LEGEND_LIST ? &m_windows.legendList
-                    : list == DecorationListFactory::LINK_MENU_LIST ? &m_windows.linkMenuList
+void DocDecorations::ShowDecorationList(int list) {
+  DocWindows& w = Doc().m_windows;
+  std::unique_ptr<DecorationList>* slot = list == DecorationListFactory::TITLE_LIST    ? &w.titleList
+                    : list == DecorationListFactory::LEGEND_LIST ? &w.legendList
+                    : list == DecorationListFactory::LINK_MENU_LIST ? &w.linkMenuList
                                                                     : nullptr;
   if (!slot) return;
   if (!*slot) {
-    if (!m_pDecorationLists) return;
-    std::unique_ptr<DecorationList> made =
-        m_pDecorationLists->CreateList(static_cast<DecorationListFactory::List>(list));
+    DecorationListFactory* lists = Doc().m_pDecorationLists;
+    if (!lists) return;
+    std::unique_ptr<DecorationList> made = lists->CreateList(static_cast<DecorationListFactory::List>(list));
     if (!made) return;
     *slot = std::move(made);
   } else {
@@ -44,22 +54,23 @@ void CPuxDoc::ShowDecorationList(int list) {
   (*slot)->ActivateOrShow();
 }
 
-void CPuxDoc::RefreshTitleWindow() { RefreshIfMade(m_windows.titleList); }
-void CPuxDoc::RefreshLegendWindow() { RefreshIfMade(m_windows.legendList); }
-void CPuxDoc::RefreshLinkMenuWindow() { RefreshIfMade(m_windows.linkMenuList); }
+void DocDecorations::RefreshTitleWindow() { RefreshIfMade(Doc().m_windows.titleList); }
+void DocDecorations::RefreshLegendWindow() { RefreshIfMade(Doc().m_windows.legendList); }
+void DocDecorations::RefreshLinkMenuWindow() { RefreshIfMade(Doc().m_windows.linkMenuList); }
 
-std::vector<DecorationPtr>& CPuxDoc::DecorationWindowsOf(DecorationKind kind) {
+std::vector<DecorationPtr>& DocDecorations::DecorationWindowsOf(DecorationKind kind) {
   switch (kind) {
-    case DecorationKind::Title: return m_windows.titles;
-    case DecorationKind::Legend: return m_windows.legends;
-    case DecorationKind::LinkMenu: return m_windows.linkMenus;
+    case DecorationKind::Title: return Doc().m_windows.titles;
+    case DecorationKind::Legend: return Doc().m_windows.legends;
+    case DecorationKind::LinkMenu: return Doc().m_windows.linkMenus;
     default: break;
   }
-  return m_windows.linkButtons;
+  return Doc().m_windows.linkButtons;
 }
 
-bool CPuxDoc::CanCreateDecoration(DecorationKind kind) const {
-  return m_pDecorationCreator && m_pDecorationCreator->Offers(kind);
+bool DocDecorations::CanCreateDecoration(DecorationKind kind) const {
+  const DecorationCreator* creator = Doc().m_pDecorationCreator;
+  return creator && creator->Offers(kind);
 }
 
 namespace {
@@ -74,21 +85,23 @@ void CreateDecoration(DecorationCreator* creator, DecorationKind kind, std::vect
 
 }  // namespace
 
-void CPuxDoc::CreateTitleWindow() { CreateDecoration(m_pDecorationCreator, DecorationKind::Title, m_windows.titles); }
-
-void CPuxDoc::CreateLegendWindow() {
-  CreateDecoration(m_pDecorationCreator, DecorationKind::Legend, m_windows.legends);
+void DocDecorations::CreateTitleWindow() {
+  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::Title, Doc().m_windows.titles);
 }
 
-void CPuxDoc::CreateLinkMenu() {
-  CreateDecoration(m_pDecorationCreator, DecorationKind::LinkMenu, m_windows.linkMenus);
+void DocDecorations::CreateLegendWindow() {
+  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::Legend, Doc().m_windows.legends);
 }
 
-void CPuxDoc::CreateLinkBtnMenu() {
-  CreateDecoration(m_pDecorationCreator, DecorationKind::LinkButtonMenu, m_windows.linkButtons);
+void DocDecorations::CreateLinkMenu() {
+  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::LinkMenu, Doc().m_windows.linkMenus);
 }
 
-void CPuxDoc::CloseDecorationWindow(DecorationWindow& window) {
+void DocDecorations::CreateLinkBtnMenu() {
+  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::LinkButtonMenu, Doc().m_windows.linkButtons);
+}
+
+void DocDecorations::CloseDecorationWindow(DecorationWindow& window) {
   for (DecorationKind kind :
        {DecorationKind::Title, DecorationKind::Legend, DecorationKind::LinkMenu, DecorationKind::LinkButtonMenu}) {
     std::vector<DecorationPtr>& windows = DecorationWindowsOf(kind);

@@ -1,7 +1,5 @@
 // Decoration anchoring: the map rectangles under the decoration windows, the lookups from a window to its
 // decoration, and the tool windows that move with the main frame.
-#include <QWidget>
-
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/DecorationWindows.h"
@@ -13,7 +11,6 @@
 #include "styling/VectorDispInfo.h"
 #include "tiles/GsimapLayer.h"
 #include "tiles/RasManager.h"
-#include "util/windows/ScreenFit.h"
 #include "view/AppSettings.h"
 #include "view/LegendHandle.h"
 #include "view/LegendWindows.h"
@@ -108,26 +105,28 @@ void CPuxDoc::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTr
   }
 }
 
-FloatingLegend* CPuxDoc::FindNorthArrowWindow(const QWidget* window) const {
-  return MatchOne(m_windows.azimuth.get(), window);
+FloatingLegend* DocWindowQueries::FindNorthArrowWindow(const QWidget* window) const {
+  return MatchOne(Doc().m_windows.azimuth.get(), window);
 }
 
-FloatingLegend* CPuxDoc::FindScaleBarWindow(const QWidget* window) const {
-  return MatchOne(m_windows.scaleBar.get(), window);
+FloatingLegend* DocWindowQueries::FindScaleBarWindow(const QWidget* window) const {
+  return MatchOne(Doc().m_windows.scaleBar.get(), window);
 }
 
-FloatingLegend* CPuxDoc::FindTitleWindow(const QWidget* window) const { return MatchList(m_windows.titles, window); }
-
-FloatingLegend* CPuxDoc::FindLegendWindow(const QWidget* window) const {
-  return MatchList(m_windows.legends, window);
+FloatingLegend* DocWindowQueries::FindTitleWindow(const QWidget* window) const {
+  return MatchList(Doc().m_windows.titles, window);
 }
 
-FloatingLegend* CPuxDoc::FindCalloutWindow(const QWidget* window) const {
-  return MatchList(m_windows.callouts, window);
+FloatingLegend* DocWindowQueries::FindLegendWindow(const QWidget* window) const {
+  return MatchList(Doc().m_windows.legends, window);
 }
 
-FloatingLegend* CPuxDoc::FindClassLegendWindow(const QWidget* window) const {
-  for (const PuxData* layer : m_userLayers) {
+FloatingLegend* DocWindowQueries::FindCalloutWindow(const QWidget* window) const {
+  return MatchList(Doc().m_windows.callouts, window);
+}
+
+FloatingLegend* DocWindowQueries::FindClassLegendWindow(const QWidget* window) const {
+  for (const PuxData* layer : Doc().m_userLayers) {
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer || !(drawer->GetDisplaySettings().displayFlags & VDD_RANK)) continue;
     if (FloatingLegend* found = MatchLegend(drawer->GetClassLegendWindow(), window)) return found;
@@ -135,8 +134,8 @@ FloatingLegend* CPuxDoc::FindClassLegendWindow(const QWidget* window) const {
   return nullptr;
 }
 
-FloatingLegend* CPuxDoc::FindChartLegendWindow(const QWidget* window) const {
-  for (const PuxData* layer : m_userLayers) {
+FloatingLegend* DocWindowQueries::FindChartLegendWindow(const QWidget* window) const {
+  for (const PuxData* layer : Doc().m_userLayers) {
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer || !(drawer->GetDisplaySettings().displayFlags & VDD_CHART)) continue;
     if (FloatingLegend* found = MatchLegend(drawer->GetChartLegendWindow(), window)) return found;
@@ -144,15 +143,16 @@ FloatingLegend* CPuxDoc::FindChartLegendWindow(const QWidget* window) const {
   return nullptr;
 }
 
-FloatingLegend* CPuxDoc::FindElevationLegendWindow(const QWidget* window) const {
+FloatingLegend* DocWindowQueries::FindElevationLegendWindow(const QWidget* window) const {
   if (!window) return nullptr;
-  for (const auto& handler : m_demHandlers) {
+  const CPuxDoc& doc = Doc();
+  for (const auto& handler : doc.m_demHandlers) {
     if (FloatingLegend* found = handler ? MatchLegend(FloatingOf(handler->GetLegendWindow()), window) : nullptr) {
       return found;
     }
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
-    const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
+    const GsimapLayer* record = doc.m_gsimap[static_cast<std::size_t>(i)].get();
     if (!record || !record->GetManager()) continue;
     if (FloatingLegend* found = MatchLegend(FloatingOf(record->GetManager()->GetLegendWindow()), window)) {
       return found;
@@ -161,12 +161,13 @@ FloatingLegend* CPuxDoc::FindElevationLegendWindow(const QWidget* window) const 
   return nullptr;
 }
 
-FloatingLegend* CPuxDoc::FindOutputWindow(const QWidget* window) const {
-  using Lookup = FloatingLegend* (CPuxDoc::*)(const QWidget*) const;
+FloatingLegend* DocWindowQueries::FindOutputWindow(const QWidget* window) const {
+  using Lookup = FloatingLegend* (DocWindowQueries::*)(const QWidget*) const;
   static constexpr Lookup kOrder[] = {
-      &CPuxDoc::FindScaleBarWindow,    &CPuxDoc::FindLegendWindow,    &CPuxDoc::FindChartLegendWindow,
-      &CPuxDoc::FindClassLegendWindow, &CPuxDoc::FindElevationLegendWindow, &CPuxDoc::FindTitleWindow,
-      &CPuxDoc::FindNorthArrowWindow,  &CPuxDoc::FindCalloutWindow,
+      &DocWindowQueries::FindScaleBarWindow,    &DocWindowQueries::FindLegendWindow,
+      &DocWindowQueries::FindChartLegendWindow, &DocWindowQueries::FindClassLegendWindow,
+      &DocWindowQueries::FindElevationLegendWindow, &DocWindowQueries::FindTitleWindow,
+      &DocWindowQueries::FindNorthArrowWindow,  &DocWindowQueries::FindCalloutWindow,
   };
   for (const Lookup lookup : kOrder) {
     if (FloatingLegend* found = (this->*lookup)(window)) return found;

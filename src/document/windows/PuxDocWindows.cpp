@@ -1,8 +1,5 @@
 // The document's floating and modeless windows: their deletion, the closers, and what the document asks of
 // them (the scale bar, the elevation legends, the callouts, whether a point lies over one).
-#include <QPoint>
-#include <QWidget>
-
 #include "document/DocViewHooks.h"
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
@@ -12,7 +9,6 @@
 #include "elevation/GsiDem.h"
 #include "layer/PuxData.h"
 #include "tiles/GsimapLayer.h"
-#include "util/windows/WindowUtil.h"
 #include "view/PuxDraw.h"
 
 namespace {
@@ -75,22 +71,25 @@ void CPuxDoc::CloseLayerWindows() {
 
 // ---- Queries -------------------------------------------------------------------------------------------------
 
-LegendHandle* CPuxDoc::GetElevationLegendWindow(int kind) const {
+const CPuxDoc& DocWindowQueries::Doc() const { return static_cast<const CPuxDoc&>(*this); }
+
+LegendHandle* DocWindowQueries::GetElevationLegendWindow(int kind) const {
+  const CPuxDoc& doc = Doc();
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
-    const GsiDem* handler = GetDemHandler(kind);
-    if (!handler || !m_displayFlags.place[DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
+    const GsiDem* handler = doc.GetDemHandler(kind);
+    if (!handler || !doc.m_displayFlags.place[CPuxDoc::DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
     return handler->GetLegendWindow();
   }
-  if (IsDemTileKind(kind)) {
-    const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
-    if (!record || !m_displayFlags.place[DisplaySwitchIndex(kind)]) return nullptr;
+  if (CPuxDoc::IsDemTileKind(kind)) {
+    const GsimapLayer* record = doc.GetGsimapRecord(CPuxDoc::TileRecordIndex(kind));
+    if (!record || !doc.m_displayFlags.place[CPuxDoc::DisplaySwitchIndex(kind)]) return nullptr;
     return record->GetManager()->GetLegendWindow();
   }
   return nullptr;
 }
 
-bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
-  const DocWindows& w = m_windows;
+bool DocWindowQueries::IsPointClearOfWindows(const POINT& screenPoint) const {
+  const DocWindows& w = Doc().m_windows;
   const ToolWindow* tools[] = {w.layerDisp.get(), w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
                                    w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get()};
   for (const ToolWindow* window : tools) {
@@ -101,14 +100,14 @@ bool CPuxDoc::IsPointClearOfWindows(const POINT& screenPoint) const {
     if (floating && floating->HitsVisible(screenPoint)) return false;
   }
   if (IsPointOverDecoration(screenPoint)) return false;
-  for (const PuxData* layer : m_userLayers) {
+  for (const PuxData* layer : Doc().m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsPointInWindows(screenPoint)) return false;
   }
   return true;
 }
 
-bool CPuxDoc::HasInfoWindow() const {
-  for (const CalloutPtr& callout : m_windows.callouts) {
+bool DocWindowQueries::HasInfoWindow() const {
+  for (const CalloutPtr& callout : Doc().m_windows.callouts) {
     if (callout && callout->GetKind() == LEAD_INFO) return true;
   }
   return false;

@@ -2,8 +2,6 @@
 // file order. Lines without a layer name apply to the most recent layer of their kind. Lines of kinds and
 // windows whose classes the program does not have yet, and of background files that do not open, are kept
 // as read (WorkFileKeptLines) and written back in their places by the next save.
-#include <QWidget>
-
 #include <algorithm>
 #include <memory>
 
@@ -37,7 +35,6 @@
 #include "platform/Sjis.h"
 #include "raster/Ras.h"
 #include "userlayer/Gen.h"
-#include "platform/windows/Dialog.h"
 #include "userlayer/draw/GenDraw.h"
 #include "util/PathUtil.h"
 #include "util/ScreenFit.h"
@@ -198,10 +195,6 @@ bool WindowRectAt(const WorkFileValue& v, int first, const POINT& origin, RECT& 
   rect = RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
   FitRectToVirtualScreen(rect);
   return true;
-}
-
-void MoveWindowTo(QWidget* window, const RECT& r) {
-  window->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 // The search window of a slot, made through the installed dialogs when there is none yet; null when it
@@ -802,7 +795,7 @@ bool WorkFileReader::ReadWindowKey() {
       if (!search) search = m_doc.m_pAttrDialogs->CreateTableSearchWindow(*edit, which);
       if (!search) return true;
       RECT r;
-      if (WindowRectAt(v, 0, MainClientOrigin(), r)) MoveWindowTo(search->Window(), r);
+      if (WindowRectAt(v, 0, MainClientOrigin(), r)) search->MoveToScreenRect(r);
       search->Show();
       return true;
     }

@@ -5,8 +5,6 @@
 // target only when every byte was written.
 #include <unistd.h>
 
-#include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +39,6 @@
 #include "raster/Ras.h"
 #include "resources/ResourceIds.h"
 #include "userlayer/Gen.h"
-#include "platform/windows/Dialog.h"
 #include "userlayer/draw/GenDraw.h"
 #include "userlayer/draw/GenTableSearch.h"
 #include "userlayer/table/JoinedCsv.h"
@@ -63,23 +60,8 @@ std::string WorkPathText(const std::string& workFile, const std::string& path) {
   return MakeRelativeWindowsPath(workFile.c_str(), path.c_str());
 }
 
-// A window's rectangle in client coordinates of the main window (screen coordinates without one).
-RECT ClientRectOf(const QWidget* window, const QWidget* main) {
-  const QPoint at = window->mapToGlobal(QPoint(0, 0));
-  const QPoint origin = main ? main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-  const int left = at.x() - origin.x();
-  const int top = at.y() - origin.y();
-  return RECT{left, top, left + window->width(), top + window->height()};
-}
-
-void AddWindowRect(WorkFileLineBuilder& line, const QWidget* window, const QWidget* main) {
-  const RECT r = ClientRectOf(window, main);
-  line.Int(r.left).Int(r.top).Int(r.right).Int(r.bottom);
-}
-
-// A window's rectangle relative to the main window's client origin.
-void AddWindowRect(WorkFileLineBuilder& line, const ToolWindow& window, const POINT& origin) {
-  const RECT r = window.ScreenRect();
+// A window's rectangle (screen coordinates) relative to the main window's client origin.
+void AddWindowRect(WorkFileLineBuilder& line, const RECT& r, const POINT& origin) {
   line.Int(r.left - origin.x).Int(r.top - origin.y).Int(r.right - origin.x).Int(r.bottom - origin.y);
 }
 
@@ -319,7 +301,7 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
       kept(KeptSettingsSlot(key));
     } else if (window->IsVisible()) {
       WorkFileLineBuilder line = WorkLine(key);
-      AddWindowRect(line, *window, origin);
+      AddWindowRect(line, window->ScreenRect(), origin);
       out += line.Line();
     }
   }
@@ -337,7 +319,7 @@ void CPuxDoc::WriteWorkFileSettings(std::string& out, const std::string& path) {
     }
     WorkFileLineBuilder line = WorkLine(key);
     line.Int(window->IsVisible() ? 1 : 0);
-    AddWindowRect(line, *window, origin);
+    AddWindowRect(line, window->ScreenRect(), origin);
     out += line.Line();
   }
 }
@@ -637,6 +619,7 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
     out += WorkLine(WK_GEN_DISP).Raw(FormatGenDispValue(StoredDisplaySettings(layer))).Line();
     out += WorkLine(WK_INFO_TOOLTIP).Raw(FormatInfoToolTipValue(layer->GetTooltipSettings())).Line();
 
+    const POINT origin = m_pHooks ? m_pHooks->GetMainClientOrigin() : POINT{};
     // The layer's table searches that are shown, in the places of their lines.
     auto* genDraw = dynamic_cast<GenDraw*>(layer->GetDrawer());
     const auto tableSearchLine = [&](int slot) {
@@ -645,11 +628,10 @@ void CPuxDoc::WriteUserLayerLines(std::string& out, const std::string& path,
       GenTableSearch* search = genDraw->TableSearchWindow(numeric).get();
       if (!search || !search->IsVisible()) return;
       WorkFileLineBuilder line = WorkLine(numeric ? WK_FIND_CSV_NUM_WND : WK_FIND_CSV_WND);
-      AddWindowRect(line, search->Window(), m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+      AddWindowRect(line, search->ScreenRect(), origin);
       out += line.Line();
     };
     // The layer's list windows, one line each, in the places of their lines.
-    const POINT origin = m_pHooks ? m_pHooks->GetMainClientOrigin() : POINT{};
     const auto listWindowRect = [&](int key, RECT& r) {
       return m_pListWindows && m_pListWindows->ReadsLine(key) && m_pListWindows->LineWindowRect(*layer, key, r);
     };

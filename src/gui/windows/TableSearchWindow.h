@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include "gui/windows/LegendBaseDlg.h"
+#include "gui/windows/ToolDialog.h"
 #include "platform/windows/Dialog.h"
 #include "util/windows/WindowUtil.h"
 #include "userlayer/draw/GenTableSearch.h"
@@ -19,7 +20,8 @@ class TableSearchWindow : public Dialog, public GenTableSearch {
     return IsPointInVisibleWindow(this, QPoint(screenPoint.x, screenPoint.y));
   }
   void Activate() override { ActivateOrShow(*this); }
-  QWidget* Window() override { return this; }
+  RECT ScreenRect() const override { return WindowScreenRect(*this); }
+  void MoveToScreenRect(const RECT& rect) override { MoveWindowToScreenRect(*this, rect); }
 };
 
 // The dialog behind a handle the drawer keeps; null when there is none.

@@ -3,8 +3,6 @@
 // itself is a dialog above the document.
 #include "platform/draw/Gdi.h"
 
-class QWidget;
-
 class GenTableSearch {
  public:
   virtual ~GenTableSearch() = default;
@@ -17,6 +15,7 @@ class GenTableSearch {
   virtual bool HitsVisible(const POINT& screenPoint) const = 0;
   // Shown, or raised and activated when it already shows.
   virtual void Activate() = 0;
-  // The window itself, for the helpers that place it by the main window.
-  virtual QWidget* Window() = 0;
+  // The window's inner rectangle in screen coordinates, and its placing there (the work file's line).
+  virtual RECT ScreenRect() const = 0;
+  virtual void MoveToScreenRect(const RECT& rect) = 0;
 };

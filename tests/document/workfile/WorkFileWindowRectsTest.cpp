@@ -8,8 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "document/DocFiles.h"
+#include "document/GenLayerFactory.h"
 #include "document/WorkFiles.h"
+#include "document/commands/AttributeDialogs.h"
 #include "document/workfile/WorkFileKeys.h"
+#include "gui/windows/TableSearchWindow.h"
+#include "userlayer/draw/GenDraw.h"
 
 namespace {
 
@@ -98,4 +103,36 @@ TEST(WorkFileWindowRects, LayerWindowRectanglesAreRelativeToTheMainWindowsClient
   EXPECT_EQ(snap->geometry(), QRect(110, 70, 240, 360)) << "placed on the screen from the main window's origin";
   EXPECT_EQ(LinesWith(workfiles::WrittenLines(w.doc, dir.Path() + "out.wrk"), "SnapWnd="),
             std::vector<std::string>{"SnapWnd=1,10,20,250,380"});
+}
+
+TEST(WorkFileWindowRects, TableSearchRectanglesAreRelativeToTheMainWindowsClientOrigin) {
+  class TableDialogs : public AttributeDialogs {
+   public:
+    bool Offers(Dialog d) const override { return d == SEARCH_TABLE_NUMBER; }
+    std::unique_ptr<GenTableSearch> CreateTableSearchWindow(PuxData&, Dialog) override {
+      return std::make_unique<TableSearchWindow<vn::CDialog>>(0, nullptr);
+    }
+  } dialogs;
+  vntest::TempDir dir;
+  docfiles::WriteTokyoPoints(dir, "a.gen");
+  dir.Write("wards.csv", "UserID,name\r\n1,kita\r\n");
+  const std::string path = dir.Write(
+      "w.wrk", workfiles::WorkText({"GenFile=a.gen", "CsvFile=wards.csv,0", "FindCsvNumWndKey=10,20,310,220"}));
+  MainWindowDoc w;
+  GenLayerFactory factory;
+  w.doc.SetUserLayerFactory(&factory);
+  w.doc.SetAttributeDialogs(&dialogs);
+  ASSERT_EQ(w.doc.ReadWorkFile(path), FR_SUCCESS);
+  ASSERT_EQ(w.doc.UserLayers().size(), 1u);
+  auto* draw = dynamic_cast<GenDraw*>(w.doc.UserLayers().front()->GetDrawer());
+  ASSERT_NE(draw, nullptr);
+  GenTableSearch* search = draw->TableSearchWindow(true).get();
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->IsVisible());
+  const RECT r = search->ScreenRect();
+  EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}), std::vector<int>({110, 70, 410, 270}))
+      << "placed on the screen from the main window's origin";
+  EXPECT_EQ(LinesWith(workfiles::WrittenLines(w.doc, dir.Path() + "out.wrk"), "FindCsvNumWndKey="),
+            std::vector<std::string>{"FindCsvNumWndKey=10,20,310,220"});
+  w.doc.SetAttributeDialogs(nullptr);
 }

@@ -73,7 +73,8 @@ struct FakeSearch : GenTableSearch {
   }
   bool HitsVisible(const POINT& p) const override { return visible && p.x == at.x && p.y == at.y; }
   void Activate() override { visible = true; }
-  QWidget* Window() override { return nullptr; }
+  RECT ScreenRect() const override { return RECT{}; }
+  void MoveToScreenRect(const RECT&) override {}
 };
 
 struct WindowLayer {
