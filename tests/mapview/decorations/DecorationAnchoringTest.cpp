@@ -222,6 +222,21 @@ TEST(DecorationAnchoring, EachLookupFindsOnlyItsOwnKind) {
   }
 }
 
+// A north arrow or scale bar the user closed keeps its object but no window: nothing finds it or prints it.
+TEST(DecorationAnchoring, AClosedNorthArrowOrScaleBarIsFoundByNoLookup) {
+  AnchorFixture f;
+  DocWindows& w = f.doc.Windows();
+  FloatingWindow* arrow = f.Place(w.azimuth, QRect(0, 0, 10, 10));
+  FloatingWindow* bar = f.Place(w.scaleBar, QRect(20, 0, 10, 10));
+  w.azimuth->SetHasWindow(false);
+  EXPECT_EQ(f.doc.FindNorthArrowWindow(arrow), nullptr);
+  EXPECT_EQ(f.doc.FindOutputWindow(arrow), nullptr);
+  EXPECT_EQ(WidgetOf(f.doc.FindScaleBarWindow(bar)), bar);
+  w.scaleBar->SetHasWindow(false);
+  EXPECT_EQ(f.doc.FindScaleBarWindow(bar), nullptr);
+  EXPECT_EQ(f.doc.FindOutputWindow(bar), nullptr);
+}
+
 TEST(DecorationAnchoring, TwoTitlesCreatedOneAfterTheOtherAreBothFound) {
   AnchorFixture f;
   DecorationWindowCreator creator(f.doc, nullptr);
