@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "layer/LayerUi.h"
+#include "layer/LineSnap.h"
 #include "formats/dxf/DxfTextFile.h"
 
 void DxfLine::UpdateBox() {
@@ -148,30 +149,11 @@ void Dxf::ShowProperties() {
 // ---- Snapping ----------------------------------------------------------------------------------------------
 
 int Dxf::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  double best = SetPickRect(p, 8.0);
-  int found = -1;
-  for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    const DxfLine& l = m_lines[i];
-    if (IsRectOutside(l.box)) continue;
-    if (NearerSegment(p, l.points.data(), 0, l.PointCount() - 1, best, &out) >= 0) found = static_cast<int>(i);
-  }
-  distSq = best;
-  return found;
+  return SnapToLineSegments(*this, m_lines, 0, p, out, distSq);
 }
 
 int Dxf::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  double best = SetPickRect(p, 12.0);
-  int found = -1;
-  for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    const DxfLine& l = m_lines[i];
-    if (IsRectOutside(l.box)) continue;
-    const int k = NearerVertex(p, l.points.data(), 0, l.PointCount(), static_cast<int>(i) == skipLine ? skipVertex : -1, best);
-    if (k < 0) continue;
-    found = static_cast<int>(i);
-    out = l.points[static_cast<std::size_t>(k)];
-  }
-  distSq = best;
-  return found;
+  return SnapToLineVertices(*this, m_lines, 0, p, out, distSq, skipLine, skipVertex);
 }
 
 int Dxf::SnapToPoint(const MapPoint& p, MapPoint& out, double& distSq) {

@@ -7,6 +7,7 @@
 // into metres and then degrees. Texts are CP932: files of AutoCAD 2007 (AC1021) and later store UTF-8,
 // which is converted as it is read.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,6 +137,12 @@ class Dxf : public PuxData {
   bool ReadHeader();
   bool ReadXY(MapPoint& p);
   bool ReadTables();
+  // The next row named `entry` of a table, its entry line read; false at ENDTAB or the end (an EOF is left for
+  // the caller). Pairs between rows go to `tablePair`; rows of another name are reported (under `step`) and
+  // passed over.
+  bool NextTableRow(std::string_view entry, const char* step, const std::function<void()>& tablePair);
+  // Each pair of the current row, up to the code 0 that opens what follows.
+  void ForEachRowPair(const std::function<void()>& take);
   bool ReadLayerTable();
   bool ReadStyleTable();
   bool ReadEntities();

@@ -252,37 +252,50 @@ bool Dxf::ReadTables() {
   return true;
 }
 
-bool Dxf::ReadLayerTable() {
+bool Dxf::NextTableRow(std::string_view entry, const char* step, const std::function<void()>& tablePair) {
   while (NextPair()) {
-    if (m_nCode == 70) {
-      const int n = DxfInt(m_value);
-      if (n > 0 && n < 1'000'000) m_layerTable.reserve(m_layerTable.size() + static_cast<std::size_t>(n));
+    if (m_nCode != 0) {
+      if (tablePair) tablePair();
       continue;
     }
-    if (m_nCode != 0) continue;
-    if (m_value == "ENDTAB") return true;
+    if (m_value == "ENDTAB") return false;
     if (m_value == "EOF") {
       PushBack();
-      return true;
+      return false;
     }
-    if (m_value != "LAYER") {
-      ShowWarning("readLayer GroupVal %s \n", std::string(m_value).c_str());
-      continue;
+    if (m_value == entry) return true;
+    ShowWarning("%s GroupVal %s \n", step, std::string(m_value).c_str());
+  }
+  return false;
+}
+
+void Dxf::ForEachRowPair(const std::function<void()>& take) {
+  while (NextPair()) {
+    if (m_nCode == 0) {
+      PushBack();
+      return;
     }
+    take();
+  }
+}
+
+bool Dxf::ReadLayerTable() {
+  const auto reserve = [this] {
+    if (m_nCode != 70) return;
+    const int n = DxfInt(m_value);
+    if (n > 0 && n < 1'000'000) m_layerTable.reserve(m_layerTable.size() + static_cast<std::size_t>(n));
+  };
+  while (NextTableRow("LAYER", "readLayer", reserve)) {
     DxfLayer row;
     bool named = false;
-    while (NextPair()) {
-      if (m_nCode == 0) {
-        PushBack();
-        break;
-      }
+    ForEachRowPair([&] {
       if (m_nCode == 2) {
         row.name = std::string(m_value);
         named = true;
       } else if (m_nCode == 62) {
         row.colour = DxfInt(m_value);
       }
-    }
+    });
     // A row without a colour keeps the DXF default (7) that DxfLayer starts with.
     if (!named) {
       ShowWarning("readLayerSub\n");
@@ -295,24 +308,10 @@ bool Dxf::ReadLayerTable() {
 }
 
 bool Dxf::ReadStyleTable() {
-  while (NextPair()) {
-    if (m_nCode != 0) continue;
-    if (m_value == "ENDTAB") return true;
-    if (m_value == "EOF") {
-      PushBack();
-      return true;
-    }
-    if (m_value != "STYLE") {
-      ShowWarning("readStyle GroupVal %s \n", std::string(m_value).c_str());
-      continue;
-    }
+  while (NextTableRow("STYLE", "readStyle", nullptr)) {
     DxfStyle row;
     bool named = false, flagged = false;
-    while (NextPair()) {
-      if (m_nCode == 0) {
-        PushBack();
-        break;
-      }
+    ForEachRowPair([&] {
       if (m_nCode == 2) {
         row.name = std::string(m_value);
         named = true;
@@ -320,7 +319,7 @@ bool Dxf::ReadStyleTable() {
         row.flags = DxfInt(m_value);
         flagged = true;
       }
-    }
+    });
     if (!named || !flagged) {
       ShowWarning("readStyleSub\n");
       return false;

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
+#include "layer/LineSnap.h"
 #include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
 #include "util/Messages.h"
@@ -73,6 +75,18 @@ template <class T>
 void KkdSortById(std::vector<T>& table, std::size_t from) {
   std::stable_sort(table.begin() + static_cast<std::ptrdiff_t>(from), table.end(),
                    [](const T& a, const T& b) { return a.id < b.id; });
+}
+
+// Empties a table numbered from 1 to its unused slot 0 and makes room for the header's count; the reader's
+// result when nothing is to be read (no record: true; a count the file cannot hold, a broken header rather
+// than a size to allocate: false).
+template <class Row>
+std::optional<bool> KkdStartTable(std::vector<Row>& table, int count, long long lines) {
+  table.resize(1);
+  if (count < 1) return true;
+  if (count > lines) return false;
+  table.reserve(static_cast<std::size_t>(count) + 1);
+  return std::nullopt;
 }
 
 MapRect KkdBoxOf(const std::vector<MapPoint>& points) {
@@ -261,11 +275,11 @@ bool Kkd::ReadArcs(const char* path) {
   int count = 0;
   long long lines = 0;
   if (!OpenThemeFile(path, file, count, lines)) return false;
-  m_arcs.resize(1);
-  if (count < 1) return true;
-  // A count the file cannot hold is a broken header, not a size to allocate.
-  if (count > lines) return false;
-  m_arcs.reserve(static_cast<std::size_t>(count) + 1);
+  if (const auto done = KkdStartTable(m_arcs, count, lines)) return *done;
+  return ReadArcRecords(file, lines, nullptr);
+}
+
+bool Kkd::ReadArcRecords(TFile& file, long long lines, const std::unordered_set<int>* only) {
   const double x0 = m_extent.xmin, y0 = m_extent.ymin;
   char line[kKkdLineBytes];
   char* f[kKkdMaxFields];
@@ -278,10 +292,13 @@ bool Kkd::ReadArcs(const char* path) {
     arc.id = KkdToInt(f[2]);
     const int declared = KkdToInt(f[3]);
     if (declared < 1) continue;
-    arc.points.reserve(static_cast<std::size_t>(std::min<long long>(declared, lines)));
+    // The point lines of an arc not wanted are passed over.
+    const bool wanted = !only || only->count(arc.id) != 0;
+    if (wanted) arc.points.reserve(static_cast<std::size_t>(std::min<long long>(declared, lines)));
     for (int i = 0; i < declared && file.ReadLine(line, sizeof line); ++i) {
-      if (KkdSplitFields(line, f) == 2) arc.points.push_back(MapPoint{KkdToReal(f[1]) + x0, KkdToReal(f[0]) + y0});
+      if (wanted && KkdSplitFields(line, f) == 2) arc.points.push_back(MapPoint{KkdToReal(f[1]) + x0, KkdToReal(f[0]) + y0});
     }
+    // A single point makes no line.
     if (arc.points.size() < 2) continue;
     arc.UpdateBox();
     m_arcs.push_back(std::move(arc));
@@ -319,29 +336,7 @@ bool Kkd::ReadMunicipalArcs(const char* pgnPath, const char* arcPath) {
   if (!OpenThemeFile(arcPath, file, count, lines)) return false;
   if (count <= 0 || count > lines) return false;
   m_arcs.reserve(ids.size() + 1);
-  const double x0 = m_extent.xmin, y0 = m_extent.ymin;
-  char line[kKkdLineBytes];
-  char* f[kKkdMaxFields];
-  while (file.ReadLine(line, sizeof line)) {
-    if (line[0] != 'L') return false;
-    if (KkdSplitFields(line, f) != 4) continue;
-    KkdArc arc;
-    arc.cls = KkdToInt(f[0] + 1);
-    arc.kind = KkdToInt(f[1]);
-    arc.id = KkdToInt(f[2]);
-    const int declared = KkdToInt(f[3]);
-    if (declared < 1) continue;
-    const bool wanted = ids.count(arc.id) != 0;
-    for (int i = 0; i < declared && file.ReadLine(line, sizeof line); ++i) {
-      if (wanted && KkdSplitFields(line, f) == 2) arc.points.push_back(MapPoint{KkdToReal(f[1]) + x0, KkdToReal(f[0]) + y0});
-    }
-    // As in every arc file, a single point makes no line.
-    if (!wanted || arc.points.size() < 2) continue;
-    arc.UpdateBox();
-    m_arcs.push_back(std::move(arc));
-  }
-  KkdSortById(m_arcs, 1);
-  return true;
+  return ReadArcRecords(file, lines, &ids);
 }
 
 int Kkd::FindArcIndex(int id) const {
@@ -355,10 +350,7 @@ bool Kkd::ReadPolygons(const char* path) {
   int count = 0;
   long long lines = 0;
   if (!OpenThemeFile(path, file, count, lines)) return false;
-  m_polygons.resize(1);
-  if (count < 1) return true;
-  if (count > lines) return false;
-  m_polygons.reserve(static_cast<std::size_t>(count) + 1);
+  if (const auto done = KkdStartTable(m_polygons, count, lines)) return *done;
   char line[kKkdLineBytes];
   char* f[kKkdMaxFields];
   while (file.ReadLine(line, sizeof line)) {
@@ -407,10 +399,7 @@ bool Kkd::ReadPoints(const char* path) {
   int count = 0;
   long long lines = 0;
   if (!OpenThemeFile(path, file, count, lines)) return false;
-  m_points.resize(1);
-  if (count < 1) return true;
-  if (count > lines) return false;
-  m_points.reserve(static_cast<std::size_t>(count) + 1);
+  if (const auto done = KkdStartTable(m_points, count, lines)) return *done;
   const double x0 = m_extent.xmin, y0 = m_extent.ymin;
   char line[kKkdLineBytes];
   char* f[kKkdMaxFields];
@@ -637,28 +626,9 @@ bool Kkd::LatLonToMercator() { return PuxData::LatLonToMercator(); }
 // ---- Snapping ------------------------------------------------------------------------------------------------
 
 int Kkd::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  double best = SetPickRect(p, 8.0);
-  int found = -1;
-  for (std::size_t i = 1; i < m_arcs.size(); ++i) {
-    const KkdArc& arc = m_arcs[i];
-    if (IsRectOutside(arc.box)) continue;
-    if (NearerSegment(p, arc.points.data(), 0, arc.PointCount() - 1, best, &out) >= 0) found = static_cast<int>(i);
-  }
-  if (found > 0) distSq = best;
-  return found;
+  return SnapToLineSegments(*this, m_arcs, 1, p, out, distSq);
 }
 
 int Kkd::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  double best = SetPickRect(p, 12.0);
-  int found = -1;
-  for (std::size_t i = 1; i < m_arcs.size(); ++i) {
-    const KkdArc& arc = m_arcs[i];
-    if (IsRectOutside(arc.box)) continue;
-    const int k = NearerVertex(p, arc.points.data(), 0, arc.PointCount(), static_cast<int>(i) == skipLine ? skipVertex : -1, best);
-    if (k < 0) continue;
-    found = static_cast<int>(i);
-    out = arc.points[static_cast<std::size_t>(k)];
-  }
-  if (found > 0) distSq = best;
-  return found;
+  return SnapToLineVertices(*this, m_arcs, 1, p, out, distSq, skipLine, skipVertex);
 }

@@ -4,6 +4,7 @@
 // layer is read-only; the document's one KkdDraw draws every such layer.
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "layer/PuxData.h"
@@ -137,6 +138,9 @@ class Kkd : public PuxData {
   // The header line: "FH", the record count (field 5), the zone (7), then the extent (11 fields) or the
   // four corners (16 or more).
   bool ReadHeader(char* line, int& count);
+  // The arc records after the header, up to the end (false at a line that opens no arc); only the arcs whose
+  // ids `only` holds, when given.
+  bool ReadArcRecords(TFile& file, long long lines, const std::unordered_set<int>* only);
   bool LoadThemeFiles(int theme);
   std::string ThemeFile(const char* name) const;
   void UpdatePolygonExtents();
