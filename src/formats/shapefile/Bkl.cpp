@@ -6,8 +6,8 @@
 #include <limits>
 #include <sys/stat.h>
 
-#include "formats/shapefile/NearestSnap.h"
 #include "layer/LayerPaint.h"
+#include "layer/LineSnap.h"
 #include "platform/draw/Dc.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
@@ -348,30 +348,10 @@ void Bkl::Draw(CDC* dc, const VcTransform& t, const RECT& client, const RECT& cl
 // ---- Snapping -----------------------------------------------------------------------------------------------
 
 int Bkl::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  NearestSnap snap(SetPickRect(p, 8.0));
-  for (int i = 1; i <= LineCount(); ++i) {
-    const BklLine& line = Line(i);
-    if (IsRectOutside(line.box)) continue;
-    for (std::size_t k = 0; k + 1 < line.points.size(); ++k) {
-      const MapSegment seg{line.points[k].x, line.points[k].y, line.points[k + 1].x, line.points[k + 1].y};
-      MapPoint nearest;
-      const double d = DistanceSqToSegment(p, seg, &nearest);
-      if (d >= 0.0) snap.Offer(d, i, nearest);
-    }
-  }
-  return snap.Result(out, distSq);
+  return SnapToLineSegments(*this, 1, LineCount(), [this](int i) { return &Line(i); }, p, out, distSq);
 }
 
 int Bkl::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  NearestSnap snap(SetPickRect(p, 12.0));
-  for (int i = 1; i <= LineCount(); ++i) {
-    const BklLine& line = Line(i);
-    if (IsRectOutside(line.box)) continue;
-    for (int k = 0; k < line.PointCount(); ++k) {
-      const MapPoint& v = line.points[static_cast<std::size_t>(k)];
-      if (OutCode(v) != 0 || (i == skipLine && k == skipVertex)) continue;
-      snap.Offer(DistanceSq(p, v), i, v);
-    }
-  }
-  return snap.Result(out, distSq);
+  return SnapToLineVertices(*this, 1, LineCount(), [this](int i) { return &Line(i); }, p, out, distSq, skipLine,
+                            skipVertex);
 }

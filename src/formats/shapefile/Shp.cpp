@@ -6,6 +6,7 @@
 
 #include "formats/shapefile/NearestSnap.h"
 #include "layer/LayerUi.h"
+#include "layer/LineSnap.h"
 #include "platform/Sjis.h"
 #include "util/Geometry.h"
 
@@ -245,33 +246,23 @@ void Shp::ShowProperties() {
   if (LayerUi* ui = LayerUi::Get()) ui->EditProperties(*this);
 }
 
+namespace {
+
+// A part the snaps look at: none once deleted.
+const ShpPart* LivePart(const Shp& shp, int i) {
+  const ShpPart& part = shp.Part(i);
+  return part.status == ST_DELETED ? nullptr : &part;
+}
+
+}  // namespace
+
 int Shp::SnapToSegment(const MapPoint& p, MapPoint& out, double& distSq) {
-  NearestSnap snap(SetPickRect(p, 8.0));
-  for (int i = 1; i <= PartCount(); ++i) {
-    const ShpPart& e = Part(i);
-    if (e.status == ST_DELETED || IsRectOutside(e.box)) continue;
-    for (std::size_t k = 0; k + 1 < e.points.size(); ++k) {
-      const MapSegment seg{e.points[k].x, e.points[k].y, e.points[k + 1].x, e.points[k + 1].y};
-      MapPoint nearest;
-      const double d = DistanceSqToSegment(p, seg, &nearest);
-      if (d >= 0.0) snap.Offer(d, i, nearest);
-    }
-  }
-  return snap.Result(out, distSq);
+  return SnapToLineSegments(*this, 1, PartCount(), [this](int i) { return LivePart(*this, i); }, p, out, distSq);
 }
 
 int Shp::SnapToVertex(const MapPoint& p, MapPoint& out, double& distSq, int skipLine, int skipVertex) {
-  NearestSnap snap(SetPickRect(p, 12.0));
-  for (int i = 1; i <= PartCount(); ++i) {
-    const ShpPart& e = Part(i);
-    if (e.status == ST_DELETED || IsRectOutside(e.box)) continue;
-    for (int k = 0; k < e.PointCount(); ++k) {
-      const MapPoint& v = e.points[static_cast<std::size_t>(k)];
-      if (OutCode(v) != 0 || (i == skipLine && k == skipVertex)) continue;
-      snap.Offer(DistanceSq(p, v), i, v);
-    }
-  }
-  return snap.Result(out, distSq);
+  return SnapToLineVertices(*this, 1, PartCount(), [this](int i) { return LivePart(*this, i); }, p, out, distSq, skipLine,
+                            skipVertex);
 }
 
 int Shp::SnapToPoint(const MapPoint& p, MapPoint& out, double& distSq) {

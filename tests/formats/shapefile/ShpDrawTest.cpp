@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "formats/shapefile/ShpDraw.h"
+#include "support/OnePolygonShp.h"
 #include "platform/draw/Dc.h"
 #include "view/FillTiles.h"
 
@@ -148,15 +149,7 @@ namespace {
 std::unique_ptr<ShpCanvas> FillOneRing(const std::vector<MapPoint>& points) {
   Shp shp;
   shp.SetGeomType(GEOM_POLYGON);
-  ShpPart ring;
-  ring.record = 1;
-  ring.points.assign(points.begin(), points.end());
-  ring.UpdateExtent();
-  ShpPolygon poly;
-  poly.record = 1;
-  poly.rings = {shp.AddPart(ring)};
-  poly.box = ring.box;
-  shp.AddPolygon(poly);
+  shptest::AddPolygonRecord(shp, {points});
   ShpDraw draw(nullptr, &shp);
   draw.SetDisplaySettings(WithFill(draw, 0, 0x0000FF, 0));
   auto c = std::make_unique<ShpCanvas>(0, 0, 10);

@@ -71,6 +71,10 @@ TEST(ShpLayer, Snapping) {
   EXPECT_EQ(shp.SnapToPoint(MapPoint{3.0, 3.05}, out, d), 1);
   shp.Point(1).status = ST_DELETED;
   EXPECT_EQ(shp.SnapToPoint(MapPoint{3, 3}, out, d), 3);
+  // A deleted part offers neither its segments nor its vertices.
+  shp.Part(1).status = ST_DELETED;
+  EXPECT_EQ(shp.SnapToSegment(MapPoint{5, 0.3}, out, d), -1);
+  EXPECT_EQ(shp.SnapToVertex(MapPoint{0.1, 0.1}, out, d, 0, 0), -1);
 }
 
 TEST(ShpLayer, LabelMarginsFollowTheAlignment) {

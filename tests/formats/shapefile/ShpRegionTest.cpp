@@ -8,27 +8,11 @@
 #include "TestSupport.h"
 #include "formats/shapefile/Shp.h"
 #include "orvlib/RingNesting.h"
+#include "support/OnePolygonShp.h"
 #include "util/Geometry.h"
 
+using shptest::AddPolygonRecord;
 using shptest::Square;
-
-namespace {
-
-// A layer with one polygon record over these rings, in this order; returns the record's id.
-int AddRecord(Shp& shp, const std::vector<std::vector<MapPoint>>& rings) {
-  ShpPolygon poly;
-  poly.record = shp.PolygonCount() + 1;
-  for (const auto& pts : rings) {
-    ShpPart part;
-    part.record = poly.record;
-    part.points.assign(pts.begin(), pts.end());
-    part.UpdateExtent();
-    poly.rings.push_back(shp.AddPart(part));
-  }
-  return shp.AddPolygon(poly);
-}
-
-}  // namespace
 
 TEST(ShpRegion, RingsAreOrderedIntoRegions) {
   struct Case {
@@ -51,7 +35,7 @@ TEST(ShpRegion, RingsAreOrderedIntoRegions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Shp shp;
-    const int id = AddRecord(shp, c.rings);
+    const int id = AddPolygonRecord(shp, c.rings);
     RingNesting scratch;
     EXPECT_TRUE(shp.MakeRegion(id, scratch));
     const ShpPolygon& poly = shp.Polygon(id);
@@ -70,8 +54,8 @@ TEST(ShpRegion, RingsAreOrderedIntoRegions) {
 TEST(ShpRegion, RingsAreTurnedToTheFormatsOrientation) {
   Shp shp;
   // An outer ring counter-clockwise with a clockwise hole, and a single counter-clockwise ring.
-  const int a = AddRecord(shp, {Square(0, 0, 10, true), Square(2, 2, 2)});
-  const int b = AddRecord(shp, {Square(20, 0, 5, true)});
+  const int a = AddPolygonRecord(shp, {Square(0, 0, 10, true), Square(2, 2, 2)});
+  const int b = AddPolygonRecord(shp, {Square(20, 0, 5, true)});
   RingNesting scratch;
   ASSERT_TRUE(shp.MakeRegion(a, scratch));
   vntest::ScopedMessageBoxes boxes;
@@ -89,7 +73,7 @@ TEST(ShpRegion, RingsAreTurnedToTheFormatsOrientation) {
 
 TEST(ShpRegion, RingsOfNoPolygonAreReportedOnceWithTheirCount) {
   Shp shp;
-  AddRecord(shp, {Square(0, 0, 1)});
+  AddPolygonRecord(shp, {Square(0, 0, 1)});
   for (int i = 0; i < 3; ++i) {
     ShpPart loose;
     const std::vector<MapPoint> square = Square(10.0 + 2 * i, 0, 1, true);
@@ -105,7 +89,7 @@ TEST(ShpRegion, RingsOfNoPolygonAreReportedOnceWithTheirCount) {
 
 TEST(ShpRegion, ARingClaimedTwiceIsReportedOnce) {
   Shp shp;
-  AddRecord(shp, {Square(0, 0, 1)});
+  AddPolygonRecord(shp, {Square(0, 0, 1)});
   ShpPolygon again;
   again.record = 2;
   again.rings = {1};
