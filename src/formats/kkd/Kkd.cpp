@@ -11,6 +11,7 @@
 #include "layer/LineSnap.h"
 #include "platform/files/FileSys.h"
 #include "platform/Sjis.h"
+#include "util/Geometry.h"
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 #include "util/text/Csv.h"
@@ -90,14 +91,9 @@ std::optional<bool> KkdStartTable(std::vector<Row>& table, int count, long long 
 }
 
 MapRect KkdBoxOf(const std::vector<MapPoint>& points) {
-  MapRect r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const MapPoint& p : points) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  return r;
+  double b[4] = {0.0, 0.0, 0.0, 0.0};
+  GetPointVectorExtent(points, b);
+  return MapRect{b[0], b[1], b[2], b[3]};
 }
 
 // The path with its last part matched without regard to case when the exact name does not exist.

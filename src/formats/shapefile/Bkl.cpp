@@ -11,6 +11,7 @@
 #include "platform/draw/Dc.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/Sjis.h"
+#include "util/Geometry.h"
 #include "util/PathUtil.h"
 #include "view/LineStyle.h"
 
@@ -61,14 +62,9 @@ void BklPutDouble(unsigned char* p, double d) {
 }
 
 MapRect BklBox(const std::vector<MapPoint>& points) {
-  MapRect r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const MapPoint& p : points) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  return r;
+  double b[4] = {0.0, 0.0, 0.0, 0.0};
+  GetPointVectorExtent(points, b);
+  return MapRect{b[0], b[1], b[2], b[3]};
 }
 
 
