@@ -219,6 +219,9 @@ void ProjGK::SetOrigin(double lon, double lat) {
 }
 
 void ProjGK::Setup() {
+  // The scales and false origins are those the projections define, not properties of the ellipsoid: UTM has
+  // 0.9996 on its central meridian and 500 km false easting, its zones six degrees wide from 180 W; the plane
+  // rectangular zones have 0.9999 at their origins and none; the local projection keeps true scale.
   switch (mode) {
     case kUtmZone:
       falseEasting = 500000.0;
@@ -251,6 +254,8 @@ void ProjGK::Setup() {
       k0 = 1.0;
       break;
   }
+  // The meridian arc as a series in e2 (to e2^4), and the footpoint as one in the third flattening n, both of
+  // the ellipsoid chosen.
   const double x = e2;
   arcCoeff[0] = 1.0 - x * (1.0 / 4.0 + x * (3.0 / 64.0 + x * (5.0 / 256.0 + x * 175.0 / 16384.0)));
   arcCoeff[1] = x * (3.0 / 4.0 - x * (3.0 / 64.0 + x * (5.0 / 256.0 + x * 175.0 / 16384.0)));
