@@ -1,8 +1,9 @@
 #include "orvlib/OrvRingBands.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+
+#include "orvlib/OrvRingSteps.h"
 
 namespace orvlib {
 
@@ -67,13 +68,9 @@ bool OrvRingBands::ContainsPoint(const OrvMapLine& ring, double px, double py) c
   bool inside = false;
   for (std::uint32_t k = m_first[static_cast<std::size_t>(b)]; k < m_first[static_cast<std::size_t>(b) + 1]; ++k) {
     const std::uint32_t j = m_edges[k];
-    const OrvPoint& q = p[j - 1];
-    const OrvPoint& c = p[j];
-    if (px == c.x && py == c.y) return true;
-    if (std::fabs(c.y - q.y) <= 1e-14) continue;
-    if (px >= std::max(q.x, c.x)) continue;
-    if (!(py >= std::min(q.y, c.y) && py < std::max(q.y, c.y))) continue;
-    if (px < std::min(q.x, c.x) || px < q.x + (py - q.y) * (c.x - q.x) / (c.y - q.y)) inside = !inside;
+    const OrvRingStep step = ContainsStep(px, py, p[j - 1], p[j]);
+    if (step == OrvRingStep::kOnVertex) return true;
+    if (step == OrvRingStep::kCross) inside = !inside;
   }
   return inside;
 }
@@ -83,39 +80,13 @@ bool OrvRingBands::RayHitRight(const OrvMapLine& ring, double px, double py, Orv
   if (!(py >= e.y && py <= e.y + e.height)) return false;
   if (!(py >= m_y0 && py <= m_y1)) return false;
   const OrvPoint* p = ring.Data();
-  double best = DBL_MAX, hitX = 0.0;
-  bool found = false;
-  auto offer = [&](double xi) {
-    found = true;
-    if (xi - px < best) {
-      best = xi - px;
-      hitX = xi;
-    }
-  };
+  OrvRayHit ray{px, py};
   const std::int32_t b = Band(py);
   for (std::uint32_t k = m_first[static_cast<std::size_t>(b)]; k < m_first[static_cast<std::size_t>(b) + 1]; ++k) {
     const std::uint32_t j = m_edges[k];
-    const OrvPoint& q = p[j - 1];
-    const OrvPoint& c = p[j];
-    if (q.y != c.y) {
-      if (py >= std::min(q.y, c.y) && py <= std::max(q.y, c.y)) {
-        const double xi = q.x + (c.x - q.x) * (py - q.y) / (c.y - q.y);
-        if (xi > px) offer(xi);
-      }
-    } else if (c.y == py) {
-      if (px > std::min(q.x, c.x) && px < std::max(q.x, c.x)) {
-        hit = OrvPoint{px, py};
-        return true;
-      }
-      if (px <= c.x) {
-        if (q.x > px) offer(q.x);
-        else if (c.x > px) offer(c.x);
-      }
-    }
+    if (ray.Step(p[j - 1], p[j])) break;
   }
-  if (!found) return false;
-  hit = OrvPoint{hitX, py};
-  return true;
+  return ray.Result(hit);
 }
 
 const OrvRingBands* OrvRingBandCache::Of(const OrvMapLine& ring) {
