@@ -142,15 +142,19 @@ TEST(OrvRingBandCache, ListsARingOnItsSecondUseAndAnswersAsThePolygon) {
   OrvMapPolygon* hole = RingOf(layer, SquarePoints(4, 4, 8, 16));
   hole->Orient(true);
   OrvMapPolygon* small = RingOf(layer, SquarePoints(14, 14, 2, 1));
+  // Listed as a hole but reaching out of the outer ring: the part outside belongs to the polygon.
+  OrvMapPolygon* stray = RingOf(layer, SquarePoints(18, 2, 3, 16));
   outer->AddHole(hole, false);
   outer->AddHole(small, false);
+  outer->AddHole(stray, false);
   OrvRingBandCache cache;
   EXPECT_FALSE(cache.Of(*outer));
   EXPECT_TRUE(cache.Of(*outer));
   EXPECT_FALSE(cache.Of(*small));
   EXPECT_FALSE(cache.Of(*small));
-  int differing = 0;
+  int differing = 0, inStrayOutside = 0;
   for (const OrvPoint& p : Probes(*outer)) {
+    inStrayOutside += p.x > 20 && outer->Contains(p.x, p.y);
     OrvPoint hitWalk{-1, -1}, hitCache{-1, -1};
     const bool rayWalk = hole->RayHitRight(p.x, p.y, hitWalk);
     if (cache.Contains(*outer, p.x, p.y) != outer->Contains(p.x, p.y) ||
@@ -158,6 +162,7 @@ TEST(OrvRingBandCache, ListsARingOnItsSecondUseAndAnswersAsThePolygon) {
       ++differing;
   }
   EXPECT_EQ(differing, 0);
+  EXPECT_GT(inStrayOutside, 0);
 }
 
 struct FaceSummary {
