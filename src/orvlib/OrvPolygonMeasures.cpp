@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orvlib/OrvFeature.h"
+#include "orvlib/OrvRingSteps.h"
 
 namespace orvlib {
 
@@ -36,12 +37,9 @@ bool OrvMapLine::ContainsPoint(double px, double py) const {
   OrvPoint q = p[m - 1];
   bool inside = false;
   for (std::int64_t i = 0; i < m; q = p[i], ++i) {
-    const OrvPoint& c = p[i];
-    if (px == c.x && py == c.y) return true;
-    if (std::fabs(c.y - q.y) <= 1e-14) continue;
-    if (px >= std::max(q.x, c.x)) continue;
-    if (!(py >= std::min(q.y, c.y) && py < std::max(q.y, c.y))) continue;
-    if (px < std::min(q.x, c.x) || px < q.x + (py - q.y) * (c.x - q.x) / (c.y - q.y)) inside = !inside;
+    const OrvRingStep step = ContainsStep(px, py, q, p[i]);
+    if (step == OrvRingStep::kOnVertex) return true;
+    if (step == OrvRingStep::kCross) inside = !inside;
   }
   return inside;
 }
@@ -74,38 +72,10 @@ bool OrvMapLine::RayHitRight(double px, double py, OrvPoint& hit) const {
   const std::int64_t n = Count();
   if (n < 2 || !(py >= extent.y && py <= extent.y + extent.height)) return false;
   const OrvPoint* p = Data();
-  double best = DBL_MAX, hitX = 0.0;
-  bool found = false;
-  auto offer = [&](double xi) {
-    found = true;
-    if (xi - px < best) {
-      best = xi - px;
-      hitX = xi;
-    }
-  };
-  for (std::int64_t i = 1; i < n; ++i) {
-    const OrvPoint& q = p[i - 1];
-    const OrvPoint& c = p[i];
-    if (q.y != c.y) {
-      if (py >= std::min(q.y, c.y) && py <= std::max(q.y, c.y)) {
-        const double xi = q.x + (c.x - q.x) * (py - q.y) / (c.y - q.y);
-        if (xi > px) offer(xi);
-      }
-    } else if (c.y == py) {
-      // An edge on the ray's own line.
-      if (px > std::min(q.x, c.x) && px < std::max(q.x, c.x)) {
-        hit = OrvPoint{px, py};
-        return true;
-      }
-      if (px <= c.x) {
-        if (q.x > px) offer(q.x);
-        else if (c.x > px) offer(c.x);
-      }
-    }
-  }
-  if (!found) return false;
-  hit = OrvPoint{hitX, py};
-  return true;
+  OrvRayHit ray{px, py};
+  for (std::int64_t i = 1; i < n; ++i)
+    if (ray.Step(p[i - 1], p[i])) break;
+  return ray.Result(hit);
 }
 
 bool OrvMapPolygon::Contains(double px, double py) const {

@@ -7,6 +7,7 @@
 #include "orvlib/OrvCleanSystem.h"
 #include "orvlib/OrvOverlay.h"
 #include "orvlib/OrvPolygonLocator.h"
+#include "orvlib/OrvRingBands.h"
 
 namespace orvlib {
 
@@ -346,6 +347,7 @@ void OrvPTopoGraph::NestHoles() {
     double area;
   };
   std::vector<Candidate> candidates;
+  OrvRingBandCache rings;
   for (auto& [hid, holeFace] : m_faces) {
     OrvPTopoPolygon* h = holeFace.get();
     OrvMapPolygon* hp = h->polygon;
@@ -363,9 +365,9 @@ void OrvPTopoGraph::NestHoles() {
           if (k == h || kp->workStamp == h->id) continue;
           kp->workStamp = h->id;
           if (OrvMapPolygon::GetArea(*kp) < hArea) continue;
-          if (!kp->extent.Contains(px, py) || !kp->Contains(px, py)) continue;
+          if (!kp->extent.Contains(px, py) || !rings.Contains(*kp, px, py)) continue;
           OrvPoint hit;
-          if (!kp->RayHitRight(px, py, hit)) continue;
+          if (!rings.RayHitRight(*kp, px, py, hit)) continue;
           const bool adjacent = std::any_of(k->edgeSeq.begin(), k->edgeSeq.end(), [&](const OrvPTopoStep& s) {
             return SideId(s.edge->sideLeft) == h->id || SideId(s.edge->sideRight) == h->id;
           });
