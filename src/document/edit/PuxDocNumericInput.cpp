@@ -47,14 +47,16 @@ bool PlaneListToLonLatDegrees(std::vector<MapPoint>& points, int zone) {
 
 }  // namespace
 
-void CPuxDoc::RegisterNumericInputCommands(vn::CommandRouter& router) {
+template <class Doc>
+void DocNumericInput<Doc>::RegisterNumericInputCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_ADD_FROM_COORDINATES, [this](int) { OnAddFromCoordinates(); });
-  RegisterCommandUpdate(router, res::ID_ADD_FROM_COORDINATES);
+  Self().RegisterCommandUpdate(router, res::ID_ADD_FROM_COORDINATES);
 }
 
-void CPuxDoc::OnAddFromCoordinates() {
-  PuxData* edit = WritableEditLayer();
+template <class Doc>
+void DocNumericInput<Doc>::OnAddFromCoordinates() {
+  PuxData* edit = Self().WritableEditLayer();
   if (!edit) return;
   switch (edit->GetGeomType()) {
     case GEOM_POINT: AddPointFromCoordinate(); break;
@@ -64,22 +66,24 @@ void CPuxDoc::OnAddFromCoordinates() {
   }
 }
 
-void CPuxDoc::AddPointFromCoordinate() {
-  if (!WritableEditLayer()) return;
+template <class Doc>
+void DocNumericInput<Doc>::AddPointFromCoordinate() {
+  if (!Self().WritableEditLayer()) return;
   MapRect visible;
-  if (!m_pHooks || !m_pHooks->GetVisibleMapRect(visible)) GetFullExtent(visible);
+  if (!Self().m_pHooks || !Self().m_pHooks->GetVisibleMapRect(visible)) Self().GetFullExtent(visible);
   GeoPoint start{(visible.xmin + visible.xmax) / 2.0, (visible.ymin + visible.ymax) / 2.0};
-  if (!IsLatLonDisplay()) MercatorToLonLat(start);
+  if (!Self().IsLatLonDisplay()) MercatorToLonLat(start);
   GeoPoint p = start;
   bool decimal = m_numericInput.decimalDegrees;
   if (!CoordUi::Get().AskPosition("点データの追加"_sj, p.x, p.y, decimal, nullptr)) return;
   m_numericInput.decimalDegrees = decimal;
-  if (!IsLatLonDisplay()) LonLatToMercator(p);
-  AddPointAt(p);
+  if (!Self().IsLatLonDisplay()) LonLatToMercator(p);
+  Self().AddPointAt(p);
 }
 
-void CPuxDoc::AddShapeFromCoordinateList(bool line) {
-  if (!m_pNumericDialogs || !EditLayerOrNull()) return;
+template <class Doc>
+void DocNumericInput<Doc>::AddShapeFromCoordinateList(bool line) {
+  if (!m_pNumericDialogs || !Self().EditLayerOrNull()) return;
   bool plane = m_numericInput.plane;
   int zone = m_numericInput.zone;
   std::string countText;
@@ -90,16 +94,18 @@ void CPuxDoc::AddShapeFromCoordinateList(bool line) {
   std::vector<MapPoint> points;
   if (!m_pNumericDialogs->AskCoordinateList(line, plane, count, points) || points.empty()) return;
   if (plane && !PlaneListToLonLatDegrees(points, zone)) return;
-  if (!IsLatLonDisplay()) LonLatArrayToMercator(points.data(), static_cast<int>(points.size()));
+  if (!Self().IsLatLonDisplay()) LonLatArrayToMercator(points.data(), static_cast<int>(points.size()));
   if (line) {
-    AddLine(points);
+    Self().AddLine(points);
   } else {
-    AddPolygon(points);
+    Self().AddPolygon(points);
   }
-  RepaintAll();
+  Self().RepaintAll();
 }
 
-int CPuxDoc::MakeCirclePoints(const MapPoint& centre, double radius, int n, std::vector<MapPoint>& out) const {
+template <class Doc>
+int DocNumericInput<Doc>::MakeCirclePoints(const MapPoint& centre, double radius, int n,
+                                           std::vector<MapPoint>& out) const {
   out.clear();
   if (n < 1) return 0;
   out.assign(static_cast<std::size_t>(n) + 1, MapPoint{0.0, 0.0});
@@ -110,17 +116,18 @@ int CPuxDoc::MakeCirclePoints(const MapPoint& centre, double radius, int n, std:
     return 0;
   }
   out.resize(static_cast<std::size_t>(made));
-  if (!IsLatLonDisplay()) LonLatArrayToMercator(out.data(), made);
+  if (!Self().IsLatLonDisplay()) LonLatArrayToMercator(out.data(), made);
   return made;
 }
 
-void CPuxDoc::AddCircle(const MapPoint& centre, double radius, int n) {
-  PuxData* edit = WritableEditLayer();
+template <class Doc>
+void DocNumericInput<Doc>::AddCircle(const MapPoint& centre, double radius, int n) {
+  PuxData* edit = Self().WritableEditLayer();
   if (!edit) return;
   std::vector<MapPoint> points;
   if (MakeCirclePoints(centre, radius, n, points) == 0) {
     vn::AfxMessageBox("この基点に対してサポート外の半径です。"_sj);
-    if (m_pHooks) m_pHooks->InvalidateLayersInRects({MapRect{centre.x, centre.y, centre.x, centre.y}});
+    if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects({MapRect{centre.x, centre.y, centre.x, centre.y}});
     return;
   }
   int id = 0;
@@ -130,13 +137,14 @@ void CPuxDoc::AddCircle(const MapPoint& centre, double radius, int n) {
     id = edit->AddPolygon(points);
   }
   if (id > 0) {
-    CountEdit(edit, true);
-    UpdateFrameTitle();
+    Self().CountEdit(edit, true);
+    Self().UpdateFrameTitle();
   }
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(points)});
+  if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(points)});
 }
 
-int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
+template <class Doc>
+int DocNumericInput<Doc>::AddRectangle(const MapPoint& first, const MapPoint& second) {
   if (!m_pNumericDialogs) return 0;
   std::string length = m_numericInput.rectLength;
   std::string width = m_numericInput.rectWidth;
@@ -147,7 +155,7 @@ int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
   const double b = vn::StrtodC(m_numericInput.rectWidth.c_str());
 
   GeoPoint ends[2] = {first, second};
-  if (!IsLatLonDisplay()) MercatorArrayToLonLat(ends, 2);
+  if (!Self().IsLatLonDisplay()) MercatorArrayToLonLat(ends, 2);
   const GeoPoint origin{(ends[0].x + ends[1].x) / 2.0 * kDegToRad, (ends[0].y + ends[1].y) / 2.0 * kDegToRad};
   LatLonToLocalTm(ends, 2, origin, "GRS80");
   const double o = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x);
@@ -163,9 +171,9 @@ int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
       p0,
   };
   LocalTmToLatLon(outline.data(), static_cast<int>(outline.size()), origin, "GRS80");
-  if (!IsLatLonDisplay()) LonLatArrayToMercator(outline.data(), static_cast<int>(outline.size()));
+  if (!Self().IsLatLonDisplay()) LonLatArrayToMercator(outline.data(), static_cast<int>(outline.size()));
 
-  PuxData* edit = WritableEditLayer();
+  PuxData* edit = Self().WritableEditLayer();
   if (!edit) return 0;
   const int id = edit->GetGeomType() == GEOM_LINE ? edit->AddLine(outline) : edit->AddPolygon(outline);
   if (id <= 0) return 0;
@@ -175,8 +183,10 @@ int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
   edit->SelectFeature(edit->GetGeomType() == GEOM_POLYGON ? GEOM_POLYGON : GEOM_LINE, id);
   edit->RefreshAttributeWindows(nullptr);
   edit->UpdateExtent();
-  UpdateFrameTitle();
-  RefreshLayerWindows(false);
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(outline)});
+  Self().UpdateFrameTitle();
+  Self().RefreshLayerWindows(false);
+  if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(outline)});
   return id;
 }
+
+template class DocNumericInput<CPuxDoc>;

@@ -11,32 +11,11 @@
 #include "tiles/GsimapLayer.h"
 #include "view/PuxDraw.h"
 
-namespace {
-
-
-// Front to back, each entry null while its window goes.
-template <class Ptr>
-void DeleteWindows(std::vector<Ptr>& windows, bool* anyHadWindow = nullptr) {
-  for (Ptr& w : windows) {
-    if (w && anyHadWindow) *anyHadWindow = true;
-    w.reset();
-  }
-  windows.clear();
-}
-
-}  // namespace
-
 void WindowDeleter::operator()(ToolWindow* window) const { delete window; }
 void WindowDeleter::operator()(LayerWindow* window) const { delete window; }
 void WindowDeleter::operator()(SearchWindow* window) const { delete window; }
 
 // ---- Closing -------------------------------------------------------------------------------------------------
-
-void CPuxDoc::CloseAllCallouts() {
-  bool any = false;
-  DeleteWindows(m_windows.callouts, &any);
-  if (any && m_pHooks) m_pHooks->UpdateAllViews();
-}
 
 void CPuxDoc::DestroyWindows() {
   DocWindows& w = m_windows;
@@ -111,10 +90,4 @@ bool DocWindowQueries::HasInfoWindow() const {
     if (callout && callout->GetKind() == LEAD_INFO) return true;
   }
   return false;
-}
-
-bool CPuxDoc::OpenAllInfoWindows() { return m_pHooks && m_pHooks->OpenAllInfoWindows(); }
-
-void CPuxDoc::ShowInfoWindowReplacing(PuxData* layer, int id) {
-  if (m_pHooks) m_pHooks->ShowInfoWindowReplacing(layer, id);
 }
