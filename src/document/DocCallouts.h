@@ -35,6 +35,8 @@ class DocCallouts {
   void MoveCalloutsBy(int dx, int dy);
   void PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect);
   bool AnyLeaderKindOn() const;
+  // The markers of the visible terrain-profile callouts on the map, where FindLeaderAnchorAt finds them.
+  void DrawProfileAnchors(CDC* dc, const VcTransform& t);
   // A profile callout whose marker lies within 8 units of the point; null when none.
   CalloutWindow* FindLeaderAnchorAt(const POINT& logical) const;
 

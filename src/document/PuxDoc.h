@@ -19,6 +19,7 @@
 #include "document/DocSalShading.h"
 #include "document/DocTileRecords.h"
 #include "document/DocTileSets.h"
+#include "document/DocWindowAnchoring.h"
 #include "document/DocWindowQueries.h"
 #include "document/PuxDocFields.h"
 #include "layer/LayerKind.h"
@@ -61,11 +62,12 @@ int DxfUnitChoice(int unitCode);
 int DemTypeToLayerKind(int type);
 
 class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, public DocTileRecords,
-                public DocWindowQueries, public DocDecorations, public DocCallouts<CPuxDoc>,
+                public DocWindowQueries<CPuxDoc>, public DocDecorations<CPuxDoc>, public DocCallouts<CPuxDoc>,
                 public DocDownloads<CPuxDoc>, public DocNumericInput<CPuxDoc>, public DocElevationTints<CPuxDoc>,
-                public DocSalShading<CPuxDoc>, public DocPescoriaLink<CPuxDoc>, public DocTileSets<CPuxDoc> {
-  friend class DocWindowQueries;
-  friend class DocDecorations;
+                public DocSalShading<CPuxDoc>, public DocPescoriaLink<CPuxDoc>, public DocTileSets<CPuxDoc>,
+                public DocWindowAnchoring<CPuxDoc> {
+  friend class DocWindowQueries<CPuxDoc>;
+  friend class DocDecorations<CPuxDoc>;
   friend class DocCallouts<CPuxDoc>;
   friend class DocDownloads<CPuxDoc>;
   friend class DocNumericInput<CPuxDoc>;
@@ -73,6 +75,7 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   friend class DocSalShading<CPuxDoc>;
   friend class DocPescoriaLink<CPuxDoc>;
   friend class DocTileSets<CPuxDoc>;
+  friend class DocWindowAnchoring<CPuxDoc>;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -251,23 +254,13 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   void RegisterExportCommands(vn::CommandRouter& router);
   void OnSaveImagePositions();
 
-  // ---- Floating and modeless windows (PuxDocWindows.cpp; queries: DocWindowQueries.h, callouts: DocCallouts.h)
+  // ---- Floating and modeless windows (PuxDocWindows.cpp; also DocWindowQueries, DocWindowAnchoring, DocCallouts)
   DocWindows& Windows() { return m_windows; }
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   // Ground resolution in metres of the finest elevation data over the rectangle; 0 when none covers it.
   double GetDemResolutionAt(const MapRect& r) const;
-
-  // ---- Decoration anchoring (windows/PuxDocOverlayRects.cpp) -------------------------------------------------
-  // The map rectangle under every decoration window into its pinned rectangle (`pinned`) or its snapshot,
-  // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
-  // rectangle left the view is first put back on it and shown, so that it reaches the output.
-  void StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
-  // The main frame moved by (dx, dy): the modeless tool windows and the layers' own top-level windows move
-  // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
-  // and go with it by themselves.
-  void MoveOverlayWindows(int dx, int dy);
 
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);
@@ -598,8 +591,6 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   void DrawVecTiles(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint);
-  void DrawProfileAnchors(CDC* dc, const VcTransform& t);
-  void UpdateFloatingWindows();
   // Mode 1 (straight) rather than 2 (through a bitmap).
   bool IsReadyToPrint(const VcTransform& t, const RECT& rect);
   void UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect);

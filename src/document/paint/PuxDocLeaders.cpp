@@ -10,7 +10,9 @@
 #include "layer/PuxData.h"
 #include "view/PuxDraw.h"
 #include "platform/draw/Dc.h"
+#include "platform/draw/GdiObjects.h"
 #include "view/LegendWindows.h"
+#include "view/VcCoord.h"
 
 namespace {
 
@@ -149,6 +151,29 @@ void DocCallouts<Doc>::PrintLeaderLines(CDC* dc, const VcTransform& t, const REC
     if (callout && IsLeaderKindOn(Self().m_displayFlags, callout->GetKind())) callout->PrintLeader(dc, t, rect);
   }
 }
+
+template <class Doc>
+void DocCallouts<Doc>::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
+  if (!dc) return;
+  VcCoord transform;
+  transform.SetTransform(t);
+  CBrush red(RGB(255, 0, 0));
+  for (const CalloutPtr& callout : Self().m_windows.callouts) {
+    MapPoint marker;
+    if (!callout || callout->GetKind() != LEAD_PROFILE || !callout->IsVisibleWindow() ||
+        !callout->GetProfileMarker(marker)) {
+      continue;
+    }
+    POINT p;
+    if (!transform.MapToDevice(marker, p)) continue;
+    callout->SetProfileMarkerDevice(p);
+    dc->SelectStockObject(BLACK_PEN);
+    dc->SelectObject(&red);
+    dc->Ellipse(p.x - 5, p.y - 5, p.x + 6, p.y + 6);
+    dc->SelectStockObject(NULL_BRUSH);
+  }
+}
+
 
 // The first visible terrain-profile callout with a current sample whose marker, where it was last drawn,
 // lies strictly within 8 units of the logical point in x and in y; null when none.
