@@ -30,13 +30,14 @@ void DocElevationTints<Doc>::SetElevationDialogRunner(ElevationDialogRunner runn
 
 template <class Doc>
 const DemTintStyle* DocElevationTints<Doc>::GetElevationTintSettings(int kind) const {
-  if (Self().IsDemTileKind(kind)) {
-    const GsimapLayer* record = Self().GetGsimapRecord(Self().TileRecordIndex(kind));
+  const Doc& doc = Self();
+  if (doc.IsDemTileKind(kind)) {
+    const GsimapLayer* record = doc.GetGsimapRecord(doc.TileRecordIndex(kind));
     return record ? record->GetGsimapManager()->GetTintStyle() : nullptr;
   }
-  if (kind == LK_SAL) return Self().m_pSalDraw ? &Self().m_pSalDraw->GetTint() : nullptr;
+  if (kind == LK_SAL) return doc.m_pSalDraw ? &doc.m_pSalDraw->GetTint() : nullptr;
   if (IsDemMeshKind(kind)) {
-    const GsiDem* handler = Self().GetDemHandler(kind);
+    const GsiDem* handler = doc.GetDemHandler(kind);
     return handler ? &handler->GetTint() : nullptr;
   }
   return nullptr;
@@ -44,26 +45,27 @@ const DemTintStyle* DocElevationTints<Doc>::GetElevationTintSettings(int kind) c
 
 template <class Doc>
 bool DocElevationTints<Doc>::SetElevationTintSettings(const DemTintStyle& tint, int kind, QWidget* parent) {
-  if (Self().IsDemTileKind(kind)) {
-    GsimapLayer* record = Self().GetGsimapRecord(Self().TileRecordIndex(kind));
+  Doc& doc = Self();
+  if (doc.IsDemTileKind(kind)) {
+    GsimapLayer* record = doc.GetGsimapRecord(doc.TileRecordIndex(kind));
     if (!record || !record->GetGsimapManager()->SetTintStyle(tint)) return false;
-    Self().m_bBackgroundImageDirty = true;
-    if (Self().m_pHooks) Self().m_pHooks->InvalidateView();
+    doc.m_bBackgroundImageDirty = true;
+    if (doc.m_pHooks) doc.m_pHooks->InvalidateView();
     return true;
   }
   if (kind == LK_SAL) {
-    if (!Self().m_pSalDraw || Self().m_pSalDraw->GetTint() == tint) return false;
-    Self().SetSalElevationTint(tint, parent);
+    if (!doc.m_pSalDraw || doc.m_pSalDraw->GetTint() == tint) return false;
+    doc.SetSalElevationTint(tint, parent);
     return true;
   }
-  GsiDem* handler = IsDemMeshKind(kind) ? Self().GetDemHandler(kind) : nullptr;
+  GsiDem* handler = IsDemMeshKind(kind) ? doc.GetDemHandler(kind) : nullptr;
   if (!handler || !handler->SetDisplaySettings(tint)) return false;
-  if (Self().m_pHooks) Self().m_pHooks->BeginWaitCursor();
+  if (doc.m_pHooks) doc.m_pHooks->BeginWaitCursor();
   handler->ShadeAll(parent);
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) {
-    Self().m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
-    Self().m_pHooks->EndWaitCursor();
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) {
+    doc.m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
+    doc.m_pHooks->EndWaitCursor();
   }
   return true;
 }
@@ -82,11 +84,12 @@ const DemIntervalTintStyle* DocElevationTints<Doc>::GetDem50cmSettings(int kind)
 
 template <class Doc>
 bool DocElevationTints<Doc>::SetDem50cmSettings(const DemIntervalTintStyle& tint, int kind) {
-  GsiDem* handler = kind == LK_DEM_LASER ? Self().GetDemHandler(kind) : nullptr;
+  Doc& doc = Self();
+  GsiDem* handler = kind == LK_DEM_LASER ? doc.GetDemHandler(kind) : nullptr;
   if (!handler || !handler->SetIntervalSettings(tint)) return false;
   handler->ApplySettingsToMeshes();
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) Self().m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
   return true;
 }
 

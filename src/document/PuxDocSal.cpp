@@ -36,32 +36,34 @@ const SalDispInfo& DocSalShading<Doc>::GetSalDisplaySettings() const {
 
 template <class Doc>
 void DocSalShading<Doc>::SetSalDisplaySettings(const SalDispInfo& settings) {
-  if (!Self().m_pSalDraw) return;
-  const SalDispInfo old = Self().m_pSalDraw->GetSalSettings();
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw) return;
+  const SalDispInfo old = doc.m_pSalDraw->GetSalSettings();
   SalDispInfo next = old;
   std::copy(std::begin(settings.sw), std::end(settings.sw), std::begin(next.sw));
   next.tint.alpha = settings.tint.alpha;
   next.tint.frame = settings.tint.frame;
   if (next == old) return;
-  Self().m_pSalDraw->SetSalSettings(next);
+  doc.m_pSalDraw->SetSalSettings(next);
   if (SalDispInfo::NamesDiffer(old, next)) {
     // A name can be drawn anywhere, also outside the layers' own rectangles.
-    Self().m_bLayerImageDirty = true;
-    if (Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
+    doc.m_bLayerImageDirty = true;
+    if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
     return;
   }
   std::vector<MapRect> rects;
-  for (const PuxData* layer : Self().m_salLayers) rects.push_back(layer->GetExtent());
-  if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects(rects);
+  for (const PuxData* layer : doc.m_salLayers) rects.push_back(layer->GetExtent());
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects(rects);
 }
 
 template <class Doc>
 void DocSalShading<Doc>::SetSalElevationTint(const DemTintStyle& tint, QWidget* dialog) {
-  if (!Self().m_pSalDraw || Self().m_pSalDraw->GetTint() == tint) return;
-  if (Self().m_pSalDraw->SetElevationOptions(tint)) ShadeSalElevationGrids(dialog);
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw || doc.m_pSalDraw->GetTint() == tint) return;
+  if (doc.m_pSalDraw->SetElevationOptions(tint)) ShadeSalElevationGrids(dialog);
   std::vector<MapRect> rects;
-  for (const PuxData* layer : Self().m_salLayers) rects.push_back(layer->GetExtent());
-  if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects(rects);
+  for (const PuxData* layer : doc.m_salLayers) rects.push_back(layer->GetExtent());
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects(rects);
 }
 
 template <class Doc>
@@ -72,10 +74,11 @@ void DocSalShading<Doc>::setSalDemRank(DemTintStyle& tint) {
 
 template <class Doc>
 void DocSalShading<Doc>::ShadeSalElevationGrids(QWidget* parent) {
-  if (!Self().m_pSalDraw) return;
-  DemTintStyle& tint = Self().m_pSalDraw->Tint();
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw) return;
+  DemTintStyle& tint = doc.m_pSalDraw->Tint();
   std::vector<Sal*> grids;
-  for (Sal* layer : SalLayersNewestFirst(Self().m_salLayers)) {
+  for (Sal* layer : SalLayersNewestFirst(doc.m_salLayers)) {
     if (layer->GetGridCellCount() > 0) grids.push_back(layer);
   }
   const int count = static_cast<int>(grids.size());
@@ -107,37 +110,39 @@ void DocSalShading<Doc>::ShadeSalElevationGrids(QWidget* parent) {
     if (shown) progress.SetPos(index);
   }
   if (shown) progress.DestroyWindow();
-  Self().m_pSalDraw->SetColoursCurrent(true);
+  doc.m_pSalDraw->SetColoursCurrent(true);
 }
 
 template <class Doc>
 void DocSalShading<Doc>::UpdateSalShading() {
-  if (!Self().m_pSalDraw) return;
-  setSalDemRank(Self().m_pSalDraw->Tint());
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw) return;
+  setSalDemRank(doc.m_pSalDraw->Tint());
   // The first drawing colours the grids of a work file.
-  if (Self().m_bReadingWorkFile) return;
-  Self().m_pSalDraw->Tint().anglesStale = false;
-  ShadeSalElevationGrids(Self().m_pHooks ? Self().m_pHooks->GetMainWindow() : nullptr);
+  if (doc.m_bReadingWorkFile) return;
+  doc.m_pSalDraw->Tint().anglesStale = false;
+  ShadeSalElevationGrids(doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr);
 }
 
 template <class Doc>
 void DocSalShading<Doc>::DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
-  if (!Self().m_pSalDraw || Self().m_salLayers.empty() || !Self().m_pSalDraw->IsElevationShown()) return;
-  const int flag = Self().DisplaySwitchIndex(LK_SAL);
-  if (flag >= 0 && !Self().m_displayFlags.place[flag]) return;
-  const int alpha = Self().m_pSalDraw->GetTint().alpha;
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw || doc.m_salLayers.empty() || !doc.m_pSalDraw->IsElevationShown()) return;
+  const int flag = doc.DisplaySwitchIndex(LK_SAL);
+  if (flag >= 0 && !doc.m_displayFlags.place[flag]) return;
+  const int alpha = doc.m_pSalDraw->GetTint().alpha;
   if (!dc) {
-    if (alpha != 255) Self().m_bPrintReady = false;
+    if (alpha != 255) doc.m_bPrintReady = false;
     return;
   }
-  if (!Self().m_pSalDraw->AreColoursCurrent()) {
-    ShadeSalElevationGrids(Self().m_pHooks ? Self().m_pHooks->GetMainWindow() : nullptr);
+  if (!doc.m_pSalDraw->AreColoursCurrent()) {
+    ShadeSalElevationGrids(doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr);
   }
-  const std::vector<Sal*> layers = SalLayersNewestFirst(Self().m_salLayers);
+  const std::vector<Sal*> layers = SalLayersNewestFirst(doc.m_salLayers);
   if (alpha >= 255) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-      Self().m_pSalDraw->BeginDraw(dc, t, client, paint);
-      Self().m_pSalDraw->DrawElevationCells(dc, *it);
+      doc.m_pSalDraw->BeginDraw(dc, t, client, paint);
+      doc.m_pSalDraw->DrawElevationCells(dc, *it);
     }
     return;
   }
@@ -151,8 +156,8 @@ void DocSalShading<Doc>::DrawHillShade(CDC* dc, const VcTransform& t, const RECT
   memory.CreateCompatibleDC(dc);
   memory.SelectObject(&shade);
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-    Self().m_pSalDraw->BeginDraw(&memory, t, client, paint);
-    Self().m_pSalDraw->DrawElevationCells(&memory, *it);
+    doc.m_pSalDraw->BeginDraw(&memory, t, client, paint);
+    doc.m_pSalDraw->DrawElevationCells(&memory, *it);
   }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0, 255));

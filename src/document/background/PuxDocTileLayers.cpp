@@ -82,8 +82,9 @@ std::string DocTileRecords::GetKjmapLayerTitle(int kind) const {
 std::string DocTileRecords::GetTileLayerTitle(int kind) const {
   if (kind == LK_TILE_LUMO50) return "1/50万地図画像"_sj;
   if (kind == LK_TILE_OSM) return "OpenStreetMap";
-  if (DocKindRanges::IsGsimapKind(kind) || DocKindRanges::IsDemTileKind(kind) || DocKindRanges::IsAutoIntraKind(kind) || DocKindRanges::IsAutoEtcKind(kind) ||
-      DocKindRanges::IsAutoKjmapKind(kind)) {
+  using K = DocKindRanges;
+  if (K::IsGsimapKind(kind) || K::IsDemTileKind(kind) || K::IsAutoIntraKind(kind) || K::IsAutoEtcKind(kind) ||
+      K::IsAutoKjmapKind(kind)) {
     return TitleOf(GetTileRecord(kind));
   }
   return std::string();
@@ -108,24 +109,26 @@ int DocTileRecords::GetTileScaleTableKind(int kind) const {
 
 template <class Doc>
 void DocTileSets<Doc>::SetTileScaleTableKind(int kind, int tableKind) {
+  Doc& doc = Self();
   if ((tableKind != 0 && tableKind != 1) || !HasChosenScaleTable(kind)) return;
-  TileSetRecord* record = Self().GetTileRecord(kind);
+  TileSetRecord* record = doc.GetTileRecord(kind);
   if (!record) return;
   // Only the current table: the saved copy is what the user's own table returns to.
   record->GetManager()->SetCurrentScaleTable(StandardScaleTable(tableKind));
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
 }
 
 template <class Doc>
 bool DocTileSets<Doc>::EditTileScaleTable(int kind) {
-  TileSetRecord* record = HasChosenScaleTable(kind) ? Self().GetTileRecord(kind) : nullptr;
+  Doc& doc = Self();
+  TileSetRecord* record = HasChosenScaleTable(kind) ? doc.GetTileRecord(kind) : nullptr;
   if (!record) return false;
-  QWidget* parent = Self().m_pHooks ? Self().m_pHooks->GetMainWindow() : nullptr;
+  QWidget* parent = doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr;
   const bool gsi = DocKindRanges::IsGsimapKind(kind) || DocKindRanges::IsDemTileKind(kind);
   if (!TileUi::Get().EditScaleTable(*record->GetManager(), gsi, parent)) return false;
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
   return true;
 }
 

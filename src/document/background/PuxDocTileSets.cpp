@@ -64,29 +64,30 @@ int TileChoiceKind(int choice) {
 // background redrawn. Nothing for another choice.
 template <class Doc>
 void DocTileSets<Doc>::OpenTileSet(int choice) {
+  Doc& doc = Self();
   const int kind = TileChoiceKind(choice);
   if (kind < 0) return;
   if (choice == kTileChoiceVector) {
-    if (!Self().m_pVecTile) return;
-    Self().SetDataFolder(DF_GSIMAP, Self().m_pVecTile->cacheFolder);
-    Self().m_pVecTile->enabled = 1;
-    Self().m_pVecTile->ClearTiles();
+    if (!doc.m_pVecTile) return;
+    doc.SetDataFolder(DF_GSIMAP, doc.m_pVecTile->cacheFolder);
+    doc.m_pVecTile->enabled = 1;
+    doc.m_pVecTile->ClearTiles();
   } else {
     const int index = TileChoiceRecord(choice);
-    TileSetRecord* record = index < kGsimapRecords ? static_cast<TileSetRecord*>(Self().GetGsimapRecord(index))
-                                                   : static_cast<TileSetRecord*>(Self().GetOsmRecord(index));
+    TileSetRecord* record = index < kGsimapRecords ? static_cast<TileSetRecord*>(doc.GetGsimapRecord(index))
+                                                   : static_cast<TileSetRecord*>(doc.GetOsmRecord(index));
     if (!record) return;
     const int folder = choice == kTileChoiceLumo50 ? DF_LUMO50 : choice == kTileChoiceOsm ? DF_OSM : DF_GSIMAP;
-    Self().SetDataFolder(folder, record->cacheFolder);
+    doc.SetDataFolder(folder, record->cacheFolder);
     record->enabled = 1;
     record->ApplyToManager();
     if (choice == kTileChoiceOsm) record->GetManager()->UseStandardScaleTable(kStandardScaleTable);
   }
-  Self().m_displayFlags.place[Self().DisplaySwitchIndex(kind)] = 1;
-  Self().AddRasterKindToDrawOrder(kind);
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
-  Self().RefreshLayerWindows(false);
+  doc.m_displayFlags.place[doc.DisplaySwitchIndex(kind)] = 1;
+  doc.AddRasterKindToDrawOrder(kind);
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
+  doc.RefreshLayerWindows(false);
 }
 
 // A family of sets (choices 17, 20, 21, 22) after its list dialog left a state per record, indexed by
@@ -95,6 +96,7 @@ void DocTileSets<Doc>::OpenTileSet(int choice) {
 // redraw, when some set changed.
 template <class Doc>
 bool DocTileSets<Doc>::ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing) {
+  Doc& doc = Self();
   int firstRow = 0;
   int rows = 0;
   int firstKind = 0;
@@ -103,23 +105,23 @@ bool DocTileSets<Doc>::ApplyTileRowStates(int choice, const std::vector<int>& st
   switch (choice) {
     case kTileChoiceOtherGsi:
       firstRow = kFirstUserGsimap;
-      rows = Self().m_nGsimapCount;
+      rows = doc.m_nGsimapCount;
       firstKind = LK_GSIMAP_FIRST;
-      recordAt = [this](int i) -> TileSetRecord* { return Self().GetGsimapRecord(i); };
+      recordAt = [&doc](int i) -> TileSetRecord* { return doc.GetGsimapRecord(i); };
       break;
     case kTileChoiceKjmap:
-      rows = Self().m_nKjmapCount;
+      rows = doc.m_nKjmapCount;
       firstKind = LK_KJMAP_FIRST;
-      recordAt = [this](int i) -> TileSetRecord* { return Self().GetKjmapRecord(kKjmapFirstRecord + i); };
+      recordAt = [&doc](int i) -> TileSetRecord* { return doc.GetKjmapRecord(kKjmapFirstRecord + i); };
       break;
     case kTileChoiceIntra:
     case kTileChoiceAutoEtc: {
       const bool intra = choice == kTileChoiceIntra;
-      rows = intra ? Self().m_nIntraCount : Self().m_nAutoEtcCount;
+      rows = intra ? doc.m_nIntraCount : doc.m_nAutoEtcCount;
       firstKind = intra ? LK_INTRA_FIRST : LK_AUTOETC_FIRST;
       newFolder = intra ? DF_INTRATILE : DF_AUTOETC;
       const int firstRecord = intra ? kIntraFirstRecord : kAutoEtcFirstRecord;
-      recordAt = [this, firstRecord](int i) -> TileSetRecord* { return Self().GetOsmRecord(firstRecord + i); };
+      recordAt = [&doc, firstRecord](int i) -> TileSetRecord* { return doc.GetOsmRecord(firstRecord + i); };
       break;
     }
     default: return false;
@@ -131,14 +133,14 @@ bool DocTileSets<Doc>::ApplyTileRowStates(int choice, const std::vector<int>& st
     TileSetRecord* record = recordAt(i);
     if (state == 0 || !record || (closing && state != 2)) continue;
     const int kind = firstKind + i;
-    std::uint8_t& shown = Self().m_displayFlags.place[Self().DisplaySwitchIndex(kind)];
+    std::uint8_t& shown = doc.m_displayFlags.place[doc.DisplaySwitchIndex(kind)];
     changed = true;
     if (state == 2) {
       if (auto* gsi = dynamic_cast<GsimapLayer*>(record)) gsi->Reset();
       if (auto* osm = dynamic_cast<OsmLayer*>(record)) osm->Reset();
       if (auto* kjmap = dynamic_cast<KjmapLayer*>(record)) kjmap->Reset();
       shown = 0;
-      Self().RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
+      doc.RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
       continue;
     }
     // The historical maps know no other change than opening.
@@ -147,17 +149,17 @@ bool DocTileSets<Doc>::ApplyTileRowStates(int choice, const std::vector<int>& st
       record->enabled = 1;
       shown = 1;
       if (choice != kTileChoiceKjmap) {
-        Self().SetDataFolder(newFolder, record->cacheFolder);
+        doc.SetDataFolder(newFolder, record->cacheFolder);
         record->GetManager()->UseStandardScaleTable(kStandardScaleTable);
       }
     }
-    Self().AddRasterKindToDrawOrder(kind);
+    doc.AddRasterKindToDrawOrder(kind);
     record->ApplyToManager();
   }
   if (!changed) return false;
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
-  Self().RefreshLayerWindows(false);
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
+  doc.RefreshLayerWindows(false);
   return true;
 }
 
@@ -165,6 +167,7 @@ bool DocTileSets<Doc>::ApplyTileRowStates(int choice, const std::vector<int>& st
 // the last entry is always 0.
 template <class Doc>
 std::array<int, DocTileSets<Doc>::TILE_MENU_CHOICES> DocTileSets<Doc>::GetOpenTileFlags() const {
+  const Doc& doc = Self();
   std::array<int, TILE_MENU_CHOICES> flags{};
   const auto open = [](const TileSetRecord* r) { return r && r->enabled ? 1 : 0; };
   const auto anyOpen = [&open](int first, int count, const auto& recordAt) {
@@ -174,16 +177,19 @@ std::array<int, DocTileSets<Doc>::TILE_MENU_CHOICES> DocTileSets<Doc>::GetOpenTi
     return 0;
   };
   for (int c = 0; c <= kTileChoiceDemLast; ++c) {
-    flags[static_cast<std::size_t>(c)] = open(Self().GetGsimapRecord(TileChoiceRecord(c)));
+    flags[static_cast<std::size_t>(c)] = open(doc.GetGsimapRecord(TileChoiceRecord(c)));
   }
-  flags[kTileChoiceVector] = Self().m_pVecTile && Self().m_pVecTile->enabled ? 1 : 0;
-  flags[kTileChoiceOtherGsi] = anyOpen(kFirstUserGsimap, Self().m_nGsimapCount, [this](int i) { return Self().GetGsimapRecord(i); });
-  flags[kTileChoiceLumo50] = open(Self().GetOsmRecord(kLumo50Record));
-  flags[kTileChoiceOsm] = open(Self().GetOsmRecord(kOsmRecord));
-  flags[kTileChoiceKjmap] = anyOpen(0, Self().m_nKjmapCount, [this](int i) { return Self().GetKjmapRecord(kKjmapFirstRecord + i); });
-  flags[kTileChoiceIntra] = anyOpen(0, Self().m_nIntraCount, [this](int i) { return Self().GetOsmRecord(kIntraFirstRecord + i); });
+  flags[kTileChoiceVector] = doc.m_pVecTile && doc.m_pVecTile->enabled ? 1 : 0;
+  flags[kTileChoiceOtherGsi] =
+      anyOpen(kFirstUserGsimap, doc.m_nGsimapCount, [&doc](int i) { return doc.GetGsimapRecord(i); });
+  flags[kTileChoiceLumo50] = open(doc.GetOsmRecord(kLumo50Record));
+  flags[kTileChoiceOsm] = open(doc.GetOsmRecord(kOsmRecord));
+  flags[kTileChoiceKjmap] =
+      anyOpen(0, doc.m_nKjmapCount, [&doc](int i) { return doc.GetKjmapRecord(kKjmapFirstRecord + i); });
+  flags[kTileChoiceIntra] =
+      anyOpen(0, doc.m_nIntraCount, [&doc](int i) { return doc.GetOsmRecord(kIntraFirstRecord + i); });
   flags[kTileChoiceAutoEtc] =
-      anyOpen(0, Self().m_nAutoEtcCount, [this](int i) { return Self().GetOsmRecord(kAutoEtcFirstRecord + i); });
+      anyOpen(0, doc.m_nAutoEtcCount, [&doc](int i) { return doc.GetOsmRecord(kAutoEtcFirstRecord + i); });
   return flags;
 }
 
@@ -191,14 +197,15 @@ std::array<int, DocTileSets<Doc>::TILE_MENU_CHOICES> DocTileSets<Doc>::GetOpenTi
 // out of the raster drawing order, then the background redrawn. False when nothing was open.
 template <class Doc>
 bool DocTileSets<Doc>::CloseTileSet(int choice) {
+  Doc& doc = Self();
   std::vector<int> kinds;
   if (choice == kTileChoiceVector) {
-    if (!Self().m_pVecTile) return false;
-    Self().m_pVecTile->Reset();
+    if (!doc.m_pVecTile) return false;
+    doc.m_pVecTile->Reset();
     kinds.push_back(LK_VECTILE);
   } else if (choice == kTileChoiceKjmap) {
-    for (int i = 0; i < Self().m_nKjmapCount; ++i) {
-      KjmapLayer* record = Self().GetKjmapRecord(kKjmapFirstRecord + i);
+    for (int i = 0; i < doc.m_nKjmapCount; ++i) {
+      KjmapLayer* record = doc.GetKjmapRecord(kKjmapFirstRecord + i);
       if (!record || !record->enabled) continue;
       record->Reset();
       kinds.push_back(LK_KJMAP_FIRST + i);
@@ -206,70 +213,72 @@ bool DocTileSets<Doc>::CloseTileSet(int choice) {
   } else {
     const int index = TileChoiceRecord(choice);
     if (index < 0) return false;
-    if (GsimapLayer* gsi = Self().GetGsimapRecord(index)) gsi->Reset();
-    else if (OsmLayer* osm = Self().GetOsmRecord(index)) osm->Reset();
+    if (GsimapLayer* gsi = doc.GetGsimapRecord(index)) gsi->Reset();
+    else if (OsmLayer* osm = doc.GetOsmRecord(index)) osm->Reset();
     else return false;
     kinds.push_back(TileChoiceKind(choice));
   }
   if (kinds.empty()) return false;
   for (int kind : kinds) {
-    Self().m_displayFlags.place[Self().DisplaySwitchIndex(kind)] = 0;
-    Self().RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
+    doc.m_displayFlags.place[doc.DisplaySwitchIndex(kind)] = 0;
+    doc.RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
   }
-  Self().m_bBackgroundImageDirty = true;
-  if (Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
-  Self().RefreshLayerWindows(false);
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
+  doc.RefreshLayerWindows(false);
   return true;
 }
 
 // The list of a family of user-defined sets (choices 17, 21, 22), then what it did, slot by slot.
 template <class Doc>
 void DocTileSets<Doc>::EditTileList(int choice, bool closing) {
+  Doc& doc = Self();
   std::vector<TileSetRecord*> records;
   int folder = DF_GSIMAP;
   if (choice == kTileChoiceOtherGsi) {
-    for (int i = 0; i < Self().m_nGsimapCount; ++i) records.push_back(Self().GetGsimapRecord(i));
+    for (int i = 0; i < doc.m_nGsimapCount; ++i) records.push_back(doc.GetGsimapRecord(i));
   } else {
     const bool intra = choice == kTileChoiceIntra;
     folder = intra ? DF_INTRATILE : DF_AUTOETC;
     const int first = intra ? kIntraFirstRecord : kAutoEtcFirstRecord;
-    const int count = intra ? Self().m_nIntraCount : Self().m_nAutoEtcCount;
-    for (int i = 0; i < count; ++i) records.push_back(Self().GetOsmRecord(first + i));
+    const int count = intra ? doc.m_nIntraCount : doc.m_nAutoEtcCount;
+    for (int i = 0; i < count; ++i) records.push_back(doc.GetOsmRecord(first + i));
   }
   if (records.empty() || std::find(records.begin(), records.end(), nullptr) != records.end()) return;
   std::vector<int> states(records.size(), 0);
-  QWidget* parent = Self().m_pHooks ? Self().m_pHooks->GetMainWindow() : nullptr;
-  TileUi::Get().EditTileList(choice, Self().GetDataFolder(folder), records, closing, states, parent);
+  QWidget* parent = doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr;
+  TileUi::Get().EditTileList(choice, doc.GetDataFolder(folder), records, closing, states, parent);
   ApplyTileRowStates(choice, states, closing);
 }
 
 // The opening tile menu, then the chosen source's own dialog; OK opens what it chose.
 template <class Doc>
 void DocTileSets<Doc>::OnOpenTileMap() {
-  QWidget* parent = Self().m_pHooks ? Self().m_pHooks->GetMainWindow() : nullptr;
+  Doc& doc = Self();
+  QWidget* parent = doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr;
   TileUi& ui = TileUi::Get();
   const int choice = ui.RunOpenMenu(parent);
   if (choice >= 0 && choice <= kTileChoiceDemLast) {
-    GsimapLayer* record = Self().GetGsimapRecord(TileChoiceRecord(choice));
-    if (record && ui.EditGsi(Self().GetDataFolder(DF_GSIMAP), *record, parent)) OpenTileSet(choice);
+    GsimapLayer* record = doc.GetGsimapRecord(TileChoiceRecord(choice));
+    if (record && ui.EditGsi(doc.GetDataFolder(DF_GSIMAP), *record, parent)) OpenTileSet(choice);
     return;
   }
   switch (choice) {
     case kTileChoiceVector:
-      if (Self().m_pVecTile && ui.EditVecTiles(Self().GetDataFolder(DF_GSIMAP), *Self().m_pVecTile, parent)) OpenTileSet(choice);
+      if (doc.m_pVecTile && ui.EditVecTiles(doc.GetDataFolder(DF_GSIMAP), *doc.m_pVecTile, parent)) OpenTileSet(choice);
       break;
     case kTileChoiceLumo50:
     case kTileChoiceOsm: {
-      OsmLayer* record = Self().GetOsmRecord(TileChoiceRecord(choice));
+      OsmLayer* record = doc.GetOsmRecord(TileChoiceRecord(choice));
       if (!record) break;
-      const bool ok = choice == kTileChoiceOsm ? ui.EditOsm(Self().GetDataFolder(DF_OSM), *record, parent)
-                                               : ui.EditLumo50(Self().GetDataFolder(DF_LUMO50), *record, parent);
+      const bool ok = choice == kTileChoiceOsm ? ui.EditOsm(doc.GetDataFolder(DF_OSM), *record, parent)
+                                               : ui.EditLumo50(doc.GetDataFolder(DF_LUMO50), *record, parent);
       if (ok) OpenTileSet(choice);
       break;
     }
     case kTileChoiceKjmap: {
       std::vector<KjmapLayer*> records;
-      for (int i = 0; i < Self().m_nKjmapCount; ++i) records.push_back(Self().GetKjmapRecord(kKjmapFirstRecord + i));
+      for (int i = 0; i < doc.m_nKjmapCount; ++i) records.push_back(doc.GetKjmapRecord(kKjmapFirstRecord + i));
       if (std::find(records.begin(), records.end(), nullptr) != records.end()) break;
       std::vector<int> states(records.size(), 0);
       if (ui.EditKjmap(records, states, parent)) ApplyTileRowStates(choice, states, false);

@@ -68,22 +68,24 @@ void DocNumericInput<Doc>::OnAddFromCoordinates() {
 
 template <class Doc>
 void DocNumericInput<Doc>::AddPointFromCoordinate() {
-  if (!Self().WritableEditLayer()) return;
+  Doc& doc = Self();
+  if (!doc.WritableEditLayer()) return;
   MapRect visible;
-  if (!Self().m_pHooks || !Self().m_pHooks->GetVisibleMapRect(visible)) Self().GetFullExtent(visible);
+  if (!doc.m_pHooks || !doc.m_pHooks->GetVisibleMapRect(visible)) doc.GetFullExtent(visible);
   GeoPoint start{(visible.xmin + visible.xmax) / 2.0, (visible.ymin + visible.ymax) / 2.0};
-  if (!Self().IsLatLonDisplay()) MercatorToLonLat(start);
+  if (!doc.IsLatLonDisplay()) MercatorToLonLat(start);
   GeoPoint p = start;
   bool decimal = m_numericInput.decimalDegrees;
   if (!CoordUi::Get().AskPosition("点データの追加"_sj, p.x, p.y, decimal, nullptr)) return;
   m_numericInput.decimalDegrees = decimal;
-  if (!Self().IsLatLonDisplay()) LonLatToMercator(p);
-  Self().AddPointAt(p);
+  if (!doc.IsLatLonDisplay()) LonLatToMercator(p);
+  doc.AddPointAt(p);
 }
 
 template <class Doc>
 void DocNumericInput<Doc>::AddShapeFromCoordinateList(bool line) {
-  if (!m_pNumericDialogs || !Self().EditLayerOrNull()) return;
+  Doc& doc = Self();
+  if (!m_pNumericDialogs || !doc.EditLayerOrNull()) return;
   bool plane = m_numericInput.plane;
   int zone = m_numericInput.zone;
   std::string countText;
@@ -94,13 +96,13 @@ void DocNumericInput<Doc>::AddShapeFromCoordinateList(bool line) {
   std::vector<MapPoint> points;
   if (!m_pNumericDialogs->AskCoordinateList(line, plane, count, points) || points.empty()) return;
   if (plane && !PlaneListToLonLatDegrees(points, zone)) return;
-  if (!Self().IsLatLonDisplay()) LonLatArrayToMercator(points.data(), static_cast<int>(points.size()));
+  if (!doc.IsLatLonDisplay()) LonLatArrayToMercator(points.data(), static_cast<int>(points.size()));
   if (line) {
-    Self().AddLine(points);
+    doc.AddLine(points);
   } else {
-    Self().AddPolygon(points);
+    doc.AddPolygon(points);
   }
-  Self().RepaintAll();
+  doc.RepaintAll();
 }
 
 template <class Doc>
@@ -122,12 +124,13 @@ int DocNumericInput<Doc>::MakeCirclePoints(const MapPoint& centre, double radius
 
 template <class Doc>
 void DocNumericInput<Doc>::AddCircle(const MapPoint& centre, double radius, int n) {
-  PuxData* edit = Self().WritableEditLayer();
+  Doc& doc = Self();
+  PuxData* edit = doc.WritableEditLayer();
   if (!edit) return;
   std::vector<MapPoint> points;
   if (MakeCirclePoints(centre, radius, n, points) == 0) {
     vn::AfxMessageBox("この基点に対してサポート外の半径です。"_sj);
-    if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects({MapRect{centre.x, centre.y, centre.x, centre.y}});
+    if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects({MapRect{centre.x, centre.y, centre.x, centre.y}});
     return;
   }
   int id = 0;
@@ -137,14 +140,15 @@ void DocNumericInput<Doc>::AddCircle(const MapPoint& centre, double radius, int 
     id = edit->AddPolygon(points);
   }
   if (id > 0) {
-    Self().CountEdit(edit, true);
-    Self().UpdateFrameTitle();
+    doc.CountEdit(edit, true);
+    doc.UpdateFrameTitle();
   }
-  if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(points)});
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(points)});
 }
 
 template <class Doc>
 int DocNumericInput<Doc>::AddRectangle(const MapPoint& first, const MapPoint& second) {
+  Doc& doc = Self();
   if (!m_pNumericDialogs) return 0;
   std::string length = m_numericInput.rectLength;
   std::string width = m_numericInput.rectWidth;
@@ -155,7 +159,7 @@ int DocNumericInput<Doc>::AddRectangle(const MapPoint& first, const MapPoint& se
   const double b = vn::StrtodC(m_numericInput.rectWidth.c_str());
 
   GeoPoint ends[2] = {first, second};
-  if (!Self().IsLatLonDisplay()) MercatorArrayToLonLat(ends, 2);
+  if (!doc.IsLatLonDisplay()) MercatorArrayToLonLat(ends, 2);
   const GeoPoint origin{(ends[0].x + ends[1].x) / 2.0 * kDegToRad, (ends[0].y + ends[1].y) / 2.0 * kDegToRad};
   LatLonToLocalTm(ends, 2, origin, "GRS80");
   const double o = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x);
@@ -171,9 +175,9 @@ int DocNumericInput<Doc>::AddRectangle(const MapPoint& first, const MapPoint& se
       p0,
   };
   LocalTmToLatLon(outline.data(), static_cast<int>(outline.size()), origin, "GRS80");
-  if (!Self().IsLatLonDisplay()) LonLatArrayToMercator(outline.data(), static_cast<int>(outline.size()));
+  if (!doc.IsLatLonDisplay()) LonLatArrayToMercator(outline.data(), static_cast<int>(outline.size()));
 
-  PuxData* edit = Self().WritableEditLayer();
+  PuxData* edit = doc.WritableEditLayer();
   if (!edit) return 0;
   const int id = edit->GetGeomType() == GEOM_LINE ? edit->AddLine(outline) : edit->AddPolygon(outline);
   if (id <= 0) return 0;
@@ -183,9 +187,9 @@ int DocNumericInput<Doc>::AddRectangle(const MapPoint& first, const MapPoint& se
   edit->SelectFeature(edit->GetGeomType() == GEOM_POLYGON ? GEOM_POLYGON : GEOM_LINE, id);
   edit->RefreshAttributeWindows(nullptr);
   edit->UpdateExtent();
-  Self().UpdateFrameTitle();
-  Self().RefreshLayerWindows(false);
-  if (Self().m_pHooks) Self().m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(outline)});
+  doc.UpdateFrameTitle();
+  doc.RefreshLayerWindows(false);
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(outline)});
   return id;
 }
 

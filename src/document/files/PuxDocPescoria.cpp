@@ -177,6 +177,7 @@ void DocPescoriaLink<Doc>::OnPescoriaPathSetting() {
 
 template <class Doc>
 void DocPescoriaLink<Doc>::PollPescoriaRequest() {
+  Doc& doc = Self();
   PescoriaLinkState& link = m_pescoria;
   if (link.requestPath.empty() || !vn::PathExists(link.requestPath.c_str())) return;
   // A request another user could have written or replaced is not obeyed.
@@ -207,13 +208,13 @@ void DocPescoriaLink<Doc>::PollPescoriaRequest() {
     return;
   }
   if (request.workFile != link.lastWorkFile) {
-    Self().OpenWorkFile(request.workFile);
+    doc.OpenWorkFile(request.workFile);
     link.lastWorkFile = request.workFile;
   }
 
   const std::string wanted = BackslashToSlash(request.layerPath.c_str());
   PuxData* layer = nullptr;
-  for (auto it = Self().m_userLayers.rbegin(); it != Self().m_userLayers.rend() && !layer; ++it) {
+  for (auto it = doc.m_userLayers.rbegin(); it != doc.m_userLayers.rend() && !layer; ++it) {
     PuxData* l = *it;
     if (!l->IsGroup() && l->IsVisible() &&
         MakeRelativePath(request.workFile.c_str(), l->GetPathName().c_str()) == wanted)
@@ -253,9 +254,9 @@ void DocPescoriaLink<Doc>::PollPescoriaRequest() {
   find.conds[0].match = match;
   find.conds[0].value = caseSensitive ? request.value : LowerSjisLatin(request.value);
 
-  Self().SetEditLayer(layer);
-  Self().UpdateFrameTitle();
-  Self().RefreshLayerWindows(false);
+  doc.SetEditLayer(layer);
+  doc.UpdateFrameTitle();
+  doc.RefreshLayerWindows(false);
   layer->DeselectAll();
   const int found = dbf ? static_cast<GenEx*>(layer)->SelectDbfMatches(find) : layer->FindByString(find);
   if (found == 0) {
@@ -264,15 +265,15 @@ void DocPescoriaLink<Doc>::PollPescoriaRequest() {
   }
   layer->ShowSelectionAttributes();
   layer->RedrawSelection();
-  if (!Self().m_pAttrDialogs || !Self().m_pAttrDialogs->Offers(AttributeDialogs::SEARCH_STRING)) return;
-  if (!Self().m_windows.findAttr) {
-    std::unique_ptr<ToolWindow> made = Self().m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
+  if (!doc.m_pAttrDialogs || !doc.m_pAttrDialogs->Offers(AttributeDialogs::SEARCH_STRING)) return;
+  if (!doc.m_windows.findAttr) {
+    std::unique_ptr<ToolWindow> made = doc.m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
     auto* typed = dynamic_cast<SearchWindow*>(made.get());
     if (!typed) return;
     made.release();
-    Self().m_windows.findAttr.reset(typed);
+    doc.m_windows.findAttr.reset(typed);
   }
-  Self().m_windows.findAttr->SetConditions(find);
+  doc.m_windows.findAttr->SetConditions(find);
 }
 
 template class DocPescoriaLink<CPuxDoc>;

@@ -103,10 +103,11 @@ void DocCallouts<Doc>::DrawLeaderLines(CDC* dc) {
 
 template <class Doc>
 void DocCallouts<Doc>::DrawLeaderLinesFor(PuxData* layer, int id) {
-  if (!AnyLeaderKindOn() || !Self().m_pHooks) return;
+  Doc& doc = Self();
+  if (!AnyLeaderKindOn() || !doc.m_pHooks) return;
   std::unique_ptr<CDC> dc;
-  ForEachLeaderOf(Self().m_windows.callouts, Self().m_displayFlags, layer, id, [&](CalloutWindow& callout) {
-    if (!dc) dc = Self().m_pHooks->GetPreparedClientDC();
+  ForEachLeaderOf(doc.m_windows.callouts, doc.m_displayFlags, layer, id, [&](CalloutWindow& callout) {
+    if (!dc) dc = doc.m_pHooks->GetPreparedClientDC();
     if (dc) callout.DrawLeader(dc.get());
   });
 }
@@ -211,9 +212,10 @@ void DocCallouts<Doc>::DrawLeaderLinesForIds(const PuxData* layer, const std::ve
 
 template <class Doc>
 void DocCallouts<Doc>::CloseAllCallouts() {
+  Doc& doc = Self();
   bool any = false;
-  DeleteWindows(Self().m_windows.callouts, &any);
-  if (any && Self().m_pHooks) Self().m_pHooks->UpdateAllViews();
+  DeleteWindows(doc.m_windows.callouts, &any);
+  if (any && doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
 }
 
 template <class Doc>

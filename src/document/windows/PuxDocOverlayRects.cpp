@@ -85,14 +85,16 @@ void OverlayRectContext::StoreWindowRect(FloatingLegend* window) {
 // ---- The document's side ---------------------------------------------------------------------------------------
 
 template <class Doc>
-void DocWindowAnchoring<Doc>::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned) {
+void DocWindowAnchoring<Doc>::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t,
+                                                   bool pinned) {
+  Doc& doc = Self();
   OverlayRectContext context(dc, client, t, pinned);
-  context.StoreWindowRect(FloatingOf(Self().m_windows.azimuth.get()));
-  context.StoreWindowRect(FloatingOf(Self().m_windows.scaleBar.get()));
-  for (const auto& w : Self().m_windows.legends) context.StoreWindowRect(FloatingOf(w.get()));
-  for (const auto& w : Self().m_windows.titles) context.StoreWindowRect(FloatingOf(w.get()));
-  for (const CalloutPtr& w : Self().m_windows.callouts) context.StoreWindowRect(FloatingOf(w.get()));
-  for (auto it = Self().m_userLayers.rbegin(); it != Self().m_userLayers.rend(); ++it) {
+  context.StoreWindowRect(FloatingOf(doc.m_windows.azimuth.get()));
+  context.StoreWindowRect(FloatingOf(doc.m_windows.scaleBar.get()));
+  for (const auto& w : doc.m_windows.legends) context.StoreWindowRect(FloatingOf(w.get()));
+  for (const auto& w : doc.m_windows.titles) context.StoreWindowRect(FloatingOf(w.get()));
+  for (const CalloutPtr& w : doc.m_windows.callouts) context.StoreWindowRect(FloatingOf(w.get()));
+  for (auto it = doc.m_userLayers.rbegin(); it != doc.m_userLayers.rend(); ++it) {
     const PuxData* layer = *it;
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer) continue;
@@ -100,11 +102,11 @@ void DocWindowAnchoring<Doc>::StoreOverlayMapRects(const CDC& dc, const RECT& cl
     if (flags & VDD_RANK) context.StoreWindowRect(drawer->GetClassLegendWindow());
     if (flags & VDD_CHART) context.StoreWindowRect(drawer->GetChartLegendWindow());
   }
-  for (const auto& handler : Self().m_demHandlers) {
+  for (const auto& handler : doc.m_demHandlers) {
     if (handler) context.StoreWindowRect(FloatingOf(handler->GetLegendWindow()));
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
-    const GsimapLayer* record = Self().m_gsimap[static_cast<std::size_t>(i)].get();
+    const GsimapLayer* record = doc.m_gsimap[static_cast<std::size_t>(i)].get();
     if (record && record->GetManager()) {
       context.StoreWindowRect(FloatingOf(record->GetManager()->GetLegendWindow()));
     }
@@ -194,21 +196,22 @@ FloatingLegend* DocWindowQueries<Doc>::FindOutputWindow(const QWidget* window) c
 
 template <class Doc>
 void DocWindowAnchoring<Doc>::UpdateFloatingWindows() {
-  FollowMapIfFloating(Self().m_windows.azimuth.get());
-  FollowMapIfFloating(Self().m_windows.scaleBar.get());
-  for (const auto& w : Self().m_windows.titles) FollowMapIfFloating(w.get());
-  for (const auto& w : Self().m_windows.legends) FollowMapIfFloating(w.get());
-  for (PuxData* layer : Self().m_userLayers) {
+  Doc& doc = Self();
+  FollowMapIfFloating(doc.m_windows.azimuth.get());
+  FollowMapIfFloating(doc.m_windows.scaleBar.get());
+  for (const auto& w : doc.m_windows.titles) FollowMapIfFloating(w.get());
+  for (const auto& w : doc.m_windows.legends) FollowMapIfFloating(w.get());
+  for (PuxData* layer : doc.m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
   }
-  for (const auto& handler : Self().m_demHandlers) {
+  for (const auto& handler : doc.m_demHandlers) {
     if (handler) FollowMapIfFloating(handler->GetLegendWindow());
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
-    const GsimapLayer* record = Self().m_gsimap[static_cast<std::size_t>(i)].get();
+    const GsimapLayer* record = doc.m_gsimap[static_cast<std::size_t>(i)].get();
     if (record && record->GetManager()) FollowMapIfFloating(record->GetManager()->GetLegendWindow());
   }
-  for (const CalloutPtr& w : Self().m_windows.callouts) FollowMapIfFloating(w.get());
+  for (const CalloutPtr& w : doc.m_windows.callouts) FollowMapIfFloating(w.get());
 }
 
 
@@ -216,18 +219,19 @@ void DocWindowAnchoring<Doc>::UpdateFloatingWindows() {
 
 template <class Doc>
 void DocWindowAnchoring<Doc>::MoveOverlayWindows(int dx, int dy) {
+  Doc& doc = Self();
   if (dx == 0 && dy == 0) return;
   if (GetAppSettings().moveDialog != 0) {
-    ToolWindow* const tools[] = {Self().m_windows.layerDisp.get(), Self().m_windows.layerSnap.get(),   Self().m_windows.findAttr.get(),
-                                     Self().m_windows.findAttr2.get(), Self().m_windows.findAttrTxt.get(), Self().m_windows.findAttrNum.get(),
-                                     Self().m_windows.findDate.get(),  Self().m_windows.webDownload.get()};
+    const DocWindows& w = doc.m_windows;
+    ToolWindow* const tools[] = {w.layerDisp.get(),   w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
+                                 w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get(), w.webDownload.get()};
     for (ToolWindow* window : tools) {
       if (window) window->MoveBy(dx, dy);
     }
   }
-  Self().DrawLeaderLines(nullptr);
+  doc.DrawLeaderLines(nullptr);
   if (GetAppSettings().moveDialog == 0) return;
-  for (PuxData* layer : Self().m_userLayers) {
+  for (PuxData* layer : doc.m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->MoveWindowsBy(dx, dy);
   }
 }
