@@ -17,6 +17,7 @@
 #include "document/DocNumericInput.h"
 #include "document/DocPescoriaLink.h"
 #include "document/DocSalShading.h"
+#include "document/DocSelection.h"
 #include "document/DocTileRecords.h"
 #include "document/DocTileSets.h"
 #include "document/DocWindowAnchoring.h"
@@ -65,7 +66,7 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
                 public DocWindowQueries<CPuxDoc>, public DocDecorations<CPuxDoc>, public DocCallouts<CPuxDoc>,
                 public DocDownloads<CPuxDoc>, public DocNumericInput<CPuxDoc>, public DocElevationTints<CPuxDoc>,
                 public DocSalShading<CPuxDoc>, public DocPescoriaLink<CPuxDoc>, public DocTileSets<CPuxDoc>,
-                public DocWindowAnchoring<CPuxDoc> {
+                public DocWindowAnchoring<CPuxDoc>, public DocSelection<CPuxDoc> {
   friend class DocWindowQueries<CPuxDoc>;
   friend class DocDecorations<CPuxDoc>;
   friend class DocCallouts<CPuxDoc>;
@@ -76,6 +77,7 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   friend class DocPescoriaLink<CPuxDoc>;
   friend class DocTileSets<CPuxDoc>;
   friend class DocWindowAnchoring<CPuxDoc>;
+  friend class DocSelection<CPuxDoc>;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -118,8 +120,6 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   Kbn* GetKbnSet(int kind) const;
   KkdDraw* GetKkdDraw() const { return m_pKkdDraw.get(); }
   SalDraw* GetSalDraw() const { return m_pSalDraw.get(); }
-
-  static bool IsWorkFileName(const char* path);
 
   // ---- Attribute searches (PuxDocFind.cpp): the number selected, 0 also after the not-found warning ----
   int FindAttributes(const FindRequest& request);
@@ -174,24 +174,7 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   PuxData* SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind);
   void OnGroupChanged(PuxData* group, int kind);
 
-  // ---- Picking and selection (edit/PuxDocSelect.cpp, PuxDocClick.cpp) -------------------------------------
-  // Flags are the tools' mouse flags; MKF_CONTROL (8) adds to the selection. Kinds: 1 point, 2 line,
-  // 3 polygon, 4 node, 5 annotation. Appends one record per layer (newest first); the number of records.
-  int FindNearestFeatures(int kind, const MapPoint& p, std::vector<NearestFeatures>& found);
-  int SelectNearestOfKind(int kind, const MapPoint& p, std::vector<NearestFeatures>& found, int flags);
-  void SelectAt(int flags, const MapPoint& p);
-  void SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2);
-  void SelectInPolygon(int flags, const std::vector<MapPoint>& polygon);
-  void SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& polygon);
-  // Metres; -1 without user layers or for a radius the centre does not support.
-  int SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers, bool includeHidden,
-                         std::vector<MapPoint>& circle);
-  void PickJoinNodeAt(int flags, const MapPoint& p);
-  void PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2);
-  void RefreshEditLayerDisplay();
-  void RefreshUserLayersDisplay();
-  // Hint 0 (click near the middle), 1 (or drag round it), 2 (check the target layer).
-  void ReportNothingFound(int hint);
+  // ---- Clicks and rectangles of the tools (edit/PuxDocClick.cpp; the picking: DocSelection.h) --------------
   bool EditAttributesAt(const MapPoint& p);
   bool OpenLinkFilesAt(const MapPoint& p);
   // Points, then lines, then polygons: the first kind with hits wins.
@@ -440,19 +423,13 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   void CloseVectorTreeItems(const std::vector<DrawOrderEntry>& items);
   void CloseRasterTreeItems(const std::vector<DrawOrderEntry>& items);
 
-  // ---- Undo, clipboard and selection commands (edit/) ------------------------------------------------------
+  // ---- Undo and clipboard commands (edit/; the selection commands: DocSelection.h) -----------------------
   void OnEditUndo();
   void OnEditRedo();
   void RegisterUndoCommands(vn::CommandRouter& router);
   void OnEditCopy();
   void OnEditPaste();
   void RegisterClipboardCommands(vn::CommandRouter& router);
-  void OnSelectAll();
-  void OnInvertSelection();
-  void OnDeselectAll();
-  void OnLockSelection();
-  void OnUnlockAll();
-  void RegisterSelectionCommands(vn::CommandRouter& router);
 
   // ---- Dropped images and layer split -------------------------------------------------------------------
   // Images dropped on the map become points of the point edit layer.
@@ -496,6 +473,8 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   // 1 read (also when Esc stopped it); 10 unreadable, 18 no record, 14 no work-file line: unchanged.
   int ReadWorkFile(const std::string& path);
   static int CheckWorkFile(const std::string& path);
+  // A ".wrk" name, in any case.
+  static bool IsWorkFileName(const char* path);
   // The target is replaced only when complete: 1 written, 10 cannot be created, 12 a write failed.
   int WriteWorkFile(const std::string& path);
   void OnOpenWorkFileCommand();
