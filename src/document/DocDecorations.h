@@ -1,18 +1,18 @@
 #pragma once
 // The map decorations the document keeps (DocWindows): the north arrow and the scale bar, the titles, legends
 // and link menus and their lists, made and closed through the creator the application installs, and their
-// work-file lines. A base of CPuxDoc, so callers ask the document itself.
+// work-file lines. A base of CPuxDoc (as DocDecorations<CPuxDoc>), so callers ask the document itself.
 #include <string>
 #include <vector>
 
 #include "document/windows/DecorationWindows.h"
 
-class CPuxDoc;
 class WorkFileValue;
 namespace vn {
 class CommandRouter;
 }
 
+template <class Doc>
 class DocDecorations {
  public:
   // ---- The north arrow and the scale bar (decorations/PuxDocDecorations.cpp) ----------------------------------
@@ -62,6 +62,6 @@ class DocDecorations {
   ~DocDecorations() = default;
 
  private:
-  CPuxDoc& Doc();
-  const CPuxDoc& Doc() const;
+  Doc& Self() { return static_cast<Doc&>(*this); }
+  const Doc& Self() const { return static_cast<const Doc&>(*this); }
 };

@@ -1,14 +1,14 @@
 #pragma once
 // What the document tells about the floating and modeless windows it holds (DocWindows): which of them a
-// window above it is, and whether one shows or lies under a screen point. A base of CPuxDoc, so callers ask
-// the document itself.
+// window above it is, and whether one shows or lies under a screen point. A base of CPuxDoc (as
+// DocWindowQueries<CPuxDoc>), so callers ask the document itself.
 #include "platform/draw/Gdi.h"
 
-class CPuxDoc;
 class FloatingLegend;
 class LegendHandle;
 class QWidget;
 
+template <class Doc>
 class DocWindowQueries {
  public:
   // The decoration whose window is `window`, or null; each searches only its own kind.
@@ -37,5 +37,5 @@ class DocWindowQueries {
   ~DocWindowQueries() = default;
 
  private:
-  const CPuxDoc& Doc() const;
+  const Doc& Self() const { return static_cast<const Doc&>(*this); }
 };

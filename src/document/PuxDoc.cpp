@@ -211,7 +211,7 @@ void CPuxDoc::CloseAllLayers() {
   CloseLayerWindows();
 }
 
-bool CPuxDoc::IsTileKind(int kind) {
+bool DocKindRanges::IsTileKind(int kind) {
   return (kind >= LK_TILE_LUMO50 && kind <= LK_GSIMAP_LAST) || (kind >= LK_INTRA_FIRST && kind <= LK_TILE_LAST);
 }
 
@@ -395,14 +395,14 @@ RasterDispSettings* CPuxDoc::ImageKindSettings(int kind) {
   return slot >= 0 ? &m_imageKindSettings[slot] : nullptr;
 }
 
-void CPuxDoc::ParseFontInfo(const char* text, int number) {
+void DocFonts::ParseFontInfo(const char* text, int number) {
   if (number != FONT_INFO && number != FONT_INFO2) return;
   ParseFontInfoText(m_fonts[number], text, number == FONT_INFO ? kInfoFontHeight : kInfoFont2Height);
 }
 
 // Index of a tile set's record (0-96) by kind: 68-111 kind-68, 59 44, 61 45, 60 46, 112-161 kind-65;
 // -1 for any other kind.
-int CPuxDoc::TileRecordIndex(int kind) {
+int DocTileRecords::TileRecordIndex(int kind) {
   // The GSI map and elevation-tile sets take records 0-43, the vector tiles 44, kinds 61 and 60 records 45
   // and 46, and the local, other and historical sets follow from 47 on.
   if (kind >= LK_GSIMAP_FIRST && kind <= LK_DEMTILE_LAST) return kind - LK_GSIMAP_FIRST;

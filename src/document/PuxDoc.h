@@ -3,14 +3,24 @@
 // per-kind lists, two drawing orders, groups, edit layer and current image only point at them, each list
 // from head (drawn first, bottom) to tail (top). DestroyLayer and CloseAllLayers are the only ways a layer
 // ends. Its fields are in PuxDocFields.h.
-#include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "document/DocCallouts.h"
 #include "document/DocDecorations.h"
+#include "document/DocDownloads.h"
+#include "document/DocElevationTints.h"
+#include "document/DocFonts.h"
+#include "document/DocKindRanges.h"
+#include "document/DocNumericInput.h"
+#include "document/DocPescoriaLink.h"
+#include "document/DocSalShading.h"
+#include "document/DocSelection.h"
+#include "document/DocTileRecords.h"
+#include "document/DocTileSets.h"
+#include "document/DocWindowAnchoring.h"
 #include "document/DocWindowQueries.h"
 #include "document/PuxDocFields.h"
 #include "layer/LayerKind.h"
@@ -23,28 +33,19 @@ class GpxHandler;
 class DxfReader;
 class ZmnHandler;
 class GpsNmea;
-class CalloutWindow;
-class ToolWindow;
 struct WorkFileKeptLine;
 struct WorkFileUserEntry;
-class WorkFileValue;
 struct FindRequest;
 struct FindTextRequest;
 class Shp;
 struct KkdDispInfo;
 struct DmDispSettings;
-struct SalDispInfo;
-struct DemTintStyle;
-struct DemIntervalTintStyle;
 struct KbnDispSettings;
 struct VectorDispInfo;
-class TileSetRecord;
-class QWidget;
 namespace res {
 struct DocCommand;
 }
 namespace vn {
-class CDialog;
 class CCmdUI;
 class CommandRouter;
 struct PopupMenu;
@@ -61,9 +62,22 @@ int DxfUnitChoice(int unitCode);
 // An elevation data type (1-13 meshes, 40-43 elevation tiles) to its LayerKind; other values unchanged.
 int DemTypeToLayerKind(int type);
 
-class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorations {
-  friend class DocWindowQueries;
-  friend class DocDecorations;
+class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, public DocTileRecords,
+                public DocWindowQueries<CPuxDoc>, public DocDecorations<CPuxDoc>, public DocCallouts<CPuxDoc>,
+                public DocDownloads<CPuxDoc>, public DocNumericInput<CPuxDoc>, public DocElevationTints<CPuxDoc>,
+                public DocSalShading<CPuxDoc>, public DocPescoriaLink<CPuxDoc>, public DocTileSets<CPuxDoc>,
+                public DocWindowAnchoring<CPuxDoc>, public DocSelection<CPuxDoc> {
+  friend class DocWindowQueries<CPuxDoc>;
+  friend class DocDecorations<CPuxDoc>;
+  friend class DocCallouts<CPuxDoc>;
+  friend class DocDownloads<CPuxDoc>;
+  friend class DocNumericInput<CPuxDoc>;
+  friend class DocElevationTints<CPuxDoc>;
+  friend class DocSalShading<CPuxDoc>;
+  friend class DocPescoriaLink<CPuxDoc>;
+  friend class DocTileSets<CPuxDoc>;
+  friend class DocWindowAnchoring<CPuxDoc>;
+  friend class DocSelection<CPuxDoc>;
   // One read of a work file replaces the document's state, including what only the reader sets.
   friend class WorkFileReader;
 
@@ -106,47 +120,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   Kbn* GetKbnSet(int kind) const;
   KkdDraw* GetKkdDraw() const { return m_pKkdDraw.get(); }
   SalDraw* GetSalDraw() const { return m_pSalDraw.get(); }
-  // By record index (TileRecordIndex): 0-43, 44, 45-86 and 87-96; null for another family or before set-up.
-  GsimapLayer* GetGsimapRecord(int index) const;
-  VecTileManager* GetVecTileManager() const { return m_pVecTile.get(); }
-  OsmLayer* GetOsmRecord(int index) const;
-  KjmapLayer* GetKjmapRecord(int index) const;
-  // Tile kinds 60, 61, 68-161.
-  TileSetRecord* GetTileRecord(int kind) const;
-
-  // ---- Tile layers by layer code ------------------------------------------------------------------------
-  // The source's title for a code of the family (68-107, 108-111, 112-131, 132-151, 152-161); empty else.
-  std::string GetGsiLayerTitle(int kind) const;
-  std::string GetDemTileLayerTitle(int kind) const;
-  std::string GetLocalTileLayerTitle(int kind) const;
-  std::string GetOtherTileLayerTitle(int kind) const;
-  std::string GetKjmapLayerTitle(int kind) const;
-  std::string GetTileLayerTitle(int kind) const;
-  // 0 or 1 for a standard zoom-to-scale table, 2 for the user's (60, 61, 68-151); 1 for historical maps.
-  int GetTileScaleTableKind(int kind) const;
-  // Table 0 or 1 as the current one, the saved copy left as it is; kind 2 and other codes change nothing.
-  void SetTileScaleTableKind(int kind, int tableKind);
-  // The user's own zoom-to-scale table of a tile kind (60, 61, 68-151) edited in its dialog; true on OK,
-  // after the redraw.
-  bool EditTileScaleTable(int kind);
-  void SetDemTileLegendHidden(int kind, bool hidden);
-
-  // ---- Kind ranges --------------------------------------------------------------------------------------
-  static bool IsGsimapKind(int kind) { return kind >= LK_GSIMAP_FIRST && kind <= LK_GSIMAP_LAST; }
-  static bool IsDemTileKind(int kind) { return kind >= LK_DEMTILE_FIRST && kind <= LK_DEMTILE_LAST; }
-  static bool IsAutoIntraKind(int kind) { return kind >= LK_INTRA_FIRST && kind <= LK_INTRA_LAST; }
-  static bool IsAutoEtcKind(int kind) { return kind >= LK_AUTOETC_FIRST && kind <= LK_AUTOETC_LAST; }
-  static bool IsAutoKjmapKind(int kind) { return kind >= LK_KJMAP_FIRST && kind <= LK_KJMAP_LAST; }
-  static bool IsReservedKindRange(int kind) { return kind >= LK_RESERVED_FIRST && kind <= LK_RESERVED_LAST; }
-  // 60-107 and 112-171: the elevation tiles 108-111 are not counted.
-  static bool IsTileKind(int kind);
-  static bool IsUserGroupKind(int kind) { return kind == LK_GROUP_USER; }
-  static bool IsVectorGroupKind(int kind) { return kind == LK_GROUP_SHP || kind == LK_GROUP_DXF; }
-  static bool IsRasterGroupKind(int kind) { return kind == LK_GROUP_IMGNRM || kind == LK_GROUP_IMGMAP; }
-  static bool IsDbfBackedLayer(const PuxData* layer);
-  static bool IsWorkFileName(const char* path);
-  // The place of a kind's display switch in BackgroundDisplayFlags; -1 for a kind without one.
-  static int DisplaySwitchIndex(int kind);
 
   // ---- Attribute searches (PuxDocFind.cpp): the number selected, 0 also after the not-found warning ----
   int FindAttributes(const FindRequest& request);
@@ -185,10 +158,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   bool HasNoBackgroundData() const;
   bool IsDocumentEmpty() const;
   bool NoDemTileShown() const;
-  // Command 32926: the information windows of the edit layer's features in view; false when none opened.
-  bool OpenAllInfoWindows();
-  // A record picked in an attribute card or list: its information window in place of the callout shown last.
-  void ShowInfoWindowReplacing(PuxData* layer, int id);
   bool IsSalOpen() const { return !m_salLayers.empty(); }
   bool NoTileSetShown() const;
   bool IsVectorTileQueryable() const;
@@ -205,24 +174,7 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   PuxData* SetRasterLayerGroup(PuxData* group, const char* name, const std::vector<PuxData*>& members, LayerKind kind);
   void OnGroupChanged(PuxData* group, int kind);
 
-  // ---- Picking and selection (edit/PuxDocSelect.cpp, PuxDocClick.cpp) -------------------------------------
-  // Flags are the tools' mouse flags; MKF_CONTROL (8) adds to the selection. Kinds: 1 point, 2 line,
-  // 3 polygon, 4 node, 5 annotation. Appends one record per layer (newest first); the number of records.
-  int FindNearestFeatures(int kind, const MapPoint& p, std::vector<NearestFeatures>& found);
-  int SelectNearestOfKind(int kind, const MapPoint& p, std::vector<NearestFeatures>& found, int flags);
-  void SelectAt(int flags, const MapPoint& p);
-  void SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2);
-  void SelectInPolygon(int flags, const std::vector<MapPoint>& polygon);
-  void SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& polygon);
-  // Metres; -1 without user layers or for a radius the centre does not support.
-  int SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers, bool includeHidden,
-                         std::vector<MapPoint>& circle);
-  void PickJoinNodeAt(int flags, const MapPoint& p);
-  void PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2);
-  void RefreshEditLayerDisplay();
-  void RefreshUserLayersDisplay();
-  // Hint 0 (click near the middle), 1 (or drag round it), 2 (check the target layer).
-  void ReportNothingFound(int hint);
+  // ---- Clicks and rectangles of the tools (edit/PuxDocClick.cpp; the picking: DocSelection.h) --------------
   bool EditAttributesAt(const MapPoint& p);
   bool OpenLinkFilesAt(const MapPoint& p);
   // Points, then lines, then polygons: the first kind with hits wins.
@@ -231,6 +183,8 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   void OnAreaRectangle(const MapPoint& p1, const MapPoint& p2);
   // Kinds 51, 52 and 37-47; all but 51 ask first.
   void OpenFramedFilesInRect(const MapPoint& p1, const MapPoint& p2, int kind);
+  // The elevation kind the framed-file and closing rectangles work on.
+  int& LastDemKind() { return m_nLastDemKind; }
   void OpenDxfFilesInRect(const MapPoint& p1, const MapPoint& p2);
 
   // ---- Edits of the edit layer (edit/PuxDocEdit.cpp, PuxDocVertexEdit.cpp, PuxDocPolygonEdit.cpp) -----------
@@ -277,45 +231,19 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   bool FinishPolygonSelection();
   void RunSelectionCommand();
   void FinishDrawnShape(int flags, const std::vector<MapPoint>& points);
-  void InvalidateLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids);
-  void RecalcMeasureWindowsForIds(const PuxData* layer, const std::vector<int>& ids);
-  void DrawLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids);
 
-  // ---- Features from numbers (edit/PuxDocNumericInput.cpp) --------------------------------------------------
-  void SetNumericInputDialogs(NumericInputDialogs* dialogs) { m_pNumericDialogs = dialogs; }
-  const NumericInputMemory& NumericInput() const { return m_numericInput; }
-  void OnAddFromCoordinates();
-  void AddPointFromCoordinate();
-  // Plane rectangular lists: column X the northing, Y the easting.
-  void AddShapeFromCoordinateList(bool line);
-  // n + 1 points, `radius` in metres; 0 when the centre does not support it.
-  int MakeCirclePoints(const MapPoint& centre, double radius, int n, std::vector<MapPoint>& out) const;
-  void AddCircle(const MapPoint& centre, double radius, int n);
-  // The second side to the right of the first; the new id or 0.
-  int AddRectangle(const MapPoint& first, const MapPoint& second);
-  void RegisterNumericInputCommands(vn::CommandRouter& router);
+  // ---- Image-map and export commands (files/PuxDocImageMaps.cpp, imports/PuxDocExport.cpp) ------------------
   void RegisterImageMapCommands(vn::CommandRouter& router);
   void RegisterExportCommands(vn::CommandRouter& router);
   void OnSaveImagePositions();
 
-  // ---- Floating and modeless windows (windows/PuxDocWindows.cpp; their queries: DocWindowQueries.h) ------
+  // ---- Floating and modeless windows (PuxDocWindows.cpp; also DocWindowQueries, DocWindowAnchoring, DocCallouts)
   DocWindows& Windows() { return m_windows; }
-  void CloseAllCallouts();
   // Finest set first: 0 none, 1 a height, 2 a GeoTIFF height; `decimal` set when finer than 10 m.
   int GetElevationAt(const MapPoint& p, double& metres, bool& decimal, bool acceptWater) const;
   void GetElevationStatusText(const MapPoint& p, std::string& text) const;
   // Ground resolution in metres of the finest elevation data over the rectangle; 0 when none covers it.
   double GetDemResolutionAt(const MapRect& r) const;
-
-  // ---- Decoration anchoring (windows/PuxDocOverlayRects.cpp) -------------------------------------------------
-  // The map rectangle under every decoration window into its pinned rectangle (`pinned`) or its snapshot,
-  // by the view's prepared client DC, its client rectangle and transform. A pinned window hidden because its
-  // rectangle left the view is first put back on it and shown, so that it reaches the output.
-  void StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned);
-  // The main frame moved by (dx, dy): the modeless tool windows and the layers' own top-level windows move
-  // with it when the setting asks, and the leader lines are redrawn. Decorations are children of the view
-  // and go with it by themselves.
-  void MoveOverlayWindows(int dx, int dy);
 
   // ---- Lists and edit layer -----------------------------------------------------------------------------
   void AddVectorKindToDrawOrder(int kind);
@@ -397,14 +325,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   // Geotagged photos as points of the edit layer (a new point layer when none is open); false when none
   // was added.
   bool ImportPhotoPoints(const std::vector<std::string>& paths);
-  // The link with the external navigation application: started from the settings file in the user's
-  // config folder, polled on the view's link timer, its executable path set by command 33069.
-  void StartPescoriaLink();
-  void PollPescoriaRequest();
-  void OnPescoriaPathSetting();
-  // The settings file of the link ("psa_AppLinkPescoria.ini" in the user's config folder).
-  static std::string PescoriaSettingsPath();
-  const PescoriaLinkState& PescoriaLink() const { return m_pescoria; }
   bool WriteMapXmlLayers(const char* path, const ZmnHandler& handler);
   // Each layer (and its joined table) written into the folder (trailing "/"), made when missing; an
   // existing file is replaced only after the user agreed.
@@ -455,58 +375,12 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   void OpenVnbFiles(const std::vector<std::string>& paths, int snapFlags);
   void OpenKkdFolders(const std::vector<std::string>& listFiles);
   void OpenSalFolders(const std::vector<std::string>& slmFiles);
-  // ---- Digital Map 25000 height grids --------------------------------------------------------------------
-  // Elevation classes over every SAL grid into the tint.
-  void setSalDemRank(DemTintStyle& tint);
-  // Automatic classes of a kind: SAL (15) over its grids, an elevation kind over its data set.
-  void MakeDemRank(int kind, DemTintStyle& tint);
-  // ---- Elevation tints as their dialogs edit them (PuxDocDemTint.cpp) ----------------------------------------
-  // The tint of an elevation-tile set (108-111), of SAL (15) or of the elevation handler of 37-49; null else.
-  const DemTintStyle* GetElevationTintSettings(int kind) const;
-  // Stores a changed tint (a 0.5 m mesh switches to the class tint), shades again with progress over
-  // `parent` and redraws; true when it changed.
-  bool SetElevationTintSettings(const DemTintStyle& tint, int kind, QWidget* parent);
-  // The 0.5 m mesh (47): 0 class tint, 1 interval tint; 0 for other kinds.
-  int GetDem50cmType(int kind) const;
-  const DemIntervalTintStyle* GetDem50cmSettings(int kind) const;
-  // Kind 47 only: applies the interval tint (switching to it) when it changes something; true then.
-  bool SetDem50cmSettings(const DemIntervalTintStyle& tint, int kind);
-  // True when a GeoTIFF elevation mesh holds tenths of a metre.
-  bool IsDemTiffFlagged() const;
-  // Runs the tint dialog of a kind (mode 1: the interval tint of 47); returns its result (1 OK), 0 without
-  // an installed runner. After OK an elevation handler opens its legend again.
-  using ElevationDialogRunner = std::function<int(CPuxDoc& doc, int kind, int mode, QWidget* parent)>;
-  static void SetElevationDialogRunner(ElevationDialogRunner runner);
-  int ShowElevationDisplayDialog(int kind, int mode, QWidget* parent = nullptr);
-  // Colours every SAL grid from the SAL drawer's tint, with a progress window when a parent is given and
-  // the tint shades.
-  void ShadeSalElevationGrids(QWidget* parent);
-  // After SAL layers opened or closed: classes, then colours (not while a work file is read).
-  void UpdateSalShading();
-  const SalDispInfo& GetSalDisplaySettings() const;
-  // Stores a different record (switches and the tint's opacity); repaints the SAL layers' areas, or the whole
-  // map when a name switch changed.
-  void SetSalDisplaySettings(const SalDispInfo& settings);
-  // A new SAL elevation tint: recolours with the dialog as progress parent when it changed, then repaints.
-  void SetSalElevationTint(const DemTintStyle& tint, QWidget* dialog);
-  // The coloured cells of the SAL grids under the map, blended with the tint's opacity; with a null DC only
-  // the print-readiness check.
-  void DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void OpenDmFiles(const std::vector<std::string>& paths, int zone, bool tokyo);
   void OpenKbnFiles(const std::vector<std::string>& paths, int kind);
   void OpenVnkFiles(const std::vector<std::string>& paths);
   void OpenImageJmc(const std::vector<std::string>& paths);
   void OpenImageGsi(const std::vector<std::string>& paths);
   void OpenImageGsi2(const std::vector<std::string>& paths);
-  // The download-links page: made once through the installed maker, then shown and hidden in turn.
-  using WebDownloadMaker = std::function<std::unique_ptr<ToolWindow>(CPuxDoc& doc)>;
-  void SetWebDownloadMaker(WebDownloadMaker maker) { m_webDownloadMaker = std::move(maker); }
-  void OnWebDownload();
-  ToolWindow* GetWebDownloadWindow() const { return m_windows.webDownload.get(); }
-  // The GSI tile download: its dialog, then the rectangle tool, whose rectangle DownloadGsiTiles saves.
-  void StartGsiDownload();
-  void DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2);
-  std::string& DownloadFolder() { return m_downloadFolder; }
   void OpenImageNrm(const std::vector<std::string>& paths);
   // Kinds 50-52; the number added.
   int OpenImageSeries(const std::vector<std::string>& paths, int kind);
@@ -549,19 +423,13 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   void CloseVectorTreeItems(const std::vector<DrawOrderEntry>& items);
   void CloseRasterTreeItems(const std::vector<DrawOrderEntry>& items);
 
-  // ---- Undo, clipboard and selection commands (edit/) ------------------------------------------------------
+  // ---- Undo and clipboard commands (edit/; the selection commands: DocSelection.h) -----------------------
   void OnEditUndo();
   void OnEditRedo();
   void RegisterUndoCommands(vn::CommandRouter& router);
   void OnEditCopy();
   void OnEditPaste();
   void RegisterClipboardCommands(vn::CommandRouter& router);
-  void OnSelectAll();
-  void OnInvertSelection();
-  void OnDeselectAll();
-  void OnLockSelection();
-  void OnUnlockAll();
-  void RegisterSelectionCommands(vn::CommandRouter& router);
 
   // ---- Dropped images and layer split -------------------------------------------------------------------
   // Images dropped on the map become points of the point edit layer.
@@ -580,8 +448,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   BackgroundDisplayFlags& DisplayFlags() { return m_displayFlags; }
   RasterDispSettings* ImageKindSettings(int kind);
   KmlExportOptions& KmlOptions() { return *m_pKmlOptions; }
-  FontRecord& Font(int index) { return m_fonts[static_cast<std::size_t>(index)]; }
-  void ParseFontInfo(const char* text, int number);
   void RemeasureAfterSettingsChange(bool lengthsChanged, bool areasChanged);
   // The setters repaint only when the record changed.
   void SetInfoModeSettings(const BackgroundDisplayFlags& flags, bool repaint);
@@ -599,46 +465,7 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   const RasterDispSettings* GetRasterKindSettings(int kind) const;
   bool SetRasterKindSettings(const RasterDispSettings& settings, int kind);
   void SetImageKindSettings(const RasterDispSettings& settings, int kind);
-  // Font setters: true when something changed.
-  bool SetTitleFont(const FontRecord& font);
-  bool SetGraphLegendFonts(const FontRecord& title, const FontRecord& items);
-  bool SetRankLegendFonts(const FontRecord& title, const FontRecord& items);
-  bool SetDemLegendFonts(const FontRecord& title, const FontRecord& items);
-  bool SetFontRecord(const FontRecord& font, int number);
-  void GetGraphLegendFonts(FontRecord* title, FontRecord* items) const;
-  void GetRankLegendFonts(FontRecord* title, FontRecord* items) const;
-  void GetDemLegendFonts(FontRecord* title, FontRecord* items) const;
   bool HasAttributeTooltips() const;
-
-  // ---- Tile sets (background/PuxDocTileSets.cpp) -------------------------------------------------------------
-  // 0-96 for a tile kind, -1 for another.
-  static int TileRecordIndex(int kind);
-  int GsimapCount() const { return m_nGsimapCount; }
-  int DemTileCount() const { return m_nDemTileCount; }
-  int IntraCount() const { return m_nIntraCount; }
-  int AutoEtcCount() const { return m_nAutoEtcCount; }
-  int KjmapCount() const { return m_nKjmapCount; }
-  // Menu choices: 0-16 single sets, 17 the user's GSI maps, 18, 19 single, 20-22 families.
-  enum : int { TILE_MENU_CHOICES = 24 };
-  // After the choice's settings dialog ended with OK.
-  void OpenTileSet(int choice);
-  // A state per record of the family: 0 unchanged, 1 opened, 2 closed, else changed settings.
-  bool ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing);
-  std::array<int, TILE_MENU_CHOICES> GetOpenTileFlags() const;
-  // False when nothing was open.
-  bool CloseTileSet(int choice);
-  // The list of a family of user-defined sets (choice 17, 21 or 22) in open or close mode, then what it did.
-  void EditTileList(int choice, bool closing);
-  // The commands of the tile-map menus (33108, 33109), over the dialogs of TileUi.
-  void OnOpenTileMap();
-  void OnCloseTileMap();
-
-  // ---- Download area (left by the tile download) ---------------------------------------------------------
-  MapRect& DownloadRect() { return m_downloadRect; }
-  int& DownloadLayerIndex() { return m_nDownloadLayer; }
-  int& DownloadZoom() { return m_nDownloadZoom; }
-  int& LastDemKind() { return m_nLastDemKind; }
-  double* DownloadGrid() { return m_downloadGrid; }
 
   // ---- Work file (workfile/PuxDocWorkRead.cpp, PuxDocWorkWrite.cpp) -----------------------------------------
   // Every way a work file opens; a file that is no work file is refused before anything is asked.
@@ -646,6 +473,8 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   // 1 read (also when Esc stopped it); 10 unreadable, 18 no record, 14 no work-file line: unchanged.
   int ReadWorkFile(const std::string& path);
   static int CheckWorkFile(const std::string& path);
+  // A ".wrk" name, in any case.
+  static bool IsWorkFileName(const char* path);
   // The target is replaced only when complete: 1 written, 10 cannot be created, 12 a write failed.
   int WriteWorkFile(const std::string& path);
   void OnOpenWorkFileCommand();
@@ -699,7 +528,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   void OnDivideLayerByAttribute();
   void OnMoveSelectionToLayer();
   void OnExportEditLayer();
-  void OnCloseAllInfoWindows();
 
   // ---- Attribute, table, classification and photo commands (windows/PuxDocAttrCommands.cpp) -----------------
   void OnJoinCsv();
@@ -742,8 +570,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   void DrawVecTiles(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawLayers(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint);
   void DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint);
-  void DrawProfileAnchors(CDC* dc, const VcTransform& t);
-  void UpdateFloatingWindows();
   // Mode 1 (straight) rather than 2 (through a bitmap).
   bool IsReadyToPrint(const VcTransform& t, const RECT& rect);
   void UpdateAnchorsForPrint(const VcTransform& t, const RECT& rect);
@@ -751,19 +577,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   const MapPaintCounts& GetMapPaintCounts() const { return m_paintCounts; }
   // Degrees and arc-seconds; xmax = xmin no area, width 0 no grid.
   void SetAreaOverlay(const MapRect& area, double cellWidth, double cellHeight);
-
-  // ---- Leader lines of the callouts (windows/PuxDocLeaders.cpp) ---------------------------------------------
-  // A null DC: each callout draws its own.
-  void DrawLeaderLines(CDC* dc);
-  // Id -1: any feature of the layer.
-  void DrawLeaderLinesFor(PuxData* layer, int id);
-  void InvalidateLeaderLinesFor(PuxData* layer, int id);
-  void RecalcMeasureWindowsFor(PuxData* layer, int id);
-  void MoveCalloutsBy(int dx, int dy);
-  void PrintLeaderLines(CDC* dc, const VcTransform& t, const RECT& rect);
-  bool AnyLeaderKindOn() const;
-  // A profile callout whose marker lies within 8 units of the point; null when none.
-  CalloutWindow* FindLeaderAnchorAt(const POINT& logical) const;
 
   // ---- Layer trees of the layer display window (windows/LayerTreeModel.h) -----------------------------------
   std::string TreeKindCaption(int kind) const;
@@ -786,8 +599,6 @@ class CPuxDoc : private PuxDocFields, public DocWindowQueries, public DocDecorat
   void RemoveFromDrawOrder(DrawOrderList& order, const DrawOrderEntry& entry);
   static void RemoveTempKmlFiles();
   PuxData* EditLayerOrNull() const;
-  bool SetLegendFontPair(int titleIndex, const FontRecord& title, const FontRecord& items);
-  void GetFontPair(int titleIndex, FontRecord* title, FontRecord* items) const;
   static int ImageKindSlot(int kind);
   void DestroyWindows();
   void CloseLayerWindows();

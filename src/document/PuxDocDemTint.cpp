@@ -1,5 +1,5 @@
-// The tint records of the elevation kinds as the tint dialogs read and store them, and the hook that opens
-// those dialogs.
+// DocElevationTints: the tint records of the elevation kinds as the tint dialogs read and store them, their
+// automatic classes, and the hook that opens those dialogs.
 #include <utility>
 
 #include "document/DocViewHooks.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-CPuxDoc::ElevationDialogRunner& ElevationDialogSlot() {
-  static CPuxDoc::ElevationDialogRunner runner;
+DocElevationTints<CPuxDoc>::ElevationDialogRunner& ElevationDialogSlot() {
+  static DocElevationTints<CPuxDoc>::ElevationDialogRunner runner;
   return runner;
 }
 
@@ -23,76 +23,89 @@ bool IsDemMeshKind(int kind) { return kind >= LK_DEM_FIRST && kind <= LK_DEM_LAS
 
 }  // namespace
 
-void CPuxDoc::SetElevationDialogRunner(ElevationDialogRunner runner) { ElevationDialogSlot() = std::move(runner); }
+template <class Doc>
+void DocElevationTints<Doc>::SetElevationDialogRunner(ElevationDialogRunner runner) {
+  ElevationDialogSlot() = std::move(runner);
+}
 
-const DemTintStyle* CPuxDoc::GetElevationTintSettings(int kind) const {
-  if (IsDemTileKind(kind)) {
-    const GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
+template <class Doc>
+const DemTintStyle* DocElevationTints<Doc>::GetElevationTintSettings(int kind) const {
+  const Doc& doc = Self();
+  if (doc.IsDemTileKind(kind)) {
+    const GsimapLayer* record = doc.GetGsimapRecord(doc.TileRecordIndex(kind));
     return record ? record->GetGsimapManager()->GetTintStyle() : nullptr;
   }
-  if (kind == LK_SAL) return m_pSalDraw ? &m_pSalDraw->GetTint() : nullptr;
+  if (kind == LK_SAL) return doc.m_pSalDraw ? &doc.m_pSalDraw->GetTint() : nullptr;
   if (IsDemMeshKind(kind)) {
-    const GsiDem* handler = GetDemHandler(kind);
+    const GsiDem* handler = doc.GetDemHandler(kind);
     return handler ? &handler->GetTint() : nullptr;
   }
   return nullptr;
 }
 
-bool CPuxDoc::SetElevationTintSettings(const DemTintStyle& tint, int kind, QWidget* parent) {
-  if (IsDemTileKind(kind)) {
-    GsimapLayer* record = GetGsimapRecord(TileRecordIndex(kind));
+template <class Doc>
+bool DocElevationTints<Doc>::SetElevationTintSettings(const DemTintStyle& tint, int kind, QWidget* parent) {
+  Doc& doc = Self();
+  if (doc.IsDemTileKind(kind)) {
+    GsimapLayer* record = doc.GetGsimapRecord(doc.TileRecordIndex(kind));
     if (!record || !record->GetGsimapManager()->SetTintStyle(tint)) return false;
-    m_bBackgroundImageDirty = true;
-    if (m_pHooks) m_pHooks->InvalidateView();
+    doc.m_bBackgroundImageDirty = true;
+    if (doc.m_pHooks) doc.m_pHooks->InvalidateView();
     return true;
   }
   if (kind == LK_SAL) {
-    if (!m_pSalDraw || m_pSalDraw->GetTint() == tint) return false;
-    SetSalElevationTint(tint, parent);
+    if (!doc.m_pSalDraw || doc.m_pSalDraw->GetTint() == tint) return false;
+    doc.SetSalElevationTint(tint, parent);
     return true;
   }
-  GsiDem* handler = IsDemMeshKind(kind) ? GetDemHandler(kind) : nullptr;
+  GsiDem* handler = IsDemMeshKind(kind) ? doc.GetDemHandler(kind) : nullptr;
   if (!handler || !handler->SetDisplaySettings(tint)) return false;
-  if (m_pHooks) m_pHooks->BeginWaitCursor();
+  if (doc.m_pHooks) doc.m_pHooks->BeginWaitCursor();
   handler->ShadeAll(parent);
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) {
-    m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
-    m_pHooks->EndWaitCursor();
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) {
+    doc.m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
+    doc.m_pHooks->EndWaitCursor();
   }
   return true;
 }
 
-int CPuxDoc::GetDem50cmType(int kind) const {
-  const GsiDem* handler = kind == LK_DEM_LASER ? GetDemHandler(kind) : nullptr;
+template <class Doc>
+int DocElevationTints<Doc>::GetDem50cmType(int kind) const {
+  const GsiDem* handler = kind == LK_DEM_LASER ? Self().GetDemHandler(kind) : nullptr;
   return handler ? handler->GetTintMode() : 0;
 }
 
-const DemIntervalTintStyle* CPuxDoc::GetDem50cmSettings(int kind) const {
-  const GsiDem* handler = kind == LK_DEM_LASER ? GetDemHandler(kind) : nullptr;
+template <class Doc>
+const DemIntervalTintStyle* DocElevationTints<Doc>::GetDem50cmSettings(int kind) const {
+  const GsiDem* handler = kind == LK_DEM_LASER ? Self().GetDemHandler(kind) : nullptr;
   return handler ? &handler->GetIntervalTint() : nullptr;
 }
 
-bool CPuxDoc::SetDem50cmSettings(const DemIntervalTintStyle& tint, int kind) {
-  GsiDem* handler = kind == LK_DEM_LASER ? GetDemHandler(kind) : nullptr;
+template <class Doc>
+bool DocElevationTints<Doc>::SetDem50cmSettings(const DemIntervalTintStyle& tint, int kind) {
+  Doc& doc = Self();
+  GsiDem* handler = kind == LK_DEM_LASER ? doc.GetDemHandler(kind) : nullptr;
   if (!handler || !handler->SetIntervalSettings(tint)) return false;
   handler->ApplySettingsToMeshes();
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateBackgroundInRect(handler->GetExtent());
   return true;
 }
 
-bool CPuxDoc::IsDemTiffFlagged() const {
-  const GsiDem* handler = GetDemHandler(LK_DEM_TIFF);
+template <class Doc>
+bool DocElevationTints<Doc>::IsDemTiffFlagged() const {
+  const GsiDem* handler = Self().GetDemHandler(LK_DEM_TIFF);
   return handler && handler->HasDecimetreMesh();
 }
 
-int CPuxDoc::ShowElevationDisplayDialog(int kind, int mode, QWidget* parent) {
+template <class Doc>
+int DocElevationTints<Doc>::ShowElevationDisplayDialog(int kind, int mode, QWidget* parent) {
   const ElevationDialogRunner& runner = ElevationDialogSlot();
   if (!runner) return 0;
-  const int result = runner(*this, kind, mode, parent);
+  const int result = runner(Self(), kind, mode, parent);
   if (result == 1 && IsDemMeshKind(kind)) {
-    if (GsiDem* handler = GetDemHandler(kind)) {
+    if (GsiDem* handler = Self().GetDemHandler(kind)) {
       const RECT* place = nullptr;
       RECT rect{};
       if (const FloatingLegend* old = FloatingOf(handler->GetLegendWindow())) {
@@ -104,3 +117,14 @@ int CPuxDoc::ShowElevationDisplayDialog(int kind, int mode, QWidget* parent) {
   }
   return result;
 }
+
+template <class Doc>
+void DocElevationTints<Doc>::MakeDemRank(int kind, DemTintStyle& tint) {
+  if (kind == LK_SAL) {
+    Self().setSalDemRank(tint);
+    return;
+  }
+  if (GsiDem* set = Self().GetDemHandler(kind)) set->makeDemRank(tint);
+}
+
+template class DocElevationTints<CPuxDoc>;

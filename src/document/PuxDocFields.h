@@ -2,7 +2,6 @@
 // The document's data members, kept apart from its long list of operations. CPuxDoc derives from this
 // privately: its members and friends use the fields by name, nobody else sees them.
 #include <array>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -10,22 +9,18 @@
 #include <vector>
 
 #include "document/BackgroundDisplayFlags.h"
-#include "document/PescoriaLinkState.h"
 #include "document/DocFolders.h"
 #include "document/DocRecords.h"
 #include "document/DocSettings.h"
 #include "document/DocWindows.h"
-#include "document/NumericInputMemory.h"
 #include "document/TileRecords.h"
 #include "layer/DrawOrderEntry.h"
 #include "platform/draw/Gdi.h"
 #include "platform/draw/GdiObjects.h"
 #include "raster/RasterDispSettings.h"
-#include "styling/FontRecord.h"
 #include "view/VcCoord.h"
 
 class PuxData;
-class ToolWindow;
 class CMainFrame;
 class CPuxView;
 class DocViewHooks;
@@ -37,7 +32,6 @@ class LayerListWindows;
 class DecorationListFactory;
 class DecorationCreator;
 class DxfReader;
-class NumericInputDialogs;
 class GeometryDialogs;
 class AlignLayerChoice;
 class KkdDraw;
@@ -45,11 +39,6 @@ class SalDraw;
 class GsiDem;
 class Dm;
 class Kbn;
-class GsimapLayer;
-class VecTileManager;
-class CPuxDoc;
-class OsmLayer;
-class KjmapLayer;
 class WorkFileKeptLines;
 struct KmlExportOptions;
 
@@ -78,11 +67,8 @@ struct PuxDocFields {
   DecorationListFactory* m_pDecorationLists = nullptr;  // not owned
   DecorationCreator* m_pDecorationCreator = nullptr;    // not owned
   DxfReader* m_pDxfReader = nullptr;            // not owned
-  NumericInputDialogs* m_pNumericDialogs = nullptr;  // not owned
   GeometryDialogs* m_pGeomDialogs = nullptr;         // not owned
   AlignLayerChoice* m_pAlignChoice = nullptr;        // not owned
-  NumericInputMemory m_numericInput;
-  PescoriaLinkState m_pescoria;
   DocSettings m_settings;
   DocWindows m_windows;
   std::unique_ptr<KkdDraw> m_pKkdDraw;
@@ -90,10 +76,6 @@ struct PuxDocFields {
   std::array<std::unique_ptr<GsiDem>, kDemHandlerCount> m_demHandlers;
   std::unique_ptr<Dm> m_pDm;
   std::array<std::unique_ptr<Kbn>, 3> m_kbnSets;           // kinds 27, 28, 29
-  std::array<std::unique_ptr<GsimapLayer>, 44> m_gsimap;   // records 0-43
-  std::unique_ptr<VecTileManager> m_pVecTile;              // record 44
-  std::array<std::unique_ptr<OsmLayer>, 42> m_osm;         // records 45-86
-  std::array<std::unique_ptr<KjmapLayer>, 10> m_kjmap;     // records 87-96
   PuxData* m_pEditLayer = nullptr;
   PuxData* m_pCurrentImage = nullptr;
   std::array<std::string, DF_COUNT> m_dataFolders;
@@ -104,12 +86,6 @@ struct PuxDocFields {
   // The GeoJSON export's last choice of attribute items and table fields, offered again.
   std::vector<int> m_geoJsonItems;
   std::vector<int> m_geoJsonTableFields;
-  FontRecord m_fonts[FONT_COUNT];
-  MapRect m_downloadRect;
-  int m_nDownloadLayer = 0;
-  int m_nDownloadZoom = 15;
-  std::string m_downloadFolder;  // of the GSI tile download, "/" at the end
-  std::function<std::unique_ptr<ToolWindow>(CPuxDoc&)> m_webDownloadMaker;
   int m_nLastDemKind = 0;
   // The answers of the plane-rectangular Shapefile prompt, kept for the program run.
   int m_nShpPlaneDatum = 0;
@@ -120,7 +96,6 @@ struct PuxDocFields {
   int m_nDxfDatum = 0;
   int m_nDxfZone = 0;
   int m_nDxfZoneFromName = 0;
-  double m_downloadGrid[2] = {0.0, 0.0};
   // The map cache and the background cache with the keys they were rendered for.
   CBitmap m_mapCache;
   RECT m_mapCacheRect{};
@@ -162,9 +137,4 @@ struct PuxDocFields {
   // The view area the last work file named, in degrees; what the next save writes while no view can tell.
   MapRect m_workViewArea;
   bool m_bHasWorkViewArea = false;
-  int m_nGsimapCount = 40;
-  int m_nDemTileCount = 4;
-  int m_nIntraCount = 20;
-  int m_nAutoEtcCount = 20;
-  int m_nKjmapCount = 10;
 };

@@ -1,5 +1,5 @@
-// The document's side of the Digital Map 25000 (SAL) layers: the shared drawer's record, the elevation
-// classes over every grid, colouring the grids and drawing them under the map.
+// DocSalShading: the shared SAL drawer's record, the elevation classes over every grid, colouring the grids
+// and drawing them under the map.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -28,57 +28,57 @@ std::vector<Sal*> SalLayersNewestFirst(const LayerList& layers) {
 
 }  // namespace
 
-const SalDispInfo& CPuxDoc::GetSalDisplaySettings() const {
+template <class Doc>
+const SalDispInfo& DocSalShading<Doc>::GetSalDisplaySettings() const {
   static const SalDispInfo defaults;
-  return m_pSalDraw ? m_pSalDraw->GetSalSettings() : defaults;
+  return Self().m_pSalDraw ? Self().m_pSalDraw->GetSalSettings() : defaults;
 }
 
-void CPuxDoc::SetSalDisplaySettings(const SalDispInfo& settings) {
-  if (!m_pSalDraw) return;
-  const SalDispInfo old = m_pSalDraw->GetSalSettings();
+template <class Doc>
+void DocSalShading<Doc>::SetSalDisplaySettings(const SalDispInfo& settings) {
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw) return;
+  const SalDispInfo old = doc.m_pSalDraw->GetSalSettings();
   SalDispInfo next = old;
   std::copy(std::begin(settings.sw), std::end(settings.sw), std::begin(next.sw));
   next.tint.alpha = settings.tint.alpha;
   next.tint.frame = settings.tint.frame;
   if (next == old) return;
-  m_pSalDraw->SetSalSettings(next);
+  doc.m_pSalDraw->SetSalSettings(next);
   if (SalDispInfo::NamesDiffer(old, next)) {
     // A name can be drawn anywhere, also outside the layers' own rectangles.
-    m_bLayerImageDirty = true;
-    if (m_pHooks) m_pHooks->UpdateAllViews();
+    doc.m_bLayerImageDirty = true;
+    if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
     return;
   }
   std::vector<MapRect> rects;
-  for (const PuxData* layer : m_salLayers) rects.push_back(layer->GetExtent());
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects(rects);
+  for (const PuxData* layer : doc.m_salLayers) rects.push_back(layer->GetExtent());
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects(rects);
 }
 
-void CPuxDoc::SetSalElevationTint(const DemTintStyle& tint, QWidget* dialog) {
-  if (!m_pSalDraw || m_pSalDraw->GetTint() == tint) return;
-  if (m_pSalDraw->SetElevationOptions(tint)) ShadeSalElevationGrids(dialog);
+template <class Doc>
+void DocSalShading<Doc>::SetSalElevationTint(const DemTintStyle& tint, QWidget* dialog) {
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw || doc.m_pSalDraw->GetTint() == tint) return;
+  if (doc.m_pSalDraw->SetElevationOptions(tint)) ShadeSalElevationGrids(dialog);
   std::vector<MapRect> rects;
-  for (const PuxData* layer : m_salLayers) rects.push_back(layer->GetExtent());
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects(rects);
+  for (const PuxData* layer : doc.m_salLayers) rects.push_back(layer->GetExtent());
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects(rects);
 }
 
-void CPuxDoc::setSalDemRank(DemTintStyle& tint) {
-  const std::vector<Sal*> layers = SalLayersNewestFirst(m_salLayers);
+template <class Doc>
+void DocSalShading<Doc>::setSalDemRank(DemTintStyle& tint) {
+  const std::vector<Sal*> layers = SalLayersNewestFirst(Self().m_salLayers);
   RankSalHeights(std::vector<const Sal*>(layers.begin(), layers.end()), tint);
 }
 
-void CPuxDoc::MakeDemRank(int kind, DemTintStyle& tint) {
-  if (kind == LK_SAL) {
-    setSalDemRank(tint);
-    return;
-  }
-  if (GsiDem* set = GetDemHandler(kind)) set->makeDemRank(tint);
-}
-
-void CPuxDoc::ShadeSalElevationGrids(QWidget* parent) {
-  if (!m_pSalDraw) return;
-  DemTintStyle& tint = m_pSalDraw->Tint();
+template <class Doc>
+void DocSalShading<Doc>::ShadeSalElevationGrids(QWidget* parent) {
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw) return;
+  DemTintStyle& tint = doc.m_pSalDraw->Tint();
   std::vector<Sal*> grids;
-  for (Sal* layer : SalLayersNewestFirst(m_salLayers)) {
+  for (Sal* layer : SalLayersNewestFirst(doc.m_salLayers)) {
     if (layer->GetGridCellCount() > 0) grids.push_back(layer);
   }
   const int count = static_cast<int>(grids.size());
@@ -110,33 +110,39 @@ void CPuxDoc::ShadeSalElevationGrids(QWidget* parent) {
     if (shown) progress.SetPos(index);
   }
   if (shown) progress.DestroyWindow();
-  m_pSalDraw->SetColoursCurrent(true);
+  doc.m_pSalDraw->SetColoursCurrent(true);
 }
 
-void CPuxDoc::UpdateSalShading() {
-  if (!m_pSalDraw) return;
-  setSalDemRank(m_pSalDraw->Tint());
+template <class Doc>
+void DocSalShading<Doc>::UpdateSalShading() {
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw) return;
+  setSalDemRank(doc.m_pSalDraw->Tint());
   // The first drawing colours the grids of a work file.
-  if (m_bReadingWorkFile) return;
-  m_pSalDraw->Tint().anglesStale = false;
-  ShadeSalElevationGrids(m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
+  if (doc.m_bReadingWorkFile) return;
+  doc.m_pSalDraw->Tint().anglesStale = false;
+  ShadeSalElevationGrids(doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr);
 }
 
-void CPuxDoc::DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
-  if (!m_pSalDraw || m_salLayers.empty() || !m_pSalDraw->IsElevationShown()) return;
-  const int flag = DisplaySwitchIndex(LK_SAL);
-  if (flag >= 0 && !m_displayFlags.place[flag]) return;
-  const int alpha = m_pSalDraw->GetTint().alpha;
+template <class Doc>
+void DocSalShading<Doc>::DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint) {
+  Doc& doc = Self();
+  if (!doc.m_pSalDraw || doc.m_salLayers.empty() || !doc.m_pSalDraw->IsElevationShown()) return;
+  const int flag = doc.DisplaySwitchIndex(LK_SAL);
+  if (flag >= 0 && !doc.m_displayFlags.place[flag]) return;
+  const int alpha = doc.m_pSalDraw->GetTint().alpha;
   if (!dc) {
-    if (alpha != 255) m_bPrintReady = false;
+    if (alpha != 255) doc.m_bPrintReady = false;
     return;
   }
-  if (!m_pSalDraw->AreColoursCurrent()) ShadeSalElevationGrids(m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
-  const std::vector<Sal*> layers = SalLayersNewestFirst(m_salLayers);
+  if (!doc.m_pSalDraw->AreColoursCurrent()) {
+    ShadeSalElevationGrids(doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr);
+  }
+  const std::vector<Sal*> layers = SalLayersNewestFirst(doc.m_salLayers);
   if (alpha >= 255) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-      m_pSalDraw->BeginDraw(dc, t, client, paint);
-      m_pSalDraw->DrawElevationCells(dc, *it);
+      doc.m_pSalDraw->BeginDraw(dc, t, client, paint);
+      doc.m_pSalDraw->DrawElevationCells(dc, *it);
     }
     return;
   }
@@ -150,8 +156,8 @@ void CPuxDoc::DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, c
   memory.CreateCompatibleDC(dc);
   memory.SelectObject(&shade);
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-    m_pSalDraw->BeginDraw(&memory, t, client, paint);
-    m_pSalDraw->DrawElevationCells(&memory, *it);
+    doc.m_pSalDraw->BeginDraw(&memory, t, client, paint);
+    doc.m_pSalDraw->DrawElevationCells(&memory, *it);
   }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0, 255));
@@ -164,3 +170,5 @@ void CPuxDoc::DrawHillShade(CDC* dc, const VcTransform& t, const RECT& client, c
   }
   dc->DrawPixels(0, 0, w, h, pixels.data(), w, PIXELS_BLEND);
 }
+
+template class DocSalShading<CPuxDoc>;

@@ -141,46 +141,46 @@ void CPuxDoc::SetImageKindSettings(const RasterDispSettings& settings, int kind)
 
 // ---- Fonts ---------------------------------------------------------------------------------------------------
 
-bool CPuxDoc::SetFontRecord(const FontRecord& font, int number) {
+bool DocFonts::SetFontRecord(const FontRecord& font, int number) {
   if (number < 0 || number >= FONT_COUNT || font == m_fonts[number]) return false;
   m_fonts[number] = font;
   return true;
 }
 
-bool CPuxDoc::SetTitleFont(const FontRecord& font) { return SetFontRecord(font, FONT_TITLE); }
+bool DocFonts::SetTitleFont(const FontRecord& font) { return SetFontRecord(font, FONT_TITLE); }
 
-bool CPuxDoc::SetLegendFontPair(int titleIndex, const FontRecord& title, const FontRecord& items) {
+bool DocFonts::SetLegendFontPair(int titleIndex, const FontRecord& title, const FontRecord& items) {
   const bool titleChanged = SetFontRecord(title, titleIndex);
   const bool itemsChanged = SetFontRecord(items, titleIndex + 1);
   return titleChanged || itemsChanged;
 }
 
-bool CPuxDoc::SetGraphLegendFonts(const FontRecord& title, const FontRecord& items) {
+bool DocFonts::SetGraphLegendFonts(const FontRecord& title, const FontRecord& items) {
   return SetLegendFontPair(FONT_CHART_TITLE, title, items);
 }
 
-bool CPuxDoc::SetRankLegendFonts(const FontRecord& title, const FontRecord& items) {
+bool DocFonts::SetRankLegendFonts(const FontRecord& title, const FontRecord& items) {
   return SetLegendFontPair(FONT_RANK_TITLE, title, items);
 }
 
-bool CPuxDoc::SetDemLegendFonts(const FontRecord& title, const FontRecord& items) {
+bool DocFonts::SetDemLegendFonts(const FontRecord& title, const FontRecord& items) {
   return SetLegendFontPair(FONT_DEM_TITLE, title, items);
 }
 
-void CPuxDoc::GetFontPair(int titleIndex, FontRecord* title, FontRecord* items) const {
+void DocFonts::GetFontPair(int titleIndex, FontRecord* title, FontRecord* items) const {
   if (title) *title = m_fonts[titleIndex];
   if (items) *items = m_fonts[titleIndex + 1];
 }
 
-void CPuxDoc::GetGraphLegendFonts(FontRecord* title, FontRecord* items) const {
+void DocFonts::GetGraphLegendFonts(FontRecord* title, FontRecord* items) const {
   GetFontPair(FONT_CHART_TITLE, title, items);
 }
 
-void CPuxDoc::GetRankLegendFonts(FontRecord* title, FontRecord* items) const {
+void DocFonts::GetRankLegendFonts(FontRecord* title, FontRecord* items) const {
   GetFontPair(FONT_RANK_TITLE, title, items);
 }
 
-void CPuxDoc::GetDemLegendFonts(FontRecord* title, FontRecord* items) const {
+void DocFonts::GetDemLegendFonts(FontRecord* title, FontRecord* items) const {
   GetFontPair(FONT_DEM_TITLE, title, items);
 }
 

@@ -226,25 +226,25 @@ Kbn* CPuxDoc::GetKbnSet(int kind) const {
   return kind >= LK_KBN && kind <= LK_KBN25000 ? m_kbnSets[kind - LK_KBN].get() : nullptr;
 }
 
-GsimapLayer* CPuxDoc::GetGsimapRecord(int index) const {
+GsimapLayer* DocTileRecords::GetGsimapRecord(int index) const {
   return index >= 0 && index < kGsimapRecords ? m_gsimap[index].get() : nullptr;
 }
 
-OsmLayer* CPuxDoc::GetOsmRecord(int index) const {
+OsmLayer* DocTileRecords::GetOsmRecord(int index) const {
   return index >= kOsmFirstRecord && index < kKjmapFirstRecord ? m_osm[index - kOsmFirstRecord].get() : nullptr;
 }
 
-KjmapLayer* CPuxDoc::GetKjmapRecord(int index) const {
+KjmapLayer* DocTileRecords::GetKjmapRecord(int index) const {
   return index >= kKjmapFirstRecord && index < kTileRecordCount ? m_kjmap[index - kKjmapFirstRecord].get() : nullptr;
 }
 
 // ---- Kind ranges ---------------------------------------------------------------------------------------------
 
-bool CPuxDoc::IsDbfBackedLayer(const PuxData* layer) { return layer && layer->GetKind() == LK_GENEX; }
+bool DocKindRanges::IsDbfBackedLayer(const PuxData* layer) { return layer && layer->GetKind() == LK_GENEX; }
 
 bool CPuxDoc::IsWorkFileName(const char* path) { return path && ::strcasecmp(GetFileExt(path).c_str(), ".wrk") == 0; }
 
-int CPuxDoc::DisplaySwitchIndex(int kind) {
+int DocKindRanges::DisplaySwitchIndex(int kind) {
   switch (kind) {
     case LK_DM:
       return BDF_DM;

@@ -14,18 +14,22 @@
 #include "util/Messages.h"
 #include "util/PathUtil.h"
 
-void CPuxDoc::StartGsiDownload() {
+template <class Doc>
+void DocDownloads<Doc>::StartGsiDownload() {
   if (!BackgroundUi::Get().AskGsiDownload(m_downloadFolder, m_nDownloadLayer, m_nDownloadZoom)) return;
-  if (m_pHooks) m_pHooks->StartGsimapDownloadArea(IsDocumentEmpty());
+  Doc& doc = Self();
+  if (doc.m_pHooks) doc.m_pHooks->StartGsimapDownloadArea(doc.IsDocumentEmpty());
 }
 
-void CPuxDoc::DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2) {
+template <class Doc>
+void DocDownloads<Doc>::DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2) {
+  Doc& doc = Self();
   GeoRect r{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
-  if (m_settings.mercator) MercatorRectToLonLat(r);
+  if (doc.m_settings.mercator) MercatorRectToLonLat(r);
   TileDownloader range(r.xmin, r.ymin, r.xmax, r.ymax, m_nDownloadZoom);
-  SetAreaOverlay(MapRect{range.west, range.south, range.east, range.north}, range.GetTileWidthSeconds(),
+  doc.SetAreaOverlay(MapRect{range.west, range.south, range.east, range.north}, range.GetTileWidthSeconds(),
                  range.GetTileHeightSeconds());
-  if (m_pHooks) m_pHooks->InvalidateView();
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateView();
   const int count = range.GetCount();
   if (count > kGsiDownloadMaxTiles) {
     ShowWarning("指定した範囲が広すぎます。%d\n一度に指定できる範囲は、2000タイルです。"_sj, count);
@@ -38,8 +42,11 @@ void CPuxDoc::DownloadGsiTiles(const MapPoint& p1, const MapPoint& p2) {
     } else {
       ShowWarning("%s", "タイルがありませんでした。\n"_sj);
     }
-    if (!saved.empty()) OpenImageGsi2(saved);
+    if (!saved.empty()) doc.OpenImageGsi2(saved);
   }
-  SetAreaOverlay(MapRect{}, 0.0, 0.0);
-  if (m_pHooks) m_pHooks->InvalidateView();
+  doc.SetAreaOverlay(MapRect{}, 0.0, 0.0);
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateView();
 }
+
+template void DocDownloads<CPuxDoc>::StartGsiDownload();
+template void DocDownloads<CPuxDoc>::DownloadGsiTiles(const MapPoint&, const MapPoint&);

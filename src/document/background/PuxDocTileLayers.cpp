@@ -40,7 +40,10 @@ std::string KeyName(int key) {
 
 // ---- Records by layer code --------------------------------------------------------------------------------
 
-TileSetRecord* CPuxDoc::GetTileRecord(int kind) const {
+DocTileRecords::DocTileRecords() = default;
+DocTileRecords::~DocTileRecords() = default;
+
+TileSetRecord* DocTileRecords::GetTileRecord(int kind) const {
   const int index = TileRecordIndex(kind);
   if (index < 0 || index == kVecTileRecord) return nullptr;
   if (index < kGsimapRecords) return GetGsimapRecord(index);
@@ -56,31 +59,32 @@ std::string TitleOf(const TileSetRecord* record) {
 }
 }  // namespace
 
-std::string CPuxDoc::GetGsiLayerTitle(int kind) const {
-  return IsGsimapKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
+std::string DocTileRecords::GetGsiLayerTitle(int kind) const {
+  return DocKindRanges::IsGsimapKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
 }
 
-std::string CPuxDoc::GetDemTileLayerTitle(int kind) const {
-  return IsDemTileKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
+std::string DocTileRecords::GetDemTileLayerTitle(int kind) const {
+  return DocKindRanges::IsDemTileKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
 }
 
-std::string CPuxDoc::GetLocalTileLayerTitle(int kind) const {
-  return IsAutoIntraKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
+std::string DocTileRecords::GetLocalTileLayerTitle(int kind) const {
+  return DocKindRanges::IsAutoIntraKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
 }
 
-std::string CPuxDoc::GetOtherTileLayerTitle(int kind) const {
-  return IsAutoEtcKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
+std::string DocTileRecords::GetOtherTileLayerTitle(int kind) const {
+  return DocKindRanges::IsAutoEtcKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
 }
 
-std::string CPuxDoc::GetKjmapLayerTitle(int kind) const {
-  return IsAutoKjmapKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
+std::string DocTileRecords::GetKjmapLayerTitle(int kind) const {
+  return DocKindRanges::IsAutoKjmapKind(kind) ? TitleOf(GetTileRecord(kind)) : std::string();
 }
 
-std::string CPuxDoc::GetTileLayerTitle(int kind) const {
+std::string DocTileRecords::GetTileLayerTitle(int kind) const {
   if (kind == LK_TILE_LUMO50) return "1/50万地図画像"_sj;
   if (kind == LK_TILE_OSM) return "OpenStreetMap";
-  if (IsGsimapKind(kind) || IsDemTileKind(kind) || IsAutoIntraKind(kind) || IsAutoEtcKind(kind) ||
-      IsAutoKjmapKind(kind)) {
+  using K = DocKindRanges;
+  if (K::IsGsimapKind(kind) || K::IsDemTileKind(kind) || K::IsAutoIntraKind(kind) || K::IsAutoEtcKind(kind) ||
+      K::IsAutoKjmapKind(kind)) {
     return TitleOf(GetTileRecord(kind));
   }
   return std::string();
@@ -95,37 +99,44 @@ bool HasChosenScaleTable(int kind) {
 }
 }  // namespace
 
-int CPuxDoc::GetTileScaleTableKind(int kind) const {
+int DocTileRecords::GetTileScaleTableKind(int kind) const {
   if (HasChosenScaleTable(kind)) {
     const TileSetRecord* record = GetTileRecord(kind);
     return record ? record->GetManager()->GetScaleTableKind() : 0;
   }
-  return IsAutoKjmapKind(kind) ? 1 : 0;
+  return DocKindRanges::IsAutoKjmapKind(kind) ? 1 : 0;
 }
 
-void CPuxDoc::SetTileScaleTableKind(int kind, int tableKind) {
+template <class Doc>
+void DocTileSets<Doc>::SetTileScaleTableKind(int kind, int tableKind) {
+  Doc& doc = Self();
   if ((tableKind != 0 && tableKind != 1) || !HasChosenScaleTable(kind)) return;
-  TileSetRecord* record = GetTileRecord(kind);
+  TileSetRecord* record = doc.GetTileRecord(kind);
   if (!record) return;
   // Only the current table: the saved copy is what the user's own table returns to.
   record->GetManager()->SetCurrentScaleTable(StandardScaleTable(tableKind));
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
 }
 
-bool CPuxDoc::EditTileScaleTable(int kind) {
-  TileSetRecord* record = HasChosenScaleTable(kind) ? GetTileRecord(kind) : nullptr;
+template <class Doc>
+bool DocTileSets<Doc>::EditTileScaleTable(int kind) {
+  Doc& doc = Self();
+  TileSetRecord* record = HasChosenScaleTable(kind) ? doc.GetTileRecord(kind) : nullptr;
   if (!record) return false;
-  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  const bool gsi = IsGsimapKind(kind) || IsDemTileKind(kind);
+  QWidget* parent = doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr;
+  const bool gsi = DocKindRanges::IsGsimapKind(kind) || DocKindRanges::IsDemTileKind(kind);
   if (!TileUi::Get().EditScaleTable(*record->GetManager(), gsi, parent)) return false;
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
   return true;
 }
 
-void CPuxDoc::SetDemTileLegendHidden(int kind, bool hidden) {
-  if (!IsDemTileKind(kind)) return;
+template void DocTileSets<CPuxDoc>::SetTileScaleTableKind(int, int);
+template bool DocTileSets<CPuxDoc>::EditTileScaleTable(int);
+
+void DocTileRecords::SetDemTileLegendHidden(int kind, bool hidden) {
+  if (!DocKindRanges::IsDemTileKind(kind)) return;
   auto* record = dynamic_cast<GsimapLayer*>(GetTileRecord(kind));
   if (!record) return;
   GsimapManager* set = record->GetGsimapManager();

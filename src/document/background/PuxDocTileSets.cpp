@@ -62,37 +62,41 @@ int TileChoiceKind(int choice) {
 // A single set (choices 0-16, 18, 19) after its settings dialog wrote its record and ended with OK: the
 // set is opened, shown, put into the raster drawing order once and pushed into its tile source, and the
 // background redrawn. Nothing for another choice.
-void CPuxDoc::OpenTileSet(int choice) {
+template <class Doc>
+void DocTileSets<Doc>::OpenTileSet(int choice) {
+  Doc& doc = Self();
   const int kind = TileChoiceKind(choice);
   if (kind < 0) return;
   if (choice == kTileChoiceVector) {
-    if (!m_pVecTile) return;
-    SetDataFolder(DF_GSIMAP, m_pVecTile->cacheFolder);
-    m_pVecTile->enabled = 1;
-    m_pVecTile->ClearTiles();
+    if (!doc.m_pVecTile) return;
+    doc.SetDataFolder(DF_GSIMAP, doc.m_pVecTile->cacheFolder);
+    doc.m_pVecTile->enabled = 1;
+    doc.m_pVecTile->ClearTiles();
   } else {
     const int index = TileChoiceRecord(choice);
-    TileSetRecord* record = index < kGsimapRecords ? static_cast<TileSetRecord*>(GetGsimapRecord(index))
-                                                   : static_cast<TileSetRecord*>(GetOsmRecord(index));
+    TileSetRecord* record = index < kGsimapRecords ? static_cast<TileSetRecord*>(doc.GetGsimapRecord(index))
+                                                   : static_cast<TileSetRecord*>(doc.GetOsmRecord(index));
     if (!record) return;
     const int folder = choice == kTileChoiceLumo50 ? DF_LUMO50 : choice == kTileChoiceOsm ? DF_OSM : DF_GSIMAP;
-    SetDataFolder(folder, record->cacheFolder);
+    doc.SetDataFolder(folder, record->cacheFolder);
     record->enabled = 1;
     record->ApplyToManager();
     if (choice == kTileChoiceOsm) record->GetManager()->UseStandardScaleTable(kStandardScaleTable);
   }
-  m_displayFlags.place[DisplaySwitchIndex(kind)] = 1;
-  AddRasterKindToDrawOrder(kind);
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
-  RefreshLayerWindows(false);
+  doc.m_displayFlags.place[doc.DisplaySwitchIndex(kind)] = 1;
+  doc.AddRasterKindToDrawOrder(kind);
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
+  doc.RefreshLayerWindows(false);
 }
 
 // A family of sets (choices 17, 20, 21, 22) after its list dialog left a state per record, indexed by
 // the record's number in the family (the GSI maps by layer index, 12 and up): 0 unchanged, 1 newly
 // opened, 2 closed, another value changed settings. Closing acts on state 2 only. True, after the
 // redraw, when some set changed.
-bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing) {
+template <class Doc>
+bool DocTileSets<Doc>::ApplyTileRowStates(int choice, const std::vector<int>& states, bool closing) {
+  Doc& doc = Self();
   int firstRow = 0;
   int rows = 0;
   int firstKind = 0;
@@ -101,23 +105,23 @@ bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, boo
   switch (choice) {
     case kTileChoiceOtherGsi:
       firstRow = kFirstUserGsimap;
-      rows = m_nGsimapCount;
+      rows = doc.m_nGsimapCount;
       firstKind = LK_GSIMAP_FIRST;
-      recordAt = [this](int i) -> TileSetRecord* { return GetGsimapRecord(i); };
+      recordAt = [&doc](int i) -> TileSetRecord* { return doc.GetGsimapRecord(i); };
       break;
     case kTileChoiceKjmap:
-      rows = m_nKjmapCount;
+      rows = doc.m_nKjmapCount;
       firstKind = LK_KJMAP_FIRST;
-      recordAt = [this](int i) -> TileSetRecord* { return GetKjmapRecord(kKjmapFirstRecord + i); };
+      recordAt = [&doc](int i) -> TileSetRecord* { return doc.GetKjmapRecord(kKjmapFirstRecord + i); };
       break;
     case kTileChoiceIntra:
     case kTileChoiceAutoEtc: {
       const bool intra = choice == kTileChoiceIntra;
-      rows = intra ? m_nIntraCount : m_nAutoEtcCount;
+      rows = intra ? doc.m_nIntraCount : doc.m_nAutoEtcCount;
       firstKind = intra ? LK_INTRA_FIRST : LK_AUTOETC_FIRST;
       newFolder = intra ? DF_INTRATILE : DF_AUTOETC;
       const int firstRecord = intra ? kIntraFirstRecord : kAutoEtcFirstRecord;
-      recordAt = [this, firstRecord](int i) -> TileSetRecord* { return GetOsmRecord(firstRecord + i); };
+      recordAt = [&doc, firstRecord](int i) -> TileSetRecord* { return doc.GetOsmRecord(firstRecord + i); };
       break;
     }
     default: return false;
@@ -129,14 +133,14 @@ bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, boo
     TileSetRecord* record = recordAt(i);
     if (state == 0 || !record || (closing && state != 2)) continue;
     const int kind = firstKind + i;
-    std::uint8_t& shown = m_displayFlags.place[DisplaySwitchIndex(kind)];
+    std::uint8_t& shown = doc.m_displayFlags.place[doc.DisplaySwitchIndex(kind)];
     changed = true;
     if (state == 2) {
       if (auto* gsi = dynamic_cast<GsimapLayer*>(record)) gsi->Reset();
       if (auto* osm = dynamic_cast<OsmLayer*>(record)) osm->Reset();
       if (auto* kjmap = dynamic_cast<KjmapLayer*>(record)) kjmap->Reset();
       shown = 0;
-      RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
+      doc.RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
       continue;
     }
     // The historical maps know no other change than opening.
@@ -145,23 +149,25 @@ bool CPuxDoc::ApplyTileRowStates(int choice, const std::vector<int>& states, boo
       record->enabled = 1;
       shown = 1;
       if (choice != kTileChoiceKjmap) {
-        SetDataFolder(newFolder, record->cacheFolder);
+        doc.SetDataFolder(newFolder, record->cacheFolder);
         record->GetManager()->UseStandardScaleTable(kStandardScaleTable);
       }
     }
-    AddRasterKindToDrawOrder(kind);
+    doc.AddRasterKindToDrawOrder(kind);
     record->ApplyToManager();
   }
   if (!changed) return false;
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
-  RefreshLayerWindows(false);
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
+  doc.RefreshLayerWindows(false);
   return true;
 }
 
 // Per choice of the close menu whether it has an open set (from the records, not the display switches);
 // the last entry is always 0.
-std::array<int, CPuxDoc::TILE_MENU_CHOICES> CPuxDoc::GetOpenTileFlags() const {
+template <class Doc>
+std::array<int, DocTileSets<Doc>::TILE_MENU_CHOICES> DocTileSets<Doc>::GetOpenTileFlags() const {
+  const Doc& doc = Self();
   std::array<int, TILE_MENU_CHOICES> flags{};
   const auto open = [](const TileSetRecord* r) { return r && r->enabled ? 1 : 0; };
   const auto anyOpen = [&open](int first, int count, const auto& recordAt) {
@@ -171,30 +177,35 @@ std::array<int, CPuxDoc::TILE_MENU_CHOICES> CPuxDoc::GetOpenTileFlags() const {
     return 0;
   };
   for (int c = 0; c <= kTileChoiceDemLast; ++c) {
-    flags[static_cast<std::size_t>(c)] = open(GetGsimapRecord(TileChoiceRecord(c)));
+    flags[static_cast<std::size_t>(c)] = open(doc.GetGsimapRecord(TileChoiceRecord(c)));
   }
-  flags[kTileChoiceVector] = m_pVecTile && m_pVecTile->enabled ? 1 : 0;
-  flags[kTileChoiceOtherGsi] = anyOpen(kFirstUserGsimap, m_nGsimapCount, [this](int i) { return GetGsimapRecord(i); });
-  flags[kTileChoiceLumo50] = open(GetOsmRecord(kLumo50Record));
-  flags[kTileChoiceOsm] = open(GetOsmRecord(kOsmRecord));
-  flags[kTileChoiceKjmap] = anyOpen(0, m_nKjmapCount, [this](int i) { return GetKjmapRecord(kKjmapFirstRecord + i); });
-  flags[kTileChoiceIntra] = anyOpen(0, m_nIntraCount, [this](int i) { return GetOsmRecord(kIntraFirstRecord + i); });
+  flags[kTileChoiceVector] = doc.m_pVecTile && doc.m_pVecTile->enabled ? 1 : 0;
+  flags[kTileChoiceOtherGsi] =
+      anyOpen(kFirstUserGsimap, doc.m_nGsimapCount, [&doc](int i) { return doc.GetGsimapRecord(i); });
+  flags[kTileChoiceLumo50] = open(doc.GetOsmRecord(kLumo50Record));
+  flags[kTileChoiceOsm] = open(doc.GetOsmRecord(kOsmRecord));
+  flags[kTileChoiceKjmap] =
+      anyOpen(0, doc.m_nKjmapCount, [&doc](int i) { return doc.GetKjmapRecord(kKjmapFirstRecord + i); });
+  flags[kTileChoiceIntra] =
+      anyOpen(0, doc.m_nIntraCount, [&doc](int i) { return doc.GetOsmRecord(kIntraFirstRecord + i); });
   flags[kTileChoiceAutoEtc] =
-      anyOpen(0, m_nAutoEtcCount, [this](int i) { return GetOsmRecord(kAutoEtcFirstRecord + i); });
+      anyOpen(0, doc.m_nAutoEtcCount, [&doc](int i) { return doc.GetOsmRecord(kAutoEtcFirstRecord + i); });
   return flags;
 }
 
 // Closes the set of a choice 0-16, 18 or 19, or every open historical map (20): reset, switched off and
 // out of the raster drawing order, then the background redrawn. False when nothing was open.
-bool CPuxDoc::CloseTileSet(int choice) {
+template <class Doc>
+bool DocTileSets<Doc>::CloseTileSet(int choice) {
+  Doc& doc = Self();
   std::vector<int> kinds;
   if (choice == kTileChoiceVector) {
-    if (!m_pVecTile) return false;
-    m_pVecTile->Reset();
+    if (!doc.m_pVecTile) return false;
+    doc.m_pVecTile->Reset();
     kinds.push_back(LK_VECTILE);
   } else if (choice == kTileChoiceKjmap) {
-    for (int i = 0; i < m_nKjmapCount; ++i) {
-      KjmapLayer* record = GetKjmapRecord(kKjmapFirstRecord + i);
+    for (int i = 0; i < doc.m_nKjmapCount; ++i) {
+      KjmapLayer* record = doc.GetKjmapRecord(kKjmapFirstRecord + i);
       if (!record || !record->enabled) continue;
       record->Reset();
       kinds.push_back(LK_KJMAP_FIRST + i);
@@ -202,68 +213,72 @@ bool CPuxDoc::CloseTileSet(int choice) {
   } else {
     const int index = TileChoiceRecord(choice);
     if (index < 0) return false;
-    if (GsimapLayer* gsi = GetGsimapRecord(index)) gsi->Reset();
-    else if (OsmLayer* osm = GetOsmRecord(index)) osm->Reset();
+    if (GsimapLayer* gsi = doc.GetGsimapRecord(index)) gsi->Reset();
+    else if (OsmLayer* osm = doc.GetOsmRecord(index)) osm->Reset();
     else return false;
     kinds.push_back(TileChoiceKind(choice));
   }
   if (kinds.empty()) return false;
   for (int kind : kinds) {
-    m_displayFlags.place[DisplaySwitchIndex(kind)] = 0;
-    RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
+    doc.m_displayFlags.place[doc.DisplaySwitchIndex(kind)] = 0;
+    doc.RemoveFromRasterDrawOrder(DrawOrderEntry::Kind(kind));
   }
-  m_bBackgroundImageDirty = true;
-  if (m_pHooks) m_pHooks->UpdateAllViews();
-  RefreshLayerWindows(false);
+  doc.m_bBackgroundImageDirty = true;
+  if (doc.m_pHooks) doc.m_pHooks->UpdateAllViews();
+  doc.RefreshLayerWindows(false);
   return true;
 }
 
 // The list of a family of user-defined sets (choices 17, 21, 22), then what it did, slot by slot.
-void CPuxDoc::EditTileList(int choice, bool closing) {
+template <class Doc>
+void DocTileSets<Doc>::EditTileList(int choice, bool closing) {
+  Doc& doc = Self();
   std::vector<TileSetRecord*> records;
   int folder = DF_GSIMAP;
   if (choice == kTileChoiceOtherGsi) {
-    for (int i = 0; i < m_nGsimapCount; ++i) records.push_back(GetGsimapRecord(i));
+    for (int i = 0; i < doc.m_nGsimapCount; ++i) records.push_back(doc.GetGsimapRecord(i));
   } else {
     const bool intra = choice == kTileChoiceIntra;
     folder = intra ? DF_INTRATILE : DF_AUTOETC;
     const int first = intra ? kIntraFirstRecord : kAutoEtcFirstRecord;
-    const int count = intra ? m_nIntraCount : m_nAutoEtcCount;
-    for (int i = 0; i < count; ++i) records.push_back(GetOsmRecord(first + i));
+    const int count = intra ? doc.m_nIntraCount : doc.m_nAutoEtcCount;
+    for (int i = 0; i < count; ++i) records.push_back(doc.GetOsmRecord(first + i));
   }
   if (records.empty() || std::find(records.begin(), records.end(), nullptr) != records.end()) return;
   std::vector<int> states(records.size(), 0);
-  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
-  TileUi::Get().EditTileList(choice, GetDataFolder(folder), records, closing, states, parent);
+  QWidget* parent = doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr;
+  TileUi::Get().EditTileList(choice, doc.GetDataFolder(folder), records, closing, states, parent);
   ApplyTileRowStates(choice, states, closing);
 }
 
 // The opening tile menu, then the chosen source's own dialog; OK opens what it chose.
-void CPuxDoc::OnOpenTileMap() {
-  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+template <class Doc>
+void DocTileSets<Doc>::OnOpenTileMap() {
+  Doc& doc = Self();
+  QWidget* parent = doc.m_pHooks ? doc.m_pHooks->GetMainWindow() : nullptr;
   TileUi& ui = TileUi::Get();
   const int choice = ui.RunOpenMenu(parent);
   if (choice >= 0 && choice <= kTileChoiceDemLast) {
-    GsimapLayer* record = GetGsimapRecord(TileChoiceRecord(choice));
-    if (record && ui.EditGsi(GetDataFolder(DF_GSIMAP), *record, parent)) OpenTileSet(choice);
+    GsimapLayer* record = doc.GetGsimapRecord(TileChoiceRecord(choice));
+    if (record && ui.EditGsi(doc.GetDataFolder(DF_GSIMAP), *record, parent)) OpenTileSet(choice);
     return;
   }
   switch (choice) {
     case kTileChoiceVector:
-      if (m_pVecTile && ui.EditVecTiles(GetDataFolder(DF_GSIMAP), *m_pVecTile, parent)) OpenTileSet(choice);
+      if (doc.m_pVecTile && ui.EditVecTiles(doc.GetDataFolder(DF_GSIMAP), *doc.m_pVecTile, parent)) OpenTileSet(choice);
       break;
     case kTileChoiceLumo50:
     case kTileChoiceOsm: {
-      OsmLayer* record = GetOsmRecord(TileChoiceRecord(choice));
+      OsmLayer* record = doc.GetOsmRecord(TileChoiceRecord(choice));
       if (!record) break;
-      const bool ok = choice == kTileChoiceOsm ? ui.EditOsm(GetDataFolder(DF_OSM), *record, parent)
-                                               : ui.EditLumo50(GetDataFolder(DF_LUMO50), *record, parent);
+      const bool ok = choice == kTileChoiceOsm ? ui.EditOsm(doc.GetDataFolder(DF_OSM), *record, parent)
+                                               : ui.EditLumo50(doc.GetDataFolder(DF_LUMO50), *record, parent);
       if (ok) OpenTileSet(choice);
       break;
     }
     case kTileChoiceKjmap: {
       std::vector<KjmapLayer*> records;
-      for (int i = 0; i < m_nKjmapCount; ++i) records.push_back(GetKjmapRecord(kKjmapFirstRecord + i));
+      for (int i = 0; i < doc.m_nKjmapCount; ++i) records.push_back(doc.GetKjmapRecord(kKjmapFirstRecord + i));
       if (std::find(records.begin(), records.end(), nullptr) != records.end()) break;
       std::vector<int> states(records.size(), 0);
       if (ui.EditKjmap(records, states, parent)) ApplyTileRowStates(choice, states, false);
@@ -278,8 +293,9 @@ void CPuxDoc::OnOpenTileMap() {
 
 // The closing tile menu over the open sets; a single set, or every historical map, closes at once, a family
 // of user-defined sets through its list.
-void CPuxDoc::OnCloseTileMap() {
-  QWidget* parent = m_pHooks ? m_pHooks->GetMainWindow() : nullptr;
+template <class Doc>
+void DocTileSets<Doc>::OnCloseTileMap() {
+  QWidget* parent = Self().m_pHooks ? Self().m_pHooks->GetMainWindow() : nullptr;
   const int choice = TileUi::Get().RunCloseMenu(GetOpenTileFlags(), parent);
   if (choice == kTileChoiceOtherGsi || choice == kTileChoiceIntra || choice == kTileChoiceAutoEtc) {
     EditTileList(choice, true);
@@ -287,3 +303,12 @@ void CPuxDoc::OnCloseTileMap() {
     CloseTileSet(choice);
   }
 }
+
+// Member by member: the scale-table members are instantiated beside their definitions.
+template void DocTileSets<CPuxDoc>::OpenTileSet(int);
+template bool DocTileSets<CPuxDoc>::ApplyTileRowStates(int, const std::vector<int>&, bool);
+template std::array<int, CPuxDoc::TILE_MENU_CHOICES> DocTileSets<CPuxDoc>::GetOpenTileFlags() const;
+template bool DocTileSets<CPuxDoc>::CloseTileSet(int);
+template void DocTileSets<CPuxDoc>::EditTileList(int, bool);
+template void DocTileSets<CPuxDoc>::OnOpenTileMap();
+template void DocTileSets<CPuxDoc>::OnCloseTileMap();

@@ -218,10 +218,3 @@ void CPuxDoc::OnMoveSelectionToLayer() {
   FilesUi::Get().RunLayerMove(*this, m_pHooks ? m_pHooks->GetMainWindow() : nullptr);
 }
 
-void CPuxDoc::OnCloseAllInfoWindows() {
-  CloseAllCallouts();
-  for (PuxData* layer : m_userLayers) {
-    if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->HideLayerWindows();
-  }
-}
-

@@ -57,49 +57,59 @@ QWidget* MainWindowOf(const CPuxDoc& doc) {
 
 }  // namespace
 
-void DocDecorations::RegisterDecorationCommands(vn::CommandRouter& router) {
+template <class Doc>
+void DocDecorations<Doc>::RegisterDecorationCommands(vn::CommandRouter& router) {
   router.OnCommand(vn::CmdTarget::Document, kNorthArrowCommand, [this](int) { OnCreateNorthArrow(); });
   router.OnCommand(vn::CmdTarget::Document, kScaleBarCommand, [this](int) { OnCreateScaleBar(); });
 }
 
-void DocDecorations::OnCreateNorthArrow() {
-  EditSingleDecoration(Doc().m_pDecorationCreator, DecorationKind::NorthArrow, Doc().m_windows.azimuth,
-                       MainWindowOf(Doc()));
+template <class Doc>
+void DocDecorations<Doc>::OnCreateNorthArrow() {
+  EditSingleDecoration(Self().m_pDecorationCreator, DecorationKind::NorthArrow, Self().m_windows.azimuth,
+                       MainWindowOf(Self()));
 }
 
-void DocDecorations::OnCreateScaleBar() {
-  EditSingleDecoration(Doc().m_pDecorationCreator, DecorationKind::ScaleBar, Doc().m_windows.scaleBar,
-                       MainWindowOf(Doc()));
+template <class Doc>
+void DocDecorations<Doc>::OnCreateScaleBar() {
+  EditSingleDecoration(Self().m_pDecorationCreator, DecorationKind::ScaleBar, Self().m_windows.scaleBar,
+                       MainWindowOf(Self()));
 }
 
-void DocDecorations::UpdateScaleBarWindow() {
-  DecorationWindow* bar = Doc().m_windows.scaleBar.get();
+template <class Doc>
+void DocDecorations<Doc>::UpdateScaleBarWindow() {
+  DecorationWindow* bar = Self().m_windows.scaleBar.get();
   if (bar && bar->HasWindow() && bar->IsVisible()) bar->FollowScale();
 }
 
-void DocDecorations::CloseAllTitleWindows() { DeleteDecorations(Doc().m_windows.titles); }
+template <class Doc>
+void DocDecorations<Doc>::CloseAllTitleWindows() { DeleteDecorations(Self().m_windows.titles); }
 
-void DocDecorations::CloseAllLegendWindows() { DeleteDecorations(Doc().m_windows.legends); }
+template <class Doc>
+void DocDecorations<Doc>::CloseAllLegendWindows() { DeleteDecorations(Self().m_windows.legends); }
 
-void DocDecorations::CloseAllLinkMenus() {
-  DeleteDecorations(Doc().m_windows.linkMenus);
-  DeleteDecorations(Doc().m_windows.linkButtons);
+template <class Doc>
+void DocDecorations<Doc>::CloseAllLinkMenus() {
+  DeleteDecorations(Self().m_windows.linkMenus);
+  DeleteDecorations(Self().m_windows.linkButtons);
 }
 
-bool DocWindowQueries::IsScaleBarShown() const {
-  const DocWindows& w = Doc().m_windows;
+template <class Doc>
+bool DocWindowQueries<Doc>::IsScaleBarShown() const {
+  const DocWindows& w = Self().m_windows;
   return w.scaleBar && w.scaleBar->IsVisible();
 }
 
-DecorationWindow* DocDecorations::HideScaleBarWindow() {
-  if (!Doc().IsScaleBarShown()) return nullptr;
-  DecorationWindow* bar = Doc().m_windows.scaleBar.get();
+template <class Doc>
+DecorationWindow* DocDecorations<Doc>::HideScaleBarWindow() {
+  if (!Self().IsScaleBarShown()) return nullptr;
+  DecorationWindow* bar = Self().m_windows.scaleBar.get();
   bar->SetShown(false);
   return bar;
 }
 
-bool DocWindowQueries::IsPointOverDecoration(const POINT& screenPoint) const {
-  const DocWindows& w = Doc().m_windows;
+template <class Doc>
+bool DocWindowQueries<Doc>::IsPointOverDecoration(const POINT& screenPoint) const {
+  const DocWindows& w = Self().m_windows;
   for (const DecorationWindow* window : {w.azimuth.get(), w.scaleBar.get()}) {
     if (window && window->ContainsScreenPoint(screenPoint.x, screenPoint.y)) return true;
   }
@@ -113,12 +123,13 @@ bool DocWindowQueries::IsPointOverDecoration(const POINT& screenPoint) const {
 
 // ---- Work file ---------------------------------------------------------------------------------------------------
 
-std::string DocDecorations::FormatDecorationLines(int key, const std::string& workPath) const {
+template <class Doc>
+std::string DocDecorations<Doc>::FormatDecorationLines(int key, const std::string& workPath) const {
   const char* name = GetWorkFileKeyName(key);
   auto lineOf = [&](const DecorationPtr& window) {
     return window && window->HasWindow() ? window->FormatWorkLine(name, workPath) : std::string();
   };
-  const DocWindows& w = Doc().m_windows;
+  const DocWindows& w = Self().m_windows;
   std::string out;
   switch (key) {
     case WK_AZIMUTH: out = lineOf(w.azimuth); break;
@@ -141,14 +152,15 @@ std::string DocDecorations::FormatDecorationLines(int key, const std::string& wo
   return out;
 }
 
-bool DocDecorations::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder) {
+template <class Doc>
+bool DocDecorations<Doc>::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder) {
   // The line's kind, where its window goes, the fields its reader looks at (0 all) and the fewest it takes.
   DecorationKind kind = DecorationKind::Legend;
   DecorationPtr* single = nullptr;
   std::vector<DecorationPtr>* listed = nullptr;
   int limit = kDecorationFields;
   std::size_t fewest = 0;
-  DocWindows& w = Doc().m_windows;
+  DocWindows& w = Self().m_windows;
   switch (key) {
     case WK_AZIMUTH: kind = DecorationKind::NorthArrow, single = &w.azimuth, fewest = 8; break;
     case WK_SCALE_WND: kind = DecorationKind::ScaleBar, single = &w.scaleBar, fewest = 7; break;
@@ -163,7 +175,7 @@ bool DocDecorations::ReadDecorationLine(int key, const WorkFileValue& v, const s
     case WK_LINK_BTN_MENU: kind = DecorationKind::LinkButtonMenu, listed = &w.linkButtons, limit = 0; break;
     default: return true;
   }
-  DecorationCreator* creator = Doc().m_pDecorationCreator;
+  DecorationCreator* creator = Self().m_pDecorationCreator;
   if (!creator || !creator->Offers(kind)) return false;
   const std::vector<std::string> fields = DecorationFields(v, limit);
   if (fields.size() < fewest) return true;
@@ -178,3 +190,17 @@ bool DocDecorations::ReadDecorationLine(int key, const WorkFileValue& v, const s
   }
   return true;
 }
+
+template bool DocWindowQueries<CPuxDoc>::IsScaleBarShown() const;
+template bool DocWindowQueries<CPuxDoc>::IsPointOverDecoration(const POINT& screenPoint) const;
+
+template void DocDecorations<CPuxDoc>::RegisterDecorationCommands(vn::CommandRouter& router);
+template void DocDecorations<CPuxDoc>::OnCreateNorthArrow();
+template void DocDecorations<CPuxDoc>::OnCreateScaleBar();
+template void DocDecorations<CPuxDoc>::UpdateScaleBarWindow();
+template void DocDecorations<CPuxDoc>::CloseAllTitleWindows();
+template void DocDecorations<CPuxDoc>::CloseAllLegendWindows();
+template void DocDecorations<CPuxDoc>::CloseAllLinkMenus();
+template DecorationWindow* DocDecorations<CPuxDoc>::HideScaleBarWindow();
+template std::string DocDecorations<CPuxDoc>::FormatDecorationLines(int key, const std::string& workPath) const;
+template bool DocDecorations<CPuxDoc>::ReadDecorationLine(int key, const WorkFileValue& v, const std::string& folder);

@@ -48,45 +48,6 @@ std::vector<int> CPuxDoc::CalloutIdsForLines(const PuxData* layer, const std::ve
   return ids;
 }
 
-// ---- Callouts -------------------------------------------------------------------------------------------------
-
-namespace {
-
-// Calls `fn` for every callout window of one of the features; the ids need not be sorted.
-template <class Fn>
-void ForEachCalloutOfIds(std::vector<CalloutPtr>& callouts, const PuxData* layer, const std::vector<int>& ids,
-                         Fn fn) {
-  if (ids.empty()) return;
-  std::vector<int> sorted = ids;
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  // Id 0 stands for a ring no polygon uses: it names no feature.
-  sorted.erase(std::remove(sorted.begin(), sorted.end(), 0), sorted.end());
-  for (const CalloutPtr& callout : callouts) {
-    if (!callout) continue;
-    for (int id : sorted) {
-      if (callout->IsFor(layer, id)) {
-        fn(*callout);
-        break;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-void CPuxDoc::InvalidateLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids) {
-  ForEachCalloutOfIds(m_windows.callouts, layer, ids, [](CalloutWindow& c) { c.InvalidateLeaderIfEnabled(); });
-}
-
-void CPuxDoc::RecalcMeasureWindowsForIds(const PuxData* layer, const std::vector<int>& ids) {
-  ForEachCalloutOfIds(m_windows.callouts, layer, ids, [](CalloutWindow& c) { c.RecalcMeasure(); });
-}
-
-void CPuxDoc::DrawLeaderLinesForIds(const PuxData* layer, const std::vector<int>& ids) {
-  ForEachCalloutOfIds(m_windows.callouts, layer, ids, [](CalloutWindow& c) { c.DrawLeaderLine(); });
-}
-
 void CPuxDoc::RefreshCallouts(const PuxData* layer, const std::vector<int>& ids) {
   RecalcMeasureWindowsForIds(layer, ids);
   DrawLeaderLinesForIds(layer, ids);

@@ -47,14 +47,16 @@ bool PlaneListToLonLatDegrees(std::vector<MapPoint>& points, int zone) {
 
 }  // namespace
 
-void CPuxDoc::RegisterNumericInputCommands(vn::CommandRouter& router) {
+template <class Doc>
+void DocNumericInput<Doc>::RegisterNumericInputCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, res::ID_ADD_FROM_COORDINATES, [this](int) { OnAddFromCoordinates(); });
-  RegisterCommandUpdate(router, res::ID_ADD_FROM_COORDINATES);
+  Self().RegisterCommandUpdate(router, res::ID_ADD_FROM_COORDINATES);
 }
 
-void CPuxDoc::OnAddFromCoordinates() {
-  PuxData* edit = WritableEditLayer();
+template <class Doc>
+void DocNumericInput<Doc>::OnAddFromCoordinates() {
+  PuxData* edit = Self().WritableEditLayer();
   if (!edit) return;
   switch (edit->GetGeomType()) {
     case GEOM_POINT: AddPointFromCoordinate(); break;
@@ -64,22 +66,26 @@ void CPuxDoc::OnAddFromCoordinates() {
   }
 }
 
-void CPuxDoc::AddPointFromCoordinate() {
-  if (!WritableEditLayer()) return;
+template <class Doc>
+void DocNumericInput<Doc>::AddPointFromCoordinate() {
+  Doc& doc = Self();
+  if (!doc.WritableEditLayer()) return;
   MapRect visible;
-  if (!m_pHooks || !m_pHooks->GetVisibleMapRect(visible)) GetFullExtent(visible);
+  if (!doc.m_pHooks || !doc.m_pHooks->GetVisibleMapRect(visible)) doc.GetFullExtent(visible);
   GeoPoint start{(visible.xmin + visible.xmax) / 2.0, (visible.ymin + visible.ymax) / 2.0};
-  if (!IsLatLonDisplay()) MercatorToLonLat(start);
+  if (!doc.IsLatLonDisplay()) MercatorToLonLat(start);
   GeoPoint p = start;
   bool decimal = m_numericInput.decimalDegrees;
   if (!CoordUi::Get().AskPosition("点データの追加"_sj, p.x, p.y, decimal, nullptr)) return;
   m_numericInput.decimalDegrees = decimal;
-  if (!IsLatLonDisplay()) LonLatToMercator(p);
-  AddPointAt(p);
+  if (!doc.IsLatLonDisplay()) LonLatToMercator(p);
+  doc.AddPointAt(p);
 }
 
-void CPuxDoc::AddShapeFromCoordinateList(bool line) {
-  if (!m_pNumericDialogs || !EditLayerOrNull()) return;
+template <class Doc>
+void DocNumericInput<Doc>::AddShapeFromCoordinateList(bool line) {
+  Doc& doc = Self();
+  if (!m_pNumericDialogs || !doc.EditLayerOrNull()) return;
   bool plane = m_numericInput.plane;
   int zone = m_numericInput.zone;
   std::string countText;
@@ -90,16 +96,18 @@ void CPuxDoc::AddShapeFromCoordinateList(bool line) {
   std::vector<MapPoint> points;
   if (!m_pNumericDialogs->AskCoordinateList(line, plane, count, points) || points.empty()) return;
   if (plane && !PlaneListToLonLatDegrees(points, zone)) return;
-  if (!IsLatLonDisplay()) LonLatArrayToMercator(points.data(), static_cast<int>(points.size()));
+  if (!doc.IsLatLonDisplay()) LonLatArrayToMercator(points.data(), static_cast<int>(points.size()));
   if (line) {
-    AddLine(points);
+    doc.AddLine(points);
   } else {
-    AddPolygon(points);
+    doc.AddPolygon(points);
   }
-  RepaintAll();
+  doc.RepaintAll();
 }
 
-int CPuxDoc::MakeCirclePoints(const MapPoint& centre, double radius, int n, std::vector<MapPoint>& out) const {
+template <class Doc>
+int DocNumericInput<Doc>::MakeCirclePoints(const MapPoint& centre, double radius, int n,
+                                           std::vector<MapPoint>& out) const {
   out.clear();
   if (n < 1) return 0;
   out.assign(static_cast<std::size_t>(n) + 1, MapPoint{0.0, 0.0});
@@ -110,17 +118,19 @@ int CPuxDoc::MakeCirclePoints(const MapPoint& centre, double radius, int n, std:
     return 0;
   }
   out.resize(static_cast<std::size_t>(made));
-  if (!IsLatLonDisplay()) LonLatArrayToMercator(out.data(), made);
+  if (!Self().IsLatLonDisplay()) LonLatArrayToMercator(out.data(), made);
   return made;
 }
 
-void CPuxDoc::AddCircle(const MapPoint& centre, double radius, int n) {
-  PuxData* edit = WritableEditLayer();
+template <class Doc>
+void DocNumericInput<Doc>::AddCircle(const MapPoint& centre, double radius, int n) {
+  Doc& doc = Self();
+  PuxData* edit = doc.WritableEditLayer();
   if (!edit) return;
   std::vector<MapPoint> points;
   if (MakeCirclePoints(centre, radius, n, points) == 0) {
     vn::AfxMessageBox("この基点に対してサポート外の半径です。"_sj);
-    if (m_pHooks) m_pHooks->InvalidateLayersInRects({MapRect{centre.x, centre.y, centre.x, centre.y}});
+    if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects({MapRect{centre.x, centre.y, centre.x, centre.y}});
     return;
   }
   int id = 0;
@@ -130,13 +140,15 @@ void CPuxDoc::AddCircle(const MapPoint& centre, double radius, int n) {
     id = edit->AddPolygon(points);
   }
   if (id > 0) {
-    CountEdit(edit, true);
-    UpdateFrameTitle();
+    doc.CountEdit(edit, true);
+    doc.UpdateFrameTitle();
   }
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(points)});
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(points)});
 }
 
-int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
+template <class Doc>
+int DocNumericInput<Doc>::AddRectangle(const MapPoint& first, const MapPoint& second) {
+  Doc& doc = Self();
   if (!m_pNumericDialogs) return 0;
   std::string length = m_numericInput.rectLength;
   std::string width = m_numericInput.rectWidth;
@@ -147,7 +159,7 @@ int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
   const double b = vn::StrtodC(m_numericInput.rectWidth.c_str());
 
   GeoPoint ends[2] = {first, second};
-  if (!IsLatLonDisplay()) MercatorArrayToLonLat(ends, 2);
+  if (!doc.IsLatLonDisplay()) MercatorArrayToLonLat(ends, 2);
   const GeoPoint origin{(ends[0].x + ends[1].x) / 2.0 * kDegToRad, (ends[0].y + ends[1].y) / 2.0 * kDegToRad};
   LatLonToLocalTm(ends, 2, origin, "GRS80");
   const double o = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x);
@@ -163,9 +175,9 @@ int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
       p0,
   };
   LocalTmToLatLon(outline.data(), static_cast<int>(outline.size()), origin, "GRS80");
-  if (!IsLatLonDisplay()) LonLatArrayToMercator(outline.data(), static_cast<int>(outline.size()));
+  if (!doc.IsLatLonDisplay()) LonLatArrayToMercator(outline.data(), static_cast<int>(outline.size()));
 
-  PuxData* edit = WritableEditLayer();
+  PuxData* edit = doc.WritableEditLayer();
   if (!edit) return 0;
   const int id = edit->GetGeomType() == GEOM_LINE ? edit->AddLine(outline) : edit->AddPolygon(outline);
   if (id <= 0) return 0;
@@ -175,8 +187,10 @@ int CPuxDoc::AddRectangle(const MapPoint& first, const MapPoint& second) {
   edit->SelectFeature(edit->GetGeomType() == GEOM_POLYGON ? GEOM_POLYGON : GEOM_LINE, id);
   edit->RefreshAttributeWindows(nullptr);
   edit->UpdateExtent();
-  UpdateFrameTitle();
-  RefreshLayerWindows(false);
-  if (m_pHooks) m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(outline)});
+  doc.UpdateFrameTitle();
+  doc.RefreshLayerWindows(false);
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayersInRects({BoundsOfMapPoints(outline)});
   return id;
 }
+
+template class DocNumericInput<CPuxDoc>;

@@ -1,6 +1,6 @@
-// Picking features with the mouse: the nearest features across the user layers, the select tool's click,
-// rectangle and drawn area, the lasso over callouts, the line-join tool's node picks, the report when
-// nothing was found, and the select and lock commands of the search menu.
+// DocSelection: picking features with the mouse (the nearest features across the user layers, the select
+// tool's click, rectangle and drawn area, the lasso over callouts, the line-join tool's node picks, the report
+// when nothing was found) and the select and lock commands of the search menu.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -43,19 +43,21 @@ constexpr int kSelectKindOrder[] = {GEOM_POINT, GEOM_TEXT, GEOM_LINE, GEOM_POLYG
 // point within the pick square among the shown user layers holding that kind, every feature at the
 // smallest distance (within 1e-12) kept, one record per layer, the newest layer first. Appends to
 // `found`; the number of records.
-int CPuxDoc::FindNearestFeatures(int kind, const MapPoint& p, std::vector<NearestFeatures>& found) {
+template <class Doc>
+int DocSelection<Doc>::FindNearestFeatures(int kind, const MapPoint& p,
+                                           std::vector<DocNearestFeatures>& found) {
   const std::size_t start = found.size();
   // One running best over every layer: a layer finds only what lies as near as the best so far, or nearer.
   double best = -1.0;
   double bestFound = 0.0;
   bool any = false;
-  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
+  for (auto it = Self().m_userLayers.rbegin(); it != Self().m_userLayers.rend(); ++it) {
     PuxData* layer = *it;
     if (layer->IsGroup() || !HoldsPickKind(*layer, kind) || !layer->IsVisible()) continue;
     // Every layer searches its own pick square; the first one's half-diagonal starts the running best.
     const double halfDiagonal = layer->SetPickRect(p, 16.0);
     if (best < 0.0) best = halfDiagonal;
-    NearestFeatures entry;
+    DocNearestFeatures entry;
     entry.layer = layer;
     layer->SelectByType(kind, p, best, entry.ids);
     if (entry.ids.empty()) continue;
@@ -70,9 +72,11 @@ int CPuxDoc::FindNearestFeatures(int kind, const MapPoint& p, std::vector<Neares
   return static_cast<int>(found.size() - start);
 }
 
-int CPuxDoc::SelectNearestOfKind(int kind, const MapPoint& p, std::vector<NearestFeatures>& found, int flags) {
+template <class Doc>
+int DocSelection<Doc>::SelectNearestOfKind(int kind, const MapPoint& p, std::vector<DocNearestFeatures>& found,
+                                           int flags) {
   if (!(flags & MKF_CONTROL)) {
-    for (PuxData* layer : m_userLayers) {
+    for (PuxData* layer : Self().m_userLayers) {
       if (!layer->IsGroup()) layer->DeselectAll();
     }
   }
@@ -83,7 +87,7 @@ int CPuxDoc::SelectNearestOfKind(int kind, const MapPoint& p, std::vector<Neares
     found[i].layer->SelectFeatures(kind, found[i].ids);
     total += static_cast<int>(found[i].ids.size());
   }
-  for (PuxData* layer : m_userLayers) {
+  for (PuxData* layer : Self().m_userLayers) {
     if (!layer->IsGroup()) layer->RedrawSelection();
   }
   return total;
@@ -112,42 +116,46 @@ void ShowEditLayerSelectionOrReport(CPuxDoc& doc, PuxData* edit, int selected) {
 
 }  // namespace
 
-void CPuxDoc::SelectAt(int flags, const MapPoint& p) {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::SelectAt(int flags, const MapPoint& p) {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit) return;
-  const int mode = m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE;
+  const int mode = doc.m_pHooks ? doc.m_pHooks->GetCommandMode() : CM_NONE;
   if (mode != CM_SELECT && mode != CM_SELECT_MULTI) {
     edit->PickAndSelect(flags, p, edit->GetGeomType());
-    DeselectOtherUserLayers(*this, edit);
+    DeselectOtherUserLayers(doc, edit);
     return;
   }
-  if (m_pHooks && m_pHooks->GetSelectionTarget() == 1) {
+  if (doc.m_pHooks && doc.m_pHooks->GetSelectionTarget() == 1) {
     for (int kind : kSelectKindOrder) {
-      std::vector<NearestFeatures> found;
+      std::vector<DocNearestFeatures> found;
       if (SelectNearestOfKind(kind, p, found, flags) == 0) continue;
-      for (const NearestFeatures& record : found) record.layer->ShowSelectionAttributes();
+      for (const DocNearestFeatures& record : found) record.layer->ShowSelectionAttributes();
       return;
     }
     ReportNothingFound(1);
     return;
   }
-  ShowEditLayerSelectionOrReport(*this, edit, edit->SelectAllAt(flags, p));
-  DeselectOtherUserLayers(*this, edit);
+  ShowEditLayerSelectionOrReport(doc, edit, edit->SelectAllAt(flags, p));
+  DeselectOtherUserLayers(doc, edit);
 }
 
-void CPuxDoc::SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit) return;
   const MapRect r = OrderedSelectRect(p1, p2);
-  const int mode = m_pHooks ? m_pHooks->GetCommandMode() : CM_NONE;
+  const int mode = doc.m_pHooks ? doc.m_pHooks->GetCommandMode() : CM_NONE;
   if (mode != CM_SELECT) {
     edit->SelectInRect(flags, r, edit->GetGeomType());
-    DeselectOtherUserLayers(*this, edit);
+    DeselectOtherUserLayers(doc, edit);
     return;
   }
-  if (m_pHooks && m_pHooks->GetSelectionTarget() == 1) {
+  if (doc.m_pHooks && doc.m_pHooks->GetSelectionTarget() == 1) {
     bool any = false;
-    for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
+    for (auto it = doc.m_userLayers.rbegin(); it != doc.m_userLayers.rend(); ++it) {
       PuxData* layer = *it;
       if (layer->IsGroup() || layer->SelectInRect(flags, r, 0) == 0) continue;
       layer->ShowSelectionAttributes();
@@ -156,16 +164,18 @@ void CPuxDoc::SelectInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
     if (!any) ReportNothingFound(1);
     return;
   }
-  ShowEditLayerSelectionOrReport(*this, edit, edit->SelectInRect(flags, r, 0));
-  DeselectOtherUserLayers(*this, edit);
+  ShowEditLayerSelectionOrReport(doc, edit, edit->SelectInRect(flags, r, 0));
+  DeselectOtherUserLayers(doc, edit);
 }
 
-void CPuxDoc::SelectInPolygon(int flags, const std::vector<MapPoint>& polygon) {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::SelectInPolygon(int flags, const std::vector<MapPoint>& polygon) {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit) return;
-  if (m_pHooks && m_pHooks->GetSelectionTarget() == 1) {
+  if (doc.m_pHooks && doc.m_pHooks->GetSelectionTarget() == 1) {
     bool any = false;
-    for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
+    for (auto it = doc.m_userLayers.rbegin(); it != doc.m_userLayers.rend(); ++it) {
       PuxData* layer = *it;
       if (layer->IsGroup() || layer->SelectInPolygon(flags, polygon) == 0) continue;
       layer->ShowSelectionAttributes();
@@ -174,8 +184,8 @@ void CPuxDoc::SelectInPolygon(int flags, const std::vector<MapPoint>& polygon) {
     if (!any) ReportNothingFound(1);
     return;
   }
-  ShowEditLayerSelectionOrReport(*this, edit, edit->SelectInPolygon(flags, polygon));
-  DeselectOtherUserLayers(*this, edit);
+  ShowEditLayerSelectionOrReport(doc, edit, edit->SelectInPolygon(flags, polygon));
+  DeselectOtherUserLayers(doc, edit);
 }
 
 // ---- The lasso ------------------------------------------------------------------------------------------------
@@ -202,22 +212,25 @@ bool CalloutRectMeetsLasso(const MapRect& r, const std::vector<MapPoint>& lasso)
 
 }  // namespace
 
-void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& polygon) {
-  if (m_userLayers.empty()) return;
+template <class Doc>
+void DocSelection<Doc>::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& polygon) {
+  Doc& doc = Self();
+  if (doc.m_userLayers.empty()) return;
   if (!(flags & MKF_CONTROL)) {
-    for (PuxData* layer : m_userLayers) layer->DeselectAllAndRedraw();
+    for (PuxData* layer : doc.m_userLayers) layer->DeselectAllAndRedraw();
   }
   if (polygon.size() < 3) return;
-  if (m_pHooks) m_pHooks->UpdateOverlayMapRects();
+  if (doc.m_pHooks) doc.m_pHooks->UpdateOverlayMapRects();
   std::vector<std::pair<PuxData*, int>> hits;
   std::set<std::pair<const PuxData*, int>> seen;
-  for (const CalloutPtr& callout : m_windows.callouts) {
+  for (const CalloutPtr& callout : doc.m_windows.callouts) {
     MapRect r;
     if (!callout || !callout->IsShownOnMap() || !callout->GetMapRect(r)) continue;
     PuxData* layer = callout->GetLayer();
     const int id = callout->GetFeatureId();
     // Only features of the open user layers can be selected.
-    if (!layer || std::find(m_userLayers.begin(), m_userLayers.end(), layer) == m_userLayers.end()) continue;
+    const LayerList& users = doc.m_userLayers;
+    if (!layer || std::find(users.begin(), users.end(), layer) == users.end()) continue;
     if (!CalloutRectMeetsLasso(r, polygon)) continue;
     if (seen.insert({layer, id}).second) hits.emplace_back(layer, id);
   }
@@ -234,9 +247,11 @@ void CPuxDoc::SelectByCalloutsInPolygon(int flags, const std::vector<MapPoint>& 
 // The radius search: the features within the distance (metres) of the centre, in the edit layer or every
 // user layer, hidden ones too when asked; `circle` receives the searched circle in map coordinates. The
 // number selected; -1 without user layers or for a radius the centre does not support.
-int CPuxDoc::SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers, bool includeHidden,
-                                std::vector<MapPoint>& circle) {
-  if (m_userLayers.empty()) return -1;
+template <class Doc>
+int DocSelection<Doc>::SelectWithinRadius(int flags, const MapPoint& centre, double metres, bool allLayers,
+                                          bool includeHidden, std::vector<MapPoint>& circle) {
+  Doc& doc = Self();
+  if (doc.m_userLayers.empty()) return -1;
   constexpr int kCircleSegments = 120;
   circle.assign(kCircleSegments + 1, MapPoint{});
   const int n = ProjDistance(centre).MakeCircle(metres, kCircleSegments, circle.data());
@@ -246,15 +261,15 @@ int CPuxDoc::SelectWithinRadius(int flags, const MapPoint& centre, double metres
     return -1;
   }
   circle.resize(static_cast<std::size_t>(n));
-  if (m_settings.mercator) {
+  if (doc.m_settings.mercator) {
     for (MapPoint& q : circle) LonLatToMercator(q);
   }
   int total = 0;
-  for (PuxData* layer : m_userLayers) {
+  for (PuxData* layer : doc.m_userLayers) {
     if (layer->IsGroup()) continue;
     if (!(flags & MKF_CONTROL)) layer->DeselectAllAndRedraw();
     if (!includeHidden && !layer->IsVisible()) continue;
-    if (!allLayers && layer != m_pEditLayer) continue;
+    if (!allLayers && layer != doc.m_pEditLayer) continue;
     auto* gen = dynamic_cast<Gen*>(layer);
     const int found = gen ? gen->SelectNear(centre, metres) : 0;
     if (found <= 0) continue;
@@ -267,32 +282,39 @@ int CPuxDoc::SelectWithinRadius(int flags, const MapPoint& centre, double metres
 
 // ---- The line-join tool ---------------------------------------------------------------------------------------
 
-void CPuxDoc::PickJoinNodeAt(int flags, const MapPoint& p) {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::PickJoinNodeAt(int flags, const MapPoint& p) {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit) return;
   edit->PickAndSelect(flags, p, GEOM_NODE);
-  DeselectOtherUserLayers(*this, edit);
+  DeselectOtherUserLayers(doc, edit);
 }
 
-void CPuxDoc::PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::PickJoinNodesInRect(int flags, const MapPoint& p1, const MapPoint& p2) {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit) return;
   edit->SelectInRect(flags, OrderedSelectRect(p1, p2), GEOM_NODE);
-  DeselectOtherUserLayers(*this, edit);
+  DeselectOtherUserLayers(doc, edit);
 }
 
 // ---- Clearing and reporting -----------------------------------------------------------------------------------
 
-void CPuxDoc::RefreshEditLayerDisplay() {
-  if (PuxData* edit = EditLayerOrNull()) edit->DeselectAllAndRedraw();
+template <class Doc>
+void DocSelection<Doc>::RefreshEditLayerDisplay() {
+  if (PuxData* edit = Self().EditLayerOrNull()) edit->DeselectAllAndRedraw();
 }
 
-void CPuxDoc::RefreshUserLayersDisplay() {
-  for (PuxData* layer : m_userLayers) layer->DeselectAllAndRedraw();
+template <class Doc>
+void DocSelection<Doc>::RefreshUserLayersDisplay() {
+  for (PuxData* layer : Self().m_userLayers) layer->DeselectAllAndRedraw();
 }
 
-void CPuxDoc::ReportNothingFound(int hint) {
-  if (m_pHooks) m_pHooks->ActivateMainWindow();
+template <class Doc>
+void DocSelection<Doc>::ReportNothingFound(int hint) {
+  if (Self().m_pHooks) Self().m_pHooks->ActivateMainWindow();
   std::string text = "データが見つかりません。\n"_sj;
   if (hint == 0) {
     text += "図形の中心付近をクリックして下さい。"_sj;
@@ -307,46 +329,58 @@ void CPuxDoc::ReportNothingFound(int hint) {
 
 // ---- Commands of the search menu -----------------------------------------------------------------------------
 
-void CPuxDoc::OnSelectAll() {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::OnSelectAll() {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit || edit->SelectAll() <= 0) return;
   edit->RefreshAttributeWindows(nullptr);
-  if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayerExtent(edit);
 }
 
-void CPuxDoc::OnInvertSelection() {
-  PuxData* edit = EditLayerOrNull();
+template <class Doc>
+void DocSelection<Doc>::OnInvertSelection() {
+  Doc& doc = Self();
+  PuxData* edit = doc.EditLayerOrNull();
   if (!edit) return;
   edit->InvertSelection();
   edit->RefreshAttributeWindows(nullptr);
-  if (m_pHooks) m_pHooks->InvalidateLayerExtent(edit);
+  if (doc.m_pHooks) doc.m_pHooks->InvalidateLayerExtent(edit);
 }
 
-void CPuxDoc::OnDeselectAll() { DeselectAllUserLayers(); }
+template <class Doc>
+void DocSelection<Doc>::OnDeselectAll() { Self().DeselectAllUserLayers(); }
 
-void CPuxDoc::OnLockSelection() {
-  if (PuxData* edit = EditLayerOrNull()) edit->LockSelection();
+template <class Doc>
+void DocSelection<Doc>::OnLockSelection() {
+  if (PuxData* edit = Self().EditLayerOrNull()) edit->LockSelection();
 }
 
-void CPuxDoc::OnUnlockAll() {
-  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
+template <class Doc>
+void DocSelection<Doc>::OnUnlockAll() {
+  for (auto it = Self().m_userLayers.rbegin(); it != Self().m_userLayers.rend(); ++it) {
     if (!(*it)->IsGroup()) (*it)->UnlockAll();
   }
 }
 
-void CPuxDoc::RegisterSelectionCommands(vn::CommandRouter& router) {
+template <class Doc>
+void DocSelection<Doc>::RegisterSelectionCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   struct Entry {
     int id;
-    void (CPuxDoc::*command)();
+    void (DocSelection::*command)();
   };
   static constexpr Entry kEntries[] = {
-      {res::ID_EDIT_SELECT_ALL, &CPuxDoc::OnSelectAll},   {res::ID_INVERT_SELECTION, &CPuxDoc::OnInvertSelection},
-      {res::ID_DESELECT_ALL, &CPuxDoc::OnDeselectAll},    {res::ID_LOCK_SELECTION, &CPuxDoc::OnLockSelection},
-      {res::ID_UNLOCK_ALL, &CPuxDoc::OnUnlockAll},
+      {res::ID_EDIT_SELECT_ALL, &DocSelection::OnSelectAll},
+      {res::ID_INVERT_SELECTION, &DocSelection::OnInvertSelection},
+      {res::ID_DESELECT_ALL, &DocSelection::OnDeselectAll},
+      {res::ID_LOCK_SELECTION, &DocSelection::OnLockSelection},
+      {res::ID_UNLOCK_ALL, &DocSelection::OnUnlockAll},
   };
   for (const Entry& e : kEntries) {
     router.OnCommand(CmdTarget::Document, e.id, [this, e](int) { (this->*e.command)(); });
-    RegisterCommandUpdate(router, e.id);
+    Self().RegisterCommandUpdate(router, e.id);
   }
 }
+
+template class DocSelection<CPuxDoc>;

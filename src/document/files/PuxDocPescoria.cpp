@@ -127,11 +127,13 @@ std::string PescoriaUserName() {
 
 }  // namespace
 
-std::string CPuxDoc::PescoriaSettingsPath() {
+template <class Doc>
+std::string DocPescoriaLink<Doc>::PescoriaSettingsPath() {
   return GetFileFolder(vn::Utf8ToSjis(vn::ProfileFilePath()).c_str()) + "psa_AppLinkPescoria.ini";
 }
 
-void CPuxDoc::StartPescoriaLink() {
+template <class Doc>
+void DocPescoriaLink<Doc>::StartPescoriaLink() {
   PescoriaLinkState& link = m_pescoria;
   const std::string settings = PescoriaSettingsPath();
   if (!IsRegularFile(settings)) return;
@@ -141,7 +143,7 @@ void CPuxDoc::StartPescoriaLink() {
   link.answerPath.clear();
   const std::vector<std::string> lines = PescoriaIniLines(settings);
   const int seconds = std::atoi(PescoriaIniValue(lines, "timer", "3").c_str());
-  if (m_pHooks) m_pHooks->StartAppLinkTimer(seconds);
+  if (Self().m_pHooks) Self().m_pHooks->StartAppLinkTimer(seconds);
   std::string executable = vn::Utf8ToSjis(PescoriaIniValue(lines, "path", ""));
   if (executable.size() > 259) executable.resize(259);
   link.executable = executable;
@@ -157,7 +159,8 @@ void CPuxDoc::StartPescoriaLink() {
   link.answerPath = link.linkFolder + "psa_AppLinkToPescoria.txt";
 }
 
-void CPuxDoc::OnPescoriaPathSetting() {
+template <class Doc>
+void DocPescoriaLink<Doc>::OnPescoriaPathSetting() {
   PescoriaLinkState& link = m_pescoria;
   if (link.settingsPath.empty() || !IsRegularFile(link.settingsPath)) return;
   utsname machine {};
@@ -172,7 +175,9 @@ void CPuxDoc::OnPescoriaPathSetting() {
   StartPescoriaLink();
 }
 
-void CPuxDoc::PollPescoriaRequest() {
+template <class Doc>
+void DocPescoriaLink<Doc>::PollPescoriaRequest() {
+  Doc& doc = Self();
   PescoriaLinkState& link = m_pescoria;
   if (link.requestPath.empty() || !vn::PathExists(link.requestPath.c_str())) return;
   // A request another user could have written or replaced is not obeyed.
@@ -203,13 +208,13 @@ void CPuxDoc::PollPescoriaRequest() {
     return;
   }
   if (request.workFile != link.lastWorkFile) {
-    OpenWorkFile(request.workFile);
+    doc.OpenWorkFile(request.workFile);
     link.lastWorkFile = request.workFile;
   }
 
   const std::string wanted = BackslashToSlash(request.layerPath.c_str());
   PuxData* layer = nullptr;
-  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend() && !layer; ++it) {
+  for (auto it = doc.m_userLayers.rbegin(); it != doc.m_userLayers.rend() && !layer; ++it) {
     PuxData* l = *it;
     if (!l->IsGroup() && l->IsVisible() &&
         MakeRelativePath(request.workFile.c_str(), l->GetPathName().c_str()) == wanted)
@@ -249,9 +254,9 @@ void CPuxDoc::PollPescoriaRequest() {
   find.conds[0].match = match;
   find.conds[0].value = caseSensitive ? request.value : LowerSjisLatin(request.value);
 
-  SetEditLayer(layer);
-  UpdateFrameTitle();
-  RefreshLayerWindows(false);
+  doc.SetEditLayer(layer);
+  doc.UpdateFrameTitle();
+  doc.RefreshLayerWindows(false);
   layer->DeselectAll();
   const int found = dbf ? static_cast<GenEx*>(layer)->SelectDbfMatches(find) : layer->FindByString(find);
   if (found == 0) {
@@ -260,13 +265,15 @@ void CPuxDoc::PollPescoriaRequest() {
   }
   layer->ShowSelectionAttributes();
   layer->RedrawSelection();
-  if (!m_pAttrDialogs || !m_pAttrDialogs->Offers(AttributeDialogs::SEARCH_STRING)) return;
-  if (!m_windows.findAttr) {
-    std::unique_ptr<ToolWindow> made = m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
+  if (!doc.m_pAttrDialogs || !doc.m_pAttrDialogs->Offers(AttributeDialogs::SEARCH_STRING)) return;
+  if (!doc.m_windows.findAttr) {
+    std::unique_ptr<ToolWindow> made = doc.m_pAttrDialogs->CreateSearchWindow(AttributeDialogs::SEARCH_STRING);
     auto* typed = dynamic_cast<SearchWindow*>(made.get());
     if (!typed) return;
     made.release();
-    m_windows.findAttr.reset(typed);
+    doc.m_windows.findAttr.reset(typed);
   }
-  m_windows.findAttr->SetConditions(find);
+  doc.m_windows.findAttr->SetConditions(find);
 }
+
+template class DocPescoriaLink<CPuxDoc>;

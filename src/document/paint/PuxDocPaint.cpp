@@ -40,11 +40,6 @@ double AreaGridFirstStep(double origin, double step, double low) {
   return std::max(0.0, std::floor((low - origin) / step) - 1.0);
 }
 
-template <class Handle>
-void FollowMapIfFloating(Handle* window) {
-  if (FloatingLegend* floating = FloatingOf(window)) floating->FollowMap();
-}
-
 // One image layer (the members of a shown image group). Without a DC only the print-readiness check: an
 // image placed by extent needs blending when translucent or multiplied, any other image always.
 void DrawImageLayer(PuxData* layer, CDC* dc, const VcTransform& t, const RECT& client, const RECT& paint,
@@ -356,45 +351,6 @@ void CPuxDoc::DrawAreaOverlay(CDC* dc, const VcTransform& t, const RECT& paint) 
     }
   }
   dc->SelectStockObject(BLACK_PEN);
-}
-
-void CPuxDoc::DrawProfileAnchors(CDC* dc, const VcTransform& t) {
-  if (!dc) return;
-  VcCoord transform;
-  transform.SetTransform(t);
-  CBrush red(RGB(255, 0, 0));
-  for (const CalloutPtr& callout : m_windows.callouts) {
-    MapPoint marker;
-    if (!callout || callout->GetKind() != LEAD_PROFILE || !callout->IsVisibleWindow() ||
-        !callout->GetProfileMarker(marker)) {
-      continue;
-    }
-    POINT p;
-    if (!transform.MapToDevice(marker, p)) continue;
-    callout->SetProfileMarkerDevice(p);
-    dc->SelectStockObject(BLACK_PEN);
-    dc->SelectObject(&red);
-    dc->Ellipse(p.x - 5, p.y - 5, p.x + 6, p.y + 6);
-    dc->SelectStockObject(NULL_BRUSH);
-  }
-}
-
-void CPuxDoc::UpdateFloatingWindows() {
-  FollowMapIfFloating(m_windows.azimuth.get());
-  FollowMapIfFloating(m_windows.scaleBar.get());
-  for (const auto& w : m_windows.titles) FollowMapIfFloating(w.get());
-  for (const auto& w : m_windows.legends) FollowMapIfFloating(w.get());
-  for (PuxData* layer : m_userLayers) {
-    if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
-  }
-  for (const auto& handler : m_demHandlers) {
-    if (handler) FollowMapIfFloating(handler->GetLegendWindow());
-  }
-  for (int i = 40; i < kGsimapRecords; ++i) {
-    const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
-    if (record && record->GetManager()) FollowMapIfFloating(record->GetManager()->GetLegendWindow());
-  }
-  for (const CalloutPtr& w : m_windows.callouts) FollowMapIfFloating(w.get());
 }
 
 bool CPuxDoc::IsReadyToPrint(const VcTransform& t, const RECT& rect) {

@@ -16,16 +16,16 @@ void RefreshIfMade(const std::unique_ptr<DecorationList>& list) {
 
 }  // namespace
 
-CPuxDoc& DocDecorations::Doc() { return static_cast<CPuxDoc&>(*this); }
-const CPuxDoc& DocDecorations::Doc() const { return static_cast<const CPuxDoc&>(*this); }
-
-void DocDecorations::SetDecorationListFactory(DecorationListFactory* factory) {
-  Doc().m_pDecorationLists = factory;
+template <class Doc>
+void DocDecorations<Doc>::SetDecorationListFactory(DecorationListFactory* factory) {
+  Self().m_pDecorationLists = factory;
 }
 
-void DocDecorations::SetDecorationCreator(DecorationCreator* creator) { Doc().m_pDecorationCreator = creator; }
+template <class Doc>
+void DocDecorations<Doc>::SetDecorationCreator(DecorationCreator* creator) { Self().m_pDecorationCreator = creator; }
 
-void DocDecorations::RegisterDecorationListCommands(vn::CommandRouter& router) {
+template <class Doc>
+void DocDecorations<Doc>::RegisterDecorationListCommands(vn::CommandRouter& router) {
   using vn::CmdTarget;
   router.OnCommand(CmdTarget::Document, ID_TITLE_LIST,
                    [this](int) { ShowDecorationList(DecorationListFactory::TITLE_LIST); });
@@ -35,15 +35,16 @@ void DocDecorations::RegisterDecorationListCommands(vn::CommandRouter& router) {
                    [this](int) { ShowDecorationList(DecorationListFactory::LINK_MENU_LIST); });
 }
 
-void DocDecorations::ShowDecorationList(int list) {
-  DocWindows& w = Doc().m_windows;
+template <class Doc>
+void DocDecorations<Doc>::ShowDecorationList(int list) {
+  DocWindows& w = Self().m_windows;
   std::unique_ptr<DecorationList>* slot = list == DecorationListFactory::TITLE_LIST    ? &w.titleList
                     : list == DecorationListFactory::LEGEND_LIST ? &w.legendList
                     : list == DecorationListFactory::LINK_MENU_LIST ? &w.linkMenuList
                                                                     : nullptr;
   if (!slot) return;
   if (!*slot) {
-    DecorationListFactory* lists = Doc().m_pDecorationLists;
+    DecorationListFactory* lists = Self().m_pDecorationLists;
     if (!lists) return;
     std::unique_ptr<DecorationList> made = lists->CreateList(static_cast<DecorationListFactory::List>(list));
     if (!made) return;
@@ -54,22 +55,27 @@ void DocDecorations::ShowDecorationList(int list) {
   (*slot)->ActivateOrShow();
 }
 
-void DocDecorations::RefreshTitleWindow() { RefreshIfMade(Doc().m_windows.titleList); }
-void DocDecorations::RefreshLegendWindow() { RefreshIfMade(Doc().m_windows.legendList); }
-void DocDecorations::RefreshLinkMenuWindow() { RefreshIfMade(Doc().m_windows.linkMenuList); }
+template <class Doc>
+void DocDecorations<Doc>::RefreshTitleWindow() { RefreshIfMade(Self().m_windows.titleList); }
+template <class Doc>
+void DocDecorations<Doc>::RefreshLegendWindow() { RefreshIfMade(Self().m_windows.legendList); }
+template <class Doc>
+void DocDecorations<Doc>::RefreshLinkMenuWindow() { RefreshIfMade(Self().m_windows.linkMenuList); }
 
-std::vector<DecorationPtr>& DocDecorations::DecorationWindowsOf(DecorationKind kind) {
+template <class Doc>
+std::vector<DecorationPtr>& DocDecorations<Doc>::DecorationWindowsOf(DecorationKind kind) {
   switch (kind) {
-    case DecorationKind::Title: return Doc().m_windows.titles;
-    case DecorationKind::Legend: return Doc().m_windows.legends;
-    case DecorationKind::LinkMenu: return Doc().m_windows.linkMenus;
+    case DecorationKind::Title: return Self().m_windows.titles;
+    case DecorationKind::Legend: return Self().m_windows.legends;
+    case DecorationKind::LinkMenu: return Self().m_windows.linkMenus;
     default: break;
   }
-  return Doc().m_windows.linkButtons;
+  return Self().m_windows.linkButtons;
 }
 
-bool DocDecorations::CanCreateDecoration(DecorationKind kind) const {
-  const DecorationCreator* creator = Doc().m_pDecorationCreator;
+template <class Doc>
+bool DocDecorations<Doc>::CanCreateDecoration(DecorationKind kind) const {
+  const DecorationCreator* creator = Self().m_pDecorationCreator;
   return creator && creator->Offers(kind);
 }
 
@@ -85,23 +91,28 @@ void CreateDecoration(DecorationCreator* creator, DecorationKind kind, std::vect
 
 }  // namespace
 
-void DocDecorations::CreateTitleWindow() {
-  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::Title, Doc().m_windows.titles);
+template <class Doc>
+void DocDecorations<Doc>::CreateTitleWindow() {
+  CreateDecoration(Self().m_pDecorationCreator, DecorationKind::Title, Self().m_windows.titles);
 }
 
-void DocDecorations::CreateLegendWindow() {
-  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::Legend, Doc().m_windows.legends);
+template <class Doc>
+void DocDecorations<Doc>::CreateLegendWindow() {
+  CreateDecoration(Self().m_pDecorationCreator, DecorationKind::Legend, Self().m_windows.legends);
 }
 
-void DocDecorations::CreateLinkMenu() {
-  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::LinkMenu, Doc().m_windows.linkMenus);
+template <class Doc>
+void DocDecorations<Doc>::CreateLinkMenu() {
+  CreateDecoration(Self().m_pDecorationCreator, DecorationKind::LinkMenu, Self().m_windows.linkMenus);
 }
 
-void DocDecorations::CreateLinkBtnMenu() {
-  CreateDecoration(Doc().m_pDecorationCreator, DecorationKind::LinkButtonMenu, Doc().m_windows.linkButtons);
+template <class Doc>
+void DocDecorations<Doc>::CreateLinkBtnMenu() {
+  CreateDecoration(Self().m_pDecorationCreator, DecorationKind::LinkButtonMenu, Self().m_windows.linkButtons);
 }
 
-void DocDecorations::CloseDecorationWindow(DecorationWindow& window) {
+template <class Doc>
+void DocDecorations<Doc>::CloseDecorationWindow(DecorationWindow& window) {
   for (DecorationKind kind :
        {DecorationKind::Title, DecorationKind::Legend, DecorationKind::LinkMenu, DecorationKind::LinkButtonMenu}) {
     std::vector<DecorationPtr>& windows = DecorationWindowsOf(kind);
@@ -120,3 +131,18 @@ void DocDecorations::CloseDecorationWindow(DecorationWindow& window) {
     return;
   }
 }
+
+template void DocDecorations<CPuxDoc>::SetDecorationListFactory(DecorationListFactory* factory);
+template void DocDecorations<CPuxDoc>::SetDecorationCreator(DecorationCreator* creator);
+template void DocDecorations<CPuxDoc>::RegisterDecorationListCommands(vn::CommandRouter& router);
+template void DocDecorations<CPuxDoc>::ShowDecorationList(int list);
+template void DocDecorations<CPuxDoc>::RefreshTitleWindow();
+template void DocDecorations<CPuxDoc>::RefreshLegendWindow();
+template void DocDecorations<CPuxDoc>::RefreshLinkMenuWindow();
+template std::vector<DecorationPtr>& DocDecorations<CPuxDoc>::DecorationWindowsOf(DecorationKind kind);
+template bool DocDecorations<CPuxDoc>::CanCreateDecoration(DecorationKind kind) const;
+template void DocDecorations<CPuxDoc>::CreateTitleWindow();
+template void DocDecorations<CPuxDoc>::CreateLegendWindow();
+template void DocDecorations<CPuxDoc>::CreateLinkMenu();
+template void DocDecorations<CPuxDoc>::CreateLinkBtnMenu();
+template void DocDecorations<CPuxDoc>::CloseDecorationWindow(DecorationWindow& window);

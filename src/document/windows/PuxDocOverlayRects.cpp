@@ -1,5 +1,5 @@
-// Decoration anchoring: the map rectangles under the decoration windows, the lookups from a window to its
-// decoration, and the tool windows that move with the main frame.
+// DocWindowAnchoring: the map rectangles under the decoration windows, the floating windows following the map
+// and the tool windows moving with the main frame; and the lookups from a window to its decoration.
 #include "document/PuxDoc.h"
 #include "document/windows/LayerWindow.h"
 #include "document/windows/DecorationWindows.h"
@@ -38,6 +38,11 @@ FloatingLegend* MatchList(const List& held, const QWidget* window) {
     if (FloatingLegend* found = MatchOne(w.get(), window)) return found;
   }
   return nullptr;
+}
+
+template <class Handle>
+void FollowMapIfFloating(Handle* window) {
+  if (FloatingLegend* floating = FloatingOf(window)) floating->FollowMap();
 }
 
 FloatingLegend* MatchLegend(FloatingLegend* legend, const QWidget* window) {
@@ -79,14 +84,17 @@ void OverlayRectContext::StoreWindowRect(FloatingLegend* window) {
 
 // ---- The document's side ---------------------------------------------------------------------------------------
 
-void CPuxDoc::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t, bool pinned) {
+template <class Doc>
+void DocWindowAnchoring<Doc>::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTransform& t,
+                                                   bool pinned) {
+  Doc& doc = Self();
   OverlayRectContext context(dc, client, t, pinned);
-  context.StoreWindowRect(FloatingOf(m_windows.azimuth.get()));
-  context.StoreWindowRect(FloatingOf(m_windows.scaleBar.get()));
-  for (const auto& w : m_windows.legends) context.StoreWindowRect(FloatingOf(w.get()));
-  for (const auto& w : m_windows.titles) context.StoreWindowRect(FloatingOf(w.get()));
-  for (const CalloutPtr& w : m_windows.callouts) context.StoreWindowRect(FloatingOf(w.get()));
-  for (auto it = m_userLayers.rbegin(); it != m_userLayers.rend(); ++it) {
+  context.StoreWindowRect(FloatingOf(doc.m_windows.azimuth.get()));
+  context.StoreWindowRect(FloatingOf(doc.m_windows.scaleBar.get()));
+  for (const auto& w : doc.m_windows.legends) context.StoreWindowRect(FloatingOf(w.get()));
+  for (const auto& w : doc.m_windows.titles) context.StoreWindowRect(FloatingOf(w.get()));
+  for (const CalloutPtr& w : doc.m_windows.callouts) context.StoreWindowRect(FloatingOf(w.get()));
+  for (auto it = doc.m_userLayers.rbegin(); it != doc.m_userLayers.rend(); ++it) {
     const PuxData* layer = *it;
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer) continue;
@@ -94,39 +102,45 @@ void CPuxDoc::StoreOverlayMapRects(const CDC& dc, const RECT& client, const VcTr
     if (flags & VDD_RANK) context.StoreWindowRect(drawer->GetClassLegendWindow());
     if (flags & VDD_CHART) context.StoreWindowRect(drawer->GetChartLegendWindow());
   }
-  for (const auto& handler : m_demHandlers) {
+  for (const auto& handler : doc.m_demHandlers) {
     if (handler) context.StoreWindowRect(FloatingOf(handler->GetLegendWindow()));
   }
   for (int i = 40; i < kGsimapRecords; ++i) {
-    const GsimapLayer* record = m_gsimap[static_cast<std::size_t>(i)].get();
+    const GsimapLayer* record = doc.m_gsimap[static_cast<std::size_t>(i)].get();
     if (record && record->GetManager()) {
       context.StoreWindowRect(FloatingOf(record->GetManager()->GetLegendWindow()));
     }
   }
 }
 
-FloatingLegend* DocWindowQueries::FindNorthArrowWindow(const QWidget* window) const {
-  return MatchOne(Doc().m_windows.azimuth.get(), window);
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindNorthArrowWindow(const QWidget* window) const {
+  return MatchOne(Self().m_windows.azimuth.get(), window);
 }
 
-FloatingLegend* DocWindowQueries::FindScaleBarWindow(const QWidget* window) const {
-  return MatchOne(Doc().m_windows.scaleBar.get(), window);
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindScaleBarWindow(const QWidget* window) const {
+  return MatchOne(Self().m_windows.scaleBar.get(), window);
 }
 
-FloatingLegend* DocWindowQueries::FindTitleWindow(const QWidget* window) const {
-  return MatchList(Doc().m_windows.titles, window);
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindTitleWindow(const QWidget* window) const {
+  return MatchList(Self().m_windows.titles, window);
 }
 
-FloatingLegend* DocWindowQueries::FindLegendWindow(const QWidget* window) const {
-  return MatchList(Doc().m_windows.legends, window);
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindLegendWindow(const QWidget* window) const {
+  return MatchList(Self().m_windows.legends, window);
 }
 
-FloatingLegend* DocWindowQueries::FindCalloutWindow(const QWidget* window) const {
-  return MatchList(Doc().m_windows.callouts, window);
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindCalloutWindow(const QWidget* window) const {
+  return MatchList(Self().m_windows.callouts, window);
 }
 
-FloatingLegend* DocWindowQueries::FindClassLegendWindow(const QWidget* window) const {
-  for (const PuxData* layer : Doc().m_userLayers) {
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindClassLegendWindow(const QWidget* window) const {
+  for (const PuxData* layer : Self().m_userLayers) {
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer || !(drawer->GetDisplaySettings().displayFlags & VDD_RANK)) continue;
     if (FloatingLegend* found = MatchLegend(drawer->GetClassLegendWindow(), window)) return found;
@@ -134,8 +148,9 @@ FloatingLegend* DocWindowQueries::FindClassLegendWindow(const QWidget* window) c
   return nullptr;
 }
 
-FloatingLegend* DocWindowQueries::FindChartLegendWindow(const QWidget* window) const {
-  for (const PuxData* layer : Doc().m_userLayers) {
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindChartLegendWindow(const QWidget* window) const {
+  for (const PuxData* layer : Self().m_userLayers) {
     const PuxDraw* drawer = layer->IsGroup() ? nullptr : layer->GetDrawer();
     if (!drawer || !(drawer->GetDisplaySettings().displayFlags & VDD_CHART)) continue;
     if (FloatingLegend* found = MatchLegend(drawer->GetChartLegendWindow(), window)) return found;
@@ -143,9 +158,10 @@ FloatingLegend* DocWindowQueries::FindChartLegendWindow(const QWidget* window) c
   return nullptr;
 }
 
-FloatingLegend* DocWindowQueries::FindElevationLegendWindow(const QWidget* window) const {
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindElevationLegendWindow(const QWidget* window) const {
   if (!window) return nullptr;
-  const CPuxDoc& doc = Doc();
+  const Doc& doc = Self();
   for (const auto& handler : doc.m_demHandlers) {
     if (FloatingLegend* found = handler ? MatchLegend(FloatingOf(handler->GetLegendWindow()), window) : nullptr) {
       return found;
@@ -161,13 +177,14 @@ FloatingLegend* DocWindowQueries::FindElevationLegendWindow(const QWidget* windo
   return nullptr;
 }
 
-FloatingLegend* DocWindowQueries::FindOutputWindow(const QWidget* window) const {
-  using Lookup = FloatingLegend* (DocWindowQueries::*)(const QWidget*) const;
+template <class Doc>
+FloatingLegend* DocWindowQueries<Doc>::FindOutputWindow(const QWidget* window) const {
+  using Lookup = FloatingLegend* (DocWindowQueries<Doc>::*)(const QWidget*) const;
   static constexpr Lookup kOrder[] = {
-      &DocWindowQueries::FindScaleBarWindow,    &DocWindowQueries::FindLegendWindow,
-      &DocWindowQueries::FindChartLegendWindow, &DocWindowQueries::FindClassLegendWindow,
-      &DocWindowQueries::FindElevationLegendWindow, &DocWindowQueries::FindTitleWindow,
-      &DocWindowQueries::FindNorthArrowWindow,  &DocWindowQueries::FindCalloutWindow,
+      &DocWindowQueries<Doc>::FindScaleBarWindow,    &DocWindowQueries<Doc>::FindLegendWindow,
+      &DocWindowQueries<Doc>::FindChartLegendWindow, &DocWindowQueries<Doc>::FindClassLegendWindow,
+      &DocWindowQueries<Doc>::FindElevationLegendWindow, &DocWindowQueries<Doc>::FindTitleWindow,
+      &DocWindowQueries<Doc>::FindNorthArrowWindow,  &DocWindowQueries<Doc>::FindCalloutWindow,
   };
   for (const Lookup lookup : kOrder) {
     if (FloatingLegend* found = (this->*lookup)(window)) return found;
@@ -175,21 +192,58 @@ FloatingLegend* DocWindowQueries::FindOutputWindow(const QWidget* window) const 
   return nullptr;
 }
 
+// ---- Following the map -------------------------------------------------------------------------------------------
+
+template <class Doc>
+void DocWindowAnchoring<Doc>::UpdateFloatingWindows() {
+  Doc& doc = Self();
+  FollowMapIfFloating(doc.m_windows.azimuth.get());
+  FollowMapIfFloating(doc.m_windows.scaleBar.get());
+  for (const auto& w : doc.m_windows.titles) FollowMapIfFloating(w.get());
+  for (const auto& w : doc.m_windows.legends) FollowMapIfFloating(w.get());
+  for (PuxData* layer : doc.m_userLayers) {
+    if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->FollowMapLegendWindows();
+  }
+  for (const auto& handler : doc.m_demHandlers) {
+    if (handler) FollowMapIfFloating(handler->GetLegendWindow());
+  }
+  for (int i = 40; i < kGsimapRecords; ++i) {
+    const GsimapLayer* record = doc.m_gsimap[static_cast<std::size_t>(i)].get();
+    if (record && record->GetManager()) FollowMapIfFloating(record->GetManager()->GetLegendWindow());
+  }
+  for (const CalloutPtr& w : doc.m_windows.callouts) FollowMapIfFloating(w.get());
+}
+
+
 // ---- Moving with the main frame ----------------------------------------------------------------------------------
 
-void CPuxDoc::MoveOverlayWindows(int dx, int dy) {
+template <class Doc>
+void DocWindowAnchoring<Doc>::MoveOverlayWindows(int dx, int dy) {
+  Doc& doc = Self();
   if (dx == 0 && dy == 0) return;
   if (GetAppSettings().moveDialog != 0) {
-    ToolWindow* const tools[] = {m_windows.layerDisp.get(), m_windows.layerSnap.get(),   m_windows.findAttr.get(),
-                                     m_windows.findAttr2.get(), m_windows.findAttrTxt.get(), m_windows.findAttrNum.get(),
-                                     m_windows.findDate.get(),  m_windows.webDownload.get()};
+    const DocWindows& w = doc.m_windows;
+    ToolWindow* const tools[] = {w.layerDisp.get(),   w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
+                                 w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get(), w.webDownload.get()};
     for (ToolWindow* window : tools) {
       if (window) window->MoveBy(dx, dy);
     }
   }
-  DrawLeaderLines(nullptr);
+  doc.DrawLeaderLines(nullptr);
   if (GetAppSettings().moveDialog == 0) return;
-  for (PuxData* layer : m_userLayers) {
+  for (PuxData* layer : doc.m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer()) layer->GetDrawer()->MoveWindowsBy(dx, dy);
   }
 }
+
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindNorthArrowWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindScaleBarWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindTitleWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindLegendWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindCalloutWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindClassLegendWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindChartLegendWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindElevationLegendWindow(const QWidget* window) const;
+template FloatingLegend* DocWindowQueries<CPuxDoc>::FindOutputWindow(const QWidget* window) const;
+
+template class DocWindowAnchoring<CPuxDoc>;

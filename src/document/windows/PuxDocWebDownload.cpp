@@ -2,18 +2,22 @@
 #include "document/PuxDoc.h"
 #include "document/windows/ToolWindow.h"
 
-void CPuxDoc::OnWebDownload() {
-  if (!m_windows.webDownload) {
+template <class Doc>
+void DocDownloads<Doc>::OnWebDownload() {
+  WindowPtr<ToolWindow>& page = Self().m_windows.webDownload;
+  if (!page) {
     if (!m_webDownloadMaker) return;
-    std::unique_ptr<ToolWindow> made = m_webDownloadMaker(*this);
+    std::unique_ptr<ToolWindow> made = m_webDownloadMaker(Self());
     if (!made) return;
-    m_windows.webDownload.reset(made.release());
-    m_windows.webDownload->SetShown(true);
+    page.reset(made.release());
+    page->SetShown(true);
     return;
   }
-  if (IsWindowShown(m_windows.webDownload.get())) {
-    m_windows.webDownload->SetShown(false);
+  if (IsWindowShown(page.get())) {
+    page->SetShown(false);
   } else {
-    m_windows.webDownload->ActivateOrShow();
+    page->ActivateOrShow();
   }
 }
+
+template void DocDownloads<CPuxDoc>::OnWebDownload();

@@ -11,32 +11,11 @@
 #include "tiles/GsimapLayer.h"
 #include "view/PuxDraw.h"
 
-namespace {
-
-
-// Front to back, each entry null while its window goes.
-template <class Ptr>
-void DeleteWindows(std::vector<Ptr>& windows, bool* anyHadWindow = nullptr) {
-  for (Ptr& w : windows) {
-    if (w && anyHadWindow) *anyHadWindow = true;
-    w.reset();
-  }
-  windows.clear();
-}
-
-}  // namespace
-
 void WindowDeleter::operator()(ToolWindow* window) const { delete window; }
 void WindowDeleter::operator()(LayerWindow* window) const { delete window; }
 void WindowDeleter::operator()(SearchWindow* window) const { delete window; }
 
 // ---- Closing -------------------------------------------------------------------------------------------------
-
-void CPuxDoc::CloseAllCallouts() {
-  bool any = false;
-  DeleteWindows(m_windows.callouts, &any);
-  if (any && m_pHooks) m_pHooks->UpdateAllViews();
-}
 
 void CPuxDoc::DestroyWindows() {
   DocWindows& w = m_windows;
@@ -71,10 +50,9 @@ void CPuxDoc::CloseLayerWindows() {
 
 // ---- Queries -------------------------------------------------------------------------------------------------
 
-const CPuxDoc& DocWindowQueries::Doc() const { return static_cast<const CPuxDoc&>(*this); }
-
-LegendHandle* DocWindowQueries::GetElevationLegendWindow(int kind) const {
-  const CPuxDoc& doc = Doc();
+template <class Doc>
+LegendHandle* DocWindowQueries<Doc>::GetElevationLegendWindow(int kind) const {
+  const Doc& doc = Self();
   if (kind >= LK_DEM_FIRST && kind <= LK_DEM_LAST) {
     const GsiDem* handler = doc.GetDemHandler(kind);
     if (!handler || !doc.m_displayFlags.place[CPuxDoc::DisplaySwitchIndex(kind)] || handler->IsEmpty()) return nullptr;
@@ -88,8 +66,9 @@ LegendHandle* DocWindowQueries::GetElevationLegendWindow(int kind) const {
   return nullptr;
 }
 
-bool DocWindowQueries::IsPointClearOfWindows(const POINT& screenPoint) const {
-  const DocWindows& w = Doc().m_windows;
+template <class Doc>
+bool DocWindowQueries<Doc>::IsPointClearOfWindows(const POINT& screenPoint) const {
+  const DocWindows& w = Self().m_windows;
   const ToolWindow* tools[] = {w.layerDisp.get(), w.layerSnap.get(),   w.findAttr.get(), w.findAttr2.get(),
                                    w.findAttrTxt.get(), w.findAttrNum.get(), w.findDate.get()};
   for (const ToolWindow* window : tools) {
@@ -100,21 +79,20 @@ bool DocWindowQueries::IsPointClearOfWindows(const POINT& screenPoint) const {
     if (floating && floating->HitsVisible(screenPoint)) return false;
   }
   if (IsPointOverDecoration(screenPoint)) return false;
-  for (const PuxData* layer : Doc().m_userLayers) {
+  for (const PuxData* layer : Self().m_userLayers) {
     if (!layer->IsGroup() && layer->GetDrawer() && layer->GetDrawer()->IsPointInWindows(screenPoint)) return false;
   }
   return true;
 }
 
-bool DocWindowQueries::HasInfoWindow() const {
-  for (const CalloutPtr& callout : Doc().m_windows.callouts) {
+template <class Doc>
+bool DocWindowQueries<Doc>::HasInfoWindow() const {
+  for (const CalloutPtr& callout : Self().m_windows.callouts) {
     if (callout && callout->GetKind() == LEAD_INFO) return true;
   }
   return false;
 }
 
-bool CPuxDoc::OpenAllInfoWindows() { return m_pHooks && m_pHooks->OpenAllInfoWindows(); }
-
-void CPuxDoc::ShowInfoWindowReplacing(PuxData* layer, int id) {
-  if (m_pHooks) m_pHooks->ShowInfoWindowReplacing(layer, id);
-}
+template LegendHandle* DocWindowQueries<CPuxDoc>::GetElevationLegendWindow(int kind) const;
+template bool DocWindowQueries<CPuxDoc>::IsPointClearOfWindows(const POINT& screenPoint) const;
+template bool DocWindowQueries<CPuxDoc>::HasInfoWindow() const;
