@@ -67,7 +67,7 @@ void BM_GpxReadTrack(benchmark::State& state) {
 BENCHMARK(BM_GpxReadTrack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layer of one conversion of the read tracks, as the import does after its dialogs: the positions,
-// the rows and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
+// the rows (the point texts are let go then) and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
 int MakeGpxTrackLayer(GpxHandler& handler, int kind) {
   GpxSource source;
   for (std::size_t i = 0; i < handler.Tracks().size(); ++i) {
@@ -82,6 +82,7 @@ int MakeGpxTrackLayer(GpxHandler& handler, int kind) {
   } else {
     handler.TrackRows(rows, columns);
   }
+  handler.DropTrackTexts();
   GpxItemMap options;
   options.kind = kind;
   options.style = {255, 0, kind == 5 ? 1 : 2, 0};
