@@ -100,11 +100,22 @@ struct PackedCodes {
 };
 constexpr PackedCodes kPackedCodes;
 
-bool Packs(std::string_view text) {
-  for (const char c : text) {
-    if (kPackedCodes.code[static_cast<unsigned char>(c)] == 0xFF) return false;
+// The codes of the three texts, each ended by kPackedEnd, and one more where that makes the count odd, into
+// `codes`; false when a character has no code.
+bool CodesOfTexts(const std::string_view (&texts)[3], std::vector<unsigned char>& codes) {
+  codes.resize(texts[0].size() + texts[1].size() + texts[2].size() + 4);
+  unsigned char* c = codes.data();
+  unsigned char all = 0;
+  for (const std::string_view t : texts) {
+    for (const char ch : t) {
+      *c = kPackedCodes.code[static_cast<unsigned char>(ch)];
+      all |= *c++;
+    }
+    *c++ = kPackedEnd;
   }
-  return true;
+  *c++ = kPackedEnd;
+  codes.resize(static_cast<std::size_t>(c - codes.data()) / 2 * 2);
+  return (all & 0xF0) == 0;
 }
 
 constexpr unsigned char kPackedMark = 0xFF;
@@ -167,9 +178,10 @@ void GpxPath::AddTrackPoint(const FPOINT& position, const std::string_view (&tex
     m_textAt.push_back(kNoTexts);
     return;
   }
-  const bool packed = Packs(texts[0]) && Packs(texts[1]) && Packs(texts[2]);
+  thread_local std::vector<unsigned char> codes;
+  const bool packed = CodesOfTexts(texts, codes);
   const bool marked = !packed && !texts[0].empty() && static_cast<unsigned char>(texts[0][0]) >= kRawMark;
-  const std::size_t need = packed ? 1 + (chars + 3 + 1) / 2 : chars + 3 + (marked ? 1 : 0);
+  const std::size_t need = packed ? 1 + codes.size() / 2 : chars + 3 + (marked ? 1 : 0);
   if (m_textBlocks.empty() || m_textBlocks.back().capacity - m_textBlocks.back().size < need) {
     // Past 1024 blocks (about 4 GiB of texts in one track) a point's texts are left empty.
     if (m_textBlocks.size() == (std::size_t(1) << (32 - kTextOffsetBits))) {
@@ -188,18 +200,7 @@ void GpxPath::AddTrackPoint(const FPOINT& position, const std::string_view (&tex
   block.size += need;
   if (packed) {
     *out++ = kPackedMark;
-    unsigned pending = 0;
-    bool half = false;
-    const auto put = [&](unsigned code) {
-      if (half) *out++ = static_cast<unsigned char>(pending | code);
-      else pending = code << 4;
-      half = !half;
-    };
-    for (const std::string_view t : texts) {
-      for (const char c : t) put(kPackedCodes.code[static_cast<unsigned char>(c)]);
-      put(kPackedEnd);
-    }
-    if (half) put(kPackedEnd);
+    for (std::size_t k = 0; k < codes.size(); k += 2) *out++ = static_cast<unsigned char>(codes[k] << 4 | codes[k + 1]);
   } else {
     if (marked) *out++ = kRawMark;
     for (const std::string_view t : texts) {
