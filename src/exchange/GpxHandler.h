@@ -46,8 +46,7 @@ struct GpxPath {
  private:
   // A million points need no million strings: each point's texts lie one after another in blocks that
   // double from 256 bytes to 4 MiB, so that a short track takes little room and the store grows without
-  // copying. A point refers to its texts by block (high bits) and offset
-  // in it (low 22 bits).
+  // copying. A point refers to its texts by block (high bits) and offset in it (low 22 bits).
   // A point whose three texts are made only of digits and "-.:TZ" (numbers and times, nearly all points)
   // has them as 4-bit codes after a byte 0xFF, each ended by the code 15; any other point as bytes, each
   // text ended by a NUL (no XML text holds one), after a byte 0xFE where the first would be 0xFE or 0xFF.
@@ -120,7 +119,6 @@ class GpxHandler : public SAXContentHandlerImpl {
   void CloseText();
   void ClearPoint() { m_point = GpxWaypoint{}; }
   void ClearTrackPoint();
-  // The open text of a track point, trimmed and in CP932.
   // A track point's text trimmed and in CP932: the text itself when plain, else converted into its slot.
   std::string_view KeepTrackText(GpxTrackText which, std::string_view text);
   // The open text kept in its slot.
@@ -135,8 +133,8 @@ class GpxHandler : public SAXContentHandlerImpl {
   std::string m_text;
   GpxWaypoint m_point;
   FPOINT m_trackPosition;
-  std::string m_trackTexts[3];       // of the open track point, by GpxTrackText
-  std::string_view m_trackKept[3];  // what it keeps: its slots, or the bytes of a whole element
+  std::string m_trackTexts[3];      // of the open track point, by GpxTrackText
+  std::string_view m_trackKept[3];  // its texts as kept: in those slots, or the bytes of a whole element
   GpxPath m_path;
 
   std::uint64_t m_bytesRead = 0, m_bytesTotal = 0;

@@ -188,6 +188,7 @@ std::vector<TrackPointCase> TrackPointCases() {
       {"a track point among the extensions", "<extensions><trkpt lat=\"1\" lon=\"2\"/></extensions><trkpt lat=\"3\" lon=\"4\"/>",
        R, true, false},
       {"a trkpt inside a trkpt", "<trkpt lat=\"1\" lon=\"2\"><trkpt lat=\"3\" lon=\"4\"/></trkpt>", R, true, false},
+      {"a longer name", "<trkptx lat=\"1\" lon=\"2\"/>", R, true, true},
       // Left to the XML parser.
       {"CDATA", "<trkpt lat=\"1\" lon=\"2\"><ele><![CDATA[5]]></ele></trkpt>", N, true, false},
       {"character reference", "<trkpt lat=\"1&#46;5\" lon=\"2\"/>", N, true, false},
@@ -200,7 +201,6 @@ std::vector<TrackPointCase> TrackPointCases() {
       {"control character", "<trkpt lat=\"1\" lon=\"2\"><ele>1\x01</ele></trkpt>", N, false, false},
       {"< in a value", "<trkpt lat=\"1<\" lon=\"2\"/>", N, false, false},
       {"unquoted value", "<trkpt lat=1 lon=\"2\"/>", N, false, false},
-      {"a longer name", "<trkptx lat=\"1\" lon=\"2\"/>", R, true, true},
   };
 }
 
