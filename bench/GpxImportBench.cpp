@@ -67,8 +67,8 @@ void BM_GpxReadTrack(benchmark::State& state) {
 BENCHMARK(BM_GpxReadTrack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layer of one conversion of the read tracks, as the import does after its dialogs: the positions,
-// the rows and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
-int MakeGpxTrackLayer(GpxHandler& handler, int kind) {
+// the rows (the point texts are let go then) and the layer (6 each track as a line, 5 its points). The records made, 0 when it fails.
+int MakeGpxTrackLayer(GpxHandler& handler, int kind, const char* savePath = nullptr) {
   GpxSource source;
   for (std::size_t i = 0; i < handler.Tracks().size(); ++i) {
     GpxSourcePath& path = source.tracks.emplace_back();
@@ -82,16 +82,19 @@ int MakeGpxTrackLayer(GpxHandler& handler, int kind) {
   } else {
     handler.TrackRows(rows, columns);
   }
+  handler.DropTrackTexts();
   GpxItemMap options;
   options.kind = kind;
   options.style = {255, 0, kind == 5 ? 1 : 2, 0};
   std::array<int, 13> map;
   map.fill(-1);
   map[0] = 0;
+  map[1] = 1;
   map[7] = 3;
   Gen gen;
   gen.SetGeomType(kind == 5 ? GEOM_POINT : GEOM_LINE);
   if (gen.ImportGpx(options, source, map, rows) != 1) return 0;
+  if (savePath && gen.Write(savePath) != FR_SUCCESS) return 0;
   return gen.GetRecordCount();
 }
 
@@ -108,21 +111,31 @@ void BM_GpxImportTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_GpxImportTrack)->Arg(6)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A file's tracks made one line each, parse included (through the XML parser alone with `xmlOnly`, as
-// before the scanner); the lines made.
-int ImportGpxTracksOnce(const char* file, bool xmlOnly) {
+// A file's tracks made one line each (or with `kind` 5 one point each track point), parse included (through
+// the XML parser alone with `xmlOnly`, as before the scanner), the layer written to `savePath` when given;
+// the records made.
+int ImportGpxTracksOnce(const char* file, bool xmlOnly, int kind = 6, const char* savePath = nullptr) {
   GpxHandler handler;
   SAXErrorHandlerImpl errors;
   if (!(xmlOnly ? SaxParseFile(file, handler, errors) : ReadGpxFile(file, handler, errors))) return 0;
-  return MakeGpxTrackLayer(handler, 6);
+  return MakeGpxTrackLayer(handler, kind, savePath);
 }
 
 }  // namespace
 
 // `bench_GpxImportBench --write <gpx>` writes the track; `--import <gpx>` imports a file's tracks once and
 // ends, so bench/import-vs-gdal can time the whole process beside `ogr2ogr -f Memory`; `--import-xml <gpx>`
-// reads it through the XML parser instead of the scanner.
+// reads it through the XML parser instead of the scanner; `--save[-xml] <gpx> <folder>` writes the layers
+// of both conversions there (lines.gen, points.gen with their .csv), to compare the two reads' files.
 int main(int argc, char** argv) {
+  if (argc == 4 && (std::strcmp(argv[1], "--save") == 0 || std::strcmp(argv[1], "--save-xml") == 0)) {
+    const bool xml = std::strcmp(argv[1], "--save-xml") == 0;
+    const std::string folder = argv[3];
+    const int lines = ImportGpxTracksOnce(argv[2], xml, 6, (folder + "/lines.gen").c_str());
+    const int points = ImportGpxTracksOnce(argv[2], xml, 5, (folder + "/points.gen").c_str());
+    std::printf("%d lines, %d points\n", lines, points);
+    return lines > 0 && points > 0 ? 0 : 1;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
     return WriteGpxBench(argv[2]) ? 0 : 1;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Sjis.h"
 #include "platform/files/LargeMemory.h"
@@ -84,13 +85,65 @@ void PathRows(const std::vector<GpxPath>& paths, bool track, GpxRows& rows, std:
 
 }  // namespace
 
-std::string_view GpxPath::TrackText(std::size_t i, GpxTrackText which) const {
+namespace {
+
+// The 4-bit codes of the characters of packed track-point texts; 15 ends a text.
+constexpr char kPackedChars[] = "0123456789-.:TZ";
+constexpr unsigned kPackedEnd = 15;
+
+struct PackedCodes {
+  unsigned char code[256];
+  constexpr PackedCodes() : code() {
+    for (unsigned char& c : code) c = 0xFF;
+    for (unsigned k = 0; k < kPackedEnd; ++k) code[static_cast<unsigned char>(kPackedChars[k])] = static_cast<unsigned char>(k);
+  }
+};
+constexpr PackedCodes kPackedCodes;
+
+// The codes of the three texts, each ended by kPackedEnd, and one more where that makes the count odd, into
+// `codes`; false when a character has no code.
+bool CodesOfTexts(const std::string_view (&texts)[3], std::vector<unsigned char>& codes) {
+  codes.resize(texts[0].size() + texts[1].size() + texts[2].size() + 4);
+  unsigned char* c = codes.data();
+  unsigned char all = 0;
+  for (const std::string_view t : texts) {
+    for (const char ch : t) {
+      *c = kPackedCodes.code[static_cast<unsigned char>(ch)];
+      all |= *c++;
+    }
+    *c++ = kPackedEnd;
+  }
+  *c++ = kPackedEnd;
+  codes.resize(static_cast<std::size_t>(c - codes.data()) / 2 * 2);
+  return (all & 0xF0) == 0;
+}
+
+constexpr unsigned char kPackedMark = 0xFF;
+constexpr unsigned char kRawMark = 0xFE;
+
+}  // namespace
+
+std::string GpxPath::TrackText(std::size_t i, GpxTrackText which) const {
+  if (i >= m_textAt.size() || m_textAt[i] == kNoTexts) return {};
   const std::uint32_t at = m_textAt[i];
-  if (at == kNoTexts) return {};
-  const std::string& block = m_textBlocks[at >> kTextOffsetBits];
-  std::string_view rest = std::string_view(block).substr(at & ((1u << kTextOffsetBits) - 1));
-  for (int k = 0; k < which; ++k) rest.remove_prefix(rest.find('\0') + 1);
-  return rest.substr(0, rest.find('\0'));
+  const TextBlock& block = m_textBlocks[at >> kTextOffsetBits];
+  const auto* p = reinterpret_cast<const unsigned char*>(block.bytes.get()) + (at & ((1u << kTextOffsetBits) - 1));
+  if (*p == kPackedMark) {
+    std::string out;
+    int ends = 0;
+    for (std::size_t k = 2;; ++k) {
+      const unsigned code = k % 2 == 0 ? p[k / 2] >> 4 : p[k / 2] & 15u;
+      if (code == kPackedEnd) {
+        if (ends++ == which) return out;
+      } else if (ends == which) {
+        out += kPackedChars[code];
+      }
+    }
+  }
+  if (*p == kRawMark) ++p;
+  std::string_view rest(reinterpret_cast<const char*>(p));
+  for (int k = 0; k < which; ++k) rest = reinterpret_cast<const char*>(rest.data() + rest.size() + 1);
+  return std::string(rest);
 }
 
 void GpxPath::ReserveTrackPoints(std::size_t n) {
@@ -107,32 +160,55 @@ void GpxPath::FitTrackPoints() {
   m_textAt.shrink_to_fit();
 }
 
-void GpxPath::AddTrackPoint(const FPOINT& position, const std::string (&texts)[3]) {
+void GpxPath::DropTrackTexts() {
+  m_textAt = std::vector<std::uint32_t>();
+  m_textBlocks = std::vector<TextBlock>();
+}
+
+void GpxPath::AddTrackPoint(const FPOINT& position, const std::string_view (&texts)[3]) {
   constexpr std::size_t kBlock = std::size_t(1) << kTextOffsetBits;
   // Long tracks fill tens of megabytes: their tables are advised for huge pages, as faulting in 4 KiB
   // pages one by one would cost more than the reading.
   if (trackPositions.size() == trackPositions.capacity())
     ReserveTrackPoints(std::max<std::size_t>(1024, 2 * trackPositions.capacity()));
-  const std::size_t need = texts[0].size() + texts[1].size() + texts[2].size() + 3;
-  if (m_textBlocks.empty() || m_textBlocks.back().size() + need > kBlock) {
-    // Past 1024 blocks (4 GiB of texts in one track) a point's texts are left empty.
+  trackPositions.push_back(position);
+  ++m_pointCount;
+  const std::size_t chars = texts[0].size() + texts[1].size() + texts[2].size();
+  if (chars == 0) {
+    m_textAt.push_back(kNoTexts);
+    return;
+  }
+  thread_local std::vector<unsigned char> codes;
+  const bool packed = CodesOfTexts(texts, codes);
+  const bool marked = !packed && !texts[0].empty() && static_cast<unsigned char>(texts[0][0]) >= kRawMark;
+  const std::size_t need = packed ? 1 + codes.size() / 2 : chars + 3 + (marked ? 1 : 0);
+  if (m_textBlocks.empty() || m_textBlocks.back().capacity - m_textBlocks.back().size < need) {
+    // Past 1024 blocks (about 4 GiB of texts in one track) a point's texts are left empty.
     if (m_textBlocks.size() == (std::size_t(1) << (32 - kTextOffsetBits))) {
-      trackPositions.push_back(position);
       m_textAt.push_back(kNoTexts);
       return;
     }
-    // The first block grows as a string does, so that a short track takes little room.
-    std::string& fresh = m_textBlocks.emplace_back();
-    if (m_textBlocks.size() > 1) {
-      fresh.reserve(std::max(kBlock, need));
-      vn::AdviseHugePages(fresh.data(), fresh.capacity());
+    const std::size_t size = m_textBlocks.empty() ? 256 : std::min(kBlock, 2 * m_textBlocks.back().capacity);
+    TextBlock& fresh = m_textBlocks.emplace_back();
+    fresh.capacity = std::max(size, need);
+    fresh.bytes = std::make_unique_for_overwrite<char[]>(fresh.capacity);
+    if (fresh.capacity >= kBlock) vn::AdviseHugePages(fresh.bytes.get(), fresh.capacity);
+  }
+  TextBlock& block = m_textBlocks.back();
+  m_textAt.push_back(static_cast<std::uint32_t>(((m_textBlocks.size() - 1) << kTextOffsetBits) | block.size));
+  auto* out = reinterpret_cast<unsigned char*>(block.bytes.get() + block.size);
+  block.size += need;
+  if (packed) {
+    *out++ = kPackedMark;
+    for (std::size_t k = 0; k < codes.size(); k += 2) *out++ = static_cast<unsigned char>(codes[k] << 4 | codes[k + 1]);
+  } else {
+    if (marked) *out++ = kRawMark;
+    for (const std::string_view t : texts) {
+      if (!t.empty()) std::memcpy(out, t.data(), t.size());
+      out += t.size();
+      *out++ = 0;
     }
   }
-  std::string& block = m_textBlocks.back();
-  const auto at = static_cast<std::uint32_t>(((m_textBlocks.size() - 1) << kTextOffsetBits) | block.size());
-  for (const std::string& t : texts) block.append(t).push_back('\0');
-  trackPositions.push_back(position);
-  m_textAt.push_back(at);
 }
 
 GpxHandler::GpxHandler() = default;
@@ -154,25 +230,50 @@ void GpxHandler::Reset() {
   ClearTrackPoint();
   ClearPath();
   m_waypoints = {};
-  m_routes = {};
-  m_tracks = {};
+  m_routes = std::vector<GpxPath>();
+  m_tracks = std::vector<GpxPath>();
   m_bytesRead = m_bytesTotal = m_trackStart = 0;
 }
 
 void GpxHandler::ClearTrackPoint() {
   m_trackPosition = FPOINT{};
   for (std::string& t : m_trackTexts) t.clear();
+  for (std::string_view& t : m_trackKept) t = {};
 }
 
-void GpxHandler::KeepTrackText(GpxTrackText which) {
+void GpxHandler::KeepOpenTrackText(GpxTrackText which) {
+  const std::string_view kept = KeepTrackText(which, m_text);
+  if (kept.data() != m_trackTexts[which].data()) m_trackTexts[which].assign(kept);
+  m_trackKept[which] = m_trackTexts[which];
+}
+
+std::string_view GpxHandler::KeepTrackText(GpxTrackText which, std::string_view text) {
+  text = TrimGpxText(text);
+  if (IsPlainAscii(text)) return text;
   std::string& out = m_trackTexts[which];
-  const std::string_view text = TrimGpxText(m_text);
-  if (IsPlainAscii(text)) {
-    out.assign(text);
-  } else {
-    out.clear();
-    WideToAnsi(text, out);
+  out.clear();
+  WideToAnsi(text, out);
+  return out;
+}
+
+void GpxHandler::AddWholeTrackPoint(double x, double y, const std::string_view (&texts)[3]) {
+  m_trackPosition = FPOINT{x, y};
+  for (const GpxTrackText which : {kGpxEle, kGpxTime, kGpxSpeed}) m_trackKept[which] = KeepTrackText(which, texts[which]);
+  EndTrackPoint();
+}
+
+void GpxHandler::EndTrackPoint() {
+  // A track that has filled its room takes room for as many points as the rest of the file holds at the
+  // rate so far (the room beyond what is filled stays untouched).
+  const std::size_t n = m_path.trackPositions.size();
+  if (n == m_path.trackPositions.capacity() && n >= 4096 && m_bytesRead > m_trackStart && m_bytesTotal > m_bytesRead) {
+    const double rate = static_cast<double>(n) / static_cast<double>(m_bytesRead - m_trackStart);
+    const double rest = rate * static_cast<double>(m_bytesTotal - m_bytesRead);
+    if (rest < 1e10) m_path.ReserveTrackPoints(n + static_cast<std::size_t>(rest * 1.05) + 1024);
   }
+  m_path.AddTrackPoint(m_trackPosition, m_trackKept);
+  ClearTrackPoint();
+  m_inTrkpt = false;
 }
 
 void GpxHandler::OpenText(Text text, std::string_view name) {
@@ -261,14 +362,14 @@ void GpxHandler::CloseText() {
   const bool inPoint = m_inWpt || m_inRtept || m_inTrkpt;
   switch (m_open) {
     case kEle:
-      if (m_inTrkpt) KeepTrackText(kGpxEle);
+      if (m_inTrkpt) KeepOpenTrackText(kGpxEle);
       else m_point.ele = GpxAnsi(m_text);
       break;
     case kTime:
-      if (m_inTrkpt) KeepTrackText(kGpxTime);
+      if (m_inTrkpt) KeepOpenTrackText(kGpxTime);
       else m_point.time = GpxAnsi(m_text);
       break;
-    case kSpeed: KeepTrackText(kGpxSpeed); break;
+    case kSpeed: KeepOpenTrackText(kGpxSpeed); break;
     case kSym: m_point.sym = GpxAnsi(m_text); break;
     case kNumber: m_path.number = WideToInt(m_text); break;
     case kName: (inPoint ? m_point.name : m_path.name) = GpxAnsi(m_text); break;
@@ -317,18 +418,7 @@ int GpxHandler::endElement(std::string_view, std::string_view localName, std::st
     ClearPath();
     m_inRte = false;
   } else if (m_inTrkpt && localName == "trkpt") {
-    // A track that has filled its room takes room for as many points as the rest of the file holds at the
-    // rate so far (the room beyond what is filled stays untouched).
-    const std::size_t n = m_path.trackPositions.size();
-    if (n == m_path.trackPositions.capacity() && n >= 4096 && m_bytesRead > m_trackStart &&
-        m_bytesTotal > m_bytesRead) {
-      const double rate = static_cast<double>(n) / static_cast<double>(m_bytesRead - m_trackStart);
-      const double rest = rate * static_cast<double>(m_bytesTotal - m_bytesRead);
-      if (rest < 1e10) m_path.ReserveTrackPoints(n + static_cast<std::size_t>(rest * 1.05) + 1024);
-    }
-    m_path.AddTrackPoint(m_trackPosition, m_trackTexts);
-    ClearTrackPoint();
-    m_inTrkpt = false;
+    EndTrackPoint();
   } else if (m_inTrkseg && !m_inTrkpt && localName == "trkseg") {
     m_inTrkseg = false;
   } else if (m_inTrk && !m_inTrkseg && localName == "trk") {

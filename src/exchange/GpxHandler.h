@@ -2,6 +2,7 @@
 // Reads the waypoints, routes and tracks of a GPX file as it streams past, and lays them out as the
 // attribute source rows of the import conversions.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,23 +32,34 @@ struct GpxPath {
   // Longitude and latitude of each track point, as a line takes them.
   std::vector<FPOINT> trackPositions;
 
-  std::size_t TrackPointCount() const { return m_textAt.size(); }
+  std::size_t TrackPointCount() const { return m_pointCount; }
   // A text of track point i, trimmed and in CP932; empty when it has none.
-  std::string_view TrackText(std::size_t i, GpxTrackText which) const;
+  std::string TrackText(std::size_t i, GpxTrackText which) const;
   // Adds a track point with its three texts (ele, time, speed).
-  void AddTrackPoint(const FPOINT& position, const std::string (&texts)[3]);
+  void AddTrackPoint(const FPOINT& position, const std::string_view (&texts)[3]);
   // Room for n track points in all; FitTrackPoints gives back room that was taken in vain.
   void ReserveTrackPoints(std::size_t n);
   void FitTrackPoints();
+  // Gives back the memory of the track-point texts; the points keep their count and read as without texts.
+  void DropTrackTexts();
 
  private:
-  // A million points need no million strings: each point's texts, each ended by a NUL (no XML text holds
-  // one), lie one after another in blocks of about 4 MiB, so the store grows without copying. A point
-  // refers to its texts by block (high bits) and offset in it (low 22 bits).
+  // A million points need no million strings: each point's texts lie one after another in blocks that
+  // double from 256 bytes to 4 MiB, so that a short track takes little room and the store grows without
+  // copying. A point refers to its texts by block (high bits) and offset in it (low 22 bits).
+  // A point whose three texts are made only of digits and "-.:TZ" (numbers and times, nearly all points)
+  // has them as 4-bit codes after a byte 0xFF, each ended by the code 15; any other point as bytes, each
+  // text ended by a NUL (no XML text holds one), after a byte 0xFE where the first would be 0xFE or 0xFF.
+  // A point without texts takes no room.
   static constexpr unsigned kTextOffsetBits = 22;
   static constexpr std::uint32_t kNoTexts = UINT32_MAX;
-  std::vector<std::uint32_t> m_textAt;
-  std::vector<std::string> m_textBlocks;
+  std::size_t m_pointCount = 0;
+  std::vector<std::uint32_t> m_textAt;  // by point; empty once the texts are dropped
+  struct TextBlock {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0, capacity = 0;
+  };
+  std::vector<TextBlock> m_textBlocks;
 };
 
 using GpxRows = std::vector<std::vector<std::string>>;
@@ -71,11 +83,23 @@ class GpxHandler : public SAXContentHandlerImpl {
     m_bytesTotal = total;
   }
 
+  // For a reader that takes a plain trkpt element whole (the GPX scanner): whether one starting now is a
+  // track point, and that point with the texts of its ele, time and speed children as written (empty when
+  // absent), left as the element's events would have left it.
+  bool TakesTrackPoint() const {
+    return m_inGpx && m_inTrkseg && !m_inTrkpt && !m_inExtensions && m_open == kNoText;
+  }
+  void AddWholeTrackPoint(double x, double y, const std::string_view (&texts)[3]);
+
   const std::vector<GpxWaypoint>& Waypoints() const { return m_waypoints; }
   const std::vector<GpxPath>& Routes() const { return m_routes; }
   const std::vector<GpxPath>& Tracks() const { return m_tracks; }
   // Hands over the positions of track i; its texts stay.
   std::vector<FPOINT> TakeTrackPositions(std::size_t i) { return std::move(m_tracks[i].trackPositions); }
+  // Gives back the memory of every track's point texts, once the rows that need them are made.
+  void DropTrackTexts() {
+    for (GpxPath& t : m_tracks) t.DropTrackTexts();
+  }
 
   // The attribute source rows of the conversions, with their column names in `columns`.
   void WaypointRows(GpxRows& rows, std::vector<std::string>& columns) const;
@@ -95,8 +119,11 @@ class GpxHandler : public SAXContentHandlerImpl {
   void CloseText();
   void ClearPoint() { m_point = GpxWaypoint{}; }
   void ClearTrackPoint();
-  // The open text of a track point, trimmed and in CP932.
-  void KeepTrackText(GpxTrackText which);
+  // A track point's text trimmed and in CP932: the text itself when plain, else converted into its slot.
+  std::string_view KeepTrackText(GpxTrackText which, std::string_view text);
+  // The open text kept in its slot.
+  void KeepOpenTrackText(GpxTrackText which);
+  void EndTrackPoint();
   void ClearPath() { m_path = GpxPath{}; }
 
   bool m_inGpx = false, m_inWpt = false, m_inRte = false, m_inRtept = false, m_inTrk = false,
@@ -106,7 +133,8 @@ class GpxHandler : public SAXContentHandlerImpl {
   std::string m_text;
   GpxWaypoint m_point;
   FPOINT m_trackPosition;
-  std::string m_trackTexts[3];  // of the open track point, by GpxTrackText
+  std::string m_trackTexts[3];      // of the open track point, by GpxTrackText
+  std::string_view m_trackKept[3];  // its texts as kept: in those slots, or the bytes of a whole element
   GpxPath m_path;
 
   std::uint64_t m_bytesRead = 0, m_bytesTotal = 0;

@@ -66,6 +66,35 @@ std::size_t XmlPredefinedEntity(const char* p, const char* end, char& out) {
   return 0;
 }
 
+// The bytes at hand. Unlike a string's, the room added for a read is not filled first (a megabyte a read).
+class ScanBytes {
+ public:
+  const char* data() const { return m_data.get(); }
+  std::size_t size() const { return m_size; }
+  void DropFront(std::size_t n) {
+    if (n == 0) return;
+    std::memmove(m_data.get(), m_data.get() + n, m_size - n);
+    m_size -= n;
+  }
+  // `n` more bytes at the end, for the caller to fill.
+  char* Extend(std::size_t n) {
+    if (n > m_capacity - m_size) {
+      const std::size_t capacity = std::max(m_size + n, 2 * m_capacity);
+      std::unique_ptr<char[]> bigger = std::make_unique_for_overwrite<char[]>(capacity);
+      if (m_size > 0) std::memcpy(bigger.get(), m_data.get(), m_size);
+      m_data = std::move(bigger);
+      m_capacity = capacity;
+    }
+    m_size += n;
+    return m_data.get() + m_size - n;
+  }
+  void Shrink(std::size_t n) { m_size -= n; }
+
+ private:
+  std::unique_ptr<char[]> m_data;
+  std::size_t m_size = 0, m_capacity = 0;
+};
+
 class GpxScanner {
  public:
   // `total` is the document's length in bytes, 0 when not known.
@@ -82,13 +111,11 @@ class GpxScanner {
       if (step == kEnd) break;
       if (step == kGo) continue;
       if (m_buf.size() - m_pos > kMaxScanToken) return GpxScanResult::kNotPlain;
-      m_buf.erase(0, m_pos);
+      m_buf.DropFront(m_pos);
       m_pos = 0;
-      const std::size_t had = m_buf.size();
-      m_buf.resize(had + m_chunk);
-      const long long got = read(m_buf.data() + had, m_chunk);
+      const long long got = read(m_buf.Extend(m_chunk), m_chunk);
       if (got < 0) return GpxScanResult::kCannotRead;
-      m_buf.resize(had + static_cast<std::size_t>(got));
+      m_buf.Shrink(m_chunk - static_cast<std::size_t>(got));
       m_eof = got == 0;
       m_read += static_cast<std::uint64_t>(got);
       if (m_total > 0) m_handler.SetReadPosition(m_read, m_total);
@@ -168,6 +195,7 @@ class GpxScanner {
     if (b[m_pos + 1] == '/') return EndTag();
     if (b[m_pos + 1] == '!') return std::string_view(b + m_pos, size - m_pos).substr(0, 4) == "<!--" ? Comment() : kOther;
     if (b[m_pos + 1] == '?') return kOther;
+    if (b[m_pos + 1] == 't' && WholeTrackPoint()) return kGo;
     return StartTag();
   }
 
@@ -382,6 +410,92 @@ class GpxScanner {
     return kGo;
   }
 
+  // A track point of the plain form nearly every writer uses, read whole and handed to the handler at once:
+  // <trkpt lat=".." lon=".."> (either order, either may be missing) with only ele, time and speed children
+  // of plain text, blanks between them. False, with nothing read, for anything else, or when the element
+  // does not end in the bytes at hand: the general steps read it then.
+  bool WholeTrackPoint() {
+    if (!m_handler.TakesTrackPoint()) return false;
+    const char* p = m_buf.data() + m_pos;
+    const char* const e = m_buf.data() + m_buf.size();
+    if (!Begins(p, e, "<trkpt")) return false;
+    p += 6;
+    double position[2] = {0.0, 0.0};  // lon, lat
+    bool seen[2] = {false, false};
+    bool empty = false;
+    for (;;) {
+      const char* q = SkipBlanks(p, e);
+      if (q == e) return false;
+      if (*q == '>' || *q == '/') {
+        if (*q == '/' && (q + 1 == e || q[1] != '>')) return false;
+        empty = *q == '/';
+        p = q + (empty ? 2 : 1);
+        break;
+      }
+      if (q == p) return false;  // a blank before each attribute
+      int which = 0;
+      if (Begins(q, e, "lon")) which = 0;
+      else if (Begins(q, e, "lat")) which = 1;
+      else return false;
+      q = SkipBlanks(q + 3, e);
+      if (q == e || *q != '=') return false;
+      q = SkipBlanks(q + 1, e);
+      if (q == e || (*q != '"' && *q != '\'')) return false;
+      const auto* close = static_cast<const char*>(std::memchr(q + 1, *q, static_cast<std::size_t>(e - q - 1)));
+      if (!close || seen[which]) return false;
+      for (const char* v = q + 1; v < close; ++v) {
+        if (!IsPlainValueByte(*v)) return false;
+      }
+      position[which] = WideToDouble(std::string_view(q + 1, static_cast<std::size_t>(close - q - 1)));
+      seen[which] = true;
+      p = close + 1;
+    }
+    std::string_view texts[3];
+    while (!empty) {
+      p = SkipBlanks(p, e);
+      if (Begins(p, e, "</trkpt>")) {
+        p += 8;
+        break;
+      }
+      int which = 0;
+      if (Begins(p, e, "<ele>")) which = kGpxEle;
+      else if (Begins(p, e, "<time>")) which = kGpxTime;
+      else if (Begins(p, e, "<speed>")) which = kGpxSpeed;
+      else return false;
+      const char* const text = p + (which == kGpxEle ? 5 : which == kGpxTime ? 6 : 7);
+      const char* t = text;
+      while (t < e && IsPlainTextByte(*t)) ++t;
+      if (t == e || *t != '<') return false;
+      texts[which] = std::string_view(text, static_cast<std::size_t>(t - text));
+      if (which == kGpxEle ? !Begins(t, e, "</ele>") : which == kGpxTime ? !Begins(t, e, "</time>") : !Begins(t, e, "</speed>"))
+        return false;
+      p = t + (text - p) + 1;
+    }
+    Flush();
+    m_handler.AddWholeTrackPoint(position[0], position[1], texts);
+    m_pos = static_cast<std::size_t>(p - m_buf.data());
+    return true;
+  }
+
+  // Whether the bytes from p on begin with the literal (compared in place, as a call to memcmp costs more).
+  template <std::size_t N>
+  static bool Begins(const char* p, const char* e, const char (&literal)[N]) {
+    if (static_cast<std::size_t>(e - p) < N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      if (p[i] != literal[i]) return false;
+    }
+    return true;
+  }
+  static const char* SkipBlanks(const char* p, const char* e) {
+    while (p < e && IsXmlBlank(*p)) ++p;
+    return p;
+  }
+  // Bytes that stand for themselves in an attribute value and in character data.
+  static bool IsPlainValueByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80 && c != '&' && c != '<';
+  }
+  static bool IsPlainTextByte(char c) { return (IsPlainValueByte(c) && c != ']') || c == '\n' || c == '\t'; }
+
   bool OpenElement(std::string_view qName, bool empty) {
     const std::size_t depth = m_depth + 1;
     if (m_values.size() < m_raw.size()) m_values.resize(m_raw.size());
@@ -463,7 +577,7 @@ class GpxScanner {
   const std::size_t m_chunk;
   const std::uint64_t m_total;
   std::uint64_t m_read = 0;
-  std::string m_buf;
+  ScanBytes m_buf;
   std::size_t m_pos = 0;
   bool m_eof = false;
   bool m_prolog = true;

@@ -1,8 +1,9 @@
 #pragma once
 // A GPX reader without the general XML parser: GPX writers keep to a small plain form of XML (UTF-8, no
 // document type, no CDATA, only the five predefined entities), which this scanner reads at a fraction of
-// the parser's cost, handing the GPX handler the same events the parser would. Whatever falls outside that
-// form, and every malformed file, is left to the parser, so results and error texts stay the parser's.
+// the parser's cost, handing the GPX handler the same events the parser would (a track point of the plain
+// form in one call). Whatever falls outside that form, and every malformed file, is left to the parser, so
+// results and error texts stay the parser's.
 #include <cstddef>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,47 @@ TEST(GpxHandlerTest, TrackTextsAcrossStoreBlocks) {
       ++wrong;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The track-point text store gives back each point's three texts as they were added, whether they pack into
+// codes or stay bytes, whatever their first byte and length; dropped texts read empty and the count stays.
+TEST(GpxHandlerTest, TrackTextStoreGivesBackWhatWasAdded) {
+  const std::vector<std::array<std::string, 3>> texts = {
+      {"10.0", "2020-05-01T00:00:00Z", ""},
+      {"1", "", ""},
+      {"", "", ""},
+      {"", "2020-05-01T00:00:00Z", "3"},
+      {"", "", "0"},
+      {"-12.5", "", "0.25"},
+      {"0123456789-.:TZ", "Z", "T"},
+      {"12.5", "2020-05-01T09:00:00+09:00", ""},
+      {"\xFE" "x", "1", ""},
+      {"\xFF", "", "TZ:-."},
+      {"", "\xFF", "\xFE"},
+      {"a\\b", "", "t"},
+      {std::string(5000000, '9'), "", "1"},
+      {std::string(4200000, 'x'), "1", ""},
+  };
+  GpxPath path;
+  constexpr int kRounds = 2;
+  for (int round = 0; round < kRounds; ++round) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string_view views[3] = {texts[i][0], texts[i][1], texts[i][2]};
+      path.AddTrackPoint(FPOINT{static_cast<double>(i), 0.0}, views);
+    }
+  }
+  ASSERT_EQ(path.TrackPointCount(), kRounds * texts.size());
+  for (std::size_t k = 0; k < path.TrackPointCount(); ++k) {
+    const std::array<std::string, 3>& want = texts[k % texts.size()];
+    for (GpxTrackText t : {kGpxEle, kGpxTime, kGpxSpeed}) {
+      if (path.TrackText(k, t) != want[t]) ADD_FAILURE() << "point " << k << " text " << t;
+    }
+    EXPECT_EQ(path.trackPositions[k].x, static_cast<double>(k % texts.size()));
+  }
+  path.DropTrackTexts();
+  EXPECT_EQ(path.TrackPointCount(), kRounds * texts.size());
+  EXPECT_EQ(path.TrackText(0, kGpxTime), "");
+  EXPECT_EQ(path.TrackText(path.TrackPointCount() - 1, kGpxEle), "");
 }
 
 }  // namespace

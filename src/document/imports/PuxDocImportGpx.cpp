@@ -79,6 +79,11 @@ bool CPuxDoc::ImportGpxLayers(const char* path, GpxHandler& handler) {
 
   const GpxSource source = GpxSourceOf(handler);
   const std::string folder = GetFileFolder(path);
+  // The track points' texts serve the rows alone: they go once the last rows made from tracks are made.
+  int lastTrackKind = 0;
+  for (int kind = 5; kind <= ImportsUi::kGpxKindCount; ++kind) {
+    if (items.importKinds[static_cast<std::size_t>(kind - 1)]) lastTrackKind = kind;
+  }
   for (int kind = 1; kind <= ImportsUi::kGpxKindCount; ++kind) {
     const auto k = static_cast<std::size_t>(kind - 1);
     if (!items.importKinds[k]) continue;
@@ -86,6 +91,7 @@ bool CPuxDoc::ImportGpxLayers(const char* path, GpxHandler& handler) {
     GpxRows rows;
     std::vector<std::string> columns;
     GpxImportRowsOfKind(handler, kind, rows, columns);
+    if (kind == lastTrackKind) handler.DropTrackTexts();
 
     ImportColumns answer;
     if (!ImportsUi::Get().AskGpxColumns(items, rows, columns, kind == 4 || kind == 7, answer, nullptr)) continue;

@@ -402,3 +402,39 @@ TEST(DocImportGpx, TheMenuNeedsANameForEveryCheckedConversion) {
   ASSERT_EQ(f.doc.UserLayers().size(), 1u);
   EXPECT_EQ(GpxUserGen(f, 0)->GetPathName(), dir.Path() + Sj("道.gen")) << "the extension becomes .gen";
 }
+
+// Track points and tracks from one file: each conversion's rows have the track points' texts, also the one
+// made after the other (the texts are let go once the last rows from tracks are made).
+TEST(DocImportGpx, TrackPointsAndTracksBothHaveTheTextsOfThePoints) {
+  vntest::TempDir dir;
+  const std::string path = dir.Write(
+      "x.gpx", GpxFile("<trk><name>T</name><trkseg><trkpt lat=\"35\" lon=\"139\"><ele>5</ele>"
+                       "<time>2020-05-01T03:00:00Z</time></trkpt><trkpt lat=\"35.1\" lon=\"139.1\"><ele>6</ele>"
+                       "<time>2020-05-01T03:00:01Z</time></trkpt><trkpt lat=\"35.2\" lon=\"139\"/></trkseg></trk>"));
+  for (const std::vector<int>& kinds : {std::vector<int>{5, 6}, std::vector<int>{5, 6, 7}, std::vector<int>{6}}) {
+    SCOPED_TRACE(kinds.size());
+    DocFixture f;
+    vntest::ScopedMessageBoxes boxes;
+    GpxRun run{.kinds = kinds};
+    run.map = [](CImportGpxDlg& d) {
+      d.m_map.fill(0);
+      const bool points = d.Columns().size() == 6;  // name, ele, speed, time, 日付, 時刻
+      d.m_map[0] = points ? 4 : 6;                  // タイトル from time
+      if (points) d.m_map[1] = 2;                   // from ele
+      return true;
+    };
+    ImportThroughChooser(f, path, run);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(f.doc.UserLayers().size(), kinds.size());
+    Gen* line = LayerNamed(f, dir.Path() + "x_trk.gen");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->GetAttribute(1), nullptr);
+    EXPECT_EQ(line->GetAttribute(1)->texts[0], "2020-05-01T03:00:00Z");
+    if (kinds[0] != 5) continue;
+    Gen* points = LayerNamed(f, dir.Path() + "x_trk_p.gen");
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->Points().Count(), 3);
+    EXPECT_EQ(points->GetAttribute(2)->texts[0], "2020-05-01T03:00:01Z");
+    EXPECT_EQ(points->GetAttribute(2)->texts[1], "6");
+  }
+}
