@@ -35,24 +35,31 @@ std::string TableSearchCaption(const PuxData& layer, bool numeric) {
   return caption + "（結合CSV）"_sj + layer.GetName() + "  " + GetFileNameExt(layer.GetJoinedPath().c_str());
 }
 
-CFindCsvDlg::CFindCsvDlg(PuxData* layer, QWidget* parent) : FindCondDlg(IDD, false, parent), m_pLayer(layer) {
-  Build();
-}
+CFindTableDlg::CFindTableDlg(int templateId, bool numeric, PuxData* layer, QWidget* parent)
+    : FindCondDlg(templateId, numeric, parent), m_pLayer(layer), m_numeric(numeric) {}
 
-CFindCsvDlg::~CFindCsvDlg() = default;
+CFindTableDlg::~CFindTableDlg() = default;
 
-bool CFindCsvDlg::OnInitDialog() {
+bool CFindTableDlg::OnInitDialog() {
   RefreshTitle();
   return true;
 }
 
-void CFindCsvDlg::RefreshTitle() {
-  if (m_pLayer) setWindowTitle(vn::ToQString(TableSearchCaption(*m_pLayer, false)));
+void CFindTableDlg::RefreshTitle() {
+  if (m_pLayer) setWindowTitle(vn::ToQString(TableSearchCaption(*m_pLayer, m_numeric)));
 }
 
-std::vector<std::string> CFindCsvDlg::ItemNames() const {
+std::vector<std::string> CFindTableDlg::ItemNames() const {
   return m_pLayer ? TableSearchItemNames(*m_pLayer) : std::vector<std::string>{};
 }
+
+void CFindTableDlg::RunSearch(const FindRequest& request) {
+  if (m_pLayer) m_pLayer->SelectTableMatches(request);
+}
+
+CFindCsvDlg::CFindCsvDlg(PuxData* layer, QWidget* parent) : CFindTableDlg(IDD, false, layer, parent) { Build(); }
+
+CFindCsvDlg::~CFindCsvDlg() = default;
 
 std::vector<FindCondDlg::OptionBox> CFindCsvDlg::OptionBoxes() const {
   return {{IDC_CASE, "大文字と小文字を区別する"_sj}, {IDC_HIDDEN, "レイヤが非表示でも検索する"_sj}};
@@ -61,8 +68,4 @@ std::vector<FindCondDlg::OptionBox> CFindCsvDlg::OptionBoxes() const {
 void CFindCsvDlg::ReadOptions(FindRequest& request) const {
   request.caseSensitive = IsDlgButtonChecked(IDC_CASE) ? 1 : 0;
   request.includeHidden = IsDlgButtonChecked(IDC_HIDDEN) ? 1 : 0;
-}
-
-void CFindCsvDlg::RunSearch(const FindRequest& request) {
-  if (m_pLayer) m_pLayer->SelectTableMatches(request);
 }
