@@ -6,11 +6,5 @@
 class CFindCsvNumDlg : public CFindTableDlg {
  public:
   enum : int { IDD = 448, IDC_HIDDEN = 1021 };
-
   explicit CFindCsvNumDlg(PuxData* layer, QWidget* parent = nullptr);
-  ~CFindCsvNumDlg() override;
-
- protected:
-  std::vector<OptionBox> OptionBoxes() const override;
-  void ReadOptions(FindRequest& request) const override;
 };

@@ -241,11 +241,7 @@ void CDemLegendDlg::OnCommand(int id) {
                            [doc = m_pDoc, kind = m_kind, mode = m_mode] { doc->ShowElevationDisplayDialog(kind, mode); });
       }
       break;
-    case ID_HIDE:
-      SetShownOnRequest(false);
-      SetHiddenOutOfView(false);
-      hide();
-      break;
+    case ID_HIDE: HideOnRequest(); break;
     case ID_NORMAL_SIZE:
       Unpin();
       InvalidateRendered();
@@ -253,9 +249,7 @@ void CDemLegendDlg::OnCommand(int id) {
     case ID_PIN: TogglePinned(); break;
     case ID_CLOSE:
       if (m_pDoc) m_pDoc->SetDemTileLegendHidden(m_kind, true);
-      SetShownOnRequest(false);
-      SetHiddenOutOfView(false);
-      hide();
+      HideOnRequest();
       break;
     default: break;
   }
