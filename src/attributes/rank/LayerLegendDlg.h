@@ -13,6 +13,7 @@ class PuxData;
 
 class CLayerLegendDlg : public CLegendBaseDlg {
  public:
+  ~CLayerLegendDlg() override;
   // Fits the legend into `target` after filling it white; the scale follows from the rectangle (`scale` is
   // not used).
   void Render(CDC* dc, const RECT& target, int dpi, double scale) final;
@@ -25,7 +26,6 @@ class CLayerLegendDlg : public CLegendBaseDlg {
 
  protected:
   CLayerLegendDlg(int templateId, CPuxDoc* doc, PuxData& layer, const WindowCommandIds& windowIds, QWidget* parent);
-  ~CLayerLegendDlg() override;
 
   // The fonts at a scale: the title, the items and the small suffix font (two steps smaller than the items).
   struct Fonts {
