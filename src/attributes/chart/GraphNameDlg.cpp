@@ -178,35 +178,22 @@ void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLO
   dc->TextOut(X(end2 + 4), Y(g.leader2Y) - RoundAway(e2.cy / 2.0), label2);
 }
 
-void CGraphNameDlg::DrawContent(CDC* dc, int ox, int oy, double s, int dpi) const {
+void CGraphNameDlg::DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double s, int dpi) const {
   const int pen = dpi > 0 ? ScaleLineWidthForDpi(1, dpi) : 1;
-  if (IsSingleLayout()) RenderSingle(dc, ox, oy, s, pen);
-  else RenderList(dc, ox, oy, s, pen);
+  if (IsSingleLayout()) RenderSingle(dc, fonts, ox, oy, s, pen);
+  else RenderList(dc, fonts, ox, oy, s, pen);
 }
 
-void CGraphNameDlg::RenderSingle(CDC* dc, int ox, int oy, double s, int pen) const {
-  Fonts fonts;
-  MakeFonts(fonts, s);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  CFont* oldFont = dc->SelectObject(&fonts.item);
+void CGraphNameDlg::RenderSingle(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const {
   // Without a title the labels are black; with one they keep the title colour.
   dc->SetTextColor(0);
   DrawTitle(dc, fonts, m_title, m_titleBand, ox, oy, s);
   const int y = ContentTop();
   DrawSizeLegend(dc, fonts, y + m_chart.size + 4, m_chart.alpha, m_chart.count > 0 ? m_chart.colors[0] : kWhite, ox,
                  oy, s, pen);
-  dc->SelectObject(oldFont);
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
 }
 
-void CGraphNameDlg::RenderList(CDC* dc, int ox, int oy, double s, int pen) const {
-  Fonts fonts;
-  MakeFonts(fonts, s);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  CFont* oldFont = dc->SelectObject(&fonts.item);
+void CGraphNameDlg::RenderList(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const {
   DrawTitle(dc, fonts, m_title, m_titleBand, ox, oy, s);
   dc->SelectObject(&fonts.item);
   dc->SetTextColor(m_itemFont.color);
@@ -227,9 +214,6 @@ void CGraphNameDlg::RenderList(CDC* dc, int ox, int oy, double s, int pen) const
     y += rowHeight + 4;
   }
   if (HasScaleSymbol()) DrawSizeLegend(dc, fonts, y + m_chart.size + 12, 255, kWhite, ox, oy, s, pen);
-  dc->SelectObject(oldFont);
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
 }
 
 // ---- Context menu -----------------------------------------------------------------------------------------

@@ -54,17 +54,16 @@ class CGraphNameDlg : public CLayerLegendDlg {
   std::vector<MenuEntry> MenuEntries() const override;
   void OnCommand(int id) override;
 
-  // The two layouts at scale s with the origin (ox, oy) and a pen of `pen` pixels.
-  void RenderSingle(CDC* dc, int ox, int oy, double s, int pen) const;
-  void RenderList(CDC* dc, int ox, int oy, double s, int pen) const;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Measure();
   void DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s, int pen) const;
-  void DrawContent(CDC* dc, int ox, int oy, double s, int dpi) const override;
+  void DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double s, int dpi) const override;
+  // The two layouts at scale s with the origin (ox, oy) and a pen of `pen` pixels.
+  void RenderSingle(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const;
+  void RenderList(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const;
   std::string FieldName(int item) const;
   std::string ScaleText(const char* value, std::size_t size) const;
 

@@ -38,6 +38,20 @@ void CLayerLegendDlg::DrawTitle(CDC* dc, Fonts& fonts, const std::string& title,
   dc->TextOut(x, y, title);
 }
 
+void CLayerLegendDlg::Draw(CDC* dc, int ox, int oy, double scale, int dpi) const {
+  Fonts fonts;
+  MakeFonts(fonts, scale);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+  const COLORREF oldColour = dc->GetTextColor();
+  CFont* oldFont = dc->SelectObject(&fonts.item);
+  DrawContent(dc, fonts, ox, oy, scale, dpi);
+  dc->SelectObject(oldFont);
+  dc->SetTextColor(oldColour);
+  dc->SetTextAlign(oldAlign);
+  dc->SetBkMode(oldMode);
+}
+
 void CLayerLegendDlg::ShowAtClientSize() {
   const QPoint at = pos();
   setGeometry(at.x(), at.y() + 50, m_clientWidth, m_clientHeight);
@@ -55,7 +69,7 @@ void CLayerLegendDlg::DrawToContentBitmap() {
   dc.CreateCompatibleDC();
   dc.SelectObject(&m_content);
   dc.FillSolidRect(RECT{0, 0, m_clientWidth, m_clientHeight}, 0xFFFFFF);
-  DrawContent(&dc, 0, 0, 1.0, 0);
+  Draw(&dc, 0, 0, 1.0, 0);
   dc.SelectObject(static_cast<CBitmap*>(nullptr));
 }
 
@@ -67,7 +81,7 @@ void CLayerLegendDlg::Render(CDC* dc, const RECT& target, int dpi, double) {
   dc->FillSolidRect(target, 0xFFFFFF);
   if (s <= 0) return;
   const int inset = RoundAway(margin / 2.0);
-  DrawContent(dc, target.left + inset, target.top + inset, s, dpi > 0 ? dpi : 109);
+  Draw(dc, target.left + inset, target.top + inset, s, dpi > 0 ? dpi : 109);
 }
 
 bool CLayerLegendDlg::OnWindowCommand(int id) {

@@ -39,8 +39,9 @@ class CLayerLegendDlg : public CLegendBaseDlg {
   // for an empty title.
   void DrawTitle(CDC* dc, Fonts& fonts, const std::string& title, int band, int ox, int oy, double s) const;
   // The content with its top-left corner at (ox, oy), distances times `scale`; on the screen when `dpi` is
-  // 0, else for output at that resolution.
-  virtual void DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) const = 0;
+  // 0, else for output at that resolution. The DC draws text transparently from its top-left corner in the
+  // item font; what the content changes of that is put back afterwards.
+  virtual void DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double scale, int dpi) const = 0;
   // Once the client size is measured: the window 50 lower at that size, which becomes its design size, and
   // its content drawn.
   void ShowAtClientSize();
@@ -58,6 +59,7 @@ class CLayerLegendDlg : public CLegendBaseDlg {
   int m_clientHeight = 0;
 
  private:
+  void Draw(CDC* dc, int ox, int oy, double scale, int dpi) const;
   void DrawToContentBitmap();
 
   WindowCommandIds m_windowIds;

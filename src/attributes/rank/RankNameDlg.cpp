@@ -203,15 +203,9 @@ Legend CRankNameDlg::RowItem(int entry) const {
   return item;
 }
 
-void CRankNameDlg::DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) const {
+void CRankNameDlg::DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double scale, int dpi) const {
   const RankStyle& rank = *m_snapshot;
-  Fonts fonts;
-  MakeFonts(fonts, scale);
   const auto S = [scale](double v) { return RoundAway(v * scale); };
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  const COLORREF oldColour = dc->GetTextColor();
-  CFont* oldFont = dc->SelectObject(&fonts.item);
   DrawTitle(dc, fonts, RankText(rank.title), m_titleLineHeight, ox, oy, scale);
   dc->SelectObject(&fonts.item);
   dc->SetTextColor(m_itemFont.color);
@@ -240,10 +234,6 @@ void CRankNameDlg::DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) c
       CoverGrey(dc, x - S(1), swatchTop, S(width), S(kSwatchHeight));
     }
   }
-  dc->SelectObject(oldFont);
-  dc->SetTextColor(oldColour);
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
 }
 
 FileResult CRankNameDlg::SaveLegendImage(const char* path) {

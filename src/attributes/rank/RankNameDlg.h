@@ -81,7 +81,7 @@ class CRankNameDlg : public CLayerLegendDlg {
  private:
   void Measure();
   // Fonts, samples and distances scaled alike; samples at screen size when `dpi` is 0.
-  void DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) const override;
+  void DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double scale, int dpi) const override;
   Legend RowItem(int entry) const;
 
   std::unique_ptr<RankStyle> m_snapshot;

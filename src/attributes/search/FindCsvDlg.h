@@ -24,7 +24,6 @@ class CFindTableDlg : public FindCondDlg {
   CFindTableDlg(int templateId, bool numeric, int caseId, int hiddenId, PuxData* layer, QWidget* parent);
   ~CFindTableDlg() override;
   bool OnInitDialog() override;
-  // TableSearchItemNames of the layer.
   std::vector<std::string> ItemNames() const override;
   std::vector<OptionBox> OptionBoxes() const override;
   void ReadOptions(FindRequest& request) const override;
