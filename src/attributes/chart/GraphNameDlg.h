@@ -58,14 +58,14 @@ class CGraphNameDlg : public CLayerLegendDlg {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  std::string FieldName(int item) const;
+  std::string ScaleText(const char* value, std::size_t size) const;
   void Measure();
-  void DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s, int pen) const;
   void DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double s, int dpi) const override;
   // The two layouts at scale s with the origin (ox, oy) and a pen of `pen` pixels.
   void RenderSingle(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const;
   void RenderList(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const;
-  std::string FieldName(int item) const;
-  std::string ScaleText(const char* value, std::size_t size) const;
+  void DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s, int pen) const;
 
   GraphStyle m_chart;
   std::string m_title;
