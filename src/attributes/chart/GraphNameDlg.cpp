@@ -1,6 +1,5 @@
 #include "attributes/chart/GraphNameDlg.h"
 
-#include <QContextMenuEvent>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "gui/decorations/DecorationBehaviour.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
+#include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/GraphicsPlus.h"
 #include "util/PathUtil.h"
@@ -22,8 +22,6 @@ namespace {
 constexpr int kSwatch = 17;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-int GraphRoundAway(double v) { return static_cast<int>(v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
 ARGB ToArgb(COLORREF c, int alpha) {
   return (static_cast<ARGB>(std::clamp(alpha, 0, 255)) << 24) | (static_cast<ARGB>(GetRValue(c)) << 16) |
          (static_cast<ARGB>(GetGValue(c)) << 8) | GetBValue(c);
@@ -31,13 +29,8 @@ ARGB ToArgb(COLORREF c, int alpha) {
 
 }  // namespace
 
-struct CGraphNameDlg::Fonts {
-  CFont title;
-  CFont item;
-};
-
 CGraphNameDlg::CGraphNameDlg(CPuxDoc* doc, PuxData& layer, const GraphStyle& chart, QWidget* parent)
-    : CLegendBaseDlg(IDD, parent), m_pDoc(doc), m_layer(layer), m_chart(chart) {
+    : CLayerLegendDlg(IDD, doc, layer, {ID_HIDE, ID_NORMAL_SIZE, ID_PIN, ID_CLOSE}, parent), m_chart(chart) {
   if (m_pDoc) m_pDoc->GetGraphLegendFonts(&m_titleFont, &m_itemFont);
   m_chart.count = std::clamp(m_chart.count, 0, kGraphMaxItems);
   m_title.assign(m_chart.title, strnlen(m_chart.title, sizeof m_chart.title));
@@ -47,14 +40,9 @@ CGraphNameDlg::CGraphNameDlg(CPuxDoc* doc, PuxData& layer, const GraphStyle& cha
     m_ratio = m_chart.kind == GRAPH_BAR ? middle / maximum : std::sqrt(middle) / std::sqrt(maximum);
   }
   setWindowTitle(vn::ToQString(GetFileNameExt(layer.GetPathName().c_str())));
-  EnableMoveResize(true);
-  SetScaledDisplay(true);
   setMinimumSize(60, 60);
   Measure();
-  const QPoint at = pos();
-  setGeometry(at.x(), at.y() + 50, m_clientWidth, m_clientHeight);
-  SetDesignSize(m_clientWidth, m_clientHeight);
-  DrawToContentBitmap();
+  ShowAtClientSize();
 }
 
 CGraphNameDlg::~CGraphNameDlg() = default;
@@ -78,15 +66,6 @@ bool CGraphNameDlg::HasScaleSymbol() const {
 int CGraphNameDlg::ContentTop() const {
   if (IsSingleLayout()) return m_title.empty() ? 8 : m_titleBand + 12;
   return m_title.empty() ? 8 : m_titleBand + 8;
-}
-
-void CGraphNameDlg::MakeFonts(Fonts& fonts, double scale) const {
-  LOGFONT title = m_titleFont.lf;
-  LOGFONT item = m_itemFont.lf;
-  title.lfHeight = static_cast<int>(title.lfHeight * scale);
-  item.lfHeight = static_cast<int>(item.lfHeight * scale);
-  fonts.title.CreateFontIndirect(title);
-  fonts.item.CreateFontIndirect(item);
 }
 
 void CGraphNameDlg::Measure() {
@@ -156,22 +135,11 @@ CGraphNameDlg::ScaleGeometry CGraphNameDlg::ScaleSymbolAt(int a) const {
   return g;
 }
 
-void CGraphNameDlg::DrawTitle(CDC* dc, Fonts& fonts, int ox, int oy, double s) const {
-  if (m_title.empty()) return;
-  dc->SelectObject(&fonts.title);
-  dc->SetTextColor(m_titleFont.color);
-  const SIZE extent = dc->GetTextExtent(m_title);
-  const int width = GraphRoundAway(m_clientWidth * s);
-  const int top = oy + GraphRoundAway(8 * s);
-  const int band = GraphRoundAway(m_titleBand * s);
-  dc->TextOut(ox + (width - extent.cx) / 2, top + (band - extent.cy) / 2, m_title);
-}
-
 void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s,
                                    int pen) const {
   const ScaleGeometry g = ScaleSymbolAt(a);
-  const auto X = [&](int v) { return ox + GraphRoundAway(v * s); };
-  const auto Y = [&](int v) { return oy + GraphRoundAway(v * s); };
+  const auto X = [&](int v) { return ox + RoundAway(v * s); };
+  const auto Y = [&](int v) { return oy + RoundAway(v * s); };
   CGraphicsPlus graphics(dc);
   const ARGB fillColour = ToArgb(fill, alpha);
   const ARGB penColour = ToArgb(m_chart.lineColor, alpha);
@@ -195,8 +163,8 @@ void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLO
   const SIZE e1 = dc->GetTextExtent(label1);
   const SIZE e2 = dc->GetTextExtent(label2);
   // Design widths of the labels, so the right ends line up at any scale.
-  const int w1 = s > 0 ? GraphRoundAway(e1.cx / s) : 0;
-  const int w2 = s > 0 ? GraphRoundAway(e2.cx / s) : 0;
+  const int w1 = s > 0 ? RoundAway(e1.cx / s) : 0;
+  const int w2 = s > 0 ? RoundAway(e2.cx / s) : 0;
   const int end1 = g.leader1End + std::max(0, w2 - w1);
   const int end2 = g.leader2End + std::max(0, w1 - w2);
   CPen black(PS_SOLID, pen, 0);
@@ -206,128 +174,62 @@ void CGraphNameDlg::DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLO
   dc->MoveTo(X(g.leaderFrom), Y(g.leader2Y));
   dc->LineTo(X(end2), Y(g.leader2Y));
   dc->SelectObject(old);
-  dc->TextOut(X(end1 + 4), Y(g.leader1Y) - GraphRoundAway(e1.cy / 2.0), label1);
-  dc->TextOut(X(end2 + 4), Y(g.leader2Y) - GraphRoundAway(e2.cy / 2.0), label2);
+  dc->TextOut(X(end1 + 4), Y(g.leader1Y) - RoundAway(e1.cy / 2.0), label1);
+  dc->TextOut(X(end2 + 4), Y(g.leader2Y) - RoundAway(e2.cy / 2.0), label2);
 }
 
-void CGraphNameDlg::DrawContent(CDC* dc, int ox, int oy, double s, int pen) {
-  if (IsSingleLayout()) RenderSingle(dc, ox, oy, s, pen);
-  else RenderList(dc, ox, oy, s, pen);
+void CGraphNameDlg::DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double s, int dpi) const {
+  const int pen = dpi > 0 ? ScaleLineWidthForDpi(1, dpi) : 1;
+  if (IsSingleLayout()) RenderSingle(dc, fonts, ox, oy, s, pen);
+  else RenderList(dc, fonts, ox, oy, s, pen);
 }
 
-void CGraphNameDlg::DrawSingle(CDC* dc) { RenderSingle(dc, 0, 0, 1.0, 1); }
-void CGraphNameDlg::DrawList(CDC* dc) { RenderList(dc, 0, 0, 1.0, 1); }
-
-void CGraphNameDlg::RenderSingle(CDC* dc, int ox, int oy, double s, int pen) {
-  Fonts fonts;
-  MakeFonts(fonts, s);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  CFont* oldFont = dc->SelectObject(&fonts.item);
+void CGraphNameDlg::RenderSingle(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const {
   // Without a title the labels are black; with one they keep the title colour.
   dc->SetTextColor(0);
-  DrawTitle(dc, fonts, ox, oy, s);
+  DrawTitle(dc, fonts, m_title, m_titleBand, ox, oy, s);
   const int y = ContentTop();
   DrawSizeLegend(dc, fonts, y + m_chart.size + 4, m_chart.alpha, m_chart.count > 0 ? m_chart.colors[0] : kWhite, ox,
                  oy, s, pen);
-  dc->SelectObject(oldFont);
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
 }
 
-void CGraphNameDlg::RenderList(CDC* dc, int ox, int oy, double s, int pen) {
-  Fonts fonts;
-  MakeFonts(fonts, s);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  CFont* oldFont = dc->SelectObject(&fonts.item);
-  DrawTitle(dc, fonts, ox, oy, s);
+void CGraphNameDlg::RenderList(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const {
+  DrawTitle(dc, fonts, m_title, m_titleBand, ox, oy, s);
   dc->SelectObject(&fonts.item);
   dc->SetTextColor(m_itemFont.color);
   const SIZE zero = dc->GetTextExtent("0");
-  const int hc = s > 0 ? GraphRoundAway(zero.cy / s) : kSwatch;  // design units
+  const int hc = s > 0 ? RoundAway(zero.cy / s) : kSwatch;  // design units
   const int rowHeight = std::max(kSwatch, hc);
-  const int swatchDy = hc >= 18 ? GraphRoundAway((hc - kSwatch) / 2.0) : 0;
-  const int textDy = hc < kSwatch ? GraphRoundAway((kSwatch - hc) / 2.0) : 0;
+  const int swatchDy = hc >= 18 ? RoundAway((hc - kSwatch) / 2.0) : 0;
+  const int textDy = hc < kSwatch ? RoundAway((kSwatch - hc) / 2.0) : 0;
   CGraphicsPlus graphics(dc);
   int y = ContentTop();
-  const auto X = [&](int v) { return ox + GraphRoundAway(v * s); };
-  const auto Y = [&](int v) { return oy + GraphRoundAway(v * s); };
+  const auto X = [&](int v) { return ox + RoundAway(v * s); };
+  const auto Y = [&](int v) { return oy + RoundAway(v * s); };
   for (int i = 0; i < m_chart.count; ++i) {
-    const double x0 = X(8), y0 = Y(y + swatchDy), d = GraphRoundAway(kSwatch * s);
+    const double x0 = X(8), y0 = Y(y + swatchDy), d = RoundAway(kSwatch * s);
     graphics.FillRectangle(ToArgb(m_chart.colors[i], m_chart.alpha), x0, y0, d, d);
     graphics.DrawRectangle(ToArgb(m_chart.lineColor, m_chart.alpha), pen, x0, y0, d, d);
     dc->TextOut(X(31), Y(y + textDy), FieldName(i));
     y += rowHeight + 4;
   }
   if (HasScaleSymbol()) DrawSizeLegend(dc, fonts, y + m_chart.size + 12, 255, kWhite, ox, oy, s, pen);
-  dc->SelectObject(oldFont);
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
-}
-
-void CGraphNameDlg::DrawToContentBitmap() {
-  m_content.DeleteObject();
-  if (m_clientWidth <= 0 || m_clientHeight <= 0 || !m_content.CreateColor(m_clientWidth, m_clientHeight, ScreenPixelRatio())) return;
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&m_content);
-  dc.FillSolidRect(RECT{0, 0, m_clientWidth, m_clientHeight}, kWhite);
-  if (IsSingleLayout()) DrawSingle(&dc);
-  else DrawList(&dc);
-  dc.SelectObject(static_cast<CBitmap*>(nullptr));
-}
-
-void CGraphNameDlg::Render(CDC* dc, const RECT& target, int dpi, double) {
-  if (!dc || m_clientWidth <= 0 || m_clientHeight <= 0) return;
-  const int f = static_cast<int>(dpi / 109.0);
-  const double s = std::min(static_cast<double>(target.bottom - target.top - f) / m_clientHeight,
-                            static_cast<double>(target.right - target.left - f) / m_clientWidth);
-  dc->FillSolidRect(target, kWhite);
-  if (s <= 0) return;
-  const int inset = static_cast<int>(f * 0.5 + 0.5);
-  DrawContent(dc, target.left + inset, target.top + inset, s, ScaleLineWidthForDpi(1, dpi > 0 ? dpi : 109));
 }
 
 // ---- Context menu -----------------------------------------------------------------------------------------
 
 std::vector<CGraphNameDlg::MenuEntry> CGraphNameDlg::MenuEntries() const {
-  return {
-      {ID_SETTINGS, static_cast<bool>(m_openSettings), false},
-      {ID_HIDE, true, false},
-      {ID_NORMAL_SIZE, width() != m_designWidth || height() != m_designHeight, false},
-      {ID_PIN, true, IsPinned()},
-      {ID_CLOSE, true, false},
-  };
+  std::vector<MenuEntry> entries{{ID_SETTINGS, "グラフの設定"_sj, static_cast<bool>(m_openSettings), false}};
+  AppendWindowEntries(entries, WindowIds(), false);
+  return entries;
 }
 
 void CGraphNameDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_SETTINGS:
-      if (m_openSettings) m_openSettings(m_layer);
-      break;
-    case ID_HIDE:
-    case ID_CLOSE:
-      // The charts stay on the map.
-      HideOnRequest();
-      break;
-    case ID_NORMAL_SIZE:
-      Unpin();
-      InvalidateRendered();
-      break;
-    case ID_PIN: TogglePinned(); break;
-    default: break;
+  if (id != ID_SETTINGS) {
+    OnWindowCommand(id);
+  } else if (m_openSettings) {
+    m_openSettings(m_layer);
   }
-}
-
-void CGraphNameDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (isMinimized()) return;
-  static const char* const kTexts[] = {"グラフの設定", "非表示", "通常のサイズに戻す", "地図上に固定する", "閉じる"};
-  std::vector<LegendMenuItem> items;
-  for (const MenuEntry& e : MenuEntries()) {
-    items.push_back({e.id, kTexts[e.id - ID_SETTINGS], e.enabled, e.id == ID_PIN, e.checked});
-  }
-  if (const int id = RunLegendMenu(this, event->globalPos(), items.data(), static_cast<int>(items.size()))) OnCommand(id);
 }
 
 void CGraphNameDlg::resizeEvent(QResizeEvent* event) {

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/windows/LegendBaseDlg.h"
-#include "styling/FontRecord.h"
+#include "attributes/rank/LayerLegendDlg.h"
 #include "styling/GraphStyle.h"
 
 class CPuxDoc;
 class PuxData;
-class QContextMenuEvent;
 class QResizeEvent;
 
-class CGraphNameDlg : public CLegendBaseDlg {
+class CGraphNameDlg : public CLayerLegendDlg {
   Q_OBJECT
  public:
   enum { IDD = 480 };
@@ -32,15 +30,12 @@ class CGraphNameDlg : public CLegendBaseDlg {
   ~CGraphNameDlg() override;
 
   void SetSettingsOpener(SettingsOpener opener) { m_openSettings = std::move(opener); }
-  void Render(CDC* dc, const RECT& target, int dpi, double scale) override;
 
   // ---- Layout, as the window was made ------------------------------------------------------------------
   bool IsSingleLayout() const;
   bool HasScaleSymbol() const;
   double Ratio() const { return m_ratio; }
   int TitleBand() const { return m_titleBand; }
-  int ClientWidth() const { return m_clientWidth; }
-  int ClientHeight() const { return m_clientHeight; }
   // The design geometry of the scale symbol about centre line `a`: the big and the middle symbol boxes and
   // the two leader lines (x from, x to, y).
   struct ScaleGeometry {
@@ -56,45 +51,25 @@ class CGraphNameDlg : public CLegendBaseDlg {
   // Top of the first list row, or of the single layout's symbol.
   int ContentTop() const;
 
-  struct MenuEntry {
-    int id;
-    bool enabled;
-    bool checked;
-  };
-  std::vector<MenuEntry> MenuEntries() const;
-  void OnCommand(int id);
-
-  // Screen drawing into the cached bitmap and output drawing; public for printing through the base.
-  void DrawSingle(CDC* dc);
-  void DrawList(CDC* dc);
-  void RenderSingle(CDC* dc, int ox, int oy, double s, int pen);
-  void RenderList(CDC* dc, int ox, int oy, double s, int pen);
+  std::vector<MenuEntry> MenuEntries() const override;
+  void OnCommand(int id) override;
 
  protected:
-  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  struct Fonts;
-  void MakeFonts(Fonts& fonts, double scale) const;
-  void Measure();
-  void DrawToContentBitmap();
-  // Everything at scale s with the origin (ox, oy) and a pen of `pen` pixels.
-  void DrawTitle(CDC* dc, Fonts& fonts, int ox, int oy, double s) const;
-  void DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s, int pen) const;
-  void DrawContent(CDC* dc, int ox, int oy, double s, int pen);
   std::string FieldName(int item) const;
   std::string ScaleText(const char* value, std::size_t size) const;
+  void Measure();
+  void DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double s, int dpi) const override;
+  // The two layouts at scale s with the origin (ox, oy) and a pen of `pen` pixels.
+  void RenderSingle(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const;
+  void RenderList(CDC* dc, Fonts& fonts, int ox, int oy, double s, int pen) const;
+  void DrawSizeLegend(CDC* dc, Fonts& fonts, int a, int alpha, COLORREF fill, int ox, int oy, double s, int pen) const;
 
-  CPuxDoc* m_pDoc;  // may be null
-  PuxData& m_layer;
   GraphStyle m_chart;
-  FontRecord m_titleFont;
-  FontRecord m_itemFont;
   std::string m_title;
   int m_titleBand = 0;  // title height + 8, 0 without a title
   double m_ratio = 0.0;
-  int m_clientWidth = 0;
-  int m_clientHeight = 0;
   SettingsOpener m_openSettings;
 };

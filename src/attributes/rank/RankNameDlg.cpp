@@ -1,8 +1,5 @@
 #include "attributes/rank/RankNameDlg.h"
 
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -31,8 +28,6 @@ constexpr std::size_t kRangeTextBytes = 40;
 constexpr int kSwatchHeight = 17;
 constexpr COLORREF kGreyCover = 0xE0E0E0;
 constexpr int kGreyAlpha = 160;
-
-int RoundAway(double v) { return static_cast<int>(std::lround(v)); }
 
 std::string RankText(const char (&text)[kRankTextBytes]) { return std::string(text, strnlen(text, kRankTextBytes)); }
 
@@ -98,14 +93,9 @@ int UniqueLegendRows(int count) {
   return (count + 19) / 20;
 }
 
-struct CRankNameDlg::Fonts {
-  CFont title;
-  CFont item;
-  CFont small;
-};
-
 CRankNameDlg::CRankNameDlg(CPuxDoc* doc, PuxData& layer, RankStyle& rank, QWidget* parent)
-    : CLegendBaseDlg(IDD, parent), m_pDoc(doc), m_layer(layer), m_snapshot(std::make_unique<RankStyle>(rank)) {
+    : CLayerLegendDlg(IDD, doc, layer, {ID_HIDE, ID_NORMAL_SIZE, ID_PIN, ID_CLOSE}, parent),
+      m_snapshot(std::make_unique<RankStyle>(rank)) {
   if (m_pDoc) m_pDoc->GetRankLegendFonts(&m_titleFont, &m_itemFont);
   switch (layer.GetGeomType()) {
     case GEOM_LINE:
@@ -130,27 +120,11 @@ CRankNameDlg::CRankNameDlg(CPuxDoc* doc, PuxData& layer, RankStyle& rank, QWidge
     }
   }
   setWindowTitle(vn::ToQString(RankText(m_snapshot->title)));
-  EnableMoveResize(true);
-  SetScaledDisplay(true);
   Measure();
-  const QPoint at = pos();
-  setGeometry(at.x(), at.y() + 50, m_clientWidth, m_clientHeight);
-  SetDesignSize(m_clientWidth, m_clientHeight);
-  DrawToContentBitmap();
+  ShowAtClientSize();
 }
 
 CRankNameDlg::~CRankNameDlg() = default;
-
-void CRankNameDlg::MakeFonts(Fonts& fonts, double scale) const {
-  LOGFONT title = m_titleFont.lf;
-  LOGFONT item = m_itemFont.lf;
-  LOGFONT small = m_itemFont.lf;
-  small.lfHeight += 2;
-  for (LOGFONT* lf : {&title, &item, &small}) lf->lfHeight = static_cast<int>(lf->lfHeight * scale);
-  fonts.title.CreateFontIndirect(title);
-  fonts.item.CreateFontIndirect(item);
-  fonts.small.CreateFontIndirect(small);
-}
 
 void CRankNameDlg::Measure() {
   Fonts fonts;
@@ -229,22 +203,10 @@ Legend CRankNameDlg::RowItem(int entry) const {
   return item;
 }
 
-void CRankNameDlg::DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) const {
+void CRankNameDlg::DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double scale, int dpi) const {
   const RankStyle& rank = *m_snapshot;
-  Fonts fonts;
-  MakeFonts(fonts, scale);
   const auto S = [scale](double v) { return RoundAway(v * scale); };
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  const COLORREF oldColour = dc->GetTextColor();
-  CFont* oldFont = dc->SelectObject(&fonts.title);
-  const std::string title = RankText(rank.title);
-  if (!title.empty()) {
-    const SIZE extent = dc->GetTextExtent(title);
-    dc->SetTextColor(m_titleFont.color);
-    const int band = S(m_titleLineHeight);
-    dc->TextOut(ox + (S(m_clientWidth) - extent.cx) / 2, oy + S(8) + (band - extent.cy) / 2, title);
-  }
+  DrawTitle(dc, fonts, RankText(rank.title), m_titleLineHeight, ox, oy, scale);
   dc->SelectObject(&fonts.item);
   dc->SetTextColor(m_itemFont.color);
   for (const Row& row : m_rows) {
@@ -272,32 +234,6 @@ void CRankNameDlg::DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) c
       CoverGrey(dc, x - S(1), swatchTop, S(width), S(kSwatchHeight));
     }
   }
-  dc->SelectObject(oldFont);
-  dc->SetTextColor(oldColour);
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
-}
-
-void CRankNameDlg::DrawToContentBitmap() {
-  m_content.DeleteObject();
-  if (m_clientWidth <= 0 || m_clientHeight <= 0 || !m_content.CreateColor(m_clientWidth, m_clientHeight, ScreenPixelRatio())) return;
-  CDC dc;
-  dc.CreateCompatibleDC();
-  dc.SelectObject(&m_content);
-  dc.FillSolidRect(RECT{0, 0, m_clientWidth, m_clientHeight}, 0xFFFFFF);
-  DrawContent(&dc, 0, 0, 1.0, 0);
-  dc.SelectObject(static_cast<CBitmap*>(nullptr));
-}
-
-void CRankNameDlg::Render(CDC* dc, const RECT& target, int dpi, double) {
-  if (!dc || m_clientWidth <= 0 || m_clientHeight <= 0) return;
-  const int margin = dpi / 109;
-  const double s = std::min(static_cast<double>(target.bottom - target.top - margin) / m_clientHeight,
-                            static_cast<double>(target.right - target.left - margin) / m_clientWidth);
-  dc->FillSolidRect(target, 0xFFFFFF);
-  if (s <= 0) return;
-  const int inset = RoundAway(margin / 2.0);
-  DrawContent(dc, target.left + inset, target.top + inset, s, dpi > 0 ? dpi : 109);
 }
 
 FileResult CRankNameDlg::SaveLegendImage(const char* path) {
@@ -333,17 +269,13 @@ FileResult CRankNameDlg::SaveLegendImage(const char* path) {
 
 std::vector<CRankNameDlg::MenuEntry> CRankNameDlg::MenuEntries() const {
   const PuxDraw* draw = m_layer.GetDrawer();
-  std::vector<MenuEntry> entries;
-  entries.push_back({ID_LEGEND_CHECK, true, draw && draw->IsLegendCheckVisible()});
-  if (m_snapshot->method == RANK_CLASS_BREAKS) {
-    entries.push_back({ID_CLASS_SETTINGS, static_cast<bool>(m_openSettings), false});
-  } else {
-    entries.push_back({ID_UNIQUE_SETTINGS, static_cast<bool>(m_openSettings), false});
-  }
-  entries.push_back({ID_HIDE, true, false});
-  entries.push_back({ID_NORMAL_SIZE, width() != m_designWidth || height() != m_designHeight, false});
-  entries.push_back({ID_PIN, true, IsPinned()});
-  entries.push_back({ID_CLOSE, true, false});
+  const bool unique = m_snapshot->method != RANK_CLASS_BREAKS;
+  std::vector<MenuEntry> entries{
+      {ID_LEGEND_CHECK, "凡例項目ごとの表示・非表示"_sj, true, draw && draw->IsLegendCheckVisible(), true},
+      {unique ? ID_UNIQUE_SETTINGS : ID_CLASS_SETTINGS,
+       unique ? "色分け表示（個別値）の設定"_sj : "色分け表示（クラス）の設定"_sj, static_cast<bool>(m_openSettings), false},
+  };
+  AppendWindowEntries(entries, WindowIds(), true);
   return entries;
 }
 
@@ -356,52 +288,10 @@ void CRankNameDlg::OnCommand(int id) {
     case ID_UNIQUE_SETTINGS:
       if (m_openSettings) m_openSettings(m_layer, id == ID_UNIQUE_SETTINGS);
       break;
-    case ID_HIDE:
-    case ID_CLOSE:
-      // The window stays with its drawer.
-      HideOnRequest();
-      break;
-    case ID_NORMAL_SIZE:
-      Unpin();
-      InvalidateRendered();
-      break;
-    case ID_PIN:
-      TogglePinned();
-      break;
     default:
+      OnWindowCommand(id);
       break;
   }
-}
-
-void CRankNameDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (isMinimized()) return;
-  static const struct {
-    int id;
-    const char* text;
-  } kTexts[] = {
-      {ID_LEGEND_CHECK, "凡例項目ごとの表示・非表示"},
-      {ID_CLASS_SETTINGS, "色分け表示（クラス）の設定"},
-      {ID_UNIQUE_SETTINGS, "色分け表示（個別値）の設定"},
-      {ID_HIDE, "非表示"},
-      {ID_NORMAL_SIZE, "通常のサイズに戻す"},
-      {ID_PIN, "地図上に固定する"},
-      {ID_CLOSE, "閉じる"},
-  };
-  QMenu menu(this);
-  for (const MenuEntry& entry : MenuEntries()) {
-    for (const auto& t : kTexts) {
-      if (t.id != entry.id) continue;
-      if (entry.id == ID_HIDE || entry.id == ID_CLOSE) menu.addSeparator();
-      QAction* action = menu.addAction(QString::fromUtf8(t.text));
-      action->setData(entry.id);
-      action->setEnabled(entry.enabled);
-      if (entry.id == ID_LEGEND_CHECK || entry.id == ID_PIN) {
-        action->setCheckable(true);
-        action->setChecked(entry.checked);
-      }
-    }
-  }
-  if (QAction* chosen = menu.exec(event->globalPos())) OnCommand(chosen->data().toInt());
 }
 
 void CRankNameDlg::resizeEvent(QResizeEvent* event) {

@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "styling/FontRecord.h"
+#include "attributes/rank/LayerLegendDlg.h"
 #include "styling/Legend.h"
 #include "styling/RankStyle.h"
 #include "util/Messages.h"
-#include "gui/windows/LegendBaseDlg.h"
 
 class CPuxDoc;
 class PuxData;
-class QContextMenuEvent;
 class QResizeEvent;
 
 // Cuts a range text to `bytes` bytes without splitting a two-byte character.
@@ -28,7 +26,7 @@ std::vector<std::string> ClassRangeTexts(const RankStyle& rank);
 // Rows per column of a unique-value legend of `count` entries.
 int UniqueLegendRows(int count);
 
-class CRankNameDlg : public CLegendBaseDlg {
+class CRankNameDlg : public CLayerLegendDlg {
   Q_OBJECT
  public:
   enum { IDD = 480 };
@@ -52,9 +50,6 @@ class CRankNameDlg : public CLegendBaseDlg {
 
   void SetSettingsOpener(SettingsOpener opener) { m_openSettings = std::move(opener); }
 
-  // Fits the legend into `target` (the scale follows from the rectangle; `scale` is not used), fonts,
-  // samples and distances scaled alike, after filling it white.
-  void Render(CDC* dc, const RECT& target, int dpi, double scale) override;
   // Writes the legend as shown (the cached picture scaled smoothly to the window's size) to a PNG, JPEG or
   // BMP file by the path's extension (PNG for any other).
   FileResult SaveLegendImage(const char* path);
@@ -77,34 +72,19 @@ class CRankNameDlg : public CLegendBaseDlg {
   const std::vector<Row>& Rows() const { return m_rows; }
 
   // ---- Context menu ------------------------------------------------------------------------------------------
-  struct MenuEntry {
-    int id;
-    bool enabled;
-    bool checked;
-  };
-  std::vector<MenuEntry> MenuEntries() const;
-  void OnCommand(int id);
+  std::vector<MenuEntry> MenuEntries() const override;
+  void OnCommand(int id) override;
 
  protected:
-  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // Fonts at a scale: the title, the items and the small suffix font.
-  struct Fonts;
-  void MakeFonts(Fonts& fonts, double scale) const;
   void Measure();
-  // Draws the content with its top-left corner at (ox, oy), distances times `scale`; samples at screen
-  // size when `dpi` is 0, else scaled at that resolution.
-  void DrawContent(CDC* dc, int ox, int oy, double scale, int dpi) const;
-  void DrawToContentBitmap();
+  // Fonts, samples and distances scaled alike; samples at screen size when `dpi` is 0.
+  void DrawContent(CDC* dc, Fonts& fonts, int ox, int oy, double scale, int dpi) const override;
   Legend RowItem(int entry) const;
 
-  CPuxDoc* m_pDoc;        // not owned
-  PuxData& m_layer;
   std::unique_ptr<RankStyle> m_snapshot;
-  FontRecord m_titleFont;
-  FontRecord m_itemFont;
   int m_kind = LEGEND_POINT;
   int m_swatchWidth = 18;
   int m_titleLineHeight = 0;
@@ -113,8 +93,6 @@ class CRankNameDlg : public CLegendBaseDlg {
   int m_swatchDy = 0;  // sample below the row top, for fonts taller than it
   int m_textDy = 0;    // text below the row top, for fonts shorter than the sample
   int m_rowsPerColumn = 0;
-  int m_clientWidth = 0;
-  int m_clientHeight = 0;
   std::vector<int> m_columnWidths;
   std::vector<Row> m_rows;
   SettingsOpener m_openSettings;

@@ -35,34 +35,46 @@ std::string TableSearchCaption(const PuxData& layer, bool numeric) {
   return caption + "（結合CSV）"_sj + layer.GetName() + "  " + GetFileNameExt(layer.GetJoinedPath().c_str());
 }
 
-CFindCsvDlg::CFindCsvDlg(PuxData* layer, QWidget* parent) : FindCondDlg(IDD, false, parent), m_pLayer(layer) {
-  Build();
-}
+CFindTableDlg::CFindTableDlg(int templateId, bool numeric, int caseId, int hiddenId, PuxData* layer,
+                             QWidget* parent)
+    : FindCondDlg(templateId, numeric, parent),
+      m_pLayer(layer),
+      m_numeric(numeric),
+      m_caseId(caseId),
+      m_hiddenId(hiddenId) {}
 
-CFindCsvDlg::~CFindCsvDlg() = default;
+CFindTableDlg::~CFindTableDlg() = default;
 
-bool CFindCsvDlg::OnInitDialog() {
+bool CFindTableDlg::OnInitDialog() {
   RefreshTitle();
   return true;
 }
 
-void CFindCsvDlg::RefreshTitle() {
-  if (m_pLayer) setWindowTitle(vn::ToQString(TableSearchCaption(*m_pLayer, false)));
+void CFindTableDlg::RefreshTitle() {
+  if (m_pLayer) setWindowTitle(vn::ToQString(TableSearchCaption(*m_pLayer, m_numeric)));
 }
 
-std::vector<std::string> CFindCsvDlg::ItemNames() const {
+std::vector<std::string> CFindTableDlg::ItemNames() const {
   return m_pLayer ? TableSearchItemNames(*m_pLayer) : std::vector<std::string>{};
 }
 
-std::vector<FindCondDlg::OptionBox> CFindCsvDlg::OptionBoxes() const {
-  return {{IDC_CASE, "大文字と小文字を区別する"_sj}, {IDC_HIDDEN, "レイヤが非表示でも検索する"_sj}};
+std::vector<FindCondDlg::OptionBox> CFindTableDlg::OptionBoxes() const {
+  std::vector<OptionBox> boxes;
+  if (m_caseId != 0) boxes.push_back({m_caseId, "大文字と小文字を区別する"_sj});
+  boxes.push_back({m_hiddenId, "レイヤが非表示でも検索する"_sj});
+  return boxes;
 }
 
-void CFindCsvDlg::ReadOptions(FindRequest& request) const {
-  request.caseSensitive = IsDlgButtonChecked(IDC_CASE) ? 1 : 0;
-  request.includeHidden = IsDlgButtonChecked(IDC_HIDDEN) ? 1 : 0;
+void CFindTableDlg::ReadOptions(FindRequest& request) const {
+  if (m_caseId != 0) request.caseSensitive = IsDlgButtonChecked(m_caseId) ? 1 : 0;
+  request.includeHidden = IsDlgButtonChecked(m_hiddenId) ? 1 : 0;
 }
 
-void CFindCsvDlg::RunSearch(const FindRequest& request) {
+void CFindTableDlg::RunSearch(const FindRequest& request) {
   if (m_pLayer) m_pLayer->SelectTableMatches(request);
+}
+
+CFindCsvDlg::CFindCsvDlg(PuxData* layer, QWidget* parent)
+    : CFindTableDlg(IDD, false, IDC_CASE, IDC_HIDDEN, layer, parent) {
+  Build();
 }

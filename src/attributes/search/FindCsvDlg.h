@@ -12,17 +12,17 @@ std::vector<std::string> TableSearchItemNames(const PuxData& layer);
 // numeric search says 数値検索.
 std::string TableSearchCaption(const PuxData& layer, bool numeric);
 
-class CFindCsvDlg : public FindCondDlg {
+// The searches over one user layer's table: the caption names the layer and its table and does not follow
+// the edit layer; the matching features become the layer's selection. The string search has a box for the
+// case, both one for hidden layers.
+class CFindTableDlg : public FindCondDlg {
  public:
-  enum : int { IDD = 447, IDC_CASE = 1021, IDC_HIDDEN = 1022 };
-
-  explicit CFindCsvDlg(PuxData* layer, QWidget* parent = nullptr);
-  ~CFindCsvDlg() override;
-
-  // The caption names the layer and its table; it does not follow the edit layer.
   void RefreshTitle() override;
 
  protected:
+  // `caseId` 0: no case box.
+  CFindTableDlg(int templateId, bool numeric, int caseId, int hiddenId, PuxData* layer, QWidget* parent);
+  ~CFindTableDlg() override;
   bool OnInitDialog() override;
   std::vector<std::string> ItemNames() const override;
   std::vector<OptionBox> OptionBoxes() const override;
@@ -31,4 +31,13 @@ class CFindCsvDlg : public FindCondDlg {
 
  private:
   PuxData* m_pLayer;  // not owned
+  bool m_numeric;
+  int m_caseId;
+  int m_hiddenId;
+};
+
+class CFindCsvDlg : public CFindTableDlg {
+ public:
+  enum : int { IDD = 447, IDC_CASE = 1021, IDC_HIDDEN = 1022 };
+  explicit CFindCsvDlg(PuxData* layer, QWidget* parent = nullptr);
 };

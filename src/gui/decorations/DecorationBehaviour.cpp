@@ -89,19 +89,6 @@ SIZE MeasureDc::Extent(CFont& font, const std::string& text) {
 
 CDC& MeasureDc::Dc() { return m_parts->dc; }
 
-int RunLegendMenu(QWidget* window, const QPoint& globalPos, const LegendMenuItem* items, int count) {
-  QMenu menu(window);
-  for (int i = 0; i < count; ++i) {
-    QAction* action = menu.addAction(QString::fromUtf8(items[i].textUtf8));
-    action->setData(items[i].id);
-    action->setEnabled(items[i].enabled);
-    action->setCheckable(items[i].checkable);
-    action->setChecked(items[i].checked);
-  }
-  QAction* chosen = menu.exec(globalPos);
-  return chosen ? chosen->data().toInt() : 0;
-}
-
 int RunChangePinCloseMenu(QWidget* window, const QPoint& globalPos, const int ids[3], const char* changeText,
                           bool pinned) {
   QMenu menu(window);

@@ -40,18 +40,6 @@ bool ChooseDecorationFont(LOGFONT& font, QWidget* parent);
 int RunChangePinCloseMenu(QWidget* window, const QPoint& globalPos, const int ids[3], const char* changeText,
                           bool pinned);
 
-// One entry of a legend window's context menu: its id and text (UTF-8), and whether it is enabled and has a
-// check (the pin command) that is set.
-struct LegendMenuItem {
-  int id;
-  const char* textUtf8;
-  bool enabled;
-  bool checkable;
-  bool checked;
-};
-// The menu of the entries in order; the chosen id, 0 for none.
-int RunLegendMenu(QWidget* window, const QPoint& globalPos, const LegendMenuItem* items, int count);
-
 // A memory DC over a small bitmap for measuring texts before anything is drawn.
 class MeasureDc {
  public:

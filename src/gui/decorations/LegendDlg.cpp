@@ -326,13 +326,9 @@ bool CLegendDlg::EditSettings() {
 // ---- Menu and window -------------------------------------------------------------------------------------
 
 std::vector<CLegendDlg::MenuEntry> CLegendDlg::MenuEntries() const {
-  return {
-      {ID_SETTINGS, true, false},
-      {ID_HIDE, true, false},
-      {ID_NORMAL_SIZE, width() != m_designWidth || height() != m_designHeight, false},
-      {ID_PIN, true, IsPinned()},
-      {ID_CLOSE, true, false},
-  };
+  std::vector<MenuEntry> entries{{ID_SETTINGS, "凡例の設定"_sj, true, false}};
+  AppendWindowEntries(entries, {ID_HIDE, ID_NORMAL_SIZE, ID_PIN, ID_CLOSE}, false);
+  return entries;
 }
 
 void CLegendDlg::OnCommand(int id) {
@@ -356,13 +352,7 @@ void CLegendDlg::OnCommand(int id) {
 }
 
 void CLegendDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (isMinimized()) return;
-  static const char* const kTexts[] = {"凡例の設定", "非表示", "通常のサイズに戻す", "地図上に固定する", "閉じる"};
-  std::vector<LegendMenuItem> items;
-  for (const MenuEntry& e : MenuEntries()) {
-    items.push_back({e.id, kTexts[e.id - ID_SETTINGS], e.enabled, e.id == ID_PIN, e.checked});
-  }
-  if (const int id = RunLegendMenu(this, event->globalPos(), items.data(), static_cast<int>(items.size()))) OnCommand(id);
+  if (const int id = ChooseFromContextMenu(event, MenuEntries())) OnCommand(id);
 }
 
 void CLegendDlg::keyPressEvent(QKeyEvent* event) {

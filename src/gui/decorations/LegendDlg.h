@@ -77,11 +77,6 @@ class CLegendDlg : public CLegendBaseDlg, public WidgetDecoration, public Listed
 
   void Render(CDC* dc, const RECT& target, int dpi, double scale) override;
 
-  struct MenuEntry {
-    int id;
-    bool enabled;
-    bool checked;
-  };
   std::vector<MenuEntry> MenuEntries() const;
   void OnCommand(int id);
   std::string GetTitleText() const override { return m_title; }

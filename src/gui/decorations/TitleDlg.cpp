@@ -1,13 +1,11 @@
 #include "gui/decorations/TitleDlg.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -231,9 +229,10 @@ void CTitleDlg::ChangeTitle() {
 }
 
 std::vector<CTitleDlg::MenuEntry> CTitleDlg::MenuEntries() const {
-  const bool designSize = width() == m_designWidth && height() == m_designHeight;
-  return {{ID_CHANGE, true, false},   {ID_LOCK, true, m_nLocked != 0},    {ID_HIDE, true, false},
-          {ID_NORMAL_SIZE, !designSize, false}, {ID_PIN, true, m_nPinned != 0}, {ID_CLOSE, true, false}};
+  std::vector<MenuEntry> entries{{ID_CHANGE, "タイトル変更"_sj, true, false},
+                                 {ID_LOCK, "位置固定"_sj, true, m_nLocked != 0, true}};
+  AppendWindowEntries(entries, {ID_HIDE, ID_NORMAL_SIZE, ID_PIN, ID_CLOSE}, false);
+  return entries;
 }
 
 void CTitleDlg::OnCommand(int id) {
@@ -262,20 +261,7 @@ void CTitleDlg::OnCommand(int id) {
 }
 
 void CTitleDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (isMinimized()) return;
-  static const char* const kTexts[] = {"タイトル変更", "位置固定", "非表示", "通常のサイズに戻す", "地図上に固定する", "閉じる"};
-  QMenu menu(this);
-  int i = 0;
-  for (const MenuEntry& entry : MenuEntries()) {
-    QAction* action = menu.addAction(QString::fromUtf8(kTexts[i++]));
-    action->setData(entry.id);
-    action->setEnabled(entry.enabled);
-    if (entry.id == ID_LOCK || entry.id == ID_PIN) {
-      action->setCheckable(true);
-      action->setChecked(entry.checked);
-    }
-  }
-  if (QAction* chosen = menu.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+  if (const int id = ChooseFromContextMenu(event, MenuEntries())) OnCommand(id);
 }
 
 void CTitleDlg::keyPressEvent(QKeyEvent* event) {

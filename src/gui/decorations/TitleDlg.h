@@ -62,11 +62,6 @@ class CTitleDlg : public CLegendBaseDlg, public WidgetDecoration, public ListedD
 
   // "タイトル変更": the editor on this window; Cancel gives everything back, the document's title style too.
   void ChangeTitle();
-  struct MenuEntry {
-    int id;
-    bool enabled;
-    bool checked;
-  };
   std::vector<MenuEntry> MenuEntries() const;
   void OnCommand(int id);
   std::string GetTitleText() const override { return m_text; }

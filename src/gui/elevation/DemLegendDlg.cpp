@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -227,13 +226,10 @@ void CDemLegendDlg::Render(CDC* dc, const RECT& target, int dpi, double) {
 }
 
 std::vector<CDemLegendDlg::MenuEntry> CDemLegendDlg::MenuEntries() const {
-  return {
-      {ID_TINT_SETTINGS, m_mode == 1 ? "段彩の設定"_sj : "段彩・陰影の設定"_sj, m_pDoc != nullptr, false},
-      {ID_HIDE, "非表示"_sj, true, false},
-      {ID_NORMAL_SIZE, "通常のサイズに戻す"_sj, width() != m_designWidth || height() != m_designHeight, false},
-      {ID_PIN, "地図上に固定する"_sj, true, IsPinned()},
-      {ID_CLOSE, "閉じる"_sj, true, false},
-  };
+  std::vector<MenuEntry> entries{
+      {ID_TINT_SETTINGS, m_mode == 1 ? "段彩の設定"_sj : "段彩・陰影の設定"_sj, m_pDoc != nullptr, false}};
+  AppendWindowEntries(entries, {ID_HIDE, ID_NORMAL_SIZE, ID_PIN, ID_CLOSE}, true);
+  return entries;
 }
 
 void CDemLegendDlg::OnCommand(int id) {
@@ -245,11 +241,7 @@ void CDemLegendDlg::OnCommand(int id) {
                            [doc = m_pDoc, kind = m_kind, mode = m_mode] { doc->ShowElevationDisplayDialog(kind, mode); });
       }
       break;
-    case ID_HIDE:
-      SetShownOnRequest(false);
-      SetHiddenOutOfView(false);
-      hide();
-      break;
+    case ID_HIDE: HideOnRequest(); break;
     case ID_NORMAL_SIZE:
       Unpin();
       InvalidateRendered();
@@ -257,28 +249,14 @@ void CDemLegendDlg::OnCommand(int id) {
     case ID_PIN: TogglePinned(); break;
     case ID_CLOSE:
       if (m_pDoc) m_pDoc->SetDemTileLegendHidden(m_kind, true);
-      SetShownOnRequest(false);
-      SetHiddenOutOfView(false);
-      hide();
+      HideOnRequest();
       break;
     default: break;
   }
 }
 
 void CDemLegendDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (isMinimized()) return;
-  QMenu menu(this);
-  for (const MenuEntry& entry : MenuEntries()) {
-    if (entry.id == ID_HIDE || entry.id == ID_CLOSE) menu.addSeparator();
-    QAction* action = menu.addAction(vn::ToQString(entry.text));
-    action->setData(entry.id);
-    action->setEnabled(entry.enabled);
-    if (entry.id == ID_PIN) {
-      action->setCheckable(true);
-      action->setChecked(entry.checked);
-    }
-  }
-  if (QAction* chosen = menu.exec(event->globalPos())) OnCommand(chosen->data().toInt());
+  if (const int id = ChooseFromContextMenu(event, MenuEntries())) OnCommand(id);
 }
 
 void CDemLegendDlg::resizeEvent(QResizeEvent* event) {

@@ -62,12 +62,6 @@ class CDemLegendDlg : public CLegendBaseDlg {
   // Value text k (0 to count) as the legend shows it.
   std::string ValueText(int k) const;
 
-  struct MenuEntry {
-    int id;
-    std::string text;
-    bool enabled;
-    bool checked;
-  };
   std::vector<MenuEntry> MenuEntries() const;
   void OnCommand(int id);
 

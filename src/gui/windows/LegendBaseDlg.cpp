@@ -1,5 +1,8 @@
 #include "gui/windows/LegendBaseDlg.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWidget>
@@ -11,6 +14,8 @@
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
 #include "platform/CLocaleNumber.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "view/OverlayViewHost.h"
 #include "util/windows/WindowUtil.h"
@@ -90,6 +95,32 @@ void CLegendBaseDlg::RefreshAfterResize() {
     InvalidateRendered();
   }
   update();
+}
+
+void CLegendBaseDlg::AppendWindowEntries(std::vector<MenuEntry>& entries, const WindowCommandIds& ids,
+                                         bool separated) const {
+  const bool designSize = width() == m_designWidth && height() == m_designHeight;
+  entries.push_back({ids.hide, "非表示"_sj, true, false, false, separated});
+  entries.push_back({ids.normalSize, "通常のサイズに戻す"_sj, !designSize, false});
+  entries.push_back({ids.pin, "地図上に固定する"_sj, true, IsPinned(), true});
+  entries.push_back({ids.close, "閉じる"_sj, true, false, false, separated});
+}
+
+int CLegendBaseDlg::ChooseFromContextMenu(QContextMenuEvent* event, const std::vector<MenuEntry>& entries) {
+  if (isMinimized()) return 0;
+  QMenu menu(this);
+  for (const MenuEntry& entry : entries) {
+    if (entry.separated) menu.addSeparator();
+    QAction* action = menu.addAction(vn::ToQString(entry.text));
+    action->setData(entry.id);
+    action->setEnabled(entry.enabled);
+    if (entry.checkable) {
+      action->setCheckable(true);
+      action->setChecked(entry.checked);
+    }
+  }
+  QAction* chosen = menu.exec(event->globalPos());
+  return chosen ? chosen->data().toInt() : 0;
 }
 
 void CLegendBaseDlg::Unpin() {

@@ -18,6 +18,7 @@
 
 class CDC;
 class OverlayViewHost;
+class QContextMenuEvent;
 class VcCoord;
 
 // Hit-test codes of CLegendBaseDlg::HitTestMoveResize.
@@ -130,7 +131,31 @@ class CLegendBaseDlg : public vn::CDialog, public FloatingLegend {
   bool WriteDesignSize(FILE* f) const;
   std::string FormatDesignSize() const;
 
+  // ---- Context menu ---------------------------------------------------------------------------------------
+  // One command of the window's context menu: its text (CP932), whether it is enabled, whether it has a
+  // check and that check is set, and whether a separator stands above it.
+  struct MenuEntry {
+    int id;
+    const char* text;
+    bool enabled;
+    bool checked;
+    bool checkable = false;
+    bool separated = false;
+  };
+  // The commands every floating window's menu ends with.
+  struct WindowCommandIds {
+    int hide;
+    int normalSize;
+    int pin;
+    int close;
+  };
+  // Appends "非表示", "通常のサイズに戻す" (enabled while the size is not the design size), "地図上に固定する"
+  // (checked while pinned) and "閉じる"; with `separated`, hide and close stand below separators.
+  void AppendWindowEntries(std::vector<MenuEntry>& entries, const WindowCommandIds& ids, bool separated) const;
+
  protected:
+  // Shows the menu of `entries` where the event asks; the chosen id, 0 for none or while minimised.
+  int ChooseFromContextMenu(QContextMenuEvent* event, const std::vector<MenuEntry>& entries);
   // Paints the client area: through the cached bitmaps in scaled display, else Render at 109 dpi.
   virtual void OnPaint(CDC* dc);
   // Lets the user drag the window from anywhere and resize it at its corners (see HitTestMoveResize).

@@ -13,15 +13,12 @@
 
 #include "controls/lists/CheckListBox.h"
 #include "document/PuxDoc.h"
-#include "gui/files/LayerNewDlg.h"
 #include "layer/PuxData.h"
 #include "platform/QtText.h"
 #include "platform/Sjis.h"
-#include "tools/overlay/OrvBufferDlg.h"
 #include "userlayer/Gen.h"
 #include "userlayer/orv/GeomOpParams.h"
 #include "util/Messages.h"
-#include "util/PathUtil.h"
 
 namespace {
 
@@ -31,7 +28,7 @@ constexpr const char* kConditions[4] = {"接しているものすべて（属性
 }  // namespace
 
 COrvDissolveDlg::COrvDissolveDlg(CPuxDoc* doc, GeomOpParams& params, QWidget* parent)
-    : vn::CDialog(IDD, parent), m_pDoc(doc), m_params(params), m_mode(params.mode) {}
+    : CGeometryOpDlg(IDD, doc, params, parent), m_mode(params.mode) {}
 
 COrvDissolveDlg::~COrvDissolveDlg() = default;
 
@@ -76,22 +73,13 @@ void COrvDissolveDlg::CreateControls() {
   connect(layers, &QComboBox::currentIndexChanged, this, [this] { OnConditionChanged(); });
 }
 
-PuxData* COrvDissolveDlg::ChosenLayer() const {
-  const int chosen = GetCurSel(IDC_LAYERS);
-  return chosen >= 0 && chosen < static_cast<int>(m_layers.size()) ? m_layers[static_cast<std::size_t>(chosen)]
-                                                                    : nullptr;
-}
-
 void COrvDissolveDlg::ReadControls() {
   for (int i = 0; i < 4; ++i)
     if (IsDlgButtonChecked(IDC_MODE0 + i)) m_mode = i;
 }
 
 bool COrvDissolveDlg::OnInitDialog() {
-  if (m_pDoc) m_layers = GeometryInputLayers(*m_pDoc, true);
-  FillLayerCombo(*this, IDC_LAYERS, m_layers, m_params.inputLayer);
-  SetDlgItemText(IDC_NAME, m_params.outputName);
-  CheckDlgButton(IDC_SELECTED, m_params.selectedOnly != 0);
+  InitInputControls(true);
   CheckDlgButton(IDC_MODE0 + (m_mode >= 0 && m_mode < 4 ? m_mode : 0), true);
   ReadControls();
   for (int pass = 0; pass < 2; ++pass) {
@@ -168,17 +156,11 @@ void COrvDissolveDlg::OnClearAll() {
 
 void COrvDissolveDlg::OnOK() {
   ReadControls();
-  PuxData* layer = ChosenLayer();
-  if (!layer) {
-    ShowWarning("%s", "入力レイヤを指定して下さい。"_sj);
-    return;
-  }
-  std::string name = GetDlgItemText(IDC_NAME);
-  if (name.empty()) {
-    ShowWarning("%s", "出力レイヤ名を入力して下さい。"_sj);
-    return;
-  }
-  if (!ConfirmNewLayerName(m_pDoc, name)) return;
+  PuxData* layer = RequireInputLayer();
+  if (!layer) return;
+  std::string name = RequireOutputName();
+  if (name.empty()) return;
+  if (!ConfirmOutputName(name)) return;
   auto* list = Item<CheckListBox2>(IDC_FIELDS);
   bool anyChecked = false;
   for (int i = 0; list && i < list->count(); ++i) anyChecked |= list->GetCheck(i);
@@ -190,15 +172,11 @@ void COrvDissolveDlg::OnOK() {
     ShowWarning("%s", "属性情報の項目名を選択してください。"_sj);
     return;
   }
-  if (GetFileExt(name.c_str()).empty()) name += ".gen";
-  m_params.inputLayer = layer;
-  m_params.outputName = name;
   m_params.mode = m_mode;
-  m_params.selectedOnly = IsDlgButtonChecked(IDC_SELECTED) ? 1 : 0;
   std::vector<int>& flags = m_mode == 2 ? m_params.csvFieldFlags : m_params.attrFieldFlags;
   if (m_mode == 2 || m_mode == 3) {
     if (flags.size() < static_cast<std::size_t>(list->count()) + 1) flags.resize(static_cast<std::size_t>(list->count()) + 1, 0);
     for (int i = 0; i < list->count(); ++i) flags[static_cast<std::size_t>(i + 1)] = list->GetCheck(i) ? 1 : 0;
   }
-  vn::CDialog::OnOK();
+  Accept(layer, name);
 }

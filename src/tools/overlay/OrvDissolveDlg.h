@@ -3,22 +3,15 @@
 // polygons merge and, for the joined-CSV and attribute conditions, the fields that must agree.
 #include <vector>
 
-#include "platform/windows/Dialog.h"
+#include "tools/overlay/GeometryOpDlg.h"
 
-class CPuxDoc;
-class PuxData;
-struct GeomOpParams;
-
-class COrvDissolveDlg : public vn::CDialog {
+class COrvDissolveDlg : public CGeometryOpDlg {
  public:
   enum : int {
     IDD = 413,
     IDC_FIELDS = 1011,
-    IDC_SELECTED = 1021,
     IDC_SELECT_ALL = 1071,
     IDC_CLEAR_ALL = 1072,
-    IDC_NAME = 1121,
-    IDC_LAYERS = 1231,
     IDC_MODE0 = 1301,  // 1302 to 1304 follow
   };
 
@@ -38,10 +31,6 @@ class COrvDissolveDlg : public vn::CDialog {
 
  private:
   void ReadControls();
-  PuxData* ChosenLayer() const;
 
-  CPuxDoc* m_pDoc;
-  GeomOpParams& m_params;
-  std::vector<PuxData*> m_layers;
   int m_mode = 0;
 };

@@ -192,3 +192,44 @@ TEST(GraphNameDlg, TheInstalledFactoryMakesIt) {
   ASSERT_NE(window, nullptr);
   EXPECT_NE(dynamic_cast<CGraphNameDlg*>(window.get()), nullptr);
 }
+
+TEST(GraphNameDlg, ContextMenuCommands) {
+  GraphLegendFixture f;
+  CGraphNameDlg legend(nullptr, *f.g, f.chart);
+  const auto entry = [&](int id) {
+    for (const auto& e : legend.MenuEntries()) {
+      if (e.id == id) return e;
+    }
+    ADD_FAILURE() << "no entry " << id;
+    return CGraphNameDlg::MenuEntry{0, "", false, false};
+  };
+  std::vector<int> ids;
+  for (const auto& e : legend.MenuEntries()) ids.push_back(e.id);
+  EXPECT_EQ(ids, (std::vector<int>{CGraphNameDlg::ID_SETTINGS, CGraphNameDlg::ID_HIDE, CGraphNameDlg::ID_NORMAL_SIZE,
+                                   CGraphNameDlg::ID_PIN, CGraphNameDlg::ID_CLOSE}));
+  EXPECT_FALSE(entry(CGraphNameDlg::ID_SETTINGS).enabled) << "no settings without an opener";
+  PuxData* opened = nullptr;
+  legend.SetSettingsOpener([&](PuxData& layer) { opened = &layer; });
+  EXPECT_TRUE(entry(CGraphNameDlg::ID_SETTINGS).enabled);
+  legend.OnCommand(CGraphNameDlg::ID_SETTINGS);
+  EXPECT_EQ(opened, f.g.get());
+
+  legend.resize(legend.width() + 30, legend.height());
+  EXPECT_TRUE(entry(CGraphNameDlg::ID_NORMAL_SIZE).enabled);
+  legend.OnCommand(CGraphNameDlg::ID_NORMAL_SIZE);
+  EXPECT_EQ(legend.width(), legend.GetDesignWidth());
+  EXPECT_FALSE(entry(CGraphNameDlg::ID_NORMAL_SIZE).enabled);
+  legend.OnCommand(CGraphNameDlg::ID_PIN);
+  EXPECT_TRUE(entry(CGraphNameDlg::ID_PIN).checked);
+  legend.OnCommand(CGraphNameDlg::ID_PIN);
+  EXPECT_FALSE(entry(CGraphNameDlg::ID_PIN).checked);
+
+  // Hide and close both only hide: the charts stay on the map, and showing the layer does not bring it back.
+  for (const int id : {CGraphNameDlg::ID_HIDE, CGraphNameDlg::ID_CLOSE}) {
+    legend.show();
+    legend.SetShownOnRequest(true);
+    legend.OnCommand(id);
+    EXPECT_TRUE(legend.isHidden()) << id;
+    EXPECT_FALSE(legend.IsShownOnRequest()) << id;
+  }
+}

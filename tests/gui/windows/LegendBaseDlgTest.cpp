@@ -1,7 +1,13 @@
 // Floating windows over the map: cached painting, rendering for print, pinning, following the map, the
-// move-and-resize hit test and the pin state of the work file.
+// move-and-resize hit test, the pin state of the work file and the context menu.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -11,6 +17,8 @@
 #include "TestSupport.h"
 #include "geodesy/MeasureSettings.h"
 #include "geodesy/WebMercator.h"
+#include "platform/QtText.h"
+#include "platform/Sjis.h"
 #include "platform/draw/Dc.h"
 #include "util/text/Csv.h"
 #include "gui/windows/LegendBaseDlg.h"
@@ -34,6 +42,11 @@ class SolidLegend : public CLegendBaseDlg {
   };
   std::vector<Call> renders;
   COLORREF colour = 0x0000FF;
+
+  int ChooseFromMenu(const std::vector<MenuEntry>& entries) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), mapToGlobal(QPoint(5, 5)));
+    return ChooseFromContextMenu(&event, entries);
+  }
 };
 
 // A view of 400 x 300 pixels at one pixel per map unit; map y 300 is the top.
@@ -320,4 +333,87 @@ TEST(LegendBaseDlg, PinStateInTheWorkFile) {
     w.WriteDesignSize(out.File());
     EXPECT_EQ(out.Text(), ",0,0,0,0,0,0,0,0,0,0,0,0,0,0");
   }
+}
+
+namespace {
+
+// The menu as shown: one line per item, "-" for a separator, else the text with [x] for a set check, [ ] for
+// an unset one and " (off)" when disabled; the item with the text `pick` is chosen.
+std::vector<std::string> ShowMenuAndPick(SolidLegend& window, const std::vector<CLegendBaseDlg::MenuEntry>& entries,
+                                         const char* pick, int& chosen) {
+  std::vector<std::string> lines;
+  QTimer timer;  // gone with this call when no menu showed
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* picked = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) {
+        lines.push_back("-");
+        continue;
+      }
+      std::string line = vn::FromQString(action->text());
+      if (action->isCheckable()) line += action->isChecked() ? " [x]" : " [ ]";
+      if (!action->isEnabled()) line += " (off)";
+      lines.push_back(line);
+      if (action->text() == vn::ToQString(pick)) picked = action;
+    }
+    if (!picked) {
+      menu->close();
+      return;
+    }
+    menu->setActiveAction(picked);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+  });
+  timer.start(0);
+  chosen = window.ChooseFromMenu(entries);
+  return lines;
+}
+
+}  // namespace
+
+TEST(LegendBaseDlg, TheContextMenuShowsItsEntriesAndEndsWithTheWindowCommands) {
+  FakeOverlayView view;
+  SolidLegend window(480);
+  window.SetDesignSize(80, 40);
+  window.setGeometry(0, 0, 80, 40);
+  window.show();
+  const CLegendBaseDlg::WindowCommandIds ids{11, 12, 13, 14};
+  struct Case {
+    const char* what;
+    bool separated;
+    bool pinned;
+    SIZE size;
+    const char* pick;
+    std::vector<std::string> lines;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"at the design size, unpinned", false, false, {80, 40}, "地図上に固定する",
+       {"設定", "表示 [x]", "非表示", "通常のサイズに戻す (off)", "地図上に固定する [ ]", "閉じる"}, 13},
+      {"resized and pinned, with separators", true, true, {100, 50}, "通常のサイズに戻す",
+       {"設定", "表示 [x]", "-", "非表示", "通常のサイズに戻す", "地図上に固定する [x]", "-", "閉じる"}, 12},
+      {"nothing picked", false, false, {80, 40}, "",
+       {"設定", "表示 [x]", "非表示", "通常のサイズに戻す (off)", "地図上に固定する [ ]", "閉じる"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.SetPinned(c.pinned);
+    window.resize(c.size.cx, c.size.cy);
+    std::vector<CLegendBaseDlg::MenuEntry> entries{{1, "設定"_sj, true, false}, {2, "表示"_sj, true, true, true}};
+    window.AppendWindowEntries(entries, ids, c.separated);
+    int chosen = -1;
+    std::vector<std::string> expected;
+    for (const std::string& line : c.lines) expected.push_back(vn::Utf8ToSjis(line.c_str()));
+    EXPECT_EQ(ShowMenuAndPick(window, entries, vn::Utf8ToSjis(c.pick).c_str(), chosen), expected);
+    EXPECT_EQ(chosen, c.chosen);
+  }
+  window.SetPinned(false);
+  window.resize(80, 40);
+  window.setWindowState(Qt::WindowMinimized);
+  int chosen = -1;
+  EXPECT_TRUE(ShowMenuAndPick(window, {{1, "設定"_sj, true, false}}, "", chosen).empty()) << "no menu while minimised";
+  EXPECT_EQ(chosen, 0);
 }

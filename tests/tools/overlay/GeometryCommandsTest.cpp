@@ -15,6 +15,7 @@
 #include "platform/windows/MessageBox.h"
 #include "resources/ResourceIds.h"
 #include "tools/overlay/GeometryDialogSet.h"
+#include "tools/overlay/GeometryOpDlg.h"
 #include "tools/overlay/OrvBufferDlg.h"
 #include "tools/overlay/OrvClipDlg.h"
 #include "tools/overlay/OrvDissolveDlg.h"
@@ -262,4 +263,62 @@ TEST(GeometryCommands, DissolveDialogAndOneWarningBoxPerRun) {
   const std::size_t before = d.Count();
   d.Run(res::ID_GEOM_DISSOLVE, [](vn::CDialog&) {}, false);
   EXPECT_EQ(d.Count(), before);
+}
+
+TEST(GeometryCommands, EachDialogOffersTheSelectionOnlyForALayerWithOneAndNeedsAnInputLayer) {
+  GeometryDoc d;
+  const auto polygons = [](const char* path) {
+    auto g = gentest::NewDegreeLayer(GEOM_POLYGON, path);
+    const int i = gentest::AddPolygon(*g, {gentest::Square(139.0, 35.0, 0.1)}, 1);
+    g->Polygons()[i].label = {139.05, 35.05};
+    return g;
+  };
+  Gen* plain = d.Add(polygons("/d/plain.gen"));
+  Gen* picked = d.Add(polygons("/d/picked.gen"));
+  picked->SelectAll();
+  ASSERT_TRUE(picked->HasSelection());
+  ASSERT_FALSE(plain->HasSelection());
+  struct Case {
+    const char* what;
+    std::function<bool(GeomOpParams&)> ask;
+  };
+  const Case cases[] = {
+      {"buffer", [&](GeomOpParams& p) { return d.dialogs.AskBuffer(p); }},
+      {"clip", [&](GeomOpParams& p) { return d.dialogs.AskClip(p); }},
+      {"dissolve", [&](GeomOpParams& p) { return d.dialogs.AskDissolve(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GeomOpParams params;
+    params.distanceText = "10";
+    params.clipLayer = plain;
+    params.outputName = "out";
+    std::vector<bool> enabled;
+    bool keptCheck = true;
+    bool endedWithoutInput = true;
+    vntest::ScopedMessageBoxes boxes;
+    vntest::ScopedModalHook hook([&](vn::CDialog& dlg) {
+      dlg.SetCurSel(CGeometryOpDlg::IDC_LAYERS, 1);
+      enabled.push_back(dlg.IsDlgItemEnabled(CGeometryOpDlg::IDC_SELECTED));
+      dlg.CheckDlgButton(CGeometryOpDlg::IDC_SELECTED, true);
+      dlg.SetCurSel(CGeometryOpDlg::IDC_LAYERS, 0);
+      enabled.push_back(dlg.IsDlgItemEnabled(CGeometryOpDlg::IDC_SELECTED));
+      keptCheck = dlg.IsDlgButtonChecked(CGeometryOpDlg::IDC_SELECTED);
+      dlg.SetCurSel(CGeometryOpDlg::IDC_LAYERS, -1);
+      dlg.PressOK();
+      endedWithoutInput = dlg.IsEnded();
+      dlg.SetCurSel(CGeometryOpDlg::IDC_LAYERS, 1);
+      dlg.CheckDlgButton(CGeometryOpDlg::IDC_SELECTED, true);
+      dlg.PressOK();
+      if (!dlg.IsEnded()) dlg.PressCancel();
+    });
+    EXPECT_TRUE(c.ask(params));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(keptCheck) << "a layer without a selection clears the box";
+    EXPECT_FALSE(endedWithoutInput);
+    EXPECT_EQ(boxes.OnlyText(), Sj("入力レイヤを指定して下さい。"));
+    EXPECT_EQ(params.inputLayer, picked);
+    EXPECT_EQ(params.selectedOnly, 1);
+    EXPECT_EQ(params.outputName, "out.gen");
+  }
 }
