@@ -29,6 +29,13 @@ namespace {
 
 constexpr int kLinkText = 6;  // リンクファイル
 
+// The largest row array a destroyed list window left, kept for the next new window that needs no more: an
+// array past the allocator's mapping threshold would otherwise be mapped and faulted in afresh by each one.
+std::vector<AtrListRow>& SpareRowArray() {
+  static std::vector<AtrListRow> spare;
+  return spare;
+}
+
 }  // namespace
 
 CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent)
@@ -39,7 +46,14 @@ CAtrListDlg::CAtrListDlg(CPuxDoc* doc, Gen* layer, bool result, QWidget* parent)
       m_bResult(result),
       m_opener(OpenUrlOrFile) {}
 
-CAtrListDlg::~CAtrListDlg() = default;
+CAtrListDlg::~CAtrListDlg() {
+  std::vector<AtrListRow>& spare = SpareRowArray();
+  if (m_rows.capacity() <= spare.capacity()) return;
+  if (m_pModel) m_pModel->BeginReset();
+  m_rows.clear();
+  spare.swap(m_rows);
+  if (m_pModel) m_pModel->EndReset();
+}
 
 CFindListDlg::CFindListDlg(CPuxDoc* doc, Gen* layer, QWidget* parent) : CAtrListDlg(doc, layer, true, parent) {}
 
@@ -143,12 +157,15 @@ void CAtrListDlg::Refresh() {
   // The rows are made again only when other features are listed, and then in the row array already held: a
   // fresh array past the allocator's mapping threshold would fault in new pages at every opening.
   std::vector<int> now;
-  if (m_bOnlySelected) {
-    m_pLayer->GetSelectedIds(now);
-  } else {
-    m_pLayer->ListLiveRecords(now);
+  bool same = !m_rows.empty();
+  if (same) {
+    if (m_bOnlySelected) {
+      m_pLayer->GetSelectedIds(now);
+    } else {
+      m_pLayer->ListLiveRecords(now);
+    }
+    same = now.size() == m_rows.size();
   }
-  bool same = now.size() == m_rows.size();
   if (same) {
     std::vector<int> before;
     before.reserve(m_rows.size());
@@ -164,6 +181,12 @@ void CAtrListDlg::Refresh() {
     m_pModel->RowsChanged();
     UpdateList(false);
   } else {
+    // Room for a row per record, as the layer lists them.
+    const std::size_t need = m_pLayer->Attributes().size();
+    if (std::vector<AtrListRow>& spare = SpareRowArray(); m_rows.capacity() < need && spare.capacity() >= need) {
+      m_rows.swap(spare);
+      std::vector<AtrListRow>().swap(spare);
+    }
     m_pLayer->ListFeatureRows(m_rows, m_bOnlySelected);
     UpdateList(true);
   }

@@ -67,12 +67,36 @@ int Compare3(const TextKey& a, const TextKey& b) {
   return CompareBytes(a.text + 16, b.text + 16);
 }
 
+template <class Row>
+void RenumberFromTop(std::vector<Row>& rows) {
+  for (std::size_t k = 0; k < rows.size(); ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
+}
+
 // Orders the rows by keyOf(position), then by `second` when given, then by the row number; descending
 // reverses the whole comparison. The rows are renumbered afterwards.
 template <class Row, class KeyOf>
 void OrderBy(std::vector<Row>& rows, int order, const std::vector<int>* second, KeyOf keyOf) {
   using Key = decltype(keyOf(std::size_t{0}));
   const std::size_t n = rows.size();
+  // Rows already in the asked order (a list just made, in row numbers) or in its exact reverse (the same
+  // column clicked again) take one pass instead of a sort.
+  const auto rowCompare = [&](std::size_t a, std::size_t b) {
+    int c = Compare3(keyOf(a), keyOf(b));
+    if (c == 0 && second) c = Compare3((*second)[a], (*second)[b]);
+    if (c == 0) c = Compare3(rows[a].rowNumber, rows[b].rowNumber);
+    return order != SORT_DESCENDING ? c : -c;
+  };
+  const auto inOrder = [&](int sign) {
+    for (std::size_t k = 1; k < n; ++k) {
+      if (rowCompare(k - 1, k) * sign > 0) return false;
+    }
+    return true;
+  };
+  if (inOrder(1)) return RenumberFromTop(rows);
+  if (inOrder(-1)) {
+    std::reverse(rows.begin(), rows.end());
+    return RenumberFromTop(rows);
+  }
   std::vector<SortEntry<Key>> entries(n);
   for (std::size_t k = 0; k < n; ++k) {
     entries[k] = SortEntry<Key>{keyOf(k), second ? (*second)[k] : 0, rows[k].rowNumber, static_cast<std::uint32_t>(k)};
@@ -105,7 +129,7 @@ void OrderBy(std::vector<Row>& rows, int order, const std::vector<int>* second, 
       k = from;
     }
   }
-  for (std::size_t k = 0; k < n; ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
+  RenumberFromTop(rows);
 }
 
 template <class Row, class Key>
@@ -152,13 +176,9 @@ int LeadingInt(const char* text) {
 
 int RouteNumberOfId(int id) { return (id < 70000 ? id : id % 10000) / 10; }
 
-void RenumberRows(std::vector<AtrListRow>& rows) {
-  for (std::size_t k = 0; k < rows.size(); ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
-}
+void RenumberRows(std::vector<AtrListRow>& rows) { RenumberFromTop(rows); }
 
-void RenumberRows(std::vector<TableListRow>& rows) {
-  for (std::size_t k = 0; k < rows.size(); ++k) rows[k].rowNumber = static_cast<int>(k) + 1;
-}
+void RenumberRows(std::vector<TableListRow>& rows) { RenumberFromTop(rows); }
 
 void SortAttributeTextColumn(const Gen& layer, std::vector<AtrListRow>& rows, int order, int column) {
   const int t = column - 2;

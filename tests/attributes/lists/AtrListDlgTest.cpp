@@ -177,6 +177,35 @@ TEST(AtrList, OpeningAgainTakesTheRowsInTheArrayItHolds) {
   EXPECT_EQ(dlg.Rows().data(), held);
 }
 
+TEST(AtrList, ANewWindowFillsTheRowArrayAClosedWindowLeft) {
+  Gen small;
+  FillLayer(small);
+  // A window that takes whatever an earlier test left, and stays open.
+  CAtrListDlg first(nullptr, &small);
+  first.Refresh();
+
+  Gen big;
+  big.SetGeomType(GEOM_POINT);
+  for (int i = 1; i <= 50; ++i) AddPoint(big, i, i, 100 + i);
+  AddEmptyAttributes(big, 51);
+  const AtrListRow* left = nullptr;
+  {
+    CAtrListDlg closed(nullptr, &big);
+    closed.Refresh();
+    ASSERT_EQ(closed.Rows().size(), 50u);
+    left = closed.Rows().data();
+  }
+
+  CAtrListDlg next(nullptr, &small);
+  next.Refresh();
+  EXPECT_EQ(next.Rows().data(), left);
+  EXPECT_EQ(Features(next), (std::vector<int>{1, 2, 3}));
+  const QAbstractItemModel* model = next.View()->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(model->index(0, 1).data().toString(), QString("11"));
+  EXPECT_EQ(model->index(2, 2).data().toString(), QString("c"));
+}
+
 TEST(AtrList, LinkOpensOnceWhenItsRowBecomesSelected) {
   Gen g;
   FillLayer(g);

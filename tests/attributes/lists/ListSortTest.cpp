@@ -88,6 +88,38 @@ TEST(ListSort, EqualKeysKeepTheirOrderAscendingAndSwapDescending) {
   EXPECT_EQ(SortedFeatures(rows), (std::vector<int>{2, 4, 1, 3}));
 }
 
+TEST(ListSort, RowsInOrderOrReversedSortAsAFullSortDoes) {
+  struct Case {
+    std::vector<std::string> titles;  // in feature order, as a new list has them
+    int order;
+    std::vector<int> features;
+    std::vector<int> otherWay;  // then the same column the other way round
+  };
+  const std::vector<Case> cases = {
+      {{"a", "b", "c"}, SORT_ASCENDING, {1, 2, 3}, {3, 2, 1}},
+      {{"a", "b", "c"}, SORT_DESCENDING, {3, 2, 1}, {1, 2, 3}},
+      {{"c", "b", "a"}, SORT_ASCENDING, {3, 2, 1}, {1, 2, 3}},
+      // Equal keys: ascending in the row order of the moment, descending against it.
+      {{"a", "a", "b"}, SORT_DESCENDING, {3, 2, 1}, {2, 1, 3}},
+      {{"a", "b", "b"}, SORT_ASCENDING, {1, 2, 3}, {3, 2, 1}},
+      // Keys reversed but tied: not the reverse of the rows.
+      {{"b", "a", "a"}, SORT_ASCENDING, {2, 3, 1}, {1, 3, 2}},
+      {{"b", "a", "a"}, SORT_DESCENDING, {1, 3, 2}, {3, 2, 1}},
+      {{"a", "b", "a"}, SORT_ASCENDING, {1, 3, 2}, {2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    Gen g;
+    FillPoints(g, 0, c.titles);
+    std::vector<AtrListRow> rows;
+    g.ListFeatureRows(rows, false);
+    SortAtrListRows(g, rows, 2, c.order, 13);
+    EXPECT_EQ(SortedFeatures(rows), c.features) << c.titles[0] << c.titles[1] << c.titles[2] << " " << c.order;
+    for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].rowNumber, static_cast<int>(k) + 1);
+    SortAtrListRows(g, rows, 2, c.order ^ 1, 13);
+    EXPECT_EQ(SortedFeatures(rows), c.otherWay) << c.titles[0] << c.titles[1] << c.titles[2] << " " << c.order;
+  }
+}
+
 TEST(ListSort, StyleAndMeasureColumnsByGeometry) {
   Gen g;
   g.SetGeomType(GEOM_POLYGON);
