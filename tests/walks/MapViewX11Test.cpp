@@ -334,6 +334,8 @@ TEST(App, APolygonsLoneVertexStaysDrawnAfterBackspaceAndAZoomAndStartsWhatIsDraw
     ASSERT_TRUE(ClickAt(*a.view, at));
   }
   ASSERT_TRUE(ClickAt(*a.view, QPoint(250, 430), 3));
+  // A loaded X server can hand the right click over after the pump of the click itself.
+  PumpUntil([&] { return blocks->Polygons().Count() == 1; });
   ASSERT_EQ(blocks->Polygons().Count(), 1);
   const GENARC& ring = blocks->Lines()[blocks->Polygons()[1].rings[0]];
   ASSERT_EQ(ring.PointCount(), 5);
