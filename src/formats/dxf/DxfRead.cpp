@@ -113,15 +113,15 @@ int Dxf::ColourOf(bool given, int colour, const std::string& layer) const {
 
 void Dxf::KeepLine(DxfLine&& line) {
   if (m_lines.size() == m_lines.capacity()) {
-    // Room for as many lines as the rest of the file holds at the rate read so far (judged after a block,
-    // with a tenth to spare), so that a large drawing moves its line array once or twice, not at each
-    // doubling.
+    // Room for as many lines as the whole file holds at the rate read so far (judged after a block, with
+    // half to spare: entities often grow smaller down a file), so that a large drawing moves its line
+    // array once, not at each doubling. Room not filled is never touched.
     std::size_t room = std::max<std::size_t>(16, m_lines.size() * 2);
     const std::uint64_t read = m_pFile ? m_pFile->Position() : 0;
     const std::uint64_t bytes = m_pFile ? m_pFile->FileBytes() : 0;
     if (read >= DxfTextFile::kDefaultBlock && bytes > read) {
       const double rest = static_cast<double>(m_lines.size() + 1) * static_cast<double>(bytes) /
-                          static_cast<double>(read) * 1.1;
+                          static_cast<double>(read) * 1.5;
       if (rest > static_cast<double>(room) && rest < static_cast<double>(m_lines.max_size())) {
         room = static_cast<std::size_t>(rest);
       }
