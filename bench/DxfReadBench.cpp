@@ -5,6 +5,8 @@
 // `bench_DxfReadBench --open <path>` opens a file once and ends, and `--import <path>` imports it once as
 // user layers through the DXF import (plane zone 9, metres, JGD2011), so the whole process can be timed
 // against a command-line reader (`ogr2ogr -f Memory`) on the same file (bench/import-vs-gdal dxf).
+// `--import <path> <folder>` also saves each imported layer there (".gen" and ".csv", the joined table, ".vnt"),
+// so that the files of two builds can be compared byte by byte.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 #include "layer/PuxData.h"
 #include "platform/windows/Dialog.h"
 #include "platform/windows/MessageBox.h"
+#include "userlayer/Gen.h"
 
 namespace {
 
@@ -95,7 +98,7 @@ void BM_DxfOpenLwPolylines(benchmark::State& state) {
 }
 
 // The import menu's path after its file dialog: the unit prompt takes its first answers.
-int DxfBenchImport(int argc, char** argv, const char* path) {
+int DxfBenchImport(int argc, char** argv, const char* path, const char* saveFolder) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const ScopedGuiCoordUi coordUi;
@@ -104,7 +107,19 @@ int DxfBenchImport(int argc, char** argv, const char* path) {
   const bool added = doc.ImportDxf({path}, 9);
   vn::CDialog::SetModalHook(nullptr);
   if (!added) return 1;
-  for (const PuxData* layer : doc.UserLayers()) std::printf("%d lines\n", layer->GetLineCount());
+  int n = 0;
+  for (PuxData* layer : doc.UserLayers()) {
+    std::printf("%d lines\n", layer->GetLineCount());
+    auto* gen = dynamic_cast<Gen*>(layer);
+    if (!saveFolder || !gen) continue;
+    const std::string base = std::string(saveFolder) + "/layer" + std::to_string(++n);
+    if (gen->Write((base + ".gen").c_str()) != FR_SUCCESS) return 1;
+    if (gen->GetJoinedRecordCount() > 0 &&
+        gen->SaveJoinedCsv((base + "-joined.csv").c_str(), 1, true) != FR_SUCCESS) {
+      return 1;
+    }
+    if (gen->WriteBinary((base + ".vnt").c_str()) != FR_SUCCESS) return 1;
+  }
   return 0;
 }
 
@@ -115,7 +130,9 @@ BENCHMARK(BM_DxfOpenLwPolylines)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   vn::SetMessageBoxSink([](const vn::MessageBoxRequest& r) { return vn::DefaultMessageBoxAnswer(r.type); });
   if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return DxfBenchWrite(argv[2]) ? 0 : 1;
-  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) return DxfBenchImport(argc, argv, argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--import") == 0) {
+    return DxfBenchImport(argc, argv, argv[2], argc == 4 ? argv[3] : nullptr);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
     std::unique_ptr<Dxf> dxf = DxfBenchOpen(argv[2]);
     if (!dxf) return 1;

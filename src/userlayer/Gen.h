@@ -296,7 +296,7 @@ class Gen : public PuxData {
   FileResult ImportKml(const char* path, const KmlPlacemarks& placemarks);
   // The line entities (joined rows "Layer", "Color", "Elevation", named "<base>_l.gen") or the texts as
   // annotations ("<base>_t.gen") of a drawing read into `dxf`: 0 when there is none, else 1.
-  int ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& lines);
+  int ImportDxfLines(const PuxData& dxf, std::vector<DxfSourceLine> lines);
   int ImportDxfTexts(const PuxData& dxf, const std::vector<DxfSourceText>& texts);
   // The parcels of a SIMA file read into `sim` as polygons: FR_SUCCESS, or FR_CANCELLED after Cancel.
   FileResult ImportSima(const PuxData& sim, const SimaSource& sima, const SimaPolygonStyle& style);

@@ -154,6 +154,7 @@ class Dxf : public PuxData {
   bool ReadPolyline();
   bool ReadLwPolyline();
   void SkipSection();
+  void KeepLine(DxfLine&& line);
   int ColourOf(bool given, int colour, const std::string& layer) const;
   std::string TextValue() const;
   // The texts, points, circles and arcs: everything but the lines' vertices.

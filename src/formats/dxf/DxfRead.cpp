@@ -1,5 +1,6 @@
 // Reading a DXF file pair by pair: the header's extents and version, the LAYER and STYLE tables, and the
 // entities this program draws.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -110,6 +111,26 @@ int Dxf::ColourOf(bool given, int colour, const std::string& layer) const {
   return given ? colour : GetLayerColour(layer);
 }
 
+void Dxf::KeepLine(DxfLine&& line) {
+  if (m_lines.size() == m_lines.capacity()) {
+    // Room for as many lines as the whole file holds at the rate read so far (judged after a block, with
+    // half to spare: entities often grow smaller down a file), so that a large drawing moves its line
+    // array once, not at each doubling. Room not filled is never touched.
+    std::size_t room = std::max<std::size_t>(16, m_lines.size() * 2);
+    const std::uint64_t read = m_pFile ? m_pFile->Position() : 0;
+    const std::uint64_t bytes = m_pFile ? m_pFile->FileBytes() : 0;
+    if (read >= DxfTextFile::kDefaultBlock && bytes > read) {
+      const double rest = static_cast<double>(m_lines.size() + 1) * static_cast<double>(bytes) /
+                          static_cast<double>(read) * 1.5;
+      if (rest > static_cast<double>(room) && rest < static_cast<double>(m_lines.max_size())) {
+        room = static_cast<std::size_t>(rest);
+      }
+    }
+    m_lines.reserve(room);
+  }
+  m_lines.push_back(std::move(line));
+}
+
 // ---- Top level ---------------------------------------------------------------------------------------------
 
 FileResult Dxf::Read(const char* path) { return ReadInBlocks(path, DxfTextFile::kDefaultBlock); }
@@ -141,6 +162,8 @@ FileResult Dxf::ReadInBlocks(const char* path, std::size_t blockSize) {
   }
   const bool readFailed = m_pFile->ReadFailed();
   m_pFile.reset();
+  // Lines thinning out after the first block leave room judged too large: no more than doubling would.
+  if (m_lines.capacity() / 2 > m_lines.size() + 16) m_lines.shrink_to_fit();
   if (readFailed) return FR_READ_FAILED;
   if (!ok) return FR_NONE;
   SetPathName(path);
@@ -398,7 +421,7 @@ done:
   line.colour = ColourOf(hasColour, line.colour, line.layer);
   line.points = {a, b};
   line.UpdateBox();
-  m_lines.push_back(std::move(line));
+  KeepLine(std::move(line));
   ++m_counters[C_LINE];
 }
 
@@ -502,7 +525,7 @@ void Dxf::Read3dFace() {
     face.points = {c[0], c[1], c[2], c[3], c[0]};
   }
   face.UpdateBox();
-  m_lines.push_back(std::move(face));
+  KeepLine(std::move(face));
   ++m_counters[C_3DFACE];
 }
 
@@ -544,7 +567,7 @@ bool Dxf::ReadPolyline() {
   }
   line.colour = ColourOf(hasColour, line.colour, line.layer);
   line.UpdateBox();
-  m_lines.push_back(std::move(line));
+  KeepLine(std::move(line));
   ++m_counters[C_POLYLINE];
   return true;
 }
@@ -597,7 +620,7 @@ done:
   }
   line.colour = ColourOf(hasColour, line.colour, line.layer);
   line.UpdateBox();
-  m_lines.push_back(std::move(line));
+  KeepLine(std::move(line));
   ++m_counters[C_LWPOLYLINE];
   return true;
 }

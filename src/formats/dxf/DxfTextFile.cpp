@@ -13,6 +13,8 @@ DxfTextFile::~DxfTextFile() = default;
 FileResult DxfTextFile::Open(const char* path) {
   m_file.reset(path ? vn::OpenFile(path, "rb") : nullptr);
   if (!m_file) return FR_CANNOT_OPEN;
+  const std::int64_t bytes = vn::FileSize(path);
+  m_fileBytes = bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0;
   // The bytes kept across a refill are the last two lines and the piece being looked at: under three
   // lines of kLongest + 1 bytes.
   m_capacity = m_block + 1 + 3 * (kLongest + 1);

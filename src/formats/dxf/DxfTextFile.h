@@ -29,6 +29,8 @@ class DxfTextFile {
   std::size_t Position() const { return static_cast<std::size_t>(m_base + m_pos); }
   // Back to the start of one of the last two lines handed out (or to where the reading is).
   void SetPosition(std::size_t position);
+  // Bytes of the file when it was opened (0 when unknown).
+  std::uint64_t FileBytes() const { return m_fileBytes; }
   // Whether a block after the first could not be read: the text ended there.
   bool ReadFailed() const { return m_failed; }
 
@@ -47,6 +49,7 @@ class DxfTextFile {
   std::size_t m_block;
   std::size_t m_capacity = 0;
   std::unique_ptr<char[]> m_buffer;
+  std::uint64_t m_fileBytes = 0;
   std::uint64_t m_base = 0;   // text offset of m_buffer[0]
   std::size_t m_pos = 0;      // of the next line, in the buffer
   std::size_t m_end = 0;      // bytes held

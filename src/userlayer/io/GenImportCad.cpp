@@ -11,6 +11,7 @@
 
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
+#include "userlayer/GenVertexArena.h"
 #include "userlayer/io/GenImportSources.h"
 #include "userlayer/table/JoinedCsv.h"
 #include "userlayer/table/JoinedTable.h"
@@ -122,7 +123,7 @@ void TakeDrawingState(Gen& g, const PuxData& dxf) {
 
 }  // namespace
 
-int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& lines) {
+int Gen::ImportDxfLines(const PuxData& dxf, std::vector<DxfSourceLine> lines) {
   m_importSummary = {};
   if (lines.empty()) return 0;
   SetGeomType(GEOM_LINE);
@@ -131,11 +132,19 @@ int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& li
   m_attributes.reserve(lines.size() + 1);
   m_attributes.push_back(std::make_unique<GENATR>());
   m_joined->ClearRows();
+  m_joined->AllRows().reserve(lines.size());
   m_joined->Header() = {"UserID", "Layer", "Color", "Elevation"};
+  // The vertices of all lines are carved from one area; each entity's own go back as soon as they are
+  // copied, so that the rows made next reuse their memory.
+  std::size_t vertices = 0;
+  for (const DxfSourceLine& e : lines) {
+    if (e.vertices.size() >= static_cast<std::size_t>(kMinImportLineVertices)) vertices += e.vertices.size();
+  }
+  GenVertexArena arena(vertices);
   // Most entities share their colour and elevation with the one before: their texts are made once.
   DxfCellTexts cells;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const DxfSourceLine& e = lines[i];
+    DxfSourceLine& e = lines[i];
     if (e.vertices.size() < static_cast<std::size_t>(kMinImportLineVertices)) {
       // The entity keeps its number: the gap shows which one was left out.
       ++m_importSummary.skipped;
@@ -145,13 +154,17 @@ int Gen::ImportDxfLines(const PuxData& dxf, const std::vector<DxfSourceLine>& li
     if (!a) break;
     a->userId = static_cast<int>(i) + 1;
     a->points.assign(e.vertices.begin(), e.vertices.end());
+    std::vector<FPOINT>().swap(e.vertices);
     a->UpdateExtent();
     a->color = e.colour;
     m_attributes.push_back(std::make_unique<GENATR>());
     auto row = std::make_unique<JoinedCsvRow>();
     row->key = a->userId;
     cells.Update(e.aci, e.elevation);
-    row->values = {e.layer, cells.number, cells.elevation};
+    row->values.reserve(3);
+    row->values.push_back(std::move(e.layer));
+    row->values.push_back(cells.number);
+    row->values.push_back(cells.elevation);
     m_joined->Append(std::move(row));
   }
   m_importSummary.made = m_lines.Count();

@@ -190,3 +190,43 @@ TEST(DxfRead, Texts) {
     EXPECT_TRUE(boxes.Boxes().empty()) << c.what;
   }
 }
+
+// Room for the lines is judged from the first block: drawings whose lines thin out, thicken or stay alike
+// past it keep every line in order, in an array no more than twice their number.
+TEST(DxfRead, LargeDrawingsKeepEveryLineInOrder) {
+  const auto lineEntity = [](int i) {
+    return "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i) + ".5\n21\n1\n";
+  };
+  const std::string text(300, 'x');
+  const auto textEntity = [&text] { return "0\nTEXT\n8\n0\n10\n0\n20\n0\n1\n" + text + "\n"; };
+  struct Case {
+    const char* what;
+    int dense;   // lines before the texts
+    int texts;
+    int sparse;  // lines after them
+  };
+  const Case cases[] = {
+      {"dense, then only texts", 40000, 20000, 0},
+      {"texts first, then dense", 0, 8000, 60000},
+      {"alike throughout", 90000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string file = "0\nSECTION\n2\nENTITIES\n";
+    int n = 0;
+    for (int i = 0; i < c.dense; ++i) file += lineEntity(n++);
+    for (int i = 0; i < c.texts; ++i) file += textEntity();
+    for (int i = 0; i < c.sparse; ++i) file += lineEntity(n++);
+    file += "0\nENDSEC\n0\nEOF\n";
+    FileResult r = FR_NONE;
+    auto dxf = ReadText(file, &r);
+    ASSERT_EQ(r, FR_SUCCESS) << c.what;
+    ASSERT_EQ(dxf->GetLineCount(), n) << c.what;
+    for (int i = 0; i < n; i += 997) {
+      const DxfLine& l = dxf->Lines()[static_cast<std::size_t>(i)];
+      ASSERT_EQ(l.points.size(), 2u) << c.what << " " << i;
+      EXPECT_EQ(l.points[0].x, i) << c.what;
+      EXPECT_EQ(l.points[1].x, i + 0.5) << c.what;
+    }
+    EXPECT_LE(dxf->Lines().capacity(), 2 * dxf->Lines().size() + 32) << c.what;
+  }
+}

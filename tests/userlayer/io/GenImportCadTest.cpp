@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/Sjis.h"
 #include "userlayer/Gen.h"
 #include "userlayer/GenTestUtil.h"
+#include "userlayer/GenVertexArena.h"
 #include "userlayer/io/GenImportSources.h"
 #include "userlayer/table/JoinedCsv.h"
 
@@ -51,9 +53,16 @@ TEST(GenImportDxf, EntitiesWithoutTwoVerticesLeaveGapsInTheNumbersAndTheRows) {
       DxfLine("E", 4, 0.0, {{139.7, 35.7}}),
   };
   Gen g;
+  const std::size_t arraysBefore = GenVertexArena::LiveArrays();
   ASSERT_EQ(g.ImportDxfLines(*drawing, lines), 1);
   EXPECT_EQ(g.GetGeomType(), GEOM_LINE);
   EXPECT_EQ(CadUserIds(g), (std::vector<int>{1, 2, 4}));
+  // The vertices, each line's from one area of the layer.
+  EXPECT_EQ(GenVertexArena::LiveArrays() - arraysBefore, 3u);
+  for (const auto& [line, entity] : std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {3, 3}}) {
+    EXPECT_TRUE(g.Lines()[line].points == lines[static_cast<std::size_t>(entity)].vertices) << line;
+  }
+  EXPECT_EQ(g.Lines()[1].extent, (MapRect{139.0, 35.0, 139.2, 35.1}));
   EXPECT_EQ(g.LastImportSummary().skipped, 2);
   EXPECT_EQ(g.Attributes().size(), 4u);
   EXPECT_EQ(g.JoinedHeader(), (std::vector<std::string>{"UserID", "Layer", "Color", "Elevation"}));
