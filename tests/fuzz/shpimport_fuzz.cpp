@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (importer >= 4) {
     GenEx layer;
-    if (layer.Read(path.c_str()) == FR_SUCCESS) vnfuzz::CheckImportedLayer("shpimport", &layer, false, false);
+    // The Shapefile-backed layer keeps a part whose vertices meet at one place: it is the file's own feature.
+    if (layer.Read(path.c_str()) == FR_SUCCESS) vnfuzz::CheckImportedLayer("shpimport", &layer, false, false, false);
     return 0;
   }
   CPuxDoc& doc = vnfuzz::ImportDocument();
