@@ -616,7 +616,8 @@ class CPuxDoc : private PuxDocFields, public DocKindRanges, public DocFonts, pub
   bool OpenBackgroundFile(LayerKind kind, const ShpPlacement& placement);
   bool CheckShpImportFile(const char* path, bool degrees);
   std::unique_ptr<PuxData> NewShpImportLayer(const Shp& shp, int& result);
-  bool AddShpImportLayer(const Shp& shp, LayerKind kind);
+  // Takes the set: it is freed as soon as the layer holds its shapes and rows.
+  bool AddShpImportLayer(std::unique_ptr<Shp> shp, LayerKind kind);
   bool AddImportedLayer(std::unique_ptr<PuxData> layer, LayerKind kind, int folder, const char* path);
   // Edits.
   PuxData* WritableEditLayer() const;

@@ -76,10 +76,14 @@ bool CPuxDoc::AddImportedLayer(std::unique_ptr<PuxData> layer, LayerKind kind, i
   return true;
 }
 
-bool CPuxDoc::AddShpImportLayer(const Shp& shp, LayerKind kind) {
-  const char* path = shp.GetPathName().c_str();
+bool CPuxDoc::AddShpImportLayer(std::unique_ptr<Shp> shp, LayerKind kind) {
+  const std::string pathName = shp->GetPathName();
+  const char* path = pathName.c_str();
   int result = FR_SUCCESS;
-  std::unique_ptr<PuxData> layer = NewShpImportLayer(shp, result);
+  std::unique_ptr<PuxData> layer = NewShpImportLayer(*shp, result);
+  // The attribute records and nodes made next reuse the memory of the set, already faulted in, instead of
+  // fresh pages.
+  shp.reset();
   if (!layer) return false;
   if (result == FR_SUCCESS) result = static_cast<Gen&>(*layer).RestoreAttributesFromDbf();
   if (result != FR_SUCCESS) {
@@ -98,7 +102,7 @@ bool CPuxDoc::ImportShpLatLon(const std::vector<std::string>& paths) {
     std::unique_ptr<Shp> shp = ReadShpForImport(p, m_pHooks);
     if (!shp) continue;
     if (shp->GetDatum() == DATUM_TOKYO) shp->TokyoToJgd2011();
-    AddShpImportLayer(*shp, LK_GEN_SHP_LATLON);
+    AddShpImportLayer(std::move(shp), LK_GEN_SHP_LATLON);
   }
   if (m_userLayers.size() == before) return false;
   OnUserLayersOpened(before == 0);
@@ -130,7 +134,7 @@ bool CPuxDoc::ImportShpPlane(const std::vector<std::string>& paths, int zone) {
     shp->SetCoordSystem(COORD_PLANE);
     if (!shp->PlaneToLatLon()) continue;
     if (shp->GetDatum() == DATUM_TOKYO) shp->TokyoToJgd2011();
-    AddShpImportLayer(*shp, LK_GEN_SHP_PLANE);
+    AddShpImportLayer(std::move(shp), LK_GEN_SHP_PLANE);
   }
   if (m_userLayers.size() == before) return false;
   OnUserLayersOpened(before == 0);
@@ -152,7 +156,7 @@ bool CPuxDoc::ImportShpUtm(const std::vector<std::string>& paths) {
     }
     if (!shp->UtmToLatLon()) continue;
     if (shp->GetDatum() == DATUM_TOKYO) shp->TokyoToJgd2011();
-    AddShpImportLayer(*shp, LK_GEN_SHP_UTM);
+    AddShpImportLayer(std::move(shp), LK_GEN_SHP_UTM);
   }
   if (m_userLayers.size() == before) return false;
   OnUserLayersOpened(before == 0);

@@ -3,6 +3,7 @@
 //
 // Every count, part start and offset read from the files is checked against the bytes really there before
 // it is used; a record that does not fit refuses the whole file with 14.
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -114,6 +115,46 @@ std::int64_t ShpOpenFileSize(FILE* f) {
   if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
+
+// The bytes after the header of a ".shp" or ".shx": the file's own pages mapped read-only where the system
+// allows it, so that no fresh memory is filled with a copy of them; else a block they are read into.
+class ShpRecordArea {
+ public:
+  ShpRecordArea(FILE* f, std::int64_t size) : m_size(static_cast<std::size_t>(size)) {
+    // The area starts at byte 100, inside the first page: the page is mapped from the file's start.
+    const std::size_t mapped = m_size + kShpHeaderBytes;
+    void* p = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE, ::fileno(f), 0);
+    if (p != MAP_FAILED) {
+      m_map = p;
+      m_mapped = mapped;
+      m_data = static_cast<const std::uint8_t*>(p) + kShpHeaderBytes;
+      return;
+    }
+    m_block = std::make_unique<vn::LargeBlock>(m_size);
+    if (!m_block->Data() || std::fread(m_block->Data(), 1, m_size, f) != m_size) {
+      m_failed = true;
+      return;
+    }
+    m_data = m_block->Data();
+  }
+  ~ShpRecordArea() {
+    if (m_map) ::munmap(m_map, m_mapped);
+  }
+  ShpRecordArea(const ShpRecordArea&) = delete;
+  ShpRecordArea& operator=(const ShpRecordArea&) = delete;
+
+  // Null when the memory could not be had or the read failed.
+  const std::uint8_t* Data() const { return m_data; }
+  bool OutOfMemory() const { return !m_data && !m_failed; }
+
+ private:
+  std::size_t m_size;
+  void* m_map = nullptr;
+  std::size_t m_mapped = 0;
+  std::unique_ptr<vn::LargeBlock> m_block;
+  const std::uint8_t* m_data = nullptr;
+  bool m_failed = false;
+};
 
 // Smallest content, in 16-bit words, of a record that is not a null record.
 int ShpMinContentWords(int type) {
@@ -442,16 +483,15 @@ bool ShpReadShxOffsets(const char* shpPath, std::vector<std::int64_t>& offsets) 
   const std::int64_t bytes = 2 * words - kShpHeaderBytes;
   // The entries the header promises must be in the file before room is made for them.
   if (bytes > ShpOpenFileSize(f.get()) - kShpHeaderBytes) return false;
-  std::vector<std::uint8_t> entries;
+  const ShpRecordArea entries(f.get(), bytes);
+  if (!entries.Data()) return false;
   try {
-    entries.resize(static_cast<std::size_t>(bytes));
     offsets.reserve(static_cast<std::size_t>(bytes / 8));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (std::fread(entries.data(), 1, entries.size(), f.get()) != entries.size()) return false;
-  for (std::size_t at = 0; at + 8 <= entries.size(); at += 8) {
-    offsets.push_back(2 * static_cast<std::int64_t>(ShpBe32(&entries[at])) - kShpHeaderBytes);
+  for (std::int64_t at = 0; at + 8 <= bytes; at += 8) {
+    offsets.push_back(2 * static_cast<std::int64_t>(ShpBe32(entries.Data() + at)) - kShpHeaderBytes);
   }
   return true;
 }
@@ -525,10 +565,9 @@ FileResult Shp::Read(const char* path, bool readDbf) {
     const std::int64_t size = 2 * words - kShpHeaderBytes;
     // A header that promises more than the file holds is a short read, found before any room is made.
     if (size > fileSize - kShpHeaderBytes) return FR_READ_FAILED;
-    vn::LargeBlock block(static_cast<std::size_t>(size));
-    if (!block.Data()) return FR_OUT_OF_MEMORY;
-    const std::uint8_t* area = block.Data();
-    if (std::fread(block.Data(), 1, block.Size(), f.get()) != block.Size()) return FR_READ_FAILED;
+    const ShpRecordArea bytes(f.get(), size);
+    const std::uint8_t* area = bytes.Data();
+    if (!area) return bytes.OutOfMemory() ? FR_OUT_OF_MEMORY : FR_READ_FAILED;
     f.reset();
     std::vector<std::int64_t> offsets;
     if (!ShpReadShxOffsets(path, offsets)) {

@@ -379,3 +379,31 @@ TEST(ShpRead, LinesReadTheirTableOnlyWhenAsked) {
   EXPECT_EQ(again.Read(w.shp.c_str(), true), FR_SUCCESS);
   EXPECT_EQ(again.GetTable().GetRecordCount(), 1);
 }
+
+// A set of many pages: every vertex of every record comes back in place, whether the offsets come from the
+// index or from walking the records, so the mapped bytes are read at the file's own offsets.
+TEST(ShpRead, ASetOfManyPagesReadsEveryVertexWithAndWithoutItsIndex) {
+  ShpBytes b(3);
+  Parts expected;
+  for (int i = 0; i < 700; ++i) {
+    std::vector<MapPoint> line;
+    for (int k = 0; k < 2 + i % 13; ++k) line.push_back({100.0 + i * 0.01 + k * 1e-7, 20.0 + k * 0.25 - i * 1e-3});
+    b.Shape(Parts{line});
+    expected.push_back(line);
+  }
+  ASSERT_GT(b.Shp().size(), 100000u);
+  for (const bool withShx : {true, false}) {
+    SCOPED_TRACE(withShx ? "with index" : "without index");
+    Written w;
+    WriteSet(w, b, withShx);
+    Shp shp;
+    ASSERT_EQ(shp.Read(w.shp.c_str(), false), FR_SUCCESS);
+    ASSERT_EQ(shp.GetLineCount(), 700);
+    for (int i = 1; i <= 700; ++i) {
+      const ShpPart& part = shp.Part(i);
+      EXPECT_EQ(part.record, i);
+      ASSERT_EQ(std::vector<MapPoint>(part.points.begin(), part.points.end()), expected[i - 1]) << "record " << i;
+      EXPECT_EQ(part.box, shptest::BoxOf(expected[i - 1]));
+    }
+  }
+}
