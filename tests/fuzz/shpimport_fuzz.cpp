@@ -2,7 +2,8 @@
 // rectangular and UTM coordinates and of statistics boundaries (which convert the read set into a user
 // layer and join or map its table), and the Shapefile-backed user layer's open (which builds its features
 // from the set). Whatever the files hold, every layer added is a user layer with an attribute record per
-// feature, no line of fewer than 2 vertices and no ring of fewer than 4 points, and closes cleanly.
+// feature, and closes cleanly; the imports keep no line of fewer than 2 vertices and no ring of fewer than 4
+// points, the Shapefile-backed layer no empty part.
 //
 // Input layout: an importer byte (bits 0-2: 0 degrees, 1 plane rectangular, 2 UTM, 3 statistics
 // boundaries, 4 and up the Shapefile-backed layer), a zone byte (the plane zone given, 0 asks and is
@@ -28,8 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (importer >= 4) {
     GenEx layer;
-    // The Shapefile-backed layer keeps a part whose vertices meet at one place: it is the file's own feature.
-    if (layer.Read(path.c_str()) == FR_SUCCESS) vnfuzz::CheckImportedLayer("shpimport", &layer, false, false, false);
+    // The Shapefile-backed layer keeps the file's parts as they are (a short or one-place part too), one
+    // feature and one attribute record each, so that saving writes the file's records back.
+    if (layer.Read(path.c_str()) != FR_SUCCESS) return 0;
+    if (layer.Attributes().size() != static_cast<std::size_t>(layer.GetRecordCount()) + 1) __builtin_trap();
+    for (int i = 1; i <= layer.Lines().Count(); ++i) {
+      if (layer.Lines()[i].points.empty()) __builtin_trap();
+    }
     return 0;
   }
   CPuxDoc& doc = vnfuzz::ImportDocument();
