@@ -56,12 +56,12 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   };
   if (kx1 - kx0 > 4 || ky1 - ky0 > 4) {
     // Too many buckets to ask one by one (a node moved far, or a huge coordinate).
-    m_buckets.ForEach([&](std::uint64_t, OrvCSNode* head) { consider(head); });
+    m_buckets.ForEach([&](std::uint32_t, std::uint32_t head) { consider(NodeOfId(head)); });
     return best;
   }
   for (std::int64_t kx = kx0; kx <= kx1; ++kx)
     for (std::int64_t ky = ky0; ky <= ky1; ++ky) {
-      if (OrvCSNode* const* head = m_buckets.Find(BucketKey(kx, ky))) consider(*head);
+      if (const std::uint32_t* head = m_buckets.Find(BucketKey(kx, ky))) consider(NodeOfId(*head));
     }
   return best;
 }
@@ -85,9 +85,9 @@ OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
   node->column = nodeGrid.Cells().Column(x);
   node->row = nodeGrid.Cells().Row(y);
   nodeGrid.InsertAt(node, x, y);
-  OrvCSNode*& head = m_buckets[BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize()))];
-  node->nextInBucket = head;
-  head = node;
+  std::uint32_t& head = m_buckets[BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize()))];
+  node->nextInBucket = head ? NodeOfId(head) : nullptr;
+  head = static_cast<std::uint32_t>(node->id);
   return node;
 }
 

@@ -101,19 +101,21 @@ class OrvNodePositionSys {
   double m_drift = 0.0;
 
  private:
-  // A bucket's key is a mix of its two indices; two buckets that share one share a chain, which only
-  // costs a few more distance tests.
+  // A bucket's key is a mix of its two indices (32 bits of it); two buckets that share one share a chain,
+  // which only costs a few more distance tests. The table holds the id of the chain's first node.
   struct BucketHash {
-    std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(key); }
+    std::size_t operator()(std::uint32_t key) const { return key; }
   };
-  static std::uint64_t BucketKey(std::int64_t kx, std::int64_t ky) {
-    return OrvCSMix(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(ky));
+  static std::uint32_t BucketKey(std::int64_t kx, std::int64_t ky) {
+    return static_cast<std::uint32_t>(
+        OrvCSMix(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(ky)));
   }
+  OrvCSNode* NodeOfId(std::uint32_t id) const { return nodePool.At(static_cast<std::int64_t>(id) - 1); }
   // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
   // cells, and pick the node the scan would have met first (cell walk order, then entry order).
   double BucketSize() const;
   static std::int64_t BucketOf(double v, double size);
-  OrvCSFlatMap<std::uint64_t, OrvCSNode*, BucketHash> m_buckets;
+  OrvCSFlatMap<std::uint32_t, std::uint32_t, BucketHash> m_buckets;
 };
 
 class OrvCleanSystemIS : public OrvNodePositionSys {
