@@ -232,7 +232,7 @@ class OrvCSGrid {
     if constexpr (Points)
       Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item});
     else
-      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, Below(x), Below(y), Above(x), Above(y)});
   }
   // Into every cell the box covers.
   void InsertBox(T* item, const OrvBBox& box)
@@ -240,13 +240,13 @@ class OrvCSGrid {
   {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
-    const Entry entry{item, box.x, box.y, box.x + box.width, box.y + box.height};
+    const Entry entry{item, Below(box.x), Below(box.y), Above(box.x + box.width), Above(box.y + box.height)};
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r) Append(Index(c, r), entry);
   }
   // The items of the cells the box covers in walk order, each cell's in list order, until fn returns true
   // (then the result is that item). Items whose entry box lies farther than margin from the box are
-  // passed over.
+  // passed over (entry boxes are kept rounded outwards, see BoxEntry).
   template <class Fn>
   T* Find(const OrvBBox& box, double margin, Fn&& fn) const
     requires(!Points)
@@ -281,8 +281,8 @@ class OrvCSGrid {
                 // A deleted item never counts again: its entry gets a box no search meets, so later
                 // searches pass over it without reading the item.
                 if (e.item->deleted) {
-                  e.x0 = e.y0 = std::numeric_limits<double>::infinity();
-                  e.x1 = e.y1 = -std::numeric_limits<double>::infinity();
+                  e.x0 = e.y0 = std::numeric_limits<float>::infinity();
+                  e.x1 = e.y1 = -std::numeric_limits<float>::infinity();
                   return false;
                 }
               }
@@ -334,10 +334,20 @@ class OrvCSGrid {
   }
 
  private:
+  // The box in single precision, rounded outwards: it holds the box it was entered with (a search may be
+  // handed an item up to a float step farther than its margin; the procedures test positions themselves).
   struct BoxEntry {
     T* item;
-    double x0, y0, x1, y1;
+    float x0, y0, x1, y1;
   };
+  static float Below(double v) {
+    float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  }
+  static float Above(double v) {
+    float f = static_cast<float>(v);
+    return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  }
   // Nothing searches a grid of points by position: its entries are the items alone.
   struct PointEntry {
     T* item;
@@ -346,8 +356,8 @@ class OrvCSGrid {
   // The union of the boxes of a run of entries (empty: no search meets it); a search passes over a run
   // whose union it does not meet without reading its entries.
   struct Span {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = std::numeric_limits<double>::infinity();
-    double x1 = -std::numeric_limits<double>::infinity(), y1 = -std::numeric_limits<double>::infinity();
+    float x0 = std::numeric_limits<float>::infinity(), y0 = std::numeric_limits<float>::infinity();
+    float x1 = -std::numeric_limits<float>::infinity(), y1 = -std::numeric_limits<float>::infinity();
     void Extend(const BoxEntry& e) {
       x0 = std::fmin(x0, e.x0);
       y0 = std::fmin(y0, e.y0);
