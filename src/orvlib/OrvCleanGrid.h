@@ -26,16 +26,25 @@ class SCTabSimpleProc {
   virtual bool Apply(T* item) = 0;
 };
 
-// Uninitialised room for n records of a trivially copyable kind; large blocks come from mappings advised
-// for huge pages (first touches of fresh pages are much of a large cleaning's cost).
+// Uninitialised room for n records. Blocks of 32 MiB and more (beyond which malloc maps fresh memory for
+// every block anyway) come from mappings advised for huge pages: first touches of fresh pages are much of
+// a large cleaning's cost. Smaller ones come from operator new, which reuses freed memory.
+inline constexpr std::size_t kOrvCSLargeBytes = std::size_t{32} << 20;
 template <class T>
 T* OrvCSAllocate(std::size_t n) {
-  static_assert(alignof(T) <= 16);
-  return static_cast<T*>(vn::LargeTableResource()->allocate(n * sizeof(T), 16));
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kOrvCSLargeBytes) return static_cast<T*>(vn::LargeTableResource()->allocate(bytes, 16));
+  return static_cast<T*>(::operator new(bytes));
 }
 template <class T>
 void OrvCSDeallocate(T* p, std::size_t n) {
-  if (p) vn::LargeTableResource()->deallocate(p, n * sizeof(T), 16);
+  if (!p) return;
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kOrvCSLargeBytes)
+    vn::LargeTableResource()->deallocate(p, bytes, 16);
+  else
+    ::operator delete(p);
 }
 
 // An array of n trivially copyable records from OrvCSAllocate, left unwritten.
@@ -138,6 +147,10 @@ class OrvCSFlatMap {
       if (m_slots[i].key == key) return &m_slots[i].value;
     return nullptr;
   }
+  // Starts loading the slot where a search for the key begins.
+  void Prefetch(const Key& key) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Hash()(key) & (m_slots.size() - 1)]);
+  }
   Value& operator[](const Key& key) {
     if (2 * (m_count + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
     const std::size_t mask = m_slots.size() - 1;
@@ -232,7 +245,7 @@ class OrvCSGrid {
     if constexpr (Points)
       Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item});
     else
-      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, Below(x), Below(y), Above(x), Above(y)});
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
   }
   // Into every cell the box covers.
   void InsertBox(T* item, const OrvBBox& box)
@@ -240,13 +253,13 @@ class OrvCSGrid {
   {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
-    const Entry entry{item, Below(box.x), Below(box.y), Above(box.x + box.width), Above(box.y + box.height)};
+    const Entry entry{item, box.x, box.y, box.x + box.width, box.y + box.height};
     for (std::int32_t c = c0; c < c1; ++c)
       for (std::int32_t r = r0; r < r1; ++r) Append(Index(c, r), entry);
   }
   // The items of the cells the box covers in walk order, each cell's in list order, until fn returns true
   // (then the result is that item). Items whose entry box lies farther than margin from the box are
-  // passed over (entry boxes are kept rounded outwards, see BoxEntry).
+  // passed over.
   template <class Fn>
   T* Find(const OrvBBox& box, double margin, Fn&& fn) const
     requires(!Points)
@@ -281,8 +294,8 @@ class OrvCSGrid {
                 // A deleted item never counts again: its entry gets a box no search meets, so later
                 // searches pass over it without reading the item.
                 if (e.item->deleted) {
-                  e.x0 = e.y0 = std::numeric_limits<float>::infinity();
-                  e.x1 = e.y1 = -std::numeric_limits<float>::infinity();
+                  e.x0 = e.y0 = std::numeric_limits<double>::infinity();
+                  e.x1 = e.y1 = -std::numeric_limits<double>::infinity();
                   return false;
                 }
               }
@@ -334,20 +347,10 @@ class OrvCSGrid {
   }
 
  private:
-  // The box in single precision, rounded outwards: it holds the box it was entered with (a search may be
-  // handed an item up to a float step farther than its margin; the procedures test positions themselves).
   struct BoxEntry {
     T* item;
-    float x0, y0, x1, y1;
+    double x0, y0, x1, y1;
   };
-  static float Below(double v) {
-    float f = static_cast<float>(v);
-    return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
-  }
-  static float Above(double v) {
-    float f = static_cast<float>(v);
-    return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
-  }
   // Nothing searches a grid of points by position: its entries are the items alone.
   struct PointEntry {
     T* item;
@@ -356,8 +359,8 @@ class OrvCSGrid {
   // The union of the boxes of a run of entries (empty: no search meets it); a search passes over a run
   // whose union it does not meet without reading its entries.
   struct Span {
-    float x0 = std::numeric_limits<float>::infinity(), y0 = std::numeric_limits<float>::infinity();
-    float x1 = -std::numeric_limits<float>::infinity(), y1 = -std::numeric_limits<float>::infinity();
+    double x0 = std::numeric_limits<double>::infinity(), y0 = std::numeric_limits<double>::infinity();
+    double x1 = -std::numeric_limits<double>::infinity(), y1 = -std::numeric_limits<double>::infinity();
     void Extend(const BoxEntry& e) {
       x0 = std::fmin(x0, e.x0);
       y0 = std::fmin(y0, e.y0);

@@ -66,6 +66,10 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   return best;
 }
 
+void OrvNodePositionSys::PrefetchNode(double x, double y) const {
+  m_buckets.Prefetch(BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize())));
+}
+
 void OrvNodePositionSys::MoveNode(OrvCSNode* node, double x, double y) {
   node->shift += std::hypot(x - node->x, y - node->y);
   // Rounding of the sums aside, no entry box is off by more than this.
@@ -177,9 +181,15 @@ void OrvCleanSystemIS::AddLine(const OrvMapLine& line) {
   const std::int64_t count = line.Count();
   if (count < 2) return;
   const OrvPoint* p = line.Data();
+  // Lookups a few vertices ahead are started early: each mostly asks a table slot no other asks.
+  // Only a table larger than the caches is worth it.
+  constexpr std::int64_t kAhead = 8;
+  const bool ahead = NodeCount() > (std::int64_t{1} << 18);
+  for (std::int64_t i = 0; ahead && i < std::min(count, kAhead); ++i) PrefetchNode(p[i].x, p[i].y);
   OrvCSNode* previous = AddNode(p[0].x, p[0].y);
   if (keepEnds) previous->fixed = 1;
   for (std::int64_t i = 1; i < count; ++i) {
+    if (ahead && i + kAhead - 1 < count) PrefetchNode(p[i + kAhead - 1].x, p[i + kAhead - 1].y);
     OrvCSNode* node = AddNode(p[i].x, p[i].y);
     if (keepEnds && i == count - 1) node->fixed = 1;
     AddEdge(previous, node, line.id, line.userData);

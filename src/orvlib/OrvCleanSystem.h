@@ -82,6 +82,8 @@ class OrvNodePositionSys {
   OrvCSNode* FindNode(double x, double y) const;
   // FindNode, or a new node at exactly (x, y).
   OrvCSNode* AddNode(double x, double y);
+  // Starts loading what a lookup at (x, y) reads first (the table is far larger than the caches).
+  void PrefetchNode(double x, double y) const;
 
   // How far any node has moved from where it was entered: the grids' entry boxes may be off by that much.
   double Drift() const { return m_drift; }
