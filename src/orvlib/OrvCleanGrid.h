@@ -18,6 +18,19 @@
 
 namespace orvlib {
 
+// std::fmin and std::fmax (a NaN gives way to the other value) without their library call; the only
+// difference, which of two zeros comes back, is lost on the comparisons and sums that take the result.
+inline double OrvCSMin(double a, double b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return a < b ? a : b;
+}
+inline double OrvCSMax(double a, double b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return a > b ? a : b;
+}
+
 // A walk's procedure: true from Apply ends the walk of the current cell.
 template <class T>
 class SCTabSimpleProc {
@@ -362,10 +375,10 @@ class OrvCSGrid {
     double x0 = std::numeric_limits<double>::infinity(), y0 = std::numeric_limits<double>::infinity();
     double x1 = -std::numeric_limits<double>::infinity(), y1 = -std::numeric_limits<double>::infinity();
     void Extend(const BoxEntry& e) {
-      x0 = std::fmin(x0, e.x0);
-      y0 = std::fmin(y0, e.y0);
-      x1 = std::fmax(x1, e.x1);
-      y1 = std::fmax(y1, e.y1);
+      x0 = OrvCSMin(x0, e.x0);
+      y0 = OrvCSMin(y0, e.y0);
+      x1 = OrvCSMax(x1, e.x1);
+      y1 = OrvCSMax(y1, e.y1);
     }
     void Extend(const PointEntry&) {}
   };

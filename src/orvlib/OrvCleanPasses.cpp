@@ -14,7 +14,7 @@ OrvPoint PositionOf(const OrvCSNode* n) { return OrvPoint{n->x, n->y}; }
 
 OrvBBox NodeSpanBox(const OrvCSNode& a, const OrvCSNode& b, double d) {
   OrvBBox box;
-  box.Set(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  box.Set(OrvCSMin(a.x, b.x), OrvCSMin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
   box.Inflate(d);
   return box;
 }
@@ -36,7 +36,7 @@ double EdgeParameter(const OrvCSEdge& e, const OrvPoint& p) {
 // The box of the edge's nodes inflated by OrvEpsilon holds p (lower and left sides only).
 bool EdgeBoxHolds(const OrvCSEdge& e, const OrvPoint& p) {
   OrvBBox box;
-  box.Set(std::fmin(e.from->x, e.to->x), std::fmin(e.from->y, e.to->y), std::fabs(e.to->x - e.from->x),
+  box.Set(OrvCSMin(e.from->x, e.to->x), OrvCSMin(e.from->y, e.to->y), std::fabs(e.to->x - e.from->x),
           std::fabs(e.to->y - e.from->y));
   box.Inflate(OrvEpsilon);
   return box.Contains(p.x, p.y);
@@ -93,10 +93,10 @@ bool CrossEdgeProc::Apply(OrvCSEdge* e) {
     const OrvPoint e0 = PositionOf(e->from), e1 = PositionOf(e->to);
     const OrvPoint c0 = PositionOf(c->from), c1 = PositionOf(c->to);
     // Boxes apart: no meeting (the cheap test most candidates fail).
-    if (std::fmax(e0.x, e1.x) + OrvEpsilon < std::fmin(c0.x, c1.x) ||
-        std::fmax(c0.x, c1.x) + OrvEpsilon < std::fmin(e0.x, e1.x) ||
-        std::fmax(e0.y, e1.y) + OrvEpsilon < std::fmin(c0.y, c1.y) ||
-        std::fmax(c0.y, c1.y) + OrvEpsilon < std::fmin(e0.y, e1.y)) {
+    if (OrvCSMax(e0.x, e1.x) + OrvEpsilon < OrvCSMin(c0.x, c1.x) ||
+        OrvCSMax(c0.x, c1.x) + OrvEpsilon < OrvCSMin(e0.x, e1.x) ||
+        OrvCSMax(e0.y, e1.y) + OrvEpsilon < OrvCSMin(c0.y, c1.y) ||
+        OrvCSMax(c0.y, c1.y) + OrvEpsilon < OrvCSMin(e0.y, e1.y)) {
       c->mark = visit;
       return false;
     }
