@@ -22,17 +22,6 @@ OrvNodePositionSys::OrvNodePositionSys(double tolerance) : tolerance(tolerance >
 
 OrvNodePositionSys::~OrvNodePositionSys() = default;
 
-// Wide enough that a lookup mostly asks one bucket, narrow enough that nodes (more than the tolerance
-// apart) are few in one.
-double OrvNodePositionSys::BucketSize() const { return tolerance > 0.0 ? 16.0 * tolerance : 1.0; }
-
-std::int64_t OrvNodePositionSys::BucketOf(double v, double size) {
-  const double q = std::floor(v / size);
-  // Far or not finite: one shared bucket at the end of the range (found, only slowly).
-  if (!(q > -4e18 && q < 4e18)) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(q);
-}
-
 OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   if (!nodeGrid.IsSetUp()) return nullptr;
   const double t = tolerance;

@@ -4,7 +4,9 @@
 // are split at the crossing, repeated edges collapse into one, and the output lines are the chains between
 // junctions, input line ends (keep-ends) and direction changes. A system is used once: Build, then
 // CreateLayer at most once.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -115,8 +117,15 @@ class OrvNodePositionSys {
   OrvCSNode* NodeOfId(std::uint32_t id) const { return nodePool.At(static_cast<std::int64_t>(id) - 1); }
   // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
   // cells, and pick the node the scan would have met first (cell walk order, then entry order).
-  double BucketSize() const;
-  static std::int64_t BucketOf(double v, double size);
+  // Wide enough that a lookup mostly asks one bucket, narrow enough that nodes (more than the tolerance
+  // apart) are few in one.
+  double BucketSize() const { return tolerance > 0.0 ? 16.0 * tolerance : 1.0; }
+  static std::int64_t BucketOf(double v, double size) {
+    const double q = std::floor(v / size);
+    // Far or not finite: one shared bucket at the end of the range (found, only slowly).
+    if (!(q > -4e18 && q < 4e18)) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(q);
+  }
   OrvCSFlatMap<std::uint32_t, std::uint32_t, BucketHash> m_buckets;
 };
 
