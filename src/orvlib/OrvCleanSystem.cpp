@@ -25,11 +25,19 @@ OrvNodePositionSys::~OrvNodePositionSys() = default;
 OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   if (!nodeGrid.IsSetUp()) return nullptr;
   const double t = tolerance;
-  OrvBBox box;
-  box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
-  std::int32_t c0, c1, r0, r1;
-  nodeGrid.Cells().ColumnRange(box.x, box.width, c0, c1);
-  nodeGrid.Cells().RowRange(box.y, box.height, r0, r1);
+  // The cells a scan of the box around (x, y) would walk, worked out only once a node is near.
+  std::int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  bool ranged = false;
+  auto inRange = [&](const OrvCSNode* n) {
+    if (!ranged) {
+      OrvBBox box;
+      box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
+      nodeGrid.Cells().ColumnRange(box.x, box.width, c0, c1);
+      nodeGrid.Cells().RowRange(box.y, box.height, r0, r1);
+      ranged = true;
+    }
+    return n->column >= c0 && n->column < c1 && n->row >= r0 && n->row < r1;
+  };
   const double size = BucketSize(), reach = t + m_drift;
   const std::int64_t kx0 = BucketOf(x - reach, size), kx1 = BucketOf(x + reach, size);
   const std::int64_t ky0 = BucketOf(y - reach, size), ky1 = BucketOf(y + reach, size);
@@ -37,7 +45,7 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   auto consider = [&](OrvCSNode* n) {
     for (; n; n = n->nextInBucket) {
       if (!(std::fabs(n->x - x) <= t && std::fabs(n->y - y) <= t)) continue;
-      if (n->column < c0 || n->column >= c1 || n->row < r0 || n->row >= r1) continue;
+      if (!inRange(n)) continue;
       if (!best || n->column < best->column || (n->column == best->column && n->row < best->row) ||
           (n->column == best->column && n->row == best->row && n->id < best->id))
         best = n;
