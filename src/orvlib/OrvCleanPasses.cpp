@@ -66,13 +66,15 @@ bool MeetOnlyAtSharedNode(const OrvCSEdge& e, const OrvCSEdge& c) {
     return false;
   if (PointsCoincide(p, n) || PointsCoincide(p, o) || PointsCoincide(n, o)) return false;
   // SegmentIntersection(e0, e1, c0, c1) takes p as its P (e's end not shared with c) and n as its Q.
-  const OrvPoint b0 = PositionOf(c.from), b1 = PositionOf(c.to);
   auto slope = [&p](const OrvPoint& to) {
     const double dx = to.x - p.x;
     return dx == 0.0 ? DBL_MAX : (to.y - p.y) / dx;
   };
-  const double sQ = slope(n), s0 = slope(b0), s1 = slope(b1);
-  if (std::fabs(sQ - s0) < 1e-12 && std::fabs(sQ - s1) < 1e-12) return false;
+  // Its test asks both of c's slopes; the one to n is sQ itself (0 apart, or NaN apart when sQ is
+  // infinite, where the answer is no either way).
+  const double sQ = slope(n);
+  if (std::fabs(sQ - slope(o)) < 1e-12) return false;
+  const OrvPoint b0 = PositionOf(c.from), b1 = PositionOf(c.to);
   return (b0.x - p.x) * (b1.y - p.y) - (b0.y - p.y) * (b1.x - p.x) != 0.0;
 }
 

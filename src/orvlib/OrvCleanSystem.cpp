@@ -234,13 +234,40 @@ void OrvCleanSystemIS::MakeNetwork() {
   edgeGrid.ForEachUnmarked(proc);
 }
 
+namespace {
+
+// Writes the chains from end nodes and gathers, in walk order, the nodes the junction and fixed-node
+// rounds can take (they take nodes in the order a walk of the grid meets them).
+class EndsAndGather : public SCTabSimpleProc<OrvCSNode> {
+ public:
+  EndsAndGather(OrvLineLayer& layer, std::vector<OrvCSNode*>& later) : m_ends(layer, 1), m_later(later) {}
+  bool Apply(OrvCSNode* node) override {
+    m_ends.Apply(node);
+    const std::size_t degree = node->edges.size();
+    if (degree >= 3 || (degree > 0 && node->fixed)) m_later.push_back(node);
+    return false;
+  }
+
+ private:
+  CreateLayerProc m_ends;
+  std::vector<OrvCSNode*>& m_later;
+};
+
+}  // namespace
+
 std::unique_ptr<OrvLineLayer> OrvCleanSystemIS::CreateLayer() {
   auto layer = std::make_unique<OrvLineLayer>();
   edgeGrid.ClearMarks();
-  for (const std::int32_t mode : {1, 3, -1, 2}) {
+  // Chains from end nodes, then junctions, then fixed nodes, then the remaining degree-2 nodes (rings).
+  std::vector<OrvCSNode*> later;
+  EndsAndGather ends(*layer, later);
+  nodeGrid.ForEach(ends);
+  for (const std::int32_t mode : {3, -1}) {
     CreateLayerProc proc(*layer, mode);
-    nodeGrid.ForEach(proc);
+    for (OrvCSNode* node : later) proc.Apply(node);
   }
+  CreateLayerProc rest(*layer, 2);
+  nodeGrid.ForEach(rest);
   return layer;
 }
 
