@@ -7,14 +7,29 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <vector>
 
 #include "orvlib/OrvBBox.h"
 #include "orvlib/OrvGridCells.h"
 #include "orvlib/OrvProgress.h"
+#include "platform/files/LargeMemory.h"
 
 namespace orvlib {
+
+// std::fmin and std::fmax (a NaN gives way to the other value) without their library call; the only
+// difference, which of two zeros comes back, is lost on the comparisons and sums that take the result.
+inline double OrvCSMin(double a, double b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return a < b ? a : b;
+}
+inline double OrvCSMax(double a, double b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return a > b ? a : b;
+}
 
 // A walk's procedure: true from Apply ends the walk of the current cell.
 template <class T>
@@ -24,21 +39,65 @@ class SCTabSimpleProc {
   virtual bool Apply(T* item) = 0;
 };
 
+// Uninitialised room for n records. Blocks of 32 MiB and more (beyond which malloc maps fresh memory for
+// every block anyway) come from mappings advised for huge pages: first touches of fresh pages are much of
+// a large cleaning's cost. Smaller ones come from operator new, which reuses freed memory.
+inline constexpr std::size_t kOrvCSLargeBytes = std::size_t{32} << 20;
+template <class T>
+T* OrvCSAllocate(std::size_t n) {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kOrvCSLargeBytes) return static_cast<T*>(vn::LargeTableResource()->allocate(bytes, 16));
+  return static_cast<T*>(::operator new(bytes));
+}
+template <class T>
+void OrvCSDeallocate(T* p, std::size_t n) {
+  if (!p) return;
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kOrvCSLargeBytes)
+    vn::LargeTableResource()->deallocate(p, bytes, 16);
+  else
+    ::operator delete(p);
+}
+
+// An array of n trivially copyable records from OrvCSAllocate, left unwritten.
+template <class T>
+class OrvCSArray {
+ public:
+  OrvCSArray() = default;
+  ~OrvCSArray() { OrvCSDeallocate(m_data, m_size); }
+  OrvCSArray(const OrvCSArray&) = delete;
+  OrvCSArray& operator=(const OrvCSArray&) = delete;
+  void Allocate(std::size_t n) {
+    OrvCSDeallocate(m_data, m_size);
+    m_data = nullptr;
+    m_size = 0;
+    m_data = OrvCSAllocate<T>(n);
+    m_size = n;
+  }
+  T& operator[](std::size_t i) const { return m_data[i]; }
+  T* data() const { return m_data; }
+
+ private:
+  T* m_data = nullptr;
+  std::size_t m_size = 0;
+};
+
 // Records handed out in order from blocks that double in size; nothing is freed before the pool goes. A
-// record is built when it is taken, so the untaken rest of a block is never touched.
+// record is built when it is taken, so the untaken rest of a block is never touched. The k-th record
+// taken (from 0) stays reachable by At(k).
 template <class T>
 class OrvCSPool {
  public:
   explicit OrvCSPool(std::uint32_t firstBlock) : m_nextSize(firstBlock > 0 ? firstBlock : 1) {}
   ~OrvCSPool() {
-    std::allocator<T> alloc;
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
       const Block& block = m_blocks[b];
       if constexpr (!std::is_trivially_destructible_v<T>) {
         const std::uint32_t built = b + 1 == m_blocks.size() ? m_used : block.size;
         for (std::uint32_t i = 0; i < built; ++i) block.records[i].~T();
       }
-      alloc.deallocate(block.records, block.size);
+      OrvCSDeallocate(block.records, block.size);
     }
   }
   OrvCSPool(const OrvCSPool&) = delete;
@@ -50,7 +109,7 @@ class OrvCSPool {
   }
   T* Take() {
     if (m_blocks.empty() || m_used == m_blocks.back().size) {
-      m_blocks.push_back(Block{std::allocator<T>().allocate(m_nextSize), m_nextSize});
+      m_blocks.push_back(Block{OrvCSAllocate<T>(m_nextSize), m_nextSize, m_taken});
       m_used = 0;
       if (m_nextSize <= 0x40000000u) m_nextSize *= 2;
     }
@@ -59,11 +118,18 @@ class OrvCSPool {
   }
   std::size_t BlockCount() const { return m_blocks.size(); }
   std::int64_t Taken() const { return m_taken; }
+  // The record taken k-th (k < Taken()).
+  T* At(std::int64_t k) const {
+    std::size_t b = 0;
+    while (b + 1 < m_blocks.size() && m_blocks[b + 1].first <= k) ++b;
+    return &m_blocks[b].records[k - m_blocks[b].first];
+  }
 
  private:
   struct Block {
     T* records;
     std::uint32_t size;
+    std::int64_t first;  // the count taken before the block
   };
   std::vector<Block> m_blocks;
   std::uint32_t m_used = 0;
@@ -77,6 +143,11 @@ class OrvCSPool {
 template <class Key, class Value, class Hash>
 class OrvCSFlatMap {
  public:
+  OrvCSFlatMap() = default;
+  ~OrvCSFlatMap() { OrvCSDeallocate(m_slots.data(), m_slots.size()); }
+  OrvCSFlatMap(const OrvCSFlatMap&) = delete;
+  OrvCSFlatMap& operator=(const OrvCSFlatMap&) = delete;
+
   void Reserve(std::size_t n) {
     std::size_t capacity = 16;
     while (capacity < 2 * n) capacity <<= 1;
@@ -88,6 +159,10 @@ class OrvCSFlatMap {
     for (std::size_t i = Hash()(key) & mask; Used(m_slots[i]); i = (i + 1) & mask)
       if (m_slots[i].key == key) return &m_slots[i].value;
     return nullptr;
+  }
+  // Starts loading the slot where a search for the key begins.
+  void Prefetch(const Key& key) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Hash()(key) & (m_slots.size() - 1)]);
   }
   Value& operator[](const Key& key) {
     if (2 * (m_count + 1) > m_slots.size()) Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
@@ -111,10 +186,13 @@ class OrvCSFlatMap {
     Key key{};
     Value value{};
   };
+  static_assert(std::is_trivially_copyable_v<Slot>);
   static bool Used(const Slot& slot) { return !(slot.value == Value{}); }
   void Rehash(std::size_t capacity) {
-    std::vector<Slot> old(capacity);
-    old.swap(m_slots);
+    Slot* fresh = OrvCSAllocate<Slot>(capacity);
+    std::uninitialized_fill_n(fresh, capacity, Slot{});
+    const std::span<Slot> old = m_slots;
+    m_slots = std::span<Slot>(fresh, capacity);
     const std::size_t mask = capacity - 1;
     for (const Slot& slot : old) {
       if (!Used(slot)) continue;
@@ -122,9 +200,10 @@ class OrvCSFlatMap {
       while (Used(m_slots[i])) i = (i + 1) & mask;
       m_slots[i] = slot;
     }
+    OrvCSDeallocate(old.data(), old.size());
   }
 
-  std::vector<Slot> m_slots;
+  std::span<Slot> m_slots;
   std::size_t m_count = 0;
 };
 
@@ -141,7 +220,8 @@ inline std::uint64_t OrvCSMix(std::uint64_t v) {
 // in insertion order, each with the box it was entered with, so that a search passes over items that
 // cannot be near without touching them. Cells are walked column by column, within a column row by row.
 // Entries announced before the first insertion get their place in one array laid out by cell; the rest
-// are chained per cell in a second array after them. A grid of Points holds positions only (InsertAt).
+// are chained per cell in a second array after them. A grid of Points holds positions only (InsertAt) and
+// is walked, not searched.
 template <class T, bool Points = false>
 class OrvCSGrid {
  public:
@@ -176,7 +256,7 @@ class OrvCSGrid {
   // Into the one cell of the position.
   void InsertAt(T* item, double x, double y) {
     if constexpr (Points)
-      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y});
+      Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item});
     else
       Append(Index(m_cells.Column(x), m_cells.Row(y)), Entry{item, x, y, x, y});
   }
@@ -194,7 +274,9 @@ class OrvCSGrid {
   // (then the result is that item). Items whose entry box lies farther than margin from the box are
   // passed over.
   template <class Fn>
-  T* Find(const OrvBBox& box, double margin, Fn&& fn) const {
+  T* Find(const OrvBBox& box, double margin, Fn&& fn) const
+    requires(!Points)
+  {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
@@ -211,7 +293,9 @@ class OrvCSGrid {
   }
   // As Find; items appended to a scanned cell meanwhile are seen too. Deleted items are never handed to fn.
   template <class Fn>
-  bool Visit(const OrvBBox& box, double margin, Fn&& fn) {
+  bool Visit(const OrvBBox& box, double margin, Fn&& fn)
+    requires(!Points)
+  {
     std::int32_t c0, c1, r0, r1;
     Range(box, c0, c1, r0, r1);
     const Bounds b = BoundsOf(box, margin);
@@ -280,9 +364,9 @@ class OrvCSGrid {
     T* item;
     double x0, y0, x1, y1;
   };
+  // Nothing searches a grid of points by position: its entries are the items alone.
   struct PointEntry {
     T* item;
-    double x, y;
   };
   using Entry = std::conditional_t<Points, PointEntry, BoxEntry>;
   // The union of the boxes of a run of entries (empty: no search meets it); a search passes over a run
@@ -291,10 +375,10 @@ class OrvCSGrid {
     double x0 = std::numeric_limits<double>::infinity(), y0 = std::numeric_limits<double>::infinity();
     double x1 = -std::numeric_limits<double>::infinity(), y1 = -std::numeric_limits<double>::infinity();
     void Extend(const BoxEntry& e) {
-      x0 = std::fmin(x0, e.x0);
-      y0 = std::fmin(y0, e.y0);
-      x1 = std::fmax(x1, e.x1);
-      y1 = std::fmax(y1, e.y1);
+      x0 = OrvCSMin(x0, e.x0);
+      y0 = OrvCSMin(y0, e.y0);
+      x1 = OrvCSMax(x1, e.x1);
+      y1 = OrvCSMax(y1, e.y1);
     }
     void Extend(const PointEntry&) {}
   };
@@ -312,7 +396,6 @@ class OrvCSGrid {
   struct Bounds {
     double x0, y0, x1, y1;
     bool Meets(const BoxEntry& e) const { return e.x1 >= x0 && e.x0 <= x1 && e.y1 >= y0 && e.y0 <= y1; }
-    bool Meets(const PointEntry& e) const { return e.x >= x0 && e.x <= x1 && e.y >= y0 && e.y <= y1; }
     bool Meets(const Span& s) const { return s.x1 >= x0 && s.x0 <= x1 && s.y1 >= y0 && s.y0 <= y1; }
   };
   static Bounds BoundsOf(const OrvBBox& box, double margin) {
@@ -329,8 +412,12 @@ class OrvCSGrid {
     m_laid = true;
     const std::size_t cells = m_fill.size();
     for (std::size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
-    if (m_start[cells] > 0) m_laidOut = std::make_unique_for_overwrite<Entry[]>(m_start[cells]);
-    if constexpr (!Points) m_groups = std::make_unique<Span[]>((m_start[cells] + kGroup - 1) / kGroup);
+    if (m_start[cells] > 0) m_laidOut.Allocate(m_start[cells]);
+    if constexpr (!Points) {
+      const std::size_t groups = (m_start[cells] + kGroup - 1) / kGroup;
+      m_groups.Allocate(groups);
+      std::uninitialized_fill_n(m_groups.data(), groups, Span{});
+    }
     // Overflow blocks sized to the grid, so that a small cleaning takes no large block.
     while (m_blockShift < 10 && (std::size_t{kChunk} << (m_blockShift + 2)) < m_start[cells]) ++m_blockShift;
   }
@@ -393,8 +480,8 @@ class OrvCSGrid {
   // [m_start[c], m_start[c + 1]) of m_laidOut, of which the first m_fill[c] are written.
   std::vector<std::size_t> m_start;
   std::vector<std::uint32_t> m_fill;
-  std::unique_ptr<Entry[]> m_laidOut;
-  std::unique_ptr<Span[]> m_groups;  // the union of each run of kGroup laid-out entries
+  OrvCSArray<Entry> m_laidOut;
+  OrvCSArray<Span> m_groups;  // the union of each run of kGroup laid-out entries
   // The chains of the cells whose place is full: first and last chunk, each plus 1.
   struct Chain {
     std::int32_t head = 0;

@@ -1,6 +1,7 @@
 // The passes of the line-cleaning system: nodes snapped onto nearby edges, crossings split, the network
 // of incident edges, and the chains written out.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "orvlib/OrvCleanSystem.h"
@@ -14,7 +15,7 @@ OrvPoint PositionOf(const OrvCSNode* n) { return OrvPoint{n->x, n->y}; }
 
 OrvBBox NodeSpanBox(const OrvCSNode& a, const OrvCSNode& b, double d) {
   OrvBBox box;
-  box.Set(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  box.Set(OrvCSMin(a.x, b.x), OrvCSMin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
   box.Inflate(d);
   return box;
 }
@@ -36,7 +37,7 @@ double EdgeParameter(const OrvCSEdge& e, const OrvPoint& p) {
 // The box of the edge's nodes inflated by OrvEpsilon holds p (lower and left sides only).
 bool EdgeBoxHolds(const OrvCSEdge& e, const OrvPoint& p) {
   OrvBBox box;
-  box.Set(std::fmin(e.from->x, e.to->x), std::fmin(e.from->y, e.to->y), std::fabs(e.to->x - e.from->x),
+  box.Set(OrvCSMin(e.from->x, e.to->x), OrvCSMin(e.from->y, e.to->y), std::fabs(e.to->x - e.from->x),
           std::fabs(e.to->y - e.from->y));
   box.Inflate(OrvEpsilon);
   return box.Contains(p.x, p.y);
@@ -47,6 +48,34 @@ bool SnapsOnto(const OrvPoint& p, const OrvPoint& a, const OrvPoint& b, double t
   bool interior = false;
   const double d = NearestOnSegment(p, a, b, interior, foot);
   return d < tolerance && interior && PointDistance(foot, a) >= tolerance && PointDistance(foot, b) >= tolerance;
+}
+
+// Whether the crossing test of e against c can only find the node the two share, an end of both, and so
+// split nothing: they share exactly one node, their three positions are finite and no two coincide, they
+// are not collinear by SegmentIntersection's slope test and its cross product from e's other end is not
+// zero. Each step repeats that function's arithmetic on the same operands.
+bool MeetOnlyAtSharedNode(const OrvCSEdge& e, const OrvCSEdge& c) {
+  const bool fromShared = c.from == e.from || c.from == e.to;
+  const bool toShared = c.to == e.from || c.to == e.to;
+  if (fromShared == toShared) return false;
+  const OrvCSNode* shared = fromShared ? c.from : c.to;
+  const OrvPoint n = PositionOf(shared), p = PositionOf(shared == e.from ? e.to : e.from);
+  const OrvPoint o = PositionOf(fromShared ? c.to : c.from);
+  if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+      !std::isfinite(o.x) || !std::isfinite(o.y))
+    return false;
+  if (PointsCoincide(p, n) || PointsCoincide(p, o) || PointsCoincide(n, o)) return false;
+  // SegmentIntersection(e0, e1, c0, c1) takes p as its P (e's end not shared with c) and n as its Q.
+  auto slope = [&p](const OrvPoint& to) {
+    const double dx = to.x - p.x;
+    return dx == 0.0 ? DBL_MAX : (to.y - p.y) / dx;
+  };
+  // Its test asks both of c's slopes; the one to n is sQ itself (0 apart, or NaN apart when sQ is
+  // infinite, where the answer is no either way).
+  const double sQ = slope(n);
+  if (std::fabs(sQ - slope(o)) < 1e-12) return false;
+  const OrvPoint b0 = PositionOf(c.from), b1 = PositionOf(c.to);
+  return (b0.x - p.x) * (b1.y - p.y) - (b0.y - p.y) * (b1.x - p.x) != 0.0;
 }
 
 }  // namespace
@@ -93,10 +122,15 @@ bool CrossEdgeProc::Apply(OrvCSEdge* e) {
     const OrvPoint e0 = PositionOf(e->from), e1 = PositionOf(e->to);
     const OrvPoint c0 = PositionOf(c->from), c1 = PositionOf(c->to);
     // Boxes apart: no meeting (the cheap test most candidates fail).
-    if (std::fmax(e0.x, e1.x) + OrvEpsilon < std::fmin(c0.x, c1.x) ||
-        std::fmax(c0.x, c1.x) + OrvEpsilon < std::fmin(e0.x, e1.x) ||
-        std::fmax(e0.y, e1.y) + OrvEpsilon < std::fmin(c0.y, c1.y) ||
-        std::fmax(c0.y, c1.y) + OrvEpsilon < std::fmin(e0.y, e1.y)) {
+    if (OrvCSMax(e0.x, e1.x) + OrvEpsilon < OrvCSMin(c0.x, c1.x) ||
+        OrvCSMax(c0.x, c1.x) + OrvEpsilon < OrvCSMin(e0.x, e1.x) ||
+        OrvCSMax(e0.y, e1.y) + OrvEpsilon < OrvCSMin(c0.y, c1.y) ||
+        OrvCSMax(c0.y, c1.y) + OrvEpsilon < OrvCSMin(e0.y, e1.y)) {
+      c->mark = visit;
+      return false;
+    }
+    // Most candidates that get this far are e's neighbours along its line.
+    if (MeetOnlyAtSharedNode(*e, *c)) {
       c->mark = visit;
       return false;
     }

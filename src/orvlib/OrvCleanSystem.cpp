@@ -22,25 +22,22 @@ OrvNodePositionSys::OrvNodePositionSys(double tolerance) : tolerance(tolerance >
 
 OrvNodePositionSys::~OrvNodePositionSys() = default;
 
-// Wide enough that a lookup mostly asks one bucket, narrow enough that nodes (more than the tolerance
-// apart) are few in one.
-double OrvNodePositionSys::BucketSize() const { return tolerance > 0.0 ? 16.0 * tolerance : 1.0; }
-
-std::int64_t OrvNodePositionSys::BucketOf(double v, double size) {
-  const double q = std::floor(v / size);
-  // Far or not finite: one shared bucket at the end of the range (found, only slowly).
-  if (!(q > -4e18 && q < 4e18)) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(q);
-}
-
 OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   if (!nodeGrid.IsSetUp()) return nullptr;
   const double t = tolerance;
-  OrvBBox box;
-  box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
-  std::int32_t c0, c1, r0, r1;
-  nodeGrid.Cells().ColumnRange(box.x, box.width, c0, c1);
-  nodeGrid.Cells().RowRange(box.y, box.height, r0, r1);
+  // The cells a scan of the box around (x, y) would walk, worked out only once a node is near.
+  std::int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  bool ranged = false;
+  auto inRange = [&](const OrvCSNode* n) {
+    if (!ranged) {
+      OrvBBox box;
+      box.Set(x - 1.1 * t, y - 1.1 * t, 2.2 * t, 2.2 * t);
+      nodeGrid.Cells().ColumnRange(box.x, box.width, c0, c1);
+      nodeGrid.Cells().RowRange(box.y, box.height, r0, r1);
+      ranged = true;
+    }
+    return n->column >= c0 && n->column < c1 && n->row >= r0 && n->row < r1;
+  };
   const double size = BucketSize(), reach = t + m_drift;
   const std::int64_t kx0 = BucketOf(x - reach, size), kx1 = BucketOf(x + reach, size);
   const std::int64_t ky0 = BucketOf(y - reach, size), ky1 = BucketOf(y + reach, size);
@@ -48,7 +45,7 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   auto consider = [&](OrvCSNode* n) {
     for (; n; n = n->nextInBucket) {
       if (!(std::fabs(n->x - x) <= t && std::fabs(n->y - y) <= t)) continue;
-      if (n->column < c0 || n->column >= c1 || n->row < r0 || n->row >= r1) continue;
+      if (!inRange(n)) continue;
       if (!best || n->column < best->column || (n->column == best->column && n->row < best->row) ||
           (n->column == best->column && n->row == best->row && n->id < best->id))
         best = n;
@@ -56,14 +53,18 @@ OrvCSNode* OrvNodePositionSys::FindNode(double x, double y) const {
   };
   if (kx1 - kx0 > 4 || ky1 - ky0 > 4) {
     // Too many buckets to ask one by one (a node moved far, or a huge coordinate).
-    m_buckets.ForEach([&](std::uint64_t, OrvCSNode* head) { consider(head); });
+    m_buckets.ForEach([&](std::uint32_t, std::uint32_t head) { consider(NodeOfId(head)); });
     return best;
   }
   for (std::int64_t kx = kx0; kx <= kx1; ++kx)
     for (std::int64_t ky = ky0; ky <= ky1; ++ky) {
-      if (OrvCSNode* const* head = m_buckets.Find(BucketKey(kx, ky))) consider(*head);
+      if (const std::uint32_t* head = m_buckets.Find(BucketKey(kx, ky))) consider(NodeOfId(*head));
     }
   return best;
+}
+
+void OrvNodePositionSys::PrefetchNode(double x, double y) const {
+  m_buckets.Prefetch(BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize())));
 }
 
 void OrvNodePositionSys::MoveNode(OrvCSNode* node, double x, double y) {
@@ -85,9 +86,9 @@ OrvCSNode* OrvNodePositionSys::AddNode(double x, double y) {
   node->column = nodeGrid.Cells().Column(x);
   node->row = nodeGrid.Cells().Row(y);
   nodeGrid.InsertAt(node, x, y);
-  OrvCSNode*& head = m_buckets[BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize()))];
-  node->nextInBucket = head;
-  head = node;
+  std::uint32_t& head = m_buckets[BucketKey(BucketOf(x, BucketSize()), BucketOf(y, BucketSize()))];
+  node->nextInBucket = head ? NodeOfId(head) : nullptr;
+  head = static_cast<std::uint32_t>(node->id);
   return node;
 }
 
@@ -177,9 +178,15 @@ void OrvCleanSystemIS::AddLine(const OrvMapLine& line) {
   const std::int64_t count = line.Count();
   if (count < 2) return;
   const OrvPoint* p = line.Data();
+  // Lookups a few vertices ahead are started early: each mostly asks a table slot no other asks.
+  // Only a table larger than the caches is worth it.
+  constexpr std::int64_t kAhead = 8;
+  const bool ahead = NodeCount() > (std::int64_t{1} << 18);
+  for (std::int64_t i = 0; ahead && i < std::min(count, kAhead); ++i) PrefetchNode(p[i].x, p[i].y);
   OrvCSNode* previous = AddNode(p[0].x, p[0].y);
   if (keepEnds) previous->fixed = 1;
   for (std::int64_t i = 1; i < count; ++i) {
+    if (ahead && i + kAhead - 1 < count) PrefetchNode(p[i + kAhead - 1].x, p[i + kAhead - 1].y);
     OrvCSNode* node = AddNode(p[i].x, p[i].y);
     if (keepEnds && i == count - 1) node->fixed = 1;
     AddEdge(previous, node, line.id, line.userData);
@@ -227,13 +234,40 @@ void OrvCleanSystemIS::MakeNetwork() {
   edgeGrid.ForEachUnmarked(proc);
 }
 
+namespace {
+
+// Writes the chains from end nodes and gathers, in walk order, the nodes the junction and fixed-node
+// rounds can take (they take nodes in the order a walk of the grid meets them).
+class EndsAndGather : public SCTabSimpleProc<OrvCSNode> {
+ public:
+  EndsAndGather(OrvLineLayer& layer, std::vector<OrvCSNode*>& later) : m_ends(layer, 1), m_later(later) {}
+  bool Apply(OrvCSNode* node) override {
+    m_ends.Apply(node);
+    const std::size_t degree = node->edges.size();
+    if (degree >= 3 || (degree > 0 && node->fixed)) m_later.push_back(node);
+    return false;
+  }
+
+ private:
+  CreateLayerProc m_ends;
+  std::vector<OrvCSNode*>& m_later;
+};
+
+}  // namespace
+
 std::unique_ptr<OrvLineLayer> OrvCleanSystemIS::CreateLayer() {
   auto layer = std::make_unique<OrvLineLayer>();
   edgeGrid.ClearMarks();
-  for (const std::int32_t mode : {1, 3, -1, 2}) {
+  // Chains from end nodes, then junctions, then fixed nodes, then the remaining degree-2 nodes (rings).
+  std::vector<OrvCSNode*> later;
+  EndsAndGather ends(*layer, later);
+  nodeGrid.ForEach(ends);
+  for (const std::int32_t mode : {3, -1}) {
     CreateLayerProc proc(*layer, mode);
-    nodeGrid.ForEach(proc);
+    for (OrvCSNode* node : later) proc.Apply(node);
   }
+  CreateLayerProc rest(*layer, 2);
+  nodeGrid.ForEach(rest);
   return layer;
 }
 

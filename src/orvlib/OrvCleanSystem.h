@@ -4,7 +4,9 @@
 // are split at the crossing, repeated edges collapse into one, and the output lines are the chains between
 // junctions, input line ends (keep-ends) and direction changes. A system is used once: Build, then
 // CreateLayer at most once.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -82,6 +84,8 @@ class OrvNodePositionSys {
   OrvCSNode* FindNode(double x, double y) const;
   // FindNode, or a new node at exactly (x, y).
   OrvCSNode* AddNode(double x, double y);
+  // Starts loading what a lookup at (x, y) reads first (the table is far larger than the caches).
+  void PrefetchNode(double x, double y) const;
 
   // How far any node has moved from where it was entered: the grids' entry boxes may be off by that much.
   double Drift() const { return m_drift; }
@@ -101,19 +105,28 @@ class OrvNodePositionSys {
   double m_drift = 0.0;
 
  private:
-  // A bucket's key is a mix of its two indices; two buckets that share one share a chain, which only
-  // costs a few more distance tests.
+  // A bucket's key is a mix of its two indices (32 bits of it); two buckets that share one share a chain,
+  // which only costs a few more distance tests. The table holds the id of the chain's first node.
   struct BucketHash {
-    std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(key); }
+    std::size_t operator()(std::uint32_t key) const { return key; }
   };
-  static std::uint64_t BucketKey(std::int64_t kx, std::int64_t ky) {
-    return OrvCSMix(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(ky));
+  static std::uint32_t BucketKey(std::int64_t kx, std::int64_t ky) {
+    return static_cast<std::uint32_t>(
+        OrvCSMix(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(ky)));
   }
+  OrvCSNode* NodeOfId(std::uint32_t id) const { return nodePool.At(static_cast<std::int64_t>(id) - 1); }
   // Node lookups go through a hash of positions on squares of 16 x tolerance instead of scanning the
   // cells, and pick the node the scan would have met first (cell walk order, then entry order).
-  double BucketSize() const;
-  static std::int64_t BucketOf(double v, double size);
-  OrvCSFlatMap<std::uint64_t, OrvCSNode*, BucketHash> m_buckets;
+  // Wide enough that a lookup mostly asks one bucket, narrow enough that nodes (more than the tolerance
+  // apart) are few in one.
+  double BucketSize() const { return tolerance > 0.0 ? 16.0 * tolerance : 1.0; }
+  static std::int64_t BucketOf(double v, double size) {
+    const double q = std::floor(v / size);
+    // Far or not finite: one shared bucket at the end of the range (found, only slowly).
+    if (!(q > -4e18 && q < 4e18)) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(q);
+  }
+  OrvCSFlatMap<std::uint32_t, std::uint32_t, BucketHash> m_buckets;
 };
 
 class OrvCleanSystemIS : public OrvNodePositionSys {

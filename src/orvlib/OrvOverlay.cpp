@@ -182,6 +182,7 @@ std::unique_ptr<OrvPointLayer> LabelPointLayer(const OrvPolygonLayer& polygons) 
 
 void AppendSegmentBoxes(const OrvMapLine& ring, double d, std::vector<SegmentBox>& boxes) {
   const OrvPoint* p = ring.Data();
+  if (ring.Count() > 1) boxes.reserve(boxes.size() + static_cast<std::size_t>(ring.Count() - 1));
   for (std::int64_t i = 0; i + 1 < ring.Count(); ++i)
     boxes.push_back(SegmentBox{std::fmin(p[i].x, p[i + 1].x) - d, std::fmin(p[i].y, p[i + 1].y) - d,
                                std::fmax(p[i].x, p[i + 1].x) + d, std::fmax(p[i].y, p[i + 1].y) + d,

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "OrvTestUtil.h"
+#include "orvlib/OrvCleanGrid.h"
 #include "orvlib/OrvCleanSystem.h"
+#include "orvlib/OrvGridCells.h"
 #include "orvlib/OrvLayer.h"
 #include "orvlib/OrvProgress.h"
 
@@ -61,6 +67,67 @@ class CancelAfter : public OrvProgressSink {
  private:
   int m_left;
 };
+
+
+// A square frame and a lattice of lines inside it lying exactly on the borders of the cleaning grid's cells,
+// at an offset where OrvEpsilon is large against the cell arithmetic; every line has 21 vertices, and a
+// diagonal through the crossings and a second, backwards copy of one line join them.
+std::vector<std::vector<OrvPoint>> CellBorderLattice(double x0, double y0, double size) {
+  const int interior = 8, vertices = 21;
+  const int lines = 4 + 2 * interior + 2;
+  OrvBBox extent;
+  extent.Set(x0, y0, size, size);
+  OrvGridCells cells;
+  cells.Setup(extent, OrvCleanSystemIS::GridSide(static_cast<std::int64_t>(lines) * vertices));
+  auto line = [&](OrvPoint a, OrvPoint b) {
+    std::vector<OrvPoint> pts;
+    for (int i = 0; i < vertices; ++i) {
+      const double t = i / (vertices - 1.0);
+      pts.push_back(i == vertices - 1 ? b : OrvPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+    }
+    return pts;
+  };
+  const double x1 = x0 + size, y1 = y0 + size;
+  std::vector<std::vector<OrvPoint>> out = {line({x0, y0}, {x1, y0}), line({x1, y0}, {x1, y1}),
+                                            line({x1, y1}, {x0, y1}), line({x0, y1}, {x0, y0})};
+  for (int k = 1; k <= interior; ++k) {
+    const double bx = cells.originX + k * cells.cellWidth, by = cells.originY + k * cells.cellHeight;
+    out.push_back(line({bx, y0}, {bx, y1}));
+    out.push_back(line({x0, by}, {x1, by}));
+  }
+  const double bx = cells.originX + 3 * cells.cellWidth;
+  out.push_back(line({bx, y1}, {bx, y0}));
+  out.push_back(line({cells.originX + cells.cellWidth, cells.originY + cells.cellHeight},
+                     {cells.originX + 8 * cells.cellWidth, cells.originY + 8 * cells.cellHeight}));
+  return out;
+}
+
+// The bits of every output line's id, vertex count and coordinates, in output order.
+std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input, std::int64_t* count) {
+  OrvLineLayer layer;
+  std::int32_t id = 0;
+  for (const std::vector<OrvPoint>& pts : input) {
+    OrvMapLine* l = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+    for (const OrvPoint& p : pts) l->AddPointKeepDuplicates(p.x, p.y);
+    l->id = ++id;
+    layer.Add(l);
+  }
+  std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, true);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xff)) * 1099511628211ull;
+  };
+  for (const OrvMapLine* l : out->features) {
+    mix(static_cast<std::uint64_t>(l->id));
+    mix(static_cast<std::uint64_t>(l->Count()));
+    for (std::int64_t i = 0; i < l->Count(); ++i) {
+      mix(std::bit_cast<std::uint64_t>(l->At(i).x));
+      mix(std::bit_cast<std::uint64_t>(l->At(i).y));
+    }
+  }
+  *count = out->Count();
+  return h;
+}
 
 }  // namespace
 
@@ -364,4 +431,73 @@ TEST(OrvCleanSystem, SnapsThatMeetWriteNoLineWithoutLength) {
     }
     EXPECT_NEAR(TotalLength(*out), live, 1e-12);
   }
+}
+
+// Lines on the cells' borders, crossings on them and more nodes than vertices (the node records run into a
+// second block): the cleaning gives what it gave before its storage was reworked, bit for bit and in the
+// same order (fingerprints taken from that version), here and where the coordinates are large.
+TEST(OrvCleanSystem, LatticeOnCellBordersCleansAsBefore) {
+  struct Case {
+    double x0, y0, size;
+    std::int64_t lines;
+    std::uint64_t fingerprint;
+  };
+  for (const Case& c : {Case{0.0, 0.0, 100.0, 187, 0xf12f66fc29ee6f88ull},
+                        Case{139.5, 35.5, 0.25, 187, 0x0d0dfe28bfd638f6ull},
+                        Case{-3.2e6, 4.1e6, 9000.0, 187, 0x2f3aa946b5a98acdull}}) {
+    SCOPED_TRACE(c.x0);
+    ScopedEpsilon eps(OrvEpsilon);
+    std::int64_t count = 0;
+    EXPECT_EQ(CleanedFingerprint(CellBorderLattice(c.x0, c.y0, c.size), &count), c.fingerprint);
+    EXPECT_EQ(count, c.lines);
+  }
+}
+
+// The storage under the cleaning: records found again by number across blocks (also in a block large
+// enough to be mapped apart), a table found again after growing, and box minima and maxima equal to the
+// library's, NaN included.
+TEST(OrvCleanGrid, StorageFindsWhatItHoldsAndMinMaxFollowTheLibrary) {
+  struct Rec {
+    double v[5];
+  };
+  for (const std::int64_t reserve : {std::int64_t{0}, std::int64_t{1000000}}) {
+    SCOPED_TRACE(reserve);
+    OrvCSPool<Rec> pool(3);
+    pool.Reserve(reserve);
+    std::vector<Rec*> taken;
+    for (int i = 0; i < 1000; ++i) {
+      taken.push_back(pool.Take());
+      taken.back()->v[0] = i;
+    }
+    EXPECT_EQ(pool.BlockCount(), reserve > 0 ? 1u : 9u);
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_EQ(pool.At(i), taken[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(pool.At(i)->v[0], i);
+    }
+  }
+
+  struct Same {
+    std::size_t operator()(std::uint32_t k) const { return k * 2654435761u; }
+  };
+  for (const std::size_t reserve : {std::size_t{0}, std::size_t{3000000}}) {
+    SCOPED_TRACE(reserve);
+    OrvCSFlatMap<std::uint32_t, std::uint32_t, Same> map;
+    map.Reserve(reserve);
+    for (std::uint32_t k = 0; k < 20000; ++k) map[k * 7] = k + 1;
+    for (std::uint32_t k = 0; k < 20000; ++k) {
+      const std::uint32_t* v = map.Find(k * 7);
+      ASSERT_TRUE(v) << k;
+      EXPECT_EQ(*v, k + 1);
+    }
+    EXPECT_FALSE(map.Find(3));
+  }
+
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 1e-310, inf, -inf, nan, 139.5};
+  auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+  for (const double a : values)
+    for (const double b : values) {
+      EXPECT_TRUE(same(OrvCSMin(a, b), std::fmin(a, b))) << a << " " << b;
+      EXPECT_TRUE(same(OrvCSMax(a, b), std::fmax(a, b))) << a << " " << b;
+    }
 }
