@@ -166,7 +166,8 @@ FileResult GenEx::BuildFromShp(const Shp& shp) {
       GenVertexArena arena(vertices);
       for (int i = 1; i <= shp.PartCount(); ++i) {
         const ShpPart& s = shp.Part(i);
-        if (s.status == ST_DELETED) continue;
+        // An empty ring outlines nothing; its polygon keeps its other rings and its record.
+        if (s.status == ST_DELETED || s.points.empty()) continue;
         GENARC* a = m_lines.Append();
         a->points.assign(s.points.begin(), s.points.end());
         a->extent = s.box;

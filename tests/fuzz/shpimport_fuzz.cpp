@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The Shapefile-backed layer keeps the file's parts as they are (a short or one-place part too), one
     // feature and one attribute record each, so that saving writes the file's records back.
     if (layer.Read(path.c_str()) != FR_SUCCESS) return 0;
-    if (layer.Attributes().size() != static_cast<std::size_t>(layer.GetRecordCount()) + 1) __builtin_trap();
+    if (layer.Attributes().size() != static_cast<std::size_t>(layer.GetRecordCount()) + 1) vnfuzz::ImportFail("shpimport", __LINE__);
     for (int i = 1; i <= layer.Lines().Count(); ++i) {
-      if (layer.Lines()[i].points.empty()) __builtin_trap();
+      if (layer.Lines()[i].points.empty()) vnfuzz::ImportFail("shpimport", __LINE__);
     }
     return 0;
   }
