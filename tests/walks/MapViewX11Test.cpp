@@ -705,6 +705,14 @@ TEST(App, FullExtentBringsTheSampleBackAndTheStatusBarShowsScaleAndPosition) {
   const QPoint middle(a.view->width() / 2, a.view->height() / 2);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickAt(*a.view, middle, 4));
   ASSERT_TRUE(PumpUntil([&] { return !holdsAll(visible()); }));
+  // Every wheel step is handled before the full view: a loaded X server can deliver the last ones late.
+  double settled = 0.0;
+  PumpUntil([&] {
+    const double scale = a.Track().GetScaleDenominator();
+    const bool same = scale == settled;
+    settled = scale;
+    return same;
+  });
   const double zoomedScale = a.Track().GetScaleDenominator();
 
   QAction* full = a.Frame().Action(32834);
