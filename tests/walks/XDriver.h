@@ -48,9 +48,12 @@ inline bool XDo(QStringList arguments) {
 }
 
 // Handles events until the condition holds; a round trip to the X server between tries lets the events the
-// server has sent arrive. False when it never held.
+// server has sent arrive. False when it never held in 50 tries and 20 seconds: the time bounds only a failing
+// walk, for a loaded machine where 50 tries pass before the program has done its part.
 inline bool PumpUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 50; ++i) {
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < 50 || timer.elapsed() < 20000; ++i) {
     Pump(2);
     if (condition()) return true;
     XDo({"getmouselocation"});
