@@ -496,6 +496,30 @@ TEST(OrvCleanSystem, CrossingsTakenToNodesOffTheEdgeEnd) {
   }
 }
 
+// Crossings taken to nodes off the edges where the edge between one pair of nodes is replaced, made again and
+// replaced once more: the crossing pass still splits it the second time, and (3, 1) stays the junction of
+// three lines it was before the pass was bounded.
+TEST(OrvCleanSystem, EdgeMadeAgainOnceIsSplitAgain) {
+  const std::vector<std::vector<OrvPoint>> input = {{{2, 0}, {3, 0}, {0, 0}},
+                                                    {{4, 3}, {3, 0}, {2, 3}, {3, 2}, {2, 0}},
+                                                    {{1, 0}, {3, 1}, {3, 0}},
+                                                    {{4, 0}, {0, 2}, {1, 4}, {2, 0}},
+                                                    {{0, 4}, {2, 0}}};
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer layer;
+  std::int32_t id = 0;
+  for (const std::vector<OrvPoint>& pts : input) {
+    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
+    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
+    line->id = ++id;
+    layer.Add(line);
+  }
+  std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.3, false);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Count(), 24);
+  EXPECT_EQ(LinesEndingAt(*out, {3, 1}), 3);
+}
+
 // Lines on the cells' borders, crossings on them and more nodes than vertices (the node records run into a
 // second block): the cleaning gives what it gave before its storage was reworked, bit for bit and in the
 // same order (fingerprints taken from that version), here and where the coordinates are large.
