@@ -103,9 +103,8 @@ std::vector<std::vector<OrvPoint>> CellBorderLattice(double x0, double y0, doubl
   return out;
 }
 
-// The bits of every output line's id, vertex count and coordinates, in output order.
-std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input, std::int64_t* count) {
-  OrvLineLayer layer;
+// Enters the lines with ids 1, 2, ... in order.
+void AddLines(OrvLineLayer& layer, const std::vector<std::vector<OrvPoint>>& input) {
   std::int32_t id = 0;
   for (const std::vector<OrvPoint>& pts : input) {
     OrvMapLine* l = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
@@ -113,6 +112,12 @@ std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input
     l->id = ++id;
     layer.Add(l);
   }
+}
+
+// The bits of every output line's id, vertex count and coordinates, in output order.
+std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input, std::int64_t* count) {
+  OrvLineLayer layer;
+  AddLines(layer, input);
   std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, true);
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint64_t v) {
@@ -462,14 +467,13 @@ TEST(OrvCleanSystem, CrossingsTakenToNodesOffTheEdgeEnd) {
   for (const bool keepEnds : {true, false}) {
     SCOPED_TRACE(keepEnds);
     ScopedEpsilon eps(OrvEpsilon);
-    OrvLineLayer layer;
-    std::int32_t id = 0;
+    std::vector<std::vector<OrvPoint>> lines;
     for (const auto& pts : input) {
-      OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-      for (const auto& [x, y] : pts) line->AddPointKeepDuplicates(x / 32.0, y / 32.0);
-      line->id = ++id;
-      layer.Add(line);
+      lines.emplace_back();
+      for (const auto& [x, y] : pts) lines.back().push_back({x / 32.0, y / 32.0});
     }
+    OrvLineLayer layer;
+    AddLines(layer, lines);
     OrvCleanSystemIS system(0.5, 16);
     system.SetKeepEnds(keepEnds);
     ASSERT_TRUE(system.Build(layer, false));
@@ -507,13 +511,7 @@ TEST(OrvCleanSystem, EdgeMadeAgainOnceIsSplitAgain) {
                                                     {{0, 4}, {2, 0}}};
   ScopedEpsilon eps(OrvEpsilon);
   OrvLineLayer layer;
-  std::int32_t id = 0;
-  for (const std::vector<OrvPoint>& pts : input) {
-    OrvMapLine* line = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
-    for (const OrvPoint& p : pts) line->AddPointKeepDuplicates(p.x, p.y);
-    line->id = ++id;
-    layer.Add(line);
-  }
+  AddLines(layer, input);
   std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.3, false);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->Count(), 24);
