@@ -144,12 +144,12 @@ bool CrossEdgeProc::Apply(OrvCSEdge* e) {
         if (tE > 0.0 && tE < 1.0) {
           if (!EdgeBoxHolds(*e, x)) continue;
           OrvCSNode* n = m_system.AddNode(x.x, x.y);
-          if (n != e->from && n != e->to && m_system.SplitEdge(e, n)) split = true;
+          if (n != e->from && n != e->to && Split(e, n)) split = true;
         }
         if (tC > 0.0 && tC < 1.0) {
           if (!EdgeBoxHolds(*c, x)) continue;
           OrvCSNode* m = m_system.AddNode(x.x, x.y);
-          if (m != c->from && m != c->to && m_system.SplitEdge(c, m)) split = true;
+          if (m != c->from && m != c->to && Split(c, m)) split = true;
         }
         if (split) {
           c->mark = visit;
@@ -161,6 +161,29 @@ bool CrossEdgeProc::Apply(OrvCSEdge* e) {
     return false;
   });
   return false;
+}
+
+bool CrossEdgeProc::Split(OrvCSEdge* e, OrvCSNode* n) {
+  // A crossing taken to a node off the edge bends it; the bent edge can cross again next to the edge's
+  // old place and be split back onto it, trading a triangle's sides without end. Such a split keeps one
+  // half that was already live, so only those are counted.
+  auto key = [](const OrvCSNode* a, const OrvCSNode* b) {
+    const auto lo = static_cast<std::uint32_t>(std::min(a->id, b->id));
+    const auto hi = static_cast<std::uint32_t>(std::max(a->id, b->id));
+    return std::uint64_t{lo} << 32 | hi;
+  };
+  if (!m_replaced.empty()) {
+    for (OrvCSNode* const end : {e->from, e->to}) {
+      const auto it = m_replaced.find(key(end, n));
+      if (it != m_replaced.end() && it->second >= kPairReplacements &&
+          !OrvCleanSystemIS::LiveEdgeBetween(end, n))
+        return false;
+    }
+  }
+  const std::int64_t before = m_system.EdgeCount();
+  if (!m_system.SplitEdge(e, n)) return false;
+  if (m_system.EdgeCount() - before < 2) ++m_replaced[key(e->from, e->to)];
+  return true;
 }
 
 bool MkNetProc::Apply(OrvCSEdge* e) {

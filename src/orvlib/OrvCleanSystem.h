@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "orvlib/OrvCleanGrid.h"
@@ -196,11 +197,20 @@ class Node2EdgeProc : public SCTabSimpleProc<OrvCSEdge> {
 
 class CrossEdgeProc : public SCTabSimpleProc<OrvCSEdge> {
  public:
+  // How often a split that kept a live half may replace the edge between one pair of nodes.
+  static constexpr int kPairReplacements = 4;
+
   CrossEdgeProc(OrvCleanSystemIS& system, std::int32_t stamp) : m_system(system), stamp(stamp) {}
   bool Apply(OrvCSEdge* e) override;
 
  private:
+  // SplitEdge, refused when it would make again an edge between nodes whose edge such splits have
+  // replaced kPairReplacements times.
+  bool Split(OrvCSEdge* e, OrvCSNode* n);
+
   OrvCleanSystemIS& m_system;
+  // Per node pair, how often a split that kept one half has replaced its edge.
+  std::unordered_map<std::uint64_t, int> m_replaced;
 
  public:
   std::int32_t stamp;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "OrvTestUtil.h"
@@ -102,9 +103,8 @@ std::vector<std::vector<OrvPoint>> CellBorderLattice(double x0, double y0, doubl
   return out;
 }
 
-// The bits of every output line's id, vertex count and coordinates, in output order.
-std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input, std::int64_t* count) {
-  OrvLineLayer layer;
+// Enters the lines with ids 1, 2, ... in order.
+void AddLines(OrvLineLayer& layer, const std::vector<std::vector<OrvPoint>>& input) {
   std::int32_t id = 0;
   for (const std::vector<OrvPoint>& pts : input) {
     OrvMapLine* l = layer.NewFeature(static_cast<std::uint32_t>(pts.size()));
@@ -112,6 +112,12 @@ std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input
     l->id = ++id;
     layer.Add(l);
   }
+}
+
+// The bits of every output line's id, vertex count and coordinates, in output order.
+std::uint64_t CleanedFingerprint(const std::vector<std::vector<OrvPoint>>& input, std::int64_t* count) {
+  OrvLineLayer layer;
+  AddLines(layer, input);
   std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.0, true);
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint64_t v) {
@@ -431,6 +437,85 @@ TEST(OrvCleanSystem, SnapsThatMeetWriteNoLineWithoutLength) {
     }
     EXPECT_NEAR(TotalLength(*out), live, 1e-12);
   }
+}
+
+// The crossing pass of a cleaning, counting its visits; past the cap it lets the walk run out unworked.
+class CappedCrossing : public SCTabSimpleProc<OrvCSEdge> {
+ public:
+  CappedCrossing(OrvCleanSystemIS& system, std::int64_t cap) : m_cross(system, system.NextStamp()), m_cap(cap) {}
+  bool Apply(OrvCSEdge* e) override { return ++visits > m_cap || m_cross.Apply(e); }
+  std::int64_t visits = 0;
+
+ private:
+  CrossEdgeProc m_cross;
+  std::int64_t m_cap;
+};
+
+// Lines (from fuzzing) where the crossing pass takes a crossing to a node off the edge, the bent edge
+// crosses again by the old one and is split back onto it: the pass traded two sides of a triangle without
+// end. It ends now, and every live edge is written once.
+TEST(OrvCleanSystem, CrossingsTakenToNodesOffTheEdgeEnd) {
+  const std::vector<std::vector<std::pair<int, int>>> input = {
+      {{-128, -128}, {-128, 11}, {11, 11}, {-128, -128}, {-128, 127}, {111, -128}, {80, 120}, {78, 78}, {78, 78}},
+      {{0, -128}, {0, -67}, {120, -29}, {-33, -33}, {-29, -20}, {-31, 120}, {0, 0}, {-13, -13}},
+      {{11, 11}, {11, 11}, {11, 11}, {-50, -120}, {-128, -128}, {-128, -79}, {-80, -33}, {-33, 92}, {92, 92}},
+      {{92, 92}, {92, 92}, {92, 92}, {76, -128}, {-128, -128}, {127, 111}},
+      {{80, 120}, {78, 78}},
+      {{78, 78}, {0, -128}, {0, -67}, {120, -29}, {-33, -33}, {-29, -20}, {-31, 120}, {0, 0}},
+      {{-13, -33}, {-12, -7}, {-16, -27}, {0, -33}, {-23, -18}},
+      {{-122, -122}, {20, 5}, {5, -128}}};
+  for (const bool keepEnds : {true, false}) {
+    SCOPED_TRACE(keepEnds);
+    ScopedEpsilon eps(OrvEpsilon);
+    std::vector<std::vector<OrvPoint>> lines;
+    for (const auto& pts : input) {
+      lines.emplace_back();
+      for (const auto& [x, y] : pts) lines.back().push_back({x / 32.0, y / 32.0});
+    }
+    OrvLineLayer layer;
+    AddLines(layer, lines);
+    OrvCleanSystemIS system(0.5, 16);
+    system.SetKeepEnds(keepEnds);
+    ASSERT_TRUE(system.Build(layer, false));
+    ASSERT_TRUE(system.SnapNodesToEdges());
+    CappedCrossing crossing(system, 10000);
+    system.EdgeGrid().Walk(crossing);
+    ASSERT_LE(crossing.visits, 10000);
+    system.MakeNetwork();
+    struct Live : SCTabSimpleProc<OrvCSEdge> {
+      std::vector<OrvCSEdge*> edges;
+      bool Apply(OrvCSEdge* e) override {
+        if (!e->deleted && std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+        return false;
+      }
+    } live;
+    system.EdgeGrid().ForEach(live);
+    double length = 0.0;
+    for (const OrvCSEdge* e : live.edges) length += std::hypot(e->to->x - e->from->x, e->to->y - e->from->y);
+    std::unique_ptr<OrvLineLayer> out = system.CreateLayer();
+    ASSERT_TRUE(out);
+    for (const OrvCSEdge* e : live.edges) EXPECT_EQ(e->mark, 1);
+    EXPECT_NEAR(TotalLength(*out), length, 1e-12);
+    EXPECT_TRUE(CleanLines(layer, 0.5, keepEnds));
+  }
+}
+
+// Crossings taken to nodes off the edges where the edge between one pair of nodes is replaced, made again and
+// replaced once more: the crossing pass still splits it the second time, and (3, 1) stays the junction of
+// three lines it was before the pass was bounded.
+TEST(OrvCleanSystem, EdgeMadeAgainOnceIsSplitAgain) {
+  const std::vector<std::vector<OrvPoint>> input = {{{2, 0}, {3, 0}, {0, 0}},
+                                                    {{4, 3}, {3, 0}, {2, 3}, {3, 2}, {2, 0}},
+                                                    {{1, 0}, {3, 1}, {3, 0}},
+                                                    {{4, 0}, {0, 2}, {1, 4}, {2, 0}},
+                                                    {{0, 4}, {2, 0}}};
+  ScopedEpsilon eps(OrvEpsilon);
+  OrvLineLayer layer;
+  AddLines(layer, input);
+  std::unique_ptr<OrvLineLayer> out = CleanLines(layer, 0.3, false);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Count(), 24);
+  EXPECT_EQ(LinesEndingAt(*out, {3, 1}), 3);
 }
 
 // Lines on the cells' borders, crossings on them and more nodes than vertices (the node records run into a
