@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "orvlib/OrvBBox.h"
+#include "orvlib/OrvBlockCache.h"
 
 namespace orvlib {
 
-// Frees a block's storage; its elements are trivially destructible (see OrvBlockPool).
+// Gives a block's storage back; its elements are trivially destructible (see OrvBlockPool).
 struct OrvRawBlockDelete {
-  void operator()(void* p) const { ::operator delete(p); }
+  std::size_t bytes = 0;
+  void operator()(void* p) const { OrvBlockGive(p, bytes); }
 };
 
 template <class T>
@@ -81,7 +83,8 @@ class OrvBlockPool {
   OrvPointBlock<T>& Current() { return m_blocks[m_current]; }
   void MakeBlock() {
     OrvPointBlock<T> b;
-    b.points.reset(static_cast<T*>(::operator new(static_cast<std::size_t>(m_blockSize) * sizeof(T))));
+    const std::size_t bytes = static_cast<std::size_t>(m_blockSize) * sizeof(T);
+    b.points = std::unique_ptr<T[], OrvRawBlockDelete>(static_cast<T*>(OrvBlockTake(bytes)), OrvRawBlockDelete{bytes});
     b.capacity = static_cast<std::uint32_t>(m_blockSize);
     m_blocks.push_back(std::move(b));
     m_current = m_blocks.size() - 1;

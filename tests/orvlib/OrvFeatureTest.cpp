@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "OrvTestUtil.h"
 #include "orvlib/OrvAttrMap.h"
 #include "orvlib/OrvBBox.h"
+#include "orvlib/OrvBlockCache.h"
 #include "orvlib/OrvFeature.h"
 #include "orvlib/OrvLayer.h"
 
@@ -117,6 +119,65 @@ TEST(OrvPointPool, LargeRequestsGetTheirOwnDoubledBlock) {
   pool.Allocate(600);
   EXPECT_EQ(pool.BlockCount(), 3u);
   EXPECT_EQ(pool.Block(2).capacity, 4000u);
+}
+
+TEST(OrvPointPool, TakesNoBlockBeforeTheFirstRequest) {
+  OrvPointPool pool(256);
+  EXPECT_EQ(pool.BlockCount(), 0u);
+  EXPECT_EQ(pool.Allocate(0), nullptr);
+  EXPECT_EQ(pool.BlockCount(), 0u);
+  OrvPoint* a = pool.Allocate(10);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(pool.BlockCount(), 1u);
+  EXPECT_EQ(pool.Block(0).capacity, 256u);
+  EXPECT_EQ(pool.Allocate(20), a + 10);
+}
+
+// Each case on a fresh thread, so that it starts from an empty cache.
+TEST(OrvBlockCache, KeepsGivenBlocksOfItsSizesForTheNextRequestOfTheirSize) {
+  struct Case {
+    std::size_t bytes;
+    std::size_t kept;  // what the cache holds after the give
+  };
+  const Case cases[] = {{1, 0},          {1023, 0},           {1024, 1024},          {1025, 2048},
+                        {4096, 4096},    {5000, 8192},        {std::size_t{1} << 20, std::size_t{1} << 20},
+                        {(std::size_t{1} << 20) + 1, 0}};
+  for (const Case& c : cases) {
+    std::thread([&] {
+      void* p = OrvBlockTake(c.bytes);
+      ASSERT_NE(p, nullptr);
+      static_cast<char*>(p)[c.bytes - 1] = 1;  // the whole request is usable
+      OrvBlockGive(p, c.bytes);
+      EXPECT_EQ(OrvBlockCachedBytes(), c.kept) << c.bytes;
+      if (c.kept == 0) return;
+      // A request of the same size class gets that block back; another class does not.
+      void* other = OrvBlockTake(c.kept * 2);
+      EXPECT_NE(other, p) << c.bytes;
+      void* again = OrvBlockTake(c.kept);
+      EXPECT_EQ(again, p) << c.bytes;
+      EXPECT_EQ(OrvBlockCachedBytes(), 0u) << c.bytes;
+      OrvBlockGive(again, c.kept);
+      OrvBlockGive(other, c.kept * 2);
+    }).join();
+  }
+}
+
+TEST(OrvBlockCache, KeepsEightBlocksOfASizeAndFourMegabytesAtMost) {
+  struct Case {
+    std::size_t bytes;
+    int given;
+    std::size_t kept;
+  };
+  const Case cases[] = {{4096, 8, 8 * 4096}, {4096, 9, 8 * 4096}, {std::size_t{1} << 20, 8, std::size_t{4} << 20},
+                        {std::size_t{1} << 19, 8, std::size_t{4} << 20}};
+  for (const Case& c : cases) {
+    std::thread([&] {
+      std::vector<void*> blocks;
+      for (int i = 0; i < c.given; ++i) blocks.push_back(OrvBlockTake(c.bytes));
+      for (void* p : blocks) OrvBlockGive(p, c.bytes);
+      EXPECT_EQ(OrvBlockCachedBytes(), c.kept) << c.bytes << " x " << c.given;
+    }).join();
+  }
 }
 
 TEST(OrvPointArray, ReserveKeepsOnePlaceFreeAndGrowsToTwiceNPlusFour) {
