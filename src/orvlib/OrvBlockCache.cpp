@@ -11,6 +11,7 @@
 #endif
 #endif
 #ifdef VN_ORV_BLOCK_ASAN
+#include <sanitizer/allocator_interface.h>
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -19,10 +20,10 @@ namespace orvlib {
 namespace {
 
 constexpr int kFirstShift = 10;  // 1 KiB
-constexpr int kLastShift = 20;   // 1 MiB
+constexpr int kLastShift = 18;   // 256 KiB
 constexpr int kClasses = kLastShift - kFirstShift + 1;
 constexpr int kPerClass = 8;
-constexpr std::size_t kMaxCached = std::size_t{4} << 20;
+constexpr std::size_t kMaxCached = std::size_t{2} << 20;
 
 // The class of a request, -1 outside the cached sizes.
 int ClassOf(std::size_t bytes) {
@@ -42,7 +43,7 @@ struct Cache {
     for (int c = 0; c < kClasses; ++c)
       for (int i = 0; i < counts[c]; ++i) {
 #ifdef VN_ORV_BLOCK_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(blocks[c][i], std::size_t{1} << (c + kFirstShift));
+        ASAN_UNPOISON_MEMORY_REGION(blocks[c][i], __sanitizer_get_allocated_size(blocks[c][i]));
 #endif
         ::operator delete(blocks[c][i]);
       }
@@ -65,7 +66,8 @@ void* OrvBlockTake(std::size_t bytes) {
     void* p = cache.blocks[c][--cache.counts[c]];
     cache.bytes -= size;
 #ifdef VN_ORV_BLOCK_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(p, size);
+    // What the heap gave, so that a block smaller than its class would still show.
+    ASAN_UNPOISON_MEMORY_REGION(p, __sanitizer_get_allocated_size(p));
 #endif
     return p;
   }
@@ -87,7 +89,7 @@ void OrvBlockGive(void* p, std::size_t bytes) {
   }
 #ifdef VN_ORV_BLOCK_ASAN
   // A use after the give still shows.
-  ASAN_POISON_MEMORY_REGION(p, size);
+  ASAN_POISON_MEMORY_REGION(p, __sanitizer_get_allocated_size(p));
 #endif
   cache.blocks[c][cache.counts[c]++] = p;
   cache.bytes += size;

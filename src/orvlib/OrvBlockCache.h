@@ -2,8 +2,9 @@
 // Storage for the blocks of the geometry library's pools and indexes. A clip or buffer runs a small
 // cleaning and polygonizing per feature; each made and freed blocks of a few KB to a few hundred KB, and
 // the heap's work for those requests (and the merging of freed small chunks they set off) was a fifth of
-// the time. Blocks of 1 KiB to 1 MiB are rounded up to a power of two and, when freed, kept for the next
-// request of their size on the same thread (a few per size, 4 MiB at most per thread).
+// the time. Blocks of 1 KiB to 256 KiB are rounded up to a power of two and, when freed, kept for the next
+// request of their size on the same thread (eight per size, 2 MiB at most per thread). Larger blocks are
+// left to the heap: rounding them up cost a large cleaning more fresh pages than it saved.
 #include <cstddef>
 
 namespace orvlib {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -140,8 +141,8 @@ TEST(OrvBlockCache, KeepsGivenBlocksOfItsSizesForTheNextRequestOfTheirSize) {
     std::size_t kept;  // what the cache holds after the give
   };
   const Case cases[] = {{1, 0},          {1023, 0},           {1024, 1024},          {1025, 2048},
-                        {4096, 4096},    {5000, 8192},        {std::size_t{1} << 20, std::size_t{1} << 20},
-                        {(std::size_t{1} << 20) + 1, 0}};
+                        {4096, 4096},    {5000, 8192},        {std::size_t{1} << 18, std::size_t{1} << 18},
+                        {(std::size_t{1} << 18) + 1, 0}};
   for (const Case& c : cases) {
     std::thread([&] {
       void* p = OrvBlockTake(c.bytes);
@@ -155,6 +156,7 @@ TEST(OrvBlockCache, KeepsGivenBlocksOfItsSizesForTheNextRequestOfTheirSize) {
       EXPECT_NE(other, p) << c.bytes;
       void* again = OrvBlockTake(c.kept);
       EXPECT_EQ(again, p) << c.bytes;
+      std::memset(again, 0, c.kept);  // the whole class size is the block's
       EXPECT_EQ(OrvBlockCachedBytes(), 0u) << c.bytes;
       OrvBlockGive(again, c.kept);
       OrvBlockGive(other, c.kept * 2);
@@ -162,20 +164,24 @@ TEST(OrvBlockCache, KeepsGivenBlocksOfItsSizesForTheNextRequestOfTheirSize) {
   }
 }
 
-TEST(OrvBlockCache, KeepsEightBlocksOfASizeAndFourMegabytesAtMost) {
+TEST(OrvBlockCache, KeepsEightBlocksOfASizeAndTwoMegabytesAtMost) {
   struct Case {
-    std::size_t bytes;
-    int given;
+    std::vector<std::pair<std::size_t, int>> given;  // bytes, how many
     std::size_t kept;
   };
-  const Case cases[] = {{4096, 8, 8 * 4096}, {4096, 9, 8 * 4096}, {std::size_t{1} << 20, 8, std::size_t{4} << 20},
-                        {std::size_t{1} << 19, 8, std::size_t{4} << 20}};
+  const std::size_t k256 = std::size_t{1} << 18;
+  const Case cases[] = {{{{4096, 8}}, 8 * 4096},
+                        {{{4096, 9}}, 8 * 4096},
+                        {{{k256, 8}}, 8 * k256},
+                        {{{k256, 8}, {4096, 1}}, 8 * k256},
+                        {{{4096, 1}, {k256, 8}}, 4096 + 7 * k256}};
   for (const Case& c : cases) {
     std::thread([&] {
-      std::vector<void*> blocks;
-      for (int i = 0; i < c.given; ++i) blocks.push_back(OrvBlockTake(c.bytes));
-      for (void* p : blocks) OrvBlockGive(p, c.bytes);
-      EXPECT_EQ(OrvBlockCachedBytes(), c.kept) << c.bytes << " x " << c.given;
+      std::vector<std::pair<void*, std::size_t>> blocks;
+      for (const auto& [bytes, count] : c.given)
+        for (int i = 0; i < count; ++i) blocks.emplace_back(OrvBlockTake(bytes), bytes);
+      for (const auto& [p, bytes] : blocks) OrvBlockGive(p, bytes);
+      EXPECT_EQ(OrvBlockCachedBytes(), c.kept) << c.given.size() << " sizes, first " << c.given.front().first;
     }).join();
   }
 }
