@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orvlib/OrvBBox.h"
+#include "orvlib/OrvBlockCache.h"
 #include "orvlib/OrvGridCells.h"
 #include "orvlib/OrvProgress.h"
 #include "platform/files/LargeMemory.h"
@@ -41,14 +42,14 @@ class SCTabSimpleProc {
 
 // Uninitialised room for n records. Blocks of 32 MiB and more (beyond which malloc maps fresh memory for
 // every block anyway) come from mappings advised for huge pages: first touches of fresh pages are much of
-// a large cleaning's cost. Smaller ones come from operator new, which reuses freed memory.
+// a large cleaning's cost. Smaller ones come from the thread's block cache (OrvBlockCache.h).
 inline constexpr std::size_t kOrvCSLargeBytes = std::size_t{32} << 20;
 template <class T>
 T* OrvCSAllocate(std::size_t n) {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   const std::size_t bytes = n * sizeof(T);
   if (bytes >= kOrvCSLargeBytes) return static_cast<T*>(vn::LargeTableResource()->allocate(bytes, 16));
-  return static_cast<T*>(::operator new(bytes));
+  return static_cast<T*>(OrvBlockTake(bytes));
 }
 template <class T>
 void OrvCSDeallocate(T* p, std::size_t n) {
@@ -57,7 +58,7 @@ void OrvCSDeallocate(T* p, std::size_t n) {
   if (bytes >= kOrvCSLargeBytes)
     vn::LargeTableResource()->deallocate(p, bytes, 16);
   else
-    ::operator delete(p);
+    OrvBlockGive(p, bytes);
 }
 
 // An array of n trivially copyable records from OrvCSAllocate, left unwritten.
@@ -499,14 +500,19 @@ class OrvCSGrid {
   }
   std::int32_t NewChunk() {
     if ((m_chunkCount >> m_blockShift) == static_cast<std::int32_t>(m_blocks.size()))
-      m_blocks.push_back(std::make_unique_for_overwrite<Chunk[]>(std::size_t{1} << m_blockShift));
+      m_blocks.push_back(ChunkBlock(OrvCSAllocate<Chunk>(std::size_t{1} << m_blockShift), ChunkFree{m_blockShift}));
     Chunk& c = ChunkAt(m_chunkCount);
     c.count = 0;
     c.next = -1;
     c.span = Span{};
     return m_chunkCount++;
   }
-  std::vector<std::unique_ptr<Chunk[]>> m_blocks;
+  struct ChunkFree {
+    std::int32_t shift;
+    void operator()(Chunk* p) const { OrvCSDeallocate(p, std::size_t{1} << shift); }
+  };
+  using ChunkBlock = std::unique_ptr<Chunk[], ChunkFree>;
+  std::vector<ChunkBlock> m_blocks;
   std::int32_t m_chunkCount = 0;
   std::int32_t m_blockShift = 4;
 };

@@ -10,6 +10,7 @@
 
 #include "orvlib/OrvAttrMap.h"
 #include "orvlib/OrvBBox.h"
+#include "orvlib/OrvBlockCache.h"
 #include "orvlib/OrvFeature.h"
 #include "orvlib/OrvPointPool.h"
 
@@ -23,11 +24,10 @@ class OrvFeaturePool {
  public:
   explicit OrvFeaturePool(std::uint32_t firstBlock = 256) : m_nextSize(firstBlock > 0 ? firstBlock : 256) {}
   ~OrvFeaturePool() {
-    std::allocator<T> alloc;
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
       const std::uint32_t built = b + 1 == m_blocks.size() ? m_used : m_sizes[b];
       for (std::uint32_t i = built; i > 0; --i) m_blocks[b][i - 1].~T();
-      alloc.deallocate(m_blocks[b], m_sizes[b]);
+      OrvBlockGive(m_blocks[b], std::size_t{m_sizes[b]} * sizeof(T));
     }
   }
   OrvFeaturePool(const OrvFeaturePool&) = delete;
@@ -37,7 +37,8 @@ class OrvFeaturePool {
     if (m_blocks.empty() || m_used == m_sizes.back()) {
       m_blocks.reserve(m_blocks.size() + 1);
       m_sizes.reserve(m_sizes.size() + 1);
-      m_blocks.push_back(std::allocator<T>().allocate(m_nextSize));
+      static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+      m_blocks.push_back(static_cast<T*>(OrvBlockTake(std::size_t{m_nextSize} * sizeof(T))));
       m_sizes.push_back(m_nextSize);
       m_nextSize = m_nextSize > 0x40000000u ? m_nextSize : m_nextSize * 2;
       m_used = 0;

@@ -5,26 +5,37 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "orvlib/OrvBBox.h"
+#include "orvlib/OrvBlockCache.h"
 
 namespace orvlib {
 
+// Gives a block's storage back; its elements are trivially destructible (see OrvBlockPool).
+struct OrvRawBlockDelete {
+  std::size_t bytes = 0;
+  void operator()(void* p) const { OrvBlockGive(p, bytes); }
+};
+
 template <class T>
 struct OrvPointBlock {
-  std::unique_ptr<T[]> points;
+  std::unique_ptr<T[], OrvRawBlockDelete> points;
   std::uint32_t capacity = 0;
   std::uint32_t used = 0;
 };
 
 template <class T>
 class OrvBlockPool {
+  // Blocks are raw storage: a run handed out is written before it is read, so no element is built up
+  // front (zeroing each block of points cost a small clip much of its time).
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
  public:
-  // The first block holds `initialBlock` elements (256 when 0).
-  explicit OrvBlockPool(std::int32_t initialBlock = 1024) : m_blockSize(initialBlock > 0 ? initialBlock : 256) {
-    MakeBlock();
-  }
+  // The first block holds `initialBlock` elements (256 when 0); it is made by the first Allocate, so that
+  // a layer that never holds a vertex takes no block.
+  explicit OrvBlockPool(std::int32_t initialBlock = 1024) : m_blockSize(initialBlock > 0 ? initialBlock : 256) {}
   OrvBlockPool(const OrvBlockPool&) = delete;
   OrvBlockPool& operator=(const OrvBlockPool&) = delete;
 
@@ -32,6 +43,7 @@ class OrvBlockPool {
   T* Allocate(std::uint32_t n) {
     if (n == 0) return nullptr;
     if (n > kMaxBlock) throw std::bad_alloc();
+    if (m_blocks.empty()) MakeBlock();
     if (static_cast<std::int64_t>(n) > m_blockSize) {
       m_blockSize = ClampBlockSize(n);
       NextBlock();
@@ -71,7 +83,8 @@ class OrvBlockPool {
   OrvPointBlock<T>& Current() { return m_blocks[m_current]; }
   void MakeBlock() {
     OrvPointBlock<T> b;
-    b.points = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(m_blockSize));
+    const std::size_t bytes = static_cast<std::size_t>(m_blockSize) * sizeof(T);
+    b.points = std::unique_ptr<T[], OrvRawBlockDelete>(static_cast<T*>(OrvBlockTake(bytes)), OrvRawBlockDelete{bytes});
     b.capacity = static_cast<std::uint32_t>(m_blockSize);
     m_blocks.push_back(std::move(b));
     m_current = m_blocks.size() - 1;

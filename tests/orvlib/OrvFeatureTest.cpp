@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "OrvTestUtil.h"
 #include "orvlib/OrvAttrMap.h"
 #include "orvlib/OrvBBox.h"
+#include "orvlib/OrvBlockCache.h"
 #include "orvlib/OrvFeature.h"
 #include "orvlib/OrvLayer.h"
 
@@ -117,6 +120,70 @@ TEST(OrvPointPool, LargeRequestsGetTheirOwnDoubledBlock) {
   pool.Allocate(600);
   EXPECT_EQ(pool.BlockCount(), 3u);
   EXPECT_EQ(pool.Block(2).capacity, 4000u);
+}
+
+TEST(OrvPointPool, TakesNoBlockBeforeTheFirstRequest) {
+  OrvPointPool pool(256);
+  EXPECT_EQ(pool.BlockCount(), 0u);
+  EXPECT_EQ(pool.Allocate(0), nullptr);
+  EXPECT_EQ(pool.BlockCount(), 0u);
+  OrvPoint* a = pool.Allocate(10);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(pool.BlockCount(), 1u);
+  EXPECT_EQ(pool.Block(0).capacity, 256u);
+  EXPECT_EQ(pool.Allocate(20), a + 10);
+}
+
+// Each case on a fresh thread, so that it starts from an empty cache.
+TEST(OrvBlockCache, KeepsGivenBlocksOfItsSizesForTheNextRequestOfTheirSize) {
+  struct Case {
+    std::size_t bytes;
+    std::size_t kept;  // what the cache holds after the give
+  };
+  const Case cases[] = {{1, 0},          {1023, 0},           {1024, 1024},          {1025, 2048},
+                        {4096, 4096},    {5000, 8192},        {std::size_t{1} << 18, std::size_t{1} << 18},
+                        {(std::size_t{1} << 18) + 1, 0}};
+  for (const Case& c : cases) {
+    std::thread([&] {
+      void* p = OrvBlockTake(c.bytes);
+      ASSERT_NE(p, nullptr);
+      static_cast<char*>(p)[c.bytes - 1] = 1;  // the whole request is usable
+      OrvBlockGive(p, c.bytes);
+      EXPECT_EQ(OrvBlockCachedBytes(), c.kept) << c.bytes;
+      if (c.kept == 0) return;
+      // A request of the same size class gets that block back; another class does not.
+      void* other = OrvBlockTake(c.kept * 2);
+      EXPECT_NE(other, p) << c.bytes;
+      void* again = OrvBlockTake(c.kept);
+      EXPECT_EQ(again, p) << c.bytes;
+      std::memset(again, 0, c.kept);  // the whole class size is the block's
+      EXPECT_EQ(OrvBlockCachedBytes(), 0u) << c.bytes;
+      OrvBlockGive(again, c.kept);
+      OrvBlockGive(other, c.kept * 2);
+    }).join();
+  }
+}
+
+TEST(OrvBlockCache, KeepsEightBlocksOfASizeAndTwoMegabytesAtMost) {
+  struct Case {
+    std::vector<std::pair<std::size_t, int>> given;  // bytes, how many
+    std::size_t kept;
+  };
+  const std::size_t k256 = std::size_t{1} << 18;
+  const Case cases[] = {{{{4096, 8}}, 8 * 4096},
+                        {{{4096, 9}}, 8 * 4096},
+                        {{{k256, 8}}, 8 * k256},
+                        {{{k256, 8}, {4096, 1}}, 8 * k256},
+                        {{{4096, 1}, {k256, 8}}, 4096 + 7 * k256}};
+  for (const Case& c : cases) {
+    std::thread([&] {
+      std::vector<std::pair<void*, std::size_t>> blocks;
+      for (const auto& [bytes, count] : c.given)
+        for (int i = 0; i < count; ++i) blocks.emplace_back(OrvBlockTake(bytes), bytes);
+      for (const auto& [p, bytes] : blocks) OrvBlockGive(p, bytes);
+      EXPECT_EQ(OrvBlockCachedBytes(), c.kept) << c.given.size() << " sizes, first " << c.given.front().first;
+    }).join();
+  }
 }
 
 TEST(OrvPointArray, ReserveKeepsOnePlaceFreeAndGrowsToTwiceNPlusFour) {
